@@ -165,7 +165,9 @@ void TessaroApplication::buildMainWindow()
     if (quitting)
         return;
 
-    auto window = std::make_unique<MainWindow>(getApplicationName());
+    if (session == nullptr)
+        session = std::make_unique<AppSession>();
+    auto window = std::make_unique<MainWindow>(getApplicationName(), *session);
     DialogUtil::mainWindow() = window.get();
 
     window->placeOnScreen();
@@ -200,6 +202,7 @@ void TessaroApplication::shutdown()
     if (mainWindow != nullptr)
         mainWindow->storeMaximised();
     mainWindow.reset();
+    session.reset();
     contextMenuKey.reset();
     focusForwarder.reset();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
@@ -231,13 +234,13 @@ std::unique_ptr<juce::ComponentTraverser> TessaroApplication::MainWindow::create
     return std::make_unique<A11y::TreeTraverser>();
 }
 
-TessaroApplication::MainWindow::MainWindow(const juce::String& name)
+TessaroApplication::MainWindow::MainWindow(const juce::String& name, AppSession& session)
     : juce::DocumentWindow(name, juce::Colour(windowBackground), juce::DocumentWindow::allButtons, false)
 {
     // Title bar and border are chosen before the window reaches the desktop: changing either there
     // re-creates the native window and shows it at once, before the splash is done.
     setUsingNativeTitleBar(true);
-    setContentOwned(new MainComponent(), true);
+    setContentOwned(new MainComponent(session), true);
     setResizeLimits(600, 400, 8000, 4000);
     setResizable(true, false);
     addToDesktop();

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/A11yContextMenuKey.h"
+#include "app/AppSession.h"
 #include "app/A11yWindowFocusForwarder.h"
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
@@ -47,7 +48,8 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        explicit MainWindow(const juce::String& name);
+        /** A window whose content plays the session, which outlives the window. */
+        MainWindow(const juce::String& name, AppSession& session);
         void closeButtonPressed() override;
         /** Screen readers find the window's disabled controls too (Undo with nothing to undo). */
         std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
@@ -84,6 +86,8 @@ public:
 
     bool splashDone = false;
     bool quitting = false;
+    /** The engine and what else the main window plays, made with it and gone after it. */
+    std::unique_ptr<AppSession> session;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<VellSplash> splash;
     std::unique_ptr<A11y::WindowFocusForwarder> focusForwarder;

@@ -16,6 +16,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "jamroom/client/VeyraAudioBridge.h"
 #include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Gate.h"
@@ -124,7 +125,8 @@ struct MixRig
         engine->setMultiCore(workers);
     }
 
-    std::unique_ptr<AudioEngine> engine = std::make_unique<AudioEngine>();
+    VeyraAudioBridge jamBridge;
+    std::unique_ptr<AudioEngine> engine = std::make_unique<AudioEngine>(jamBridge);
     FakeAudioDevice device{blockSize, sampleRate, numInputs, 2};
     std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
     std::vector<std::unique_ptr<InsertEffect>> effects;

@@ -14,8 +14,9 @@
 
 std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
 
-AudioEngine::AudioEngine()
-    : order(std::make_unique<EngineOrder>()), processing(std::make_unique<ChannelProcessing>(*this, routing))
+AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
+    : order(std::make_unique<EngineOrder>()), bridge(jamBridge),
+      processing(std::make_unique<ChannelProcessing>(*this, routing))
 {
     // The clock that times channels and inserts calibrates here, never on the audio thread.
     CycleClock::ticksPerSecond();

@@ -25,6 +25,8 @@
 class ChannelProcessing;
 class EngineOrder;
 class InsertEffect;
+class VeyraAudioBridge;
+class EngineHost;
 
 /** The one object that the audio device calls once per block.
 
@@ -101,8 +103,15 @@ public:
         the clock reads spread evenly; the channel's own time is taken every block. */
     static constexpr int insertTimingPeriod = 4;
 
-    AudioEngine();
+    /** An engine whose jam-room sources and send go through the session's audio bridge. */
+    explicit AudioEngine(VeyraAudioBridge& jamBridge);
     ~AudioEngine() override;
+    VeyraAudioBridge& jamBridge() noexcept { return bridge; }
+    /** The application that answers the engine's questions (names, changes), set by the window that
+        plays the engine before its first question and cleared before it goes; null for none.
+        Thread: message. */
+    void setHost(EngineHost* newHost) noexcept { engineHost = newHost; }
+    EngineHost* host() const noexcept { return engineHost; }
 
     // Device callbacks.
     /** The block. Thread: audio (no locks, no allocation). */
@@ -517,7 +526,9 @@ private:
     std::vector<std::unique_ptr<RunSum>> runSums;
     int forkedRunLength = 1;
 
-    EngineSources sources;
+    VeyraAudioBridge& bridge;
+    EngineHost* engineHost = nullptr;
+    EngineSources sources{bridge};
     EngineRecorders recorders{*this};
     LatencyCompensation latency;
     EngineRouting routing{*this, sources};

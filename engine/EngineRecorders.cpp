@@ -46,7 +46,7 @@ void EngineRecorders::capturePadRecording(int numSamples) noexcept
 
 void EngineRecorders::recordMasterOne(const float* left, const float* right, int numSamples) noexcept
 {
-    if (VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
+    if (engine.jamBridge().privateRoom.load(std::memory_order_relaxed))
         retro.write(engine.routing.silence().left, engine.routing.silence().right, numSamples);
     else
         retro.write(left, right, numSamples);
@@ -58,7 +58,7 @@ void EngineRecorders::writeRetroRing(int numSamples) noexcept
     if (sourceId < 1)
         return; // the master was recorded in the masters step
     SignalPair source;
-    if (!VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
+    if (!engine.jamBridge().privateRoom.load(std::memory_order_relaxed))
         source = engine.routing.resolveRecordingSource(sourceId);
     const float* left = source.left != nullptr ? source.left : engine.routing.silence().left;
     const float* right =
@@ -70,7 +70,7 @@ void EngineRecorders::writeArmedRings(int numSamples) noexcept
 {
     if (numSamples < 1)
         return;
-    const bool silent = VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed);
+    const bool silent = engine.jamBridge().privateRoom.load(std::memory_order_relaxed);
     const int count = juce::jlimit(0, ArmRecorder::maxSlots, armed.count.load(std::memory_order_acquire));
     for (int i = 0; i < count; ++i)
     {
@@ -96,7 +96,7 @@ void EngineRecorders::writeArmedRings(int numSamples) noexcept
 
 void EngineRecorders::pushJamSend(int numSamples) noexcept
 {
-    auto& bridge = VeyraAudioBridge::get();
+    auto& bridge = engine.jamBridge();
     const VeyraAudioBridge::Use use(bridge);
     const auto* binding = use.binding();
     const auto push = binding != nullptr ? binding->push : nullptr;

@@ -13,7 +13,6 @@ void EngineSources::renderPadVoices(int numSamples, double sampleRate) noexcept
 void EngineSources::pullJamPeers(int numSamples, double sampleRate,
                                  std::vector<float>& jamSendInterleaved) noexcept
 {
-    auto& bridge = VeyraAudioBridge::get();
     // Held through every pull of the block, so the client is not let go while it is in use.
     const VeyraAudioBridge::Use use(bridge);
     const auto* binding = use.binding();

@@ -17,6 +17,8 @@
     player bus and the eight application-capture streams into their pairs. The engine owns one; the
     channels read its buses as inputs by source id.
 */
+class VeyraAudioBridge;
+
 class EngineSources
 {
 public:
@@ -24,7 +26,8 @@ public:
     static constexpr int numCaptures = 8;
     static constexpr int numPlayerOuts = 8;
 
-    EngineSources() = default;
+    /** Pulls the jam room's peers through the bridge it is given. */
+    explicit EngineSources(VeyraAudioBridge& jamBridge) noexcept : bridge(jamBridge) {}
 
     SamplePads& samplePads() noexcept { return pads; }
     RetroPlayer& retroPlayer() noexcept { return player; }
@@ -70,6 +73,7 @@ public:
     SignalPair capture(int code) const noexcept;
 
 private:
+    VeyraAudioBridge& bridge;
     SamplePads pads;
     RetroPlayer player;
 

@@ -1,5 +1,7 @@
 #include "engine/IoNames.h"
 
+#include "engine/AudioEngine.h"
+#include "engine/EngineHost.h"
 #include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 #include "engine/OutsideJson.h"
@@ -58,7 +60,19 @@ juce::String customName(int kind, int n)
     return it != portNames.end() ? it->second : juce::String();
 }
 
-void setName(int kind, int n, const juce::String& name)
+EngineHost* host()
+{
+    const auto* engine = AudioEngine::instance();
+    return engine != nullptr ? engine->host() : nullptr;
+}
+
+void notifyChanged()
+{
+    if (auto* h = host())
+        h->ioNamesChanged();
+}
+
+void setNameQuietly(int kind, int n, const juce::String& name)
 {
     const auto k = key(kind, n);
     const auto v = cut(name, maxNameLength);
@@ -66,8 +80,12 @@ void setName(int kind, int n, const juce::String& name)
         portNames[k] = v;
     else
         portNames.erase(k);
-    if (changedHook)
-        changedHook();
+}
+
+void setName(int kind, int n, const juce::String& name)
+{
+    setNameQuietly(kind, n, name);
+    notifyChanged();
 }
 
 void rename(int kind, int n, const juce::String& name)
@@ -80,28 +98,18 @@ void rename(int kind, int n, const juce::String& name)
 
     const auto old = customName(kind, n);
     const auto base = cut(name, maxPairBaseLength);
+    // The host is told once, after the pair and both its halves are named.
+    setNameQuietly(kind, n, name);
+    const int monoKind = kind == inputPair ? inputMono : outputMono;
+    const std::pair<int, const char*> halves[] = {{2 * n - 1, " L"}, {2 * n, " R"}};
+    for (const auto& [m, suffix] : halves)
     {
-        // The hook runs once, after the pair and both its halves are named.
-        struct HookAside
-        {
-            std::function<void()> hook = std::exchange(changedHook, nullptr);
-            ~HookAside() { changedHook = std::move(hook); }
-        } aside;
-
-        setName(kind, n, name);
-        const int monoKind = kind == inputPair ? inputMono : outputMono;
-        const std::pair<int, const char*> halves[] = {{2 * n - 1, " L"}, {2 * n, " R"}};
-        for (const auto& [m, suffix] : halves)
-        {
-            if (base.isNotEmpty())
-                setName(monoKind, m, base + suffix);
-            else if (old.isNotEmpty() &&
-                     customName(monoKind, m) == old.substring(0, maxPairBaseLength) + suffix)
-                setName(monoKind, m, {});
-        }
+        if (base.isNotEmpty())
+            setNameQuietly(monoKind, m, base + suffix);
+        else if (old.isNotEmpty() && customName(monoKind, m) == old.substring(0, maxPairBaseLength) + suffix)
+            setNameQuietly(monoKind, m, {});
     }
-    if (changedHook)
-        changedHook();
+    notifyChanged();
 }
 
 namespace
@@ -233,10 +241,10 @@ juce::String busName(int n)
         const auto custom = customName(bus, n);
         return custom.isNotEmpty() ? custom : EngineText::tr("Bus ") + juce::String(n);
     }
-    for (const auto& [number, name] :
-         sumBusesHook ? sumBusesHook() : std::vector<std::pair<int, juce::String>>{})
-        if (number == n)
-            return name;
+    if (auto* h = host())
+        for (const auto& [number, name] : h->sumBuses())
+            if (number == n)
+                return name;
     return "Sum " + juce::String(n - IoRouting::numUserBuses);
 }
 
@@ -248,9 +256,10 @@ juce::String destinationName(int id)
     {
         case IoRouting::DestinationKind::master:
         {
-            const auto hooked = masterNameHook ? masterNameHook(i) : juce::String();
-            if (hooked.isNotEmpty())
-                return hooked;
+            auto* h = host();
+            const auto hosted = h != nullptr ? h->masterName(i) : juce::String();
+            if (hosted.isNotEmpty())
+                return hosted;
             return i == 1 ? EngineText::tr("Master") : EngineText::tr("Master ") + juce::String(i);
         }
         case IoRouting::DestinationKind::group:
@@ -266,7 +275,8 @@ juce::String destinationName(int id)
         case IoRouting::DestinationKind::outputRouter:
         {
             auto name = EngineText::tr("Output Router ") + juce::String(i);
-            const auto device = deviceOutNameHook ? deviceOutNameHook(i) : juce::String();
+            auto* h = host();
+            const auto device = h != nullptr ? h->deviceOutName(i) : juce::String();
             if (device.isNotEmpty())
                 name << ": " << device;
             return name;
@@ -293,12 +303,16 @@ juce::String sourceName(int id)
         case IoRouting::SourceKind::application:
             return appSourceName(i);
         case IoRouting::SourceKind::auxChannel:
-            return auxNameHook ? auxNameHook(i) : "Aux " + juce::String(i);
+        {
+            auto* h = host();
+            return h != nullptr ? h->auxName(i) : "Aux " + juce::String(i);
+        }
         case IoRouting::SourceKind::jamPeer:
         {
             if (i >= 16)
                 return EngineText::tr("Veyra: Everyone");
-            const auto peer = jamPeerNameHook ? jamPeerNameHook(i) : juce::String();
+            auto* h = host();
+            const auto peer = h != nullptr ? h->jamPeerName(i) : juce::String();
             return EngineText::tr("Veyra: ") +
                    (peer.isNotEmpty() ? peer : EngineText::tr("person ") + juce::String(i + 1));
         }

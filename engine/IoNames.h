@@ -2,21 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "engine/PortKind.h"
 
-namespace juce
-{
-class PopupMenu; // only named by the strips' output-menu hook; the engine never builds a menu
-}
+class EngineHost;
 
 /** Display names of every source and destination id, and the keeper of the user's custom port names,
-    the device's channel names, the known applications and the hooks through which the main window
-    answers for the mixer, the jam room and the extra output devices.
+    the device's channel names and the known applications. What only the application knows (the
+    strips' names, the jam room's people, the extra output devices) comes from the host of the engine
+    that plays.
 
     Thread: message (nothing here is locked; the audio thread never asks for names).
 */
@@ -44,30 +41,25 @@ inline juce::StringArray hardwareInputNames, hardwareOutputNames;
 /** Known applications by application code; entries are never removed. */
 inline std::map<int, AppInput> appInputs;
 
-inline std::function<void()> changedHook;
-inline std::function<juce::String(int master)> masterNameHook;
-inline std::function<juce::String(int aux)> auxNameHook;
-inline std::function<std::vector<std::pair<int, juce::String>>()> sumBusesHook;
-inline std::function<juce::String(int slot)> jamPeerNameHook;
-inline std::function<std::vector<int>()> jamPeersHook;
-inline std::function<juce::String(bool isInput, int channel)> deviceNameForChannelHook;
-inline std::function<juce::String(int output)> deviceOutNameHook;
-inline std::function<void(int output, std::function<void()> done)> deviceOutChooseHook;
-inline std::function<juce::PopupMenu(int outputId, int)> deviceOutMenuHook;
-inline std::function<void(int outputId, int item, std::function<void()> done)> deviceOutActionHook;
+/** The host of the engine that plays, null when no engine does or it has no host. */
+EngineHost* host();
+/** Tells the host that the names changed. */
+void notifyChanged();
 
 juce::String key(int kind, int n);
 juce::String customName(int kind, int n);
 
-/** Stores a custom name (trimmed, at most 24 characters; empty erases it) and calls the changed hook. */
+/** Stores a custom name (trimmed, at most 24 characters; empty erases it) and tells the host. */
 void setName(int kind, int n, const juce::String& name);
+/** Like setName but tells no one: for a caller that changes several names and tells the host once. */
+void setNameQuietly(int kind, int n, const juce::String& name);
 /** Like setName; a pair also names its two mono ports «name L» and «name R», and un-names them again
-    when its name is cleared unless the user renamed them since. The changed hook runs once. */
+    when its name is cleared unless the user renamed them since. The host is told once. */
 void rename(int kind, int n, const juce::String& name);
 
 /** The custom names as single-line JSON, keys in order. */
 juce::String toJson();
-/** Replaces the custom names; anything but a JSON object leaves none. Does not call the changed hook. */
+/** Replaces the custom names; anything but a JSON object leaves none. Does not tell the host. */
 void fromJson(const juce::String& text);
 /** A stored names text (as toJson writes it) with port n of the kind, from 1, named after entry n - 1 of
     names: trimmed and cut to 24 characters, an empty entry removing the port's name. The live names are

@@ -14,6 +14,7 @@
 #include "mainwindow/RemoteSession.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "app/AppSession.h"
 #include "engine/AppCaptureManager.h"
 #include "player/ui/WaveLcd.h"
 #include "engine/BeatClock.h"
@@ -55,12 +56,13 @@ void styleMenuButton(juce::TextButton& button)
 }
 } // namespace
 
-MainComponent::MainComponent()
+MainComponent::MainComponent(AppSession& appSession) : session(appSession), engine(appSession.engine())
 {
     recentFiles.setMaxNumberOfItems(maxRecentFiles);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     AudioEngine::setInstance(&engine);
+    engine.setHost(this);
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
@@ -101,7 +103,6 @@ MainComponent::MainComponent()
     installLaterHooks();
     installViewHooks();
     installKeyHooks();
-    installVeyraHooks();
     installSidebarHooks();
     installSetupHooks();
 
@@ -153,6 +154,8 @@ MainComponent::~MainComponent()
     // The audio thread lets go of the jam-room client before it goes.
     closeVeyra();
     emptyHooks();
+    // The engine names everything itself from here on.
+    engine.setHost(nullptr);
     emptyOrganisationHooks();
     emptyKeyHooks();
     dropSetupHooks();
@@ -184,7 +187,9 @@ MainComponent::~MainComponent()
     while (!strips.empty())
         strips.pop_back();
     stripViewport.setViewedComponent(nullptr, false);
-    AudioEngine::setInstance(nullptr);
+    // Another session's window may play by now; its engine stays the one that plays.
+    if (AudioEngine::instance() == &engine)
+        AudioEngine::setInstance(nullptr);
 }
 
 void MainComponent::createToolbar()

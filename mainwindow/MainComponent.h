@@ -23,6 +23,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "engine/DeviceXruns.h"
+#include "engine/EngineHost.h"
 #include "engine/AudioDeviceControl.h"
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
@@ -35,6 +36,7 @@
 #include "setup/KeyCommands.h"
 #include "webremote/WebRemote.h"
 #include "setup/MidiRouter.h"
+#include "strip/DeviceOutHost.h"
 #include "strip/PresetComboBox.h"
 
 #include <array>
@@ -44,6 +46,7 @@
 #include <vector>
 
 class AppCaptureManager;
+class AppSession;
 class VeyraClient;
 namespace VeyraUi
 {
@@ -104,17 +107,19 @@ class Content;
 struct Host;
 } // namespace VisualiserUi
 
-/** The main window's content: owns the one audio engine, the audio device manager, the strips and the
-    toolbar, and carries out the start and the orderly stop of the mixer. */
+/** The main window's content: plays the session's audio engine through the audio device manager it
+    owns with the strips and the toolbar, and carries out the start and the orderly stop of the mixer. */
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
+                      public EngineHost,
+                      public DeviceOutHost,
                       private juce::Timer,
                       private VellHelp::Listener,
                       private MixerModel::Listener
 {
 public:
-    /** Thread: message. */
-    MainComponent();
+    /** A window over the session, which outlives it. Thread: message. */
+    explicit MainComponent(AppSession& session);
     ~MainComponent() override;
 
     void paint(juce::Graphics&) override;
@@ -533,7 +538,7 @@ public:
         sums up what came in; the mixer does not change. */
     void insertImportedScenes(std::vector<Scene> chosen, int position);
     /** A file dialog may open: not while a remote helper controls the program. */
-    static bool mayOpenFileDialog();
+    bool mayOpenFileDialog();
 
     // Import of channels from another scene (MainComponentChannelImport.cpp). Thread: message
     /** The pop-up of the other scenes to import channels from; says so when there is none. */
@@ -837,6 +842,16 @@ public:
     KeyCommandsUi::Window* getKeyCommandsWindow() const noexcept { return keyCommandsWindow.get(); }
 
     AudioEngine& getEngine() noexcept { return engine; }
+    // The engine's questions: the strips' names, the jam room's people, the devices.
+    void ioNamesChanged() override;
+    juce::String masterName(int master) override;
+    juce::String auxName(int aux) override;
+    std::vector<std::pair<int, juce::String>> sumBuses() override;
+    std::vector<int> jamPeers() override;
+    juce::String jamPeerName(int slot) override;
+    juce::String deviceNameForChannel(bool isInput, int channel) override;
+    juce::String deviceOutName(int output) override;
+    AppSession& getSession() noexcept { return session; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 
     // The Setup menu --------------------------------------------------------------------------------------
@@ -891,17 +906,17 @@ public:
     void installSetupHooks();
     /** Clears the hooks and closes the setup windows; from the destructor. */
     void dropSetupHooks();
-    /** Installs the four Output Router hooks of the strips and restores the routes from the settings. */
+    /** Restores the Output Router's routes from the settings. */
     void loadDeviceOuts();
     /** The four routes' device names, gains and delays into the settings, saved at once. */
     void saveDeviceOuts();
     /** The menu of Output Router output n (1..4); usedByChannel below 0 builds it on its own, else the
         ids are those of a channel's output menu and 1 ticks "Use on this channel". */
-    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel);
+    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel) override;
     /** Shows output n's menu at the mouse; done runs once the choice is finished or dismissed. */
-    void showDeviceOutMenu(int n, std::function<void()> done);
+    void showDeviceOutMenu(int n, std::function<void()> done) override;
     /** Carries out an item of output n's menu (ids of the menu on its own). */
-    void chooseDeviceOut(int n, int item, std::function<void()> done);
+    void chooseDeviceOut(int n, int item, std::function<void()> done) override;
     /** The gain or delay entry window while one is open. */
     juce::AlertWindow* getDeviceOutEditor() const noexcept { return deviceOutEditor.getComponent(); }
 
@@ -1520,7 +1535,8 @@ private:
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<OtaFlow> flow;
     juce::AudioDeviceManager deviceManager;
-    AudioEngine engine;
+    AppSession& session;
+    AudioEngine& engine;
     SceneFade sceneFade{engine};
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
@@ -1545,7 +1561,6 @@ private:
     std::unique_ptr<WebRemote> webRemote;
 
     // The jam room: the account and the client, made on first use (MainComponentJamRoom.cpp).
-    void installVeyraHooks();
     void veyraChanged();
     void closeVeyra();
     std::unique_ptr<VeyraAuth::Account> veyraAccount;

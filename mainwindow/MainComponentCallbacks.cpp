@@ -50,27 +50,35 @@ void MainComponent::installEarlyHooks()
             ids.add(id);
         saveSetting("midiDisabledPorts", ids.joinIntoString("\n"));
     };
-    IoNames::auxNameHook = [this](int aux)
+}
+
+juce::String MainComponent::auxName(int aux)
+{
+    if (auto* strip = findStrip(ChannelType::aux, aux))
+        return strip->getName();
+    return Lang::tr("Aux ") + juce::String(aux);
+}
+
+void MainComponent::ioNamesChanged()
+{
+    saveSetting("ioNames", IoNames::toJson());
+    saveSetting("namesFollowHardware", IoNames::namesFollowHardware);
+    for (auto& strip : strips)
     {
-        if (auto* strip = findStrip(ChannelType::aux, aux))
-            return strip->getName();
-        return Lang::tr("Aux ") + juce::String(aux);
-    };
-    IoNames::changedHook = [this]
-    {
-        saveSetting("ioNames", IoNames::toJson());
-        saveSetting("namesFollowHardware", IoNames::namesFollowHardware);
-        for (auto& strip : strips)
-        {
-            ListRebuildQueue::enqueue(*strip, true);
-            strip->repaint();
-        }
-    };
-    IoNames::masterNameHook = [this](int master)
-    {
-        auto* strip = findStrip(ChannelType::master, master);
-        return strip != nullptr ? strip->getName() : juce::String();
-    };
+        ListRebuildQueue::enqueue(*strip, true);
+        strip->repaint();
+    }
+}
+
+juce::String MainComponent::masterName(int master)
+{
+    auto* strip = findStrip(ChannelType::master, master);
+    return strip != nullptr ? strip->getName() : juce::String();
+}
+
+juce::String MainComponent::deviceNameForChannel(bool isInput, int channel)
+{
+    return virtualCableDeviceName(hardwareSetup, isInput, channel);
 }
 
 void MainComponent::installLaterHooks()
@@ -101,16 +109,11 @@ void MainComponent::installLaterHooks()
     };
     mixer.addListener(this);
     EffectWindow::onTopChanged = [this](bool onTop) { saveSetting("fxWindowsOnTop", onTop); };
-    IoNames::deviceNameForChannelHook = [this](bool inputs, int channel)
-    { return virtualCableDeviceName(hardwareSetup, inputs, channel); };
 }
 
 void MainComponent::emptyHooks()
 {
     MidiRouter::portsChangedHook() = nullptr;
-    IoNames::changedHook = nullptr;
-    IoNames::auxNameHook = nullptr;
-    IoNames::masterNameHook = nullptr;
     A11y::ContextMenuKey::overrideHook() = nullptr;
     FaderMidi::targetNameHook() = nullptr;
     FaderMidi::effectTargetHook() = nullptr;
@@ -122,7 +125,6 @@ void MainComponent::emptyHooks()
     PlayerLib::waveColourHook() = nullptr;
     mixer.removeListener(this);
     EffectWindow::onTopChanged = nullptr;
-    IoNames::deviceNameForChannelHook = nullptr;
     MixerUndo::hook = nullptr;
 }
 

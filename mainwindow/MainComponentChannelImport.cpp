@@ -7,7 +7,7 @@
 #include "engine/IoRouting.h"
 #include "projects/ChannelImport.h"
 #include "projects/ImportChannelsPanel.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
 
@@ -29,7 +29,7 @@ void tellImport(MainComponent& main, const juce::String& message)
 
 void MainComponent::chooseSceneToImportFrom()
 {
-    if (RemoteGuard::get().blockUnderControl())
+    if (session.remoteGuard().blockUnderControl())
         return;
     if (scenes.size() < 2)
     {

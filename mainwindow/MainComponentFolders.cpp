@@ -33,15 +33,16 @@ void MainComponent::installOrganisationHooks()
     mixer.onToggleStackCollapsed = [this](ChannelStrip& s) { toggleStackCollapsed(&s); };
     mixer.onToggleVcaCollapsed = [this](ChannelStrip& s) { toggleVcaCollapsed(&s); };
     mixer.onToggleOutputsCollapsed = [this](ChannelStrip& s) { toggleOutputsCollapsed(&s); };
+}
+
+std::vector<std::pair<int, juce::String>> MainComponent::sumBuses()
+{
     // The routing pickers name a Sum bus after the head of its stack.
-    IoNames::sumBusesHook = [this]
-    {
-        std::vector<std::pair<int, juce::String>> heads;
-        for (auto& s : strips)
-            if (s->stackHead && s->stackOf > 0)
-                heads.emplace_back(s->stackOf, s->getName());
-        return heads;
-    };
+    std::vector<std::pair<int, juce::String>> heads;
+    for (auto& s : strips)
+        if (s->stackHead && s->stackOf > 0)
+            heads.emplace_back(s->stackOf, s->getName());
+    return heads;
 }
 
 void MainComponent::emptyOrganisationHooks()
@@ -49,7 +50,6 @@ void MainComponent::emptyOrganisationHooks()
     mixer.onToggleStackCollapsed = nullptr;
     mixer.onToggleVcaCollapsed = nullptr;
     mixer.onToggleOutputsCollapsed = nullptr;
-    IoNames::sumBusesHook = nullptr;
 }
 
 bool MainComponent::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head)

@@ -6,7 +6,7 @@
 #include "projects/ImportScenesList.h"
 #include "projects/ProjectFile.h"
 #include "projects/SceneImport.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 #include "app/PlistFile.h"
 
 namespace
@@ -27,7 +27,7 @@ void tell(MainComponent& owner, juce::MessageBoxIconType icon, const juce::Strin
 
 void MainComponent::importScenes()
 {
-    if (RemoteGuard::get().blockUnderControl() || !mayOpenFileDialog())
+    if (session.remoteGuard().blockUnderControl() || !mayOpenFileDialog())
         return;
     const auto folder = currentFile.getParentDirectory();
     const auto start = currentFile.existsAsFile() && folder.isDirectory() ? folder : documentsFolder();

@@ -17,7 +17,7 @@
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "mainwindow/RemoteSession.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 #include "strip/ChannelStrip.h"
 
 namespace
@@ -40,6 +40,7 @@ bool MainComponent::ensureVeyraClient(bool quiet)
     VeyraClient::Options options;
     options.version = TESSARO_VERSION;
     options.serviceAddress = VeyraAuth::servers().socket;
+    options.audioBridge = &session.jamBridge();
     auto client = VeyraClient::start(veyraAccount.get(), options);
     if (client == nullptr)
     {
@@ -58,8 +59,8 @@ bool MainComponent::ensureVeyraClient(bool quiet)
 
     veyraClient = std::move(client);
     veyraClient->announce = [](const juce::String& text) { A11y::announce(text, false); };
-    veyraClient->blockedUnderControl = [] { return RemoteGuard::get().blockUnderControl(); };
-    VeyraAudioBridge::get().attach(veyraClient.get(), &VeyraClient::pushAudio, &VeyraClient::pullAudio);
+    veyraClient->blockedUnderControl = [this] { return session.remoteGuard().blockUnderControl(); };
+    session.jamBridge().attach(veyraClient.get(), &VeyraClient::pushAudio, &VeyraClient::pullAudio);
     veyraClient->onChanged = [this] { veyraChanged(); };
 
     if (auto* s = settingsFile())
@@ -139,7 +140,7 @@ void MainComponent::veyraChanged()
     if (veyraClient == nullptr)
         return;
     const auto& model = veyraClient->state();
-    VeyraAudioBridge::get().privateRoom = model.inRoom && model.privateOn;
+    session.jamBridge().privateRoom = model.inRoom && model.privateOn;
     veyraStillHere();
 
     juce::String signature;
@@ -155,33 +156,29 @@ void MainComponent::veyraChanged()
     }
 }
 
-void MainComponent::installVeyraHooks()
+std::vector<int> MainComponent::jamPeers()
 {
-    IoNames::jamPeersHook = [this]
-    {
-        std::vector<int> slots;
-        if (veyraClient != nullptr && veyraClient->state().inRoom)
-            for (const auto& p : veyraClient->peers())
-                slots.push_back(p.slot);
-        return slots;
-    };
-    IoNames::jamPeerNameHook = [this](int slot)
-    {
-        if (veyraClient != nullptr && veyraClient->state().inRoom)
-            for (const auto& p : veyraClient->peers())
-                if (p.slot == slot)
-                    return peerName(p);
-        return juce::String();
-    };
+    std::vector<int> slots;
+    if (veyraClient != nullptr && veyraClient->state().inRoom)
+        for (const auto& p : veyraClient->peers())
+            slots.push_back(p.slot);
+    return slots;
+}
+
+juce::String MainComponent::jamPeerName(int slot)
+{
+    if (veyraClient != nullptr && veyraClient->state().inRoom)
+        for (const auto& p : veyraClient->peers())
+            if (p.slot == slot)
+                return peerName(p);
+    return {};
 }
 
 void MainComponent::closeVeyra()
 {
-    IoNames::jamPeersHook = nullptr;
-    IoNames::jamPeerNameHook = nullptr;
     // The help windows act on the client, so they go first.
     closeRemoteHelp();
-    auto& bridge = VeyraAudioBridge::get();
+    auto& bridge = session.jamBridge();
     bridge.privateRoom = false;
     // Returns once no audio block uses the client any more, so it may go at once.
     bridge.attach(nullptr, nullptr, nullptr);

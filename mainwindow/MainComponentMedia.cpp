@@ -129,7 +129,7 @@ void MainComponent::showRecorder(bool bringToFront)
         if (auto* s = settingsFile())
             s->setValue("playerVolumeDb", db);
     };
-    host.mayOpenFileDialog = [] { return MainComponent::mayOpenFileDialog(); };
+    host.mayOpenFileDialog = [this] { return mayOpenFileDialog(); };
 
     recorderWindow = std::make_unique<RecorderUi::Window>(std::move(host));
     auto& window = *recorderWindow;

@@ -9,7 +9,7 @@
 #include "projects/ChannelNumbers.h"
 #include "projects/ProjectFile.h"
 #include "projects/wizards/TypeCards.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 #include "strip/ChannelStrip.h"
 #include "app/PlistFile.h"
 
@@ -22,7 +22,7 @@ using DialogUtil::warn;
 
 bool MainComponent::mayOpenFileDialog()
 {
-    return RemoteGuard::get().mayOpenFileDialog();
+    return session.remoteGuard().mayOpenFileDialog();
 }
 
 juce::File MainComponent::documentsFolder()
@@ -251,7 +251,7 @@ void MainComponent::openFileDialog()
         [weak = Weak(this)]
         {
             auto* main = weak.getComponent();
-            if (main == nullptr || !mayOpenFileDialog())
+            if (main == nullptr || !main->mayOpenFileDialog())
                 return;
             const auto folder = main->currentFile.getParentDirectory();
             const auto start =
@@ -374,7 +374,7 @@ void MainComponent::requestRestart()
 
 void MainComponent::quitAfterQuestion(bool restart)
 {
-    if (RemoteGuard::get().blockUnderControl())
+    if (session.remoteGuard().blockUnderControl())
         return;
     saveAudioDeviceState();
     confirmUnsaved(

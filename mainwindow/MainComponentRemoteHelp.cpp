@@ -6,7 +6,7 @@
 #include "mainwindow/RemoteSession.h"
 
 #include "jamroom/client/VeyraClient.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 #include "remotehelp/RemoteView.h"
 
 VeyraHelp::Customer* MainComponent::getHelpCustomer() const noexcept
@@ -21,9 +21,9 @@ bool MainComponent::ensureRemoteSession()
     if (remoteSession != nullptr)
         return true;
 
-    remoteSession = std::make_unique<RemoteSession>();
+    remoteSession = std::make_unique<RemoteSession>(session.remoteGuard());
     VeyraHelp::Actions& actions = *veyraClient;
-    remoteSession->customer = std::make_unique<VeyraHelp::Customer>(actions, *this);
+    remoteSession->customer = std::make_unique<VeyraHelp::Customer>(actions, *this, session.remoteGuard());
     // The account pop-up signs in and out and gives support: a helper neither sees nor clicks it.
     RemoteView::exclude(accountButton);
 
@@ -109,7 +109,7 @@ void MainComponent::remoteSupportAction()
     // Only accounts that may give support get the window this way.
     if (veyra_support_allowed(veyraClient->handle) == 0)
         return;
-    if (RemoteGuard::get().blockUnderControl())
+    if (session.remoteGuard().blockUnderControl())
         return;
     openRemoteSupport();
 }
@@ -118,7 +118,7 @@ void MainComponent::remoteMirrorStarted()
 {
     if (veyraClient == nullptr)
         return;
-    auto& guard = RemoteGuard::get();
+    auto& guard = session.remoteGuard();
     if (guard.underControl)
     {
         if (guard.blockedHook)

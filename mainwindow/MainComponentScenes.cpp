@@ -339,8 +339,7 @@ void MainComponent::applyMixerState(const juce::var& state)
         if (text != IoNames::toJson())
         {
             IoNames::fromJson(text);
-            if (IoNames::changedHook)
-                IoNames::changedHook();
+            IoNames::notifyChanged();
         }
     }
     if (hadHardware)

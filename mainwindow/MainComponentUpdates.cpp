@@ -8,7 +8,7 @@
 #include "app/OtaFlow.h"
 #include "app/UpdateCheck.h"
 #include "engine/OutsideXml.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 
 namespace
 {
@@ -40,12 +40,12 @@ void MainComponent::saveSettings()
 
 bool MainComponent::underRemoteControl() const
 {
-    return RemoteGuard::get().underControl;
+    return session.remoteGuard().underControl;
 }
 
 void MainComponent::checkForUpdates(bool manual)
 {
-    if (manual && RemoteGuard::get().blockUnderControl())
+    if (manual && session.remoteGuard().blockUnderControl())
         return;
 
     const auto now = juce::Time::currentTimeMillis();
@@ -213,7 +213,7 @@ OtaFlow& MainComponent::otaFlow()
                 main->showUpdateNotice(main->foundVersion);
         };
         // No beforeQuit: downloads are only kept here, so the flow never quits the program.
-        hooks.isRemoteControlled = [] { return RemoteGuard::get().underControl; };
+        hooks.isRemoteControlled = [this] { return session.remoteGuard().underControl; };
         hooks.onNotInstalled = [] { UpdateCheck::openDownloadPage()(); };
         flow = std::make_unique<OtaFlow>(std::move(hooks));
     }

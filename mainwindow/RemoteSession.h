@@ -10,7 +10,9 @@
     Thread: message. */
 struct MainComponent::RemoteSession
 {
+    explicit RemoteSession(RemoteGuard& guard) : host(capture, guard) {}
+
     VeyraHelp::Capture capture;
-    VeyraHelp::CaptureHost host{capture};
+    VeyraHelp::CaptureHost host;
     std::unique_ptr<VeyraHelp::Customer> customer;
 };

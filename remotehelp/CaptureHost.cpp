@@ -40,10 +40,10 @@ void VeyraHelp::CaptureHost::clear()
 
 bool VeyraHelp::CaptureHost::inject(const InputEvent& event, juce::Component& target)
 {
-    return injectInput(record.held, record.blocked, event, &target);
+    return injectInput(record.held, record.blocked, event, &target, guard);
 }
 
 void VeyraHelp::CaptureHost::noteRemoteInput()
 {
-    RemoteGuard::get().noteRemoteInput();
+    guard.noteRemoteInput();
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class RemoteGuard;
+
 namespace VeyraHelp
 {
 /** The program's own windows for the customer's help pump: pictures from `captureWindows` into one
@@ -13,7 +15,7 @@ namespace VeyraHelp
 class CaptureHost : public HostWindows
 {
 public:
-    explicit CaptureHost(Capture& capture) : record(capture) {}
+    CaptureHost(Capture& capture, RemoteGuard& remoteGuard) : record(capture), guard(remoteGuard) {}
 
     void capture(juce::Component& root) override;
     const std::vector<Surface>& surfaces() const override { return list; }
@@ -23,6 +25,7 @@ public:
     void noteRemoteInput() override;
 
     Capture& record;
+    RemoteGuard& guard;
 
 private:
     std::vector<Surface> list;

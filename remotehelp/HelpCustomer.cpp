@@ -28,11 +28,11 @@ void VeyraHelp::showBlockedNotice(juce::Component& mainWindow)
         A11y::announce(blockedText, false);
 }
 
-VeyraHelp::Customer::Customer(Actions& a, juce::Component& p) : actions(a), parent(p), chip(a)
+VeyraHelp::Customer::Customer(Actions& a, juce::Component& p, RemoteGuard& g)
+    : actions(a), parent(p), guard(g), chip(a)
 {
     parent.addChildComponent(chip);
     parent.addChildComponent(pointer);
-    auto& guard = RemoteGuard::get();
     guard.consentHook = [this]
     {
         consentPending = true;
@@ -48,7 +48,6 @@ VeyraHelp::Customer::Customer(Actions& a, juce::Component& p) : actions(a), pare
 VeyraHelp::Customer::~Customer()
 {
     stopTimer();
-    auto& guard = RemoteGuard::get();
     guard.setUnderControl(false);
     guard.consentHook = nullptr;
     guard.blockedHook = nullptr;
@@ -79,7 +78,7 @@ void VeyraHelp::Customer::refresh()
 {
     const auto status = actions.helpStatus();
     const bool live = isLive(status.phase);
-    RemoteGuard::get().setUnderControl(live);
+    guard.setUnderControl(live);
     if (status.phase == 9 && lastStatus.phase != 9)
         sheetWanted = true;
     if (!live)
@@ -129,7 +128,7 @@ void VeyraHelp::Customer::refresh()
         sheet.reset();
     else if (sheet == nullptr)
     {
-        sheet = std::make_unique<Sheet>(actions);
+        sheet = std::make_unique<Sheet>(actions, guard);
         sheet->onClose = [this] { sheetClosed(); };
         sheet->setVisible(true);
         parent.addAndMakeVisible(*sheet);

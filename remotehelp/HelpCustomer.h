@@ -19,7 +19,7 @@ namespace VeyraHelp
 class Customer : public juce::Timer
 {
 public:
-    Customer(Actions& actions, juce::Component& parent);
+    Customer(Actions& actions, juce::Component& parent, RemoteGuard& guard);
     ~Customer() override;
 
     /** Re-reads the status and brings the guard, chip, pointer and sheet up to date. */
@@ -42,6 +42,7 @@ public:
     std::function<void()> onControlEnded;
     Actions& actions;
     juce::Component& parent;
+    RemoteGuard& guard;
     Chip chip;
     Pointer pointer;
     std::unique_ptr<Sheet> sheet;

@@ -69,7 +69,7 @@ juce::ModifierKeys VeyraHelp::modifiersOf(const InputEvent& e)
     return juce::ModifierKeys(flags);
 }
 
-bool VeyraHelp::injectKey(const InputEvent& event, juce::ComponentPeer& peer)
+bool VeyraHelp::injectKey(const InputEvent& event, juce::ComponentPeer& peer, RemoteGuard& guard)
 {
     if (RemoteView::isExcluded(juce::Component::getCurrentlyFocusedComponent()))
         return false;
@@ -88,7 +88,7 @@ bool VeyraHelp::injectKey(const InputEvent& event, juce::ComponentPeer& peer)
     if (event.ctrl || event.command)
         text = 0;
 
-    RemoteGuard::get().noteRemoteInput();
+    guard.noteRemoteInput();
     const auto mods = modifiersOf(event);
     const auto previous = juce::ModifierKeys::currentModifiers;
     juce::ModifierKeys::currentModifiers = mods;
@@ -99,7 +99,8 @@ bool VeyraHelp::injectKey(const InputEvent& event, juce::ComponentPeer& peer)
     return true;
 }
 
-bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, juce::Component* window)
+bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, juce::Component* window,
+                            RemoteGuard& guard)
 {
     if (window == nullptr)
         return false;
@@ -107,7 +108,7 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
     if (peer == nullptr)
         return false;
     if (event.kind == InputKind::key)
-        return injectKey(event, *peer);
+        return injectKey(event, *peer, guard);
 
     auto& peerComponent = peer->getComponent();
     auto p = peerComponent.getLocalPoint(window, juce::Point<float>((float) window->getWidth() * event.x,
@@ -127,7 +128,7 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
     {
         if (excluded)
             return false;
-        RemoteGuard::get().noteRemoteInput();
+        guard.noteRemoteInput();
         juce::MouseWheelDetails details;
         details.deltaX = event.wheelX;
         details.deltaY = event.wheelY;
@@ -154,7 +155,7 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
         if (event.kind == InputKind::release)
         {
             held = anyButton;
-            RemoteGuard::get().noteRemoteInput();
+            guard.noteRemoteInput();
             // Outside the window, so the press that began elsewhere ends without a click on this one.
             deliverMouse(*peer, {-10.0f, -10.0f}, modifiersOf(event));
             return false;
@@ -162,7 +163,7 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
     }
     // Hovering is not counted as remote input.
     if (!(move && !held))
-        RemoteGuard::get().noteRemoteInput();
+        guard.noteRemoteInput();
     // A real mouse is always over the point it presses: without the move first the framework would
     // give the press to whatever the pointer was over before.
     if (press && !held)

@@ -16,7 +16,7 @@ juce::Font bold(float height)
 }
 } // namespace
 
-VeyraHelp::Sheet::Sheet(Actions& a) : actions(a)
+VeyraHelp::Sheet::Sheet(Actions& a, RemoteGuard& g) : actions(a), guard(g)
 {
     RemoteView::exclude(*this);
     // The privacy texts promise that the helper never sees this dialog.
@@ -70,7 +70,7 @@ void VeyraHelp::Sheet::build()
         showButton(primaryButton, "Allow", true,
                    [this]
                    {
-                       RemoteGuard::get().allowFileDialogsFrom(juce::Time::getMillisecondCounter());
+                       guard.allowFileDialogsFrom(juce::Time::getMillisecondCounter());
                        close();
                    });
         closeWith([this] { close(); });

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class RemoteGuard;
+
 namespace VeyraHelp
 {
 /** The customer's remote-help dialog: a dimmed layer over the main window with one centred card that
@@ -16,7 +18,7 @@ namespace VeyraHelp
 class Sheet : public juce::Component
 {
 public:
-    explicit Sheet(Actions& actions);
+    Sheet(Actions& actions, RemoteGuard& guard);
 
     /** Stores the status and the consent flag; rebuilds the content when the phase, the end reason or the
         consent flag changed (so countdowns repaint without resetting the buttons). */
@@ -34,6 +36,7 @@ public:
     std::function<void()> onClose;
     bool consent = false;
     Actions& actions;
+    RemoteGuard& guard;
     Status status;
     juce::String title;
     juce::String body;

@@ -2,12 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-RemoteGuard& RemoteGuard::get()
-{
-    static RemoteGuard guard;
-    return guard;
-}
-
 bool RemoteGuard::mayOpenFileDialog()
 {
     return mayOpenFileDialogAt(juce::Time::getMillisecondCounter());

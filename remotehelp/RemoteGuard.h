@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <functional>
 
-/** The process-wide remote-control guard: while a remote helper controls the program, actions that only
-    the person at the computer may take (quit, restart, sign-in and -out, mirroring, updates, imports) are
-    refused with a notice, and a file dialog that the helper's own input would open is held back until
-    the customer allows it. The customer help controller switches it; the input injector stamps each
-    applied remote input; guarded actions ask it before they run.
+/** The remote-control guard of one application session: while a remote helper controls the program,
+    actions that only the person at the computer may take (quit, restart, sign-in and -out, mirroring,
+    updates, imports) are refused with a notice, and a file dialog that the helper's own input would open
+    is held back until the customer allows it. The customer help controller switches it; the input injector
+   stamps each applied remote input; guarded actions ask it before they run.
 
     Times are values of the framework's millisecond counter, which wraps after 49 days: differences are
     taken in unsigned 32-bit arithmetic and a running permission is tested on the signed difference.
@@ -17,8 +17,7 @@
 class RemoteGuard
 {
 public:
-    /** The one guard of the process, created on first use. */
-    static RemoteGuard& get();
+    RemoteGuard() = default;
 
     /** Asked right before a file or folder chooser opens: false (after running `consentHook`) when the
         dialog follows a remote input of the last 3000 ms and no permission runs; the caller then opens
@@ -57,7 +56,6 @@ public:
     std::function<void()> blockedHook;
 
 private:
-    RemoteGuard() = default;
     RemoteGuard(const RemoteGuard&) = delete;
     RemoteGuard& operator=(const RemoteGuard&) = delete;
 };

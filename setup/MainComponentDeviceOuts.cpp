@@ -27,32 +27,13 @@ juce::String keyOf(int n, const char* field)
 }
 } // namespace
 
+juce::String MainComponent::deviceOutName(int n)
+{
+    return isOutput(n) ? engine.deviceOut(n - 1).deviceName : juce::String();
+}
+
 void MainComponent::loadDeviceOuts()
 {
-    juce::Component::SafePointer<MainComponent> weak(this);
-    IoNames::deviceOutNameHook = [weak](int n) -> juce::String
-    {
-        auto* main = weak.getComponent();
-        return main != nullptr && isOutput(n) ? main->engine.deviceOut(n - 1).deviceName : juce::String();
-    };
-    IoNames::deviceOutChooseHook = [weak](int n, std::function<void()> done)
-    {
-        if (auto* main = weak.getComponent())
-            main->showDeviceOutMenu(n, std::move(done));
-    };
-    IoNames::deviceOutMenuHook = [weak](int n, int usedByChannel)
-    {
-        auto* main = weak.getComponent();
-        return main != nullptr ? main->buildDeviceOutMenu(n, usedByChannel) : juce::PopupMenu();
-    };
-    IoNames::deviceOutActionHook = [weak](int n, int item, std::function<void()> done)
-    {
-        if (auto* main = weak.getComponent())
-            main->chooseDeviceOut(n, item, std::move(done));
-        else if (done)
-            done();
-    };
-
     auto* s = settingsFile();
     if (s == nullptr)
         return;

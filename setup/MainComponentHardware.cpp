@@ -198,8 +198,7 @@ void MainComponent::refreshHardwarePortNames()
     IoNames::hardwareOutputNames = outs;
     for (auto& strip : strips)
         strip->rebuildRoutingLists(false);
-    if (IoNames::changedHook)
-        IoNames::changedHook();
+    IoNames::notifyChanged();
 }
 
 void MainComponent::remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames)
@@ -254,11 +253,8 @@ void MainComponent::remapStripIo(const HardwareSetup& from, const HardwareSetup&
     const bool restored = hardwarePark.restoreNames(to, names);
     if (names == IoNames::portNames && !restored)
         return;
-    const auto hook = std::exchange(IoNames::changedHook, nullptr);
     IoNames::portNames = std::move(names);
-    IoNames::changedHook = hook;
-    if (IoNames::changedHook)
-        IoNames::changedHook();
+    IoNames::notifyChanged();
 }
 
 juce::StringArray MainComponent::knownHardwareDevices()

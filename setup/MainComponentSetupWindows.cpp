@@ -33,10 +33,6 @@ void MainComponent::installSetupHooks()
 
 void MainComponent::dropSetupHooks()
 {
-    IoNames::deviceOutNameHook = nullptr;
-    IoNames::deviceOutChooseHook = nullptr;
-    IoNames::deviceOutMenuHook = nullptr;
-    IoNames::deviceOutActionHook = nullptr;
     // A call-out box may outlive the window and its device manager.
     if (auto* panel = dynamic_cast<AudioDevicePanel*>(audioDeviceSelector.getComponent()))
     {

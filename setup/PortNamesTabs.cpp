@@ -114,8 +114,7 @@ PortTable::PortTable(std::vector<IoNamesTabs::Row> r, bool withToggle) : rows(st
         followToggle.onClick = [this]
         {
             IoNames::namesFollowHardware = followToggle.getToggleState();
-            if (IoNames::changedHook)
-                IoNames::changedHook();
+            IoNames::notifyChanged();
             table.updateContent();
             table.repaint();
         };
@@ -187,13 +186,10 @@ juce::Component* PortTable::refreshComponentForCell(int row, int column, bool, j
 
 void PortTable::resetNames()
 {
-    const auto hook = std::exchange(IoNames::changedHook, nullptr);
     for (const auto& r : rows)
         if (!r.isHeader)
-            IoNames::setName(r.kind, r.number, {});
-    IoNames::changedHook = hook;
-    if (IoNames::changedHook)
-        IoNames::changedHook();
+            IoNames::setNameQuietly(r.kind, r.number, {});
+    IoNames::notifyChanged();
     table.updateContent();
     table.repaint();
     repaint();

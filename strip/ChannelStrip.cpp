@@ -12,6 +12,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/SmoothViewport.h"
 #include "app/Theme.h"
+#include "engine/EngineHost.h"
 #include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
@@ -707,8 +708,8 @@ void ChannelStrip::refreshRoutingListsIfChanged(MixerStrips& mixer)
     juce::String signature;
     for (auto* strip : mixer.allStrips())
         strip->appendRoutingSignature(signature);
-    if (IoNames::sumBusesHook)
-        for (const auto& [id, busName] : IoNames::sumBusesHook())
+    if (auto* host = IoNames::host())
+        for (const auto& [id, busName] : host->sumBuses())
             signature << "S" << id << "=" << busName << "|";
     if (signature == mixer.routingSignature())
         return;

@@ -8,9 +8,11 @@
 #include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/time-pitch-colour/CableOutEffect.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "jamroom/client/VeyraAudioBridge.h"
 #include "plugins/PluginHost.h"
 #include "strip/InsertChooser.h"
 #include "strip/InsertSlotState.h"
@@ -250,6 +252,10 @@ void ChannelStrip::setInsertEffect(int slot, std::unique_ptr<InsertEffect> effec
     fxWindowSizes.set((size_t) (2 * slot + 1), 0);
     auto old = std::move(current);
     current = std::move(effect);
+    // An Output Router keeps its devices silent while this engine's jam room is private.
+    if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
+        if (auto* engine = AudioEngine::instance())
+            router->followPrivateRoom(&engine->jamBridge().privateRoom);
     noteRecordEdit();
     channel.inserts[(size_t) slot].exchange(current.get());
     if (slot == 0 && getType() == ChannelType::instrument)

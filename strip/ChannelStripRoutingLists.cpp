@@ -8,6 +8,7 @@
 #include "app/ArrowSafeComboBox.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "engine/EngineHost.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ListRebuildQueue.h"
@@ -54,8 +55,8 @@ DestinationKind destinationKind(int id)
 /** The virtual-cable device of hardware channel n, empty for a plain one. */
 juce::String cableOf(bool isInput, int channel)
 {
-    return IoNames::deviceNameForChannelHook ? IoNames::deviceNameForChannelHook(isInput, channel)
-                                             : juce::String();
+    auto* host = IoNames::host();
+    return host != nullptr ? host->deviceNameForChannel(isInput, channel) : juce::String();
 }
 
 /** First hardware channel of a mono or pair id of either list; 0 for other kinds. */
@@ -114,8 +115,8 @@ std::vector<ChannelStrip*> ChannelStrip::mixerStrips() const
 std::vector<int> ChannelStrip::busIds(int currentBus)
 {
     std::vector<int> buses;
-    if (IoNames::sumBusesHook)
-        for (const auto& [number, busName] : IoNames::sumBusesHook())
+    if (auto* host = IoNames::host())
+        for (const auto& [number, busName] : host->sumBuses())
             if (number >= firstSumBus && number <= IoRouting::numBuses)
                 buses.push_back(number);
     if (currentBus >= firstSumBus && currentBus <= IoRouting::numBuses)
@@ -383,7 +384,8 @@ void ChannelStrip::addSourceRows(int input)
 
     if (type == ChannelType::audio || type == ChannelType::aux)
     {
-        auto peers = IoNames::jamPeersHook ? IoNames::jamPeersHook() : std::vector<int>();
+        auto* host = IoNames::host();
+        auto peers = host != nullptr ? host->jamPeers() : std::vector<int>();
         int slot = 0;
         if (IoRouting::decodeSource(input, slot) == SourceKind::jamPeer && slot < IoRouting::jamRoomSlot &&
             std::find(peers.begin(), peers.end(), slot) == peers.end())

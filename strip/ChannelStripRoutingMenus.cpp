@@ -6,8 +6,10 @@
 
 #include "app/ArrowSafeComboBox.h"
 #include "app/Lang.h"
+#include "engine/EngineHost.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "strip/DeviceOutHost.h"
 #include "strip/StripButtons.h"
 
 namespace
@@ -558,23 +560,26 @@ void ChannelStrip::showOutputMenu()
         int n = 0;
         if (destinationKind(id, n) == DestinationKind::outputRouter)
         {
-            if (IoNames::deviceOutChooseHook)
-                IoNames::deviceOutChooseHook(n, std::move(done));
+            if (auto* devices = safe->findParentComponentOfClass<DeviceOutHost>())
+                devices->showDeviceOutMenu(n, std::move(done));
             return;
         }
         safe->showRenameForPickerId(true, id, std::move(done));
     };
-    picker->hasSubMenu = [](int id)
-    { return destinationKind(id) == DestinationKind::outputRouter && (bool) IoNames::deviceOutMenuHook; };
+    picker->hasSubMenu = [safe](int id)
+    {
+        return destinationKind(id) == DestinationKind::outputRouter && safe != nullptr &&
+               safe->findParentComponentOfClass<DeviceOutHost>() != nullptr;
+    };
     picker->subMenuFor = [safe](int id) -> std::unique_ptr<juce::PopupMenu>
     {
         int n = 0;
-        if (safe == nullptr || !IoNames::deviceOutMenuHook ||
-            destinationKind(id, n) != DestinationKind::outputRouter)
+        auto* devices = safe != nullptr ? safe->findParentComponentOfClass<DeviceOutHost>() : nullptr;
+        if (devices == nullptr || destinationKind(id, n) != DestinationKind::outputRouter)
             return nullptr;
         const auto ids = safe->outputIds();
         const bool routed = std::find(ids.begin(), ids.end(), id) != ids.end();
-        return std::make_unique<juce::PopupMenu>(IoNames::deviceOutMenuHook(n, routed ? 1 : 0));
+        return std::make_unique<juce::PopupMenu>(devices->buildDeviceOutMenu(n, routed ? 1 : 0));
     };
 
     // The router output's use on this strip and on the targets that take it, where it differs.
@@ -609,28 +614,30 @@ void ChannelStrip::showOutputMenu()
             done();
             return;
         }
-        if (!IoNames::deviceOutActionHook)
+        auto* devices = safe->findParentComponentOfClass<DeviceOutHost>();
+        if (devices == nullptr)
         {
             done();
             return;
         }
-        IoNames::deviceOutActionHook(n, action,
-                                     [safe, useRouter, routerId, n, action, done]
+        devices->chooseDeviceOut(n, action,
+                                 [safe, useRouter, routerId, n, action, done]
+                                 {
+                                     if (safe != nullptr)
                                      {
-                                         if (safe != nullptr)
-                                         {
-                                             const auto ids = safe->outputIds();
-                                             const bool routed =
-                                                 std::find(ids.begin(), ids.end(), routerId) != ids.end();
-                                             const bool named = IoNames::deviceOutNameHook &&
-                                                                IoNames::deviceOutNameHook(n).isNotEmpty();
-                                             if (action == 1 && routed)
-                                                 useRouter(routerId, false);
-                                             else if (action >= 100 && !routed && named)
-                                                 useRouter(routerId, true);
-                                         }
-                                         done();
-                                     });
+                                         const auto ids = safe->outputIds();
+                                         const bool routed =
+                                             std::find(ids.begin(), ids.end(), routerId) != ids.end();
+                                         auto* host = IoNames::host();
+                                         const bool named =
+                                             host != nullptr && host->deviceOutName(n).isNotEmpty();
+                                         if (action == 1 && routed)
+                                             useRouter(routerId, false);
+                                         else if (action >= 100 && !routed && named)
+                                             useRouter(routerId, true);
+                                     }
+                                     done();
+                                 });
     };
     picker->onRefresh = refresh;
     picker->setChoose(

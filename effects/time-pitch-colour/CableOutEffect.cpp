@@ -1,7 +1,6 @@
 #include "effects/time-pitch-colour/CableOutEffect.h"
 
 #include "effects/framework/SampleGuard.h"
-#include "jamroom/client/VeyraAudioBridge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +51,8 @@ void CableOutEffect::process(float* left, float* right, int numSamples)
     const float keep = (float) std::exp(-1.0 / (rate * 0.01));
     const float fadeStep = (float) (1.0 / (rate * 0.02));
     // The devices hear nothing from a private jam room; the channel itself plays on.
-    const bool privateRoom = VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed);
+    const auto* privateFlag = privateRoomFlag.load(std::memory_order_acquire);
+    const bool privateRoom = privateFlag != nullptr && privateFlag->load(std::memory_order_relaxed);
 
     for (int k = 0; k < numOutputs; ++k)
     {

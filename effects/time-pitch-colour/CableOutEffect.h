@@ -75,6 +75,10 @@ public:
     bool isConnected(int output) const override;
     CableOut::Route& route(int output) override;
 
+    /** The devices hear nothing while the flag is raised (the session's private jam room); none given,
+        they always hear the channel. Thread: message. */
+    void followPrivateRoom(const std::atomic<bool>* flag) noexcept { privateRoomFlag.store(flag); }
+
     /** The output's delay in samples at the prepared rate. Thread: any. */
     int delaySamples(int output) const noexcept;
 
@@ -97,6 +101,7 @@ private:
     std::atomic<bool> enabled[numOutputs] = {};
     double extraState[extraStateValues] = {};
     CableOut::Route routes[numOutputs];
+    std::atomic<const std::atomic<bool>*> privateRoomFlag{nullptr};
 
     JUCE_LEAK_DETECTOR(CableOutEffect)
 };

@@ -10,12 +10,6 @@ VeyraAudioBridge::VeyraAudioBridge() noexcept
         p.store(0.0f);
 }
 
-VeyraAudioBridge& VeyraAudioBridge::get()
-{
-    static VeyraAudioBridge bridge;
-    return bridge;
-}
-
 void VeyraAudioBridge::reset()
 {
     attach(nullptr, nullptr, nullptr);

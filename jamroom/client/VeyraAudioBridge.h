@@ -6,7 +6,7 @@
 
 class VeyraClient;
 
-/** The one process-wide record that joins the audio engine to the jam-room client.
+/** The record that joins an application session's audio engine to its jam-room client.
 
     The client installs its push and pull functions with `attach`; the engine calls them on the audio
     thread in every block, applies the 16 slot gains the client leaves here and raises the peaks that
@@ -25,8 +25,7 @@ public:
     using PullFunction = bool (*)(void* userData, int slot, float* interleaved, int frames,
                                   double sampleRate);
 
-    /** The record, made on first use. Thread: any. */
-    static VeyraAudioBridge& get();
+    VeyraAudioBridge() noexcept;
 
     /** Every field back to its start: no client and no functions, gains 1.0, peaks 0. Thread: message. */
     void reset();
@@ -84,7 +83,6 @@ public:
     std::atomic<float> sendPeak{0.0f};
 
 private:
-    VeyraAudioBridge() noexcept;
     /** Waits, without sleeping, until no hold is in progress. */
     void waitForUsers() const noexcept;
 

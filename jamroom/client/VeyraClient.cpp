@@ -57,7 +57,8 @@ juce::String VeyraClient::deviceKeyNotice(const juce::String& path)
 VeyraClient::VeyraClient(VeyraAuth::Account* a, const Options& options)
     : account(a), keyFilePath(VeyraLog::folder().getChildFile("veyra-device.key").getFullPathName()),
       clientId(clientIdFor(options.version)), deviceName(deviceNameFor(VeyraAuth::hostName())),
-      library(options.library), helpLibrary(options.helpLibrary), serviceAddress(options.serviceAddress)
+      library(options.library), helpLibrary(options.helpLibrary), serviceAddress(options.serviceAddress),
+      audioBridge(options.audioBridge)
 {
     VeyraLog::folder().createDirectory();
     std::memset(&config, 0, sizeof(config));

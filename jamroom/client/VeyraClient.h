@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class VeyraAudioBridge;
+
 namespace VeyraAuth
 {
 class Account;
@@ -100,6 +102,9 @@ public:
         juce::String serviceAddress;
         Library library;
         HelpLibrary helpLibrary;
+        /** The session's audio bridge, where the client leaves the slot gains and reads the meters'
+            peaks; null for a client that carries no audio. */
+        VeyraAudioBridge* audioBridge = nullptr;
     };
 
     /** What the customer last reported for one surface of the previous picture. */
@@ -262,6 +267,7 @@ private:
     const Library library;
     const HelpLibrary helpLibrary;
     const juce::String serviceAddress;
+    VeyraAudioBridge* const audioBridge;
     veyra_config config{};
     /** Set while a pump call is posted and has not begun: a burst of wake-ups posts one pump. */
     std::atomic<bool> pumpPosted{false};

@@ -70,18 +70,20 @@ void VeyraClient::applyPersonGains()
         const float db = personGain(link.id);
         gains[link.slot] = isPersonMuted(link.id) ? 0.0f : db > -100.0f ? std::pow(10.0f, db * 0.05f) : 0.0f;
     }
-    auto& bridge = VeyraAudioBridge::get();
+    if (audioBridge == nullptr)
+        return;
     for (int slot = 0; slot < VeyraAudioBridge::numSlots; ++slot)
-        bridge.gains[(size_t) slot].store(gains[slot]);
+        audioBridge->gains[(size_t) slot].store(gains[slot]);
 }
 
 float VeyraClient::takeLevel(int slot)
 {
-    auto& bridge = VeyraAudioBridge::get();
+    if (audioBridge == nullptr)
+        return 0.0f;
     if (slot < 0)
-        return bridge.sendPeak.exchange(0.0f);
+        return audioBridge->sendPeak.exchange(0.0f);
     if (slot < VeyraAudioBridge::numSlots)
-        return bridge.peaks[(size_t) slot].exchange(0.0f);
+        return audioBridge->peaks[(size_t) slot].exchange(0.0f);
     return 0.0f;
 }
 

@@ -36,9 +36,13 @@ bool namesExistingFile(const SamplePads& pads, int pad)
 }
 } // namespace
 
-bool PadFiles::mayOpenFileDialog()
+bool PadFiles::mayOpenFileDialog(juce::Component& view)
 {
-    return MainComponent::mayOpenFileDialog();
+    auto* main = view.findParentComponentOfClass<MainComponent>();
+    if (main == nullptr)
+        if (auto* window = dynamic_cast<juce::ResizableWindow*>(DialogUtil::mainWindow().getComponent()))
+            main = dynamic_cast<MainComponent*>(window->getContentComponent());
+    return main == nullptr || main->mayOpenFileDialog();
 }
 
 std::unique_ptr<juce::FileChooser> PadFiles::makeKitChooser(const juce::String& title,
@@ -61,7 +65,7 @@ std::unique_ptr<juce::FileChooser> PadFiles::makeSampleChooser(const juce::File&
 void PadFiles::loadKit(juce::Component& view, SamplePads& pads, std::unique_ptr<juce::FileChooser>& holder,
                        std::function<void()> refreshed)
 {
-    if (!mayOpenFileDialog())
+    if (!mayOpenFileDialog(view))
         return;
     holder = makeKitChooser(Lang::tr("Load sample pad kit"), UserFolders::samplePadsFolder());
     Weak safe(&view);
@@ -87,7 +91,7 @@ bool PadFiles::loadChosenKit(juce::Component* view, SamplePads& pads, const juce
 
 void PadFiles::saveKit(juce::Component& view, SamplePads& pads, std::unique_ptr<juce::FileChooser>& holder)
 {
-    if (!mayOpenFileDialog())
+    if (!mayOpenFileDialog(view))
         return;
     holder = makeKitSaveChooser(UserFolders::samplePadsFolder().getChildFile("Kit.tessarokit"));
     Weak safe(&view);
@@ -229,7 +233,7 @@ bool PadFiles::finishRename(juce::Component* view, SamplePads& pads, int pad, co
 void PadFiles::chooseSample(juce::Component& view, std::unique_ptr<juce::FileChooser>& holder,
                             std::function<void(const juce::Array<juce::File>&)> chosen)
 {
-    if (!mayOpenFileDialog())
+    if (!mayOpenFileDialog(view))
         return;
     holder = makeSampleChooser(UserFolders::samplePadsFolder());
     Weak safe(&view);
@@ -257,6 +261,6 @@ void PadFiles::importFolder(juce::Component& view, SamplePads& pads,
         PadImport::showDialog(pads, folders, firstPad, &view, finished);
         return;
     }
-    if (mayOpenFileDialog())
+    if (mayOpenFileDialog(view))
         PadImport::chooseFolder(holder, pads, firstPad, &view, finished);
 }

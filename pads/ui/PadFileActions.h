@@ -13,8 +13,9 @@ class SamplePads;
     Thread: message */
 namespace PadFiles
 {
-/** False while a remote helper controls the program (the guard tells the user why). */
-bool mayOpenFileDialog();
+/** False while a remote helper controls the main window the view belongs to (the guard tells the user
+    why); the pads' own window asks the program's main window. */
+bool mayOpenFileDialog(juce::Component& view);
 
 std::unique_ptr<juce::FileChooser> makeKitChooser(const juce::String& title, const juce::File& initial);
 std::unique_ptr<juce::FileChooser> makeKitSaveChooser(const juce::File& initial);

@@ -12,6 +12,7 @@
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/RecordingGraphics.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
@@ -103,7 +104,7 @@ std::map<juce::String, juce::String> mainWindowEllipses(const juce::String& pict
 {
     TempHome home;
     X11Support::tolerateXErrors();
-    MainComponent main;
+    SessionMain main;
     main.setSize(1600, 900);
     pumpMessagesUntil([&] { return main.getTickCount() >= 2; }, 3000);
     return ellipsesIn(main, picture);
@@ -149,7 +150,7 @@ std::map<juce::String, juce::String> newSceneWizardEllipses(const juce::String& 
 {
     TempHome home;
     X11Support::tolerateXErrors();
-    MainComponent main;
+    SessionMain main;
     main.setSize(1600, 900);
     return dialogEllipses([&] { main.newScene(); }, picture);
 }

@@ -17,6 +17,7 @@
 #include "support/DisplayLock.h"
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WindowManager.h"
 #include "support/X11Support.h"
@@ -473,7 +474,7 @@ TEST_F(ScreenReaderAccess, ThePadWindowsFieldsCarryTheNamesOfTheirLabels)
 TEST_F(ScreenReaderAccess, EveryWindowTheMenusOpenNamesItsControlsAndTheirValues)
 {
     X11Support::tolerateXErrors();
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     AtspiBridge bridge;
     ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
 

@@ -34,7 +34,8 @@ TEST_F(MainWindowPlace, OpensWithItsFrameFillingTheHeightOfTheWorkArea)
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         ASSERT_LE(area.getBottom(), size.y);
 
-        TessaroApplication::MainWindow window("Tessaro Nomi");
+        AppSession session;
+        TessaroApplication::MainWindow window("Tessaro Nomi", session);
         window.placeOnScreen();
         window.setVisible(true);
         ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
@@ -60,7 +61,8 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
 {
     TempHome home;
     {
-        TessaroApplication::MainWindow window("Tessaro Nomi");
+        AppSession session;
+        TessaroApplication::MainWindow window("Tessaro Nomi", session);
         window.placeOnScreen();
         window.setVisible(true);
         ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
@@ -69,7 +71,8 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
         window.storeMaximised();
     }
     {
-        TessaroApplication::MainWindow again("Tessaro Nomi");
+        AppSession session;
+        TessaroApplication::MainWindow again("Tessaro Nomi", session);
         again.placeOnScreen();
         again.setVisible(true);
         again.restoreMaximised();
@@ -82,7 +85,8 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
         ASSERT_TRUE(WindowSettling::pumpUntil(again, [&] { return !again.fillsWorkArea(); }));
         again.storeMaximised();
     }
-    TessaroApplication::MainWindow third("Tessaro Nomi");
+    AppSession session;
+    TessaroApplication::MainWindow third("Tessaro Nomi", session);
     third.placeOnScreen();
     third.setVisible(true);
     third.restoreMaximised();

@@ -9,6 +9,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
 #include "support/RecordingGraphics.h"
+#include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
@@ -244,7 +245,7 @@ TEST(TextContrast, TheDuckingButtonReadsOnAndOffInEveryBuiltInThemeAndState)
     ThemeGuard themes;
     TempHome home;
     const bool wasOn = MixSwitches::duckingEnabled().load();
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1600, 900);
     auto& ducking = main->getDuckingButton();
     ASSERT_GT(ducking.getWidth(), 0);

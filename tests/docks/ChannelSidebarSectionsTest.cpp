@@ -8,6 +8,7 @@
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -20,7 +21,7 @@ using ChannelSidebarUi::SecToggle;
 struct SectionsRig
 {
     TempHome home;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+    std::unique_ptr<MainComponent> main = std::make_unique<SessionMain>();
     std::unique_ptr<ChannelSidebarUi::Panel> panel;
     double now = 1000.0;
     bool held = true;

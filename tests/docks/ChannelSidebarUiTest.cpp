@@ -8,6 +8,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -17,7 +18,7 @@ namespace
 struct ListRig
 {
     TempHome home;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+    std::unique_ptr<MainComponent> main = std::make_unique<SessionMain>();
     std::unique_ptr<ChannelSidebarUi::Panel> panel;
 
     ListRig()

@@ -5,12 +5,13 @@
 #include "strip/ChannelStrip.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 TEST(SideDocks, TheRailStandsLeftOfTheStripsAndItsFoldButtonFoldsItUntilTheNextStart)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1280, 720);
     auto& rail = main->getStripRail();
     const auto area = main->getStripArea();
@@ -29,14 +30,14 @@ TEST(SideDocks, TheRailStandsLeftOfTheStripsAndItsFoldButtonFoldsItUntilTheNextS
     EXPECT_EQ(MixerSettingsFile::saved(home, "stripRailFolded"), "1");
 
     main.reset();
-    main = std::make_unique<MainComponent>();
+    main = std::make_unique<SessionMain>();
     EXPECT_TRUE(main->getStripRail().isFolded());
 }
 
 TEST(SideDocks, TheRailFollowsTheFirstShownStrip)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1280, 720);
     auto* first = main->getStripRail().getReferenceStrip();
     ASSERT_NE(first, nullptr);

@@ -8,6 +8,7 @@
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/MouseEvents.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 namespace
@@ -73,7 +74,7 @@ TEST(SyncIndicator, APressWithAnyButtonRunsTheHook)
 TEST(SyncIndicator, TheMainWindowFollowsTheReadersState)
 {
     TempHome home;
-    MainComponent main;
+    SessionMain main;
     auto& sync = main.getEngine().midiSync();
     sync.millisecondClock = &fakeClock;
     auto& indicator = main.getSyncIndicator();

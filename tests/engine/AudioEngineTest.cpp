@@ -6,6 +6,7 @@
 
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngineChannel.h"
+#include "jamroom/client/VeyraAudioBridge.h"
 #include "engine/IoRouting.h"
 #include "support/FakeAudioDevice.h"
 #include "support/TestEffects.h"
@@ -78,7 +79,8 @@ protected:
         return result;
     }
 
-    AudioEngine engine;
+    VeyraAudioBridge jamBridge;
+    AudioEngine engine{jamBridge};
     std::vector<std::unique_ptr<Channel>> owned;
 };
 } // namespace
@@ -371,13 +373,15 @@ TEST(AudioEngineStatic, DefaultWorkerCountIsProcessorsMinusOneWithinLimits)
 
 TEST(AudioEngineStatic, EngineIsAlignedFor128ByteLaneRecords)
 {
-    auto engine = std::make_unique<AudioEngine>();
+    VeyraAudioBridge jamBridge;
+    auto engine = std::make_unique<AudioEngine>(jamBridge);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(engine.get()) % 128, 0u);
 }
 
 TEST(AudioEngineStatic, OrderUpdateRequestPostsOneMessageThatClearsThePendingFlag)
 {
-    AudioEngine engine;
+    VeyraAudioBridge jamBridge;
+    AudioEngine engine{jamBridge};
     engine.requestOrderUpdate();
     EXPECT_TRUE(engine.orderUpdateIsPending());
     EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.orderUpdateIsPending(); }));
@@ -386,7 +390,8 @@ TEST(AudioEngineStatic, OrderUpdateRequestPostsOneMessageThatClearsThePendingFla
 // Guards against a use-after-free when the engine dies with an order update still queued.
 TEST(AudioEngineStatic, OrderUpdateMessageDoesNothingOnceTheEngineIsGone)
 {
-    auto engine = std::make_unique<AudioEngine>();
+    VeyraAudioBridge jamBridge;
+    auto engine = std::make_unique<AudioEngine>(jamBridge);
     engine->requestOrderUpdate();
     EXPECT_TRUE(engine->orderUpdateIsPending());
     engine->requestOrderUpdate(); // one message at a time

@@ -26,18 +26,13 @@ class EngineRecorders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VeyraAudioBridge::get().reset();
         std::vector<FakeDeviceSetup> setups;
         for (int j = 1; j <= 4; ++j)
             setups.push_back({"Router " + juce::String(j), 2, {48000.0}, 256});
         CableOut::setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
     }
 
-    void TearDown() override
-    {
-        CableOut::setDeviceTypeFactory(nullptr);
-        VeyraAudioBridge::get().reset();
-    }
+    void TearDown() override { CableOut::setDeviceTypeFactory(nullptr); }
 
     /** The last n samples of a signal. */
     static Signal tail(const Signal& x, int n) { return Signal(x.end() - n, x.end()); }
@@ -115,7 +110,7 @@ TEST_F(EngineRecorders, ThePrivateRoomFlagRecordsSilenceWhileTheRingsMoveOn)
         const auto input = Signals::noise(8192, 0.5f);
         rig.render({input}, 2048);
 
-        VeyraAudioBridge::get().privateRoom = true;
+        rig.engine.jamBridge().privateRoom = true;
         rig.render({input}, 2048);
         EXPECT_EQ(retro.currentRing()->writeCount.load(), 4096);
         EXPECT_EQ(Signals::peak(newest(retro, 2048, 0), 0, 2048), 0.0f);
@@ -123,7 +118,7 @@ TEST_F(EngineRecorders, ThePrivateRoomFlagRecordsSilenceWhileTheRingsMoveOn)
         EXPECT_EQ(ring->written.load(), 4096);
         EXPECT_EQ(ring->audio.getMagnitude(0, 2048, 2048), 0.0f);
         EXPECT_GT(ring->audio.getMagnitude(0, 0, 2048), 0.1f);
-        VeyraAudioBridge::get().privateRoom = false;
+        rig.engine.jamBridge().privateRoom = false;
     }
 }
 
@@ -206,7 +201,7 @@ TEST_F(EngineRecorders, APadRecordingTakesItsChannelUntilStopped)
 TEST_F(EngineRecorders, TheJamRoomSendIsPushedEveryBlockAndSilentWhileNothingFeedsIt)
 {
     EngineRig rig;
-    TestJamRoom room;
+    TestJamRoom room{rig.engine.jamBridge()};
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto tone = Signals::sine(toneHz, rate, 8192, 0.5f);
@@ -216,16 +211,16 @@ TEST_F(EngineRecorders, TheJamRoomSendIsPushedEveryBlockAndSilentWhileNothingFee
     EXPECT_EQ(room.pushedFrames, 2048);
     EXPECT_EQ(room.pushRate, rate);
     EXPECT_EQ(Signals::peak(room.pushedLeft, 0, 2048), 0.0f);
-    EXPECT_EQ(TestJamRoom::bridge().sendPeak.load(), 0.0f);
+    EXPECT_EQ(room.bridge.sendPeak.load(), 0.0f);
 
     channel.extraOutputIds[0] = IoRouting::jamSendId;
     channel.faderGain = 0.5f;
     rig.render({tone}, 2048);
-    TestJamRoom::bridge().sendPeak = 0.0f; // as the meter takes it, after the fader's ramp
+    room.bridge.sendPeak = 0.0f; // as the meter takes it, after the fader's ramp
     rig.render({tone}, 2048);
     EXPECT_NEAR(Signals::amplitudeAt(room.pushedLeft, toneHz, rate, 4096, 2048), 0.25, 1e-4);
     EXPECT_NEAR(Signals::amplitudeAt(room.pushedRight, toneHz, rate, 4096, 2048), 0.25, 1e-4);
-    EXPECT_NEAR(TestJamRoom::bridge().sendPeak.load(), 0.25f, 1e-3f);
+    EXPECT_NEAR(room.bridge.sendPeak.load(), 0.25f, 1e-3f);
 
     room.detach();
     const int before = room.pushCalls;
@@ -309,7 +304,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
 {
     EngineRig rig(128, rate, 2, 4);
     auto& engine = rig.engine;
-    TestJamRoom room;
+    TestJamRoom room{rig.engine.jamBridge()};
     room.amplitude[2] = 0.3f;
     engine.setDeviceOut(1, "Router 2");
     engine.deviceOut(1).delayMs = 20.0f;
@@ -366,8 +361,8 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     {
         if (b % 7 == 0)
             pads.trigger(b % 2, 1.0f); // the other pad of the choke group is cut
-        VeyraAudioBridge::get().privateRoom = b % 5 == 0;
-        TestJamRoom::bridge().gains[2] = b % 2 == 0 ? 0.5f : 1.0f;
+        rig.engine.jamBridge().privateRoom = b % 5 == 0;
+        room.bridge.gains[2] = b % 2 == 0 ? 0.5f : 1.0f;
         capture.write(captured.data(), 128, 2);
         const LockCounter blockLocks;
         rig.runBlock(128, signals, b * 128);
@@ -375,7 +370,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     }
     EXPECT_EQ(counter.count(), 0);
     EXPECT_EQ(locks, 0) << "the block must never wait on a lock";
-    VeyraAudioBridge::get().privateRoom = false;
+    rig.engine.jamBridge().privateRoom = false;
     EXPECT_GT(room.pushCalls, 30);
     EXPECT_GT(ring->written.load(), 0);
     EXPECT_GT(pads.recordPos.load(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/IoRouting.h"
+#include "jamroom/client/VeyraAudioBridge.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
@@ -60,28 +61,28 @@ TEST(EngineSources, PadVoicesReachAChannelWhoseInputIsThePadBus)
 TEST(EngineSources, JamRoomPeersAndTheWholeRoomReachChannelsThroughTheBridge)
 {
     SourceRig rig;
-    TestJamRoom room;
+    TestJamRoom room{rig.engine.jamBridge()};
     room.amplitude[3] = 0.4f;
     room.amplitude[7] = 0.2f;
-    TestJamRoom::bridge().gains[7] = 0.5f;
+    room.bridge.gains[7] = 0.5f;
     rig.add(ChannelType::audio, 1, IoRouting::jamPeerId(3), IoRouting::outputPairId(1));
     rig.add(ChannelType::audio, 2, IoRouting::jamRoomId, IoRouting::outputPairId(2));
     rig.order();
 
     rig.play(1024);
-    for (auto& peak : TestJamRoom::bridge().peaks)
+    for (auto& peak : room.bridge.peaks)
         peak = 0.0f; // as the meters take them
     const auto out = rig.play(3072);
     EXPECT_NEAR(amplitude(out[0], 0, 2048), 0.4, 1e-4);
     EXPECT_NEAR(amplitude(out[1], 0, 2048), 0.2, 1e-4);
     EXPECT_NEAR(amplitude(out[2], 0, 2048), 0.4 + 0.2 * 0.5, 1e-4) << "the room is the sum after gains";
     EXPECT_NEAR(amplitude(out[3], 0, 2048), 0.25, 1e-4);
-    EXPECT_NEAR(TestJamRoom::bridge().peaks[3].load(), 0.4f, 1e-3f);
-    EXPECT_NEAR(TestJamRoom::bridge().peaks[7].load(), 0.1f, 1e-3f);
-    EXPECT_EQ(TestJamRoom::bridge().peaks[0].load(), 0.0f);
+    EXPECT_NEAR(room.bridge.peaks[3].load(), 0.4f, 1e-3f);
+    EXPECT_NEAR(room.bridge.peaks[7].load(), 0.1f, 1e-3f);
+    EXPECT_EQ(room.bridge.peaks[0].load(), 0.0f);
 
     // A gain change ramps across one block: from 1 at the start to 0 at its last sample.
-    TestJamRoom::bridge().gains[3] = 0.0f;
+    room.bridge.gains[3] = 0.0f;
     const long first = room.framesPulled[3];
     const auto ramp = rig.play(256);
     double worst = 0.0;
@@ -100,10 +101,33 @@ TEST(EngineSources, JamRoomPeersAndTheWholeRoomReachChannelsThroughTheBridge)
     EXPECT_EQ(Signals::peak(gone[3], 0, 256), 0.0f);
 }
 
+// Two sessions in one process: a room joined to one session's bridge is never heard by another engine.
+TEST(EngineSources, AnEngineHearsOnlyTheRoomOnItsOwnBridge)
+{
+    SourceRig rig;
+    VeyraAudioBridge otherBridge;
+    AudioEngine other{otherBridge};
+    EXPECT_EQ(&other.jamBridge(), &otherBridge);
+    ASSERT_NE(&rig.engine.jamBridge(), &otherBridge);
+    rig.add(ChannelType::audio, 1, IoRouting::jamPeerId(3), IoRouting::outputPairId(1));
+    rig.order();
+    {
+        TestJamRoom elsewhere{otherBridge};
+        elsewhere.amplitude[3] = 0.4f;
+        const auto out = rig.play(2048);
+        EXPECT_EQ(Signals::peak(out[0], 0, 2048), 0.0f);
+        EXPECT_EQ(elsewhere.framesPulled[3], 0) << "nothing pulled from another session's room";
+    }
+    TestJamRoom own{rig.engine.jamBridge()};
+    own.amplitude[3] = 0.4f;
+    rig.play(1024);
+    const auto out = rig.play(2048);
+    EXPECT_NEAR(amplitude(out[0], 0, 2048), 0.4, 1e-4);
+}
+
 TEST(EngineSources, PeersAreSilentWithoutAPullFunction)
 {
     SourceRig rig;
-    VeyraAudioBridge::get().reset();
     rig.add(ChannelType::audio, 1, IoRouting::jamRoomId, IoRouting::outputPairId(1));
     rig.order();
     const auto out = rig.play(1024);

@@ -2,17 +2,33 @@
 
 #include "engine/EngineText.h"
 #include "engine/IoRouting.h"
+#include "support/FakeEngineHost.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** Every test starts from empty process-wide name state and leaves it so. */
+/** Every test starts from empty process-wide name state and leaves it so; `answer` puts a host of the
+    test's own behind the engine that plays. */
 class IoNamesTest : public ::testing::Test
 {
 protected:
     void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
+    void TearDown() override
+    {
+        hosted.reset();
+        clear();
+    }
+
+    FakeEngineHost& answer()
+    {
+        if (hosted == nullptr)
+            hosted = std::make_unique<HostedEngineScope>(host);
+        return host;
+    }
+
+    FakeEngineHost host;
+    std::unique_ptr<HostedEngineScope> hosted;
 
     static void clear()
     {
@@ -21,12 +37,6 @@ protected:
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
         IoNames::appInputs.clear();
-        IoNames::changedHook = nullptr;
-        IoNames::masterNameHook = nullptr;
-        IoNames::auxNameHook = nullptr;
-        IoNames::sumBusesHook = nullptr;
-        IoNames::jamPeerNameHook = nullptr;
-        IoNames::deviceOutNameHook = nullptr;
         EngineText::translator = nullptr;
     }
 };
@@ -105,8 +115,7 @@ TEST_F(IoNamesTest, PortsWithoutDeviceNamesUseNumberedDefaults)
 
 TEST_F(IoNamesTest, SettingANameTrimsCutsOrErases)
 {
-    int changes = 0;
-    IoNames::changedHook = [&] { ++changes; };
+    const int& changes = answer().changes;
 
     IoNames::setName(IoNames::bus, 12, "  Drums  ");
     EXPECT_EQ(IoNames::customName(IoNames::bus, 12), "Drums");
@@ -123,15 +132,13 @@ TEST_F(IoNamesTest, SettingANameTrimsCutsOrErases)
 
 TEST_F(IoNamesTest, RenamingAPairNamesItsHalvesAndUnnamesOnlyUntouchedOnes)
 {
-    int changes = 0;
-    IoNames::changedHook = [&] { ++changes; };
+    int& changes = answer().changes;
 
     IoNames::rename(IoNames::inputPair, 2, "Keys");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(IoNames::customName(IoNames::inputPair, 2), "Keys");
     EXPECT_EQ(IoNames::customName(IoNames::inputMono, 3), "Keys L");
     EXPECT_EQ(IoNames::customName(IoNames::inputMono, 4), "Keys R");
-    EXPECT_TRUE(static_cast<bool>(IoNames::changedHook)); // the hook is back in its slot
 
     IoNames::setName(IoNames::inputMono, 4, "Keys Right");
     changes = 0;
@@ -155,11 +162,11 @@ TEST_F(IoNamesTest, RenamingAPairNamesItsHalvesAndUnnamesOnlyUntouchedOnes)
     EXPECT_EQ(IoNames::portNames.size(), 2u);
 }
 
-TEST_F(IoNamesTest, RenamingWithoutAHookStillNamesTheHalves)
+TEST_F(IoNamesTest, RenamingWithoutAHostStillNamesTheHalves)
 {
     IoNames::rename(IoNames::inputPair, 1, "Vox");
     EXPECT_EQ(IoNames::customName(IoNames::inputMono, 2), "Vox R");
-    EXPECT_FALSE(static_cast<bool>(IoNames::changedHook));
+    EXPECT_EQ(IoNames::host(), nullptr);
 }
 
 TEST_F(IoNamesTest, CustomNamesSurviveAJsonRoundTrip)
@@ -222,8 +229,8 @@ TEST_F(IoNamesTest, DestinationsAreNamed)
     for (const auto& c : plain)
         EXPECT_EQ(IoNames::destinationName(c.id), juce::String(c.name)) << c.id;
 
-    IoNames::deviceOutNameHook = [](int n) { return n == 3 ? juce::String("Speakers") : juce::String(); };
-    IoNames::masterNameHook = [](int n) { return n == 2 ? juce::String("Stream Mix") : juce::String(); };
+    answer().deviceOuts = {{3, "Speakers"}};
+    host.masters = {{2, "Stream Mix"}};
     EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(3)), "Output Router 3: Speakers");
     EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(4)), "Output Router 4");
     EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(2)), "Stream Mix");
@@ -264,20 +271,17 @@ TEST_F(IoNamesTest, SourcesAreNamed)
     for (const auto& c : cases)
         EXPECT_EQ(IoNames::sourceName(c.id), juce::String::fromUTF8(c.name)) << std::hex << c.id;
 
-    IoNames::jamPeerNameHook = [](int slot) { return slot == 0 ? juce::String("Rina") : juce::String(); };
-    IoNames::auxNameHook = [](int) { return juce::String(); };
+    answer().peers = {{0, "Rina"}};
     EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(0)), "Veyra: Rina");
     EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(1)), "Veyra: person 2");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(4)), ""); // the hook's answer stands even when empty
+    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(4)), ""); // the host's answer stands even when empty
 }
 
 TEST_F(IoNamesTest, SumBusesTakeTheirNamesFromTheMixer)
 {
     EXPECT_EQ(IoNames::busName(257), "Sum 1");
     EXPECT_EQ(IoNames::busName(3), "Bus 3");
-    IoNames::sumBusesHook = [] {
-        return std::vector<std::pair<int, juce::String>>{{258, "Drum Sum"}, {259, ""}, {258, "Second"}};
-    };
+    answer().sums = {{258, "Drum Sum"}, {259, ""}, {258, "Second"}};
     EXPECT_EQ(IoNames::busName(258), "Drum Sum");
     EXPECT_EQ(IoNames::busName(259), "");
     EXPECT_EQ(IoNames::busName(260), "Sum 4");
@@ -361,4 +365,52 @@ TEST_F(IoNamesTest, SideStemsAndTrailingNumbers)
     EXPECT_FALSE(IoNames::trailingNumber("Ch", stem, number));
     EXPECT_TRUE(IoNames::trailingNumber("12", stem, number));
     EXPECT_EQ(stem, "");
+}
+
+// Two sessions in one process: each engine's names and change notices come from its own host.
+TEST_F(IoNamesTest, TheEngineThatPlaysAsksItsOwnHost)
+{
+    VeyraAudioBridge bridgeA, bridgeB;
+    AudioEngine engineA{bridgeA}, engineB{bridgeB};
+    FakeEngineHost hostA, hostB;
+    hostA.masters = {{1, "Stream"}};
+    hostA.sums = {{258, "Drums"}};
+    hostA.peers = {{0, "Rina"}};
+    hostA.deviceOuts = {{2, "Speakers"}};
+    hostB.masters = {{1, "Room"}};
+    hostB.auxes = {{3, "Talkback"}};
+    engineA.setHost(&hostA);
+    engineB.setHost(&hostB);
+    struct EngineBack
+    {
+        ~EngineBack() { AudioEngine::setInstance(nullptr); }
+    } back;
+
+    AudioEngine::setInstance(&engineA);
+    EXPECT_EQ(IoNames::host(), &hostA);
+    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stream");
+    EXPECT_EQ(IoNames::busName(258), "Drums");
+    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(0)), "Veyra: Rina");
+    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(2)), "Output Router 2: Speakers");
+    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(3)), "");
+    IoNames::setName(IoNames::bus, 1, "Verb");
+    EXPECT_EQ(hostA.changes, 1);
+    EXPECT_EQ(hostB.changes, 0);
+
+    AudioEngine::setInstance(&engineB);
+    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Room");
+    EXPECT_EQ(IoNames::busName(258), "Sum 2");
+    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(0)), "Veyra: person 1");
+    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(2)), "Output Router 2");
+    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(3)), "Talkback");
+    IoNames::rename(IoNames::inputPair, 1, "Keys");
+    EXPECT_EQ(hostA.changes, 1);
+    EXPECT_EQ(hostB.changes, 1) << "a pair and its halves are one change";
+
+    // An engine whose window is gone names everything itself.
+    engineB.setHost(nullptr);
+    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Master");
+    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(3)), "Aux 3");
+    IoNames::notifyChanged();
+    EXPECT_EQ(hostB.changes, 1);
 }

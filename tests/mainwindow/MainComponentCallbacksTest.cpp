@@ -14,6 +14,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
 #include "strip/StripButtons.h"
+#include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
@@ -42,7 +43,7 @@ class MainCallbacks : public ::testing::Test
 {
 protected:
     TempHome home;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+    std::unique_ptr<MainComponent> main = std::make_unique<SessionMain>();
 };
 } // namespace
 
@@ -150,9 +151,10 @@ TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
     auto loose = createEffect(2);
     EXPECT_EQ(FaderMidi::effectTargetHook()(loose.get(), "Threshold"), "");
 
-    EXPECT_EQ(IoNames::auxNameHook(1), strip->getName());
-    EXPECT_EQ(IoNames::auxNameHook(7), "Aux 7");
-    EXPECT_EQ(IoNames::masterNameHook(3), "");
+    ASSERT_NE(IoNames::host(), nullptr);
+    EXPECT_EQ(IoNames::host()->auxName(1), strip->getName());
+    EXPECT_EQ(IoNames::host()->auxName(7), "Aux 7");
+    EXPECT_EQ(IoNames::host()->masterName(3), "");
 }
 
 TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
@@ -182,7 +184,7 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
 
     main.reset();
     MidiRouter::disabledPorts().clear();
-    main = std::make_unique<MainComponent>();
+    main = std::make_unique<SessionMain>();
     EXPECT_EQ(MidiRouter::disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
     EXPECT_TRUE(main->mixerModel().fadersAsKnobs());
     EXPECT_FALSE(main->mixerModel().sectionVisible(2));
@@ -212,7 +214,7 @@ TEST(MainComponentCallbacks, StartSettingsReachTheEngineWithinTheirRanges)
                                      values.set("liveMode", "0");
                                      return values;
                                  }());
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), c.expected) << c.panLaw;
         EXPECT_EQ(main->getEngine().playerOutIds(), (std::vector<int>{3, 7}));
         EXPECT_TRUE(main->getEngine().midiSync().isMtcMode());
@@ -237,7 +239,7 @@ TEST(MainComponentCallbacks, TheRetrospectiveRecorderStartsAsTheStoredChoiceSays
         if (c.stored != nullptr)
             values.set("retroRecord", c.stored);
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         EXPECT_EQ(main->getEngine().retroRecorder().enabled.load(), c.expected)
             << (c.stored != nullptr ? c.stored : "unset");
     }

@@ -8,6 +8,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SessionMain.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
@@ -130,7 +131,7 @@ TEST(MainComponentChannelList, TheListOpensAtStartWhereItWasAndItsWindowOnAPrese
         values.set("channelSidebar", "1");
         values.set("channelsDocked", "1");
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         main->setSize(1400, 800);
         ASSERT_TRUE(pumpMessagesUntil([&] { return main->getDockedChannelList() != nullptr; }));
         EXPECT_TRUE(main->getDockedChannelList()->isVisible());
@@ -141,7 +142,7 @@ TEST(MainComponentChannelList, TheListOpensAtStartWhereItWasAndItsWindowOnAPrese
         values.set("channelsDocked", "0");
         values.set("channelsWindowBounds", "5000 4000 300 500");
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         ASSERT_TRUE(pumpMessagesUntil([&] { return main->getChannelsWindow() != nullptr; }));
         EXPECT_TRUE(insideSomeScreen(main->getChannelsWindow()->getBounds()))
             << main->getChannelsWindow()->getBounds().toString();
@@ -150,7 +151,7 @@ TEST(MainComponentChannelList, TheListOpensAtStartWhereItWasAndItsWindowOnAPrese
         juce::StringPairArray values;
         values.set("channelsWindowBounds", "120,140;300 500");
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         ASSERT_TRUE(pumpMessagesUntil([&] { return main->getChannelsWindow() != nullptr; }));
         EXPECT_EQ(main->getChannelsWindow()->getBounds(), juce::Rectangle<int>(120, 140, 300, 500));
     }
@@ -204,7 +205,7 @@ TEST(MainComponentChannelList, TheMeterStripWindowStoredOffScreenOpensOnScreenAn
     juce::StringPairArray values;
     values.set("meterStripBounds", "9000 9000 900 400");
     MixerSettingsFile::write(home, values);
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->showMeterStrip();
     auto* window = main->getMeterStripWindow();
     ASSERT_NE(window, nullptr);

@@ -10,6 +10,7 @@
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
@@ -25,7 +26,7 @@ protected:
     {
         // The framework's alert windows set properties that this display server answers with errors.
         X11Support::tolerateXErrors();
-        main = std::make_unique<MainComponent>();
+        main = std::make_unique<SessionMain>();
         main->mixerModel().deselectAll();
     }
     void TearDown() override
@@ -276,7 +277,7 @@ TEST_F(MainChannels, DraggingMovesTheSelectionAndKeepsTheListWhole)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        main = std::make_unique<MainComponent>();
+        main = std::make_unique<SessionMain>();
         main->mixerModel().deselectAll();
         for (auto [type, number] : c.selected)
             strip(type, number)->setSelected(true);

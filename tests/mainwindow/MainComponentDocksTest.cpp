@@ -6,6 +6,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 namespace
@@ -27,7 +28,7 @@ void click(PadDockDivider& divider)
 
 std::unique_ptr<MainComponent> mainWithPinnedPads()
 {
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1280, 720);
     main->setPadsPinned(true);
     return main;
@@ -114,7 +115,7 @@ TEST(MainComponentDocks, ArrowKeysNeverFoldTheSidebarAndItsWidthIsReadBackCapped
     EXPECT_EQ(MixerSettingsFile::saved(home, "padDockWidth"), "640");
     EXPECT_EQ(MixerSettingsFile::saved(home, "rightBarCollapsed"), "1");
 
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1280, 720);
     EXPECT_EQ(main->getPadDockWidth(), 520);
     EXPECT_TRUE(main->isRightBarCollapsed());
@@ -129,7 +130,7 @@ TEST(MainComponentDocks, ArrowKeysNeverFoldTheSidebarAndItsWidthIsReadBackCapped
 TEST(MainComponentDocks, TheChannelsListDividerWidensToTheRightFoldsUnder110AndSavesAtOnce)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1280, 720);
     auto& divider = main->getChannelDockDivider();
     EXPECT_TRUE(divider.panelOnLeft);
@@ -193,7 +194,7 @@ void dragSplitter(SideDocks::HSplitter& splitter, float dy)
 
 std::unique_ptr<MainComponent> mainWithDockedMeters(int height)
 {
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1400, height);
     main->setMeterDocked(true);
     return main;
@@ -280,7 +281,7 @@ TEST(MainComponentDocks, TheMeterStripFoldsOnADoubleClickOpensOnAClickAndComesBa
     EXPECT_EQ(MixerSettingsFile::saved(home, "meterDockCollapsed"), "1");
     EXPECT_EQ(MixerSettingsFile::saved(home, "meterDockHeight"), "250");
 
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1400, 1000);
     EXPECT_TRUE(main->isMeterDockCollapsed());
     EXPECT_TRUE(main->getMeterDockDivider().collapsed);
@@ -323,7 +324,7 @@ TEST(MainComponentDocks, StoredSizesComeBackAtStartWithinTheirLimitsAndFoldsWith
         values.set("channelDockCollapsed", "1");
         values.set("meterDockCollapsed", "1");
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         EXPECT_EQ(main->getChannelDockWidth(), c.channel) << c.channelWidth;
         EXPECT_EQ(main->getPadDockWidth(), c.pad) << c.padWidth;
         EXPECT_EQ(main->getMeterDockHeight(), c.meter) << c.meterHeight;

@@ -9,6 +9,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -121,7 +122,7 @@ TEST(MainComponentFocusedZoom, FocusedWidthStepsStayWithin100And400)
         juce::StringPairArray values;
         values.set("focusZoomWidth", c.stored);
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         main->mixerModel().deselectAll();
         main->getStrips()[0]->setSelected(true);
         ASSERT_TRUE(main->toggleFocusedZoom());

@@ -463,8 +463,8 @@ TEST(MainComponentFolders, EachStripIsToldItsPlaceInTheGroups)
     o.expectOrganisationHolds();
 
     // The routing pickers call a Sum bus after its head.
-    ASSERT_TRUE(IoNames::sumBusesHook);
-    const auto buses = IoNames::sumBusesHook();
+    ASSERT_NE(IoNames::host(), nullptr);
+    const auto buses = IoNames::host()->sumBuses();
     EXPECT_EQ(buses, (std::vector<std::pair<int, juce::String>>{{257, "Sum 1"}, {258, "Sum 2"}}));
 }
 

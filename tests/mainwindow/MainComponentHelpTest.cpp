@@ -11,6 +11,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/PeerMouse.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
@@ -41,7 +42,7 @@ struct HelpRig
     {
         if (stored.size() > 0)
             MixerSettingsFile::write(home, stored);
-        main = std::make_unique<MainComponent>();
+        main = std::make_unique<SessionMain>();
     }
     ~HelpRig() { main.reset(); }
 
@@ -226,7 +227,7 @@ TEST(MainComponentHelp, TheHelpButtonAndTheHelpMenuSwitchBalloonsAndStoreTheChoi
     main.handleHelpMenuResult(MainComponent::helpMenuBalloons);
     r.main.reset();
     HelpBalloons::enabled = true;
-    r.main = std::make_unique<MainComponent>();
+    r.main = std::make_unique<SessionMain>();
     EXPECT_FALSE(HelpBalloons::enabled);
     EXPECT_EQ(r.main->getTooltipWindow(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "strip/StripControls.h"
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
 
@@ -136,7 +137,7 @@ TEST(MainComponentJack, TheXrunCountShownIsTheServersOwnCount)
     TempHome home;
     JackTestServer server;
     ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     ASSERT_EQ(main->getDeviceManager().getCurrentAudioDeviceType(), "JACK");
     ASSERT_NE(main->getDeviceManager().getCurrentAudioDevice(), nullptr);
 
@@ -176,7 +177,7 @@ TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFade
     JackTestServer server;
     ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
 
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     auto& devices = main->getDeviceManager();
     ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
     ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
@@ -224,7 +225,7 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
     TempHome home;
     JackTestServer server;
     ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     ASSERT_NE(main->getDeviceManager().getCurrentAudioDevice(), nullptr);
 
     constexpr double toneHz = 200.0;

@@ -1,6 +1,7 @@
 #include "jamroom/client/FakeSignInServer.h"
 #include "jamroom/client/TestDesktop.h"
 
+#include "app/AppSession.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
@@ -20,9 +21,9 @@
 namespace
 {
 
-const VeyraAudioBridge::Binding* attached()
+const VeyraAudioBridge::Binding* attached(VeyraAudioBridge& bridge)
 {
-    const VeyraAudioBridge::Use use(VeyraAudioBridge::get());
+    const VeyraAudioBridge::Use use(bridge);
     return use.binding();
 }
 
@@ -30,15 +31,19 @@ const VeyraAudioBridge::Binding* attached()
 
 TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
 {
+    // A session that outlives the window, as the application's does.
+    AppSession session;
+    auto& bridge = session.jamBridge();
     MainWindowRig rig;
+    rig.main = std::make_unique<MainComponent>(session);
     ASSERT_TRUE(rig.main->ensureVeyraClient(true));
     auto* client = rig.main->getVeyraClient();
     ASSERT_NE(client, nullptr);
     EXPECT_TRUE(rig.main->ensureVeyraClient(false));
     EXPECT_EQ(rig.main->getVeyraClient(), client) << "a second call leaves the client as it is";
-    ASSERT_NE(attached(), nullptr);
-    EXPECT_EQ(attached()->client, client);
-    EXPECT_TRUE((bool) IoNames::jamPeersHook);
+    ASSERT_NE(attached(bridge), nullptr);
+    EXPECT_EQ(attached(bridge)->client, client);
+    EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(rig.main.get()));
 
     const auto log = rig.home.data().getChildFile("Veyra.log");
     EXPECT_TRUE(log.loadFileAsString().contains("  ==== Tessaro " TESSARO_VERSION " "));
@@ -54,12 +59,12 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
         model.inRoom = inRoom;
         model.privateOn = privateOn;
         client->onChanged();
-        EXPECT_EQ(VeyraAudioBridge::get().privateRoom.load(), silenced) << inRoom << privateOn;
+        EXPECT_EQ(bridge.privateRoom.load(), silenced) << inRoom << privateOn;
     }
     rig.main.reset();
-    EXPECT_EQ(attached(), nullptr);
-    EXPECT_FALSE(VeyraAudioBridge::get().privateRoom.load());
-    EXPECT_FALSE((bool) IoNames::jamPeersHook);
+    EXPECT_EQ(attached(bridge), nullptr);
+    EXPECT_FALSE(bridge.privateRoom.load());
+    EXPECT_EQ(session.engine().host(), nullptr) << "the session's engine outlives the window it asked";
     EXPECT_TRUE(log.loadFileAsString().contains("  veyra_destroy\n"));
 }
 

@@ -18,6 +18,7 @@
 #include "support/MessagePump.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/WindowManagedTest.h"
 
 namespace
@@ -396,7 +397,7 @@ TEST(MainComponentKeyCommands, TheUsersKeysComeBackAtTheNextStart)
     // The next start, in the same home.
     r.main.reset();
     KeysRig::clearShared();
-    r.main = std::make_unique<MainComponent>();
+    r.main = std::make_unique<SessionMain>();
     EXPECT_EQ(KeyCommands::keyTextFor("scene.next"), "") << "read only when first needed";
     r.main->loadKeyCommands();
     EXPECT_EQ(KeyCommands::keyTextFor("scene.next"), "F9");

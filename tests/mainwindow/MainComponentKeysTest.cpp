@@ -8,6 +8,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -18,7 +19,7 @@ class MainKeys : public ::testing::Test
 protected:
     void SetUp() override
     {
-        main = std::make_unique<MainComponent>();
+        main = std::make_unique<SessionMain>();
         main->mixerModel().deselectAll();
     }
     void TearDown() override
@@ -140,7 +141,7 @@ TEST_F(MainKeys, MidiLearnTakesTheNextCodeWithoutFiringItAndIsKeptInTheSettings)
     // The next start reads the map back.
     main.reset();
     FaderMidi::midiMap().clear();
-    main = std::make_unique<MainComponent>();
+    main = std::make_unique<SessionMain>();
     ASSERT_EQ(FaderMidi::midiMap().count("app/ducking"), 1u);
     EXPECT_EQ(FaderMidi::midiMap().at("app/ducking"), 41);
 }

@@ -13,6 +13,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/NoAudioDevice.h"
+#include "support/SessionMain.h"
 #include "support/Signals.h"
 #include "docks/TransportButton.h"
 
@@ -168,7 +169,7 @@ TEST(MainComponentMediaPin, APinRestoredAtStartLetsTheCompactPlayerPlayAFileWith
     rig.main.reset();
     ASSERT_EQ(MixerSettingsFile::saved(rig.home, "mediaPinned"), "1");
 
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     auto& main = *rig.main;
     runWithoutAudioDevice(main);
     rig.useFakeClock(0);

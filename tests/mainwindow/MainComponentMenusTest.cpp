@@ -5,6 +5,7 @@
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -59,7 +60,7 @@ TEST(MainComponentMenus, TheManualOpensFromTheUsersPrivateFolderWithExactlyTheEm
 {
     TempHome home;
     RecordingDesktop desktop(home);
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     const auto manual = englishManual();
     ASSERT_GT(manual.getSize(), 1000u);
 
@@ -90,7 +91,7 @@ TEST(MainComponentMenus, AManualThatCannotBeOpenedSaysWhereItWasSaved)
     RecordingDesktop desktop(home);
     desktop.bin.getChildFile("xdg-open").deleteFile();
     ScopedEnvironment noHandler("PATH", desktop.bin.getFullPathName().toRawUTF8());
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->openManual();
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::message(*Alerts::top()), "The manual could not be opened. It was saved as: " +
@@ -103,7 +104,7 @@ TEST(MainComponentMenus, AManualThatCannotBeOpenedSaysWhereItWasSaved)
 TEST(MainComponentMenus, TheFileMenuShowsWindowsShortcutsAndOnlyRecentFilesThatStillExist)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     const auto older = home.file("older.vellnomi"), newer = home.file("newer.vellnomi");
     writeFile(older, "x");
     writeFile(newer, "x");

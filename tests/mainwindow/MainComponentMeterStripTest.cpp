@@ -9,6 +9,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/WizardDriving.h"
 
 TEST(MainComponentMeterStrip, TheMetersButtonOpensOneWindowOverTheMixersChannelsMeasuringTheLastMaster)
@@ -96,7 +97,7 @@ TEST(MainComponentMeterStrip, ADockedMeterStripThatWasShownComesBackAtStart)
     values.set("meterDocked", "1");
     values.set("meterDockShown", "1");
     MixerSettingsFile::write(home, values);
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     EXPECT_TRUE(main->isMeterDocked());
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->getDockedMeterStrip() != nullptr; }));
     EXPECT_EQ(main->getMeterStripWindow(), nullptr);

@@ -8,6 +8,7 @@
 #include "setup/FaderMidi.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ class MainMidi : public ::testing::Test
 protected:
     void SetUp() override
     {
-        main = std::make_unique<MainComponent>();
+        main = std::make_unique<SessionMain>();
         main->getEngine().samplePads().midiClock = &fakeClock;
         main->reconcileMidiInputs();
     }
@@ -61,7 +62,7 @@ int totalEvents()
 TEST(MainComponentMidi, TheTimerInstallsThePadAndLearnRoutesOnTheTickCountedSeven)
 {
     TempHome home;
-    auto fresh = std::make_unique<MainComponent>();
+    auto fresh = std::make_unique<SessionMain>();
     for (int n = 0; n < 7; ++n)
         fresh->mainTick();
     EXPECT_TRUE(fresh->getMidiRouter().getRoutes().empty());

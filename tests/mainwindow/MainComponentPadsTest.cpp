@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/TestAudio.h"
 #include "support/X11Support.h"
@@ -50,7 +51,7 @@ struct PadsRig
         main.reset();
     }
     SamplePads& kit() { return main->getEngine().samplePads(); }
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+    std::unique_ptr<MainComponent> main = std::make_unique<SessionMain>();
 };
 } // namespace
 

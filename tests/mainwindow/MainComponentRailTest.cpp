@@ -7,6 +7,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
+#include "support/SessionMain.h"
 #include "support/ThemeGuard.h"
 
 #include <map>
@@ -17,7 +18,7 @@ using Rect = juce::Rectangle<int>;
 
 std::unique_ptr<MainComponent> openMain()
 {
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1280, 720);
     return main;
 }

@@ -7,7 +7,7 @@
 #include "jamroom/client/auth/SignIn.h"
 #include "jamroom/lib/VeyraHandle.h"
 #include "mainwindow/RemoteSession.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 #include "remotehelp/RemoteView.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
@@ -128,7 +128,7 @@ TEST_F(MainComponentRemoteHelp, AHelpersClickReachesTheCustomersWindowAndTheHelp
     // The chip stands at the right end of the bottom bar; the guard holds while the helper controls.
     ASSERT_TRUE(
         pumpMessagesUntil([&] { return customer.chip.isVisible() && customer.sheet == nullptr; }, 5000));
-    EXPECT_TRUE(RemoteGuard::get().underControl);
+    EXPECT_TRUE(rig.main->getSession().remoteGuard().underControl);
     EXPECT_EQ(customer.chip.getRight(), main.getWidth() - 6);
     EXPECT_EQ(customer.chip.getBottom(), main.getHeight() - 3);
     EXPECT_EQ(customer.chip.getHeight(), 22);
@@ -167,11 +167,11 @@ TEST_F(MainComponentRemoteHelp, AHelpersClickReachesTheCustomersWindowAndTheHelp
     ASSERT_TRUE(pumpMessagesUntil([&] { return patch.clicks == 1; }, 20000));
     EXPECT_TRUE(customer.pointer.isVisible()) << "the customer sees where the helper points";
     EXPECT_EQ(customer.pointer.getPosition(), patch.getBounds().getCentre());
-    EXPECT_TRUE(RemoteGuard::get().remoteInputSeen);
+    EXPECT_TRUE(rig.main->getSession().remoteGuard().remoteInputSeen);
 
     // The helper ends: control and the capture go, the chip leaves the bar.
     helperSide().endSupport();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !RemoteGuard::get().underControl; }, 20000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !rig.main->getSession().remoteGuard().underControl; }, 20000));
     EXPECT_TRUE(session->capture.surfaces.empty());
     EXPECT_FALSE(session->capture.held);
     ASSERT_TRUE(pumpMessagesUntil([&] { return !customer.chip.isVisible(); }, 5000));
@@ -202,7 +202,7 @@ TEST_F(MainComponentRemoteHelp, RemoteSupportOpensOnceAndNotWhileThisProgramIsCo
 
     // Under remote control the mirror tells why and opens nothing.
     int refused = 0;
-    auto& guard = RemoteGuard::get();
+    auto& guard = rig.main->getSession().remoteGuard();
     guard.blockedHook = [&] { ++refused; };
     guard.setUnderControl(true);
     main.getVeyraClient()->onMirrorStarted();

@@ -16,6 +16,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/ThemeGuard.h"
 
 namespace
@@ -92,7 +93,7 @@ TEST(MainComponentSidebar, TheSidebarSwitchesItsThreePagesAndKeepsThemAndItsSpli
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "veyraDockShown"), "1");
     EXPECT_NEAR(MixerSettingsFile::saved(rig.home, "rightBarSplit1").getFloatValue(), padsSplit, 1e-4);
 
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     auto& again = *rig.main;
     again.setSize(1400, 800);
     EXPECT_EQ(again.getRightBar().getPage(), 1);

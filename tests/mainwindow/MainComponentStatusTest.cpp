@@ -16,6 +16,7 @@
 #include "support/ColourMatch.h"
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/TestEffects.h"
 #include "support/WindowManagedTest.h"
@@ -96,7 +97,7 @@ TEST_F(MainComponentStatusWindows, TheCpuMeterAndPanelShowTheRunningEnginesLoads
     TempHome home;
     JackTestServer server;
     ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     ASSERT_EQ(main->getDeviceManager().getCurrentAudioDeviceType(), "JACK");
     ASSERT_NE(main->getDeviceManager().getCurrentAudioDevice(), nullptr);
     main->setSize(1400, 800);
@@ -205,7 +206,7 @@ TEST_F(MainComponentStatusWindows, TheCpuMeterAndPanelShowTheRunningEnginesLoads
 TEST(MainComponentStatus, TheSyncIndicatorFollowsAClockArrivingThroughTheRouter)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1400, 800);
     auto& indicator = main->getSyncIndicator();
     auto& router = main->getMidiRouter();

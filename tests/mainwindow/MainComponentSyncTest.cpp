@@ -7,6 +7,7 @@
 #include "support/MenuItems.h"
 #include "support/MidiPorts.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 namespace
@@ -14,7 +15,7 @@ namespace
 class MainSync : public ::testing::Test
 {
 protected:
-    void SetUp() override { main = std::make_unique<MainComponent>(); }
+    void SetUp() override { main = std::make_unique<SessionMain>(); }
 
     /** The ids of the ticked items of the menu as it is built now. */
     std::vector<int> ticked()

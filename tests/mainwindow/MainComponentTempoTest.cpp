@@ -7,6 +7,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 #include <vector>
@@ -47,7 +48,7 @@ TEST(MainComponentTempo, TheBpmBoxReadsTypedTextAndFallsBackToTheSharedTempo)
 {
     BeatClockGuard guard;
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     auto& box = main->getBpmBox();
 
     box.setText("98,6", juce::sendNotificationSync);
@@ -74,7 +75,7 @@ TEST(MainComponentTempo, TheTimerShowsADetectedTempoInTheAccentColour)
 {
     BeatClockGuard guard;
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     BeatClock::bpm().store(91.0f);
     BeatClock::tempoSource().store(BeatClock::detectedTempo);
     main->mainTick();
@@ -90,7 +91,7 @@ TEST(MainComponentTempo, TapsSetTheMeanTempoOfTheLastEightWithinASeries)
 {
     BeatClockGuard guard;
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->tapClock = &fakeClock;
     auto tapAt = [&](double ms)
     {
@@ -120,7 +121,7 @@ TEST(MainComponentTempo, TapsSetTheMeanTempoOfTheLastEightWithinASeries)
 TEST(MainComponentTempo, TheToolbarKeyMovesEveryLinkedTransposerAndFollowsAnEditedOne)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     auto& audio1 = *main->findStrip(ChannelType::audio, 1);
     auto& audio2 = *main->findStrip(ChannelType::audio, 2);
     auto& a = addTransposer(audio1, 0, true, 0.0f);
@@ -165,7 +166,7 @@ TEST(MainComponentTempo, TheToolbarKeyMovesEveryLinkedTransposerAndFollowsAnEdit
 TEST(MainComponentTempo, ARecalledKeyReachesEveryLinkedTransposerAtTheNextTick)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     auto& a = addTransposer(*main->findStrip(ChannelType::audio, 1), 0, true, 0.0f);
     auto& b = addTransposer(*main->findStrip(ChannelType::aux, 1), 1, true, 0.0f);
     main->mainTick();

@@ -14,13 +14,14 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ScaleGuard.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
 
 TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     auto& engine = main->getEngine();
     EXPECT_EQ(AudioEngine::instance(), &engine);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&engine) % 128, 0u);
@@ -56,7 +57,7 @@ TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
 TEST(MainComponent, StripsStandSideBySideInTheAreaBetweenTheBars)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1280, 720);
     const auto area = main->getStripArea();
     const int bars = MainComponent::menuRowHeight + MainComponent::topBarHeight;
@@ -103,7 +104,7 @@ TEST(MainComponent, StartSettingsAreLimitedToTheirRanges)
         values.set("tempoBpm", c.tempo);
         values.set("uiZoom", c.zoom);
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         EXPECT_DOUBLE_EQ(main->getTempo(), c.expectedTempo);
         EXPECT_EQ(main->getUiZoom(), c.expectedZoom);
         EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), (float) c.expectedZoom / 100.0f);
@@ -125,7 +126,7 @@ TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
         MixerSettingsFile::write(home, values);
 
         Theme::apply(Theme::defaultColours());
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         EXPECT_TRUE(Theme::matchesCurrent(preset.values.empty() ? Theme::baseValues() : preset.values));
         EXPECT_EQ(main->settingsFile()->getValue("theme"), stored);
     }
@@ -134,28 +135,46 @@ TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
 TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     EXPECT_TRUE((bool) PanKnob::modeChangedHook());
     EXPECT_TRUE((bool) EffectWindow::forwardKey);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
     EXPECT_TRUE((bool) MidiRouter::portsChangedHook());
     EXPECT_TRUE((bool) FaderMidi::targetNameHook());
-    EXPECT_TRUE((bool) IoNames::deviceNameForChannelHook);
+    EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(main.get())) << "the window answers for its engine";
 
     main.reset();
     EXPECT_FALSE((bool) MidiRouter::portsChangedHook());
     EXPECT_FALSE((bool) FaderMidi::targetNameHook());
     EXPECT_FALSE((bool) FaderMidi::effectTargetHook());
-    EXPECT_FALSE((bool) IoNames::auxNameHook);
-    EXPECT_FALSE((bool) IoNames::changedHook);
-    EXPECT_FALSE((bool) IoNames::masterNameHook);
-    EXPECT_FALSE((bool) IoNames::deviceNameForChannelHook);
+    EXPECT_EQ(IoNames::host(), nullptr);
     EXPECT_FALSE((bool) A11y::ContextMenuKey::overrideHook());
     EXPECT_FALSE((bool) EffectWindow::onTopChanged);
     EXPECT_FALSE((bool) PanKnob::modeChangedHook());
     EXPECT_FALSE((bool) EffectWindow::forwardKey);
     EXPECT_FALSE((bool) Theme::onChanged());
+    EXPECT_EQ(AudioEngine::instance(), nullptr);
+}
+
+// Guards against a window that closes taking the names of another session's window with it.
+TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    ASSERT_NE(&first->getEngine(), &second->getEngine());
+    ASSERT_NE(&first->getSession().jamBridge(), &second->getSession().jamBridge());
+    auto* master = second->findStrip(ChannelType::master, 1);
+    ASSERT_NE(master, nullptr);
+    master->setName("Stage");
+    ASSERT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stage");
+
+    first.reset();
+    EXPECT_EQ(AudioEngine::instance(), &second->getEngine());
+    EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(second.get()));
+    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stage");
+    second.reset();
     EXPECT_EQ(AudioEngine::instance(), nullptr);
 }
 
@@ -187,7 +206,7 @@ TEST(MainComponent, StripStatusButtonsFollowTheStoredAndTheNewlyChosenTheme)
     values.set("theme", Theme::toJson(stored, "Mine"));
     MixerSettingsFile::write(home, values);
     Theme::apply(Theme::defaultColours());
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     auto& strip = *main->getStrips().front();
     EXPECT_TRUE(coloursNear(litFace(strip), juce::Colour(0xff2050e0u), 3))
         << "the stored theme, read after the strips";

@@ -16,6 +16,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SessionMain.h"
 #include "support/StripMixer.h"
 #include "support/ThemeGuard.h"
 
@@ -193,7 +194,7 @@ TEST(MainComponentThemeMenu, ABurstOfChangesRefreshesOnceAndStoresTheLastTheme)
     const auto expected = Theme::capture();
     r.main.reset();
     r.makeCurrent(0);
-    r.main = std::make_unique<MainComponent>();
+    r.main = std::make_unique<SessionMain>();
     EXPECT_EQ(Theme::capture(), expected);
     EXPECT_EQ(r.main->getThemeButton().getButtonText(), Lang::tr(r.themes[5].name));
 }

@@ -11,6 +11,7 @@
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -95,7 +96,7 @@ TEST(MainComponentToolbar, StoredSettingsGiveTheGroupsTheirBarsAndOrder)
                 values.set(key, value);
             MixerSettingsFile::write(home, values);
         }
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         EXPECT_EQ(joined(groupsOnBar(*main, 1)), c.top);
         EXPECT_EQ(joined(groupsOnBar(*main, 2)), c.bottom);
         EXPECT_EQ(main->toolbarOrderList().size(), 12);
@@ -105,7 +106,7 @@ TEST(MainComponentToolbar, StoredSettingsGiveTheGroupsTheirBarsAndOrder)
 TEST(MainComponentToolbar, BarsFollowTheSizeTableAtEveryWindowWidth)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     for (int width : {1920, 1400, 1280, 1000})
     {
         SCOPED_TRACE(width);
@@ -158,7 +159,7 @@ TEST(MainComponentToolbar, BarsFollowTheSizeTableAtEveryWindowWidth)
 TEST(MainComponentToolbar, ANarrowWindowPilesTheLastItemsUpOnTheBarsEnd)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(800, 600);
     // The top bar ends at the help button (x 768). The visualiser gets the last 14 px and stands centred
     // on them; every later item keeps its size, centred on the bar's end.
@@ -173,7 +174,7 @@ TEST(MainComponentToolbar, ANarrowWindowPilesTheLastItemsUpOnTheBarsEnd)
 TEST(MainComponentToolbar, MenuItemsPlaceHideMoveAndResetTheGroups)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1400, 800);
 
     // Row 0 (undo) to the bottom bar, row 4 (meters) hidden.
@@ -215,14 +216,14 @@ TEST(MainComponentToolbar, MenuItemsPlaceHideMoveAndResetTheGroups)
 
     // A fresh start reads back what the menu stored.
     main.reset();
-    main = std::make_unique<MainComponent>();
+    main = std::make_unique<SessionMain>();
     EXPECT_EQ(joined(groupsOnBar(*main, 1)), "undo,channels,scenes,pads,meters,visualiser,ducking,theme,cpu");
 }
 
 TEST(MainComponentToolbar, TheMenuTicksEachGroupsPlacementAndDisablesMovesOfHiddenGroups)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->handleToolbarMenuResult(2000 + 4 * 6); // ducking hidden
     juce::PopupMenu menu;
     main->addToolbarMenuItems(menu);
@@ -267,7 +268,7 @@ TEST(MainComponentToolbar, MovingAGroupTellsTheScreenReaderItsPlace)
 {
     ScreenReaderRunning reader;
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->handleToolbarMenuResult(2900 + 2 * 2); // scenes one to the left
     const auto spoken = reader.spokenTexts(1);
     ASSERT_FALSE(spoken.empty());
@@ -277,7 +278,7 @@ TEST(MainComponentToolbar, MovingAGroupTellsTheScreenReaderItsPlace)
 TEST(MainComponentToolbar, CtrlDraggingAGroupMovesItWithinAndBetweenTheBars)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1400, 800);
     // With an order stored the bars follow it in one pass, so the drop place reads left to right.
     main->handleToolbarMenuResult(MainComponent::toolbarMenuReset);
@@ -334,7 +335,7 @@ TEST(MainComponentToolbar, CtrlDraggingAGroupMovesItWithinAndBetweenTheBars)
 TEST(MainComponentToolbar, TheDuckingButtonFlipsTheSwitchAndShowsItsState)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     auto& button = main->getDuckingButton();
     ASSERT_TRUE(MixSwitches::duckingEnabled().load());
     button.triggerClick();

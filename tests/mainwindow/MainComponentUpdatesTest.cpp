@@ -2,12 +2,13 @@
 
 #include "app/OtaFlow.h"
 #include "app/UpdateCheck.h"
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 #include "support/Alerts.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SessionMain.h"
 #include "support/TempFolder.h"
 #include "support/TestSigner.h"
 #include "support/UpdateDocuments.h"
@@ -22,15 +23,6 @@ const std::string manifestPath = "/v1/tessaro-nomi/linux-x86_64/stable/latest.js
 const std::string webPath = "/vell/update";
 const juce::String running = "2.5.4";
 
-struct RemoteControlGuard
-{
-    ~RemoteControlGuard()
-    {
-        RemoteGuard::get().setUnderControl(false);
-        RemoteGuard::get().blockedHook = nullptr;
-    }
-};
-
 struct PageOpenerGuard
 {
     std::function<void()> saved = UpdateCheck::openDownloadPage();
@@ -42,7 +34,6 @@ struct MainUpdates : testing::Test
     TempFolder home;
     ScopedEnvironment config{"XDG_CONFIG_HOME", home.folder.getFullPathName().toRawUTF8()};
     UpdateSettingsGuard settingsGuard;
-    RemoteControlGuard remoteGuard;
     PageOpenerGuard pageGuard;
     LoopbackHttpServer server;
     TestSigner signer;
@@ -56,7 +47,7 @@ struct MainUpdates : testing::Test
         Ota::settings().webSite = server.base();
         Ota::settings().releaseKeys = {signer.publicKeyHex()};
         UpdateCheck::openDownloadPage() = [this] { ++pagesOpened; };
-        main = std::make_unique<MainComponent>();
+        main = std::make_unique<SessionMain>();
     }
 
     ~MainUpdates() override
@@ -314,9 +305,9 @@ TEST_F(MainUpdates, NoticeClicksUnderRemoteControl)
 {
     publishSigned("2.6.0");
     main->showUpdateNotice("2.6.0");
-    RemoteGuard::get().setUnderControl(true);
+    main->getSession().remoteGuard().setUnderControl(true);
     int blocked = 0;
-    RemoteGuard::get().blockedHook = [&] { ++blocked; };
+    main->getSession().remoteGuard().blockedHook = [&] { ++blocked; };
 
     main->updateNotice.mouseDown(mouseEventOn(main->updateNotice, {5, 5}));
     main->checkForUpdates(true);
@@ -332,7 +323,7 @@ TEST_F(MainUpdates, NoticeClicksUnderRemoteControl)
 
     // Released from remote control, the same click checks the signed manifest and offers its release;
     // only that request has reached the server.
-    RemoteGuard::get().setUnderControl(false);
+    main->getSession().remoteGuard().setUnderControl(false);
     main->updateNotice.mouseDown(mouseEventOn(main->updateNotice, {5, 5}));
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(

@@ -14,6 +14,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ScaleGuard.h"
+#include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
@@ -437,7 +438,7 @@ TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
     ScaleGuard scale;
     TempHome home;
     {
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         main->setStripWidth(134);
         main->handleViewMenuResult(MainComponent::viewMenuPeakHoldBase + 10);
         main->handleViewMenuResult(MainComponent::viewMenuUiZoomBase + 110);
@@ -449,7 +450,7 @@ TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
     }
     juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
 
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     EXPECT_EQ(main->mixerModel().stripWidth(), 134);
     EXPECT_EQ(main->getStrips()[0]->getWidth(), 134);
     EXPECT_EQ(main->mixerModel().getPeakHoldSeconds(), 10);

@@ -7,6 +7,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/WizardDriving.h"
 #include "visualiser/ui/VisualiserCanvas.h"
 #include "visualiser/ui/VisualiserContent.h"
@@ -83,7 +84,7 @@ TEST(MainComponentVisualiser, ModeAutoCycleFollowBpmAndIntensityChosenInTheWindo
     EXPECT_NEAR(MixerSettingsFile::saved(rig.home, "visIntensity").getDoubleValue(), 0.4, 1e-6);
 
     rig.main.reset();
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     rig.main->showVisualiser();
     auto* window = rig.main->getVisualiserWindow();
     ASSERT_NE(window, nullptr);
@@ -118,7 +119,7 @@ TEST(MainComponentVisualiser, PinningMovesItIntoTheSidebarAndItsPinButtonBringsT
 
     // A restart pins it again once the window is built.
     rig.main.reset();
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.main->getPinnedVisualiser() != nullptr; }));
 
     rig.main->getPinnedVisualiser()->pinButton.triggerClick();

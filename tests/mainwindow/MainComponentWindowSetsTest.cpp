@@ -10,6 +10,7 @@
 #include "support/MessagePump.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
@@ -131,7 +132,7 @@ TEST(MainComponentWindowSets, AStoredSetIsRecalledByItsKeyCommandAfterARestart)
 {
     TempHome home;
     {
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         main->setSize(1600, 1000);
         main->setMeterDocked(true);
         if (main->getDockedMeterStrip() == nullptr)
@@ -145,7 +146,7 @@ TEST(MainComponentWindowSets, AStoredSetIsRecalledByItsKeyCommandAfterARestart)
     values.set("meterDockShown", "0");
     MixerSettingsFile::write(home, values);
 
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1600, 1000);
     ASSERT_FALSE(main->isMeterDocked());
     ASSERT_TRUE(main->runKeyCommand("windowset.1"));
@@ -173,7 +174,7 @@ TEST(MainComponentWindowSets, BrokenStoredSetsAreIgnoredAndNothingStoredIsLost)
         values.set("windowSets", c.stored);
         values.set("stripWidth", "88");
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         EXPECT_EQ(main->loadWindowSets().size(), c.count) << c.stored;
         for (int i = 0; i < c.count; ++i)
             main->recallWindowSet(i);

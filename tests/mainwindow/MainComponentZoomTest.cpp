@@ -8,6 +8,7 @@
 #include "support/MixerSettingsFile.h"
 #include "support/ScaleGuard.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -39,7 +40,7 @@ TEST(MainComponentUiZoom, SettingTheZoomScalesTheDesktopUpdatesTheButtonAndStore
 {
     ScaleGuard scale;
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     EXPECT_EQ(main->getUiZoomButton().getButtonText(), "UI 100%");
     EXPECT_EQ(main->getUiZoomButton().getDescription(), "100 %");
 
@@ -62,7 +63,7 @@ TEST(MainComponentUiZoom, MenuViewMenuAndKeysReachTheZoom)
 {
     ScaleGuard scale;
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
 
     const auto menu = main->uiZoomMenu();
     EXPECT_EQ(MenuItems::topLevelTexts(menu).joinIntoString("|"), "80 %|90 %|100 %|110 %|125 %|150 %");
@@ -97,7 +98,7 @@ TEST(MainComponentUiZoom, EveryChoiceIsAnnouncedEvenWhenTheSizeStaysTheSame)
     ScaleGuard scale;
     TempHome home;
     ScreenReaderRunning reader;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setUiZoom(125, true);
     EXPECT_TRUE(reader.heard("UI Zoom 125 %"));
     // The same size again: written and announced again, the scale left as it is.

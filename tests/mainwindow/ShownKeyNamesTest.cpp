@@ -4,6 +4,7 @@
 #include "app/LangTables.h"
 #include "app/VellHelp.h"
 #include "mainwindow/MainComponent.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -118,7 +119,7 @@ TEST(ShownKeyNames, NoControlOfTheMainWindowNamesAnotherPlatformsKeysInBothLangu
         Lang::uiLanguage = language;
         Lang::installJuceStrings();
         TempHome home;
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         main->setSize(1600, 900);
         expectNoForeignKeyNames(*main, "main");
         main.reset();

@@ -13,6 +13,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -84,7 +85,7 @@ TEST(MainComponentProjects, SaveCloseAndOpenBringTheSameMixerBack)
     // A new start opens the most recent project, which the Save As put first.
     r.main.reset();
     ProjectRig::resetShared();
-    r.main = std::make_unique<MainComponent>();
+    r.main = std::make_unique<SessionMain>();
     EXPECT_EQ(r.main->getCurrentFile(), file);
     EXPECT_EQ(r.state(), saved);
     EXPECT_FALSE(r.main->hasProjectChanged());
@@ -280,7 +281,7 @@ TEST(MainComponentProjects, AMixerOf128AudioChannelsReopensAndUndoesWithAllOfThe
 
     r.main.reset();
     ProjectRig::resetShared();
-    r.main = std::make_unique<MainComponent>();
+    r.main = std::make_unique<SessionMain>();
     ASSERT_EQ(r.main->getCurrentFile(), file);
     pumpMessages(100);
     EXPECT_EQ(Alerts::count(), 0) << "no channel was renumbered or refused";
@@ -624,7 +625,7 @@ TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAsItsMixer)
 
     X11Support::tolerateXErrors();
     MainWindowRig::resetShared();
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     const std::pair<ChannelType, const char*> expected[] = {
         {ChannelType::audio, "Audio 1"}, {ChannelType::audio, "Audio 2"},     {ChannelType::audio, "Audio 3"},
         {ChannelType::audio, "Audio 4"}, {ChannelType::instrument, "Inst 1"}, {ChannelType::aux, "Aux 1"},

@@ -11,6 +11,7 @@
 #include "support/BlockDriver.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/Signals.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -46,7 +47,7 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
 {
     X11Support::tolerateXErrors();
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     runWithoutAudioDevice(*main);
     // The main window lists its open device; the test's list of present devices replaces that one.
     ListedDevice listed("Scene Device");

@@ -10,7 +10,9 @@
 #include "projects/StripMutes.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
+#include "support/FakeEngineHost.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 #include "support/NoAudioDevice.h"
@@ -57,7 +59,7 @@ struct SceneRig
     }
 
     TempHome home;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+    std::unique_ptr<MainComponent> main = std::make_unique<SessionMain>();
 };
 
 juce::var withStrips(const juce::var& state, std::initializer_list<std::pair<int, int>> keep)
@@ -197,10 +199,12 @@ TEST(MainComponentScenes, LateSettingsAreLimitedAndStoredAndTheLoadTimingLogGrow
     object->setProperty("ducking", false);
     object->setProperty("tempo", 500.0);
     object->setProperty("ioNames", R"({"im:2": "Kick"})");
-    int hookCalls = 0;
-    IoNames::changedHook = [&] { ++hookCalls; };
-    r.main->applyMixerState(state);
-    IoNames::changedHook = nullptr;
+    FakeEngineHost names;
+    const int& hookCalls = names.changes;
+    {
+        const HostedEngineScope hosted{names};
+        r.main->applyMixerState(state);
+    }
 
     EXPECT_EQ(r.main->getEngine().playerGain().load(), 0.0f);
     EXPECT_DOUBLE_EQ(r.main->settingsFile()->getDoubleValue("playerVolumeDb"), -60.0);

@@ -13,7 +13,9 @@ namespace
 {
 struct CustomerRig
 {
-    CustomerRig()
+    CustomerRig() : CustomerRig(ownGuard) {}
+    /** A controller over a guard that outlives it. */
+    explicit CustomerRig(RemoteGuard& outside) : guard(outside)
     {
         X11Support::tolerateXErrors();
         main.setSize(1200, 700);
@@ -31,9 +33,11 @@ struct CustomerRig
         actions.status = s;
         customer.refresh();
     }
+    RemoteGuard ownGuard;
+    RemoteGuard& guard;
     FakeHelpActions actions;
     juce::Component main;
-    VeyraHelp::Customer customer{actions, main};
+    VeyraHelp::Customer customer{actions, main, guard};
     int layouts = 0, ended = 0, liveTicks = 0;
 };
 } // namespace
@@ -52,14 +56,14 @@ TEST(HelpCustomer, TheSheetShowsTheCodeOnlyWhenWantedButAHelpersRequestAlways)
     rig.to(helpStatus(3, "Ana"));
     ASSERT_NE(rig.customer.sheet, nullptr);
     EXPECT_EQ(rig.customer.sheet->title, "Ana wants to help");
-    EXPECT_FALSE(RemoteGuard::get().underControl);
+    EXPECT_FALSE(rig.guard.underControl);
 }
 
 TEST(HelpCustomer, LiveControlArmsTheGuardShowsTheChipAndEndsOnceWithTheEndSheet)
 {
     CustomerRig rig;
     rig.to(helpStatus(6, "Ana"));
-    EXPECT_TRUE(RemoteGuard::get().underControl);
+    EXPECT_TRUE(rig.guard.underControl);
     EXPECT_NE(rig.customer.sheet, nullptr);
     EXPECT_FALSE(rig.customer.chip.isVisible());
 
@@ -93,7 +97,7 @@ TEST(HelpCustomer, LiveControlArmsTheGuardShowsTheChipAndEndsOnceWithTheEndSheet
     over.endReason = 6;
     rig.to(over);
     EXPECT_EQ(rig.ended, 1);
-    EXPECT_FALSE(RemoteGuard::get().underControl);
+    EXPECT_FALSE(rig.guard.underControl);
     EXPECT_FALSE(rig.customer.chip.isVisible());
     EXPECT_FALSE(rig.customer.pointer.isVisible());
     ASSERT_NE(rig.customer.sheet, nullptr) << "the end notice shows once";
@@ -114,7 +118,7 @@ TEST(HelpCustomer, AHeldBackFileDialogAsksForConsentWhileLive)
 {
     CustomerRig rig;
     rig.to(helpStatus(7, "Ana"));
-    auto& guard = RemoteGuard::get();
+    auto& guard = rig.guard;
     guard.noteRemoteInput();
     EXPECT_FALSE(guard.mayOpenFileDialog());
     ASSERT_NE(rig.customer.sheet, nullptr);
@@ -130,18 +134,19 @@ TEST(HelpCustomer, AHeldBackFileDialogAsksForConsentWhileLive)
 
 TEST(HelpCustomer, ARefusedActionShowsTheRemoteHelpNoticeAndTheHooksGoWithTheController)
 {
+    RemoteGuard guard;
     {
-        CustomerRig rig;
+        CustomerRig rig(guard);
         rig.to(helpStatus(7, "Ana"));
-        EXPECT_TRUE(RemoteGuard::get().blockUnderControl());
+        EXPECT_TRUE(guard.blockUnderControl());
         ASSERT_TRUE(Alerts::waitForCount(1));
         EXPECT_EQ(Alerts::top()->getName(), "Remote Help");
         EXPECT_TRUE(Alerts::message(*Alerts::top())
                         .endsWith("Not available while Remote Help is on. End the session first."));
     }
-    EXPECT_FALSE(RemoteGuard::get().underControl);
-    EXPECT_FALSE(RemoteGuard::get().blockedHook);
-    EXPECT_FALSE(RemoteGuard::get().consentHook);
+    EXPECT_FALSE(guard.underControl);
+    EXPECT_FALSE(guard.blockedHook);
+    EXPECT_FALSE(guard.consentHook);
 }
 
 TEST(HelpCustomer, TheTimerPumpsOnlyWhileLive)

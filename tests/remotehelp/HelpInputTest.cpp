@@ -69,10 +69,11 @@ VeyraHelp::InputEvent mouse(int32_t type, float x, float y, bool left)
     return e;
 }
 
+/** A guard under control, as while a helper works the program. */
 struct GuardReset
 {
-    GuardReset() { RemoteGuard::get().setUnderControl(true); }
-    ~GuardReset() { RemoteGuard::get().setUnderControl(false); }
+    GuardReset() { guard.setUnderControl(true); }
+    RemoteGuard guard;
 };
 
 using E = VeyraHelp::InputEvent;
@@ -84,27 +85,27 @@ TEST(HelpInput, AClickAndADragReachTheSharedComponentUnderThePointAndCountAsRemo
     Window w;
     bool held = false, blocked = false;
 
-    EXPECT_TRUE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.25f, 0.5f, false), &w));
-    EXPECT_FALSE(RemoteGuard::get().remoteInputSeen) << "hovering is not remote input";
+    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.25f, 0.5f, false),
+                                       &w, guardReset.guard));
+    EXPECT_FALSE(guardReset.guard.remoteInputSeen) << "hovering is not remote input";
     ASSERT_FALSE(w.shared.moves.empty());
     EXPECT_EQ(w.shared.moves.back(), juce::Point<float>(100.0f, 100.0f));
 
     auto press = mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true);
     press.shift = true;
-    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, press, &w));
+    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, press, &w, guardReset.guard));
     EXPECT_TRUE(held);
-    EXPECT_TRUE(RemoteGuard::get().remoteInputSeen);
+    EXPECT_TRUE(guardReset.guard.remoteInputSeen);
     ASSERT_EQ(w.shared.downs.size(), 1u);
     EXPECT_EQ(w.shared.downs[0], juce::Point<float>(100.0f, 100.0f));
     EXPECT_TRUE(w.shared.shiftDown) << "a helper's shift-click is a shift-click";
 
-    EXPECT_TRUE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.3f, 0.6f, true), &w));
+    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.3f, 0.6f, true), &w,
+                                       guardReset.guard));
     ASSERT_EQ(w.shared.drags.size(), 1u);
     EXPECT_EQ(w.shared.drags[0], juce::Point<float>(120.0f, 120.0f));
-    EXPECT_TRUE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::release, 0.3f, 0.6f, false), &w));
+    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::release, 0.3f, 0.6f, false),
+                                       &w, guardReset.guard));
     EXPECT_FALSE(held);
     EXPECT_EQ(w.shared.ups.size(), 1u);
     EXPECT_TRUE(w.mine.downs.empty());
@@ -115,16 +116,16 @@ TEST(HelpInput, APressOverANoRemoteComponentIsSwallowedWithItsDragAndRelease)
     GuardReset guardReset;
     Window w;
     bool held = false, blocked = false;
-    EXPECT_FALSE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.75f, 0.5f, false), &w));
-    EXPECT_FALSE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.75f, 0.5f, true), &w));
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.75f, 0.5f, false),
+                                        &w, guardReset.guard));
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.75f, 0.5f, true),
+                                        &w, guardReset.guard));
     EXPECT_TRUE(blocked);
     // Dragged onto the shared half and released there: still nothing, until every button is up.
-    EXPECT_FALSE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.25f, 0.5f, true), &w));
-    EXPECT_FALSE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::release, 0.25f, 0.5f, false), &w));
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.25f, 0.5f, true),
+                                        &w, guardReset.guard));
+    EXPECT_FALSE(VeyraHelp::injectInput(
+        held, blocked, mouse(VeyraHelp::InputKind::release, 0.25f, 0.5f, false), &w, guardReset.guard));
     EXPECT_FALSE(blocked);
     EXPECT_FALSE(held);
     EXPECT_TRUE(w.mine.downs.empty());
@@ -134,8 +135,8 @@ TEST(HelpInput, APressOverANoRemoteComponentIsSwallowedWithItsDragAndRelease)
     EXPECT_TRUE(w.shared.ups.empty());
 
     // The next press on the shared half is delivered again.
-    EXPECT_TRUE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true), &w));
+    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true),
+                                       &w, guardReset.guard));
     EXPECT_EQ(w.shared.downs.size(), 1u);
 }
 
@@ -145,11 +146,11 @@ TEST(HelpInput, APressOnASharedComponentReleasedOverANoRemoteOneEndsOutsideTheWi
     Window w;
     bool held = false, blocked = false;
     // The press comes without a move before it: it still lands on the component under it.
-    ASSERT_TRUE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true), &w));
+    ASSERT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true),
+                                       &w, guardReset.guard));
     ASSERT_EQ(w.shared.downs.size(), 1u);
-    EXPECT_FALSE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::release, 0.75f, 0.5f, false), &w));
+    EXPECT_FALSE(VeyraHelp::injectInput(
+        held, blocked, mouse(VeyraHelp::InputKind::release, 0.75f, 0.5f, false), &w, guardReset.guard));
     EXPECT_FALSE(held);
     ASSERT_EQ(w.shared.ups.size(), 1u);
     EXPECT_EQ(w.shared.ups[0], juce::Point<float>(-10.0f, -10.0f));
@@ -167,7 +168,7 @@ TEST(HelpInput, TheWheelReachesASharedComponentOnlyWithItsDetails)
     wheel.wheelY = -0.25f;
     wheel.smooth = true;
     wheel.reversed = true;
-    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, wheel, &w));
+    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, wheel, &w, guardReset.guard));
     ASSERT_EQ(w.shared.wheels.size(), 1u);
     EXPECT_FLOAT_EQ(w.shared.wheels[0].deltaX, 0.1f);
     EXPECT_FLOAT_EQ(w.shared.wheels[0].deltaY, -0.25f);
@@ -176,7 +177,7 @@ TEST(HelpInput, TheWheelReachesASharedComponentOnlyWithItsDetails)
     EXPECT_FALSE(w.shared.wheels[0].isInertial);
 
     wheel.x = 0.75f;
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, wheel, &w));
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, wheel, &w, guardReset.guard));
     EXPECT_TRUE(w.mine.wheels.empty());
 }
 
@@ -223,7 +224,7 @@ TEST(HelpInput, KeysBecomeTheFrameworksKeyCodesWithTheTypedText)
         e.keyCode = c.key;
         e.character = c.character;
         e.ctrl = c.ctrl;
-        EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, e, &w)) << c.what;
+        EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, e, &w, guardReset.guard)) << c.what;
         ASSERT_EQ(w.shared.keys.size(), 1u) << c.what;
         EXPECT_EQ(w.shared.keys[0].getKeyCode(), c.code) << c.what;
         EXPECT_EQ(w.shared.keys[0].getTextCharacter(), c.text) << c.what;
@@ -232,24 +233,26 @@ TEST(HelpInput, KeysBecomeTheFrameworksKeyCodesWithTheTypedText)
 
     E nothing;
     nothing.kind = VeyraHelp::InputKind::key;
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, nothing, &w)) << "no key and no character";
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, nothing, &w, guardReset.guard))
+        << "no key and no character";
 
     ASSERT_TRUE(focus(w.mine));
     E a;
     a.kind = VeyraHelp::InputKind::key;
     a.character = 'a';
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, a, &w));
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, a, &w, guardReset.guard));
     EXPECT_TRUE(w.mine.keys.empty()) << "typing never reaches a component that is not shared";
 }
 
 TEST(HelpInput, AWindowWithoutAPeerTakesNothing)
 {
+    GuardReset guardReset;
     Recorder loose;
     loose.setSize(100, 100);
     bool held = false, blocked = false;
-    EXPECT_FALSE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.5f, 0.5f, true), &loose));
-    EXPECT_FALSE(
-        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.5f, 0.5f, true), nullptr));
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.5f, 0.5f, true),
+                                        &loose, guardReset.guard));
+    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.5f, 0.5f, true),
+                                        nullptr, guardReset.guard));
     EXPECT_TRUE(loose.downs.empty());
 }

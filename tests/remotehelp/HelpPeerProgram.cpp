@@ -122,7 +122,7 @@ int customer(const Record& record)
         return record.fail("not connected to the helper, phase " + juce::String(help.helpStatus().phase));
     record.line("connected to the helper");
     // The controller brings the guard up on its next look at the status.
-    if (!pumpMessagesUntil([] { return RemoteGuard::get().underControl; }, 10000))
+    if (!pumpMessagesUntil([&] { return customer.guard.underControl; }, 10000))
         return record.fail("the guard is off while the helper controls");
 
     if (!pumpMessagesUntil([&] { return patch.clicks > 0; }, 120000))
@@ -136,7 +136,7 @@ int customer(const Record& record)
     saveArtefact(main.createComponentSnapshot(main.getLocalBounds()), "remotehelp/two-programs-customer");
 
     // The helper ends the session from its program: control goes back.
-    if (!pumpMessagesUntil([] { return !RemoteGuard::get().underControl; }, 60000))
+    if (!pumpMessagesUntil([&] { return !customer.guard.underControl; }, 60000))
         return record.fail("still under control");
     if (!pumpMessagesUntil([&] { return !customer.chip.isVisible(); }, 10000))
         return record.fail("the chip stays in the bar");

@@ -25,7 +25,8 @@ struct SheetRig
         return image;
     }
     FakeHelpActions actions;
-    VeyraHelp::Sheet sheet{actions};
+    RemoteGuard guard;
+    VeyraHelp::Sheet sheet{actions, guard};
     int closes = 0;
 };
 
@@ -95,7 +96,7 @@ TEST(HelpSheet, AMirrorWithoutANameHasNoFallbackWhileTheFileQuestionHasOne)
     EXPECT_EQ(visibleButtons(rig.sheet), (std::vector<juce::String>{"Not now", "Allow", "x"}));
     rig.shot("consent");
 
-    auto& guard = RemoteGuard::get();
+    auto& guard = rig.guard;
     guard.setUnderControl(true);
     const auto before = juce::Time::getMillisecondCounter();
     rig.sheet.primaryButton.onClick();
@@ -161,7 +162,8 @@ TEST(HelpSheet, TheSheetIsLeftOutOfTheHelpersPictures)
     mixer.setBounds(window.getLocalBounds());
     window.addAndMakeVisible(mixer);
     FakeHelpActions actions;
-    VeyraHelp::Sheet sheet(actions);
+    RemoteGuard guard;
+    VeyraHelp::Sheet sheet(actions, guard);
     sheet.setBounds(window.getLocalBounds());
     window.addAndMakeVisible(sheet);
     sheet.update(helpStatus(7), true);

@@ -1,4 +1,4 @@
-#include "remotehelp/RemoteGuard.h"
+#include "app/AppSession.h"
 
 #include "support/MainWindowRig.h"
 
@@ -6,17 +6,6 @@
 
 namespace
 {
-struct GuardReset
-{
-    ~GuardReset()
-    {
-        auto& guard = RemoteGuard::get();
-        guard.setUnderControl(false);
-        guard.consentHook = nullptr;
-        guard.blockedHook = nullptr;
-    }
-};
-
 juce::FileChooserDialogBox* openFileDialog()
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -35,15 +24,14 @@ void closeFileDialogs()
 
 struct RemoteGuardMainWindow : testing::Test
 {
-    GuardReset reset;
     MainWindowRig rig;
     int refused = 0;
     int asked = 0;
 
     void SetUp() override
     {
-        RemoteGuard::get().blockedHook = [this] { ++refused; };
-        RemoteGuard::get().consentHook = [this] { ++asked; };
+        rig.main->getSession().remoteGuard().blockedHook = [this] { ++refused; };
+        rig.main->getSession().remoteGuard().consentHook = [this] { ++asked; };
     }
     void TearDown() override { closeFileDialogs(); }
 };
@@ -52,7 +40,7 @@ struct RemoteGuardMainWindow : testing::Test
 TEST_F(RemoteGuardMainWindow, QuitRestartImportAndAManualUpdateCheckAreRefusedUnderControl)
 {
     auto& main = *rig.main;
-    RemoteGuard::get().setUnderControl(true);
+    rig.main->getSession().remoteGuard().setUnderControl(true);
     main.setProjectChanged(true);
 
     main.requestQuit();
@@ -66,7 +54,7 @@ TEST_F(RemoteGuardMainWindow, QuitRestartImportAndAManualUpdateCheckAreRefusedUn
     EXPECT_EQ(openFileDialog(), nullptr);
 
     // Once the session is over the same quit asks about the unsaved changes as always.
-    RemoteGuard::get().setUnderControl(false);
+    rig.main->getSession().remoteGuard().setUnderControl(false);
     main.requestQuit();
     MainWindowRig::answer("Unsaved Changes", "Cancel");
     EXPECT_EQ(refused, 5);
@@ -75,7 +63,7 @@ TEST_F(RemoteGuardMainWindow, QuitRestartImportAndAManualUpdateCheckAreRefusedUn
 TEST_F(RemoteGuardMainWindow, AFileDialogAfterARemoteClickWaitsForConsentOneTheCustomerOpensDoesNot)
 {
     auto& main = *rig.main;
-    auto& guard = RemoteGuard::get();
+    auto& guard = rig.main->getSession().remoteGuard();
     guard.setUnderControl(true);
 
     // Under control but before any remote input: the customer's own Open opens at once.

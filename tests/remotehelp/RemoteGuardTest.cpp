@@ -2,34 +2,27 @@
 
 #include <gtest/gtest.h>
 
-namespace
+TEST(RemoteGuard, StartsFreeAndSharesNothingWithAnotherGuard)
 {
-/** Leaves the process-wide guard free and without hooks, whatever a test did. */
-struct GuardReset
-{
-    GuardReset() { reset(); }
-    ~GuardReset() { reset(); }
-    static void reset()
-    {
-        auto& guard = RemoteGuard::get();
-        guard.setUnderControl(false);
-        guard.lastRemoteInputMs = 0;
-        guard.consentHook = nullptr;
-        guard.blockedHook = nullptr;
-    }
-};
-} // namespace
-
-TEST(RemoteGuard, IsOneSharedGuardThatStartsFree)
-{
-    GuardReset reset;
-    auto& guard = RemoteGuard::get();
-    EXPECT_EQ(&guard, &RemoteGuard::get());
+    RemoteGuard guard;
     EXPECT_FALSE(guard.underControl);
     EXPECT_FALSE(guard.remoteInputSeen);
     EXPECT_EQ(guard.consentUntilMs, 0u);
     EXPECT_FALSE(guard.blockedHook);
     EXPECT_FALSE(guard.consentHook);
+
+    // Another session's helper controls that session's program only.
+    RemoteGuard other;
+    int refused = 0;
+    other.blockedHook = [&] { ++refused; };
+    other.setUnderControl(true);
+    other.noteRemoteInputAt(5000);
+    EXPECT_FALSE(guard.underControl);
+    EXPECT_FALSE(guard.remoteInputSeen);
+    EXPECT_TRUE(guard.mayOpenFileDialogAt(5001));
+    EXPECT_FALSE(guard.blockUnderControl());
+    EXPECT_TRUE(other.blockUnderControl());
+    EXPECT_EQ(refused, 1);
 }
 
 TEST(RemoteGuard, HoldsBackOnlyDialogsWithinThreeSecondsOfARemoteInput)
@@ -53,8 +46,7 @@ TEST(RemoteGuard, HoldsBackOnlyDialogsWithinThreeSecondsOfARemoteInput)
         };
         for (const auto& c : cases)
         {
-            GuardReset reset;
-            auto& guard = RemoteGuard::get();
+            RemoteGuard guard;
             int asked = 0;
             guard.consentHook = [&] { ++asked; };
             guard.setUnderControl(true);
@@ -70,8 +62,7 @@ TEST(RemoteGuard, APermissionRunsSixtySecondsFromTheClickAndAlsoAcrossTheWrap)
 {
     for (const uint32_t click : {5000u, 0xffffffffu - 20000u})
     {
-        GuardReset reset;
-        auto& guard = RemoteGuard::get();
+        RemoteGuard guard;
         int asked = 0;
         guard.consentHook = [&] { ++asked; };
         guard.setUnderControl(true);
@@ -87,8 +78,7 @@ TEST(RemoteGuard, APermissionRunsSixtySecondsFromTheClickAndAlsoAcrossTheWrap)
 
 TEST(RemoteGuard, SwitchingControlDropsThePermissionAndTheInputStampButARefreshKeepsThem)
 {
-    GuardReset reset;
-    auto& guard = RemoteGuard::get();
+    RemoteGuard guard;
     guard.setUnderControl(true);
     guard.noteRemoteInputAt(100);
     guard.allowFileDialogsFrom(100);
@@ -108,8 +98,7 @@ TEST(RemoteGuard, SwitchingControlDropsThePermissionAndTheInputStampButARefreshK
 
 TEST(RemoteGuard, RefusesGuardedActionsOnlyUnderControlAndEvenWithoutANotice)
 {
-    GuardReset reset;
-    auto& guard = RemoteGuard::get();
+    RemoteGuard guard;
     int told = 0;
     guard.blockedHook = [&] { ++told; };
     EXPECT_FALSE(guard.blockUnderControl());

@@ -10,6 +10,7 @@
 #include "support/JackTestServer.h"
 #include "support/MainWindowRig.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/Signals.h"
 #include "support/ToneMeasure.h"
 
@@ -58,7 +59,7 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
         values.set("deviceOut" + juce::String(n) + "Delay", juce::String(delaysMs[(size_t) n - 1]));
     }
     MixerSettingsFile::write(rig.home, values);
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     auto& main = *rig.main;
     auto& engine = main.getEngine();
     for (int j = 0; j < 4; ++j)

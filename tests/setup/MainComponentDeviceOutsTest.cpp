@@ -12,6 +12,7 @@
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ protected:
     {
         rig->main.reset();
         MixerSettingsFile::write(rig->home, values);
-        rig->main = std::make_unique<MainComponent>();
+        rig->main = std::make_unique<SessionMain>();
     }
     juce::String saved(const juce::String& key) const { return MixerSettingsFile::saved(rig->home, key); }
 
@@ -74,9 +75,10 @@ TEST_F(DeviceOuts, StoredGainsAndDelaysAreRestoredWithinTheirRanges)
         EXPECT_EQ(engine.deviceOut(c.index).route.isConnected(), c.connected);
         EXPECT_EQ(engine.deviceOut(c.index).enabled.load(), c.connected);
     }
-    EXPECT_EQ(IoNames::deviceOutNameHook(4), "Headphones");
-    EXPECT_EQ(IoNames::deviceOutNameHook(0), "");
-    EXPECT_EQ(IoNames::deviceOutNameHook(5), "");
+    ASSERT_NE(IoNames::host(), nullptr);
+    EXPECT_EQ(IoNames::host()->deviceOutName(4), "Headphones");
+    EXPECT_EQ(IoNames::host()->deviceOutName(0), "");
+    EXPECT_EQ(IoNames::host()->deviceOutName(5), "");
 }
 
 TEST_F(DeviceOuts, AnAbsentStoredDeviceIsShownTickedAndUnavailable)
@@ -103,7 +105,7 @@ TEST_F(DeviceOuts, AnAbsentStoredDeviceIsShownTickedAndUnavailable)
 TEST_F(DeviceOuts, InAChannelsMenuTheIdsCarryTheOutputAndUseNeedsADevice)
 {
     const int base = 3000000 + 1000 * 2;
-    auto menu = IoNames::deviceOutMenuHook(2, 0);
+    auto menu = main().buildDeviceOutMenu(2, 0);
     auto use = MenuItems::find(menu, base + 5);
     ASSERT_TRUE(use.has_value());
     EXPECT_FALSE(use->isEnabled);
@@ -112,7 +114,7 @@ TEST_F(DeviceOuts, InAChannelsMenuTheIdsCarryTheOutputAndUseNeedsADevice)
     EXPECT_EQ(MenuItems::find(menu, base + 101)->text, "Headphones");
 
     main().chooseDeviceOut(2, 101, {});
-    menu = IoNames::deviceOutMenuHook(2, 1);
+    menu = main().buildDeviceOutMenu(2, 1);
     use = MenuItems::find(menu, base + 5);
     EXPECT_TRUE(use->isEnabled);
     EXPECT_TRUE(use->isTicked);

@@ -12,6 +12,7 @@
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/SessionMain.h"
 #include "support/WizardDriving.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/WindowManagedTest.h"
@@ -71,7 +72,7 @@ protected:
     void restart()
     {
         rig.main.reset();
-        rig.main = std::make_unique<MainComponent>();
+        rig.main = std::make_unique<SessionMain>();
     }
 
     SwitchesGuard switches;

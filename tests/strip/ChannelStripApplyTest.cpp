@@ -10,6 +10,7 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/StripControls.h"
 #include "support/EngineRig.h"
+#include "support/FakeEngineHost.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 
@@ -431,9 +432,11 @@ TEST(ChannelStripApply, RoutingListsAreRebuiltOnlyWhenSomeStripsRoutingChanged)
     EXPECT_FALSE(stray()) << "a name the pickers show changed";
 
     a.outputBox().addItem("stray", 0x7777);
-    const auto savedHook = IoNames::sumBusesHook;
-    IoNames::sumBusesHook = [] { return std::vector<std::pair<int, juce::String>>{{501, "Drums"}}; };
-    ChannelStrip::refreshRoutingListsIfChanged(mixer);
-    IoNames::sumBusesHook = savedHook;
+    {
+        FakeEngineHost host;
+        host.sums = {{501, "Drums"}};
+        const HostedEngineScope hosted{host};
+        ChannelStrip::refreshRoutingListsIfChanged(mixer);
+    }
     EXPECT_FALSE(stray()) << "a new sum bus";
 }

@@ -6,6 +6,7 @@
 #include "strip/RoutingGraphCache.h"
 #include "strip/StripButtons.h"
 #include "support/EngineRig.h"
+#include "support/FakeEngineHost.h"
 
 #include <functional>
 #include <map>
@@ -18,16 +19,19 @@ using namespace IoRouting;
 namespace
 {
 /** A small mixer: strips side by side in one container, four hardware channels each way, one running
-    application and one jam-room peer. Every hook and name it sets is put back. */
+    application and one jam-room peer, the engine's host of the test's own. Every name it sets is put
+    back. */
 struct Mixer
 {
     MixerStrips& mixer;
+    FakeEngineHost host;
+    HostedEngineScope hosted{host};
     explicit Mixer(MixerStrips& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         IoNames::appInputs[0x123] = {"player.exe", "Player", true};
-        IoNames::jamPeersHook = [] { return std::vector<int>{2}; };
+        host.peerSlots = {2};
         master = &add(ChannelType::master, 1);
     }
     ~Mixer()
@@ -36,8 +40,6 @@ struct Mixer
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
         IoNames::appInputs.erase(0x123);
-        IoNames::jamPeersHook = nullptr;
-        IoNames::deviceNameForChannelHook = nullptr;
     }
 
     ChannelStrip& add(ChannelType type, int number)
@@ -278,7 +280,7 @@ TEST(ChannelStripRoutingLists, AVirtualCableCarryingAnOutputCannotAlsoFeedAnothe
 {
     MixerStrips mixer;
     Mixer m{mixer};
-    IoNames::deviceNameForChannelHook = [](bool, int channel)
+    m.host.channelDevice = [](bool, int channel)
     { return channel == 3 ? juce::String("Cable A") : juce::String(); };
     auto& a1 = m.add(ChannelType::audio, 1);
     auto& a2 = m.add(ChannelType::audio, 2);
@@ -430,11 +432,7 @@ TEST(ChannelStripRoutingLists, SendListsOfferBusesByTheStripsKind)
     Mixer m{model};
     auto& audio = m.add(ChannelType::audio, 1);
     auto& group = m.add(ChannelType::group, 1);
-    const juce::ScopedValueSetter<decltype(IoNames::sumBusesHook)> sums(
-        IoNames::sumBusesHook,
-        [] {
-            return std::vector<std::pair<int, juce::String>>{{300, "Sum 1"}};
-        });
+    m.host.sums = {{300, "Sum 1"}};
 
     struct Case
     {

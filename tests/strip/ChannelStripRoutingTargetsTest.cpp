@@ -14,7 +14,6 @@ struct NamesGuard
         IoNames::namesFollowHardware = follow;
         IoNames::portNames = custom;
         IoNames::hardwareOutputNames.clear();
-        IoNames::deviceNameForChannelHook = nullptr;
     }
     bool follow;
     std::map<juce::String, juce::String> custom;

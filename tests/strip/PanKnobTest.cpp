@@ -6,6 +6,7 @@
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/RecordingGraphics.h"
+#include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
@@ -19,7 +20,7 @@ TEST(PanKnob, TheMainWindowHoldsTheModeHookWhileItExists)
     TempHome home;
     ThemeGuard themes;
     EXPECT_FALSE(PanKnob::modeChangedHook());
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     ASSERT_TRUE(PanKnob::modeChangedHook());
     PanKnob::modeChangedHook()();
     main.reset();

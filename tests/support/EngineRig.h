@@ -6,6 +6,7 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
+#include "jamroom/client/VeyraAudioBridge.h"
 #include "support/FakeAudioDevice.h"
 
 /** A headless engine on a fake device: channels are added as the strips would add them, and the test
@@ -103,7 +104,8 @@ public:
     int block;
     double sampleRate;
     FakeAudioDevice device;
-    AudioEngine engine;
+    VeyraAudioBridge jamBridge;
+    AudioEngine engine{jamBridge};
     std::vector<std::unique_ptr<Channel>> owned;
     std::vector<Signal> inputs, outputs;
     std::vector<const float*> inputPointers;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainComponent.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,7 @@ struct MainWindowOnScreen
     {
         window.setUsingNativeTitleBar(false);
         window.setTitleBarHeight(0);
-        main = new MainComponent();
+        main = new SessionMain();
         window.setContentOwned(main, false);
         window.setContentComponentSize(size.x, size.y);
         window.setVisible(true);

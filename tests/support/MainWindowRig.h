@@ -7,6 +7,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -50,5 +51,5 @@ struct MainWindowRig
     }
 
     TempHome home;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+    std::unique_ptr<MainComponent> main = std::make_unique<SessionMain>();
 };

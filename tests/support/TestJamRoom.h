@@ -7,7 +7,7 @@
 
 #include "jamroom/client/VeyraAudioBridge.h"
 
-/** A jam room of the test's own, attached to the process-wide audio bridge while it lives: each peer
+/** A jam room of the test's own, attached to an engine's audio bridge while it lives: each peer
     slot with an amplitude above 0 delivers a tone (the right side at half the level, the phase counted
     from the slot's first pull), and every frame the engine pushes is kept. Nothing allocates in the
     pull and push functions, so the room can take part in allocation tests. */
@@ -16,18 +16,17 @@ class TestJamRoom
 public:
     static constexpr double toneHz = 750.0;
 
-    explicit TestJamRoom(int pushCapacity = 1 << 20)
-        : pushedLeft((size_t) pushCapacity), pushedRight((size_t) pushCapacity)
+    explicit TestJamRoom(VeyraAudioBridge& into, int pushCapacity = 1 << 20)
+        : bridge(into), pushedLeft((size_t) pushCapacity), pushedRight((size_t) pushCapacity)
     {
-        bridge().reset();
+        bridge.reset();
         attach();
     }
 
-    ~TestJamRoom() { bridge().reset(); }
+    ~TestJamRoom() { bridge.reset(); }
 
-    static VeyraAudioBridge& bridge() { return VeyraAudioBridge::get(); }
-    void attach() { bridge().attach(reinterpret_cast<VeyraClient*>(this), &push, &pull); }
-    void detach() { bridge().attach(nullptr, nullptr, nullptr); }
+    void attach() { bridge.attach(reinterpret_cast<VeyraClient*>(this), &push, &pull); }
+    void detach() { bridge.attach(nullptr, nullptr, nullptr); }
 
     /** The tone a slot delivered at its frame k (left side). */
     double toneAt(int slot, long frame, double rate) const
@@ -35,6 +34,7 @@ public:
         return amplitude[(size_t) slot] * std::sin(2.0 * std::numbers::pi * toneHz * (double) frame / rate);
     }
 
+    VeyraAudioBridge& bridge;
     std::array<float, VeyraAudioBridge::numSlots> amplitude{};
     std::array<long, VeyraAudioBridge::numSlots> framesPulled{};
     std::vector<float> pushedLeft, pushedRight;

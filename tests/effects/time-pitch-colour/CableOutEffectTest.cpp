@@ -47,6 +47,8 @@ struct RouterRig
     RouterRig()
     {
         fx.prepare(rate, block);
+        // As a strip hands its engine's private-room flag to an Output Router it puts on a slot.
+        fx.followPrivateRoom(&rig.engine.jamBridge().privateRoom);
         auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         (void) master;
         auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
@@ -82,9 +84,10 @@ struct RouterRig
         return d != nullptr ? d->recorded(channel) : std::vector<float>();
     }
 
-    TestJamRoom room;
+    // The effect outlives the engine that plays it; the room goes before the engine's bridge.
     CableOutEffect fx;
     EngineRig rig{block, rate, 2, 2};
+    TestJamRoom room{rig.engine.jamBridge()};
     std::vector<std::vector<float>> out;
 };
 
@@ -201,7 +204,7 @@ TEST_F(CableOutEffectTest, SendOnlySilencesTheChannelAndAPrivateRoomSilencesTheD
     r.fx.setParam(CableOutEffect::mode, 0.0f);
     PumpedOutputDevice::findOpen("Cable A")->clearRecording();
     {
-        const SwitchScope<bool> privateRoom(VeyraAudioBridge::get().privateRoom, true);
+        const SwitchScope<bool> privateRoom(r.rig.engine.jamBridge().privateRoom, true);
         r.play(tone);
     }
     EXPECT_EQ(Signals::peak(RouterRig::heard("Cable A"), 2400, 20000), 0.0f);

@@ -91,13 +91,11 @@ protected:
         VeyraAuth::servers().signIn = auth.origin();
         StandIn::events.clear();
         StandIn::peers.clear();
-        VeyraAudioBridge::get().reset();
     }
     ~VeyraClientTest() override
     {
         client.reset();
         VeyraAuth::replaceAccount(account, nullptr);
-        VeyraAudioBridge::get().reset();
         VeyraAuth::servers() = saved;
     }
 
@@ -110,6 +108,7 @@ protected:
     void start(bool standIn, const juce::String& address = {})
     {
         VeyraClient::Options options;
+        options.audioBridge = &bridge;
         options.version = "2.5.4";
         options.serviceAddress = address.isNotEmpty() ? address : juce::String("wss://127.0.0.1:9/ws");
         if (standIn)
@@ -139,6 +138,7 @@ protected:
     FakeSignInServer auth;
     VeyraAuth::Servers saved = VeyraAuth::servers();
     std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount();
+    VeyraAudioBridge bridge;
     std::unique_ptr<VeyraClient> client;
     juce::StringArray spoken;
     int changes = 0;
@@ -289,7 +289,6 @@ TEST_F(VeyraClientTest, PumpPostedBeforeTheClientWentDoesNothing)
 TEST_F(VeyraClientTest, PersonGainsAndMutesBecomeSlotGains)
 {
     start(true);
-    auto& bridge = VeyraAudioBridge::get();
     client->state().inRoom = true;
     StandIn::peers = {StandIn::peer(3, "a", 1), StandIn::peer(5, "b", 0), StandIn::peer(7, "c", 1)};
     client->setPersonAudio("a", -6.0f, false);
@@ -317,7 +316,6 @@ TEST_F(VeyraClientTest, PersonGainsAndMutesBecomeSlotGains)
 TEST_F(VeyraClientTest, LevelsAreTakenOnceAndAudioIsCounted)
 {
     start(true);
-    auto& bridge = VeyraAudioBridge::get();
     bridge.peaks[2] = 0.5f;
     bridge.sendPeak = 0.25f;
     EXPECT_EQ(client->takeLevel(2), 0.5f);
@@ -398,7 +396,7 @@ TEST_F(VeyraClientTest, UnderRemoteControlSignInAndOutChangeNothing)
 TEST(VeyraAudioBridgeTeardown, DetachReturnsOnlyAfterTheAudioThreadLetGo)
 {
     // Guards against the client being freed while an audio block still pushes or pulls through it.
-    auto& bridge = VeyraAudioBridge::get();
+    VeyraAudioBridge bridge;
     int user = 0;
     bridge.attach(reinterpret_cast<VeyraClient*>(&user), nullptr, nullptr);
     std::atomic<bool> holding{false}, released{false}, returned{false};

@@ -5,6 +5,7 @@
 #include "meters/ui/MeterStripContent.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ScreenSize.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
@@ -37,7 +38,7 @@ TEST_F(MeterStripWindowPlace, OpensInsideTheWorkAreaWithItsFrameWhateverSizeWasS
         values.set("meterStripBounds", c.stored);
         values.set("meterStripLarge", "1");
         MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<MainComponent>();
+        auto main = std::make_unique<SessionMain>();
         main->setSize(1000, 600);
         main->showMeterStrip();
         auto* window = main->getMeterStripWindow();

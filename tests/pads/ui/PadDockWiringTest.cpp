@@ -7,6 +7,7 @@
 #include "support/Artefacts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
+#include "support/SessionMain.h"
 #include "support/WindowManagedTest.h"
 
 namespace
@@ -120,14 +121,14 @@ TEST_F(PadDockWiringTest, PinnedAndShownPadsComeBackAtTheNextStart)
     MainWindowRig rig;
     rig.main->setPadsPinned(true);
     rig.main.reset();
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     EXPECT_TRUE(rig.main->arePadsPinned());
     ASSERT_NE(rig.main->getPadDock(), nullptr);
     EXPECT_EQ(rig.main->getPadDock()->getParentComponent(), &rig.main->getRightBar());
 
     rig.main->showPadDock(false);
     rig.main.reset();
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     EXPECT_TRUE(rig.main->arePadsPinned());
     EXPECT_EQ(rig.main->getPadDock(), nullptr);
 }

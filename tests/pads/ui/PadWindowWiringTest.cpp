@@ -4,6 +4,7 @@
 #include "pads/ui/PadPanel.h"
 #include "pads/ui/PadWindow.h"
 #include "support/MainWindowRig.h"
+#include "support/SessionMain.h"
 #include "support/WindowManagedTest.h"
 
 namespace
@@ -76,7 +77,7 @@ TEST_F(PadWindowWiringTest, TheWindowsZoomIsKeptForTheNextStart)
     rig.main.reset();
     EXPECT_TRUE(padWindows().empty());
 
-    rig.main = std::make_unique<MainComponent>();
+    rig.main = std::make_unique<SessionMain>();
     rig.main->runKeyCommand("window.pads");
     ASSERT_EQ(padWindows().size(), 1u);
     EXPECT_NEAR(padWindows().front()->getScale(), 0.75f, 0.01f);

@@ -13,6 +13,7 @@
 #include "support/MouseEvents.h"
 #include "support/RecordingGraphics.h"
 #include "app/TextUtil.h"
+#include "support/SessionMain.h"
 #include "support/WindowManagedTest.h"
 #include "support/WizardDriving.h"
 
@@ -360,7 +361,7 @@ TEST_F(NewTrackWizardWindow, CancelAndEscapeDeliverNothing)
 TEST_F(NewTrackWizardWindow, TheMainWindowAddsTheRequestedChannelsWithAscendingRouting)
 {
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     DeviceChannels device(4, 4);
     const auto before = main->getStrips().size();
     EXPECT_EQ(main->nextChannelNumber(ChannelType::audio), 5);

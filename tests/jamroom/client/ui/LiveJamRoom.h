@@ -35,6 +35,7 @@ public:
         VeyraClient::Options options;
         options.version = "2.5.4";
         options.serviceAddress = service.url();
+        options.audioBridge = &bridge;
         client = VeyraClient::start(account.get(), options);
         connected = client != nullptr && service.waitForConnections(1) &&
                     until([this] { return client->state().service == 4 && client->state().signedIn; });
@@ -44,7 +45,6 @@ public:
     {
         client.reset();
         VeyraAuth::replaceAccount(account, nullptr);
-        VeyraAudioBridge::get().reset();
         VeyraAuth::servers() = saved;
     }
 
@@ -78,6 +78,7 @@ public:
     VeyraAuth::Servers saved = VeyraAuth::servers();
     veyratest::FakeService service;
     std::unique_ptr<VeyraAuth::Account> account;
+    VeyraAudioBridge bridge;
     std::unique_ptr<VeyraClient> client;
     bool connected = false;
 };
