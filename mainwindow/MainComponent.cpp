@@ -37,6 +37,7 @@
 #include "player/ui/RecorderContent.h"
 #include "app/KnobSteps.h"
 #include "setup/AudioDiagnostics.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/KeyCommandsUi.h"
@@ -58,6 +59,7 @@ void styleMenuButton(juce::TextButton& button)
 
 MainComponent::MainComponent(AppSession& appSession) : session(appSession), engine(appSession.engine())
 {
+    keyRegistry = std::make_unique<CommandRegistry>();
     recentFiles.setMaxNumberOfItems(maxRecentFiles);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);

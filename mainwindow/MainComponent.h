@@ -47,6 +47,7 @@
 
 class AppCaptureManager;
 class AppSession;
+class CommandRegistry;
 class VeyraClient;
 namespace VeyraUi
 {
@@ -724,6 +725,9 @@ public:
 
     /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
     bool runKeyCommand(const juce::String& id);
+    /** The key commands and learn targets with the owners that carry them out; made with the window. */
+    CommandRegistry& commandRegistry() noexcept { return *keyRegistry; }
+    std::unique_ptr<CommandRegistry> keyRegistry;
     /** Ends a strip's keyboard preset mode on a mouse press outside that strip's preset row. */
     std::unique_ptr<juce::MouseListener> presetModeWatcher;
     /** The timer's learn step: learned MIDI codes that moved act on their targets, a pending learn takes
@@ -1485,9 +1489,12 @@ private:
     void takeMidiSnapshot();
     /** Reads the learned maps of the settings ("faderCcMap", "faderKeyMap"). */
     void loadLearnedMaps();
-    /** Fills the hooks of the key-command registry and the learn engine; emptyKeyHooks clears them. */
+    /** Registers the window's commands and learn targets and its answers for keys in the registry;
+        emptyKeyHooks lets the registry go. */
     void installKeyHooks();
     void emptyKeyHooks();
+    void registerKeyCommands();
+    void registerLearnTargets();
     /** The toolbar's keyboard ring (Left and Right move along it): File to "?" in their fixed order. */
     std::vector<juce::Component*> toolbarFocusRing();
     bool moveToolbarFocus(bool forward);

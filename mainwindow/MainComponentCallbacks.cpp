@@ -14,6 +14,7 @@
 #include "effects/framework/ui/FxChainLayout.h"
 #include "player/ui/WaveLcd.h"
 #include "engine/MixSwitches.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
@@ -83,14 +84,15 @@ juce::String MainComponent::deviceNameForChannel(bool isInput, int channel)
 
 void MainComponent::installLaterHooks()
 {
-    FaderMidi::targetNameHook() = [this](const juce::String& id) { return learnTargetName(id); };
-    FaderMidi::effectTargetHook() = [this](InsertEffect* effect, const juce::String& parameter)
-    {
-        for (auto& strip : strips)
-            if (auto id = strip->effectLearnTargetId(effect, parameter); id.isNotEmpty())
-                return id;
-        return juce::String();
-    };
+    keyRegistry->setTargetNames([this](const juce::String& id) { return learnTargetName(id); },
+                                [this](InsertEffect* effect, const juce::String& parameter)
+                                {
+                                    for (auto& strip : strips)
+                                        if (auto id = strip->effectLearnTargetId(effect, parameter);
+                                            id.isNotEmpty())
+                                            return id;
+                                    return juce::String();
+                                });
 
     using Weak = juce::Component::SafePointer<MainComponent>;
     PanKnob::modeChangedHook() = [weak = Weak(this)]
@@ -115,8 +117,7 @@ void MainComponent::emptyHooks()
 {
     MidiRouter::portsChangedHook() = nullptr;
     A11y::ContextMenuKey::overrideHook() = nullptr;
-    FaderMidi::targetNameHook() = nullptr;
-    FaderMidi::effectTargetHook() = nullptr;
+    keyRegistry->setTargetNames({}, {});
     PanKnob::modeChangedHook() = nullptr;
     mixer.onStripDragStart = nullptr;
     mixer.onStripDragMove = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/MixSwitches.h"
 #include "engine/OutsideJson.h"
 #include "player/ui/RecorderContent.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 #include "strip/ChannelStrip.h"
@@ -34,6 +35,24 @@ ChannelStrip* stripWithKey(const MixerStrips& mixer, const juce::String& key)
             return strip;
     return nullptr;
 }
+
+/** The media player's transport behind the media commands and learned player targets: the main window's
+    player, whose content is made hidden when no Media window exists. */
+class WindowPlayerControls : public CommandRegistry::Media
+{
+public:
+    explicit WindowPlayerControls(MainComponent& owner) : main(owner) {}
+    void previousSong() override { main.runMediaControl(0); }
+    void playPause() override { main.runMediaControl(1); }
+    void stop() override { main.runMediaControl(2); }
+    void record() override { main.runMediaControl(3); }
+    void nextSong() override { main.runMediaControl(4); }
+    void toggleLoop() override { main.runMediaControl(5); }
+    void toggleShuffle() override { main.runMediaControl(6); }
+
+private:
+    MainComponent& main;
+};
 
 /** Watches every mouse press in the program while it is installed. Thread: message */
 class PresetModeWatcher : public juce::MouseListener
@@ -68,135 +87,204 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         presetStrip->stepPreset(id == "mixer.prev" ? -1 : 1);
         return true;
     }
-    if (id.startsWith("file.") || id.startsWith("scene.") || id == "edit.undo" || id == "edit.redo" ||
-        id == "edit.redo2")
-        return runProjectCommand(id);
-    if (id == "edit.paste")
+    return keyRegistry != nullptr && keyRegistry->runCommand(id);
+}
+
+void MainComponent::registerKeyCommands()
+{
+    auto& registry = *keyRegistry;
+    const auto add =
+        [&registry](std::initializer_list<const char*> ids, const CommandRegistry::CommandAction& action)
     {
-        ChannelStrip::pasteToSelection(mixer);
-        return true;
-    }
-    if (id == "edit.copy" || id == "edit.cut")
+        for (const auto* id : ids)
+            registry.addCommand(id, action);
+    };
+    // Each action runs while the window lives: the registry goes with it.
+    const auto done = [this](void (MainComponent::*act)())
     {
-        const auto selected = mixer.selectedStrips();
-        if (!selected.empty())
+        return [this, act](const juce::String&)
         {
-            selected.front()->copyToClipboard(63);
-            if (id == "edit.cut")
+            (this->*act)();
+            return true;
+        };
+    };
+
+    add({"file.*", "scene.*", "edit.undo", "edit.redo", "edit.redo2"},
+        [this](const juce::String& id) { return runProjectCommand(id); });
+    add({"edit.paste"},
+        [this](const juce::String&)
+        {
+            ChannelStrip::pasteToSelection(mixer);
+            return true;
+        });
+    add({"edit.copy", "edit.cut"},
+        [this](const juce::String& id)
+        {
+            const auto selected = mixer.selectedStrips();
+            if (!selected.empty())
+            {
+                selected.front()->copyToClipboard(63);
+                if (id == "edit.cut")
+                    deleteSelectedChannel();
+            }
+            return true;
+        });
+    add({"edit.delete", "edit.deselect"},
+        [this](const juce::String& id)
+        {
+            if (mixer.selectedStrips().empty())
+                return false;
+            if (id == "edit.delete")
                 deleteSelectedChannel();
-        }
-        return true;
-    }
-    if (id == "edit.delete" || id == "edit.deselect")
-    {
-        if (mixer.selectedStrips().empty())
-            return false;
-        if (id == "edit.delete")
-            deleteSelectedChannel();
-        else
-            mixer.deselectAll();
-        return true;
-    }
-    if (id == "channel.moveInserts" || id == "channel.copyInserts" || id == "channel.moveSends" ||
-        id == "channel.copySends")
-        return ChannelStrip::runSlotTransferCommand(id, shownStrips());
-    if (id.startsWith("channel.") || id.startsWith("master."))
-        return runStripCommand(id);
-    if (id == "window.meters")
-    {
-        showMeterStrip();
-        return true;
-    }
-    if (id == "view.channels")
-    {
-        toggleSidebar();
-        return true;
-    }
-    if (id == "window.visualiser")
-    {
-        showVisualiser();
-        return true;
-    }
-    if (id == "window.meterPin")
-    {
-        setMeterDocked(!meterDocked);
-        return true;
-    }
-    if (id == "media.retroToggle")
-    {
-        setRetroRecord(!retroRecordChosen);
-        return true;
-    }
-    if (id == "media.retroSave")
-    {
-        retroSaveLast();
-        return true;
-    }
-    if (id == "media.play" || id == "media.loop" || id == "media.shuffle")
-    {
-        runMediaControl(id == "media.play" ? 1 : id == "media.loop" ? 5 : 6);
-        return true;
-    }
-    if (id.startsWith("pad."))
-    {
-        engine.samplePads().trigger(KeyCommands::padIndexOf(id), 1.0f);
-        return true;
-    }
-    if (id == "window.recorder")
-    {
-        ensureMediaChannel(true);
-        showRecorder(true);
-        return true;
-    }
-    if (id == "tempo.tap")
-    {
-        tapTempo();
-        return true;
-    }
-    if (id == "window.hardware")
-    {
-        showHardwareSetup();
-        return true;
-    }
-    if (id == "window.keys")
-    {
-        showKeyCommands();
-        return true;
-    }
-    if (id == "window.pads")
-    {
-        ensurePadChannel();
-        showSamplePads();
-        return true;
-    }
-    if (id == "edit.group" || id == "edit.ungroup")
-    {
-        const auto selected = mixer.selectedStrips();
-        if (!selected.empty())
-        {
-            if (id == "edit.group")
-                ChannelStrip::promptNewTrackGroup(selected);
             else
-                ChannelStrip::setTrackGroup(selected, 0);
-        }
-        return true;
-    }
-    if (id == "edit.disableGroup")
+                mixer.deselectAll();
+            return true;
+        });
+    add({"channel.*", "master.*"}, [this](const juce::String& id) { return runStripCommand(id); });
+    add({"channel.moveInserts", "channel.copyInserts", "channel.moveSends", "channel.copySends"},
+        [this](const juce::String& id) { return ChannelStrip::runSlotTransferCommand(id, shownStrips()); });
+    add({"edit.group", "edit.ungroup"},
+        [this](const juce::String& id)
+        {
+            const auto selected = mixer.selectedStrips();
+            if (!selected.empty())
+            {
+                if (id == "edit.group")
+                    ChannelStrip::promptNewTrackGroup(selected);
+                else
+                    ChannelStrip::setTrackGroup(selected, 0);
+            }
+            return true;
+        });
+    add({"edit.disableGroup"},
+        [this](const juce::String&)
+        {
+            ChannelStrip::toggleTrackGroupsEnabled(mixer.selectedStrips());
+            return true;
+        });
+    add({"mixer.presetPrev", "mixer.presetNext"},
+        [this](const juce::String& id)
+        {
+            // A copy: loading a preset may change the selection.
+            const auto selected = mixer.selectedStrips();
+            for (auto* strip : selected)
+                strip->stepPreset(id == "mixer.presetPrev" ? -1 : 1);
+            return true;
+        });
+    add({"view.uiZoomIn", "view.uiZoomOut", "view.uiZoomReset", "edit.selectAll", "edit.find", "mixer.prev",
+         "mixer.next", "mixer.extPrev", "mixer.extNext", "mixer.zoomIn", "mixer.zoomOut", "mixer.zoomReset",
+         "mixer.zoomMin", "mixer.zoomMax", "mixer.focusZoom", "mixer.focusWider", "mixer.focusNarrower"},
+        [this](const juce::String& id) { return runViewCommand(id); });
+    add({"windowset.*"}, [this](const juce::String& id) { return runWindowSetCommand(id); });
+
+    add({"window.meters"}, done(&MainComponent::showMeterStrip));
+    add({"view.channels"}, done(&MainComponent::toggleSidebar));
+    add({"window.visualiser"}, done(&MainComponent::showVisualiser));
+    add({"window.meterPin"},
+        [this](const juce::String&)
+        {
+            setMeterDocked(!meterDocked);
+            return true;
+        });
+    add({"window.hardware"},
+        [this](const juce::String&)
+        {
+            showHardwareSetup();
+            return true;
+        });
+    add({"window.keys"}, done(&MainComponent::showKeyCommands));
+    add({"window.pads"},
+        [this](const juce::String&)
+        {
+            ensurePadChannel();
+            showSamplePads();
+            return true;
+        });
+    add({"window.recorder"},
+        [this](const juce::String&)
+        {
+            ensureMediaChannel(true);
+            showRecorder(true);
+            return true;
+        });
+    add({"tempo.tap"}, done(&MainComponent::tapTempo));
+    add({"media.retroToggle"},
+        [this](const juce::String&)
+        {
+            setRetroRecord(!retroRecordChosen);
+            return true;
+        });
+    add({"media.retroSave"}, done(&MainComponent::retroSaveLast));
+    add({"pad.*"},
+        [this](const juce::String& id)
+        {
+            engine.samplePads().trigger(KeyCommands::padIndexOf(id), 1.0f);
+            return true;
+        });
+    registry.setMedia(std::make_unique<WindowPlayerControls>(*this));
+}
+
+void MainComponent::registerLearnTargets()
+{
+    auto& registry = *keyRegistry;
+    const auto add =
+        [&registry](std::initializer_list<const char*> ids, const CommandRegistry::TargetAction& action)
     {
-        ChannelStrip::toggleTrackGroupsEnabled(mixer.selectedStrips());
-        return true;
-    }
-    if (id == "mixer.presetPrev" || id == "mixer.presetNext")
+        for (const auto* id : ids)
+            registry.addTarget(id, action);
+    };
+    // Application actions act on a press only.
+    const auto onPress = [this](std::function<void(MainComponent&, const juce::String&)> act)
     {
-        // A copy: loading a preset may change the selection.
-        const auto selected = mixer.selectedStrips();
-        for (auto* strip : selected)
-            strip->stepPreset(id == "mixer.presetPrev" ? -1 : 1);
-        return true;
-    }
-    if (runWindowSetCommand(id))
-        return true;
-    return runViewCommand(id);
+        return [this, act = std::move(act)](const juce::String& target, int, bool pressed)
+        {
+            if (pressed)
+                act(*this, target.fromFirstOccurrenceOf("/", false, false));
+        };
+    };
+    add({"app/scenePrev"},
+        onPress([](MainComponent& m, const juce::String&) { m.recallScene(m.activeScene - 1); }));
+    add({"app/sceneNext"},
+        onPress([](MainComponent& m, const juce::String&) { m.recallScene(m.activeScene + 1); }));
+    add({"app/scene*"}, onPress(
+                            [](MainComponent& m, const juce::String& control)
+                            {
+                                const auto digits = control.fromFirstOccurrenceOf("scene", false, false);
+                                if (digits.isEmpty() || !digits.containsOnly("0123456789"))
+                                    return;
+                                const int n = digits.getIntValue();
+                                if (n >= 1 && n <= (int) m.scenes.size())
+                                    m.recallScene(n - 1);
+                            }));
+    add({"app/padStop"}, onPress([](MainComponent& m, const juce::String&)
+                                 { m.engine.samplePads().stopAllPending.exchange(true); }));
+    add({"app/ducking"}, onPress(
+                             [](MainComponent& m, const juce::String&)
+                             {
+                                 auto& ducking = MixSwitches::duckingEnabled();
+                                 ducking.store(!ducking.load());
+                                 m.updateDuckingButton();
+                             }));
+    add({"app/tapTempo"}, onPress([](MainComponent& m, const juce::String&) { m.tapTempo(); }));
+    add({"app/transposeUp", "app/transposeDown"},
+        onPress([](MainComponent& m, const juce::String& control)
+                { m.bumpTranspose(control == "transposeUp" ? 1 : -1); }));
+    add({"pads/*"},
+        [this](const juce::String& target, int value, bool)
+        {
+            if (const int pad = padOfGainControl(target.fromFirstOccurrenceOf("/", false, false)); pad >= 0)
+                engine.samplePads().setPadGainDb(pad, (float) juce::jlimit(0, 127, value) / 127.0f * 102.0f -
+                                                          96.0f);
+        });
+    // A strip control's target starts with its strip's key (type ":" number); the strip owns it.
+    const CommandRegistry::TargetAction strip = [this](const juce::String& target, int value, bool pressed)
+    {
+        if (auto* owner = stripWithKey(mixer, target.upToFirstOccurrenceOf("/", false, false)))
+            owner->applyLearnedValue(target.fromFirstOccurrenceOf("/", false, false), value, pressed);
+    };
+    for (const auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
+                            ChannelType::master})
+        registry.addTarget(juce::String((int) type) + ":*", strip);
 }
 
 void MainComponent::runMediaControl(int control)
@@ -363,7 +451,7 @@ std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
     std::vector<KeyCommands::Learned> rows;
     for (const auto& [target, key] : FaderMidi::keyMap())
     {
-        auto name = FaderMidi::targetNameHook() ? FaderMidi::targetNameHook()(target) : target;
+        auto name = keyRegistry != nullptr ? keyRegistry->targetName(target) : target;
         if (name == target && target.startsWith("app/"))
         {
             const auto control = target.substring(4);
@@ -398,65 +486,71 @@ void MainComponent::installKeyHooks()
 {
     presetModeWatcher = std::make_unique<PresetModeWatcher>(mixer);
     juce::Desktop::getInstance().addGlobalMouseListener(presetModeWatcher.get());
+    registerKeyCommands();
+    registerLearnTargets();
+
+    auto& registry = *keyRegistry;
     using Weak = juce::Component::SafePointer<MainComponent>;
-    KeyCommands::commandForKeyHook() = [weak = Weak(this)](const juce::KeyPress& key)
-    {
-        if (auto* main = weak.getComponent())
-            main->loadKeyCommands();
-        return KeyCommands::commandForKey(key);
-    };
-    KeyCommands::learnedKeysHook() = [weak = Weak(this)]
-    {
-        auto* main = weak.getComponent();
-        return main != nullptr ? main->learnedKeyList() : std::vector<KeyCommands::Learned>();
-    };
-    KeyCommands::padKeyHook() = [weak = Weak(this)](int pad)
-    {
-        auto* main = weak.getComponent();
-        if (main == nullptr || pad < 0 || pad >= SamplePads::numPads)
-            return juce::String();
-        const int code = main->engine.samplePads().pads[(size_t) pad].key;
-        return code != 0 ? juce::KeyPress(code).getTextDescription() : juce::String();
-    };
-    KeyCommands::setPadKeyHook() = [weak = Weak(this)](int pad, const juce::String& keyText)
-    {
-        auto* main = weak.getComponent();
-        if (main == nullptr || pad < 0 || pad >= SamplePads::numPads)
-            return;
-        int code = keyText.isEmpty() ? 0 : juce::KeyPress::createFromDescription(keyText).getKeyCode();
-        if (code >= 'a' && code <= 'z')
-            code -= 'a' - 'A';
-        auto& pads = main->engine.samplePads().pads;
-        if (code != 0)
-            for (auto& other : pads)
-                if (other.key == code)
-                    other.key = 0;
-        pads[(size_t) pad].key = code;
-    };
-    KeyCommands::setLearnedKeyHook() = [](const juce::String& target, const juce::String& keyText)
-    {
-        if (keyText.isEmpty())
+    registry.setKeysLoader(
+        [weak = Weak(this)]
         {
-            FaderMidi::keyMap().erase(target);
-            FaderMidi::learnedMapsChanged().store(true);
-            return;
-        }
-        auto key = juce::KeyPress::createFromDescription(keyText);
-        if (!FaderMidi::isToggleTarget(target))
-            key = FaderMidi::stepKeyOf(key);
-        FaderMidi::setKey(target, key.getTextDescription());
-    };
+            if (auto* main = weak.getComponent())
+                main->loadKeyCommands();
+        });
+    registry.setLearnedKeys(
+        [weak = Weak(this)]
+        {
+            auto* main = weak.getComponent();
+            return main != nullptr ? main->learnedKeyList() : std::vector<KeyCommands::Learned>();
+        },
+        [](const juce::String& target, const juce::String& keyText)
+        {
+            if (keyText.isEmpty())
+            {
+                FaderMidi::keyMap().erase(target);
+                FaderMidi::learnedMapsChanged().store(true);
+                return;
+            }
+            auto key = juce::KeyPress::createFromDescription(keyText);
+            if (!FaderMidi::isToggleTarget(target))
+                key = FaderMidi::stepKeyOf(key);
+            FaderMidi::setKey(target, key.getTextDescription());
+        });
+    registry.setPadKeys(
+        [weak = Weak(this)](int pad)
+        {
+            auto* main = weak.getComponent();
+            if (main == nullptr || pad < 0 || pad >= SamplePads::numPads)
+                return juce::String();
+            const int code = main->engine.samplePads().pads[(size_t) pad].key;
+            return code != 0 ? juce::KeyPress(code).getTextDescription() : juce::String();
+        },
+        [weak = Weak(this)](int pad, const juce::String& keyText)
+        {
+            auto* main = weak.getComponent();
+            if (main == nullptr || pad < 0 || pad >= SamplePads::numPads)
+                return;
+            int code = keyText.isEmpty() ? 0 : juce::KeyPress::createFromDescription(keyText).getKeyCode();
+            if (code >= 'a' && code <= 'z')
+                code -= 'a' - 'A';
+            auto& pads = main->engine.samplePads().pads;
+            if (code != 0)
+                for (auto& other : pads)
+                    if (other.key == code)
+                        other.key = 0;
+            pads[(size_t) pad].key = code;
+        });
 
     const auto commandFor = [weak = Weak(this)](const juce::KeyPress& key)
     {
-        if (auto* main = weak.getComponent())
-            main->loadKeyCommands();
-        const auto id = KeyCommands::commandForKey(key);
+        auto* main = weak.getComponent();
+        const auto id = main != nullptr ? main->keyRegistry->commandForKey(key) : juce::String();
         // Pad keys belong to the pads, which cannot give theirs up from here.
         return id.startsWith("pad.") ? juce::String() : id;
     };
-    FaderMidi::keyCommandOwnerHook() = commandFor;
-    FaderMidi::keyOwnerHook() = [weak = Weak(this), commandFor](const juce::KeyPress& key)
+    CommandRegistry::KeyHolders holders;
+    holders.commandOf = commandFor;
+    holders.ownerOf = [weak = Weak(this), commandFor](const juce::KeyPress& key)
     {
         if (const auto id = commandFor(key); id.isNotEmpty())
             return Lang::tr("Key Command: ") + id;
@@ -470,7 +564,7 @@ void MainComponent::installKeyHooks()
                 return Lang::tr("Sample Pad key");
         return juce::String();
     };
-    FaderMidi::releaseKeyHook() = [weak = Weak(this), commandFor](const juce::KeyPress& key)
+    holders.release = [weak = Weak(this), commandFor](const juce::KeyPress& key)
     {
         const auto id = commandFor(key);
         if (id.isEmpty())
@@ -480,7 +574,7 @@ void MainComponent::installKeyHooks()
             main->saveKeyCommands();
         return true;
     };
-    FaderMidi::confirmReplaceHook() =
+    holders.confirmReplace =
         [](const juce::String& key, const juce::String& owner, std::function<void()> then)
     {
         DialogUtil::showAsync(
@@ -493,6 +587,7 @@ void MainComponent::installKeyHooks()
                     then();
             });
     };
+    registry.setKeyHolders(std::move(holders));
     A11y::ContextMenuKey::overrideHook() = [commandFor](const juce::KeyPress& key)
     {
         return FaderMidi::learningTarget().isNotEmpty() || !FaderMidi::targetsForKey(key).isEmpty() ||
@@ -505,15 +600,8 @@ void MainComponent::emptyKeyHooks()
     juce::Desktop::getInstance().removeGlobalMouseListener(presetModeWatcher.get());
     mixer.setPresetModeStrip(nullptr);
     FaderMidi::cancelLearn(true);
-    KeyCommands::commandForKeyHook() = nullptr;
-    KeyCommands::learnedKeysHook() = nullptr;
-    KeyCommands::padKeyHook() = nullptr;
-    KeyCommands::setPadKeyHook() = nullptr;
-    KeyCommands::setLearnedKeyHook() = nullptr;
-    FaderMidi::keyCommandOwnerHook() = nullptr;
-    FaderMidi::keyOwnerHook() = nullptr;
-    FaderMidi::releaseKeyHook() = nullptr;
-    FaderMidi::confirmReplaceHook() = nullptr;
+    // The owners' actions and answers reach into this window: they go with it.
+    keyRegistry.reset();
 }
 
 void MainComponent::takeMidiSnapshot()
@@ -592,54 +680,6 @@ void MainComponent::applyLearnedMidi(const juce::String& target, int value, bool
         return;
     // Learned controls come without a mouse press: their edits are the user's for the undo history.
     MixerUndo::noteUserEdit();
-    const auto channel = target.upToFirstOccurrenceOf("/", false, false);
-    const auto control = target.fromFirstOccurrenceOf("/", false, false);
-    if (channel == "app")
-    {
-        if (!pressed)
-            return;
-        const auto digits = control.fromFirstOccurrenceOf("scene", false, false);
-        if (control == "scenePrev")
-            recallScene(activeScene - 1);
-        else if (control == "sceneNext")
-            recallScene(activeScene + 1);
-        else if (control.startsWith("scene") && digits.isNotEmpty() && digits.containsOnly("0123456789"))
-        {
-            const int n = digits.getIntValue();
-            if (n >= 1 && n <= (int) scenes.size())
-                recallScene(n - 1);
-        }
-        else if (control == "padStop")
-            engine.samplePads().stopAllPending.exchange(true);
-        else if (control == "ducking")
-        {
-            auto& ducking = MixSwitches::duckingEnabled();
-            ducking.store(!ducking.load());
-            updateDuckingButton();
-        }
-        else if (control == "tapTempo")
-            tapTempo();
-        else if (control == "transposeUp" || control == "transposeDown")
-            bumpTranspose(control == "transposeUp" ? 1 : -1);
-        else
-        {
-            static const std::pair<const char*, int> mediaTargets[] = {
-                {"mediaPrev", 0}, {"mediaPlay", 1}, {"mediaStop", 2},    {"mediaRec", 3},
-                {"mediaNext", 4}, {"mediaLoop", 5}, {"mediaShuffle", 6},
-            };
-            for (const auto& [name, index] : mediaTargets)
-                if (control == name)
-                    runMediaControl(index);
-        }
-        return;
-    }
-    if (channel == "pads")
-    {
-        if (const int pad = padOfGainControl(control); pad >= 0)
-            engine.samplePads().setPadGainDb(pad,
-                                             (float) juce::jlimit(0, 127, value) / 127.0f * 102.0f - 96.0f);
-        return;
-    }
-    if (auto* strip = stripWithKey(mixer, channel))
-        strip->applyLearnedValue(control, value, pressed);
+    if (keyRegistry != nullptr)
+        keyRegistry->applyTarget(target, value, pressed);
 }

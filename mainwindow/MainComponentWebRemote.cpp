@@ -5,6 +5,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "engine/BeatClock.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "pads/PadState.h"
 #include "webremote/RemoteCommand.h"
@@ -61,8 +62,8 @@ bool remotePadKeyClashes(const juce::String& keyText)
     for (const auto& [id, text] : KeyCommands::userKeys())
         if (!isPad(id) && KeyCommands::sameKey(key, text))
             return true;
-    if (KeyCommands::learnedKeysHook())
-        for (const auto& learned : KeyCommands::learnedKeysHook()())
+    if (const auto* registry = CommandRegistry::inUse())
+        for (const auto& learned : registry->learnedKeys())
             if (KeyCommands::sameKey(key, learned.key))
                 return true;
     return false;

@@ -7,15 +7,10 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 
 #include <cstring>
-
-std::function<juce::String(InsertEffect*, const juce::String&)>& FaderMidi::effectTargetHook()
-{
-    static std::function<juce::String(InsertEffect*, const juce::String&)> hook;
-    return hook;
-}
 
 void FaderMidi::MidiActivity::record(const juce::MidiMessage& message) noexcept
 {
@@ -46,12 +41,6 @@ FaderMidi::MidiActivity& FaderMidi::midiActivity()
 {
     static MidiActivity activity;
     return activity;
-}
-
-std::function<juce::String(const juce::String&)>& FaderMidi::targetNameHook()
-{
-    static std::function<juce::String(const juce::String&)> hook;
-    return hook;
 }
 
 std::unique_ptr<FaderMidi::PendingLearn>& FaderMidi::pendingLearn()
@@ -144,16 +133,12 @@ bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, 
     return true;
 }
 
-std::function<bool()>& FaderMidi::midiInputPresentHook()
-{
-    static std::function<bool()> hook;
-    return hook;
-}
-
 juce::String FaderMidi::keysOnlyNote()
 {
-    const bool present =
-        midiInputPresentHook() ? midiInputPresentHook()() : !juce::MidiInput::getAvailableDevices().isEmpty();
+    const auto* registry = CommandRegistry::inUse();
+    const bool present = registry != nullptr && registry->midiInputPresent()
+                             ? registry->midiInputPresent()()
+                             : !juce::MidiInput::getAvailableDevices().isEmpty();
     return present ? juce::String() : Lang::tr("No MIDI input on this system: only a key can be learned.");
 }
 
@@ -271,25 +256,37 @@ juce::String FaderMidi::describeControl(const juce::String& control)
     return control;
 }
 
+namespace
+{
+const std::pair<const char*, const char*> applicationNames[] = {
+    {"app/ducking", "Ducking"},
+    {"app/scenePrev", "Previous scene"},
+    {"app/sceneNext", "Next scene"},
+    {"app/transposeUp", "Transpose up"},
+    {"app/transposeDown", "Transpose down"},
+    {"app/tapTempo", "tapTempo"},
+    {"app/padStop", "Stop all Sample Pads"},
+    {"app/mediaPrev", "Player previous song"},
+    {"app/mediaPlay", "Player play"},
+    {"app/mediaStop", "Player stop"},
+    {"app/mediaRec", "Player record"},
+    {"app/mediaNext", "Player next song"},
+    {"app/mediaLoop", "Player loop"},
+    {"app/mediaShuffle", "Player shuffle"},
+};
+} // namespace
+
+juce::StringArray FaderMidi::applicationTargets()
+{
+    juce::StringArray ids;
+    for (const auto& entry : applicationNames)
+        ids.add(entry.first);
+    return ids;
+}
+
 juce::String FaderMidi::describeTarget(const juce::String& target)
 {
-    static const std::pair<const char*, const char*> app[] = {
-        {"app/ducking", "Ducking"},
-        {"app/scenePrev", "Previous scene"},
-        {"app/sceneNext", "Next scene"},
-        {"app/transposeUp", "Transpose up"},
-        {"app/transposeDown", "Transpose down"},
-        {"app/tapTempo", "tapTempo"},
-        {"app/padStop", "Stop all Sample Pads"},
-        {"app/mediaPrev", "Player previous song"},
-        {"app/mediaPlay", "Player play"},
-        {"app/mediaStop", "Player stop"},
-        {"app/mediaRec", "Player record"},
-        {"app/mediaNext", "Player next song"},
-        {"app/mediaLoop", "Player loop"},
-        {"app/mediaShuffle", "Player shuffle"},
-    };
-    for (const auto& [id, name] : app)
+    for (const auto& [id, name] : applicationNames)
         if (target == id)
             return Lang::tr(name);
     if (target.startsWith("app/scene"))
@@ -300,7 +297,8 @@ juce::String FaderMidi::describeTarget(const juce::String& target)
         return Lang::tr("Sample Pad ") + juce::String::charToString((juce::juce_wchar)('A' + n / 16)) +
                juce::String(n % 16 + 1) + Lang::tr(" gain");
     }
-    const auto name = targetNameHook() ? targetNameHook()(target) : target;
+    const auto* registry = CommandRegistry::inUse();
+    const auto name = registry != nullptr ? registry->targetName(target) : target;
     if (name == target || !name.contains(" - "))
         return describeControl(target.fromFirstOccurrenceOf("/", false, false));
     return name.upToLastOccurrenceOf(" - ", false, false) + " " +
@@ -380,17 +378,20 @@ void FaderMidi::learnKey(const juce::KeyPress& pressed)
     }
     const auto key = isToggleTarget(target) ? pressed : stepKeyOf(pressed);
     const auto keyText = key.getTextDescription();
+    const auto* registry = CommandRegistry::inUse();
 
     juce::String owner, ownerTarget;
     for (const auto& [other, text] : keyMap())
         if (other != target && text == keyText)
         {
             ownerTarget = other;
-            owner = targetNameHook() ? targetNameHook()(other) : other;
+            owner = registry != nullptr ? registry->targetName(other) : other;
             break;
         }
-    if (ownerTarget.isEmpty() && keyOwnerHook())
-        owner = keyOwnerHook()(key);
+    static const CommandRegistry::KeyHolders none;
+    const auto& holders = registry != nullptr ? registry->keyHolders() : none;
+    if (ownerTarget.isEmpty() && holders.ownerOf)
+        owner = holders.ownerOf(key);
 
     const auto store = [target, keyText, key]
     {
@@ -411,45 +412,23 @@ void FaderMidi::learnKey(const juce::KeyPress& pressed)
     std::function<void()> release;
     if (ownerTarget.isNotEmpty())
         release = [ownerTarget] { setKey(ownerTarget, {}); };
-    else if (releaseKeyHook() && keyCommandOwnerHook() && keyCommandOwnerHook()(key).isNotEmpty())
-        release = [key] { releaseKeyHook()(key); };
+    else if (holders.release && holders.commandOf && holders.commandOf(key).isNotEmpty())
+        release = [key, releaseKey = holders.release] { releaseKey(key); };
 
-    if (!release || !confirmReplaceHook())
+    if (!release || !holders.confirmReplace)
     {
-        conflictAlert()(keyText, owner);
+        if (registry != nullptr)
+            registry->alertConflict(keyText, owner);
+        else
+            showKeyTaken(keyText, owner);
         return;
     }
-    confirmReplaceHook()(keyText, owner,
-                         [release, store]
-                         {
-                             release();
-                             store();
-                         });
-}
-
-std::function<juce::String(const juce::KeyPress&)>& FaderMidi::keyOwnerHook()
-{
-    static std::function<juce::String(const juce::KeyPress&)> hook;
-    return hook;
-}
-
-std::function<juce::String(const juce::KeyPress&)>& FaderMidi::keyCommandOwnerHook()
-{
-    static std::function<juce::String(const juce::KeyPress&)> hook;
-    return hook;
-}
-
-std::function<bool(const juce::KeyPress&)>& FaderMidi::releaseKeyHook()
-{
-    static std::function<bool(const juce::KeyPress&)> hook;
-    return hook;
-}
-
-std::function<void(const juce::String&, const juce::String&, std::function<void()>)>&
-FaderMidi::confirmReplaceHook()
-{
-    static std::function<void(const juce::String&, const juce::String&, std::function<void()>)> hook;
-    return hook;
+    holders.confirmReplace(keyText, owner,
+                           [release, store]
+                           {
+                               release();
+                               store();
+                           });
 }
 
 juce::MessageBoxOptions FaderMidi::keyTakenBox(const juce::String& key, const juce::String& owner,
@@ -461,14 +440,9 @@ juce::MessageBoxOptions FaderMidi::keyTakenBox(const juce::String& key, const ju
         .withMessage(Lang::tr("The key \"") + key + Lang::tr("\" is already used by:\n\n") + owner + closing);
 }
 
-std::function<void(const juce::String&, const juce::String&)>& FaderMidi::conflictAlert()
+void FaderMidi::showKeyTaken(const juce::String& key, const juce::String& owner)
 {
-    static std::function<void(const juce::String&, const juce::String&)> alert =
-        [](const juce::String& key, const juce::String& owner)
-    {
-        DialogUtil::showAsync(keyTakenBox(key, owner, Lang::tr("\n\nPress another key, or Esc to cancel."))
-                                  .withButton(Lang::tr("OK")),
-                              {});
-    };
-    return alert;
+    DialogUtil::showAsync(keyTakenBox(key, owner, Lang::tr("\n\nPress another key, or Esc to cancel."))
+                              .withButton(Lang::tr("OK")),
+                          {});
 }

@@ -27,10 +27,6 @@ public:
     virtual InsertEffect* ownedEffect() = 0;
 };
 
-/** Installed by the main window: (effect, parameter or learn name) -> the learn-target id of that
-    parameter of the effect in its channel slot; empty when the effect sits in no slot. */
-std::function<juce::String(InsertEffect*, const juce::String&)>& effectTargetHook();
-
 /** Recent MIDI input for learn: codes 0..127 are controllers, 128..255 notes (note + 128). Written by
     the MIDI input thread, read by the learn step on the message thread; every field is atomic. */
 struct MidiActivity
@@ -50,9 +46,6 @@ struct MidiActivity
 
 /** The process-wide record of recent MIDI input. */
 MidiActivity& midiActivity();
-
-/** Installed by the main window: the readable name of a learn-target id. */
-std::function<juce::String(const juce::String&)>& targetNameHook();
 
 /** The one learn that runs in the whole process: its target, the started control's state callback and
     the activity record's total when it started. */
@@ -104,10 +97,8 @@ bool isToggleTarget(const juce::String& target);
 /** "CC " and the controller number, or "Note " and the note name. */
 juce::String describeCode(int code);
 
-/** Whether the system offers a MIDI input now; tests may put a function of their own in its place. */
-std::function<bool()>& midiInputPresentHook();
 /** What a learn can take on a system without a single MIDI input ("only a key can be learned"); empty
-    while a MIDI input exists. */
+    while a MIDI input exists (the registry in use may answer whether one exists, else the system). */
 juce::String keysOnlyNote();
 
 /** Shows the "MIDI" learn menu of the target at the mouse and carries out the choice; a learn it starts
@@ -115,7 +106,7 @@ juce::String keysOnlyNote();
 void showMenuAtMouse(const juce::String& targetId, std::function<void(bool)> onLearnState = {});
 
 /** The readable name of a learn target: the application actions and pad gains by their own names,
-    strip targets through targetNameHook with the control part spelled out. */
+    strip targets by the name the registry in use gives, with the control part spelled out. */
 juce::String describeTarget(const juce::String& target);
 /** The readable name of a control part ("insert 2 Threshold", "send 1 mute", "input gain" ...). */
 juce::String describeControl(const juce::String& control);
@@ -139,26 +130,17 @@ juce::StringArray targetsForKey(const juce::KeyPress& key);
 juce::KeyPress stepKeyOf(const juce::KeyPress& key);
 /** Completes the pending learn with a key: Escape cancels; a key that nobody uses is stored; a key that
     another control or a key command has is offered for replacement; any other owner (a sample pad)
-    gets the plain conflict message and the learn goes on. */
+    gets the plain conflict message and the learn goes on. The key holders are those of the registry in
+    use. */
 void learnKey(const juce::KeyPress& key);
 
-/** Filled by the main window: what else uses a key ("Key Command: " and the command's id, "Sample Pad
-    key"), empty for nothing. */
-std::function<juce::String(const juce::KeyPress&)>& keyOwnerHook();
-/** Filled by the main window: the key command bound to the key, empty for none (pad keys are not key
-    commands). Decides whether a key command can give its key up, whatever the language of the owner
-    text. */
-std::function<juce::String(const juce::KeyPress&)>& keyCommandOwnerHook();
-/** Filled by the main window: takes the key from the key command that has it and saves the key
-    commands; false when no key command has it. */
-std::function<bool(const juce::KeyPress&)>& releaseKeyHook();
-/** Filled by the main window: asks whether the key (text) should move from the owner to this control,
-    and runs the continuation only on yes. */
-std::function<void(const juce::String&, const juce::String&, std::function<void()>)>& confirmReplaceHook();
 /** The warning box "Shortcut already used" for a key and its owner, the message ending in `closing`;
     the caller adds the buttons. */
 juce::MessageBoxOptions keyTakenBox(const juce::String& key, const juce::String& owner,
                                     const juce::String& closing);
-/** Tells the user that a key is taken and cannot be moved; its default shows "Shortcut already used". */
-std::function<void(const juce::String& key, const juce::String& owner)>& conflictAlert();
+/** Shows "Shortcut already used" for a key that is taken and cannot be moved, with an "OK" button; the
+    registry in use tells the user through this unless its owner gave another way. */
+void showKeyTaken(const juce::String& key, const juce::String& owner);
+/** The application targets that have names of their own ("app/ducking", "app/mediaPlay" ...). */
+juce::StringArray applicationTargets();
 } // namespace FaderMidi

@@ -1,6 +1,7 @@
 #include "setup/KeyCommands.h"
 
 #include "app/Lang.h"
+#include "setup/CommandRegistry.h"
 
 #include <utility>
 
@@ -232,14 +233,15 @@ juce::String KeyCommands::defaultKeyFor(const juce::String& id)
 
 juce::String KeyCommands::keyTextFor(const juce::String& id)
 {
+    auto* registry = CommandRegistry::inUse();
     if (isPadId(id))
-        return padKeyHook() ? padKeyHook()(padIndexOf(id)) : juce::String();
+        return registry != nullptr ? registry->padKey(padIndexOf(id)) : juce::String();
     if (isLearnedId(id))
     {
-        if (!learnedKeysHook())
+        if (registry == nullptr)
             return {};
         const auto target = learnedTargetOf(id);
-        for (const auto& learned : learnedKeysHook()())
+        for (const auto& learned : registry->learnedKeys())
             if (learned.target == target)
                 return learned.key;
         return {};
@@ -252,16 +254,17 @@ juce::String KeyCommands::keyTextFor(const juce::String& id)
 
 void KeyCommands::setKey(const juce::String& id, const juce::String& keyText)
 {
+    auto* registry = CommandRegistry::inUse();
     if (isPadId(id))
     {
-        if (setPadKeyHook())
-            setPadKeyHook()(padIndexOf(id), keyText);
+        if (registry != nullptr)
+            registry->setPadKey(padIndexOf(id), keyText);
         return;
     }
     if (isLearnedId(id))
     {
-        if (setLearnedKeyHook())
-            setLearnedKeyHook()(learnedTargetOf(id), keyText);
+        if (registry != nullptr)
+            registry->setLearnedKey(learnedTargetOf(id), keyText);
         return;
     }
     if (keyText == defaultKeyFor(id))
@@ -339,8 +342,8 @@ bool KeyCommands::hasConflict(const juce::String& id)
         if (row.id != id)
             if (const auto other = keyTextFor(row.id); other.isNotEmpty() && parsedKey(other) == key)
                 return true;
-    if (learnedKeysHook())
-        for (const auto& learned : learnedKeysHook()())
+    if (auto* registry = CommandRegistry::inUse())
+        for (const auto& learned : registry->learnedKeys())
             if ("learn:" + learned.target != id && learned.key.isNotEmpty() && parsedKey(learned.key) == key)
                 return true;
     return false;
@@ -370,34 +373,4 @@ juce::String KeyCommands::toJson()
     for (const auto& [id, key] : userKeys())
         object->setProperty(id, key);
     return juce::JSON::toString(holder, true);
-}
-
-std::function<juce::String(int)>& KeyCommands::padKeyHook()
-{
-    static std::function<juce::String(int)> hook;
-    return hook;
-}
-
-std::function<void(int, const juce::String&)>& KeyCommands::setPadKeyHook()
-{
-    static std::function<void(int, const juce::String&)> hook;
-    return hook;
-}
-
-std::function<std::vector<KeyCommands::Learned>()>& KeyCommands::learnedKeysHook()
-{
-    static std::function<std::vector<Learned>()> hook;
-    return hook;
-}
-
-std::function<void(const juce::String&, const juce::String&)>& KeyCommands::setLearnedKeyHook()
-{
-    static std::function<void(const juce::String&, const juce::String&)> hook;
-    return hook;
-}
-
-std::function<juce::String(const juce::KeyPress&)>& KeyCommands::commandForKeyHook()
-{
-    static std::function<juce::String(const juce::KeyPress&)> hook;
-    return hook;
 }

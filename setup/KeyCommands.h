@@ -2,13 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 
 /** The program's keyboard commands: the table of named commands with their default keys, the keys the
-    user changed, and the sample-pad and learned keys that reach the table through hooks.
+    user changed, and the sample-pad and learned keys that their owners answer for through the registry in
+    use (CommandRegistry).
 
     Key texts are the framework's key descriptions ("command + shift + S", "cursor left"); texts shown
     to the user come from keyPressText.
@@ -41,8 +41,9 @@ const std::vector<Command>& allCommands();
 const Command* findCommand(const juce::String& id);
 /** The row's default key text; empty when no row has that id. */
 juce::String defaultKeyFor(const juce::String& id);
-/** The key text the command has now: pad keys and learned keys through their hooks, else the user's
-    key (an empty one included), else the default. */
+/** The key text the command has now: pad keys and learned keys as their owners in the registry in use
+    give them (empty without a registry), else the user's key (an empty one included), else the
+    default. */
 juce::String keyTextFor(const juce::String& id);
 /** Changes a command's key; saves nothing. A user key equal to the default is dropped. */
 void setKey(const juce::String& id, const juce::String& keyText);
@@ -65,14 +66,4 @@ std::map<juce::String, juce::String>& userKeys();
 /** The user's keys as a one-line JSON object {command id: key text}, the setting "keyCommands". */
 juce::String toJson();
 
-/** Filled by the main window: the key text of pad 0..63, empty for none. */
-std::function<juce::String(int)>& padKeyHook();
-/** Filled by the main window: stores a pad's key (empty removes it). */
-std::function<void(int, const juce::String&)>& setPadKeyHook();
-/** Filled by the main window: every learned key. */
-std::function<std::vector<Learned>()>& learnedKeysHook();
-/** Filled by the main window: stores a target's learned key (empty removes it). */
-std::function<void(const juce::String&, const juce::String&)>& setLearnedKeyHook();
-/** Filled by the main window: commandForKey once the user's keys are loaded. */
-std::function<juce::String(const juce::KeyPress&)>& commandForKeyHook();
 } // namespace KeyCommands

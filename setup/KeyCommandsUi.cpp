@@ -1,5 +1,7 @@
 #include "setup/KeyCommandsUi.h"
 
+#include "setup/CommandRegistry.h"
+
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
@@ -118,8 +120,8 @@ void KeyCommandsUi::Content::rebuildRows()
     const auto filter = search.getText().trim().toLowerCase();
 
     learnedRows.clear();
-    if (auto& hook = KeyCommands::learnedKeysHook())
-        for (const auto& learned : hook())
+    if (auto* registry = CommandRegistry::inUse())
+        for (const auto& learned : registry->learnedKeys())
             learnedRows.push_back({"learn:" + learned.target, "Learned keys", learned.name, {}});
 
     juce::String lastCategory;

@@ -1,5 +1,6 @@
 #include "effects/editors/FaderMidiParamClicker.h"
 
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
 
@@ -48,10 +49,10 @@ void openLearnMenuFrom(juce::Component& component, const juce::String& learnName
     {
         if (auto* owner = dynamic_cast<FxOwner*>(c))
         {
-            auto& hook = effectTargetHook();
-            if (!hook)
+            const auto* registry = CommandRegistry::inUse();
+            if (registry == nullptr || !registry->namesEffectTargets())
                 return;
-            const auto id = hook(owner->ownedEffect(), learnName);
+            const auto id = registry->effectTarget(owner->ownedEffect(), learnName);
             if (id.isNotEmpty())
                 showMenuAtMouse(id, learnOutlineFor(component));
             return;

@@ -38,7 +38,7 @@ private:
 };
 
 /** Opens the learn menu for the named parameter of the effect owned by the nearest FxOwner above the
-    component (itself included); nothing without an owner, a hook or a target id. While a learn started
-    there runs, the component is outlined. */
+    component (itself included); nothing without an owner, a registry that names effect targets, or a
+    target id. While a learn started there runs, the component is outlined. */
 void openLearnMenuFrom(juce::Component& component, const juce::String& learnName);
 } // namespace FaderMidi

@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
 #include "app/WindowPlace.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 
 #include <algorithm>
@@ -187,10 +188,10 @@ void Content::saveView()
 
 bool Content::handleCommand(const juce::KeyPress& key)
 {
-    const auto& hook = KeyCommands::commandForKeyHook();
-    if (!hook)
+    const auto* registry = CommandRegistry::inUse();
+    if (registry == nullptr)
         return false;
-    const auto id = hook(key);
+    const auto id = registry->commandForKey(key);
     if (id == "edit.undo")
     {
         if (!undo())

@@ -7,6 +7,7 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/RecorderContent.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "app/GlassPopup.h"
 #include "app/TessaroLookAndFeel.h"
@@ -768,10 +769,8 @@ TEST(MediaCompact, RemovingAndUndoingSongsRebuildsTheShownRowsBeforeTheNextPaint
     EXPECT_EQ(content.rows.size(), 2u);
     EXPECT_TRUE(shownValid()) << "after the Delete key";
 
-    auto& hook = KeyCommands::commandForKeyHook();
-    const juce::ScopedValueSetter<std::function<juce::String(const juce::KeyPress&)>> undoKey(
-        hook, [](const juce::KeyPress& key)
-        { return key == juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0) ? "edit.undo" : ""; });
+    // Ctrl+Z is the default key of "edit.undo".
+    const CommandRegistry registry;
     EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ(content.rows.size(), 3u);
     EXPECT_TRUE(shownValid()) << "after Ctrl+Z";

@@ -11,6 +11,7 @@
 #include "effects/editors/SubBoosterEditor.h"
 #include "effects/editors/TapeStopEditor.h"
 #include "effects/editors/VinylNoiseEditor.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "support/MouseEvents.h"
 #include "support/TableEffect.h"
@@ -78,11 +79,13 @@ TEST(ParamClicker, ARightClickInsideARegisteredControlAsksTheNearestOwnerForItsP
     EXPECT_EQ(clicker.controls().size(), 1u);
 
     std::vector<std::pair<InsertEffect*, juce::String>> asked;
-    FaderMidi::effectTargetHook() = [&](InsertEffect* fx, const juce::String& name)
-    {
-        asked.push_back({fx, name});
-        return juce::String();
-    };
+    CommandRegistry registry;
+    registry.setTargetNames({},
+                            [&](InsertEffect* fx, const juce::String& name)
+                            {
+                                asked.push_back({fx, name});
+                                return juce::String();
+                            });
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     clicker.mouseDown(mouseEventOn(text, {2.0f, 2.0f}));
     EXPECT_TRUE(asked.empty()) << "a left click asks nothing";
@@ -95,7 +98,6 @@ TEST(ParamClicker, ARightClickInsideARegisteredControlAsksTheNearestOwnerForItsP
     inner.removeChildComponent(&button);
     clicker.mouseDown(mouseEventOn(text, {2.0f, 2.0f}, right));
     EXPECT_EQ(asked.size(), 1u);
-    FaderMidi::effectTargetHook() = nullptr;
 }
 
 // Regression: a learn clicker destroyed before the controls it listens to leaves them a dangling listener.

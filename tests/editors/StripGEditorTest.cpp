@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/ChannelStripEffect.h"
 #include "effects/editors/StripGEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "support/Artefacts.h"
 #include "support/BoundsTable.h"
@@ -53,19 +54,21 @@ struct OwnerBox : juce::Component, FaderMidi::FxOwner
     InsertEffect* ownedEffect() override { return owned; }
 };
 
-/** Records what the learn hook was asked while it lives, and answers with a target id. */
+/** A registry of its own that records what it was asked for effect targets while it lives, and answers
+    with a target id. */
 struct LearnHook
 {
     explicit LearnHook(juce::String answer = {})
     {
-        FaderMidi::effectTargetHook() = [this, answer](InsertEffect* fx, const juce::String& name)
-        {
-            asked.push_back({fx, name});
-            return answer;
-        };
+        registry.setTargetNames({},
+                                [this, answer](InsertEffect* fx, const juce::String& name)
+                                {
+                                    asked.push_back({fx, name});
+                                    return answer;
+                                });
     }
-    ~LearnHook() { FaderMidi::effectTargetHook() = nullptr; }
 
+    CommandRegistry registry;
     std::vector<std::pair<InsertEffect*, juce::String>> asked;
 };
 

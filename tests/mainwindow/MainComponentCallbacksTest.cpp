@@ -10,6 +10,7 @@
 #include "engine/IoNames.h"
 #include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
@@ -134,8 +135,9 @@ TEST(MainComponentCallbacks, VirtualCableDevicesAreNamedOnlyForTheirOwnChannels)
 
 TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
 {
-    auto& hook = FaderMidi::targetNameHook();
-    ASSERT_TRUE((bool) hook);
+    auto& registry = main->commandRegistry();
+    ASSERT_TRUE(registry.namesTargets());
+    const auto hook = [&registry](const juce::String& id) { return registry.targetName(id); };
     main->findStrip(ChannelType::audio, 2)->setName("Lead Vox");
     EXPECT_EQ(hook("0:2/fader"), "Lead Vox - fader");
     EXPECT_EQ(hook("0:2/"), "Lead Vox - ");
@@ -147,9 +149,9 @@ TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
     strip->setInsertEffect(2, createEffect(2));
     auto* effect = strip->insertEffect(2);
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(FaderMidi::effectTargetHook()(effect, "Threshold"), "2:1/fx2/Threshold");
+    EXPECT_EQ(registry.effectTarget(effect, "Threshold"), "2:1/fx2/Threshold");
     auto loose = createEffect(2);
-    EXPECT_EQ(FaderMidi::effectTargetHook()(loose.get(), "Threshold"), "");
+    EXPECT_EQ(registry.effectTarget(loose.get(), "Threshold"), "");
 
     ASSERT_NE(IoNames::host(), nullptr);
     EXPECT_EQ(IoNames::host()->auxName(1), strip->getName());

@@ -2,6 +2,8 @@
 
 #include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
+#include "player/ui/RecorderContent.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 #include "support/Alerts.h"
@@ -241,4 +243,66 @@ TEST_F(MainKeys, EveryCommandOfTheKeyListActs)
         EXPECT_TRUE(main->runKeyCommand(command.id)) << command.id;
     }
     Alerts::closeAll();
+}
+
+// Guards against a command of the key list or a learn target of the menus that no owner carries out:
+// each reaches the owner registered for it in the window's registry.
+TEST_F(MainKeys, EveryCommandOfTheKeyListAndEveryLearnTargetHasAnOwner)
+{
+    const auto& registry = main->commandRegistry();
+    ASSERT_EQ(CommandRegistry::inUse(), &registry);
+    for (const auto& command : KeyCommands::allCommands())
+        EXPECT_TRUE(registry.hasCommand(command.id)) << command.id;
+
+    auto targets = FaderMidi::applicationTargets();
+    EXPECT_TRUE(targets.contains("app/mediaPlay"));
+    targets.addArray({"app/scene1", "pads/gain5"});
+    ASSERT_FALSE(main->mixerModel().allStrips().empty());
+    targets.add(main->mixerModel().allStrips().front()->learnTargetId("fader"));
+    for (const auto& target : targets)
+        EXPECT_TRUE(registry.hasTarget(target)) << target;
+    EXPECT_FALSE(registry.hasTarget("app/nothing")) << "a target no owner registered has none";
+}
+
+// Guards against a learned player control that the media player never hears: it reaches the player the
+// window registered, with no Media window.
+TEST_F(MainKeys, ALearnedMediaTargetActsOnThePlayerTheWindowRegistered)
+{
+    auto* player = main->commandRegistry().media();
+    ASSERT_NE(player, nullptr) << "the window registers its player";
+    EXPECT_EQ(main->recorderContent(), nullptr);
+    FaderMidi::setMidiCode("app/mediaLoop", 30);
+    play(cc(30, 127));
+    auto* content = main->recorderContent();
+    ASSERT_NE(content, nullptr) << "the learned control made the player's content, hidden";
+    const bool loop = content->library.loop;
+    EXPECT_EQ(content->loopKey.getToggleState(), loop);
+    play(cc(30, 0));
+    play(cc(30, 100));
+    EXPECT_NE(content->library.loop, loop) << "the next press flips it";
+    EXPECT_NE(content->loopKey.getToggleState(), loop);
+}
+
+// Guards against Space in the mixer window missing the media player: the key's command reaches whatever
+// player is registered.
+TEST_F(MainKeys, SpaceInTheMixerWindowPlaysAndPausesTheRegisteredPlayer)
+{
+    struct CountingPlayer : CommandRegistry::Media
+    {
+        explicit CountingPlayer(int& n) : plays(n) {}
+        void playPause() override { ++plays; }
+        void stop() override {}
+        void record() override {}
+        void previousSong() override {}
+        void nextSong() override {}
+        void toggleLoop() override {}
+        void toggleShuffle() override {}
+        int& plays;
+    };
+    int plays = 0;
+    main->commandRegistry().setMedia(std::make_unique<CountingPlayer>(plays));
+    EXPECT_TRUE(main->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_TRUE(main->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(main->recorderContent(), nullptr) << "no Media window was made for it";
 }

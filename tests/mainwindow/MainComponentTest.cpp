@@ -3,6 +3,7 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/Theme.h"
 #include "engine/IoNames.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
@@ -141,13 +142,14 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
     EXPECT_TRUE((bool) MidiRouter::portsChangedHook());
-    EXPECT_TRUE((bool) FaderMidi::targetNameHook());
+    ASSERT_EQ(CommandRegistry::inUse(), &main->commandRegistry());
+    EXPECT_TRUE(main->commandRegistry().namesTargets());
+    EXPECT_TRUE(main->commandRegistry().namesEffectTargets());
     EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(main.get())) << "the window answers for its engine";
 
     main.reset();
     EXPECT_FALSE((bool) MidiRouter::portsChangedHook());
-    EXPECT_FALSE((bool) FaderMidi::targetNameHook());
-    EXPECT_FALSE((bool) FaderMidi::effectTargetHook());
+    EXPECT_EQ(CommandRegistry::inUse(), nullptr) << "the window's registry goes with it";
     EXPECT_EQ(IoNames::host(), nullptr);
     EXPECT_FALSE((bool) A11y::ContextMenuKey::overrideHook());
     EXPECT_FALSE((bool) EffectWindow::onTopChanged);

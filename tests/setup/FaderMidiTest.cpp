@@ -1,5 +1,7 @@
 #include "setup/FaderMidi.h"
 
+#include "setup/CommandRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include "support/KeyPresses.h"
@@ -9,37 +11,33 @@ namespace
 using juce::KeyPress;
 using namespace KeyPresses;
 
-/** Key learn with its hooks replaced by recorders; everything process-wide is emptied afterwards. */
+/** Key learn in a registry of its own whose key holders are recorders; the learn maps are emptied
+    afterwards. */
 struct KeyLearn : ::testing::Test
 {
     void SetUp() override
     {
         clear();
-        FaderMidi::conflictAlert() = [this](const juce::String& key, const juce::String& owner)
-        { alerts.push_back(key + "|" + owner); };
+        registry.setConflictAlert([this](const juce::String& key, const juce::String& owner)
+                                  { alerts.push_back(key + "|" + owner); });
     }
-    void TearDown() override
-    {
-        clear();
-        FaderMidi::conflictAlert() = savedAlert;
-    }
+    void TearDown() override { clear(); }
     void clear()
     {
         FaderMidi::endLearn();
         FaderMidi::keyMap().clear();
-        FaderMidi::keyOwnerHook() = nullptr;
-        FaderMidi::keyCommandOwnerHook() = nullptr;
-        FaderMidi::releaseKeyHook() = nullptr;
-        FaderMidi::confirmReplaceHook() = nullptr;
-        FaderMidi::targetNameHook() = nullptr;
     }
+    /** Hands the key holders set so far to the registry. */
+    void hold() { registry.setKeyHolders(holders); }
     void learn(const juce::String& target, const KeyPress& key)
     {
+        hold();
         FaderMidi::startLearn(target, {});
         FaderMidi::learnKey(key);
     }
 
-    std::function<void(const juce::String&, const juce::String&)> savedAlert = FaderMidi::conflictAlert();
+    CommandRegistry registry;
+    CommandRegistry::KeyHolders holders;
     std::vector<juce::String> alerts;
 };
 } // namespace
@@ -74,12 +72,12 @@ TEST_F(KeyLearn, EscapeCancelsAndAPadKeyGetsThePlainMessageWhileLearningGoesOn)
     EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
     EXPECT_TRUE(FaderMidi::keyMap().empty());
 
-    FaderMidi::keyOwnerHook() = [](const KeyPress&) { return juce::String("Sample Pad key"); };
-    FaderMidi::keyCommandOwnerHook() = [](const KeyPress&) { return juce::String(); };
-    FaderMidi::releaseKeyHook() = [](const KeyPress&) { return true; };
+    holders.ownerOf = [](const KeyPress&) { return juce::String("Sample Pad key"); };
+    holders.commandOf = [](const KeyPress&) { return juce::String(); };
+    holders.release = [](const KeyPress&) { return true; };
     bool asked = false;
-    FaderMidi::confirmReplaceHook() = [&asked](const juce::String&, const juce::String&,
-                                               std::function<void()>) { asked = true; };
+    holders.confirmReplace = [&asked](const juce::String&, const juce::String&, std::function<void()>)
+    { asked = true; };
     learn("0:1/mute", press('q'));
     EXPECT_FALSE(asked) << "a pad cannot give its key up from here";
     ASSERT_EQ(alerts.size(), 1u);
@@ -91,12 +89,11 @@ TEST_F(KeyLearn, EscapeCancelsAndAPadKeyGetsThePlainMessageWhileLearningGoesOn)
 TEST_F(KeyLearn, AKeyOfAnotherControlOrAKeyCommandMovesOnlyAfterYes)
 {
     FaderMidi::setKey("0:2/solo", press('k').getTextDescription());
-    FaderMidi::targetNameHook() = [](const juce::String& id)
-    { return "Bass - " + id.fromFirstOccurrenceOf("/", false, false); };
+    registry.setTargetNames(
+        [](const juce::String& id) { return "Bass - " + id.fromFirstOccurrenceOf("/", false, false); }, {});
     std::function<void()> answer;
     juce::String askedOwner;
-    FaderMidi::confirmReplaceHook() =
-        [&](const juce::String&, const juce::String& owner, std::function<void()> then)
+    holders.confirmReplace = [&](const juce::String&, const juce::String& owner, std::function<void()> then)
     {
         askedOwner = owner;
         answer = std::move(then);
@@ -112,9 +109,9 @@ TEST_F(KeyLearn, AKeyOfAnotherControlOrAKeyCommandMovesOnlyAfterYes)
 
     // A key command's key: the owner text may be in any language; what counts is that a command has it.
     int released = 0;
-    FaderMidi::keyOwnerHook() = [](const KeyPress&) { return juce::String("Perintah Tombol: file.save"); };
-    FaderMidi::keyCommandOwnerHook() = [](const KeyPress&) { return juce::String("file.save"); };
-    FaderMidi::releaseKeyHook() = [&released](const KeyPress&)
+    holders.ownerOf = [](const KeyPress&) { return juce::String("Perintah Tombol: file.save"); };
+    holders.commandOf = [](const KeyPress&) { return juce::String("file.save"); };
+    holders.release = [&released](const KeyPress&)
     {
         ++released;
         return true;
@@ -131,8 +128,11 @@ TEST_F(KeyLearn, AKeyOfAnotherControlOrAKeyCommandMovesOnlyAfterYes)
 
 TEST(FaderMidiNames, TargetsAreNamedForPeople)
 {
-    FaderMidi::targetNameHook() = [](const juce::String& id)
-    { return id.startsWith("0:1/") ? "Vocal - " + id.fromFirstOccurrenceOf("/", false, false) : id; };
+    CommandRegistry registry;
+    registry.setTargetNames(
+        [](const juce::String& id)
+        { return id.startsWith("0:1/") ? "Vocal - " + id.fromFirstOccurrenceOf("/", false, false) : id; },
+        {});
     const std::pair<const char*, const char*> cases[] = {
         {"app/ducking", "Ducking"},
         {"app/scene4", "Scene 4"},
@@ -147,7 +147,6 @@ TEST(FaderMidiNames, TargetsAreNamedForPeople)
     };
     for (const auto& [target, name] : cases)
         EXPECT_EQ(FaderMidi::describeTarget(target), name) << target;
-    FaderMidi::targetNameHook() = nullptr;
 }
 
 TEST(FaderMidiNames, TheStoredMidiMapClampsCodesAndSkipsValuesThatAreNotNumbers)
@@ -207,8 +206,9 @@ TEST(FaderMidiNames, OnlyAContinuousTargetsLearnMenuHintsAtItsStepKeys)
 TEST_F(KeyLearn, TheControlThatStartedALearnIsToldOnceWhenItEndsWhicheverWay)
 {
     std::function<void()> answer;
-    FaderMidi::confirmReplaceHook() = [&answer](const juce::String&, const juce::String&,
-                                                std::function<void()> then) { answer = std::move(then); };
+    holders.confirmReplace = [&answer](const juce::String&, const juce::String&, std::function<void()> then)
+    { answer = std::move(then); };
+    hold();
     FaderMidi::setKey("0:9/solo", press('k').getTextDescription());
 
     struct Way

@@ -1,5 +1,7 @@
 #include "setup/KeyCommands.h"
 
+#include "setup/CommandRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include "support/KeyPresses.h"
@@ -54,19 +56,15 @@ juce::String sameJson(const juce::String& text)
 using juce::KeyPress;
 using namespace KeyPresses;
 
-/** The registry's process-wide state, emptied around each test. */
+/** The user's keys emptied around each test, and a registry of the test's own whose owners answer
+    nothing until the test says. */
 struct CleanRegistry : ::testing::Test
 {
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
-    static void clear()
-    {
-        KeyCommands::userKeys().clear();
-        KeyCommands::padKeyHook() = nullptr;
-        KeyCommands::setPadKeyHook() = nullptr;
-        KeyCommands::learnedKeysHook() = nullptr;
-        KeyCommands::setLearnedKeyHook() = nullptr;
-    }
+    static void clear() { KeyCommands::userKeys().clear(); }
+
+    CommandRegistry registry;
 };
 } // namespace
 
@@ -139,11 +137,10 @@ TEST_F(CleanRegistry, UserKeysOverrideDefaultsAndOnlyDifferencesAreStored)
 TEST_F(CleanRegistry, PadKeysWinAndConflictsAreSeenFromEverySide)
 {
     juce::String pads[64];
-    KeyCommands::padKeyHook() = [&pads](int pad)
-    { return pad >= 0 && pad < 64 ? pads[pad] : juce::String(); };
-    KeyCommands::setPadKeyHook() = [&pads](int pad, const juce::String& key) { pads[pad] = key; };
+    registry.setPadKeys([&pads](int pad) { return pad >= 0 && pad < 64 ? pads[pad] : juce::String(); },
+                        [&pads](int pad, const juce::String& key) { pads[pad] = key; });
     std::vector<KeyCommands::Learned> learned;
-    KeyCommands::learnedKeysHook() = [&learned] { return learned; };
+    registry.setLearnedKeys([&learned] { return learned; }, {});
 
     KeyCommands::setKey("pad.1", "Q");
     KeyCommands::setKey("scene.next", "Q");

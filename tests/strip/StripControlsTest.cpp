@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/KnobSteps.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
 #include "strip/SendLevelKnob.h"
@@ -512,11 +513,7 @@ TEST(GlyphButton, PaintsAtSeventyNinetyFiveAndFullOpacity)
 // that only a key can be learned there.
 TEST(FaderValueBox, WhileLearningWithNoMidiInputItsTooltipSaysOnlyAKeyCanBeLearned)
 {
-    struct HookGuard
-    {
-        std::function<bool()> saved = FaderMidi::midiInputPresentHook();
-        ~HookGuard() { FaderMidi::midiInputPresentHook() = saved; }
-    } guard;
+    CommandRegistry registry;
     FaderFixture f;
     f.box.setTooltip("Fader level");
     const juce::String note = "No MIDI input on this system: only a key can be learned.";
@@ -532,12 +529,12 @@ TEST(FaderValueBox, WhileLearningWithNoMidiInputItsTooltipSaysOnlyAKeyCanBeLearn
     };
     for (const auto& c : cases)
     {
-        FaderMidi::midiInputPresentHook() = [present = c.inputPresent] { return present; };
+        registry.setMidiInputPresent([present = c.inputPresent] { return present; });
         f.box.learnWaiting = c.learning;
         EXPECT_EQ(f.box.getTooltip(), c.tooltip) << c.inputPresent << c.learning;
         EXPECT_EQ(FaderMidi::keysOnlyNote(), c.inputPresent ? juce::String() : note);
     }
     // This machine's own list decides when no test stands in for it.
-    FaderMidi::midiInputPresentHook() = nullptr;
+    registry.setMidiInputPresent({});
     EXPECT_EQ(FaderMidi::keysOnlyNote().isEmpty(), !juce::MidiInput::getAvailableDevices().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "effects/framework/ui/EffectFader.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/ValueEntryBox.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -151,17 +152,18 @@ TEST(EffectKnob, AltClickSetsTheDefaultOnceAndSuppressesTheDrag)
 TEST(EffectKnob, RightClickAsksTheNearestOwnerAndNeverDrags)
 {
     TableEffect effect(2, "Gate", {{"Threshold", -80.0f, 0.0f, -40.0f, "dB"}});
-    auto& hook = FaderMidi::effectTargetHook();
     InsertEffect* askedEffect = nullptr;
     juce::String askedName;
     int asks = 0;
-    hook = [&](InsertEffect* fx, const juce::String& name)
-    {
-        ++asks;
-        askedEffect = fx;
-        askedName = name;
-        return juce::String();
-    };
+    CommandRegistry registry;
+    registry.setTargetNames({},
+                            [&](InsertEffect* fx, const juce::String& name)
+                            {
+                                ++asks;
+                                askedEffect = fx;
+                                askedName = name;
+                                return juce::String();
+                            });
 
     EffectKnob knob(effect.paramInfo(0));
     knob.setBounds(0, 0, 44, 44);
@@ -184,7 +186,6 @@ TEST(EffectKnob, RightClickAsksTheNearestOwnerAndNeverDrags)
     EXPECT_EQ(asks, 1);
     EXPECT_EQ(askedEffect, &effect);
     EXPECT_EQ(askedName, "Threshold");
-    hook = nullptr;
 }
 
 TEST(EffectKnob, HomeAndEndOnlyWithoutModifiers)

@@ -9,6 +9,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "projects/MixerHistory.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -554,18 +555,21 @@ TEST(MainComponentWebRemote, APadKeyThatClashesIsRefusedBeforeAnythingChanges)
     ASSERT_TRUE(letter.isNotEmpty());
     KeyCommands::userKeys()["window.retired"] = letter; // a row this version no longer has
     int stored = 0;
-    auto store = KeyCommands::setPadKeyHook();
-    KeyCommands::setPadKeyHook() = [&](int pad, const juce::String& key)
-    {
-        ++stored;
-        store(pad, key);
-    };
+    auto& registry = r.main->commandRegistry();
+    const auto keyOf = registry.padKeyReader();
+    const auto store = registry.padKeyWriter();
+    registry.setPadKeys(keyOf,
+                        [&](int pad, const juce::String& key)
+                        {
+                            ++stored;
+                            store(pad, key);
+                        });
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":")" + letter + "\"}"));
     KeyCommands::setKey("tempo.tap", "Q");
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
     EXPECT_EQ(stored, 0) << "nothing was stored and taken back";
     EXPECT_EQ(pads[0].key, 0);
-    KeyCommands::setPadKeyHook() = store;
+    registry.setPadKeys(keyOf, store);
 }
 
 TEST(MainComponentWebRemote, PadsShowTheirOwnNames)
