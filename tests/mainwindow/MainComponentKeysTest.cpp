@@ -268,6 +268,7 @@ TEST_F(MainKeys, EveryCommandOfTheKeyListAndEveryLearnTargetHasAnOwner)
 // window registered, with no Media window.
 TEST_F(MainKeys, ALearnedMediaTargetActsOnThePlayerTheWindowRegistered)
 {
+    X11Support::tolerateXErrors(); // the hidden Media window the player's content is made in
     auto* player = main->commandRegistry().media();
     ASSERT_NE(player, nullptr) << "the window registers its player";
     EXPECT_EQ(main->recorderContent(), nullptr);
