@@ -103,8 +103,11 @@ void MediaCompact::makePlayerControls()
         key->learnId = spec.learnId;
         key->onClick = [this, control = spec.control]
         {
+            // The window's list decides what Play and Next play; without it the model's queue does.
             if (auto* c = content())
                 c->triggerControl(control);
+            else if (auto* m = model())
+                m->runControl(control);
         };
         addAndMakeVisible(*key);
         keys[(size_t) i] = std::move(key);
@@ -145,7 +148,7 @@ void MediaCompact::makePlayerControls()
                          {
                              auto* c = content();
                              // Keyed as the Media window's own lyrics views key it.
-                             return c != nullptr && c->isSongLoaded() ? c->libraryKey(c->currentSong)
+                             return c != nullptr && c->isSongLoaded() ? c->libraryKey(c->model.currentSong())
                                                                       : juce::String();
                          },
                          {},
@@ -224,11 +227,23 @@ void MediaCompact::foldStep()
     resized();
 }
 
+PlayerLib::PlayerModel* MediaCompact::model() const
+{
+    if (getModel)
+        return getModel();
+    auto* c = content();
+    return c != nullptr ? &c->model : nullptr;
+}
+
 juce::String MediaCompact::nowPlayingLine() const
 {
     auto* c = content();
     if (c == nullptr)
-        return Lang::tr("No song loaded");
+    {
+        const auto* m = model();
+        const auto playing = m != nullptr ? m->nowPlayingTitle() : juce::String();
+        return playing.isNotEmpty() ? Lang::tr("NOW PLAYING: ") + playing : Lang::tr("No song loaded");
+    }
     const auto shownName = c->shownSongName();
     const auto playing = shownName != Lang::tr("Recording") ? c->nowPlayingTitle() : juce::String();
     if (playing.isNotEmpty())
@@ -240,13 +255,17 @@ juce::String MediaCompact::timeLine() const
 {
     auto* c = content();
     if (c == nullptr)
-        return clockText(0.0) + " / " + clockText(0.0);
+    {
+        const auto* m = model();
+        return m != nullptr ? clockText(m->position()) + " / " + clockText(m->length())
+                            : clockText(0.0) + " / " + clockText(0.0);
+    }
     const auto shownName = c->shownSongName();
     if (shownName != Lang::tr("Recording") && c->nowPlayingTitle().isNotEmpty())
     {
         const double length = c->host.player != nullptr ? c->host.player->lengthSeconds() : 0.0;
-        auto text = clockText(c->playProgress()) + " / " + clockText(length);
-        if (c->shownSong.isNotEmpty() && !c->shownSong.equalsIgnoreCase(c->currentSong))
+        auto text = clockText(c->model.position()) + " / " + clockText(length);
+        if (c->shownSong.isNotEmpty() && !c->shownSong.equalsIgnoreCase(c->model.currentSong()))
             text << juce::String(juce::CharPointer_UTF8("   \xc2\xb7   ")) << Lang::tr("Waveform: ")
                  << shownName;
         return text;
@@ -435,12 +454,15 @@ void MediaCompact::paintOverChildren(juce::Graphics& g)
 
 void MediaCompact::refreshControls()
 {
+    if (auto* m = model())
+    {
+        keys[loopKey]->setToggleState(m->loop(), juce::dontSendNotification);
+        keys[shuffleKey]->setToggleState(m->shuffle(), juce::dontSendNotification);
+    }
     auto* c = content();
     if (c == nullptr)
         return;
     autoGainToggle.setToggleState(c->library.autoGain, juce::dontSendNotification);
-    keys[loopKey]->setToggleState(c->library.loop, juce::dontSendNotification);
-    keys[shuffleKey]->setToggleState(c->shuffleKey.getToggleState(), juce::dontSendNotification);
     videoToggle.setToggleState(c->videoWindow != nullptr, juce::dontSendNotification);
     lyricsToggle.setToggleState(c->lyricsWindow != nullptr, juce::dontSendNotification);
     const bool video = c->isVideoLoaded();
@@ -493,17 +515,20 @@ void MediaCompact::refresh()
     followPlayingSong();
     updateScrollBars();
 
-    if (c != nullptr)
+    if (auto* m = model())
     {
-        if (std::abs(volume.getValue() - c->volumeKnob.getValue()) > 0.05)
-            volume.setValue(c->volumeKnob.getValue(), juce::dontSendNotification);
-        const bool playing = c->host.player != nullptr && c->host.player->playing.load();
+        const bool playing = m->player() != nullptr && m->player()->playing.load();
         keys[playKey]->setToggleState(playing, juce::dontSendNotification);
         if (playing != wasPlaying)
         {
             wasPlaying = playing;
             keys[playKey]->setTitle(Lang::tr(playing ? "Pause" : "Play"));
         }
+    }
+    if (c != nullptr)
+    {
+        if (std::abs(volume.getValue() - c->volumeKnob.getValue()) > 0.05)
+            volume.setValue(c->volumeKnob.getValue(), juce::dontSendNotification);
         keys[recordKey]->setToggleState(c->recording, juce::dontSendNotification);
         if (c->recording)
             keys[recordKey]->repaint();

@@ -19,10 +19,11 @@
 namespace SideDocks
 {
 /** The media player in miniature that the right sidebar shows on its Media page. It owns no player,
-    library or settings: it asks `getContent` for the Media window's content on every use and plays,
-    seeks, lists and sorts through it, so both always show the same state. Without content it shows its
-    frame and "No song loaded" and does nothing. The song list below the transport keeps its own search
-    filter, smooth scrolling, column scrolling and drag reordering on top of the content's list.
+    library or settings: its transport keys and now-playing lines show the player model (`getModel`), and
+    it asks `getContent` for the Media window's content on every use to list, sort and play from the
+    list, so both always show the same state. Without a model it shows its frame and "No song loaded" and
+    does nothing. The song list below the transport keeps its own search filter, smooth scrolling, column
+    scrolling and drag reordering on top of the content's list.
     Thread: message
 */
 class MediaCompact : public juce::Component,
@@ -38,6 +39,8 @@ public:
 
     /** The Media window content, or null while there is none (filled by the host). */
     std::function<RecorderUi::Content*()> getContent;
+    /** The media library and player model; empty takes the content's. */
+    std::function<PlayerLib::PlayerModel*()> getModel;
     /** Opens the Media window or brings it to the front. */
     std::function<void()> onOpenMediaWindow;
     /** Takes the player out of the sidebar. */
@@ -128,6 +131,7 @@ private:
     using VolumeSlider = RecorderUi::ShiftWheelOnly<ValueEntry::TypeInOnDoubleClick<FineSlider>>;
 
     RecorderUi::Content* content() const { return getContent ? getContent() : nullptr; }
+    PlayerLib::PlayerModel* model() const;
     void makePlayerControls();
     void makeListControls();
     void refreshControls();

@@ -348,7 +348,7 @@ void MediaCompact::followPlayingSong()
     if (c != nullptr && c->isSongLoaded())
         for (int i = 0; i < (int) shown.size(); ++i)
             if (shown[(size_t) i] < (int) c->rows.size() &&
-                c->rows[(size_t) shown[(size_t) i]].file == c->currentSong)
+                c->rows[(size_t) shown[(size_t) i]].file == c->model.currentSong())
                 playingRow = i;
     if (playingRow == lastPlayingRow)
         return;
@@ -716,7 +716,7 @@ void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
             }
             juce::Graphics::ScopedSaveState cells(g);
             g.reduceClipRegion(listArea.getX() + 10, y, textWidth, rowHeight);
-            const bool loaded = c.isSongLoaded() && r.file.equalsIgnoreCase(c.currentSong);
+            const bool loaded = c.isSongLoaded() && r.file.equalsIgnoreCase(c.model.currentSong());
             for (const auto& span : spans)
             {
                 const int x = listArea.getX() + span.x - juce::roundToInt(columnOffset) + 13;

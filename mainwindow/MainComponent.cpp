@@ -560,6 +560,9 @@ void MainComponent::mainTick()
     padTick(n);
     updateSyncIndicator();
     refreshRetroButtons();
+    // Without the Media window the player's songs still follow one another.
+    if (recorderWindow == nullptr)
+        playerModel.tick();
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();

@@ -28,6 +28,7 @@
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
+#include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
 #include "projects/MixerHistory.h"
 #include "projects/NewSceneRecords.h"
@@ -1561,6 +1562,9 @@ private:
     TessaroLookAndFeel lookAndFeel;
     // Last, so the window goes first.
     std::unique_ptr<KeyCommandsUi::Window> keyCommandsWindow;
+    /** The media library and player, with or without the Media window; the window and the compact
+        player show it. Before the window, which goes first. */
+    PlayerLib::PlayerModel playerModel{&engine.retroPlayer()};
     // Holds the engine's media player: it goes before the engine.
     std::unique_ptr<RecorderUi::Window> recorderWindow;
     /** The server's share of the 30 Hz tick: the state while a page listens, the targets every 2 s. */

@@ -61,6 +61,7 @@ void MainComponent::showRecorder(bool bringToFront)
     RecorderUi::Host host;
     host.retro = &engine.retroRecorder();
     host.player = &engine.retroPlayer();
+    host.model = &playerModel;
     host.retroFolder = [this]
     {
         auto folder = retroFolder();

@@ -28,6 +28,7 @@ void MainComponent::installSidebarHooks()
     media.onUnpin = [this] { setMediaPinned(false); };
     // The compact player drives the Media window's content; it asks for it on every use.
     media.getContent = [this] { return recorderContent(); };
+    media.getModel = [this] { return &playerModel; };
     rightBar.channelNameOf = [this](const InsertEffect* effect)
     {
         for (auto* strip : mixer.allStrips())

@@ -283,6 +283,11 @@ void PlayerModel::playFrom(const juce::String& file, double seconds)
         return;
     }
     loadSong(file, false);
+    seekWhenReady(seconds);
+}
+
+void PlayerModel::seekWhenReady(double seconds)
+{
     if (isSongLoaded())
         pendingSeek = juce::jmax(0.0, seconds);
 }

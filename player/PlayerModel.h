@@ -112,6 +112,8 @@ public:
     void seek(double seconds);
     /** The position that waits for the song's length; negative while none waits. */
     double waitingSeek() const noexcept { return pendingSeek; }
+    /** The loaded song starts at the position once its length is known (its file is still being read). */
+    void seekWhenReady(double seconds);
     /** A waiting position is dropped. */
     void cancelSeek() noexcept { pendingSeek = -1.0; }
     /** The song leaves the player: it is unloaded when it is the current one. */

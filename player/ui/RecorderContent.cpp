@@ -49,7 +49,10 @@ void VolumeKnob::mouseUp(const juce::MouseEvent&)
     dragging = false;
 }
 
-Content::Content(Host hostRecord) : host(std::move(hostRecord))
+Content::Content(Host hostRecord)
+    : host(std::move(hostRecord)),
+      ownModel(host.model == nullptr ? std::make_unique<PlayerLib::PlayerModel>(host.player) : nullptr),
+      model(host.model != nullptr ? *host.model : *ownModel), library(model.library())
 {
     formats.registerBasicFormats();
     waveMaker.onReady = [this](const juce::File& song, bool detailed) { waveformReady(song, detailed); };
@@ -64,7 +67,9 @@ Content::Content(Host hostRecord) : host(std::move(hostRecord))
     sortForwards = saved.sortForwards;
     songsTable->getHeader().setSortColumnId(sortColumn, sortForwards);
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
-    shuffleKey.setToggleState(saved.shuffle, juce::dontSendNotification);
+    if (ownModel != nullptr)
+        model.setShuffle(saved.shuffle);
+    shuffleKey.setToggleState(model.shuffle(), juce::dontSendNotification);
 
     startUp();
     restorePlayingSong();
@@ -95,20 +100,8 @@ juce::File Content::playerFolder() const
 void Content::startUp()
 {
     const auto folder = playerFolder();
-    PlayerLib::libraryFolder() = folder.getFullPathName();
-    if (folder.isDirectory())
-        for (const auto& part :
-             folder.findChildFiles(juce::File::findFiles, false, ".*.part", juce::File::FollowSymlinks::no))
-            part.deleteFile();
-
-    library.load(folder);
+    model.ensureOpen(folder);
     started = true;
-    clearUndoHistory();
-    if (karaokePlaylist() == nullptr)
-    {
-        library.playlists.push_back({"Karaoke", {}});
-        library.save(folder);
-    }
     syncKaraoke();
 
     auto& saved = savedView();
@@ -144,16 +137,16 @@ void Content::startUp()
 
 void Content::restorePlayingSong()
 {
-    auto* player = host.player;
-    if (player == nullptr || (player->take == nullptr && player->stream == nullptr))
+    if (ownModel != nullptr)
+    {
+        const auto path = savedView().currentSong;
+        if (path.isNotEmpty() && juce::File(path).existsAsFile())
+            model.adoptPlayerSong(path);
+    }
+    if (!model.isSongLoaded())
         return;
-    const auto path = savedView().currentSong;
-    if (path.isEmpty() || !juce::File(path).existsAsFile() || player->stream == nullptr ||
-        player->stream->path != path)
-        return;
-    currentSong = playerFile = shownSong = path;
-    wasPlaying = player->playing.load();
-    reselectRows({path});
+    shownSong = model.currentSong();
+    reselectRows({shownSong});
 }
 
 void Content::refreshSources()
@@ -181,9 +174,9 @@ void Content::saveView()
     saved.viewKey = currentViewKey;
     saved.sortColumn = sortColumn;
     saved.sortForwards = sortForwards;
-    saved.currentSong = currentSong;
-    saved.loop = loopKey.getToggleState();
-    saved.shuffle = shuffleKey.getToggleState();
+    saved.currentSong = model.currentSong();
+    saved.loop = model.loop();
+    saved.shuffle = model.shuffle();
 }
 
 bool Content::handleCommand(const juce::KeyPress& key)
@@ -224,25 +217,14 @@ bool Content::handleCommand(const juce::KeyPress& key)
 
 void Content::addRecording(const juce::File& file)
 {
-    if (file.existsAsFile())
+    if (model.addRecording(file))
     {
-        const auto key = libraryKey(file.getFullPathName());
-        library.removed.removeString(key);
-        if (library.songs.find(key) == library.songs.end())
-        {
-            PlayerLib::SongInfo song;
-            song.title = file.getFileNameWithoutExtension();
-            song.added = juce::Time::currentTimeMillis();
-            library.songs[key] = song;
-        }
-        if (!library.order.contains(key))
-            library.order.insert(0, key);
-        saveLibrary();
+        librarySaved();
         rebuildSidebar();
     }
     refreshSongs({});
     // The new recording waits in the paused player, ready for Play; a playing song is left alone.
-    if (recording || closing || host.player == nullptr || host.player->playing.load() || !file.existsAsFile())
+    if (recording || closing || host.player == nullptr || model.isPlaying() || !file.existsAsFile())
         return;
     const auto status = statusLabel.getText();
     loadSong(file.getFullPathName(), false);
@@ -268,10 +250,10 @@ void Content::timerCallback()
     followVideo();
     updateVideoToggle();
     updateOutputButton();
-    auto* player = host.player;
-    const bool playing =
-        player != nullptr && player->playing.load() && (player->take != nullptr || player->stream != nullptr);
-    playKey.setToggleState(playing, juce::dontSendNotification);
+    playKey.setToggleState(model.isPlaying(), juce::dontSendNotification);
+    // Loop and Shuffle may be switched where this window is not (the compact player, a key command).
+    loopKey.setToggleState(model.loop(), juce::dontSendNotification);
+    shuffleKey.setToggleState(model.shuffle(), juce::dontSendNotification);
     showTransportState();
     showLevels();
     if (columnsDirty && ++columnsDirtySteps > 19)
@@ -287,11 +269,15 @@ void Content::timerCallback()
             saveLibrary();
         }
     }
-    if (listDirty && ++listDirtySteps > 9)
+    // A change of the library made elsewhere (a recording added, a play counted by a key command) is
+    // shown as the list's own changes are.
+    const bool changedElsewhere = started && !listDirty && model.changeCount() != seenChanges;
+    if (changedElsewhere || (listDirty && ++listDirtySteps > 9))
     {
+        if (!changedElsewhere)
+            saveLibrary();
         listDirty = false;
         listDirtySteps = 0;
-        saveLibrary();
         rebuildSidebar();
         const auto selected = selectedRows();
         refreshSongs({});

@@ -15,6 +15,7 @@
 #include "karaoke/SubtitleBar.h"
 #include "player/Library.h"
 #include "player/MediaFiles.h"
+#include "player/PlayerModel.h"
 #include "player/SongList.h"
 #include "player/WaveMaker.h"
 #include "player/ui/ProKey.h"
@@ -176,6 +177,10 @@ public:
     void startTagReading();
     void applyTags(const juce::String& key, const PlayerLib::TagInfo& tags);
     void saveLibrary();
+    /** After the model wrote the record: a failure shows in the status line, the karaoke queue follows. */
+    void librarySaved();
+    /** Why the last library write failed, as the status line says it; empty when it succeeded. */
+    juce::String librarySaveError() const;
     void syncKaraoke();
     PlayerLib::Playlist* karaokePlaylist();
     PlayerLib::Playlist* findPlaylist(const juce::String& name);
@@ -213,6 +218,7 @@ public:
     /** The waveform view's click: seeks the loaded song, or loads the shown one and starts it there. */
     void seekShownSong(double seconds);
     void setLoop(bool on);
+    void setShuffle(bool on);
     void showPlayMenu(juce::Component* anchor);
 
     // Transport
@@ -224,6 +230,8 @@ public:
     void playRelative(int offset);
     /** Starts the loaded song and counts a play. */
     void startPlaying();
+    /** The model counted a play of the loaded song: its row shows it. */
+    void playCounted();
     void stopPressed();
     double playProgress() const;
     juce::String nowPlayingTitle() const;
@@ -422,8 +430,14 @@ public:
     SideModel sideModel{*this};
     juce::ListBox sideList{"library", &sideModel};
     Host host;
-    PlayerLib::Library library;
-    std::vector<LibrarySnapshot> undoStack, redoStack;
+    /** The model of a content made without one (a content on its own, as the tests make it). */
+    std::unique_ptr<PlayerLib::PlayerModel> ownModel;
+    /** The library and player this content shows and drives. */
+    PlayerLib::PlayerModel& model;
+    /** The model's library record. */
+    PlayerLib::Library& library;
+    /** The model's change count the list last showed: a change made elsewhere refreshes it. */
+    int seenChanges = -1;
     int currentView = 0;
     juce::String currentViewKey;
     std::vector<SideRow> sideRows;
@@ -454,8 +468,8 @@ public:
     std::unique_ptr<juce::TableListBox> songsTable;
     /** After the lists they scroll, so they let go first. */
     SmoothList::Scroller tableScroller, sideScroller;
-    juce::String currentSong, playerFile, shownSong;
-    double pendingSeek = -1.0;
+    /** The song the waveform view shows (the one loaded, or one selected while another plays). */
+    juce::String shownSong;
     /** Loudness and peak of each song whose loudness file was read, by file. */
     std::map<juce::String, std::pair<double, double>> loudnessCache;
     juce::AudioFormatManager formats;
@@ -493,13 +507,8 @@ public:
     /** The free space that must stay on the recording disk (lowered only by tests of a tiny disk). */
     juce::int64 diskReserve = RecordingDisk::minFreeBytes;
     LiveWave liveWave;
-    /** Why the last library write failed; empty when it succeeded. */
-    juce::String librarySaveError;
     /** Take conversions whose report has not come back yet. */
     int conversionsRunning = 0;
-    bool wasPlaying = false;
-    /** The loaded song was paused by Play: starting it again is a resume and counts no play. */
-    bool paused = false;
     bool listDirty = false;
     /** The library has been loaded: list refreshes before that would judge an empty record. */
     bool started = false;
@@ -528,10 +537,10 @@ private:
     void followLyricsEngine();
     void startUp();
     void restorePlayingSong();
-    void applySnapshot(const LibrarySnapshot& snapshot);
+    /** After an undo or redo step: a playlist view whose playlist went shows all songs. */
+    void afterLibraryStep();
     /** Undo or redo: the newest step of one stack is put back and the present state goes onto the other. */
-    bool takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
-                  const juce::String& word);
+    bool takeStep(bool forwards, const juce::String& word);
     void announce(const juce::String& text);
     /** The timer's transport step: a waiting seek, and Loop or the next song at the end of a song. */
     void followTransport();

@@ -122,16 +122,8 @@ void Content::makeControls()
     recKey.setMenuHandler([this] { showRetroMenu(); });
     prevKey.onClick = [this] { playRelative(-1); };
     nextKey.onClick = [this] { playRelative(1); };
-    backKey.onClick = [this]
-    {
-        if (isSongLoaded())
-            host.player->seek(host.player->positionSeconds() - 5.0);
-    };
-    forwardKey.onClick = [this]
-    {
-        if (isSongLoaded())
-            host.player->seek(host.player->positionSeconds() + 5.0);
-    };
+    backKey.onClick = [this] { model.runControl(7); };
+    forwardKey.onClick = [this] { model.runControl(8); };
 
     lcd.setTooltip(Lang::tr("The time of the song or of the recording, the song and the recording source."));
     lcd.setTitle(Lang::tr("Transport display"));
@@ -278,7 +270,7 @@ void Content::makeControls()
     showWaveHint();
     wave.positionSeconds = [this]
     {
-        return host.player != nullptr && currentSong.isNotEmpty() && currentSong == shownSong
+        return host.player != nullptr && model.currentSong().isNotEmpty() && model.currentSong() == shownSong
                    ? host.player->positionSeconds()
                    : -1.0e9;
     };
@@ -289,11 +281,7 @@ void Content::makeControls()
     nextKey.setButtonText(Lang::tr("NEXT"));
     shuffleKey.setButtonText(Lang::tr("SHUFFLE"));
     shuffleKey.setClickingTogglesState(true);
-    shuffleKey.onClick = [this]
-    {
-        saveView();
-        setStatusText(Lang::tr(shuffleKey.getToggleState() ? "Shuffle on" : "Shuffle off"));
-    };
+    shuffleKey.onClick = [this] { setShuffle(shuffleKey.getToggleState()); };
     prevKey.setTooltip(Lang::tr("Previous song in this list"));
     nextKey.setTooltip(Lang::tr("Next song in this list"));
     shuffleKey.setTooltip(Lang::tr("Shuffle: the next song is a random one from this list"));

@@ -50,12 +50,22 @@ void Content::syncKaraoke()
 
 void Content::saveLibrary()
 {
-    const auto saved = library.save(playerFolder());
-    librarySaveError = saved.failed() ? Lang::tr("The library could not be saved: ") + saved.getErrorMessage()
-                                      : juce::String();
-    if (saved.failed())
-        setStatusText(librarySaveError);
+    model.save();
+    librarySaved();
+}
+
+void Content::librarySaved()
+{
+    seenChanges = model.changeCount();
+    if (model.saveError().isNotEmpty())
+        setStatusText(librarySaveError());
     syncKaraoke();
+}
+
+juce::String Content::librarySaveError() const
+{
+    return model.saveError().isEmpty() ? juce::String()
+                                       : Lang::tr("The library could not be saved: ") + model.saveError();
 }
 
 void Content::refreshSongs(const juce::String& selectFile)
@@ -76,6 +86,12 @@ void Content::refreshSongs(const juce::String& selectFile)
 
     rows = PlayerLib::buildRows(library, folder, currentView, currentViewKey, searchText());
     PlayerLib::sortRows(rows, sortColumn, sortForwards);
+    // Previous, Next and a song's end walk the view on display.
+    juce::StringArray files;
+    for (const auto& row : rows)
+        files.add(row.file);
+    model.setQueue(files);
+    seenChanges = model.changeCount();
     songsTable->updateContent();
     songsTable->repaint();
     startTagReading();
@@ -93,7 +109,7 @@ void Content::setSearchText(const juce::String& text, bool announce)
         return;
     searchText() = trimmed;
     const auto selected = selectedRows();
-    refreshSongs(selected.isEmpty() ? currentSong : selected[0]);
+    refreshSongs(selected.isEmpty() ? model.currentSong() : selected[0]);
     if (announce)
         setStatusText(juce::String((int) rows.size()) + Lang::tr(" songs"));
 }
@@ -155,54 +171,48 @@ void Content::applyTags(const juce::String& key, const PlayerLib::TagInfo& tags)
 
 void Content::pushUndo(const juce::String& label, bool withTags)
 {
-    undoStack.push_back(PlayerLib::takeSnapshot(library, label, withTags));
-    redoStack.clear();
-    if (undoStack.size() > 50)
-        undoStack.erase(undoStack.begin());
+    model.pushUndo(label, withTags);
 }
 
 void Content::clearUndoHistory()
 {
-    undoStack.clear();
-    redoStack.clear();
+    model.clearUndoHistory();
 }
 
-void Content::applySnapshot(const LibrarySnapshot& snapshot)
+void Content::afterLibraryStep()
 {
-    PlayerLib::restoreSnapshot(library, snapshot);
     if (currentView == PlayerLib::playlistView && findPlaylist(currentViewKey) == nullptr)
     {
         currentView = PlayerLib::allSongs;
         currentViewKey = {};
     }
-    saveLibrary();
+    librarySaved();
     rebuildSidebar();
     refreshSongs({});
 }
 
-bool Content::takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
-                       const juce::String& word)
+bool Content::takeStep(bool forwards, const juce::String& word)
 {
-    if (from.empty() || recording)
+    if (recording)
         return false;
-    auto taken = std::move(from.back());
-    from.pop_back();
-    to.push_back(PlayerLib::takeSnapshot(library, taken.label, taken.withTags));
     const auto selected = selectedRows();
-    applySnapshot(taken);
+    juce::String label;
+    if (!(forwards ? model.redo(label) : model.undo(label)))
+        return false;
+    afterLibraryStep();
     reselectRows(selected);
-    setStatusText(word.isEmpty() ? taken.label : word + taken.label);
+    setStatusText(word.isEmpty() ? label : word + label);
     return true;
 }
 
 bool Content::undo()
 {
-    return takeStep(undoStack, redoStack, Lang::tr("Undo "));
+    return takeStep(false, Lang::tr("Undo "));
 }
 
 bool Content::redo()
 {
-    return takeStep(redoStack, undoStack, Lang::tr("Redo "));
+    return takeStep(true, Lang::tr("Redo "));
 }
 
 void Content::moveSongs(const juce::StringArray& files, int targetRow)
@@ -232,18 +242,10 @@ void Content::moveSongs(const juce::StringArray& files, int targetRow)
 
 void Content::addToPlaylist(const juce::String& playlistName, const juce::StringArray& files)
 {
-    if (findPlaylist(playlistName) == nullptr)
+    const int added = model.addToPlaylist(playlistName, files, Lang::tr("Add to Playlist"));
+    if (added < 0)
         return;
-    pushUndo(Lang::tr("Add to Playlist"), false);
-    auto* playlist = findPlaylist(playlistName);
-    int added = 0;
-    for (const auto& file : files)
-        if (const auto key = libraryKey(file); !playlist->items.contains(key))
-        {
-            playlist->items.add(key);
-            ++added;
-        }
-    saveLibrary();
+    librarySaved();
     setStatusText(juce::String(added) + Lang::tr(" song(s) added to ") + playlistName);
     if (currentView == PlayerLib::playlistView && currentViewKey == playlistName)
         refreshSongs({});
@@ -393,7 +395,7 @@ void Content::paintCell(juce::Graphics& g, int row, int column, int width, int h
     if (row < 0 || row >= (int) rows.size())
         return;
     if (column == PlayerLib::numberColumn && isSongLoaded() &&
-        rows[(size_t) row].file.equalsIgnoreCase(currentSong))
+        rows[(size_t) row].file.equalsIgnoreCase(model.currentSong()))
     {
         PlayerLib::Lcd::drawPlayMark(g, {(float) width - 12.0f, (float) height / 2.0f});
         return;
@@ -415,6 +417,6 @@ void Content::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
     sortColumn = newSortColumnId;
     sortForwards = isForwards;
-    refreshSongs(currentSong);
+    refreshSongs(model.currentSong());
 }
 } // namespace RecorderUi

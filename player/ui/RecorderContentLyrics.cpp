@@ -27,15 +27,15 @@ Karaoke::Feed Content::lyricsFeed(bool seek)
 {
     Karaoke::Feed feed;
     // The engine knows a song by its library key.
-    feed.songFile = [this] { return isSongLoaded() ? libraryKey(playerFile) : juce::String(); };
+    feed.songFile = [this] { return isSongLoaded() ? libraryKey(model.playerFile()) : juce::String(); };
     feed.songTitle = [this]
     {
         if (!isSongLoaded())
             return juce::String();
-        const auto found = library.songs.find(libraryKey(playerFile));
+        const auto found = library.songs.find(libraryKey(model.playerFile()));
         return found != library.songs.end() && found->second.title.isNotEmpty()
                    ? found->second.title
-                   : juce::File(playerFile).getFileNameWithoutExtension();
+                   : juce::File(model.playerFile()).getFileNameWithoutExtension();
     };
     feed.playPosition = [this] { return host.player != nullptr ? host.player->positionSeconds() : 0.0; };
     if (seek)
@@ -81,13 +81,13 @@ void Content::showLyricsEditor()
         lyricsEditorWindow->toFront(true);
         return;
     }
-    const auto song = isSongLoaded() ? libraryKey(playerFile) : juce::String();
+    const auto song = isSongLoaded() ? libraryKey(model.playerFile()) : juce::String();
     const auto file = song.isEmpty() ? juce::String() : Karaoke::Engine::instance().lyricsFileFor(song);
     if (file.isEmpty() || !juce::File(file).existsAsFile())
     {
         setStatusText(Lang::tr("This song has no lyrics yet"));
         if (song.isNotEmpty())
-            offerLyrics(playerFile);
+            offerLyrics(model.playerFile());
         return;
     }
     lyricsEditorWindow = std::make_unique<Karaoke::LyricsEditorWindow>(lyricsFeed(true), juce::File(file));

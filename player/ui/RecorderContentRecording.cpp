@@ -445,7 +445,7 @@ void Content::stopRecording()
 
     // The take enters the library first, so a failed library write is reported beside the take's news.
     addRecording(takeFile);
-    setStatusText(librarySaveError.isEmpty() ? report : report + " " + librarySaveError);
+    setStatusText(librarySaveError().isEmpty() ? report : report + " " + librarySaveError());
 
     if (host.releaseRetro)
         host.releaseRetro();

@@ -60,10 +60,8 @@ juce::PopupMenu Content::songMenu(int row) const
                  one ? Lang::tr("Move to Trash") : Lang::tr("Move ") + n + Lang::tr(" takes to the Trash"));
     menu.addItem(5, Lang::tr("Select All"));
     menu.addSeparator();
-    menu.addItem(30, Lang::tr("Undo ") + (undoStack.empty() ? juce::String() : undoStack.back().label),
-                 !undoStack.empty());
-    menu.addItem(31, Lang::tr("Redo ") + (redoStack.empty() ? juce::String() : redoStack.back().label),
-                 !redoStack.empty());
+    menu.addItem(30, Lang::tr("Undo ") + model.undoLabel(), model.undoSteps() > 0);
+    menu.addItem(31, Lang::tr("Redo ") + model.redoLabel(), model.redoSteps() > 0);
     return menu;
 }
 
@@ -182,20 +180,19 @@ void Content::removeFromPlaylist(const juce::StringArray& files)
 
 void Content::forgetShownSong(const juce::String& file, bool unloadWhenCurrent)
 {
-    if (file.equalsIgnoreCase(shownSong) && !file.equalsIgnoreCase(currentSong))
+    if (file.equalsIgnoreCase(shownSong) && !file.equalsIgnoreCase(model.currentSong()))
     {
         shownSong = {};
-        pendingSeek = -1.0;
+        model.cancelSeek();
         if (isSongLoaded())
-            showWaveform(currentSong);
+            showWaveform(model.currentSong());
         else
             showWaveHint();
     }
-    if (unloadWhenCurrent && file.equalsIgnoreCase(currentSong) && host.player != nullptr)
+    if (unloadWhenCurrent && file.equalsIgnoreCase(model.currentSong()) && host.player != nullptr)
     {
-        if (isSongLoaded())
-            host.player->unload();
-        currentSong = shownSong = playerFile = {};
+        model.forgetSong(file);
+        shownSong = {};
         showWaveHint();
     }
 }
@@ -367,8 +364,7 @@ void Content::renameSong(const juce::File& file, const juce::String& typed)
         for (int i = 0; i < playlist.items.size(); ++i)
             if (playlist.items[i] == oldKey)
                 playlist.items.set(i, newKey);
-    if (currentSong == file.getFullPathName())
-        currentSong = target.getFullPathName();
+    model.songRenamed(file.getFullPathName(), target.getFullPathName());
     if (shownSong == file.getFullPathName())
         shownSong = target.getFullPathName();
     saveLibrary();

@@ -106,7 +106,7 @@ void Content::retroMenuResult(int result, bool wasOn)
         }
         saveLibrary();
         const auto text = Lang::tr("Takes are saved as ") + takeFormatText();
-        setStatusText(librarySaveError.isEmpty() ? text : text + ". " + librarySaveError);
+        setStatusText(librarySaveError().isEmpty() ? text : text + ". " + librarySaveError());
     }
     else if (result >= learnFirstId)
         FaderMidi::handleLearnMenuResult("app/mediaRec", result, learnFirstId, {});

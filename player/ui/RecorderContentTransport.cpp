@@ -21,19 +21,6 @@ bool samePath(const juce::String& a, const juce::String& b)
     return a.equalsIgnoreCase(b);
 }
 
-/** The player holds something it can play. */
-bool playerIsPlaying(const RetroPlayer& player)
-{
-    return player.playing.load() && (player.take != nullptr || player.stream != nullptr);
-}
-
-juce::Random& shuffleRandom()
-{
-    thread_local juce::Random random(juce::Time::currentTimeMillis() ^
-                                     (juce::int64) juce::Time::getHighResolutionTicks());
-    return random;
-}
-
 constexpr int autoTargets[] = {-14, -16, -18, -23};
 } // namespace
 
@@ -51,23 +38,22 @@ void Content::selectAll()
 
 bool Content::isSongLoaded() const
 {
-    return host.player != nullptr && currentSong.isNotEmpty() && playerFile.isNotEmpty() &&
-           host.player->stream != nullptr && samePath(host.player->stream->path, playerFile);
+    return model.isSongLoaded();
 }
 
 void Content::announceSelectedSong()
 {
     announcePending = false;
-    auto* player = host.player;
-    if (player == nullptr || songsTable->getNumSelectedRows() != 1)
+    if (host.player == nullptr || songsTable->getNumSelectedRows() != 1)
         return;
+    const auto& currentSong = model.currentSong();
     const int row = songsTable->getSelectedRow(0);
     if (row < 0 || row >= (int) rows.size())
         return;
     const auto file = rows[(size_t) row].file;
     if (!samePath(file, currentSong) || !isSongLoaded())
     {
-        if (playerIsPlaying(*player))
+        if (model.isPlaying())
         {
             showWaveform(file);
             if (!samePath(file, currentSong))
@@ -84,16 +70,10 @@ void Content::announceSelectedSong()
 
 void Content::loadSong(const juce::String& file, bool play)
 {
-    auto* player = host.player;
-    if (player == nullptr || (host.playerBusy && host.playerBusy(juce::File(file), play)))
+    if (host.player == nullptr || (host.playerBusy && host.playerBusy(juce::File(file), play)))
         return;
-    const bool failed = player->stream != nullptr && player->stream->failed.load();
-    if (!samePath(file, currentSong) || !isSongLoaded() || failed)
+    if (model.loadSong(file, false))
     {
-        playerFile = currentSong = file;
-        paused = false;
-        // The player stops, rewinds and swaps the stream in; the one it held lives on 3000 ms.
-        player->loadFile(file);
         applySongGain();
         waveMaker.request(juce::File(file), true);
         showWaveform(file);
@@ -101,7 +81,7 @@ void Content::loadSong(const juce::String& file, bool play)
             Lang::tr("Output: choose \"Media\" in a channel's INPUT (or tick it on top of the input)."));
         songsTable->repaint();
     }
-    if (play)
+    if (play && model.isSongLoaded())
         startPlaying();
 }
 
@@ -135,30 +115,37 @@ void Content::waveformReady(const juce::File& song, bool detailed)
 {
     if (samePath(song.getFullPathName(), shownSong) && (detailed || wave.waveform.numPairs() == 0))
         showWaveform(shownSong);
-    if (detailed && samePath(song.getFullPathName(), currentSong))
+    if (detailed && samePath(song.getFullPathName(), model.currentSong()))
         applySongGain(); // Auto Gain can level the song once its loudness is known
 }
 
 void Content::seekShownSong(double seconds)
 {
-    auto* player = host.player;
-    if (player == nullptr)
+    if (host.player == nullptr)
         return;
-    if (samePath(shownSong, currentSong) && isSongLoaded())
-        player->seek(seconds);
+    if (samePath(shownSong, model.currentSong()) && isSongLoaded())
+        model.seek(seconds);
     else if (shownSong.isNotEmpty() && juce::File(shownSong).existsAsFile())
     {
         loadSong(shownSong, false);
-        pendingSeek = juce::jmax(0.0, seconds);
+        model.seekWhenReady(seconds);
     }
 }
 
 void Content::setLoop(bool on)
 {
-    library.loop = on;
+    model.setLoop(on);
+    librarySaved();
     loopKey.setToggleState(on, juce::dontSendNotification);
-    saveLibrary();
     setStatusText(Lang::tr(on ? "Loop playback on" : "Loop playback off"));
+}
+
+void Content::setShuffle(bool on)
+{
+    model.setShuffle(on);
+    shuffleKey.setToggleState(on, juce::dontSendNotification);
+    saveView();
+    setStatusText(Lang::tr(on ? "Shuffle on" : "Shuffle off"));
 }
 
 void Content::showPlayMenu(juce::Component* anchor)
@@ -207,13 +194,8 @@ void Content::triggerControl(int index)
             setLoop(!library.loop);
             break;
         case 6:
-        {
-            const bool wasOn = shuffleKey.getToggleState();
-            shuffleKey.setToggleState(!wasOn, juce::dontSendNotification);
-            saveView();
-            setStatusText(Lang::tr(wasOn ? "Shuffle off" : "Shuffle on"));
+            setShuffle(!model.shuffle());
             break;
-        }
         case 7:
             backKey.triggerClick();
             break;
@@ -227,17 +209,15 @@ void Content::triggerControl(int index)
 
 void Content::playPause()
 {
-    auto* player = host.player;
-    if (player == nullptr)
+    if (host.player == nullptr)
         return;
     const int row = songsTable->getNumSelectedRows() > 0 ? songsTable->getSelectedRow(0) : -1;
     const bool inRange = row >= 0 && row < (int) rows.size();
     const bool loaded = isSongLoaded();
-    if (loaded && playerIsPlaying(*player) && (!inRange || rows[(size_t) row].file == currentSong))
+    const auto& currentSong = model.currentSong();
+    if (loaded && model.isPlaying() && (!inRange || rows[(size_t) row].file == currentSong))
     {
-        player->stop();
-        wasPlaying = false;
-        paused = true;
+        model.pause();
         setStatusText(Lang::tr("Paused"));
         return;
     }
@@ -251,91 +231,69 @@ void Content::playPause()
 
 void Content::playRelative(int offset)
 {
-    if (rows.empty())
+    const auto target = model.relativeSong(offset);
+    if (target.isEmpty())
         return;
-    const int count = (int) rows.size();
-    int current = -1;
-    for (int i = count; --i >= 0;)
-        if (rows[(size_t) i].file == currentSong)
-        {
-            current = i;
-            break;
-        }
-    int target = current + offset;
-    if (shuffleKey.getToggleState() && count >= 2)
-        do
-            target = shuffleRandom().nextInt(count);
-        while (target == current);
-    if (target < 0 || target >= count)
-        return;
+    int targetRow = -1;
+    for (size_t i = 0; i < rows.size() && targetRow < 0; ++i)
+        if (rows[i].file == target)
+            targetRow = (int) i;
+    if (targetRow >= 0)
     {
         const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
-        songsTable->selectRow(target);
+        songsTable->selectRow(targetRow);
     }
-    loadSong(rows[(size_t) target].file, true);
+    loadSong(target, true);
 }
 
 void Content::startPlaying()
 {
     if (!isSongLoaded())
         return;
-    host.player->play();
-    wasPlaying = true;
-    const bool resumed = std::exchange(paused, false);
-    if (resumed)
-        return;
-    const auto key = libraryKey(currentSong);
-    const auto song = library.songs.find(key);
+    const bool counts = !model.isPaused();
+    model.startPlaying();
+    if (counts)
+        playCounted();
+    else
+        songsTable->repaint();
+}
+
+void Content::playCounted()
+{
+    librarySaved();
+    const auto song = library.songs.find(libraryKey(model.currentSong()));
     if (song != library.songs.end())
-    {
-        ++song->second.plays;
         for (auto& r : rows)
-            if (r.file == currentSong)
+            if (r.file == model.currentSong())
                 r.plays = song->second.plays;
-        saveLibrary();
-    }
     songsTable->repaint();
 }
 
 void Content::stopPressed()
 {
-    auto* player = host.player;
-    if (recording && (player == nullptr || !playerIsPlaying(*player)))
+    if (recording && (host.player == nullptr || !model.isPlaying()))
     {
         stopRecording();
         return;
     }
-    if (player == nullptr)
-        return;
-    if (playerIsPlaying(*player))
-        player->stop();
-    else
-        player->seek(0.0);
-    wasPlaying = false;
-    paused = false;
+    model.stop();
 }
 
 double Content::playProgress() const
 {
-    return isSongLoaded() ? host.player->positionSeconds() : 0.0;
+    return model.position();
 }
 
 juce::String Content::nowPlayingTitle() const
 {
-    if (!isSongLoaded())
-        return {};
-    const auto song = library.songs.find(libraryKey(currentSong));
-    if (song == library.songs.end())
-        return juce::File(currentSong).getFileNameWithoutExtension();
-    return song->second.artist.isEmpty() ? song->second.title
-                                         : song->second.title + " - " + song->second.artist;
+    return model.nowPlayingTitle();
 }
 
 juce::String Content::shownSongName() const
 {
     if (recording)
         return Lang::tr("Recording");
-    if (currentSong.isEmpty())
+    if (model.currentSong().isEmpty())
         return {};
     return juce::File(shownSong).getFileNameWithoutExtension();
 }
@@ -398,43 +356,18 @@ void Content::deleteKeyPressed(int lastRowSelected)
 
 void Content::followTransport()
 {
-    auto* player = host.player;
-    if (player == nullptr || !isSongLoaded())
+    if (host.player == nullptr || !isSongLoaded())
         return;
-    if (pendingSeek >= 0.0)
+    const auto step = model.followTransport();
+    if (model.loadFailed() && model.currentSong() != unreadableSong)
     {
-        if (player->stream->failed.load())
-            pendingSeek = -1.0;
-        else if (player->lengthSeconds() > 0.0)
-        {
-            player->seek(pendingSeek);
-            pendingSeek = -1.0;
-            startPlaying();
-        }
+        unreadableSong = model.currentSong();
+        setStatusText(Lang::tr("Cannot read \"") + juce::File(unreadableSong).getFileName() + "\".");
     }
-    if (player->stream->failed.load() && currentSong != unreadableSong)
-    {
-        unreadableSong = currentSong;
-        setStatusText(Lang::tr("Cannot read \"") + juce::File(currentSong).getFileName() + "\".");
-    }
+    if (step == PlayerLib::PlayerModel::Step::seekDone)
+        playCounted();
     wave.followPlayhead();
-    const bool playing = playerIsPlaying(*player);
-    const double length = player->lengthSeconds();
-    const bool atEnd = length > 0.0 && player->positionSeconds() >= length - 0.1;
-    if (!wasPlaying)
-    {
-        // Playback started elsewhere (the compact panel, a key command) is followed from here on.
-        wasPlaying = playing;
-        return;
-    }
-    if (!playing && atEnd && library.loop)
-    {
-        player->seek(0.0);
-        player->play();
-        return;
-    }
-    wasPlaying = playing;
-    if (!playing && atEnd)
+    if (step == PlayerLib::PlayerModel::Step::ended)
         playRelative(1);
 }
 
@@ -497,6 +430,7 @@ void Content::applySongGain()
     if (player == nullptr)
         return;
     double gainDb = 0.0, loudness = 0.0, peak = 0.0;
+    const auto& currentSong = model.currentSong();
     if (library.autoGain && currentSong.isNotEmpty() && songLoudness(currentSong, loudness, peak))
         gainDb = PlayerLib::loudnessGainDb(loudness, peak, library.autoTarget);
     player->secondGain().store(gainDb <= -100.0 ? 0.0f : (float) std::pow(10.0, gainDb * 0.05));

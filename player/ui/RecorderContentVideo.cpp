@@ -9,12 +9,12 @@ namespace RecorderUi
 {
 bool Content::isVideoLoaded() const
 {
-    return isSongLoaded() && VideoWindow::hasVideo(currentSong);
+    return isSongLoaded() && VideoWindow::hasVideo(model.currentSong());
 }
 
 void Content::followVideo()
 {
-    const auto file = isSongLoaded() ? currentSong : juce::String();
+    const auto file = isSongLoaded() ? model.currentSong() : juce::String();
     if (!VideoWindow::hasVideo(file))
     {
         if (videoWindow != nullptr)
@@ -33,13 +33,13 @@ void Content::followVideo()
         videoWindow = std::make_unique<VideoWindow>();
         auto& w = *videoWindow;
         Karaoke::Feed feed;
-        feed.songFile = [this] { return isSongLoaded() ? libraryKey(playerFile) : juce::String(); };
+        feed.songFile = [this] { return isSongLoaded() ? libraryKey(model.playerFile()) : juce::String(); };
         feed.playPosition = [this] { return playProgress(); };
         w.body.subtitleBar.setFeed(std::move(feed));
         juce::Component::SafePointer<Content> weak(this);
         w.onClosed = [this, weak]
         {
-            videoClosedFor = currentSong;
+            videoClosedFor = model.currentSong();
             juce::MessageManager::callAsync(
                 [weak]
                 {
@@ -48,11 +48,7 @@ void Content::followVideo()
                 });
         };
         w.onControl = [this](int index) { triggerControl(index); };
-        w.onSeek = [this](double seconds)
-        {
-            if (host.player != nullptr && isSongLoaded())
-                host.player->seek(seconds);
-        };
+        w.onSeek = [this](double seconds) { model.seek(seconds); };
         w.onOnTopChanged = [this](bool on)
         {
             library.videoOnTop = on;
@@ -76,16 +72,15 @@ void Content::followVideo()
     w.showFile(file);
 
     auto* player = host.player;
-    const bool playing =
-        player != nullptr && player->playing.load() && (player->take != nullptr || player->stream != nullptr);
+    const bool playing = model.isPlaying();
     const double position = player != nullptr ? player->positionSeconds() : 0.0;
     const double latency =
         playing && host.outputDelaySeconds ? juce::jlimit(0.0, 1.0, host.outputDelaySeconds()) : 0.0;
     const double shown = juce::jmax(0.0, position - latency);
     w.body.keys[3].setToggleState(playing, juce::dontSendNotification);
     w.body.keys[4].setToggleState(recording, juce::dontSendNotification);
-    w.body.keys[7].setToggleState(library.loop, juce::dontSendNotification);
-    w.body.keys[8].setToggleState(shuffleKey.getToggleState(), juce::dontSendNotification);
+    w.body.keys[7].setToggleState(model.loop(), juce::dontSendNotification);
+    w.body.keys[8].setToggleState(model.shuffle(), juce::dontSendNotification);
     const double length = player != nullptr ? player->lengthSeconds() : 0.0;
     w.body.position = shown;
     w.body.length = length;
@@ -121,7 +116,7 @@ void Content::setVideoShown(bool show)
         updateVideoToggle();
         return;
     }
-    videoClosedFor = currentSong;
+    videoClosedFor = model.currentSong();
     if (videoWindow->pinned && host.showPinnedVideo)
         host.showPinnedVideo(nullptr);
     videoWindow.reset();

@@ -9,6 +9,11 @@ class ArmRecorder;
 class RetroPlayer;
 class RetroRecorder;
 
+namespace PlayerLib
+{
+class PlayerModel;
+}
+
 namespace RecorderUi
 {
 /** A recording source as the media window lists it. */
@@ -23,6 +28,8 @@ struct SourceOption
 struct Host
 {
     RetroRecorder* retro = nullptr;
+    /** The library and player model the window shows; null makes the window one of its own. */
+    PlayerLib::PlayerModel* model = nullptr;
     /** May be null; its gain is the playback volume. */
     RetroPlayer* player = nullptr;
     /** The Player folder: Library.json, imported copies and takes. */

@@ -225,6 +225,50 @@ TEST(MediaCompact, WithoutContentItShowsNoSongAndItsKeysDoNothing)
               juce::String(juce::CharPointer_UTF8("All Songs  \xe2\x96\xbe")));
 }
 
+TEST(MediaCompact, WithoutTheMediaWindowItsKeysPlayTheModelsSongsAndShowThem)
+{
+    // Guards against a compact player that plays nothing until a Media window's content exists.
+    TempFolder temp;
+    const auto folder = temp.file("Player");
+    folder.createDirectory();
+    ASSERT_TRUE(makeTone(folder.getChildFile("Alpha.wav"), 1.0));
+    ASSERT_TRUE(makeTone(folder.getChildFile("Bravo.wav"), 1.0));
+    RetroPlayer player;
+    PlayerLib::PlayerModel model(&player);
+    model.open(folder);
+    model.setQueue({folder.getChildFile("Alpha.wav").getFullPathName(),
+                    folder.getChildFile("Bravo.wav").getFullPathName()});
+    SideDocks::MediaCompact compact;
+    compact.getModel = [&model] { return &model; };
+    compact.setSize(332, 700);
+    compact.refresh();
+    EXPECT_EQ(compact.nowPlayingLine(), "No song loaded");
+
+    compact.getKey(3).triggerClick(); // the click arrives through the message loop
+    ASSERT_TRUE(pumpMessagesUntil([&] { return player.playing.load(); }, 5000))
+        << "Play starts the model's first song";
+    compact.refresh();
+    EXPECT_EQ(compact.nowPlayingLine(), "NOW PLAYING: Alpha");
+    EXPECT_TRUE(compact.getKey(3).getToggleState());
+    EXPECT_EQ(compact.getKey(3).getTitle(), "Pause");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return model.length() > 0.0; }, 10000));
+    compact.refresh();
+    EXPECT_TRUE(compact.timeLine().endsWith(" / 00:01")) << compact.timeLine();
+
+    compact.getKey(6).triggerClick();
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(model.currentSong(), folder.getChildFile("Bravo.wav").getFullPathName()) << "Next";
+    compact.getKey(7).triggerClick();
+    ASSERT_TRUE(pumpPostedMessages());
+    compact.refresh();
+    EXPECT_TRUE(model.loop());
+    EXPECT_TRUE(compact.getKey(7).getToggleState()) << "the Loop key shows the model's Loop";
+    compact.getKey(3).triggerClick();
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_FALSE(player.playing.load()) << "Play pauses";
+    EXPECT_TRUE(model.isPaused());
+}
+
 TEST(MediaCompact, ToggleRowKeepsFullWidthsAt332)
 {
     struct Case
@@ -376,7 +420,7 @@ TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
     // Return plays the first song shown.
     search.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.isSongLoaded(); }, 5000));
-    EXPECT_TRUE(content.currentSong.endsWith("Bravo.wav"));
+    EXPECT_TRUE(content.model.currentSong().endsWith("Bravo.wav"));
     ASSERT_TRUE(rig.decoded());
     EXPECT_TRUE(rig.player().playing.load());
     EXPECT_NEAR(levelOf(rig.engine), 0.125, 2e-3);

@@ -168,7 +168,7 @@ TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAn
         { return content->statusLabel.getText() == "Saved the last minutes as " + files[0].getFileName(); },
         15000))
         << content->statusLabel.getText();
-    EXPECT_EQ(content->playerFile, files[0].getFullPathName()) << "waiting in the player";
+    EXPECT_EQ(content->model.playerFile(), files[0].getFullPathName()) << "waiting in the player";
     EXPECT_FALSE(rig.main->getEngine().retroPlayer().playing.load());
     content->currentView = PlayerLib::recordings;
     content->refreshSongs({});

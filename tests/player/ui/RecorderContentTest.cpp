@@ -160,7 +160,7 @@ TEST(RecorderContent, AClosedAndReopenedWindowShowsTheSameViewAndTheStoredViewAp
         content.currentView = PlayerLib::playlistView;
         content.currentViewKey = "Gone";
         content.sortOrderChanged(PlayerLib::durationColumn, false);
-        content.shuffleKey.setToggleState(true, juce::dontSendNotification);
+        content.setShuffle(true);
         rig.content.reset();
     }
     auto& again = rig.open();
@@ -257,8 +257,8 @@ TEST(RecorderContent, MovesAreUndoneAndRedoneAndAtMostFiftyStepsAreKept)
 
     for (int i = 0; i < 51; ++i)
         content.pushUndo("Step " + juce::String(i), false);
-    EXPECT_EQ(content.undoStack.size(), 50u);
-    EXPECT_EQ(content.undoStack.front().label, "Step 1");
+    EXPECT_EQ(content.model.undoSteps(), 50);
+    EXPECT_EQ(content.model.oldestUndoLabel(), "Step 1");
     content.recording = true;
     EXPECT_FALSE(content.undo()) << "no undo while a take records";
 }
@@ -446,10 +446,10 @@ TEST(RecorderContent, NewPlaylistNamesAreMadeFreeAndRenamingToATakenNameChangesN
     EXPECT_EQ(content.currentViewKey, "Karaoke 2");
     EXPECT_TRUE(rig.sideLabels().contains("Karaoke 2"));
 
-    const auto steps = content.undoStack.size();
+    const auto steps = content.model.undoSteps();
     name("Karaoke 2", "Karaoke");
     EXPECT_EQ(content.library.playlists[1].name, "Karaoke 2");
-    EXPECT_EQ(content.undoStack.size(), steps + 1) << "the refused rename still leaves a step";
+    EXPECT_EQ(content.model.undoSteps(), steps + 1) << "the refused rename still leaves a step";
 
     name("Karaoke 2", "Encore");
     EXPECT_EQ(content.library.playlists[1].name, "Encore");
@@ -504,13 +504,13 @@ TEST(RecorderContent, ANewRecordingWaitsInThePausedPlayerButLeavesAPlayingSongAl
     auto& content = rig.open();
     content.setStatusText("Take saved: " + take.getFileName());
     content.addRecording(take);
-    EXPECT_EQ(content.playerFile, take.getFullPathName());
+    EXPECT_EQ(content.model.playerFile(), take.getFullPathName());
     EXPECT_FALSE(rig.player.playing.load()) << "loaded, not started";
     EXPECT_EQ(content.statusLabel.getText(), "Take saved: " + take.getFileName()) << "the report stays";
 
     rig.player.playing = true;
     content.addRecording(second);
-    EXPECT_EQ(content.playerFile, take.getFullPathName()) << "the playing song goes on";
+    EXPECT_EQ(content.model.playerFile(), take.getFullPathName()) << "the playing song goes on";
     rig.player.playing = false;
     EXPECT_EQ(content.rows.size(), 2u);
 }

@@ -158,11 +158,11 @@ TEST(RecorderTransport, PlayPausesThePlayingSongAndAResumeCountsNoSecondPlay)
 
     // Another song selected while one plays: it is only shown; Play then switches to it.
     content.songsTable->selectRow(1);
-    EXPECT_EQ(content.currentSong, rig.file(0));
+    EXPECT_EQ(content.model.currentSong(), rig.file(0));
     EXPECT_EQ(content.shownSong, rig.file(1));
     EXPECT_TRUE(rig.player.playing.load());
     content.playPause();
-    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_EQ(content.model.currentSong(), rig.file(1));
     EXPECT_TRUE(content.isSongLoaded());
     EXPECT_EQ(rig.plays(1), 1);
 }
@@ -187,7 +187,7 @@ TEST(RecorderTransport, AHostThatSaysThePlayerIsBusyKeepsTheSongFromLoading)
     busy = false;
     content.songsTable->selectRow(1);
     ASSERT_TRUE(rig.decoded());
-    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_EQ(content.model.currentSong(), rig.file(1));
     EXPECT_TRUE(content.isSongLoaded());
 }
 
@@ -216,17 +216,17 @@ TEST(RecorderTransport, NextAndPreviousStopAtTheEndsOfTheList)
     ASSERT_TRUE(rig.made);
     auto& content = *rig.content;
     content.playRelative(-1);
-    EXPECT_TRUE(content.currentSong.isEmpty()) << "Previous with no current song does nothing";
+    EXPECT_TRUE(content.model.currentSong().isEmpty()) << "Previous with no current song does nothing";
     content.playRelative(1);
-    EXPECT_EQ(content.currentSong, rig.file(0)) << "Next with no current song plays the first row";
+    EXPECT_EQ(content.model.currentSong(), rig.file(0)) << "Next with no current song plays the first row";
     content.playRelative(-1);
-    EXPECT_EQ(content.currentSong, rig.file(0)) << "no wrap at the top";
+    EXPECT_EQ(content.model.currentSong(), rig.file(0)) << "no wrap at the top";
     content.playRelative(1);
     content.playRelative(1);
-    EXPECT_EQ(content.currentSong, rig.file(2));
+    EXPECT_EQ(content.model.currentSong(), rig.file(2));
     EXPECT_TRUE(content.isRowSelected(2));
     content.playRelative(1);
-    EXPECT_EQ(content.currentSong, rig.file(2)) << "no wrap at the bottom";
+    EXPECT_EQ(content.model.currentSong(), rig.file(2)) << "no wrap at the bottom";
     EXPECT_EQ(rig.plays(0), 1);
     EXPECT_EQ(rig.plays(2), 1);
 }
@@ -255,7 +255,7 @@ TEST(RecorderTransport, TheSearchIsTrimmedKeepsTheSelectedSongAndReportsTheRowCo
     EXPECT_EQ(content.statusLabel.getText(), "") << "the same search again changes nothing";
 
     content.searchBox.onReturnKey();
-    EXPECT_EQ(content.currentSong, rig.file(0));
+    EXPECT_EQ(content.model.currentSong(), rig.file(0));
     EXPECT_EQ(content.statusLabel.getText(), content.rowTitle(0)) << "Return shows what it plays";
 }
 
@@ -270,9 +270,9 @@ TEST(RecorderTransport, ShuffleWithTwoRowsAlwaysPlaysTheOther)
     content.playRow(0);
     for (int i = 0; i < 10; ++i)
     {
-        const auto before = content.currentSong;
+        const auto before = content.model.currentSong();
         content.playRelative(1);
-        EXPECT_NE(content.currentSong, before);
+        EXPECT_NE(content.model.currentSong(), before);
     }
     content.triggerControl(6);
     EXPECT_EQ(content.statusLabel.getText(), "Shuffle off");
@@ -289,7 +289,7 @@ TEST(RecorderTransport, ControlIndicesOutsideTheNineDoNothingAndLoopSwitchesAtOn
         content.triggerControl(index);
         pumpPostedMessages();
         EXPECT_EQ(content.statusLabel.getText(), "before") << index;
-        EXPECT_TRUE(content.currentSong.isEmpty()) << index;
+        EXPECT_TRUE(content.model.currentSong().isEmpty()) << index;
     }
     content.triggerControl(5);
     EXPECT_TRUE(content.library.loop);
@@ -315,20 +315,20 @@ TEST(RecorderTransport, AtTheEndLoopRestartsTheSongAndOtherwiseTheNextRowPlays)
     EXPECT_TRUE(rig.player.playing.load()) << "Loop starts the song again";
     rig.render(512);
     EXPECT_LT(rig.player.position.load(), 1024);
-    EXPECT_EQ(content.currentSong, rig.file(0));
+    EXPECT_EQ(content.model.currentSong(), rig.file(0));
     EXPECT_EQ(rig.plays(0), 1) << "a loop counts no new play";
 
     content.setLoop(false);
     ASSERT_TRUE(rig.renderToEnd());
     content.timerCallback();
-    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_EQ(content.model.currentSong(), rig.file(1));
     EXPECT_TRUE(rig.player.playing.load());
     EXPECT_EQ(rig.plays(1), 1);
     ASSERT_TRUE(rig.decoded());
     ASSERT_TRUE(rig.renderToEnd());
     content.timerCallback();
     EXPECT_FALSE(rig.player.playing.load()) << "at the end of the list playback stays stopped";
-    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_EQ(content.model.currentSong(), rig.file(1));
 }
 
 TEST(RecorderTransport, AClickInTheWaveformOfAShownSongLoadsItAndStartsItThere)
@@ -340,13 +340,13 @@ TEST(RecorderTransport, AClickInTheWaveformOfAShownSongLoadsItAndStartsItThere)
     content.songsTable->selectRow(1);
     ASSERT_EQ(content.shownSong, rig.file(1));
     content.seekShownSong(0.5);
-    EXPECT_EQ(content.currentSong, rig.file(1));
-    EXPECT_DOUBLE_EQ(content.pendingSeek, 0.5);
+    EXPECT_EQ(content.model.currentSong(), rig.file(1));
+    EXPECT_DOUBLE_EQ(content.model.waitingSeek(), 0.5);
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
             content.timerCallback();
-            return content.pendingSeek < 0.0;
+            return content.model.waitingSeek() < 0.0;
         },
         10000));
     EXPECT_TRUE(rig.player.playing.load());
