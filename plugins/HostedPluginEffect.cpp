@@ -243,8 +243,10 @@ void HostedPluginEffect::countChange()
     changeAtBlock.store(processedBlocks.load());
     changeCounter.fetch_add(1);
     // The plug-in may report from any thread: the strip that keeps its state hears of it on the message
-    // thread.
+    // thread, at once when the report comes from there (the plug-in's own editor).
     EffectEdit::noteMovedElsewhere();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        EffectEdit::deliverMoves();
 }
 
 void HostedPluginEffect::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
