@@ -5,6 +5,7 @@
 
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 namespace
@@ -14,7 +15,7 @@ constexpr int stripsWanted = 64;
 std::unique_ptr<MainComponent> mixerOf64Strips()
 {
     juce::MessageManager::getInstance();
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1920, 1080);
     for (int number = 5; (int) main->getStrips().size() < stripsWanted; ++number)
         main->appendStrip(ChannelType::audio, number);

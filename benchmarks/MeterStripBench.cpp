@@ -12,6 +12,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/PrivateDisplay.h"
 #include "support/RepaintMarks.h"
+#include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 #include <X11/Xlib.h>
@@ -52,7 +53,7 @@ void MeterStripRefresh64Channels(benchmark::State& state)
     }
     juce::ScopedJuceInitialiser_GUI gui;
     TempHome home;
-    auto main = std::make_unique<MainComponent>();
+    auto main = std::make_unique<SessionMain>();
     main->setSize(1920, 1080);
     for (int number = 5; (int) main->getStrips().size() < stripsWanted; ++number)
         main->appendStrip(ChannelType::audio, number);

@@ -4,6 +4,7 @@
 // redo, tap tempo), then the state the phones are sent is made. Never a crash, and no fader leaves its
 // range or stops being a number. The window is never put on a screen: what only a shown window does
 // (painting, dialogs, the scene fade's timer ticks) is not reached.
+#include "app/AppSession.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "webremote/WebRemote.h"
@@ -31,7 +32,8 @@ MainComponent& mainWindow()
         ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
         static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
         (void) framework;
-        return new MainComponent();
+        // Like the window, its session lives as long as the process.
+        return new MainComponent(*new AppSession());
     }();
     return *main;
 }
