@@ -38,6 +38,8 @@ void reportFailedTakeOver(const juce::String& error)
 }
 } // namespace
 
+TessaroApplication::TessaroApplication() = default;
+
 TessaroApplication::~TessaroApplication()
 {
     atspiBridge.reset();

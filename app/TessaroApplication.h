@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/A11yContextMenuKey.h"
-#include "app/AppSession.h"
 #include "app/A11yWindowFocusForwarder.h"
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
@@ -11,6 +10,8 @@
 #include "app/WindowPlace.h"
 #include "platform/AtspiBridge.h"
 #include "platform/InstanceChannel.h"
+
+class AppSession;
 
 /** The program's application object: created by the framework's runner at process start. It makes the
     process a mixer or a plug-in scan child, carries out a pending reset, asks for the language on the
@@ -21,7 +22,7 @@
 class TessaroApplication : public juce::JUCEApplication
 {
 public:
-    TessaroApplication() = default;
+    TessaroApplication();
     ~TessaroApplication() override;
 
     const juce::String getApplicationName() override { return "Tessaro Nomi"; }

@@ -4,7 +4,7 @@
 // redo, tap tempo), then the state the phones are sent is made. Never a crash, and no fader leaves its
 // range or stops being a number. The window is never put on a screen: what only a shown window does
 // (painting, dialogs, the scene fade's timer ticks) is not reached.
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "webremote/WebRemote.h"

@@ -14,7 +14,7 @@
 #include "mainwindow/RemoteSession.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "engine/AppCaptureManager.h"
 #include "player/ui/WaveLcd.h"
 #include "engine/BeatClock.h"

@@ -27,6 +27,7 @@
 #include "engine/AudioDeviceControl.h"
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
+#include "mainwindow/AppSession.h"
 #include "mainwindow/StripContainer.h"
 #include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
@@ -47,7 +48,6 @@
 #include <vector>
 
 class AppCaptureManager;
-class AppSession;
 class CommandRegistry;
 class VeyraClient;
 namespace VeyraUi

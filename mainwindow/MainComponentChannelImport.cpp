@@ -7,7 +7,7 @@
 #include "engine/IoRouting.h"
 #include "projects/ChannelImport.h"
 #include "projects/ImportChannelsPanel.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
 

@@ -6,7 +6,7 @@
 #include "projects/ImportScenesList.h"
 #include "projects/ProjectFile.h"
 #include "projects/SceneImport.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "app/PlistFile.h"
 
 namespace

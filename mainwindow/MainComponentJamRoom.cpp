@@ -17,7 +17,7 @@
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "mainwindow/RemoteSession.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "strip/ChannelStrip.h"
 
 namespace

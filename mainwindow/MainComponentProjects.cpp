@@ -9,7 +9,7 @@
 #include "projects/ChannelNumbers.h"
 #include "projects/ProjectFile.h"
 #include "projects/wizards/TypeCards.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "strip/ChannelStrip.h"
 #include "app/PlistFile.h"
 

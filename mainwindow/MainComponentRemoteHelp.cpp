@@ -6,7 +6,7 @@
 #include "mainwindow/RemoteSession.h"
 
 #include "jamroom/client/VeyraClient.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "remotehelp/RemoteView.h"
 
 VeyraHelp::Customer* MainComponent::getHelpCustomer() const noexcept

@@ -8,7 +8,7 @@
 #include "app/OtaFlow.h"
 #include "app/UpdateCheck.h"
 #include "engine/OutsideXml.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 
 namespace
 {

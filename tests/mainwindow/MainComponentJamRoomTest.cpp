@@ -1,7 +1,7 @@
 #include "jamroom/client/FakeSignInServer.h"
 #include "jamroom/client/TestDesktop.h"
 
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"

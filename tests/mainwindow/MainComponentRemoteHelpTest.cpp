@@ -7,7 +7,7 @@
 #include "jamroom/client/auth/SignIn.h"
 #include "jamroom/lib/VeyraHandle.h"
 #include "mainwindow/RemoteSession.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "remotehelp/RemoteView.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"

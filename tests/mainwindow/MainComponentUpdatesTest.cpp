@@ -2,7 +2,7 @@
 
 #include "app/OtaFlow.h"
 #include "app/UpdateCheck.h"
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "support/Alerts.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"

@@ -1,4 +1,4 @@
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 
 #include "support/MainWindowRig.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppSession.h"
+#include "mainwindow/AppSession.h"
 #include "mainwindow/MainComponent.h"
 
 /** The session a `SessionMain` plays, a base of its own so that it is made before the window and goes
