@@ -11,6 +11,7 @@
 #include "setup/KeyCommands.h"
 #include "app/GlassPopup.h"
 #include "app/TessaroLookAndFeel.h"
+#include "support/PlayerDecoded.h"
 #include "support/Artefacts.h"
 #include "support/EngineRig.h"
 #include "support/FfmpegMedia.h"
@@ -81,14 +82,7 @@ struct CompactRig
 
     bool decoded()
     {
-        return pumpMessagesUntil(
-            [&]
-            {
-                auto* s = player().stream.get();
-                float l = 0.0f, r = 0.0f;
-                return s != nullptr && s->length.load() > 0 && s->sampleAt(s->length.load() - 1, l, r);
-            },
-            10000);
+        return pumpMessagesUntil([&] { return decodedToTheEnd(player()); }, 10000);
     }
 
     /** The titles of the rows the compact list shows, in order. */

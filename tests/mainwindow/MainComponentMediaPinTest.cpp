@@ -8,6 +8,7 @@
 #include "engine/RetroPlayer.h"
 #include "pads/SamplePads.h"
 #include "player/ui/RecorderContent.h"
+#include "support/PlayerDecoded.h"
 #include "support/FfmpegMedia.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
@@ -188,14 +189,7 @@ TEST(MainComponentMediaPin, APinRestoredAtStartLetsTheCompactPlayerPlayAFileWith
     ASSERT_EQ(content->rows.size(), 1u);
     content->songsTable->selectRow(0);
     auto& player = main.getEngine().retroPlayer();
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            auto* s = player.stream.get();
-            float l = 0.0f, r = 0.0f;
-            return s != nullptr && s->length.load() > 0 && s->sampleAt(s->length.load() - 1, l, r);
-        },
-        10000))
+    ASSERT_TRUE(pumpMessagesUntil([&] { return decodedToTheEnd(player); }, 10000))
         << "the song is loaded and decoded";
 
     auto& compact = main.getRightBar().getMedia();

@@ -3,6 +3,7 @@
 #include "engine/RetroPlayer.h"
 #include "player/Library.h"
 #include "player/PlayerModel.h"
+#include "support/PlayerDecoded.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/TestAudio.h"
@@ -38,14 +39,7 @@ struct ModelRig
     /** Waits until the loaded stream has decoded its last frame. */
     bool decoded()
     {
-        return pumpMessagesUntil(
-            [&]
-            {
-                auto* s = player.stream.get();
-                float l = 0.0f, r = 0.0f;
-                return s != nullptr && s->length.load() > 0 && s->sampleAt(s->length.load() - 1, l, r);
-            },
-            10000);
+        return pumpMessagesUntil([&] { return decodedToTheEnd(player); }, 10000);
     }
 
     /** Plays the player's block until it stops by itself at the song's end. */

@@ -4,6 +4,7 @@
 #include "engine/RetroPlayer.h"
 #include "karaoke/LyricsEngine.h"
 #include "player/ui/RecorderContent.h"
+#include "support/PlayerDecoded.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
@@ -76,15 +77,7 @@ struct LyricsRig
     bool load(const juce::String& name)
     {
         content->songsTable->selectRow(row(name));
-        return pumpMessagesUntil(
-            [&]
-            {
-                auto* s = player.stream.get();
-                float l = 0.0f, r = 0.0f;
-                return content->isSongLoaded() && s != nullptr && s->length.load() > 0 &&
-                       s->sampleAt(s->length.load() - 1, l, r);
-            },
-            10000);
+        return pumpMessagesUntil([&] { return content->isSongLoaded() && decodedToTheEnd(player); }, 10000);
     }
 
     TempFolder temp;

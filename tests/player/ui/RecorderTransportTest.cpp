@@ -5,6 +5,7 @@
 #include "player/Loudness.h"
 #include "player/Waveform.h"
 #include "player/ui/RecorderContent.h"
+#include "support/PlayerDecoded.h"
 #include "support/Artefacts.h"
 #include "support/EngineRig.h"
 #include "support/FfmpegMedia.h"
@@ -62,14 +63,7 @@ struct TransportRig
     /** Waits until the loaded stream has decoded its last frame. */
     bool decoded()
     {
-        return pumpMessagesUntil(
-            [&]
-            {
-                auto* s = player.stream.get();
-                float l = 0.0f, r = 0.0f;
-                return s != nullptr && s->length.load() > 0 && s->sampleAt(s->length.load() - 1, l, r);
-            },
-            10000);
+        return pumpMessagesUntil([&] { return decodedToTheEnd(player); }, 10000);
     }
 
     /** Runs the player's block as the engine would, `samples` long. */
