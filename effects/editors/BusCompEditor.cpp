@@ -86,12 +86,14 @@ BusCompEditor::BusCompEditor(BusCompEffect& e)
     refresh();
     if (juce::SystemStats::getEnvironmentVariable("VELLVU_SNAP", {}).isNotEmpty())
         face.step(200.0 / 60.0); // opens at rest on the current value
+    watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
     startTimer(16);
 }
 
 BusCompEditor::~BusCompEditor()
 {
     stopTimer();
+    watch.reset();
 }
 
 juce::String BusCompEditor::knobText(int paramIndex, double value) const
@@ -127,7 +129,11 @@ void BusCompEditor::refresh()
     knobs.refreshValues();
     inButton.setToggleState(effect.getParam(P::compressorIn) > 0.5f, juce::dontSendNotification);
     analogButton.setToggleState(effect.getParam(P::analog) > 0.5f, juce::dontSendNotification);
+    refreshFade();
+}
 
+void BusCompEditor::refreshFade()
+{
     const bool out = effect.getParam(P::fade) > 0.5f;
     const float gain = effect.meterValue();
     const char* text =
@@ -143,7 +149,7 @@ void BusCompEditor::timerCallback()
     if (++tickCount >= 15)
     {
         tickCount = 0;
-        refresh();
+        refreshFade();
     }
 }
 

@@ -4,18 +4,21 @@
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/GrFace.h"
 #include "effects/editors/KnobBank.h"
+#include "effects/framework/EffectAttachment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class BusCompEffect;
 class InsertEffect;
 
 /** The bus compressor's editor (440 x 532): the gain-reduction needle on top, nine knobs with their
-    printed scales, and the IN, ANALOG and fade buttons with their lamps. A 16 ms timer moves the needle
-    by the time that passed; every 15th tick follows parameters changed elsewhere. The effect must
-    outlive the editor.
+    printed scales, and the IN, ANALOG and fade buttons with their lamps. The controls follow every
+    change of the parameters from anywhere as it is made, by the editor's watch on the effect's write
+    path. A 16 ms timer moves the needle by the time that passed, and every 15th tick reads how far a
+    fade has come. The effect must outlive the editor.
     Thread: message
 */
 class BusCompEditor : public juce::Component, private juce::Timer
@@ -33,6 +36,8 @@ public:
 
     /** Knobs, button states and the fade text from the parameters and the fade gain. */
     void refresh();
+    /** The fade button's text and state from the fade parameter and the fade gain. */
+    void refreshFade();
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
@@ -57,6 +62,8 @@ private:
     void paintScale(juce::Graphics& g, const ScaleEntry& entry) const;
 
     int tickCount = 0;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BusCompEditor)
 };

@@ -227,12 +227,14 @@ DjFxEditor::DjFxEditor(InsertEffect& e)
 
     selectPad(0);
     refreshAll();
+    watch = std::make_unique<EffectWatch>(effect, [this] { refreshAll(); });
     startTimer(33);
 }
 
 DjFxEditor::~DjFxEditor()
 {
     stopTimer();
+    watch.reset();
 }
 
 void DjFxEditor::selectPad(int n)
@@ -328,10 +330,10 @@ void DjFxEditor::timerCallback()
         currentBeat = beat;
         repaint(tempoBox);
     }
+    // The tempo is the beat clock's, which no parameter write tells of.
     if (++tickCount >= 15)
     {
         tickCount = 0;
-        refreshAll();
         repaint(tempoBox);
     }
 }

@@ -3,6 +3,7 @@
 #include "effects/editors/DjFxPads.h"
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/KnobBank.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectFader.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/OutLevelMeter.h"
@@ -16,7 +17,9 @@ class InsertEffect;
 /** The hand-made editor of the DJ FX (760 x 528): the sweep filter with its curve and resonance, the
     touch pad of the selected pad, ten pad cells with their beat values, choices and amount bars, the
     HOLD / LATCH switch, the Mix knob and output meter, and the tempo with four beat lamps. It writes the
-    effect's parameters directly and re-reads them twice a second. The effect must outlive the editor.
+    effect's parameters through the effect's write path and follows every change of them from anywhere
+    as it is made, by its watch on that path; a 33 ms timer lights the beat lamps. The effect must
+    outlive the editor.
     Thread: message
 */
 class DjFxEditor : public juce::Component, private juce::Timer
@@ -81,6 +84,8 @@ private:
     juce::OwnedArray<PadCell> cells;
     int currentBeat = -1;
     int tickCount = 0;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DjFxEditor)
 };

@@ -108,6 +108,7 @@ void CurveView::loadFromEffect()
 
 void CurveView::write(const std::array<float, numLevels>& newLevels)
 {
+    const juce::ScopedValueSetter<bool> own(writing, true);
     levels = loadedLevels = newLevels;
     is64Points = true;
     EffectEdit::write(effect, curveRes, 1.0f);

@@ -66,6 +66,9 @@ public:
     float viewStart = 0.0f, viewWidth = 1.0f;
     bool mouseActive = false;
     bool is64Points = false;
+    /** True while the view stores its own curve, point by point: a watcher that hears each of those
+        writes must not load the half-written curve back into it. */
+    bool isWriting() const noexcept { return writing; }
 
 private:
     void write(const std::array<float, numLevels>& newLevels);
@@ -73,6 +76,8 @@ private:
     int nodeAt(juce::Point<float> pos) const;
     int segmentHandleAt(juce::Point<float> pos) const;
     void paintSteps(juce::Point<float> pos);
+
+    bool writing = false;
     void announce(const juce::String& text);
     juce::Colour accent() const;
 

@@ -188,12 +188,19 @@ EnvShaperEditor::EnvShaperEditor(EnvShaperEffect& e)
 
     setSize(editorWidth, editorHeight);
     refresh();
+    watch = std::make_unique<EffectWatch>(effect,
+                                          [this]
+                                          {
+                                              keySource.refresh(false);
+                                              refresh();
+                                          });
     startTimer(33);
 }
 
 EnvShaperEditor::~EnvShaperEditor()
 {
     stopTimer();
+    watch.reset();
 }
 
 void EnvShaperEditor::announce(const juce::String& text)
@@ -340,7 +347,9 @@ void EnvShaperEditor::refresh()
     keySource.setEnabled(!tempo);
     keySource.setAlpha(tempo ? 0.35f : 1.0f);
 
-    if (view.mouseActive)
+    // A curve under the mouse or being stored point by point is the view's own change: loading it back
+    // half-written would undo the user's drawing.
+    if (view.mouseActive || view.isWriting())
         return;
     const bool sixtyFour = effect.getParam(EnvShaper::curveResolution) > 0.5f;
     bool reload = false;
@@ -362,11 +371,9 @@ void EnvShaperEditor::timerCallback()
 {
     view.playhead = effect.meterValue();
     view.repaint();
+    // The key source names other channels, which change without any write to the effect.
     if (++tickCount % 10 == 0)
-    {
         keySource.refresh(false);
-        refresh();
-    }
 }
 
 void EnvShaperEditor::paint(juce::Graphics& g)

@@ -2,17 +2,23 @@
 
 #include "effects/editors/EnvCurveView.h"
 #include "effects/editors/KeySourceBox.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class EnvShaperEffect;
 class InsertEffect;
 
 /** The Envelope Shaper's editor (780 x 520): the curve view with its tools, snap, preset curves, edit
     menu and zoom; the trigger choice; the timing and key knobs; the key source and the output meter.
-    A 33 ms timer moves the playhead and every tenth tick follows parameters changed elsewhere.
+    Its controls and curve follow every change of the effect from anywhere as it is made, by its watch
+    on the effect's write path, except the changes a control is itself making: a curve being drawn or
+    written is not loaded back into the view. A 33 ms timer moves the playhead, and every tenth tick
+    brings the key source's names in line with the mixer's channels.
     Thread: message
 */
 class EnvShaperEditor : public juce::Component, private juce::Timer
@@ -72,6 +78,8 @@ private:
 
     EnvShaperEffect& effect;
     int tickCount = 0;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EnvShaperEditor)
 };

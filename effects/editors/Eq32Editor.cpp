@@ -314,12 +314,14 @@ Eq32Editor::Eq32Editor(InsertEffect& e)
 
     setSize(editorWidth, editorHeight);
     refresh(true);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refresh(false); });
     startTimer(50);
 }
 
 Eq32Editor::~Eq32Editor()
 {
     stopTimer();
+    watch.reset();
 }
 
 void Eq32Editor::setupKnob(EffectKnob& knob, juce::Label& value, juce::Label& name, const juce::String& text,
@@ -456,9 +458,6 @@ void Eq32Editor::refreshGraph()
 
 void Eq32Editor::timerCallback()
 {
-    if (tickCount++ % 4 == 3 &&
-        !juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers().isAnyMouseButtonDown())
-        refresh(false);
     if (effect.getParam(Eq32Effect::rta) >= 0.5f && analyser.update(effect))
         analyse();
 }

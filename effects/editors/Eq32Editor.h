@@ -3,18 +3,22 @@
 #include "effects/editors/ChainWheelFader.h"
 #include "effects/editors/Eq32Curve.h"
 #include "effects/editors/EqAnalyser.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class InsertEffect;
 
 /** The hand-made editor of the EQ 32 (1048 x 511): a response graph with an optional analyser, 32 band
     faders, range, mode and channel choices, Q and output gain knobs, and the analyser and Flat tools.
-    It writes the parameters directly and reads them back every 200 ms. The effect must outlive it.
+    It writes the parameters through the effect's write path and follows every change of them from
+    anywhere as it is made, by its watch on that path (a fader under the mouse is left to the mouse);
+    a 50 ms timer runs the analyser. The effect must outlive it.
     Thread: message
 */
 class Eq32Editor : public juce::Component, private juce::Timer
@@ -82,7 +86,6 @@ public:
     EffectKnob qKnob, outKnob;
     juce::Label qValue, qName, outValue, outName;
     int editedChannel = 0;
-    int tickCount = 0;
 
     inline static const juce::Rectangle<int> graphArea{4, 4, 1040, 150}, bandsArea{4, 157, 1040, 250},
         rangeArea{4, 410, 168, 97}, modeArea{175, 410, 300, 97}, qArea{478, 410, 112, 97},
@@ -98,6 +101,8 @@ private:
     InsertEffect& effect;
     bool refreshing = false;
     EqAnalyser analyser{true};
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Eq32Editor)
 };

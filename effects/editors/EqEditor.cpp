@@ -212,12 +212,14 @@ EqEditor::EqEditor(InsertEffect& fx) : effect(fx), graph(fx), meter(fx)
 
     setSize(editorWidth, editorHeight);
     selectBand(1);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
     startTimer(33);
 }
 
 EqEditor::~EqEditor()
 {
     stopTimer();
+    watch.reset();
 }
 
 void EqEditor::addCell(int node, int paramIndex, const juce::String& caption, int x, int y)
@@ -296,6 +298,7 @@ void EqEditor::refresh()
         cell->value.setText(formatEqParamValue(cell->index, v), juce::dontSendNotification);
     }
     onButton.setToggleState(effect.getParam(eqOnIndex(selectedNode)) > 0.5f, juce::dontSendNotification);
+    rtaButton.setToggleState(effect.getParam(EqLayout::rtaIndex) > 0.5f, juce::dontSendNotification);
     const bool band = isBandNode(selectedNode);
     shapeButton.setVisible(band);
     if (band)
@@ -332,9 +335,6 @@ void EqEditor::paint(juce::Graphics& g)
 
 void EqEditor::timerCallback()
 {
-    if (++tickCount % 8 == 0 &&
-        !juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers().isAnyMouseButtonDown())
-        refresh();
     if (effect.getParam(EqLayout::rtaIndex) >= 0.5f)
         analyse();
 }

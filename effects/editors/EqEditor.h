@@ -2,6 +2,7 @@
 
 #include "effects/editors/EqAnalyser.h"
 #include "effects/editors/EqGraph.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
@@ -49,9 +50,10 @@ private:
 };
 
 /** The hand-made editor of the EQ (712 x 388): the response graph with its analyser on top, the band
-    chips, the knobs of the selected node, the output gain and the output meter. It follows parameter
-    changes from elsewhere every eighth 33 ms tick (never while a mouse button is held) and computes the
-    analyser from the effect's capture ring while "RTA" is on. The effect must outlive it.
+    chips, the knobs of the selected node, the output gain and the output meter. It follows every change
+    of the effect from anywhere as it is made, by its watch on the effect's write path, and computes the
+    analyser from the effect's capture ring on a 33 ms timer while "RTA" is on. The effect must outlive
+    it.
     Thread: message
 */
 class EqEditor : public juce::Component, private juce::Timer
@@ -90,7 +92,6 @@ public:
     inline static const juce::Rectangle<int> graphArea{4, 4, 704, 280}, bandsArea{4, 287, 264, 97},
         detailArea{271, 287, 297, 97}, outputArea{571, 287, 70, 97}, meterArea{644, 287, 64, 97};
 
-    int tickCount = 0;
     InsertEffect& effect;
     EqGraph graph;
     OutLevelMeter meter;
@@ -101,6 +102,8 @@ public:
 private:
     EqAnalyser analyser{false};
     int selectedNode = 1;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EqEditor)
 };

@@ -78,12 +78,20 @@ MeterEditor::MeterEditor(MeterEffect& e)
     };
     addAndMakeVisible(resetButton);
 
+    watch = std::make_unique<EffectWatch>(effect,
+                                          [this]
+                                          {
+                                              for (auto* cell : cells)
+                                                  cell->refresh();
+                                              repaint();
+                                          });
     startTimer(33);
 }
 
 MeterEditor::~MeterEditor()
 {
     stopTimer();
+    watch.reset();
     cells.clear();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "effects/editors/ParamKnobCell.h"
+#include "effects/framework/EffectAttachment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class InsertEffect;
@@ -12,7 +14,9 @@ class MeterEffect;
 /** The Meter's editor (819 x 278): loudness (integrated against the target, momentary, short-term,
     range, maxima, true peak and a two-minute history), the sample level of both channels with holds
     and RMS, a phase scope with the correlation, and the Target and Zoom knobs with RESET. It reads the
-    effect every 33 ms and keeps only display state of its own. The effect must outlive the editor.
+    effect's meters every 33 ms and keeps only display state of its own; the knobs follow every change
+    of their parameters from anywhere as it is made, by the editor's watch on the effect's write path.
+    The effect must outlive the editor.
     Thread: message
 */
 class MeterEditor : public juce::Component, private juce::Timer
@@ -70,6 +74,9 @@ private:
     static juce::ColourGradient levelGradient(juce::Rectangle<float> bar, float opacity);
     void drawScopeSamples();
     void pushHistory();
+
+    /** Last, so it goes first: it refreshes the knobs above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MeterEditor)
 };

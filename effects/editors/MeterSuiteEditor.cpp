@@ -126,14 +126,15 @@ MeterSuiteEditor::MeterSuiteEditor(MeterSuiteEffect& s) : suite(s)
     loudnessArea.addMouseListener(this, false);
     loudnessArea.onClick = [this] { restart(); };
 
-    syncControls();
-    updateHeight();
+    followParameters();
+    watch = std::make_unique<EffectWatch>(suite, [this] { followParameters(); });
     startTimer(33);
 }
 
 MeterSuiteEditor::~MeterSuiteEditor()
 {
     stopTimer();
+    watch.reset();
     loudnessArea.removeMouseListener(this);
     MeterSuiteView::releaseAnalysis(view);
 }
@@ -364,7 +365,7 @@ void MeterSuiteEditor::mouseDown(const juce::MouseEvent& event)
         }
 }
 
-void MeterSuiteEditor::timerCallback()
+void MeterSuiteEditor::followParameters()
 {
     if (hiddenParts() != hiddenCache)
     {
@@ -372,6 +373,11 @@ void MeterSuiteEditor::timerCallback()
         updateHeight();
         repaint();
     }
+    syncControls();
+}
+
+void MeterSuiteEditor::timerCallback()
+{
     MeterSuiteEffect::takePeaksDb(levels, suite, 1.0f / 30.0f, 0);
     bands = MeterSuiteView::updateSpectrum(view, suite, suite.getParam(MeterSuite::analyzerSpeed) > 0.5f);
 
@@ -398,7 +404,6 @@ void MeterSuiteEditor::timerCallback()
         spectrogram = next;
     }
     scopeCount = MeterSuiteEffect::readScope(suite, scopeLeft.data(), scopeRight.data(), 1024) ? 1024 : 0;
-    syncControls();
     if (++descriptionTick % 15 == 0)
         refreshDescriptions();
     repaint();

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
+#include "effects/framework/EffectAttachment.h"
 #include "meters/MeterSuiteView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** The editor of the Meter Suite: a row of display settings over four parts the user folds and
     unfolds (loudness with its ten-minute history, level meters, spectrum with a spectrogram, stereo
-    field). It polls the suite 30 times a second and draws with the shared Meter Suite painters. Its
-    height follows the folding, which lives in the suite's "Hidden parts". The suite must outlive it.
+    field). It reads the suite's meters 30 times a second and draws with the shared Meter Suite painters;
+    its settings and its folding follow every change of the parameters from anywhere as it is made, by
+    its watch on the suite's write path. Its height follows the folding, which lives in the suite's
+    "Hidden parts". The suite must outlive it.
     Thread: message
 */
 class MeterSuiteEditor : public juce::Component, private juce::Timer
@@ -40,6 +44,8 @@ public:
     ~MeterSuiteEditor() override;
 
     void syncControls();
+    /** The settings and the folding from the parameters, after a change of them. */
+    void followParameters();
     /** Stores the value limited to the parameter's range and repaints. */
     void setParam(int index, float value);
     int preferredHeight() const;
@@ -85,6 +91,9 @@ public:
     int descriptionTick = 0;
 
 private:
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MeterSuiteEditor)
 };
 

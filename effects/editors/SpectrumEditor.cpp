@@ -163,12 +163,15 @@ SpectrumEditor::SpectrumEditor(SpectrumEffect& e) : effect(e)
     addAndMakeVisible(clearButton);
 
     resetDisplay();
+    followParameters();
+    watch = std::make_unique<EffectWatch>(effect, [this] { followParameters(); });
     startTimer(33);
 }
 
 SpectrumEditor::~SpectrumEditor()
 {
     stopTimer();
+    watch.reset();
     choiceButtons.clear();
     fft.reset();
 }
@@ -221,8 +224,6 @@ void SpectrumEditor::followParameters()
 
 void SpectrumEditor::timerCallback()
 {
-    followParameters();
-
     const int s = std::clamp(rounded(effect, resParam), 0, 2);
     const int n = 4096 << s;
     if (n != size)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/framework/EffectAttachment.h"
+
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,8 +17,9 @@ class SpectrumEffect;
     FFT of 4096, 8192 or 16384 points smoothed with the chosen decay and tilted by the chosen slope,
     drawn as a curve or as 31 third-octave bands on 20 Hz..20 kHz, with holds, four colour schemes and a
     frequency, note and level readout under the mouse. The choice buttons under the graph step their
-    parameter (right-click steps back) and follow the parameters on every tick, so preset and automation
-    changes show within one refresh. All analysis runs here on the message thread every 33 ms.
+    parameter (right-click steps back) and follow every change of the parameters from anywhere as it is
+    made, by the editor's watch on the effect's write path, so presets, undo and learned MIDI show at
+    once. All analysis runs here on the message thread every 33 ms.
     The effect must outlive the editor.
     Thread: message
 */
@@ -113,6 +116,9 @@ private:
     void updateColourText();
     void followParameters();
     float slopeDb() const;
+
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrumEditor)
 };

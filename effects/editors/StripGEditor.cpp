@@ -67,12 +67,24 @@ StripGEditor::StripGEditor(StripGEffect& e) : effect(e), curve(e)
     buildSections();
     layOutSections();
     refreshControls();
+    learnWasOn = fx().getParam(dnsLearnParam) > 0.5f;
+    watch = std::make_unique<EffectWatch>(effect, [this] { followEffect(); });
     startTimer(33);
 }
 
 StripGEditor::~StripGEditor()
 {
     stopTimer();
+    watch.reset();
+}
+
+void StripGEditor::followEffect()
+{
+    refreshControls();
+    const bool learnOn = fx().getParam(dnsLearnParam) > 0.5f;
+    if (learnWasOn && !learnOn)
+        announce(Lang::tr("Voice Denoise: the noise is learned."));
+    learnWasOn = learnOn;
 }
 
 InsertEffect& StripGEditor::fx() const
@@ -508,11 +520,6 @@ void StripGEditor::paint(juce::Graphics& g)
 
 void StripGEditor::timerCallback()
 {
-    refreshControls();
-    const bool learnOn = fx().getParam(dnsLearnParam) > 0.5f;
-    if (learnWasOn && !learnOn)
-        announce(Lang::tr("Voice Denoise: the noise is learned."));
-    learnWasOn = learnOn;
     for (auto* meter : meters)
         meter->tick();
 }

@@ -5,10 +5,12 @@
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/HMeter.h"
 #include "effects/editors/PanelPill.h"
+#include "effects/framework/EffectAttachment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class InsertEffect;
@@ -17,9 +19,10 @@ class StripGEffect;
 /** The Channel Strip's editor: all fifty parameters at once in seven titled sections (input and
     filters, expander or gate, compressor, equaliser with its response curve, limiter and output, voice
     denoise, de-esser), the chips of the current processing order and five one-line meters. Controls
-    write their parameter at once; the 33 ms timer brings every control back in line with the effect, so
-    presets, undo and learned MIDI show, and ticks the meters. Pills and lamps answer a right click with
-    the learn menu of their parameter, as the knobs do. The effect must outlive the editor.
+    write their parameter at once through the effect's write path; the editor's watch on that path brings
+    every control back in line with the effect as any change is made, so presets, undo, learned MIDI and
+    the effect's own moves show at once. A 33 ms timer ticks the meters. Pills and lamps answer a right
+    click with the learn menu of their parameter, as the knobs do. The effect must outlive the editor.
     Thread: message
 */
 class StripGEditor : public juce::Component, private juce::Timer
@@ -75,6 +78,8 @@ public:
 
     /** Every control from the effect's current values, without writing back. */
     void refreshControls();
+    /** Every control from the effect, and the word that the noise is learned when the learn just ended. */
+    void followEffect();
     /** 1-based place of an inner section (by chain code) in the current processing order. */
     int chainPosition(int chainCode) const;
     /** The chip texts of the header, in order. */
@@ -105,6 +110,9 @@ public:
     juce::Rectangle<int> meterPanel;
     int curveChildIndex = -1;
     bool learnWasOn = false;
+    /** Brings the controls in line with the effect as each change is made; declared after every control
+        it refreshes, so it goes before them. */
+    std::unique_ptr<EffectWatch> watch;
 
 private:
     void addKnob(Section& section, int paramIndex, juce::Point<int> position);

@@ -90,12 +90,14 @@ TempoDetectEditor::TempoDetectEditor(InsertEffect& e) : effect(e), meter(e)
 
     refresh();
     lastOnsets = effect.meterValue2.load(std::memory_order_relaxed);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
     startTimer(33);
 }
 
 TempoDetectEditor::~TempoDetectEditor()
 {
     stopTimer();
+    watch.reset();
     octaveButtons.clear();
     cells.clear();
 }
@@ -221,7 +223,6 @@ void TempoDetectEditor::timerCallback()
     {
         beatPulse = std::max(0.0f, beatPulse - 0.2f);
     }
-    refresh();
     if (++tick % 16 == 0)
     {
         const auto text = readingText();

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "effects/editors/ParamKnobCell.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class InsertEffect;
 
 /** The Tempo Detector's editor (715 x 123): the detected tempo with its state, an onset lamp and the
     confidence; knobs for the searched range and the sensitivity; APPLY, FOLLOW/ONCE, the octave choice
     and RE-DETECT, which only set the effect's parameters (the effect itself writes the mixer tempo);
-    the output meter. It polls the effect every 33 ms. The effect must outlive the editor.
+    the output meter. Its knobs and buttons follow every change of the parameters from anywhere as it is
+    made, by its watch on the effect's write path; a 33 ms timer reads the detected tempo, the onsets and
+    the confidence. The effect must outlive the editor.
     Thread: message
 */
 class TempoDetectEditor : public juce::Component, private juce::Timer
@@ -62,6 +67,9 @@ private:
     float tempo() const;
     float confidence() const;
     bool locked() const;
+
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TempoDetectEditor)
 };

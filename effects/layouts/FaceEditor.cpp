@@ -34,11 +34,21 @@ FaceEditor::FaceEditor(InsertEffect& e, int w, int h, juce::Colour topColour, ju
     setSize(width, height);
     setWantsKeyboardFocus(true);
     setMouseClickGrabsKeyboardFocus(false);
+    watch = std::make_unique<EffectWatch>(effect, [this] { followEffect(); });
 }
 
 FaceEditor::~FaceEditor()
 {
     stopTimer();
+    watch.reset();
+}
+
+void FaceEditor::followEffect()
+{
+    updateKnobVisibility();
+    refreshValues();
+    if (onChange)
+        onChange();
 }
 
 void FaceEditor::addKnob(const KnobSpec& spec)
@@ -226,14 +236,8 @@ void FaceEditor::timerCallback()
 {
     if (meterLevel)
         meter.step(meterLevel());
-    updateKnobVisibility();
     if (onTick)
         onTick();
-    if (++tickCount > 14)
-    {
-        tickCount = 0;
-        refreshValues();
-    }
 }
 
 void FaceEditor::paint(juce::Graphics& g)

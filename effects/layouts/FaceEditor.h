@@ -3,16 +3,19 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "effects/editors/FaderMidiParamClicker.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/layouts/FaceControls.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** The front panel ("face") of one effect in a hardware style: skinned knobs with scale marks, captions and
     value texts, skinned buttons and one needle meter. It writes parameter values through the effect's one
-    write path, brings every control back in line with the effect on its timer (started by its owner) and
-    offers hooks for drawings under and over its own and for animation.
+    write path and brings every control back in line with the effect as each change of it is made from
+    anywhere, by its watch on that path (`onChange` then runs too); its timer (started by its owner)
+    moves the needle and runs the animation hook. It offers hooks for drawings under and over its own.
     Thread: message
 */
 class FaceEditor : public juce::Component, public juce::Timer
@@ -69,6 +72,8 @@ public:
 
     std::function<void(juce::Graphics&)> paintOver, paintUnder;
     std::function<void()> onTick;
+    /** After the controls followed a change of the effect. */
+    std::function<void()> onChange;
 
     InsertEffect& effect;
     int width, height;
@@ -84,7 +89,6 @@ public:
     Face::NeedleMeter meter;
     std::function<Face::NeedleMeter::Face()> meterFace;
     std::function<float()> meterLevel;
-    int tickCount = 0;
     bool premium = false;
     bool slots = false;
     juce::Image texture;
@@ -93,6 +97,10 @@ private:
     bool knobShows(size_t i) const;
     void paintPremium(juce::Graphics& g);
     void paintPlain(juce::Graphics& g);
+    void followEffect();
+
+    /** Goes first of all: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FaceEditor)
 };

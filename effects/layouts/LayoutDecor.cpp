@@ -174,16 +174,18 @@ void LayoutEditor::addDecor(const juce::var& item)
         auto seen = std::make_shared<std::pair<float, float>>(-999.0f, -999.0f);
         hooks.push_back({[=](juce::Graphics& g)
                          { DecorDrawings::paintDrumHit(g, d, fx->getParam(attack), fx->getParam(sustain)); },
-                         [=]
-                         {
-                             const std::pair<float, float> now{fx->getParam(attack), fx->getParam(sustain)};
-                             if (now != *seen)
-                             {
-                                 *seen = now;
-                                 editor->repaint(area);
-                             }
-                         },
+                         {},
                          false});
+        followers.push_back(
+            [=]
+            {
+                const std::pair<float, float> now{fx->getParam(attack), fx->getParam(sustain)};
+                if (now != *seen)
+                {
+                    *seen = now;
+                    editor->repaint(area);
+                }
+            });
     }
     else if (type == "led")
     {
@@ -325,17 +327,19 @@ void LayoutEditor::addDecor(const juce::var& item)
                              DecorDrawings::paintFilterResponse(g, f, fx->getParam(cutoff),
                                                                 fx->getParam(resonance), fx->getParam(slope));
                          },
-                         [=]
-                         {
-                             const float now = fx->getParam(resonance) * 1000.0f + fx->getParam(cutoff) +
-                                               fx->getParam(slope) * 100000.0f;
-                             if (now != *signature || std::isnan(now))
-                             {
-                                 *signature = now;
-                                 editor->repaint(area);
-                             }
-                         },
+                         {},
                          false});
+        followers.push_back(
+            [=]
+            {
+                const float now = fx->getParam(resonance) * 1000.0f + fx->getParam(cutoff) +
+                                  fx->getParam(slope) * 100000.0f;
+                if (now != *signature || std::isnan(now))
+                {
+                    *signature = now;
+                    editor->repaint(area);
+                }
+            });
     }
     else if (type == "tapeReels")
     {

@@ -57,6 +57,11 @@ LayoutEditor::LayoutEditor(InsertEffect& e, const juce::var& layout)
             if (hook.tick)
                 hook.tick();
     };
+    onChange = [this]
+    {
+        for (auto& follow : followers)
+            follow();
+    };
     refreshValues();
 
     if (const char* snap = std::getenv("VELLVU_SNAP"); snap != nullptr && *snap != 0 && meterLevel)

@@ -8,7 +8,8 @@
 
 /** The panel of an effect described by a layout document: a face editor of the layout's size, colours and
     style, filled with the layout's parts (knobs, faders, buttons, the needle meter) and decor, with the
-    drawing and animation hooks they need, on a 16 ms timer. Built once; the layout is not read again.
+    drawing and animation hooks they need: the animations on a 16 ms timer, what shows parameters as each
+    change of them is made. Built once; the layout is not read again.
     Thread: message
 */
 class LayoutEditor : public FaceEditor
@@ -18,6 +19,7 @@ public:
     struct Hook
     {
         std::function<void(juce::Graphics&)> paint;
+        /** Each tick of the timer: animations and readings of meters. */
         std::function<void()> tick;
         bool under = false;
     };
@@ -32,6 +34,8 @@ public:
     juce::var skinFor(const juce::var& element) const;
 
     std::vector<Hook> hooks;
+    /** What parts and decor do after each change of the effect's parameters from anywhere. */
+    std::vector<std::function<void()>> followers;
     juce::var skins;
     juce::OwnedArray<juce::Component> ownedParts;
     juce::StringArray errors;

@@ -149,7 +149,7 @@ void LayoutEditor::addFaderPart(const juce::var& part, int param)
         label->setText(formatParamValue(effect.paramInfo(param), value), juce::dontSendNotification);
     };
     refresh();
-    hooks.push_back({{}, refresh, false});
+    followers.push_back(refresh);
 }
 
 void LayoutEditor::addButtonPart(const juce::var& part, int param)

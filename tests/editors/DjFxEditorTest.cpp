@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/editors/DjFxEditor.h"
@@ -390,14 +392,12 @@ TEST(DjFxEditor, CellButtonsStepChooseAndFollowChangesMadeElsewhere)
     e.refreshPads();
     EXPECT_TRUE(e.cell(4).choices[2]->getToggleState()) << "HI is 85 %";
 
-    // Automation, presets and learn reach the controls within 15 ticks of the timer.
-    fx.setParam(DjFx::phaser, 1.0f);
-    fx.setParam(DjFx::phaserRate, 12.0f);
-    fx.setParam(DjFx::phaserDepth, 33.0f);
-    fx.setParam(DjFx::padMode, 1.0f);
-    fx.setParam(DjFx::mix, 40.0f);
-    for (int i = 0; i < 15; ++i)
-        e.timerCallback();
+    // Presets, learn and the web remote reach the controls as they write, with no tick of the timer.
+    EffectEdit::write(fx, DjFx::phaser, 1.0f, EffectEdit::Source::preset);
+    EffectEdit::write(fx, DjFx::phaserRate, 12.0f, EffectEdit::Source::preset);
+    EffectEdit::write(fx, DjFx::phaserDepth, 33.0f, EffectEdit::Source::learn);
+    EffectEdit::write(fx, DjFx::padMode, 1.0f, EffectEdit::Source::remote);
+    EffectEdit::write(fx, DjFx::mix, 40.0f, EffectEdit::Source::remote);
     EXPECT_TRUE(e.cell(9).pad.getToggleState());
     EXPECT_EQ(e.cell(9).value.getButtonText(), "4 bars");
     EXPECT_EQ(e.cell(9).amount.getValue(), 33.0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/dynamics-eq/EnvShaper.h"
 #include "effects/dynamics-eq/EnvShaperCurves.h"
@@ -146,20 +148,17 @@ TEST(EnvShaperEditor, OutsideChangesReachTheCurveButNotWhileTheMouseIsDown)
     Fixture f;
     auto& e = f.editor;
     setRamp(f.view());
-    f.effect->setParam(EnvShaper::firstPoint + 10, 55.0f); // an undo or a preset
     f.view().mouseActive = true;
-    for (int i = 0; i < 10; ++i)
-        e.timerCallback();
-    EXPECT_NE(f.view().levels[10], 0.55f);
+    EffectEdit::write(*f.effect, EnvShaper::firstPoint + 10, 55.0f, EffectEdit::Source::preset); // an undo
+    EXPECT_NE(f.view().levels[10], 0.55f) << "the curve under the mouse is the user's";
     f.view().mouseActive = false;
-    for (int i = 0; i < 10; ++i)
-        e.timerCallback();
+    // The next change from elsewhere loads the whole curve, the one made meanwhile too.
+    EffectEdit::write(*f.effect, EnvShaper::firstPoint + 11, 45.0f, EffectEdit::Source::preset);
     EXPECT_FLOAT_EQ(f.view().levels[10], 0.55f);
+    EXPECT_FLOAT_EQ(f.view().levels[11], 0.45f);
 
-    // Back to 16 points elsewhere: the spline through P1..P16 is shown again.
-    f.effect->setParam(EnvShaper::curveResolution, 0.0f);
-    for (int i = 0; i < 10; ++i)
-        e.timerCallback();
+    // Back to 16 points elsewhere: the spline through P1..P16 is shown again, at once.
+    EffectEdit::write(*f.effect, EnvShaper::curveResolution, 0.0f, EffectEdit::Source::preset);
     EXPECT_FALSE(f.view().is64Points);
     EXPECT_NEAR(f.view().levels[63], f.effect->getParam(EnvShaper::firstPoint + 15) / 100.0f, 1e-6f);
 }

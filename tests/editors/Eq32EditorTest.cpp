@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/editors/Eq32Editor.h"
@@ -23,6 +25,8 @@ struct Fixture
 
     float param(int i) const { return effect->getParam(i); }
     void set(int i, float v) { effect->setParam(i, v); }
+    /** As a preset or the web remote writes it, through the one path. */
+    void write(int i, float v) { EffectEdit::write(*effect, i, v, EffectEdit::Source::preset); }
 };
 
 template <typename Done> void click(juce::Button& b, Done done)
@@ -76,10 +80,8 @@ TEST(Eq32Editor, BandTextsAndFadersFollowTheGains)
     EXPECT_NEAR(f.editor.graph.curve.responseDb(1000.0), 4.5, 0.01) << "the graph follows at once";
 
     // A preset sets a gain beyond the ±6 range shown: the fader rests at its end, the label tells the truth.
-    f.set(Eq32Effect::range, 0.0f);
-    f.set(5, 15.0f);
-    for (int i = 0; i < 4; ++i)
-        f.editor.timerCallback();
+    f.write(Eq32Effect::range, 0.0f);
+    f.write(5, 15.0f);
     EXPECT_EQ(f.editor.strips[5]->slider.getMaximum(), 6.0);
     EXPECT_EQ(f.editor.strips[5]->slider.getInterval(), 0.5);
     EXPECT_EQ(f.editor.strips[5]->slider.getValue(), 6.0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/editors/EqEditor.h"
@@ -134,10 +136,8 @@ TEST(EqEditor, AKnobTurnReachesTheRunningEffect)
     const auto out = EffectBlocks::runMono(*f.effect, Signals::sine(800.0, rate, 48000, 0.25f), 512);
     EXPECT_NEAR(Signals::db(Signals::amplitudeAt(out.left, 800.0, rate, 24000, 24000) / 0.25), 7.5, 0.1);
 
-    // A change made elsewhere shows within eight ticks.
-    f.set(17, 3.0f);
-    for (int i = 0; i < 8; ++i)
-        e.timerCallback();
+    // A change made elsewhere shows as it is written.
+    EffectEdit::write(*f.effect, 17, 3.0f, EffectEdit::Source::remote);
     EXPECT_NEAR(e.cellFor(3, 17)->knob.getValue(), 3.0, 1e-6);
 }
 
@@ -171,7 +171,7 @@ TEST(EqEditor, ItIsDrawnWithALiveSignal)
     const std::pair<int, float> settings[] = {{0, 1},  {1, 45}, {8, 3},   {11, 300}, {12, -4}, {13, 1.5f},
                                               {16, 5}, {17, 2}, {20, -6}, {21, 4},   {33, 3}};
     for (auto [index, value] : settings)
-        f.set(index, value);
+        EffectEdit::write(*f.effect, index, value, EffectEdit::Source::preset);
     f.effect->prepare(rate, 512);
     e.timerCallback();
     auto noise = Signals::noise(48000, 0.2f);

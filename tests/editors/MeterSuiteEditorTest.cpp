@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "app/Theme.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
@@ -27,8 +29,7 @@ struct Fixture
 
     void setHidden(int bits)
     {
-        suite->setParam(MeterSuite::hiddenParts, (float) bits);
-        editor.timerCallback();
+        EffectEdit::write(*suite, MeterSuite::hiddenParts, (float) bits, EffectEdit::Source::preset);
     }
     int hidden() const { return (int) suite->getParam(MeterSuite::hiddenParts); }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "EditorFeed.h"
 #include "EditorTestKit.h"
 #include "ThemedShots.h"
@@ -122,20 +124,20 @@ TEST(SpectrumEditor, AFullScaleSineReadsZeroDbAndTheSlopeTiltsAboutOneKilohertz)
 
 // Guards against buttons that kept showing the values of the moment they were built while a preset or
 // automation changed the parameters.
-TEST(SpectrumEditor, ButtonsFollowPresetAndAutomationChangesWithinOneRefresh)
+TEST(SpectrumEditor, ButtonsFollowPresetAndAutomationChangesAsTheyAreWritten)
 {
     Fixture f;
     f.play(Signals::sine(440.0, rate, 24000, 0.5f));
     EffectEdit::write(f.effect, Spectrum::resolution, 2.0f, EffectEdit::Source::preset);
     EffectEdit::write(f.effect, Spectrum::source, 3.0f, EffectEdit::Source::preset);
-    f.effect.params[Spectrum::hold].store(0.0f); // automation writes the value itself
-    f.effect.params[Spectrum::range].store(2.0f);
-    f.editor.timerCallback();
+    EffectEdit::write(f.effect, Spectrum::hold, 0.0f, EffectEdit::Source::learn);
+    EffectEdit::write(f.effect, Spectrum::range, 2.0f, EffectEdit::Source::remote);
     EXPECT_EQ(f.editor.choiceButtons[Spectrum::resolution]->getButtonText(), "RES: High");
     EXPECT_EQ(f.editor.choiceButtons[Spectrum::source]->getButtonText(), "SOURCE: Side");
     EXPECT_EQ(f.editor.choiceButtons[Spectrum::range]->getButtonText(), "RANGE: 120 dB");
-    EXPECT_FALSE(f.editor.holdToggle.getToggleState());
-    EXPECT_EQ(f.editor.size, 16384) << "the analyser took the new resolution on the same tick";
+    EXPECT_FALSE(f.editor.holdToggle.getToggleState()) << "shown with no tick of the timer";
+    f.editor.timerCallback();
+    EXPECT_EQ(f.editor.size, 16384) << "the analyser took the new resolution on the next tick";
 }
 
 TEST(SpectrumEditor, ChoiceButtonsStepForwardOnAClickAndBackOnARightClick)

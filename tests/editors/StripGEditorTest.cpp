@@ -3,6 +3,7 @@
 #include "EditorTestKit.h"
 #include "effects/dynamics-eq/ChannelStripEffect.h"
 #include "effects/editors/StripGEditor.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -18,6 +19,7 @@
 #include "support/WindowManagedTest.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -302,8 +304,7 @@ TEST(StripGEditor, KnobTextsNameLabelsAutoReleaseAndTooltips)
     for (const auto& c :
          {Case{P::hpf, 20.0f, "OFF"}, Case{P::lpf, 20000.0f, "OFF"}, Case{P::hpf, 21.0f, "21 Hz"}})
     {
-        strip.setParam(c.param, c.value);
-        e.timerCallback();
+        EffectEdit::write(strip, c.param, c.value, EffectEdit::Source::preset);
         EXPECT_EQ(e.knobFor(c.param)->valueLabel.getText(), c.text);
     }
     EXPECT_EQ(e.knobFor(P::outTrim)->nameLabel.getText(), "TRIM");
@@ -315,14 +316,12 @@ TEST(StripGEditor, KnobTextsNameLabelsAutoReleaseAndTooltips)
     auto& release = *e.knobFor(P::compRelease);
     e.lampFor(P::compAutoRel)->triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return strip.getParam(P::compAutoRel) == 1.0f; }));
-    e.timerCallback();
     EXPECT_FALSE(release.knob.isEnabled());
     EXPECT_EQ(release.valueLabel.getText(), "AUTO");
     for (juce::Component* c : {(juce::Component*) &release.knob, (juce::Component*) &release.scale,
                                (juce::Component*) &release.nameLabel, (juce::Component*) &release.valueLabel})
         EXPECT_FLOAT_EQ(c->getAlpha(), 0.4f);
-    strip.setParam(P::compAutoRel, 0.0f);
-    e.timerCallback();
+    EffectEdit::write(strip, P::compAutoRel, 0.0f, EffectEdit::Source::learn);
     EXPECT_TRUE(release.knob.isEnabled());
     EXPECT_EQ(release.valueLabel.getText(), "400 ms");
     EXPECT_FLOAT_EQ(release.scale.getAlpha(), 1.0f);
@@ -339,11 +338,13 @@ TEST(StripGEditor, TheLearnLampGoingOffByItselfIsAnnouncedOnce)
     ScreenReaderRunning reader;
     ChannelStripEffect strip;
     StripGEditor e(strip);
-    strip.setParam(P::dnsLearn, 1.0f);
+    EffectEdit::write(strip, P::dnsLearn, 1.0f); // the user starts the learn
+    // It ends on the audio thread; the editor hears of it on the message thread.
+    std::thread audio([&] { strip.setParam(P::dnsLearn, 0.0f); });
+    audio.join();
+    EffectEdit::deliverMoves();
     e.timerCallback();
-    strip.setParam(P::dnsLearn, 0.0f);
-    e.timerCallback();
-    e.timerCallback();
+    EffectEdit::deliverMoves();
     EXPECT_TRUE(reader.heard("Voice Denoise: the noise is learned."));
     int times = 0;
     for (const auto& t : reader.spokenTexts(1))

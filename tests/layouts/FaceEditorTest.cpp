@@ -145,8 +145,7 @@ TEST(FaceEditor, KnobsShowOnlyWhileTheirConditionHolds)
     face->updateKnobVisibility();
     EXPECT_FALSE(face->knobs[0]->isVisible());
     EXPECT_FALSE(face->valueLabels[0]->isVisible());
-    effect->setParam(0, 1.0f);
-    face->timerCallback();
+    EffectEdit::write(*effect, 0, 1.0f, EffectEdit::Source::remote); // shown as it is written
     EXPECT_TRUE(face->knobs[0]->isVisible());
     EXPECT_TRUE(face->valueLabels[0]->isVisible());
 }

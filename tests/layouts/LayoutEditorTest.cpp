@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
@@ -195,8 +197,7 @@ TEST(LayoutEditor, KnobPartsTakeTheirKeysMarksSkinsAndVisibility)
     ASSERT_TRUE((bool) skinned->knobs[0]->painter);
     EXPECT_EQ(skinned->knobSpecs[0].showParam, 4);
     EXPECT_FALSE(skinned->knobs[0]->isVisible());
-    effect->setParam(4, 1.0f);
-    skinned->timerCallback();
+    EffectEdit::write(*effect, 4, 1.0f, EffectEdit::Source::preset);
     ASSERT_TRUE(skinned->knobs[0]->isVisible());
     EXPECT_TRUE(coloursNear(render(*skinned).getPixelAt(50, 50), juce::Colours::red))
         << "painted by its skin";
@@ -264,9 +265,8 @@ TEST(LayoutEditor, FadersPlaceTheirValueLabelAndWriteClampedValues)
     auto* fader = dynamic_cast<LayoutFader*>(editor->ownedParts[0]);
     fader->setValue(-30.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(effect->getParam(0), -30.0f);
-    effect->setParam(0, -6.0f);
-    editor->timerCallback();
-    EXPECT_DOUBLE_EQ(fader->getValue(), -6.0) << "the fader follows the parameter";
+    EffectEdit::write(*effect, 0, -6.0f, EffectEdit::Source::learn);
+    EXPECT_DOUBLE_EQ(fader->getValue(), -6.0) << "the fader follows the parameter as it is written";
     EXPECT_TRUE(dynamic_cast<juce::Label*>(editor->ownedParts[1])->getText().contains("-6"));
 }
 
