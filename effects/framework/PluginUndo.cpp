@@ -17,14 +17,13 @@ bool PluginUndo::Snapshot::operator==(const Snapshot& other) const
 
 PluginUndo::PluginUndo(InsertEffect& fx) : effect(fx)
 {
-    current = pending = capture();
+    current = capture();
     EffectEdit::addListener(*this);
-    startTimer(tickMs);
 }
 
 PluginUndo::~PluginUndo()
 {
-    stopTimer();
+    cancelPendingUpdate();
     EffectEdit::removeListener(*this);
 }
 
@@ -33,9 +32,25 @@ void PluginUndo::parameterWillChange(InsertEffect& changed, int, EffectEdit::Sou
     noteSource(changed, source);
 }
 
+void PluginUndo::parameterChanged(InsertEffect& changed, int, EffectEdit::Source)
+{
+    noteChange(changed);
+}
+
 void PluginUndo::extraKeyWillChange(InsertEffect& changed, int, EffectEdit::Source source)
 {
     noteSource(changed, source);
+}
+
+void PluginUndo::extraKeyChanged(InsertEffect& changed, int, EffectEdit::Source)
+{
+    noteChange(changed);
+}
+
+void PluginUndo::stateChanged(InsertEffect& changed, EffectEdit::Source source)
+{
+    noteSource(changed, source);
+    noteChange(changed);
 }
 
 void PluginUndo::gestureChanged(InsertEffect& changed, int, bool began)
@@ -55,6 +70,15 @@ void PluginUndo::gestureChanged(InsertEffect& changed, int, bool began)
         commit();
 }
 
+void PluginUndo::effectsMoved()
+{
+    // The effect's own move is no edit of the user's: it joins the state the next step starts from, so
+    // taking that step back does not bring an old trigger or learn back with it. With an edit pending or
+    // a gesture open, the step made of it holds the move anyway.
+    if (!pending && openGestures == 0 && !applying)
+        current = capture();
+}
+
 void PluginUndo::noteSource(InsertEffect& changed, EffectEdit::Source source)
 {
     if (&changed != &effect || applying)
@@ -62,6 +86,27 @@ void PluginUndo::noteSource(InsertEffect& changed, EffectEdit::Source source)
     if (source != lastSource)
         commit();
     lastSource = source;
+}
+
+void PluginUndo::noteChange(InsertEffect& changed)
+{
+    if (&changed != &effect || applying || openGestures > 0)
+        return;
+    // Every write of this go (a preset's values, a paste, a reset) is heard before the message loop
+    // comes back: they make one step together.
+    pending = true;
+    triggerAsyncUpdate();
+}
+
+void PluginUndo::handleAsyncUpdate()
+{
+    if (pending && openGestures == 0)
+        commit();
+}
+
+void PluginUndo::commitPending()
+{
+    handleUpdateNowIfNeeded();
 }
 
 PluginUndo::Snapshot PluginUndo::capture()
@@ -79,24 +124,9 @@ PluginUndo::Snapshot PluginUndo::capture()
     return s;
 }
 
-void PluginUndo::timerCallback()
-{
-    auto s = capture();
-    if (s == current || s != pending)
-    {
-        pending = std::move(s);
-        stableTicks = 0;
-        return;
-    }
-    // A drag that rests a while is still one edit: its end makes the step.
-    if (openGestures > 0)
-        return;
-    if (++stableTicks > 2)
-        commit();
-}
-
 void PluginUndo::commit()
 {
+    pending = false;
     auto s = capture();
     if (s == current)
         return;
@@ -104,9 +134,7 @@ void PluginUndo::commit()
     if ((int) undoList.size() > maxUndoSteps)
         undoList.erase(undoList.begin());
     redoList.clear();
-    pending = s;
     current = std::move(s);
-    stableTicks = 0;
 }
 
 void PluginUndo::apply(const Snapshot& t)
@@ -148,7 +176,6 @@ bool PluginUndo::step(bool redo)
     source.pop_back();
     apply(current);
     current = capture();
-    pending = current;
-    stableTicks = 0;
+    pending = false;
     return true;
 }

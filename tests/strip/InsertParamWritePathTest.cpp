@@ -53,12 +53,8 @@ struct UtilityStrip
         return db(rms(out[0], total / 2, total / 2)) - db(rms(tone, total / 2, total / 2));
     }
 
-    /** Five ticks of the history: more than the three a change must stay still for. */
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            undo->timerCallback();
-    }
+    /** The history makes what it heard a step, as it does once the message loop is back. */
+    void settle() { undo->commitPending(); }
 
     EngineRig rig;
     MixerStrips mixer;
@@ -136,7 +132,7 @@ TEST(InsertParamWritePath, AChangeFromAnotherSourceMakesThePendingOneAStepOfItsO
         GenericEffectEditor editor(r.utility());
         editor.control(Utility::gain).knob.setValue(-6.0, juce::sendNotificationSync);
     }
-    EXPECT_EQ(r.undo->undoCount(), 0u) << "the knob's change waits for the history's ticks";
+    EXPECT_EQ(r.undo->undoCount(), 0u) << "the knob's change waits for the message loop";
     ASSERT_TRUE(r.voice.applyLearnedValue("fx0/Gain", 127, false));
     EXPECT_EQ(r.undo->undoCount(), 1u) << "the learned move first commits the knob's change";
     r.settle();

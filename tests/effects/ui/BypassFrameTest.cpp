@@ -249,8 +249,7 @@ TEST(BypassFrame, UndoAndRedoStepThroughRealSnapshotsAndTheEditorFollows)
     for (double v : {-20.0, -10.0})
     {
         threshold.setValue(v, juce::sendNotificationSync);
-        for (int i = 0; i < 4; ++i)
-            history->timerCallback();
+        history->commitPending();
     }
     EXPECT_EQ(history->undoCount(), 2u);
 

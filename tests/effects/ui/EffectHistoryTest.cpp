@@ -5,14 +5,17 @@
 #include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/EffectClipboard.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/PluginUndo.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
 #include "support/TableEffect.h"
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 using P = TableEffect::Param;
 
@@ -32,10 +35,11 @@ std::vector<P> params(int n)
     return list;
 }
 
-void ticks(PluginUndo& undo, int n)
+/** Writes through the one path, as a control does without a gesture (a click, a typed value). */
+void edit(InsertEffect& effect, int index, float value,
+          EffectEdit::Source source = EffectEdit::Source::control)
 {
-    for (int i = 0; i < n; ++i)
-        undo.timerCallback();
+    EffectEdit::write(effect, index, value, source);
 }
 
 /** Keeps a test's clipboard contents inside the test. */
@@ -47,27 +51,86 @@ struct ClipboardGuard
 };
 } // namespace
 
-TEST(PluginUndo, AChangeIsCommittedOnTheThirdStillTick)
+TEST(PluginUndo, EachEditWithoutAGestureIsAStepOfItsOwnMadeOnceTheMessageLoopIsBack)
 {
+    // Guards against grouping edits by a stillness poll: two clicks in quick succession are two steps,
+    // and each is a step as soon as the message loop is back from it, with no tick of any timer.
     TableEffect effect(1, "Test", params(2));
     PluginUndo undo(effect);
-    for (float v : {1.0f, 2.0f, 3.0f}) // a drag over several ticks
-    {
-        effect.setParam(0, v);
-        undo.timerCallback();
-    }
-    ticks(undo, 2);
-    EXPECT_EQ(undo.undoCount(), 0u);
-    undo.timerCallback();
-    EXPECT_EQ(undo.undoCount(), 1u) << "the whole drag is one step";
-    ticks(undo, 10);
-    EXPECT_EQ(undo.undoCount(), 1u);
+    edit(effect, 0, 1.0f);
+    EXPECT_EQ(undo.undoCount(), 0u) << "the writes of this go may not be done yet";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return undo.undoCount() == 1u; }));
+    edit(effect, 0, 2.0f);
+    undo.commitPending();
+    EXPECT_EQ(undo.undoCount(), 2u);
+    edit(effect, 1, 3.0f);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return undo.undoCount() == 3u; }));
 
     ASSERT_TRUE(undo.step(false));
+    EXPECT_EQ(effect.getParam(1), 0.0f);
+    EXPECT_EQ(effect.getParam(0), 2.0f);
+    ASSERT_TRUE(undo.step(false));
+    EXPECT_EQ(effect.getParam(0), 1.0f);
+    ASSERT_TRUE(undo.step(false));
     EXPECT_EQ(effect.getParam(0), 0.0f);
+    EXPECT_FALSE(undo.step(false));
     ASSERT_TRUE(undo.step(true));
-    EXPECT_EQ(effect.getParam(0), 3.0f);
-    EXPECT_FALSE(undo.step(true));
+    EXPECT_EQ(effect.getParam(0), 1.0f);
+}
+
+TEST(PluginUndo, AllTheWritesOfOneGoAreOneStep)
+{
+    // A preset load, a reset to defaults or a paste writes every value in one go: one step, each way.
+    struct Case
+    {
+        const char* what;
+        std::function<void(InsertEffect&)> change;
+    };
+    const Case cases[] = {
+        {"preset",
+         [](InsertEffect& fx)
+         {
+             for (int i = 0; i < fx.numParams(); ++i)
+                 edit(fx, i, 10.0f + (float) i, EffectEdit::Source::preset);
+         }},
+        {"defaults", [](InsertEffect& fx) { EffectEdit::resetToDefaults(fx); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TableEffect effect(1, "Test", params(4));
+        for (int i = 0; i < 4; ++i)
+            effect.setParam(i, -5.0f - (float) i);
+        PluginUndo undo(effect);
+        c.change(effect);
+        undo.commitPending();
+        EXPECT_EQ(undo.undoCount(), 1u);
+        ASSERT_TRUE(undo.step(false));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(effect.getParam(i), -5.0f - (float) i) << i;
+        EXPECT_FALSE(undo.step(false));
+    }
+}
+
+TEST(PluginUndo, AnEffectsOwnMoveIsNoStepAndAStepTakenBackLeavesItAlone)
+{
+    // A trigger that lets go on the audio thread: taking the next edit back must not press it again.
+    TableEffect effect(1, "Test", params(2));
+    PluginUndo undo(effect);
+    edit(effect, 1, 1.0f); // the user presses the trigger
+    undo.commitPending();
+    ASSERT_EQ(undo.undoCount(), 1u);
+    std::thread audio([&] { effect.setParam(1, 0.0f); });
+    audio.join();
+    EffectEdit::deliverMoves();
+    EXPECT_EQ(undo.undoCount(), 1u) << "the effect's own move is no step";
+
+    edit(effect, 0, 7.0f);
+    undo.commitPending();
+    ASSERT_EQ(undo.undoCount(), 2u);
+    ASSERT_TRUE(undo.step(false));
+    EXPECT_EQ(effect.getParam(0), 0.0f);
+    EXPECT_EQ(effect.getParam(1), 0.0f) << "the trigger stays let go";
 }
 
 TEST(PluginUndo, UndoRightAfterAChangeCommitsItFirst)
@@ -75,12 +138,13 @@ TEST(PluginUndo, UndoRightAfterAChangeCommitsItFirst)
     TableEffect effect(1, "Test", params(1));
     effect.extra = {0.5};
     PluginUndo undo(effect);
-    effect.setParam(0, 10.0f);
-    ticks(undo, 4);
+    edit(effect, 0, 10.0f);
+    undo.commitPending();
     ASSERT_EQ(undo.undoCount(), 1u);
-    effect.setParam(0, 20.0f);
+    edit(effect, 0, 20.0f);
     effect.setExtraState(0, 0.75);
-    undo.timerCallback(); // not yet committed
+    EffectEdit::noteStateChanged(effect, EffectEdit::Source::control);
+    ASSERT_EQ(undo.undoCount(), 1u) << "not yet committed";
 
     ASSERT_TRUE(undo.step(false));
     EXPECT_EQ(effect.getParam(0), 10.0f);
@@ -112,8 +176,8 @@ TEST(PluginUndo, HistoryKeepsAHundredStepsAndANewChangeClearsRedo)
 
     ASSERT_TRUE(undo.step(true));
     EXPECT_EQ(undo.redoCount(), 99u);
-    effect.setParam(0, 42.0f);
-    ticks(undo, 4);
+    edit(effect, 0, 42.0f);
+    undo.commitPending();
     EXPECT_EQ(undo.redoCount(), 0u);
 }
 
@@ -213,8 +277,8 @@ TEST(EffectHistory, AnEqHearsEveryWayItsValuesChange)
         eq->prepare(rate, 128);
         eq->setParam(gainParam - 1, 1000.0f); // the band's centre
         PluginUndo history(*eq);
-        eq->setParam(gainParam, 12.0f);
-        ticks(history, 3); // the lift is one step
+        edit(*eq, gainParam, 12.0f);
+        history.commitPending(); // the lift is one step
         ASSERT_NEAR(gainAt1k(*eq), 12.0, 0.1);
         c.change(*eq, history);
         EXPECT_NEAR(gainAt1k(*eq), c.expectedDb, 0.1);
@@ -265,7 +329,7 @@ TEST(PluginUndo, AKnobDragIsOneStepHoweverLongItRestsOnTheWay)
     knob.mouseDrag(mouseEventOn(knob, at(20.0f), juce::ModifierKeys::leftButtonModifier, 1, middle));
     const float rested = effect.getParam(0);
     ASSERT_GT(rested, 0.0f) << "the drag moved the value";
-    ticks(undo, 6); // the hand rests longer than a change must stay still to be a step
+    undo.commitPending(); // the hand rests: the message loop comes back, and still no step
     knob.mouseDrag(mouseEventOn(knob, at(40.0f), juce::ModifierKeys::leftButtonModifier, 1, middle));
     const float ended = effect.getParam(0);
     ASSERT_GT(ended, rested);
@@ -273,7 +337,7 @@ TEST(PluginUndo, AKnobDragIsOneStepHoweverLongItRestsOnTheWay)
     knob.mouseUp(mouseEventOn(knob, at(40.0f), juce::ModifierKeys::leftButtonModifier, 1, middle));
     EXPECT_EQ(undo.undoCount(), 1u) << "letting go makes the step";
 
-    ticks(undo, 6);
+    undo.commitPending();
     EXPECT_EQ(undo.undoCount(), 1u);
     ASSERT_TRUE(undo.step(false));
     EXPECT_EQ(effect.getParam(0), 0.0f) << "one undo takes the whole drag back";
