@@ -53,4 +53,10 @@ public:
     virtual void setTypeFlag(int type, bool on) = 0;
     /** Lets an inner effect's key chooser offer the chain's sources; called before its editor is built. */
     virtual void wireInnerKey(InsertEffect& inner) = 0;
+    /** The chain's own effect, whose changes from anywhere a view hears through the one write path. */
+    virtual InsertEffect& chainEffect() const = 0;
+    /** A control of a kind's editor began (true) or ended (false) a gesture on a column: the chain's
+        parameter that keeps the column is in the same gesture, so the chain's history makes a drag in
+        the inner editor one step. */
+    virtual void innerGesture(int type, int column, bool began) = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/Lang.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
 #include "effects/framework/EffectEdit.h"
+#include "effects/framework/EqSectionDesign.h"
 
 #include <cmath>
 
@@ -204,11 +205,34 @@ double FxModel::sampleRate() const
 void FxModel::setTypeKeySource(int type, int id)
 {
     chain.setTypeKeySource(type, id);
+    // Kept in the chain's own state, not a parameter: its history and views hear it as such.
+    EffectEdit::noteStateChanged(chain, EffectEdit::Source::control);
 }
 
 void FxModel::setTypeFlag(int type, bool on)
 {
     chain.setTypeFlag(type, on);
+    EffectEdit::noteStateChanged(chain, EffectEdit::Source::control);
+}
+
+InsertEffect& FxModel::chainEffect() const
+{
+    return chain;
+}
+
+void FxModel::innerGesture(int type, int column, bool began)
+{
+    // The dynamic EQ's band columns are chain parameters of their own; a column kept nowhere still
+    // brackets its gesture, so every begin has its end.
+    int index = mirrorOf(type, column);
+    if (index < 0 && type == FxChainCore::eqKind && column >= EqLayout::numParams &&
+        column < EqLayout::numParams + 36)
+        index = table->dynEqFirst + column - EqLayout::numParams;
+    index = juce::jmax(0, index);
+    if (began)
+        EffectEdit::beginGesture(chain, index);
+    else
+        EffectEdit::endGesture(chain, index);
 }
 
 void FxModel::wireInnerKey(InsertEffect& inner)

@@ -54,6 +54,8 @@ public:
     /** Lets an inner effect's key chooser offer its own signal, the chain's key and the chain's
         sources; call before its editor is built. */
     void wireInnerKey(InsertEffect& inner) override;
+    InsertEffect& chainEffect() const override;
+    void innerGesture(int type, int column, bool began) override;
 
 private:
     /** The chain parameter of a kind's column, -1 without one. */

@@ -7,8 +7,8 @@
 /** The accent of a catalogue kind: its category colour ("- Empty -" above the catalogue). */
 juce::Colour accentColourForType(int type);
 
-/** A panel shown inside an FX Chain slot under the slot's header, for one catalogue kind. The slot
-    polls it while open and asks it how tall it wants to be.
+/** A panel shown inside an FX Chain slot under the slot's header, for one catalogue kind. The slot asks
+    it how tall it wants to be.
     Thread: message
 */
 class PanelBase : public juce::Component, public EffectUi::AccentSource
@@ -16,8 +16,6 @@ class PanelBase : public juce::Component, public EffectUi::AccentSource
 public:
     explicit PanelBase(int kind) : type(kind) {}
 
-    /** Called by the slot on every periodic update while it is open. */
-    virtual void poll() = 0;
     virtual int heightForWidth(int width) = 0;
 
     juce::Colour accentColour() override { return accentColourForType(type); }

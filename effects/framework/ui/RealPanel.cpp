@@ -23,10 +23,12 @@ juce::Colour accentColourForType(int type)
 RealPanel::RealPanel(FxChainModel& m, int kind) : PanelBase(kind), model(m)
 {
     rebuild();
+    EffectEdit::addListener(*this);
 }
 
 RealPanel::~RealPanel()
 {
+    EffectEdit::removeListener(*this);
     editor.reset();
 }
 
@@ -39,6 +41,7 @@ void RealPanel::rebuild()
     lastValues.clear();
     builtDynamic = type == eqType && model.isDynamicEqMode();
     auto* effect = model.effectForType(type);
+    shown = effect;
     if (effect == nullptr)
         return;
     model.wireInnerKey(*effect);
@@ -78,12 +81,31 @@ int RealPanel::heightForWidth(int width)
     return (int) std::ceil((double) naturalHeight * width / naturalWidth);
 }
 
-void RealPanel::poll()
+void RealPanel::parameterChanged(InsertEffect& changed, int, EffectEdit::Source)
+{
+    if (&changed == shown)
+        mirror();
+}
+
+void RealPanel::gestureChanged(InsertEffect& changed, int index, bool began)
+{
+    if (&changed == shown)
+        model.innerGesture(type, index, began);
+}
+
+void RealPanel::effectsMoved()
+{
+    // The inner effect's own moves, and the chain's copies into it on the audio thread, which equal
+    // what the chain keeps and so write nothing back.
+    mirror();
+}
+
+void RealPanel::mirror()
 {
     if (!model.hasEffect(type))
         return;
     auto* effect = model.effectForType(type);
-    if (effect == nullptr || (int) lastValues.size() != effect->numParams())
+    if (effect == nullptr || effect != shown || (int) lastValues.size() != effect->numParams())
         return;
     const int key = effect->keySourceParamIndex();
     const int toolbar = effect->toolbarParamIndex();

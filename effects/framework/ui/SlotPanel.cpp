@@ -311,10 +311,12 @@ void SlotPanel::setFolded(bool fold, bool withAnnouncement)
 
 void SlotPanel::tick()
 {
-    if (panel != nullptr && !folded)
-        panel->poll();
     if (const bool paste = canPaste(); paste != pasteButton.isEnabled())
         pasteButton.setEnabled(paste);
+}
+
+void SlotPanel::followModel()
+{
     const int t = currentType();
     if (t >= 0 && bypassButton.getToggleState() != model.isTypeBypassed(t))
     {

@@ -28,8 +28,10 @@ public:
 
     /** Re-reads the slot and updates every control and the inner panel. */
     void refresh();
-    /** The periodic update: polls the open panel, follows paste and bypass. */
+    /** The periodic update: follows what the clipboard holds, which no write to the chain tells of. */
     void tick();
+    /** Follows the chain's bypass of the slot's kind after a change of the chain. */
+    void followModel();
     int heightForWidth(int width) const;
     void setFolded(bool fold, bool announce);
     /** Applies a chooser item: 1 empties the slot, type + 2 puts that kind in. */

@@ -151,6 +151,7 @@ StripContent::StripContent(std::unique_ptr<FxChainModel> m) : ownedModel(std::mo
     updateLayoutButton();
     rebuild();
     setSize(horizontal ? 1240 : 780, horizontal ? 640 : 900);
+    watch = std::make_unique<EffectWatch>(model.chainEffect(), [this] { followChain(); });
     startTimer(tickMs);
     juce::Desktop::getInstance().addFocusChangeListener(this);
 }
@@ -159,6 +160,7 @@ StripContent::~StripContent()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     stopTimer();
+    watch.reset();
     view.setViewedComponent(nullptr, false);
 }
 
@@ -187,15 +189,23 @@ int StripContent::visibleSlotCount() const
     return juce::jmin(slots.size(), juce::jmax(1, last + 2));
 }
 
+std::vector<bool> StripContent::existing() const
+{
+    std::vector<bool> exists;
+    for (int i = 0; i < model.numSlots(); ++i)
+    {
+        const int t = model.slotType(i);
+        exists.push_back(t >= 0 && model.hasEffect(t));
+    }
+    return exists;
+}
+
 StripContent::Structure StripContent::currentStructure() const
 {
     Structure s;
     for (int i = 0; i < model.numSlots(); ++i)
-    {
-        const int t = model.slotType(i);
-        s.slotTypes.push_back(t);
-        s.exists.push_back(t >= 0 && model.hasEffect(t));
-    }
+        s.slotTypes.push_back(model.slotType(i));
+    s.exists = existing();
     for (int t = 0; t < numKinds; ++t)
         s.bypassed.push_back(model.isTypeBypassed(t));
     s.dynamicEq = model.isDynamicEqMode();
@@ -204,12 +214,23 @@ StripContent::Structure StripContent::currentStructure() const
 
 void StripContent::tick()
 {
+    // The chain makes a slot's inner effect on a timer of its own, after the slot's kind was written: no
+    // write tells of it.
+    if (existing() != snapshot.exists)
+        rebuild();
+    for (auto* s : slots)
+        s->tick();
+    refreshLatency();
+    inMeter->repaint();
+    outMeter->repaint();
+}
+
+void StripContent::followChain()
+{
     if (currentStructure() != snapshot)
         rebuild();
     else
         refresh();
-    inMeter->repaint();
-    outMeter->repaint();
 }
 
 void StripContent::rebuild()
@@ -226,7 +247,7 @@ void StripContent::rebuild()
 void StripContent::refresh()
 {
     for (auto* s : slots)
-        s->tick();
+        s->followModel();
     inTrim->syncFromModel();
     outTrim->syncFromModel();
     liveButton.setToggleState(model.isLive(), juce::dontSendNotification);
@@ -248,7 +269,11 @@ void StripContent::refresh()
         c.setTitle("Go to slot " + juce::String(i + 1) + (t < 0 ? juce::String(", empty") : ", " + name) +
                    (bypassed ? ", bypassed" : ""));
     }
+    refreshLatency();
+}
 
+void StripContent::refreshLatency()
+{
     const int samples = model.latencySamples();
     const double rate = model.sampleRate() > 0.0 ? model.sampleRate() : 48000.0;
     const auto ms = juce::String(samples * 1000.0 / rate, 1);

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/FxChainModel.h"
 #include "effects/framework/ui/KnobCell.h"
 #include "effects/framework/ui/LevelMeter.h"
@@ -18,7 +19,10 @@ class InsertEffect;
 /** The FX Chain's editor: a header with the latency, Live, Bypass all, one chip per slot (click to go
     there, drag onto another chip to move the slot), the layout switch and Fold all / Unfold all, and
     below it a scrolling view of the slots between an INPUT and an OUTPUT box with their trims and
-    meters, side by side or in one column. It owns the chain's model and refreshes from it every 66 ms.
+    meters, side by side or in one column. It owns the chain's model and follows every change of the
+    chain from anywhere as it is made, by its watch on the chain's write path; a 66 ms timer moves the
+    meters, reads the latency, follows the clipboard and notices an inner effect the chain has just
+    made for a slot.
     Thread: message
 */
 class StripContent : public juce::Component, private juce::Timer, private juce::FocusChangeListener
@@ -73,7 +77,10 @@ public:
     void updateLayoutButton();
     /** The move menu of a chip. */
     void showMoveMenu(int chip);
+    /** One timer tick: meters, latency, clipboard and inner effects that came to exist. */
     void tick();
+    /** After a change of the chain: rebuilds when its slots changed, else brings the controls in line. */
+    void followChain();
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -107,6 +114,10 @@ private:
     void paintColumn(juce::Graphics& g);
     void dropChip(int chip, juce::Point<int> screenPosition);
 
+    /** The slots' inner effects that exist, for the kinds they hold. */
+    std::vector<bool> existing() const;
+    void refreshLatency();
+
     std::unique_ptr<FxChainModel> ownedModel;
     FxChainModel& model;
     std::array<std::unique_ptr<PanelBase>, 72> panels;
@@ -119,6 +130,8 @@ private:
     std::unique_ptr<LevelMeter> inMeter, outMeter;
     juce::Rectangle<int> inBox, outBox;
     Structure snapshot{{-2}, {}, {}, false};
+    /** Last, so it goes first: it refreshes everything above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StripContent)
 };

@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/FxModel.h"
 #include "effects/framework/ui/KnobCell.h"
 #include "effects/framework/ui/LevelMeter.h"
@@ -61,11 +62,12 @@ TEST(RealPanel, EditsInTheInnerEditorReachTheChainWhereItKeepsThem)
     auto* fx = rig.model.effectForType(compressorKind);
     ASSERT_NE(fx, nullptr);
 
-    fx->setParam(0, -37.0f);
+    // The inner editor writes through the inner effect's one path; the chain keeps each value at once.
+    EffectEdit::write(*fx, 0, -37.0f);
+    EXPECT_EQ(rig.model.innerParam(compressorKind, 0), -37.0f);
     const int key = fx->keySourceParamIndex();
     ASSERT_GE(key, 0);
-    fx->setParam(key, 12.4f);
-    comp.poll();
+    EffectEdit::write(*fx, key, 12.4f);
     EXPECT_EQ(rig.model.innerParam(compressorKind, 0), -37.0f);
     EXPECT_EQ(rig.chain.getExtraState(rig.hidden() + compressorKind), 13.0) << "key 12, kept shifted by one";
     EXPECT_EQ(rig.model.innerParam(compressorKind, key), fx->paramInfo(key).defaultValue)
@@ -83,8 +85,7 @@ TEST(RealPanel, EditsInTheInnerEditorReachTheChainWhereItKeepsThem)
         if (inner == nullptr || inner->toolbarParamIndex() < 0)
             continue;
         RealPanel panel(rig.model, kind);
-        inner->setParam(inner->toolbarParamIndex(), 1.0f);
-        panel.poll();
+        EffectEdit::write(*inner, inner->toolbarParamIndex(), 1.0f);
         EXPECT_EQ(rig.chain.getExtraState(rig.hidden() + FxChainEffect::hiddenKeyBlock + kind), 1.0) << kind;
         break;
     }
@@ -98,9 +99,8 @@ TEST(RealPanel, EditsInTheInnerEditorReachTheChainWhereItKeepsThem)
     ASSERT_NE(eqFx, nullptr);
     ASSERT_EQ(eqFx, rig.model.dynamicEqEffect());
     ASSERT_GT(eqFx->numParams(), 40);
-    eqFx->setParam(40, 1.0f);
-    eqFx->setParam(8, 6.0f);
-    eq.poll();
+    EffectEdit::write(*eqFx, 40, 1.0f);
+    EffectEdit::write(*eqFx, 8, 6.0f);
     EXPECT_EQ(rig.model.chainParam(2), 1.0f) << "an EQ band setting goes to its chain parameter";
     EXPECT_EQ(rig.model.innerParam(eqKind, 8), 6.0f);
 }

@@ -131,11 +131,11 @@ TEST(SlotPanel, ABypassedOpenSlotIsVeiledAndFoldedItIsNot)
     auto& s = rig.slot(2);
     s.setSize(700, 300);
     rig.model.setTypeBypassed(compressorKind, false);
-    s.tick();
+    s.followModel();
     const auto open = s.createComponentSnapshot(s.getLocalBounds(), true, 1.0f).getPixelAt(350, 200);
     rig.model.setTypeBypassed(compressorKind, true);
-    s.tick();
-    EXPECT_TRUE(s.bypassButton.getToggleState()) << "a bypass made elsewhere shows within a tick";
+    s.followModel(); // as the chain's editor has it do on every change of the chain
+    EXPECT_TRUE(s.bypassButton.getToggleState()) << "a bypass made elsewhere shows";
     const auto veiled = s.createComponentSnapshot(s.getLocalBounds(), true, 1.0f).getPixelAt(350, 200);
     EXPECT_LT(veiled.getBrightness(), open.getBrightness() * 0.6f);
 

@@ -2,11 +2,15 @@
 
 #include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
+#include "effects/dynamics-eq/FxChainParams.h"
+#include "effects/framework/EffectEdit.h"
+#include "effects/framework/PluginUndo.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/FxModel.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "support/Artefacts.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/ThemeGuard.h"
@@ -100,7 +104,7 @@ TEST(StripContent, TheFactoryMakesItForTheChainAndShowsOneSlotPastTheLastOccupie
     }
 }
 
-TEST(StripContent, HorizontalGeometryAndAnOutsideChangeRebuildsAtTheNextTick)
+TEST(StripContent, HorizontalGeometryAndAnOutsideChangeRebuildsAsItIsMade)
 {
     EditorRig rig;
     EXPECT_EQ(rig.editor->getWidth(), 1240);
@@ -115,8 +119,8 @@ TEST(StripContent, HorizontalGeometryAndAnOutsideChangeRebuildsAtTheNextTick)
     EXPECT_EQ(rig.editor->latencyLabel.getText(), "Latency " + juce::String(samples * 1000.0 / 48000.0, 1) +
                                                       " ms (" + juce::String(samples) + " samples)");
 
-    rig.chain.setParam(1, 0.0f); // a preset or a scene empties the EQ's slot
-    rig.editor->tick();
+    // A preset or a scene empties the EQ's slot; the editor shows it with no tick of its timer.
+    EffectEdit::write(rig.chain, 1, 0.0f, EffectEdit::Source::preset);
     EXPECT_EQ(rig.editor->chip(1).getButtonText(), "***");
     EXPECT_EQ(rig.editor->slotPanel(1).shownPanel(), nullptr);
 
@@ -270,4 +274,80 @@ TEST(StripContent, KeyboardFocusBelowTheVisibleAreaScrollsTheSlotsToIt)
     first.grabKeyboardFocus();
     ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() < expected - 100; }, 20000));
     EXPECT_EQ(view.getViewPositionY(), std::max(firstTop - 48, 0));
+}
+
+TEST(StripContent, ChangesOfTheChainFromAnywhereShowAtOnceWithoutATick)
+{
+    EditorRig rig;
+    auto& model = rig.editor->getModel();
+    model.setTypeBypassed(gateKind, false);
+    ASSERT_FALSE(rig.editor->slotPanel(0).bypassButton.getToggleState());
+    ASSERT_EQ(rig.editor->chip(0).getTitle(), "Go to slot 1, Gate");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    };
+    const auto& table = fxChainParams();
+    const Case cases[] = {
+        {"a slot bypassed by the web remote",
+         [&] { EffectEdit::write(rig.chain, table.bypassIndex[gateKind], 1.0f, EffectEdit::Source::remote); },
+         [&]
+         {
+             return rig.editor->slotPanel(0).bypassButton.getToggleState() &&
+                    rig.editor->chip(0).getTitle() == "Go to slot 1, Gate, bypassed";
+         }},
+        {"Live by a learned controller",
+         [&] { EffectEdit::write(rig.chain, FxChainParams::liveIndex, 1.0f, EffectEdit::Source::learn); },
+         [&] { return rig.editor->liveButton.getToggleState(); }},
+        {"the input trim by a scene",
+         [&]
+         { EffectEdit::write(rig.chain, FxChainParams::inTrimIndex, -6.0f, EffectEdit::Source::restore); },
+         [&] { return model.inTrimDb() == -6.0f; }},
+        {"two slots swapped by a preset",
+         [&]
+         {
+             EffectEdit::write(rig.chain, 0, (float) (compressorKind + 1), EffectEdit::Source::preset);
+             EffectEdit::write(rig.chain, 2, (float) (gateKind + 1), EffectEdit::Source::preset);
+         },
+         [&]
+         {
+             return rig.editor->chip(0).getButtonText() == "1 Compressor" &&
+                    rig.editor->chip(2).getButtonText() == "3 Gate";
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.shown());
+        c.change();
+        EXPECT_TRUE(c.shown());
+    }
+}
+
+TEST(StripContent, AKnobDragInAnInnerEditorReachesTheChainAtOnceAndIsOneStepOfItsHistory)
+{
+    // Guards against the chain hearing the inner editor's values by a poll: the chain's history saw each
+    // copied value as an edit of its own and could not tell a drag from many clicks.
+    EditorRig rig;
+    PluginUndo history(rig.chain);
+    auto* comp = rig.editor->getModel().effectForType(compressorKind);
+    ASSERT_NE(comp, nullptr);
+    const float before = rig.editor->getModel().innerParam(compressorKind, 0);
+
+    EffectEdit::beginGesture(*comp, 0);
+    for (float v : {-20.0f, -25.0f, -30.0f})
+    {
+        EffectEdit::write(*comp, 0, v);
+        EXPECT_EQ(rig.editor->getModel().innerParam(compressorKind, 0), v) << "the chain keeps it at once";
+        history.commitPending();
+    }
+    EXPECT_EQ(history.undoCount(), 0u) << "no step while the drag goes on";
+    EffectEdit::endGesture(*comp, 0);
+    EXPECT_EQ(history.undoCount(), 1u);
+
+    ASSERT_TRUE(history.step(false));
+    EXPECT_EQ(rig.editor->getModel().innerParam(compressorKind, 0), before);
 }
