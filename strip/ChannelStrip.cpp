@@ -438,7 +438,7 @@ void ChannelStrip::applySettings(const Settings& s)
         refreshRoutingListsIfChanged(mixer);
     }
 
-    snapshotOwners.fill(nullptr);
+    resetInsertSnapshots();
     reportChannelState();
     repaint();
 }
@@ -520,6 +520,40 @@ void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<d
         effect.setExtraState(i, at(base + i).value_or(0.0));
 }
 
+void ChannelStrip::takeInsertSnapshots()
+{
+    for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
+    {
+        const auto* effect = insertEffects[slot].get();
+        if (effect == nullptr)
+        {
+            snapshotOwners[slot] = nullptr;
+            continue;
+        }
+        if (snapshotOwners[slot] == effect)
+            continue;
+        const int count = juce::jmin(effect->numParams(), InsertEffect::maxParams);
+        auto& snapshot = snapshots[slot];
+        snapshot.resize((size_t) count);
+        for (int j = 0; j < count; ++j)
+            snapshot[(size_t) j] = effect->getParam(j);
+        snapshotOwners[slot] = effect;
+    }
+}
+
+void ChannelStrip::resetInsertSnapshots()
+{
+    snapshotOwners.fill(nullptr);
+    takeInsertSnapshots();
+}
+
+void ChannelStrip::noteInsertParamKept(const InsertEffect& effect, int index)
+{
+    for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
+        if (snapshotOwners[slot] == &effect && index >= 0 && index < (int) snapshots[slot].size())
+            snapshots[slot][(size_t) index] = effect.getParam(index);
+}
+
 void ChannelStrip::propagateInsertParams()
 {
     const auto targets = actionTargets();
@@ -558,9 +592,9 @@ void ChannelStrip::propagateInsertParams()
                 auto* other = target->insertEffects[slot].get();
                 if (other == nullptr || other->typeId() != effect->typeId() || j >= other->numParams())
                     continue;
+                // The target hears this write as linked and keeps it in its snapshot without spreading
+                // it back.
                 EffectEdit::write(*other, j, value, EffectEdit::Source::linked);
-                if (target->snapshotOwners[slot] == other && j < (int) target->snapshots[slot].size())
-                    target->snapshots[slot][(size_t) j] = other->getParam(j);
             }
         }
     }

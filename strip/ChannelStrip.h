@@ -174,7 +174,9 @@ public:
     /** Makes the record the strip's state: pickers, knobs, filters, pan, fader, meter source, inserts
         with their stored parameters, sends. Values are clamped or mapped, nothing is refused. */
     void applySettings(const Settings& settings);
-    /** Carries insert parameter edits made since the last tick to the same slot of the action targets. */
+    /** Carries insert parameter edits made since the last look to the same slot of the action targets.
+        The strip looks as each edit of one of its effects passes the effects' write path, and when an
+        effect moved values of its own; nothing is compared on a tick. */
     void propagateInsertParams();
     /** Publishes the controls to the engine record, with the VCA heads above, the pan law and the
         send levels worked in; the engine glides to them from its next block. Then the meters, peak
@@ -1355,6 +1357,14 @@ private:
 
     std::array<std::vector<float>, numInsertSlots> snapshots;
     std::array<const InsertEffect*, numInsertSlots> snapshotOwners{};
+    /** Snapshots the slots whose effect is not the owner of their snapshot yet, before a write changes
+        one of them, so the write's value is spread. */
+    void takeInsertSnapshots();
+    /** Takes every slot's snapshot afresh: the values the slots hold now are not spread. */
+    void resetInsertSnapshots();
+    /** A value that is not to be spread (restored, or spread here from another strip): the snapshot
+        takes it as it is. */
+    void noteInsertParamKept(const InsertEffect& effect, int index);
 
     // Layout, painting and accessibility state.
     int sizeMiddleSections(int faderExtra, int panShrink, int iconShrink);

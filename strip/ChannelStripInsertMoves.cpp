@@ -129,7 +129,7 @@ void ChannelStrip::putInsertRow(InsertRow& row)
             insertBoxes[s]->setTooltip(VellHelp::text("h.s.insert"));
         }
     }
-    snapshotOwners.fill(nullptr);
+    resetInsertSnapshots();
     updateVisibleInsertSlots(mixer);
     repaint();
 }

@@ -261,6 +261,8 @@ void ChannelStrip::setInsertEffect(int slot, std::unique_ptr<InsertEffect> effec
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();
     disposeInsert(std::move(old), channel.insertBypassed[(size_t) slot].load());
+    // Snapshotted as it comes, so that the first value it moves of its own is spread too.
+    takeInsertSnapshots();
 }
 
 void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed)

@@ -114,7 +114,7 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     state.pluginName.clear();
     keptInserts[(size_t) slot] = {};
     setInsertEffect(slot, std::move(effect));
-    snapshotOwners.fill(nullptr);
+    resetInsertSnapshots();
     if (openEditor)
         openInsertEditor(slot);
 }

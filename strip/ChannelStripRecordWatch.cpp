@@ -94,9 +94,24 @@ void ChannelStrip::RecordWatch::edited(const InsertEffect& effect)
     }
 }
 
-void ChannelStrip::RecordWatch::parameterChanged(InsertEffect& effect, int, EffectEdit::Source)
+void ChannelStrip::RecordWatch::parameterWillChange(InsertEffect& effect, int, EffectEdit::Source)
+{
+    // The effect still holds the old value: an effect that is new in its slot is snapshotted now.
+    if (holds(effect))
+        strip.takeInsertSnapshots();
+}
+
+void ChannelStrip::RecordWatch::parameterChanged(InsertEffect& effect, int index, EffectEdit::Source source)
 {
     edited(effect);
+    if (!holds(effect))
+        return;
+    // Restored values belong to this strip alone, and a linked value came from another strip that
+    // spreads it itself.
+    if (source == EffectEdit::Source::restore || source == EffectEdit::Source::linked)
+        strip.noteInsertParamKept(effect, index);
+    else
+        strip.propagateInsertParams();
 }
 
 void ChannelStrip::RecordWatch::extraKeyChanged(InsertEffect& effect, int, EffectEdit::Source)
@@ -113,4 +128,6 @@ void ChannelStrip::RecordWatch::effectsMoved()
 {
     if (lookAgain())
         strip.noteRecordEdit();
+    // A value an effect moved of its own spreads as an edit does.
+    strip.propagateInsertParams();
 }

@@ -89,7 +89,6 @@ void ChannelStrip::installControlMirrors()
 void ChannelStrip::periodicUpdate()
 {
     syncInsertSlots();
-    propagateInsertParams();
     for (auto& effect : insertEffects)
         if (effect != nullptr)
             effect->maintainBuffers();

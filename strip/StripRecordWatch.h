@@ -40,6 +40,7 @@ struct ChannelStrip::RecordWatch : private juce::Value::Listener, private Effect
     std::vector<juce::Value*> watched;
 
 private:
+    void parameterWillChange(InsertEffect& effect, int index, EffectEdit::Source source) override;
     void parameterChanged(InsertEffect& effect, int index, EffectEdit::Source source) override;
     void extraKeyChanged(InsertEffect& effect, int slot, EffectEdit::Source source) override;
     void stateChanged(InsertEffect& effect, EffectEdit::Source source) override;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -310,26 +312,26 @@ TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips
     for (auto* strip : {&a, &b, &c})
         strip->setSelected(true);
 
-    for (auto* strip : {&a, &b, &c})
-        strip->periodicUpdate(); // the first tick only takes snapshots
     auto* gateA = a.insertEffect(0);
     auto* gateB = b.insertEffect(0);
     const float eqBefore = c.insertEffect(0)->getParam(0);
-    gateA->setParam(0, -12.0f);
-    gateA->setParam(10, 3.0f); // the key source is never spread
-    a.periodicUpdate();
+    // Spread as each edit passes the write path: no tick is needed.
+    EffectEdit::write(*gateA, 0, -12.0f);
+    EffectEdit::write(*gateA, 10, 3.0f); // the key source is never spread
     EXPECT_EQ(gateB->getParam(0), -12.0f);
     EXPECT_EQ(gateB->getParam(10), 0.0f);
     EXPECT_EQ(c.insertEffect(0)->getParam(0), eqBefore);
 
     // The target does not spread the value back, and an applied record is not spread at all.
-    gateA->setParam(0, -20.0f);
     b.periodicUpdate();
-    EXPECT_EQ(gateA->getParam(0), -20.0f);
+    EffectEdit::deliverMoves();
+    EXPECT_EQ(gateA->getParam(10), 3.0f);
     s.insertId[0] = gateType;
     s.insertParams[0] = {-33.0};
     a.applySettings(s);
     a.periodicUpdate();
+    EffectEdit::deliverMoves();
+    EXPECT_EQ(gateA->getParam(0), -33.0f);
     EXPECT_EQ(gateB->getParam(0), -12.0f);
 }
 

@@ -209,3 +209,110 @@ TEST(InsertParamWritePath, AChangeOfAnInsertFromAnywhereReachesTheMixerModelWith
         EXPECT_FLOAT_EQ((float) settings->insertParams[0][(size_t) Utility::gain], c.expectedGain);
     }
 }
+
+namespace
+{
+/** Three selected voice strips: two with a Utility in the first slot, one with a gate there. */
+struct LinkedStrips
+{
+    LinkedStrips()
+    {
+        for (auto* s : {&a, &b, &other})
+        {
+            ChannelStrip::Settings settings;
+            settings.inputId = IoRouting::inputMonoId(1);
+            settings.insertId[0] = s == &other ? EffectTypeId::gate : EffectTypeId::utility;
+            s->applySettings(settings);
+            s->setSelected(true);
+        }
+    }
+    ~LinkedStrips() { mixer.deselectAll(); }
+
+    InsertEffect& effectOf(ChannelStrip& s) { return *s.insertEffect(0); }
+
+    EngineRig rig;
+    MixerStrips mixer;
+    ChannelStrip a{mixer, ChannelType::audio, 1}, b{mixer, ChannelType::audio, 2},
+        other{mixer, ChannelType::audio, 3};
+};
+} // namespace
+
+TEST(InsertParamWritePath, AnEditOnASelectedStripReachesTheSameEffectOnTheOthersWithoutAStripTick)
+{
+    struct Case
+    {
+        const char* name;
+        /** Moves strip a's Utility gain to -12 dB; no strip's periodic update runs. */
+        std::function<void(LinkedStrips&)> change;
+        bool spread;
+    };
+    const Case cases[] = {
+        {"knob", [](LinkedStrips& r) { EffectEdit::write(r.effectOf(r.a), Utility::gain, -12.0f); }, true},
+        {"remote", [](LinkedStrips& r) { r.a.remoteSetInsertParam(0, Utility::gain, -12.0); }, true},
+        {"learn",
+         [](LinkedStrips& r)
+         { EffectEdit::write(r.effectOf(r.a), Utility::gain, -12.0f, EffectEdit::Source::learn); },
+         true},
+        {"preset",
+         [](LinkedStrips& r)
+         { EffectEdit::write(r.effectOf(r.a), Utility::gain, -12.0f, EffectEdit::Source::preset); },
+         true},
+        {"the effect's own move on another thread",
+         [](LinkedStrips& r)
+         {
+             std::thread audio([&] { r.effectOf(r.a).setParam(Utility::gain, -12.0f); });
+             audio.join();
+             EffectEdit::deliverMoves();
+         },
+         true},
+        // Stored values are the strip's own; a linked value is spread by the strip it came from.
+        {"restore",
+         [](LinkedStrips& r)
+         { EffectEdit::write(r.effectOf(r.a), Utility::gain, -12.0f, EffectEdit::Source::restore); },
+         false},
+        {"linked",
+         [](LinkedStrips& r)
+         { EffectEdit::write(r.effectOf(r.a), Utility::gain, -12.0f, EffectEdit::Source::linked); },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LinkedStrips r;
+        EffectEdit::deliverMoves();
+        const float gateValue = r.effectOf(r.other).getParam(Utility::gain);
+        WriteLog log;
+        c.change(r);
+        EXPECT_FLOAT_EQ(r.effectOf(r.a).getParam(Utility::gain), -12.0f);
+        EXPECT_FLOAT_EQ(r.effectOf(r.b).getParam(Utility::gain), c.spread ? -12.0f : 0.0f);
+        EXPECT_EQ(r.effectOf(r.other).getParam(Utility::gain), gateValue)
+            << "another effect type is left alone";
+        const auto linkedWrites =
+            std::count_if(log.writes.begin(), log.writes.end(),
+                          [](const auto& w) { return w.second == EffectEdit::Source::linked; });
+        EXPECT_EQ(linkedWrites, c.spread ? 1 : (c.name == std::string("linked") ? 1 : 0))
+            << "one spread write, never spread back";
+
+        // The next edit spreads only itself: b's spread value is not carried back to a.
+        EffectEdit::write(r.effectOf(r.b), Utility::gain, 3.0f);
+        EXPECT_FLOAT_EQ(r.effectOf(r.a).getParam(Utility::gain), 3.0f);
+        EXPECT_FLOAT_EQ(r.effectOf(r.b).getParam(Utility::gain), 3.0f);
+    }
+}
+
+TEST(InsertParamWritePath, AppliedSettingsAreNotSpreadToTheOtherSelectedStrips)
+{
+    LinkedStrips r;
+    auto settings = r.a.captureSettings();
+    settings.insertParams[0].assign((size_t) r.effectOf(r.a).numParams(), 0.0);
+    settings.insertParams[0][(size_t) Utility::gain] = -18.0;
+    settings.insertNp[0] = r.effectOf(r.a).numParams();
+    r.a.applySettings(settings);
+    EffectEdit::deliverMoves();
+    EXPECT_FLOAT_EQ(r.effectOf(r.a).getParam(Utility::gain), -18.0f);
+    EXPECT_FLOAT_EQ(r.effectOf(r.b).getParam(Utility::gain), 0.0f);
+
+    // Nor by the next edit of another parameter.
+    EffectEdit::write(r.effectOf(r.a), Utility::gain + 1, r.effectOf(r.a).getParam(Utility::gain + 1));
+    EXPECT_FLOAT_EQ(r.effectOf(r.b).getParam(Utility::gain), 0.0f);
+}
