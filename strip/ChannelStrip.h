@@ -13,6 +13,7 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "engine/ChannelType.h"
+#include "mixer/ChannelEngine.h"
 #include "mixer/ChannelSettings.h"
 #include "strip/ControlMirror.h"
 #include "strip/MixerStrips.h"
@@ -183,6 +184,9 @@ public:
         hold, latency read-out and status marks follow the engine. Thread: message (user-interface
         tick). */
     void periodicUpdate();
+    /** The part of the channel's settings record that the engine's channel takes (I/O and levels), as
+        the controls hold it. */
+    ChannelSettings engineSettings() const;
     /** The displayed level of meter channel 0 or 1 in dB (floor -100), falling 1.5 dB per tick. */
     float displayedLevel(int meterChannel) const noexcept
     {
@@ -497,6 +501,11 @@ public:
     std::vector<ChannelStrip*> collectVcaChain() const;
     /** Sum of the faders of the non-folder heads above, in dB; 1000 when there is none. */
     double getVcaOffsetDb() const noexcept { return vcaOffsetDb; }
+    /** What the heads above add to this strip's fader, as the engine side works it in. */
+    ChannelEngine::VcaOffset vcaAbove() const;
+    /** The fader's gain into the engine's channel now, with the heads above, through the mixer's engine
+        side: a drag or a model edit is heard from the next block, not from the next tick. */
+    void publishFader();
 
     // Small operations ------------------------------------------------------------------------------------
 

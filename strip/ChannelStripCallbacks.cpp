@@ -53,6 +53,7 @@ void ChannelStrip::installControlCallbacks()
     {
         const double old = faderLevel;
         faderLevel = fader->getValue();
+        publishFader();
         reportChannelState();
         if (faderSpreadSuppressed)
             return;
@@ -63,6 +64,7 @@ void ChannelStrip::installControlCallbacks()
             t->fader->setValue(juce::jlimit(-96.0, 6.0, t->fader->getValue() + delta),
                                juce::dontSendNotification);
             t->faderLevel = t->fader->getValue();
+            t->publishFader();
             t->reportChannelState();
         }
     };

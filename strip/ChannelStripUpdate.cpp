@@ -22,16 +22,9 @@
 
 namespace
 {
-constexpr double faderOffDb = -95.99;
-constexpr float sendFloorDb = -96.0f;
 constexpr float meterFloorDb = -100.0f;
 constexpr float meterFallPerTick = 1.5f;
 constexpr int maxVcaDepth = 8;
-
-float levelToGain(double db) noexcept
-{
-    return db <= -100.0 ? 0.0f : (float) std::pow(10.0, db / 20.0);
-}
 
 float peakToDb(float peak) noexcept
 {
@@ -103,32 +96,12 @@ void ChannelStrip::periodicUpdate()
 
     channel.type.exchange((int) getType());
     channel.number.exchange(getNumber());
-    channel.inputId.exchange(copies.inputId);
-    channel.outputId.exchange(copies.outputId);
-    for (int i = 0; i < numExtraAppSources; ++i)
-        channel.extraAppCodes[(size_t) i].store(extraAppSources[(size_t) i]);
-    for (int i = 0; i < numExtraInputs; ++i)
-        channel.extraInputIds[(size_t) i].store(extraInputs[(size_t) i]);
-    channel.appMono.store(appMono);
-    for (int i = 0; i < numExtraOutputs; ++i)
-        channel.extraOutputIds[(size_t) i].store(extraOutputs[(size_t) i]);
-    channel.polarity.exchange(copies.phase != 0);
+    const auto settings = engineSettings();
+    ChannelEngine::applyIo(settings, channel);
 
     // The VCA heads above: their faders add up, their mutes and solos reach down; folders only gather.
-    double vcaSum = 0.0;
-    bool contributing = false, headOff = false, headMuted = false, headSoloed = false;
-    for (auto* h : collectVcaChain())
-    {
-        if (!(h->vcaHead && h->vcaFolder))
-        {
-            vcaSum += h->faderLevel;
-            contributing = true;
-            headOff = headOff || h->faderLevel <= faderOffDb;
-        }
-        headMuted = headMuted || h->copies.toggles[(size_t) Toggle::mute] != 0;
-        headSoloed = headSoloed || h->copies.toggles[(size_t) Toggle::solo] != 0;
-    }
-    const double offset = contributing ? vcaSum : 1000.0;
+    const auto vca = vcaAbove();
+    const double offset = vca.contributing ? vca.sumDb : 1000.0;
     if (std::abs(offset - vcaOffsetDb) > 0.05)
     {
         vcaOffsetDb = offset;
@@ -136,10 +109,9 @@ void ChannelStrip::periodicUpdate()
     }
 
     const bool safe = copies.toggles[(size_t) Toggle::safe] != 0;
-    channel.mute.exchange(copies.toggles[(size_t) Toggle::mute] != 0 || headMuted);
-    channel.monoMaster.exchange(getType() == ChannelType::master && copies.monoMonitor != 0);
-    channel.solo.exchange(copies.toggles[(size_t) Toggle::solo] != 0 || headSoloed);
-    channel.soloSafe.exchange(safe);
+    ChannelEngine::applySwitches(copies.toggles[(size_t) Toggle::mute] != 0,
+                                 copies.toggles[(size_t) Toggle::solo] != 0, safe, copies.monoMonitor != 0,
+                                 channel, vca);
 
     auto& solo = toggle(Toggle::solo);
     if ((bool) solo.getProperties().getWithDefault("safeMark", false) != safe)
@@ -153,11 +125,6 @@ void ChannelStrip::periodicUpdate()
     {
         const auto slot = (size_t) i;
         const int destination = copies.sendIds[slot];
-        const float level = sendKnobs[slot]->getValue();
-        channel.sendTargets[slot].exchange(destination);
-        channel.sendGains[slot].exchange(level <= sendFloorDb + 0.01f ? 0.0f : levelToGain(level));
-        channel.sendPre[slot].exchange(copies.prePost[slot] != 0);
-        channel.sendMuted[slot].exchange(sendMuted[slot]);
         if ((copies.sendMuted[slot] != 0) != sendMuted[slot])
             sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
         const int off = sendMuted[slot] && destination > 1 ? 2 : 0;
@@ -181,19 +148,59 @@ void ChannelStrip::periodicUpdate()
         }
     }
 
-    channel.inputGainTarget.exchange(levelToGain(inputGain->getValue()));
-    channel.highPassHz.exchange((float) hpfKnob->getValue());
-    channel.lowPassHz.exchange((float) lpfKnob->getValue());
+    ChannelEngine::applyLevels(settings, channel, vca);
     pushFilterScSettings();
     updateFilterScTexts();
-
-    const double f = faderLevel, v = contributing ? vcaSum : 0.0;
-    const bool silent = f <= faderOffDb || headOff || f + v <= -100.0;
-    channel.faderGain.exchange(silent ? 0.0f : levelToGain(f + v));
 
     publishPan();
     publishMeters();
     channel.ready.store(true, std::memory_order_release);
+}
+
+ChannelSettings ChannelStrip::engineSettings() const
+{
+    ChannelSettings s;
+    s.inputId = copies.inputId;
+    s.outputId = copies.outputId;
+    s.extraAppHashes = extraAppSources;
+    s.extraInputIds = extraInputs;
+    s.appMono = appMono;
+    s.outputExtra = extraOutputs;
+    s.phase = copies.phase != 0;
+    s.inputGain = inputGain->getValue();
+    s.hpf = hpfKnob->getValue();
+    s.lpf = lpfKnob->getValue();
+    for (size_t slot = 0; slot < (size_t) numSendSlots; ++slot)
+    {
+        s.sendId[slot] = copies.sendIds[slot];
+        s.sendLevel[slot] = sendKnobs[slot]->getValue();
+        s.sendPre[slot] = copies.prePost[slot] != 0;
+        s.sendMuted[slot] = sendMuted[slot];
+    }
+    s.fader = faderLevel;
+    return s;
+}
+
+ChannelEngine::VcaOffset ChannelStrip::vcaAbove() const
+{
+    ChannelEngine::VcaOffset vca;
+    for (auto* h : collectVcaChain())
+    {
+        if (!(h->vcaHead && h->vcaFolder))
+        {
+            vca.sumDb += h->faderLevel;
+            vca.contributing = true;
+            vca.headOff = vca.headOff || h->faderLevel <= ChannelEngine::faderOffDb;
+        }
+        vca.muted = vca.muted || h->copies.toggles[(size_t) Toggle::mute] != 0;
+        vca.soloed = vca.soloed || h->copies.toggles[(size_t) Toggle::solo] != 0;
+    }
+    return vca;
+}
+
+void ChannelStrip::publishFader()
+{
+    ChannelEngine::applyFader(faderLevel, channel, vcaAbove());
 }
 
 int ChannelStrip::selectedIdOf(const juce::ComboBox& box)

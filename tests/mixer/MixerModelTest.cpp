@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mixer/ChannelEngine.h"
 #include "mixer/MixerModel.h"
 #include "support/MessagePump.h"
 #include "support/MixerEvents.h"
@@ -63,22 +64,35 @@ juce::String reopened(MixerModel& mixer)
 
 TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarlierState)
 {
+    using Engine = AudioEngine::Channel;
     struct Edit
     {
         const char* field;
         std::function<void(ChannelSettings&)> change;
+        /** Whether the engine's channel, given the record by the mixer's engine side, holds the edit;
+            null for a field that side does not write. */
+        std::function<bool(const Engine&)> inEngine = nullptr;
     };
     const Edit edits[] = {
-        {"inputId", [](ChannelSettings& s) { s.inputId = 5; }},
-        {"extraAppHashes", [](ChannelSettings& s) { s.extraAppHashes[2] = 0xFFFFFF1; }},
-        {"extraInputIds", [](ChannelSettings& s) { s.extraInputIds[3] = 7; }},
-        {"appMono", [](ChannelSettings& s) { s.appMono = true; }},
-        {"inputGain", [](ChannelSettings& s) { s.inputGain = -6.5; }},
+        {"inputId", [](ChannelSettings& s) { s.inputId = 5; },
+         [](const Engine& c) { return c.inputId == 5; }},
+        {"extraAppHashes", [](ChannelSettings& s) { s.extraAppHashes[2] = 0xFFFFFF1; },
+         [](const Engine& c) { return c.extraAppCodes[2] == 0xFFFFFF1; }},
+        {"extraInputIds", [](ChannelSettings& s) { s.extraInputIds[3] = 7; },
+         [](const Engine& c) { return c.extraInputIds[3] == 7; }},
+        {"appMono", [](ChannelSettings& s) { s.appMono = true; },
+         [](const Engine& c) { return c.appMono.load(); }},
+        {"inputGain", [](ChannelSettings& s) { s.inputGain = -6.5; },
+         [](const Engine& c)
+         { return std::abs(c.inputGainTarget - std::pow(10.0f, -6.5f / 20.0f)) < 1e-6f; }},
         {"midiPort", [](ChannelSettings& s) { s.midiPort = "*"; }},
         {"midiChannel", [](ChannelSettings& s) { s.midiChannel = 3; }},
-        {"phase", [](ChannelSettings& s) { s.phase = true; }},
-        {"hpf", [](ChannelSettings& s) { s.hpf = 120.0; }},
-        {"lpf", [](ChannelSettings& s) { s.lpf = 9000.0; }},
+        {"phase", [](ChannelSettings& s) { s.phase = true; },
+         [](const Engine& c) { return c.polarity.load(); }},
+        {"hpf", [](ChannelSettings& s) { s.hpf = 120.0; },
+         [](const Engine& c) { return c.highPassHz == 120.0f; }},
+        {"lpf", [](ChannelSettings& s) { s.lpf = 9000.0; },
+         [](const Engine& c) { return c.lowPassHz == 9000.0f; }},
         {"hpfSc",
          [](ChannelSettings& s)
          {
@@ -91,19 +105,26 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
              s.lpfSc.range = 2.0;
              s.lpfSc.thresh = -20.0;
          }},
-        {"outputId", [](ChannelSettings& s) { s.outputId = 4; }},
-        {"outputExtra", [](ChannelSettings& s) { s.outputExtra[1] = 6; }},
+        {"outputId", [](ChannelSettings& s) { s.outputId = 4; },
+         [](const Engine& c) { return c.outputId == 4; }},
+        {"outputExtra", [](ChannelSettings& s) { s.outputExtra[1] = 6; },
+         [](const Engine& c) { return c.extraOutputIds[1] == 6; }},
         {"panValue", [](ChannelSettings& s) { s.panValue = -30.0; }},
         {"panWidth", [](ChannelSettings& s) { s.panWidth = 50.0; }},
         {"panMode", [](ChannelSettings& s) { s.panMode = 1; }},
-        {"fader", [](ChannelSettings& s) { s.fader = -12.0; }},
+        {"fader", [](ChannelSettings& s) { s.fader = -12.0; },
+         [](const Engine& c) { return std::abs(c.faderGain - std::pow(10.0f, -12.0f / 20.0f)) < 1e-6f; }},
         {"meterSrc", [](ChannelSettings& s) { s.meterSrc = 0; }},
         {"insertBypassed", [](ChannelSettings& s) { s.insertBypassed[1] = true; }},
         {"insertPresetName", [](ChannelSettings& s) { s.insertPresetName[0] = "Warm"; }},
-        {"sendId", [](ChannelSettings& s) { s.sendId[0] = 3; }},
-        {"sendLevel", [](ChannelSettings& s) { s.sendLevel[2] = -10.0; }},
-        {"sendPre", [](ChannelSettings& s) { s.sendPre[3] = true; }},
-        {"sendMuted", [](ChannelSettings& s) { s.sendMuted[1] = true; }},
+        {"sendId", [](ChannelSettings& s) { s.sendId[0] = 3; },
+         [](const Engine& c) { return c.sendTargets[0] == 3; }},
+        {"sendLevel", [](ChannelSettings& s) { s.sendLevel[2] = -10.0; },
+         [](const Engine& c) { return std::abs(c.sendGains[2] - std::pow(10.0f, -10.0f / 20.0f)) < 1e-6f; }},
+        {"sendPre", [](ChannelSettings& s) { s.sendPre[3] = true; },
+         [](const Engine& c) { return c.sendPre[3].load(); }},
+        {"sendMuted", [](ChannelSettings& s) { s.sendMuted[1] = true; },
+         [](const Engine& c) { return c.sendMuted[1].load(); }},
     };
     for (const auto& edit : edits)
     {
@@ -123,6 +144,16 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
         EXPECT_EQ(ChannelSettings::fromVar(mixer.channelRecord(audio, 2)["settings"]), settings)
             << edit.field;
         EXPECT_EQ(reopened(mixer), json(mixer.captureState())) << edit.field << ": reopened as stored";
+        if (edit.inEngine != nullptr)
+        {
+            Engine before, after;
+            ChannelEngine::applyIo(ChannelSettings{}, before);
+            ChannelEngine::applyLevels(ChannelSettings{}, before);
+            EXPECT_FALSE(edit.inEngine(before)) << edit.field << ": the untouched record is not the edit";
+            ChannelEngine::applyIo(*mixer.channelSettings(audio, 2), after);
+            ChannelEngine::applyLevels(*mixer.channelSettings(audio, 2), after);
+            EXPECT_TRUE(edit.inEngine(after)) << edit.field << ": the engine's channel takes the record";
+        }
 
         mixer.applyState(before);
         EXPECT_EQ(*mixer.channelSettings(audio, 2), ChannelSettings{}) << edit.field << ": taken back";
@@ -411,4 +442,68 @@ TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
     }
     EXPECT_FALSE(mixer.channelRecord(audio, 2).isObject()) << "a channel goes with its view";
     EXPECT_TRUE(mixer.selectedChannels().empty());
+}
+
+TEST(MixerModel, TheEngineSideWorksTheVcaHeadsAboveIntoTheFadersGain)
+{
+    struct Case
+    {
+        const char* name;
+        double faderDb;
+        ChannelEngine::VcaOffset vca;
+        double gainDb; // below -200: silence
+    };
+    const Case cases[] = {
+        {"alone", -6.0, {}, -6.0},
+        {"at the bottom", -96.0, {}, -1000.0},
+        {"a head above adds its fader", -6.0, {.sumDb = 3.0, .contributing = true}, -3.0},
+        {"a folder's sum does not count", -6.0, {.sumDb = 3.0, .contributing = false}, -6.0},
+        {"a head that is off silences",
+         0.0,
+         {.sumDb = -96.0, .contributing = true, .headOff = true},
+         -1000.0},
+        {"a sum at -100 dB silences", -50.0, {.sumDb = -50.0, .contributing = true}, -1000.0},
+        {"above unity", 6.0, {.sumDb = 6.0, .contributing = true}, 12.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioEngine::Channel channel;
+        ChannelEngine::applyFader(c.faderDb, channel, c.vca);
+        if (c.gainDb < -200.0)
+            EXPECT_EQ(channel.faderGain.load(), 0.0f);
+        else
+            EXPECT_NEAR(20.0 * std::log10((double) channel.faderGain.load()), c.gainDb, 1e-4);
+    }
+}
+
+TEST(MixerModel, TheEngineSideLetsTheSwitchesOfTheHeadsAboveReachDown)
+{
+    struct Case
+    {
+        const char* name;
+        bool mute, solo;
+        ChannelEngine::VcaOffset vca;
+        bool muted, soloed;
+    };
+    const Case cases[] = {
+        {"its own", true, true, {}, true, true},
+        {"none", false, false, {}, false, false},
+        {"a muted head", false, false, {.muted = true}, true, false},
+        {"a soloed folder head", false, false, {.contributing = false, .soloed = true}, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioEngine::Channel channel;
+        ChannelEngine::applySwitches(c.mute, c.solo, true, true, channel, c.vca);
+        EXPECT_EQ(channel.mute.load(), c.muted);
+        EXPECT_EQ(channel.solo.load(), c.soloed);
+        EXPECT_TRUE(channel.soloSafe.load());
+        EXPECT_FALSE(channel.monoMaster.load()) << "only the master monitors in mono";
+    }
+    AudioEngine::Channel master;
+    master.setType(ChannelType::master);
+    ChannelEngine::applySwitches(false, false, false, true, master);
+    EXPECT_TRUE(master.monoMaster.load());
 }

@@ -13,6 +13,7 @@
 #include "support/Signals.h"
 
 #include <cmath>
+#include <functional>
 
 using Settings = ChannelStrip::Settings;
 using Toggle = ChannelStrip::Toggle;
@@ -55,6 +56,12 @@ struct Mix
         for (auto* s : strips)
             s->periodicUpdate();
         master.periodicUpdate();
+        return listen();
+    }
+
+    /** The same levels without updating any strip first: what the engine's channels hold now. */
+    std::vector<double> listen()
+    {
         rig.order();
         const auto tone = Signals::sine(toneHz, rig.sampleRate, runLength, 0.5f);
         const auto out = rig.render({tone, tone}, runLength);
@@ -388,4 +395,49 @@ TEST(ChannelStripUpdate, AnIdleStripMarksNothingForRepaintAndASignalMarksItsMete
         tick(silence);
     EXPECT_TRUE(marks.marks.isEmpty()) << marks.marks.getBounds().toString();
     parent.setCachedComponentImage(nullptr);
+}
+
+TEST(ChannelStripUpdate, AFaderSetThroughTheModelOrDraggedIsHeardAndHeldByTheModelBeforeTheNextTick)
+{
+    struct Case
+    {
+        const char* what;
+        /** Moves audio 1's fader to -12 dB; no strip's periodic update runs after it. */
+        std::function<void(MixerStrips&, ChannelStrip&)> move;
+        /** Whether the other selected strip moves with it: a drag's does, a remote moves one channel. */
+        bool spreads;
+    };
+    const Case cases[] = {
+        {"the model's edit (web remote, scene, MIDI)",
+         [](MixerStrips& m, ChannelStrip&)
+         { ASSERT_TRUE(m.setChannelFader((int) ChannelType::audio, 1, -12.0)); },
+         false},
+        {"a drag of the strip's fader",
+         [](MixerStrips&, ChannelStrip& s) { s.faderSlider().setValue(-12.0, juce::sendNotificationSync); },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips mixer;
+        Mix mix{mixer};
+        ChannelStrip voice(mixer, ChannelType::audio, 1), follower(mixer, ChannelType::audio, 2);
+        voice.applySettings(onInput(IoRouting::inputPairId(1)));
+        follower.applySettings(onInput(IoRouting::inputPairId(2)));
+        voice.setSelected(true);
+        follower.setSelected(true);
+        ASSERT_NEAR(mix.play({&voice, &follower})[0], 0.0, 0.05);
+
+        c.move(mixer, voice);
+        EXPECT_DOUBLE_EQ(voice.faderSlider().getValue(), -12.0) << "the control shows it";
+        const auto state = mixer.channelState((int) ChannelType::audio, 1);
+        ASSERT_TRUE(state.has_value());
+        EXPECT_DOUBLE_EQ(state->faderDb, -12.0) << "the model holds it";
+        const auto levels = mix.listen();
+        EXPECT_NEAR(levels[0], -12.0, 0.05) << "the engine plays it";
+        EXPECT_NEAR(levels[1], -12.0, 0.05);
+        // Input pair 2 is silent here: the follower's engine channel shows what it would play.
+        EXPECT_NEAR(20.0 * std::log10(std::max(1e-12, (double) follower.engineChannel().faderGain.load())),
+                    c.spreads ? -12.0 : 0.0, 0.01);
+    }
 }
