@@ -11,7 +11,6 @@
 #include "app/Theme.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "app/MixerUndo.h"
-#include "mainwindow/RemoteSession.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "mainwindow/AppSession.h"
@@ -154,7 +153,7 @@ MainComponent::~MainComponent()
     // The jam-room panel goes before the client it acts on.
     dropVeyraPanel();
     // The audio thread lets go of the jam-room client before it goes.
-    closeVeyra();
+    jamRoomController.close();
     emptyHooks();
     // The engine names everything itself from here on.
     engine.setHost(nullptr);

@@ -27,6 +27,7 @@
 #include "engine/AudioDeviceControl.h"
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
+#include "jamroom/client/ui/JamRoomController.h"
 #include "mainwindow/AppSession.h"
 #include "mainwindow/StripContainer.h"
 #include "player/PlayerModel.h"
@@ -49,28 +50,9 @@
 
 class AppCaptureManager;
 class CommandRegistry;
-class VeyraClient;
 namespace VeyraUi
 {
 class Panel;
-}
-namespace VeyraAuth
-{
-class Account;
-}
-class VeyraBanner;
-namespace VeyraUi
-{
-class BellPlayer;
-class StillHere;
-} // namespace VeyraUi
-namespace VeyraHelp
-{
-class Customer;
-}
-namespace VeyraSupport
-{
-class Window;
 }
 class ChannelStrip;
 class InsertEffect;
@@ -117,7 +99,8 @@ class MainComponent : public juce::Component,
                       public DeviceOutHost,
                       private juce::Timer,
                       private VellHelp::Listener,
-                      private MixerModel::Listener
+                      private MixerModel::Listener,
+                      private JamRoomController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -181,41 +164,12 @@ public:
     /** Sets a settings key and leaves it to the delayed save. */
     void storeSetting(const juce::String& key, const juce::var& value);
 
-    /** Makes the account record and the jam-room client when they do not exist yet; true when a client
-        exists afterwards. Unless quiet, a client that cannot start is shown to the user. Thread: message. */
-    bool ensureVeyraClient(bool quiet);
-    /** The jam-room client; null until first needed. */
-    VeyraClient* getVeyraClient() const noexcept { return veyraClient.get(); }
-    /** Switches the invitation bell on or off and stores "veyraBellOn" at once. Thread: message. */
-    void toggleVeyraBell();
-    /** Whether the invitation bell sounds: the stored choice until the client has read it. */
-    bool veyraBellOn();
-    /** Covers the window with the still-here card while the client has a check pending and no card is
-        shown. Thread: message. */
-    void veyraStillHere();
-    /** The invitation banner, made with the client; null before. */
-    VeyraBanner* getVeyraBanner() const noexcept { return veyraBanner.get(); }
-    VeyraUi::StillHere* getStillHereCard() const noexcept { return stillHereCard.get(); }
-    VeyraUi::BellPlayer* getVeyraBell() const noexcept { return veyraBell.get(); }
-
-    // Remote help (MainComponentRemoteHelp.cpp). Thread: message ----------------------------------------
-    /** The customer side of remote help in this window: the capture of its windows with the helper's
-        button state, the adapter the help pump works through and the customer help controller. */
-    struct RemoteSession;
-    /** Makes the remote session once the jam-room client exists; true when there is one afterwards. */
-    bool ensureRemoteSession();
-    /** The account panel's "Get Help": asks for a code unless a session is under way, and shows the sheet. */
-    void startRemoteHelp();
-    /** The account panel's "Remote support": opens the helper's window for accounts that may give support,
-        unless this program is itself under remote control. */
-    void remoteSupportAction();
-    /** Opens the helper's window when viewing one of the user's own devices started. */
-    void remoteMirrorStarted();
-    /** Builds the "Remote support" window on first use and brings it to the front. */
-    void openRemoteSupport();
-    RemoteSession* getRemoteSession() const noexcept { return remoteSession.get(); }
-    VeyraHelp::Customer* getHelpCustomer() const noexcept;
-    VeyraSupport::Window* getRemoteSupportWindow() const noexcept { return remoteSupportWindow.get(); }
+    /** Makes the account record and the jam-room client when they do not exist yet (the jam-room
+        controller's `ensureClient`); true when a client exists afterwards. Thread: message. */
+    bool ensureVeyraClient(bool quiet) { return jamRoomController.ensureClient(quiet); }
+    /** The jam room and remote help of this window: the client, its banner, bell and card, the help
+        session and the "Remote support" window. */
+    JamRoomController& jamRoom() noexcept { return jamRoomController; }
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
     void layoutColumns();
@@ -1571,26 +1525,16 @@ private:
     void webRemoteTick(int tick);
     std::unique_ptr<WebRemote> webRemote;
 
-    // The jam room: the account and the client, made on first use (MainComponentJamRoom.cpp).
-    void veyraChanged();
-    void closeVeyra();
-    std::unique_ptr<VeyraAuth::Account> veyraAccount;
-    std::unique_ptr<VeyraClient> veyraClient;
-    juce::String veyraPeerSignature;
-    bool veyraWasInRoom = false;
-    /** The banner's strip below the toolbar rows: places the banner and returns its height (0 hidden). */
-    int placeVeyraBanner(int top, int room);
-    std::unique_ptr<VeyraUi::BellPlayer> veyraBell;
-    std::unique_ptr<VeyraBanner> veyraBanner;
-    std::unique_ptr<VeyraUi::StillHere> stillHereCard;
-    /** Places the remote-help session chip at the right end of the bottom bar while it shows. */
-    void placeHelpChip(juce::Rectangle<int>& bar);
-    /** Takes the remote-help pieces down before the client they act on. */
-    void closeRemoteHelp();
-    /** One step of the customer's help pump over this window. */
-    void pumpRemoteHelp();
-    std::unique_ptr<RemoteSession> remoteSession;
-    std::unique_ptr<VeyraSupport::Window> remoteSupportWindow;
+    // The jam room's way into this window (MainComponentSidebar.cpp).
+    juce::Component& jamFrameComponent() override { return *this; }
+    juce::PropertiesFile* jamSettings() override { return settingsFile(); }
+    void saveJamSetting(const juce::String& key, const juce::var& value) override { saveSetting(key, value); }
+    void jamLayoutChanged() override { resized(); }
+    void jamPeersChanged() override;
+    juce::Component& jamAccountButton() override { return accountButton; }
+    /** The jam room and remote help; after the device manager its bell plays through, taken down by the
+        destructor before the views go. */
+    JamRoomController jamRoomController{session.jamBridge(), session.remoteGuard(), deviceManager, *this};
     // The right sidebar's pages, the jam-room tab and the account button (MainComponentSidebar.cpp).
     void installSidebarHooks();
     void restoreSidebarPages();

@@ -89,6 +89,23 @@ void MainComponent::setMediaPinned(bool pinned, bool restoring)
     A11y::announce(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"), false);
 }
 
+std::vector<int> MainComponent::jamPeers()
+{
+    return jamRoomController.peers();
+}
+
+juce::String MainComponent::jamPeerName(int slot)
+{
+    return jamRoomController.peerName(slot);
+}
+
+void MainComponent::jamPeersChanged()
+{
+    // The jam-room source and destination names follow the room's people.
+    for (auto& strip : strips)
+        strip->rebuildIoLists(-1, -1, false);
+}
+
 void MainComponent::setVeyraDock(bool show, bool quiet)
 {
     if (show)
@@ -97,7 +114,7 @@ void MainComponent::setVeyraDock(bool show, bool quiet)
             return;
         if (veyraPanel == nullptr)
         {
-            veyraPanel = std::make_unique<VeyraUi::Panel>(*veyraClient);
+            veyraPanel = std::make_unique<VeyraUi::Panel>(*jamRoomController.client());
             veyraPanel->onInviteBadge = [weak = Weak(this)](bool waiting)
             {
                 if (auto* main = weak.getComponent())
@@ -175,35 +192,38 @@ void MainComponent::setupAccountButton()
     host.isSignedIn = [weak]
     {
         auto* main = weak.getComponent();
-        return main != nullptr && main->veyraAccount != nullptr && main->veyraAccount->hasToken();
+        return main != nullptr && main->jamRoom().account() != nullptr &&
+               main->jamRoom().account()->hasToken();
     };
     host.displayName = [weak]
     {
         auto* main = weak.getComponent();
-        return main != nullptr && main->veyraClient != nullptr ? main->veyraClient->accountName()
-                                                               : juce::String();
+        return main != nullptr && main->jamRoom().client() != nullptr
+                   ? main->jamRoom().client()->accountName()
+                   : juce::String();
     };
     host.accountLine = [weak]
     {
         auto* main = weak.getComponent();
-        return main != nullptr && main->veyraClient != nullptr ? main->veyraClient->state().serviceAccount
-                                                               : juce::String();
+        return main != nullptr && main->jamRoom().client() != nullptr
+                   ? main->jamRoom().client()->state().serviceAccount
+                   : juce::String();
     };
     host.jamState = [weak]
     {
         auto* main = weak.getComponent();
-        if (main == nullptr || main->veyraAccount == nullptr || !main->veyraAccount->hasToken())
+        if (main == nullptr || main->jamRoom().account() == nullptr || !main->jamRoom().account()->hasToken())
             return 0;
-        if (main->veyraClient == nullptr)
+        if (main->jamRoom().client() == nullptr)
             return 1;
-        const auto& model = main->veyraClient->state();
+        const auto& model = main->jamRoom().client()->state();
         return model.inRoom ? 3 : model.service == 4 ? 2 : 1;
     };
     host.roomName = [weak]
     {
         auto* main = weak.getComponent();
-        return main != nullptr && main->veyraClient != nullptr ? main->veyraClient->roomName()
-                                                               : juce::String();
+        return main != nullptr && main->jamRoom().client() != nullptr ? main->jamRoom().client()->roomName()
+                                                                      : juce::String();
     };
     host.updateStatus = [weak]
     {
@@ -235,26 +255,25 @@ void MainComponent::setupAccountButton()
     host.getHelp = [weak]
     {
         if (auto* main = weak.getComponent())
-            main->startRemoteHelp();
+            main->jamRoom().startRemoteHelp();
     };
     host.mayGiveSupport = [weak]
     {
         auto* main = weak.getComponent();
-        return main != nullptr && main->veyraClient != nullptr &&
-               veyra_support_allowed(main->veyraClient->handle) != 0;
+        return main != nullptr && main->jamRoom().maySupport();
     };
     host.openRemoteSupport = [weak]
     {
         if (auto* main = weak.getComponent())
-            main->remoteSupportAction();
+            main->jamRoom().remoteSupportAction();
     };
     host.onlineDevices = [weak]
     {
         auto* main = weak.getComponent();
-        if (main == nullptr || main->veyraClient == nullptr)
+        if (main == nullptr || main->jamRoom().client() == nullptr)
             return 0;
         int online = 0;
-        for (const auto& device : main->veyraClient->state().devices)
+        for (const auto& device : main->jamRoom().client()->state().devices)
             online += !device.isThis && device.online ? 1 : 0;
         return online;
     };
@@ -273,12 +292,11 @@ void MainComponent::setupAccountButton()
                            auto* main = weak.getComponent();
                            if (main == nullptr)
                                return;
-                           if (main->veyraAccount == nullptr)
-                               VeyraAuth::replaceAccount(main->veyraAccount, VeyraAuth::loadAccount());
+                           main->jamRoom().loadAccountIfNone();
                            auto* s = main->settingsFile();
                            if (s != nullptr && s->getBoolValue("veyraDockShown", false))
                                main->setVeyraDock(true, true);
-                           else if (main->veyraAccount->hasToken())
+                           else if (main->jamRoom().account()->hasToken())
                                main->ensureVeyraClient(true);
                        });
 }

@@ -278,7 +278,7 @@ void MainComponent::layoutToolbar()
     const int t = juce::jmin(H - m, topBarHeight);
     juce::Rectangle<int> top(6, m, c, t);
     // The jam-room invitation banner takes a strip below the two rows while it is shown.
-    const int b = placeVeyraBanner(m + t, H - m - t);
+    const int b = jamRoomController.placeBanner(m + t, H - m - t);
     placeInSlot(&helpButton, top, 26, 22, false);
     takeSlot(top, 8, true);
 
@@ -302,7 +302,7 @@ void MainComponent::layoutToolbar()
             }
     };
     layoutBar(top, 1, topBarHeight, false);
-    placeHelpChip(bottom);
+    jamRoomController.placeHelpChip(bottom);
     layoutBar(bottom, 2, bottomBarHeight, true);
 
     const int r = juce::jmax(bottom.getWidth(), 0);

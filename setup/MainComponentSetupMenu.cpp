@@ -111,7 +111,7 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addItem(setupAppMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
                  appCapture == nullptr || appCapture->muteCaptured);
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
-    menu.addItem(setupVeyraBellItem, Lang::tr("Veyra notification sound"), true, veyraBellOn());
+    menu.addItem(setupVeyraBellItem, Lang::tr("Veyra notification sound"), true, jamRoomController.bellOn());
     addVeyraMenuItems(menu);
     menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
     menu.addItem(setupRecordingItem, Lang::tr("Recording"));
@@ -202,7 +202,7 @@ void MainComponent::handleSetupMenuResult(int id)
     else if (id == setupWebRemoteItem)
         showWebRemote();
     else if (id == setupVeyraBellItem)
-        toggleVeyraBell();
+        jamRoomController.toggleBell();
     else if (id == setupProcessing64Item || id == setupProcessing32Item)
         chooseProcessing(id == setupProcessing64Item);
     else if (id >= setupMultiCoreBase && id <= setupMultiCoreBase + 255)

@@ -37,10 +37,10 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
     MainWindowRig rig;
     rig.main = std::make_unique<MainComponent>(session);
     ASSERT_TRUE(rig.main->ensureVeyraClient(true));
-    auto* client = rig.main->getVeyraClient();
+    auto* client = rig.main->jamRoom().client();
     ASSERT_NE(client, nullptr);
     EXPECT_TRUE(rig.main->ensureVeyraClient(false));
-    EXPECT_EQ(rig.main->getVeyraClient(), client) << "a second call leaves the client as it is";
+    EXPECT_EQ(rig.main->jamRoom().client(), client) << "a second call leaves the client as it is";
     ASSERT_NE(attached(bridge), nullptr);
     EXPECT_EQ(attached(bridge)->client, client);
     EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(rig.main.get()));
@@ -78,10 +78,10 @@ TEST(MainComponentJamRoom, StoredSignInConnectsShortlyAfterTheStart)
     {
         MainWindowRig rig;
         VeyraAuth::saveRefreshToken("stored-at-an-earlier-run");
-        EXPECT_EQ(rig.main->getVeyraClient(), nullptr);
+        EXPECT_EQ(rig.main->jamRoom().client(), nullptr);
         ASSERT_TRUE(pumpMessagesUntil([&] { return auth.count("/token") >= 1; }, 20000));
-        ASSERT_NE(rig.main->getVeyraClient(), nullptr);
-        EXPECT_TRUE(rig.main->getVeyraClient()->state().signedIn);
+        ASSERT_NE(rig.main->jamRoom().client(), nullptr);
+        EXPECT_TRUE(rig.main->jamRoom().client()->state().signedIn);
         EXPECT_EQ(FakeSignInServer::param(auth.requests().front().body, "refresh_token"),
                   "stored-at-an-earlier-run");
     }
@@ -130,7 +130,7 @@ TEST(MainComponentJamRoom, BrowserPagesOfTheSignInReadInTheMiddleOfTheTab)
     {
         MainWindowRig rig;
         ASSERT_TRUE(rig.main->ensureVeyraClient(true));
-        auto* client = rig.main->getVeyraClient();
+        auto* client = rig.main->jamRoom().client();
         for (const bool accepted : {true, false})
         {
             if (!accepted)
@@ -183,14 +183,14 @@ TEST(MainComponentJamRoom, InvitationBannerTakesAStripBelowTheToolbarRowsWhileSh
     rig.main->setSize(1400, 800);
     const int stripTop = rig.main->getStripArea().getY();
     ASSERT_TRUE(rig.main->ensureVeyraClient(true));
-    auto* banner = rig.main->getVeyraBanner();
+    auto* banner = rig.main->jamRoom().banner();
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->getParentComponent(), rig.main.get());
     EXPECT_FALSE(banner->isVisible());
     EXPECT_EQ(rig.main->getStripArea().getY(), stripTop) << "a hidden banner takes no room";
 
     // Signed out, the client settles waiting for a token, which empties the account's data once.
-    auto& model = rig.main->getVeyraClient()->state();
+    auto& model = rig.main->jamRoom().client()->state();
     ASSERT_TRUE(pumpMessagesUntil([&] { return model.service == 2; }, 20000));
     model.invites.push_back({"https://veyra.example/j/fri", "Amy", "Friday jam",
                              "https://veyra.example/j/fri",
@@ -205,7 +205,7 @@ TEST(MainComponentJamRoom, InvitationBannerTakesAStripBelowTheToolbarRowsWhileSh
         EXPECT_TRUE(saveArtefact(image, "jamroom/main-window-banner").existsAsFile());
     }
 
-    rig.main->getVeyraBanner()->decline();
+    rig.main->jamRoom().banner()->decline();
     ASSERT_TRUE(pumpMessagesUntil([&] { return !banner->isVisible(); }, 5000));
     EXPECT_EQ(rig.main->getStripArea().getY(), stripTop) << "the window closes the gap";
 }
@@ -215,22 +215,22 @@ TEST(MainComponentJamRoom, StillHereCardCoversTheWindowWhileTheCheckIsPending)
     MainWindowRig rig;
     rig.main->setSize(1000, 700);
     ASSERT_TRUE(rig.main->ensureVeyraClient(true));
-    auto* client = rig.main->getVeyraClient();
+    auto* client = rig.main->jamRoom().client();
     client->onChanged();
-    EXPECT_EQ(rig.main->getStillHereCard(), nullptr) << "no check, no card";
+    EXPECT_EQ(rig.main->jamRoom().stillHereCard(), nullptr) << "no check, no card";
 
     client->state().checkDeadline = (int) (juce::Time::getMillisecondCounter() + 60000);
     client->onChanged();
-    auto* card = rig.main->getStillHereCard();
+    auto* card = rig.main->jamRoom().stillHereCard();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getBounds(), rig.main->getLocalBounds());
     EXPECT_TRUE(card->isVisible());
     client->onChanged();
-    EXPECT_EQ(rig.main->getStillHereCard(), card) << "one card per check";
+    EXPECT_EQ(rig.main->jamRoom().stillHereCard(), card) << "one card per check";
 
     // Answered elsewhere (a room left or joined): the card goes by itself.
     client->state().checkDeadline = 0;
-    EXPECT_TRUE(pumpMessagesUntil([&] { return rig.main->getStillHereCard() == nullptr; }, 5000));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return rig.main->jamRoom().stillHereCard() == nullptr; }, 5000));
 }
 
 TEST(MainComponentJamRoom, BellSwitchIsStoredAndReadWhenTheClientStarts)
@@ -239,8 +239,8 @@ TEST(MainComponentJamRoom, BellSwitchIsStoredAndReadWhenTheClientStarts)
     {
         MainWindowRig rig;
         VeyraUi::bellOn = false; // a stale flag: the stored choice (none yet: on) is what the menu flips
-        EXPECT_TRUE(rig.main->veyraBellOn());
-        rig.main->toggleVeyraBell();
+        EXPECT_TRUE(rig.main->jamRoom().bellOn());
+        rig.main->jamRoom().toggleBell();
         EXPECT_FALSE(VeyraUi::bellOn.load());
         EXPECT_FALSE(rig.main->settingsFile()->getBoolValue("veyraBellOn", true));
         rig.main->handleSetupMenuResult(MainComponent::setupVeyraBellItem);
@@ -255,8 +255,8 @@ TEST(MainComponentJamRoom, BellSwitchIsStoredAndReadWhenTheClientStarts)
         VeyraUi::bellOn = true;
         ASSERT_TRUE(rig.main->ensureVeyraClient(true));
         EXPECT_FALSE(VeyraUi::bellOn.load()) << "the stored choice holds once the client is made";
-        ASSERT_NE(rig.main->getVeyraBell(), nullptr);
-        EXPECT_FALSE(rig.main->getVeyraBell()->ring());
+        ASSERT_NE(rig.main->jamRoom().bell(), nullptr);
+        EXPECT_FALSE(rig.main->jamRoom().bell()->ring());
     }
     VeyraUi::bellOn = saved;
 }

@@ -6,7 +6,8 @@
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "jamroom/lib/VeyraHandle.h"
-#include "mainwindow/RemoteSession.h"
+#include "remotehelp/HelpCustomer.h"
+#include "remotehelp/SupportWindow.h"
 #include "mainwindow/AppSession.h"
 #include "remotehelp/RemoteView.h"
 #include "support/Alerts.h"
@@ -63,7 +64,7 @@ protected:
         patch.setBounds(500, 300, 160, 80);
         patch.toFront(false);
         ASSERT_TRUE(main.ensureVeyraClient(true));
-        routeHelp(*main.getVeyraClient(), service.customer);
+        routeHelp(*main.jamRoom().client(), service.customer);
 
         VeyraClient::Options options;
         options.version = "2.5.4";
@@ -73,7 +74,7 @@ protected:
         routeHelp(*helper, service.helper);
     }
 
-    VeyraHelp::Actions& customerSide() { return *rig.main->getVeyraClient(); }
+    VeyraHelp::Actions& customerSide() { return *rig.main->jamRoom().client(); }
     VeyraSupport::Actions& helperSide() { return *helper; }
 
     /** A move, press or release of the helper's left button at the patch's middle. */
@@ -105,7 +106,7 @@ TEST_F(MainComponentRemoteHelp, AHelpersClickReachesTheCustomersWindowAndTheHelp
     startCustomer();
     ASSERT_FALSE(HasFatalFailure());
     auto& main = *rig.main;
-    auto* session = main.getRemoteSession();
+    auto* session = main.jamRoom().remoteSession();
     ASSERT_NE(session, nullptr) << "the client brings the remote session with it";
     auto& customer = *session->customer;
     EXPECT_TRUE(customer.keepRunning);
@@ -113,10 +114,10 @@ TEST_F(MainComponentRemoteHelp, AHelpersClickReachesTheCustomersWindowAndTheHelp
     EXPECT_TRUE(RemoteView::isExcluded(&main.getAccountButton()));
 
     // Get Help asks for a code and shows it on the sheet.
-    main.startRemoteHelp();
+    main.jamRoom().startRemoteHelp();
     ASSERT_TRUE(pumpMessagesUntil([&] { return customerSide().helpStatus().phase == 2; }, 20000));
     ASSERT_TRUE(pumpMessagesUntil([&] { return customer.sheet != nullptr; }, 5000));
-    main.startRemoteHelp();
+    main.jamRoom().startRemoteHelp();
     EXPECT_EQ(customerSide().helpStatus().phase, 2) << "a second Get Help asks for no second code";
 
     ASSERT_EQ(helperSide().joinSupport(customerSide().helpStatus().code), 1);
@@ -182,21 +183,21 @@ TEST_F(MainComponentRemoteHelp, RemoteSupportOpensOnceAndNotWhileThisProgramIsCo
     startCustomer();
     ASSERT_FALSE(HasFatalFailure());
     auto& main = *rig.main;
-    auto* customer = main.getHelpCustomer();
+    auto* customer = main.jamRoom().helpCustomer();
     ASSERT_NE(customer, nullptr);
-    EXPECT_TRUE(main.ensureRemoteSession());
-    EXPECT_EQ(main.getHelpCustomer(), customer) << "a second set-up keeps the controller";
+    EXPECT_TRUE(main.jamRoom().ensureRemoteSession());
+    EXPECT_EQ(main.jamRoom().helpCustomer(), customer) << "a second set-up keeps the controller";
 
     // A mirror of one's own device needs no support right.
-    main.getVeyraClient()->onMirrorStarted();
-    auto* window = main.getRemoteSupportWindow();
+    main.jamRoom().client()->onMirrorStarted();
+    auto* window = main.jamRoom().remoteSupportWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->getName(), "Remote support");
     window->closeButtonPressed();
     EXPECT_FALSE(window->isVisible());
-    main.openRemoteSupport();
-    EXPECT_EQ(main.getRemoteSupportWindow(), window) << "the window is built once and reused";
+    main.jamRoom().openRemoteSupport();
+    EXPECT_EQ(main.jamRoom().remoteSupportWindow(), window) << "the window is built once and reused";
     EXPECT_TRUE(window->isVisible());
     window->setVisible(false);
 
@@ -205,11 +206,11 @@ TEST_F(MainComponentRemoteHelp, RemoteSupportOpensOnceAndNotWhileThisProgramIsCo
     auto& guard = rig.main->getSession().remoteGuard();
     guard.blockedHook = [&] { ++refused; };
     guard.setUnderControl(true);
-    main.getVeyraClient()->onMirrorStarted();
+    main.jamRoom().client()->onMirrorStarted();
     EXPECT_EQ(refused, 1);
     EXPECT_FALSE(window->isVisible());
     // The account path stops earlier for an account without the support right.
-    main.remoteSupportAction();
+    main.jamRoom().remoteSupportAction();
     EXPECT_FALSE(window->isVisible());
     guard.setUnderControl(false);
     guard.blockedHook = nullptr;

@@ -144,7 +144,7 @@ TEST(MainComponentSidebar, TheAccountHooksAnswerFromTheAccountTheClientAndTheUpd
     auto& button = main.getAccountButton();
     auto& host = button.host;
     // Before the client exists.
-    EXPECT_EQ(main.getVeyraClient(), nullptr);
+    EXPECT_EQ(main.jamRoom().client(), nullptr);
     EXPECT_EQ(host.state(), 0);
     EXPECT_EQ(host.name(), "");
     EXPECT_EQ(host.roomName(), "");
@@ -174,7 +174,7 @@ TEST(MainComponentSidebar, TheAccountHooksAnswerFromTheAccountTheClientAndTheUpd
     ASSERT_TRUE(main.ensureVeyraClient(true));
     EXPECT_TRUE(host.signedIn());
     EXPECT_GE(host.state(), 1);
-    auto& model = main.getVeyraClient()->state();
+    auto& model = main.jamRoom().client()->state();
     model.service = 4;
     model.inRoom = false;
     EXPECT_EQ(host.state(), 2);

@@ -5,7 +5,8 @@
 #include "jamroom/client/auth/SignIn.h"
 #include "jamroom/client/auth/TokenFile.h"
 #include "jamroom/lib/VeyraHandle.h"
-#include "mainwindow/RemoteSession.h"
+#include "remotehelp/HelpCustomer.h"
+#include "remotehelp/SupportWindow.h"
 #include "remotehelp/HelpCustomer.h"
 #include "remotehelp/HelpSheet.h"
 #include "remotehelp/RemoteGuard.h"
@@ -70,9 +71,9 @@ bool openMainWindow(MainWindowRig& rig, const Record& record, juce::Rectangle<in
     VeyraAuth::saveRefreshToken("stored-by-" + juce::String(getpid()));
     if (!main.ensureVeyraClient(true))
         return record.fail("the jam-room client did not start") == 0;
-    if (!pumpMessagesUntil([&] { return main.getVeyraClient()->state().service == 4; }, 60000))
+    if (!pumpMessagesUntil([&] { return main.jamRoom().client()->state().service == 4; }, 60000))
         return record.fail("not connected to the service, state " +
-                           juce::String(main.getVeyraClient()->state().service)) == 0;
+                           juce::String(main.jamRoom().client()->state().service)) == 0;
     record.line("connected to the service");
     return true;
 }
@@ -95,14 +96,14 @@ int customer(const Record& record)
     main.addAndMakeVisible(patch);
     patch.setBounds(500, 300, 160, 80);
     patch.toFront(false);
-    VeyraHelp::Actions& help = *main.getVeyraClient();
-    auto* session = main.getRemoteSession();
+    VeyraHelp::Actions& help = *main.jamRoom().client();
+    auto* session = main.jamRoom().remoteSession();
     if (session == nullptr)
         return record.fail("no remote session");
     auto& customer = *session->customer;
 
     // Get Help, as the bottom bar's button does; the code is what the customer reads out.
-    main.startRemoteHelp();
+    main.jamRoom().startRemoteHelp();
     if (!pumpMessagesUntil([&] { return help.helpStatus().phase == 2; }, 30000))
         return record.fail("no code, phase " + juce::String(help.helpStatus().phase) + ", end " +
                            juce::String(help.helpStatus().endReason) + " " + help.helpStatus().detail);
@@ -150,13 +151,13 @@ int helper(const Record& record, const juce::File& folder, const juce::String& c
     if (!openMainWindow(rig, record, {40, 40, 1000, 650}))
         return 1;
     auto& main = *rig.main;
-    auto* client = main.getVeyraClient();
+    auto* client = main.jamRoom().client();
     if (!pumpMessagesUntil([&] { return veyra_support_allowed(client->handle) != 0; }, 30000))
         return record.fail("the account may not give support");
 
     // Remote support from the main window, as its menu item does; the helper types the code.
-    main.remoteSupportAction();
-    auto* window = main.getRemoteSupportWindow();
+    main.jamRoom().remoteSupportAction();
+    auto* window = main.jamRoom().remoteSupportWindow();
     if (window == nullptr || !window->isVisible())
         return record.fail("no Remote support window");
     window->setBounds(80, 60, 1300, 820);

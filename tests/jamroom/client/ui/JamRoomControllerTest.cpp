@@ -1,0 +1,171 @@
+// The jam-room controller over a plain window of the test's own: no main window, a session's bridge and
+// guard, a device manager that opens no device.
+#include "jamroom/client/VeyraAudioBridge.h"
+#include "jamroom/client/VeyraBell.h"
+#include "jamroom/client/VeyraClient.h"
+#include "jamroom/client/ui/JamRoomController.h"
+#include "jamroom/client/ui/VeyraBanner.h"
+#include "jamroom/client/ui/VeyraStillHere.h"
+#include "remotehelp/HelpCustomer.h"
+#include "remotehelp/RemoteGuard.h"
+#include "remotehelp/SupportWindow.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+/** The window the controller sits in: a plain component, a settings file in a fresh home and counts of
+    what the controller asked of it. */
+struct TestFrame : JamRoomController::Frame
+{
+    TestFrame() { window.setSize(900, 600); }
+
+    juce::Component& jamFrameComponent() override { return window; }
+    juce::PropertiesFile* jamSettings() override { return &settings; }
+    void saveJamSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.save();
+    }
+    void jamLayoutChanged() override { ++layouts; }
+    void jamPeersChanged() override { ++peerChanges; }
+    juce::Component& jamAccountButton() override { return accountButton; }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component window, accountButton;
+    int layouts = 0, peerChanges = 0;
+};
+
+struct ControllerRig
+{
+    ControllerRig()
+    {
+        // The framework's windows set properties that this display server answers with errors.
+        X11Support::tolerateXErrors();
+        frame.settings.getFile().getParentDirectory().createDirectory();
+    }
+
+    const VeyraAudioBridge::Binding* attached()
+    {
+        const VeyraAudioBridge::Use use(bridge);
+        return use.binding();
+    }
+
+    TestFrame frame;
+    VeyraAudioBridge bridge;
+    RemoteGuard guard;
+    juce::AudioDeviceManager devices;
+    JamRoomController controller{bridge, guard, devices, frame};
+};
+
+/** Restores the process-wide bell switch. */
+struct BellGuard
+{
+    bool saved = VeyraUi::bellOn.load();
+    ~BellGuard() { VeyraUi::bellOn = saved; }
+};
+
+} // namespace
+
+TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOrder)
+{
+    ControllerRig rig;
+    EXPECT_EQ(rig.controller.client(), nullptr);
+    EXPECT_TRUE(rig.controller.peers().empty());
+    ASSERT_TRUE(rig.controller.ensureClient(true));
+    auto* client = rig.controller.client();
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(rig.controller.ensureClient(false));
+    EXPECT_EQ(rig.controller.client(), client) << "a second call leaves the client as it is";
+    ASSERT_NE(rig.attached(), nullptr);
+    EXPECT_EQ(rig.attached()->client, client);
+
+    auto* banner = rig.controller.banner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getParentComponent(), &rig.frame.window);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(rig.controller.placeBanner(40, 100), 0) << "a hidden banner takes no room";
+    ASSERT_NE(rig.controller.bell(), nullptr);
+    ASSERT_NE(rig.controller.helpCustomer(), nullptr) << "the customer side follows the help state at once";
+    EXPECT_EQ(rig.controller.remoteSession()->customer.get(), rig.controller.helpCustomer());
+
+    // The room's people reach the frame once per change; outside a room there are none.
+    auto& model = client->state();
+    client->onChanged();
+    EXPECT_EQ(rig.frame.peerChanges, 0);
+    model.inRoom = true;
+    model.privateOn = true;
+    client->onChanged();
+    EXPECT_EQ(rig.frame.peerChanges, 1);
+    EXPECT_TRUE(rig.bridge.privateRoom.load());
+    client->onChanged();
+    EXPECT_EQ(rig.frame.peerChanges, 1) << "the same people are no change";
+
+    // A pending check covers the frame with the card, once.
+    model.checkDeadline = (int) (juce::Time::getMillisecondCounter() + 60000);
+    client->onChanged();
+    auto* card = rig.controller.stillHereCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getParentComponent(), &rig.frame.window);
+    EXPECT_EQ(card->getBounds(), rig.frame.window.getLocalBounds());
+    client->onChanged();
+    EXPECT_EQ(rig.controller.stillHereCard(), card);
+
+    rig.controller.close();
+    EXPECT_EQ(rig.attached(), nullptr);
+    EXPECT_FALSE(rig.bridge.privateRoom.load());
+    EXPECT_EQ(rig.controller.client(), nullptr);
+    EXPECT_EQ(rig.controller.banner(), nullptr);
+    EXPECT_EQ(rig.controller.stillHereCard(), nullptr);
+    EXPECT_EQ(rig.controller.remoteSession(), nullptr);
+    EXPECT_EQ(rig.frame.window.getNumChildComponents(), 0) << "the banner and the card left the frame";
+}
+
+TEST(JamRoomController, BellSwitchIsKeptThroughTheFrame)
+{
+    const BellGuard bellGuard;
+    ControllerRig rig;
+    VeyraUi::bellOn = false; // a stale flag: the stored choice (none yet: on) is what the switch flips
+    EXPECT_TRUE(rig.controller.bellOn());
+    rig.controller.toggleBell();
+    EXPECT_FALSE(VeyraUi::bellOn.load());
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "veyraBellOn"), "0") << "written at once";
+    rig.controller.toggleBell();
+    EXPECT_TRUE(VeyraUi::bellOn.load());
+
+    rig.frame.settings.setValue("veyraBellOn", false);
+    ASSERT_TRUE(rig.controller.ensureClient(true));
+    EXPECT_FALSE(VeyraUi::bellOn.load()) << "the stored choice holds once the client is made";
+    EXPECT_FALSE(rig.controller.bell()->ring());
+}
+
+TEST(JamRoomController, RemoteSupportNeedsTheRightOrAMirrorAndNeverOpensUnderControl)
+{
+    ControllerRig rig;
+    rig.controller.openRemoteSupport();
+    EXPECT_EQ(rig.controller.remoteSupportWindow(), nullptr) << "no client, no window";
+    ASSERT_TRUE(rig.controller.ensureClient(true));
+    EXPECT_FALSE(rig.controller.maySupport()) << "a signed-out account gives no support";
+    rig.controller.remoteSupportAction();
+    EXPECT_EQ(rig.controller.remoteSupportWindow(), nullptr);
+
+    int blocked = 0;
+    rig.guard.blockedHook = [&] { ++blocked; };
+    rig.guard.setUnderControl(true);
+    rig.controller.client()->onMirrorStarted();
+    EXPECT_EQ(rig.controller.remoteSupportWindow(), nullptr);
+    EXPECT_EQ(blocked, 1) << "the user is told the program is under control";
+    rig.guard.setUnderControl(false);
+    rig.controller.client()->onMirrorStarted();
+    auto* window = rig.controller.remoteSupportWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    rig.controller.openRemoteSupport();
+    EXPECT_EQ(rig.controller.remoteSupportWindow(), window) << "built once and reused";
+}
