@@ -45,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto command = WebRemote::commandOf(data, size);
     if (command.isVoid() || !WebRemote::isAllowedCommand(command))
         return 0;
-    main.handleRemoteCommand(command);
+    main.webRemoteHost().handleCommand(command);
     for (const auto& strip : main.getStrips())
     {
         const auto db = strip->faderLevelDb();
         if (!std::isfinite(db) || db < -96.0 || db > 6.0)
             __builtin_trap();
     }
-    (void) main.remoteStateJson();
+    (void) main.webRemoteHost().stateJson();
     return 0;
 }

@@ -136,7 +136,7 @@ MainComponent::~MainComponent()
         writeAudioDiagnostics();
     AudioDiagnostics::logWriter().waitUntilWritten();
     // No phone command reaches the window while it comes down.
-    webRemote.reset();
+    webRemote.close();
     // The Meter Strip and the channels list read the strips on their timers: they go before them, a
     // window move that waits to settle kept first.
     meterWindowPlace.flush();
@@ -335,19 +335,6 @@ void MainComponent::createDefaultStrips()
 ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexcept
 {
     return mixer.findStrip((int) type, number);
-}
-
-std::optional<MixerModel::ChannelState> MainComponent::remoteChannelState(ChannelType type, int number)
-{
-    return mixer.channelState((int) type, number);
-}
-
-bool MainComponent::remoteSetChannelFader(ChannelType type, int number, double db)
-{
-    if (!mixer.setChannelFader((int) type, number, db))
-        return false;
-    MixerUndo::noteUserEdit();
-    return true;
 }
 
 void MainComponent::loadStartSettings()
@@ -569,7 +556,7 @@ void MainComponent::mainTick()
         syncAppCapture();
     if (n % 3 == 0)
         checkMixerChanges();
-    webRemoteTick(n);
+    webRemote.tick(n);
     ++tickCount;
     if (n % 15 == 14)
     {

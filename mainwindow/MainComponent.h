@@ -37,7 +37,7 @@
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
 #include "setup/KeyCommands.h"
-#include "webremote/WebRemote.h"
+#include "webremote/ui/WebRemoteHost.h"
 #include "setup/MidiRouter.h"
 #include "strip/DeviceOutHost.h"
 #include "strip/PresetComboBox.h"
@@ -100,7 +100,8 @@ class MainComponent : public juce::Component,
                       private juce::Timer,
                       private VellHelp::Listener,
                       private MixerModel::Listener,
-                      private JamRoomController::Frame
+                      private JamRoomController::Frame,
+                      private WebRemoteHost::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -122,11 +123,6 @@ public:
     MixerStrips& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
-    /** The web remote's read and fader move of one channel, through the mixer model: its plain state,
-        and its fader at the nearest 0.1 dB within -96..+6 dB. A move counts for the undo history as an
-        edit without the mouse; false when the mixer has no such channel. Thread: message. */
-    std::optional<MixerModel::ChannelState> remoteChannelState(ChannelType type, int number);
-    bool remoteSetChannelFader(ChannelType type, int number, double db);
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
     /** Replaces the project's scenes and the active index, and shows them in the scene box. */
     void setScenes(std::vector<Scene> newScenes, int active);
@@ -919,25 +915,12 @@ public:
     juce::Component* getAboutBox() const noexcept;
 
     // Web remote (MainComponentWebRemote.cpp). Thread: message ---------------------------------------------
-    /** Makes the server (replacing one this window owns), routes its commands to handleRemoteCommand and
-        starts it when its settings say it is enabled. An empty path is the server's default place. */
-    void setupWebRemote(const juce::String& settingsPath = {});
-    WebRemote* getWebRemote() const noexcept { return webRemote.get(); }
-    /** Carries out one phone command on the strips' own controls, then pushes the state. */
-    void handleRemoteCommand(const juce::var& command);
-    /** Hands a fresh state document to the running server. */
-    void pushRemoteState();
-    /** The state document the pages show: strips, scenes, pads, tempo and beat, undo and redo. */
-    juce::String remoteStateJson();
-    /** Everything a button of the page can address, in groups. */
-    juce::String remoteTargetsJson();
-    /** The Web Remote dialog: on or off, the addresses, the PIN, the phones and the pairing QR code. */
-    void showWebRemote();
-    juce::String webRemoteDialogText();
-    /** The dialog's choice: 1 on/off, 2 new PIN, 3 forget phones, 4 new code, 0 close. */
-    void handleWebRemoteResult(int result);
-    /** Channel type, number and insert slot of the effect whose parameters the state carries. */
-    std::array<int, 3> remoteWatch{-1, -1, -1};
+    /** Makes the server (the host's `setup`, replacing the one it had) and starts it when its settings
+        say it is enabled. An empty path is the server's default place. */
+    void setupWebRemote(const juce::String& settingsPath = {}) { webRemote.setup(settingsPath); }
+    /** The web remote's host: the server, the phones' commands on the mixer model, the pages' documents
+        and the Web Remote dialog. */
+    WebRemoteHost& webRemoteHost() noexcept { return webRemote; }
 
     // Application capture -------------------------------------------------------------------------------
     /** Takes the sound of single applications for the strips that pick them; made with the window. */
@@ -1521,9 +1504,22 @@ private:
     PlayerLib::PlayerModel playerModel{&engine.retroPlayer()};
     // Holds the engine's media player: it goes before the engine.
     std::unique_ptr<RecorderUi::Window> recorderWindow;
-    /** The server's share of the 30 Hz tick: the state while a page listens, the targets every 2 s. */
-    void webRemoteTick(int tick);
-    std::unique_ptr<WebRemote> webRemote;
+    // The web remote's way into this window: the scenes, the key commands and the undo state.
+    juce::StringArray remoteSceneNames() override
+    {
+        juce::StringArray names;
+        for (const auto& scene : scenes)
+            names.add(scene.name);
+        return names;
+    }
+    int remoteActiveScene() override { return activeScene; }
+    void remoteRecallScene(int index) override { recallScene(index); }
+    void remoteRunKeyCommand(const juce::String& id) override { runKeyCommand(id); }
+    bool remoteCanUndo() override { return undoButton.isEnabled(); }
+    bool remoteCanRedo() override { return redoButton.isEnabled(); }
+    void remotePadKeysChanged() override { repaint(); }
+    juce::Component& remoteDialogParent() override { return *this; }
+    WebRemoteHost webRemote{mixer, engine.samplePads(), *this};
 
     // The jam room's way into this window (MainComponentSidebar.cpp).
     juce::Component& jamFrameComponent() override { return *this; }

@@ -200,7 +200,7 @@ void MainComponent::handleSetupMenuResult(int id)
     else if (id == setupHardwareItem)
         showHardwareSetup();
     else if (id == setupWebRemoteItem)
-        showWebRemote();
+        webRemote.showDialog();
     else if (id == setupVeyraBellItem)
         jamRoomController.toggleBell();
     else if (id == setupProcessing64Item || id == setupProcessing32Item)

@@ -20,9 +20,9 @@ TEST(MainComponentRemoteChannels, TheRemoteFindsAChannelByTypeAndNumberAndMovesI
     };
     for (const auto& c : {Case{-12.04, -12.0}, Case{-0.05, -0.0}, Case{9.0, 6.0}, Case{-120.0, -96.0}})
     {
-        EXPECT_TRUE(main.remoteSetChannelFader(ChannelType::audio, 2, c.asked));
+        EXPECT_TRUE(main.webRemoteHost().setChannelFader(ChannelType::audio, 2, c.asked));
         EXPECT_DOUBLE_EQ(strip->captureSettings().fader, c.shown) << c.asked;
-        const auto state = main.remoteChannelState(ChannelType::audio, 2);
+        const auto state = main.webRemoteHost().channelState(ChannelType::audio, 2);
         ASSERT_TRUE(state.has_value());
         EXPECT_DOUBLE_EQ(state->faderDb, c.shown);
         EXPECT_EQ(state->name, strip->getName());
@@ -32,9 +32,9 @@ TEST(MainComponentRemoteChannels, TheRemoteFindsAChannelByTypeAndNumberAndMovesI
         << "one channel moves, not its neighbours";
 
     MixerUndo::lastUserEditMs.store(0);
-    EXPECT_FALSE(main.remoteSetChannelFader(ChannelType::audio, 99, -6.0));
-    EXPECT_FALSE(main.remoteSetChannelFader(ChannelType::audio, 2, std::nan("")));
-    EXPECT_FALSE(main.remoteChannelState(ChannelType::aux, 42).has_value());
+    EXPECT_FALSE(main.webRemoteHost().setChannelFader(ChannelType::audio, 99, -6.0));
+    EXPECT_FALSE(main.webRemoteHost().setChannelFader(ChannelType::audio, 2, std::nan("")));
+    EXPECT_FALSE(main.webRemoteHost().channelState(ChannelType::aux, 42).has_value());
     EXPECT_EQ(MixerUndo::lastUserEditMs.load(), 0) << "a refused move is no edit";
 
     const auto scene = main.getMixerState(false);

@@ -45,13 +45,13 @@ struct RemoteRig : MainWindowRig
         settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(port) + "}");
         main->setupWebRemote(settings.getFullPathName());
         // Counts the commands the window carried out, so a test waits for exactly that.
-        auto window = main->getWebRemote()->onCommand;
-        main->getWebRemote()->onCommand = [this, window](const juce::var& c)
+        auto window = main->webRemoteHost().server()->onCommand;
+        main->webRemoteHost().server()->onCommand = [this, window](const juce::var& c)
         {
             window(c);
             ++handled;
         };
-        token = tokenOf(signIn(port, main->getWebRemote()->getPin()));
+        token = tokenOf(signIn(port, main->webRemoteHost().server()->getPin()));
     }
 
     /** Sends the command as the page does and waits until the window carried it out. */
@@ -77,7 +77,7 @@ struct RemoteRig : MainWindowRig
     {
         juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/webremote/ui/" + script,
                                   "http://127.0.0.1:" + juce::String(port) + "/",
-                                  main->getWebRemote()->getPin()};
+                                  main->webRemoteHost().server()->getPin()};
         command.addArray(more);
         juce::ChildProcess phone;
         if (!phone.start(command))
@@ -123,8 +123,8 @@ juce::File artefactFile(const juce::String& name)
 TEST(MainComponentWebRemote, StartsFromItsSettingsAndSignsAPhoneIn)
 {
     RemoteRig r;
-    ASSERT_NE(r.main->getWebRemote(), nullptr);
-    EXPECT_TRUE(r.main->getWebRemote()->isRunning());
+    ASSERT_NE(r.main->webRemoteHost().server(), nullptr);
+    EXPECT_TRUE(r.main->webRemoteHost().server()->isRunning());
     EXPECT_EQ(r.token.length(), 40);
 }
 
@@ -247,7 +247,7 @@ TEST(MainComponentWebRemote, APhoneCommandChangesTheModelTheStripAndTheEngineAnd
         EXPECT_TRUE(pumpMessagesUntil([&] { return c.inEngine(engine); }, 5000)) << "the engine follows";
         EXPECT_TRUE(pumpMessagesUntil([&] { return recordText() != recordBefore; }, 5000))
             << "the record that undo and scenes read holds it";
-        const auto document = juce::JSON::parse(r.main->remoteStateJson());
+        const auto document = juce::JSON::parse(r.main->webRemoteHost().stateJson());
         juce::String shown;
         for (const auto& channel : *document["ch"].getArray())
             if ((int) channel["t"] == (int) ChannelType::audio && (int) channel["i"] == 1)
@@ -338,7 +338,7 @@ TEST(MainComponentWebRemote, PadCommandsTriggerAndStop)
 TEST(MainComponentWebRemote, TheTargetsListEveryStripControlSceneAndCommand)
 {
     RemoteRig r;
-    const auto targets = juce::JSON::parse(r.main->remoteTargetsJson());
+    const auto targets = juce::JSON::parse(r.main->webRemoteHost().targetsJson());
     auto* groups = targets["groups"].getArray();
     ASSERT_NE(groups, nullptr);
     ASSERT_GE(groups->size(), 3);
@@ -346,7 +346,7 @@ TEST(MainComponentWebRemote, TheTargetsListEveryStripControlSceneAndCommand)
     EXPECT_EQ((*groups)[0]["items"][2]["r"]["p"].toString(), "fader");
     EXPECT_EQ((*groups)[groups->size() - 2]["g"].toString(), "Scenes");
     EXPECT_EQ((*groups)[groups->size() - 1]["g"].toString(), "Key Commands");
-    const auto state = juce::JSON::parse(r.main->remoteStateJson());
+    const auto state = juce::JSON::parse(r.main->webRemoteHost().stateJson());
     EXPECT_EQ(state["sp"].size(), 64);
     EXPECT_EQ(state["sp"][17]["c"].toString(), "#E67E22");
 }
@@ -354,9 +354,9 @@ TEST(MainComponentWebRemote, TheTargetsListEveryStripControlSceneAndCommand)
 TEST(MainComponentWebRemote, TheDialogShowsTheStateAndItsButtonsSteerTheServer)
 {
     RemoteRig r;
-    auto* server = r.main->getWebRemote();
+    auto* server = r.main->webRemoteHost().server();
     const auto pin = server->getPin();
-    r.main->showWebRemote();
+    r.main->webRemoteHost().showDialog();
     ASSERT_TRUE(Alerts::waitForCount(1));
     auto* alert = Alerts::top();
     EXPECT_EQ(alert->getName(), "Web Remote");
@@ -422,7 +422,7 @@ TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
     auto second = r.main->getScenes()[0];
     second.name = "Second";
     r.main->setScenes({r.main->getScenes()[0], second}, 0);
-    r.main->getWebRemote()->layoutFile().replaceWithText(
+    r.main->webRemoteHost().server()->layoutFile().replaceWithText(
         R"({"buttons":[{"l":"<img src=x onerror=\"window.stored_script_ran=true\">","r":{"k":"ch","t":0,"i":1,"p":"mute"}},)"
         R"({"l":"Second","r":{"k":"scene","i":1}}],"f1":{"r":{"k":"ch","t":0,"i":1,"p":"fader"}}})");
     auto* strip = r.main->findStrip(ChannelType::audio, 1);
@@ -441,7 +441,7 @@ TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
     EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::mute).getToggleState());
     EXPECT_EQ(r.main->getActiveScene(), 1);
     EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::solo).getToggleState()) << "the button made on the phone";
-    const auto saved = juce::JSON::parse(r.main->getWebRemote()->layoutFile().loadFileAsString());
+    const auto saved = juce::JSON::parse(r.main->webRemoteHost().server()->layoutFile().loadFileAsString());
     EXPECT_EQ(saved["buttons"][2]["r"]["p"].toString(), "solo");
     EXPECT_EQ(saved["buttons"][0]["l"].toString(), R"(<img src=x onerror="window.stored_script_ran=true">)");
 }
@@ -453,7 +453,7 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     auto second = r.main->getScenes()[0];
     second.name = "Second";
     r.main->setScenes({r.main->getScenes()[0], second}, 0);
-    r.main->getWebRemote()->layoutFile().replaceWithText(
+    r.main->webRemoteHost().server()->layoutFile().replaceWithText(
         R"({"buttons":[{"l":"Mute A1","r":{"k":"ch","t":0,"i":1,"p":"mute"}},)"
         R"({"l":"Second","r":{"k":"scene","i":1}},)"
         R"({"l":"Vox","r":{"k":"ch","t":0,"i":1,"p":"fader"},"v":-6}],)"
@@ -464,7 +464,7 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
-            r.main->pushRemoteState();
+            r.main->webRemoteHost().pushState();
             return r.state()["ch"][0]["sd"].size() == 1;
         },
         5000))
@@ -484,16 +484,16 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     ASSERT_TRUE(held.isNotEmpty() && free.isNotEmpty());
     KeyCommands::setKey("pad.1", held);
     ASSERT_EQ(pads[0].key, held[0]);
-    r.main->pushRemoteState();
-    r.main->getWebRemote()->setTargetsJson(r.main->remoteTargetsJson());
+    r.main->webRemoteHost().pushState();
+    r.main->webRemoteHost().server()->setTargetsJson(r.main->webRemoteHost().targetsJson());
 
     const auto result = artefactFile("control-edit.json");
     const auto forget = artefactFile("control-edit.json.forget");
     ASSERT_EQ(r.runPhone("control_page_edit.py", {result.getFullPathName(), held, free, "q"}, forget,
-                         [&] { r.main->getWebRemote()->forgetPhones(); }),
+                         [&] { r.main->webRemoteHost().server()->forgetPhones(); }),
               "");
 
-    const auto saved = juce::JSON::parse(r.main->getWebRemote()->layoutFile().loadFileAsString());
+    const auto saved = juce::JSON::parse(r.main->webRemoteHost().server()->layoutFile().loadFileAsString());
     EXPECT_EQ(juce::JSON::toString(saved["f1"], true),
               R"({"r": {"k": "send", "t": 0, "i": 1, "s": 0}, "l": "<i>Vox</i> send"})");
     EXPECT_TRUE(saved["buttons"][0].isVoid()) << "the moved place is empty";
@@ -581,7 +581,7 @@ TEST(MainComponentWebRemote, PadsShowTheirOwnNames)
     const auto file = r.home.file("Kick Deep.wav");
     ASSERT_TRUE(writeWav(file, tone, 48000.0));
     ASSERT_TRUE(model.loadSample(17, file));
-    const auto pads = juce::JSON::parse(r.main->remoteStateJson())["sp"];
+    const auto pads = juce::JSON::parse(r.main->webRemoteHost().stateJson())["sp"];
     EXPECT_EQ(pads[17]["n"].toString(), "Kick Deep");
     EXPECT_EQ(pads[16]["n"].toString(), "") << "an empty pad";
 }
@@ -589,7 +589,7 @@ TEST(MainComponentWebRemote, PadsShowTheirOwnNames)
 TEST(MainComponentWebRemote, TheWindowTellsOfWrongPinsPilingUpAndOffersANewOne)
 {
     RemoteRig r;
-    auto* server = r.main->getWebRemote();
+    auto* server = r.main->webRemoteHost().server();
     juce::uint32 now = 1000;
     server->clock = [&now] { return now += 61000; }; // no try waits here
     const auto pin = server->getPin();
@@ -618,7 +618,7 @@ TEST(MainComponentWebRemote, ABrowserWithoutPointerEventsOrFlexGapsWorksThePage)
     // Guards against a page that only pointer events could work, whose controls touched without flex
     // gaps, that threw while no channel had come yet, and whose meter stood on a scale of its own.
     RemoteRig r;
-    r.main->getWebRemote()->layoutFile().replaceWithText(
+    r.main->webRemoteHost().server()->layoutFile().replaceWithText(
         R"({"buttons":[{"l":"Mute A1","r":{"k":"ch","t":0,"i":1,"p":"mute"}}]})");
     auto* strip = r.main->findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
@@ -634,9 +634,9 @@ TEST(MainComponentWebRemote, WithoutANetworkAddressTheDialogSaysHowToReachTheRem
 {
     // Guards against a dialog that said only "(no network address found)", with no port and no code.
     RemoteRig r;
-    auto* server = r.main->getWebRemote();
+    auto* server = r.main->webRemoteHost().server();
     server->interfaceAddresses = [] { return juce::StringArray{"127.0.0.1", "203.0.113.5"}; };
-    r.main->showWebRemote();
+    r.main->webRemoteHost().showDialog();
     ASSERT_TRUE(Alerts::waitForCount(1));
     auto* alert = Alerts::top();
     const auto text = Alerts::message(*alert);

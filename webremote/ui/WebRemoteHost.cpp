@@ -1,13 +1,15 @@
-// The main window's side of the web remote: the server's life, the phones' commands carried out by the
-// mixer model, the state and targets documents made from it, and the Web Remote dialog.
-#include "mainwindow/MainComponent.h"
+// The web remote's host: the server's life, the phones' commands carried out by the mixer model and the
+// pads, the state and targets documents made from them, and the Web Remote dialog.
+#include "webremote/ui/WebRemoteHost.h"
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/MixerUndo.h"
 #include "engine/BeatClock.h"
+#include "pads/PadState.h"
+#include "pads/SamplePads.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
-#include "pads/PadState.h"
 #include "webremote/RemoteCommand.h"
 #include "webremote/ui/QrView.h"
 #include "webremote/ui/RemoteStateDocument.h"
@@ -72,27 +74,6 @@ bool remotePadKeyClashes(const juce::String& keyText)
 /** Wrong PINs that pile up by this many since the user was last told make the window tell again. */
 constexpr int wrongPinsToTell = 10;
 
-/** Tells the user that someone keeps typing wrong PINs and offers a new one. */
-void tellOfWrongPins(MainComponent& main, int count)
-{
-    DialogUtil::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::WarningIcon)
-            .withTitle(Lang::tr("Web Remote"))
-            .withMessage(juce::String(count) +
-                         Lang::tr(" wrong PINs were typed on the Web Remote. Someone on your network may be "
-                                  "trying to guess it. A new PIN signs every phone out; the QR code of the "
-                                  "Web Remote dialog signs a phone in again."))
-            .withButton(Lang::tr("New PIN"))
-            .withButton(Lang::tr("Keep the PIN"))
-            .withAssociatedComponent(&main),
-        [weak = juce::Component::SafePointer<MainComponent>(&main)](int answer)
-        {
-            if (auto* m = weak.getComponent(); m != nullptr && answer == 1 && m->getWebRemote() != nullptr)
-                m->getWebRemote()->newPin();
-        });
-}
-
 /** Whether every integer field the command reads fits an int. */
 bool remoteIntegersFit(const juce::String& name, const juce::var& command)
 {
@@ -127,39 +108,87 @@ int remoteBypassSlot(const juce::String& name)
 }
 } // namespace
 
-void MainComponent::setupWebRemote(const juce::String& settingsPath)
+WebRemoteHost::WebRemoteHost(MixerModel& mixerModel, SamplePads& samplePads, Frame& owner)
+    : mixer(mixerModel), pads(samplePads), frame(owner)
+{
+}
+
+WebRemoteHost::~WebRemoteHost()
+{
+    close();
+}
+
+void WebRemoteHost::close()
+{
+    webRemote.reset();
+}
+
+std::optional<MixerModel::ChannelState> WebRemoteHost::channelState(ChannelType type, int number)
+{
+    return mixer.channelState((int) type, number);
+}
+
+bool WebRemoteHost::setChannelFader(ChannelType type, int number, double db)
+{
+    if (!mixer.setChannelFader((int) type, number, db))
+        return false;
+    MixerUndo::noteUserEdit();
+    return true;
+}
+
+void WebRemoteHost::tellOfWrongPins(int count)
+{
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Web Remote"))
+            .withMessage(juce::String(count) +
+                         Lang::tr(" wrong PINs were typed on the Web Remote. Someone on your network may be "
+                                  "trying to guess it. A new PIN signs every phone out; the QR code of the "
+                                  "Web Remote dialog signs a phone in again."))
+            .withButton(Lang::tr("New PIN"))
+            .withButton(Lang::tr("Keep the PIN"))
+            .withAssociatedComponent(&frame.remoteDialogParent()),
+        [weak = juce::WeakReference<WebRemoteHost>(this)](int answer)
+        {
+            if (auto* host = weak.get(); host != nullptr && answer == 1 && host->server() != nullptr)
+                host->server()->newPin();
+        });
+}
+
+void WebRemoteHost::setup(const juce::String& settingsPath)
 {
     webRemote.reset();
     webRemote = std::make_unique<WebRemote>(settingsPath);
-    webRemote->onCommand = [this](const juce::var& command) { handleRemoteCommand(command); };
+    webRemote->onCommand = [this](const juce::var& command) { handleCommand(command); };
     if (webRemote->enabled)
         webRemote->start();
 }
 
-void MainComponent::webRemoteTick(int n)
+void WebRemoteHost::tick(int n)
 {
     if (webRemote == nullptr || !webRemote->isRunning())
         return;
     const auto lastPoll = webRemote->lastStatePoll();
     const bool polled = lastPoll != 0 && juce::Time::getMillisecondCounter() - lastPoll < 5000;
     if (n % 3 == 0 && (webRemote->webSocketCount() > 0 || polled))
-        webRemote->setStateJson(remoteStateJson());
+        webRemote->setStateJson(stateJson());
     if (n % 60 == 5)
-        webRemote->setTargetsJson(remoteTargetsJson());
+        webRemote->setTargetsJson(targetsJson());
     if (const int wrong = webRemote->wrongPinTries(); wrong >= webRemote->wrongPinsShown + wrongPinsToTell)
     {
         webRemote->wrongPinsShown = wrong;
-        tellOfWrongPins(*this, wrong);
+        tellOfWrongPins(wrong);
     }
 }
 
-void MainComponent::pushRemoteState()
+void WebRemoteHost::pushState()
 {
     if (webRemote != nullptr && webRemote->isRunning())
-        webRemote->setStateJson(remoteStateJson());
+        webRemote->setStateJson(stateJson());
 }
 
-void MainComponent::handleRemoteCommand(const juce::var& command)
+void WebRemoteHost::handleCommand(const juce::var& command)
 {
     namespace C = RemoteCommand;
     const auto name = command.getProperty("c", {}).toString();
@@ -172,7 +201,7 @@ void MainComponent::handleRemoteCommand(const juce::var& command)
     const int type = integer("t", -1), number = integer("i", -1);
 
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {C::scene, [&] { recallScene(integer("i", -1)); }},
+        {C::scene, [&] { frame.remoteRecallScene(integer("i", -1)); }},
         {C::padKey,
          [&]
          {
@@ -184,7 +213,7 @@ void MainComponent::handleRemoteCommand(const juce::var& command)
                  (key.isEmpty() || !remotePadKeyClashes(key.toUpperCase())))
              {
                  KeyCommands::setKey(C::padPrefix + juce::String(pad + 1), key.toUpperCase());
-                 repaint();
+                 frame.remotePadKeysChanged();
              }
          }},
         {C::keyCommand,
@@ -192,19 +221,19 @@ void MainComponent::handleRemoteCommand(const juce::var& command)
          {
              const auto id = command.getProperty("id", {}).toString();
              if (id == C::stopPads)
-                 engine.samplePads().stopAllPending.store(true);
+                 pads.stopAllPending.store(true);
              else if (id.startsWith(C::padPrefix))
              {
                  const int pad = KeyCommands::padIndexOf(id);
                  if (pad >= 0 && pad < SamplePads::numPads)
-                     engine.samplePads().trigger(pad, 1.0f);
+                     pads.trigger(pad, 1.0f);
              }
              else
-                 runKeyCommand(id);
+                 frame.remoteRunKeyCommand(id);
          }},
         {C::watchInsert,
          [&] {
-             remoteWatch = {type, number, integer("s", -1)};
+             watch = {type, number, integer("s", -1)};
          }},
         {C::pan, [&] { mixer.setChannelPan(type, number, decimal("v", 0.0)); }},
         {C::inputGain, [&] { mixer.setChannelInputGain(type, number, decimal("db", 0.0)); }},
@@ -248,22 +277,22 @@ void MainComponent::handleRemoteCommand(const juce::var& command)
     catch (const std::exception&)
     {
     }
-    pushRemoteState();
+    pushState();
 }
 
-juce::String MainComponent::remoteStateJson()
+juce::String WebRemoteHost::stateJson()
 {
     auto* root = new juce::DynamicObject();
     juce::var result(root);
-    juce::Array<juce::var> channels, sceneNames, pads;
+    juce::Array<juce::var> channels, sceneNames, padObjects;
     for (const auto& [type, number] : mixer.channelKeys())
         if (const auto state = mixer.channelState(type, number))
             channels.add(RemoteStateDocument::channelObject(*state));
-    for (auto& scene : scenes)
-        sceneNames.add(scene.name);
+    for (const auto& scene : frame.remoteSceneNames())
+        sceneNames.add(scene);
     for (int p = 0; p < SamplePads::numPads; ++p)
-        pads.add(RemoteStateDocument::padObject(PadState::of(engine.samplePads(), p), p));
-    if (const auto [type, number, slot] = remoteWatch; type >= 0)
+        padObjects.add(RemoteStateDocument::padObject(PadState::of(pads, p), p));
+    if (const auto [type, number, slot] = watch; type >= 0)
         if (const auto watched = mixer.channelState(type, number))
         {
             auto fxw = RemoteStateDocument::insertObject(mixer.channelInsertEffect(type, number, slot),
@@ -278,8 +307,8 @@ juce::String MainComponent::remoteStateJson()
         }
     root->setProperty("ch", channels);
     root->setProperty("scenes", sceneNames);
-    root->setProperty("scene", activeScene);
-    root->setProperty("sp", pads);
+    root->setProperty("scene", frame.remoteActiveScene());
+    root->setProperty("sp", padObjects);
     root->setProperty("bpm", juce::roundToInt(BeatClock::bpm().load()));
     int beat = -1;
     if (BeatClock::running().load())
@@ -288,12 +317,12 @@ juce::String MainComponent::remoteStateJson()
         beat = b < 0 ? b + 4 : b;
     }
     root->setProperty("bt", beat);
-    root->setProperty("ud", undoButton.isEnabled() ? 1 : 0);
-    root->setProperty("rd", redoButton.isEnabled() ? 1 : 0);
+    root->setProperty("ud", frame.remoteCanUndo() ? 1 : 0);
+    root->setProperty("rd", frame.remoteCanRedo() ? 1 : 0);
     return juce::JSON::toString(result, true);
 }
 
-juce::String MainComponent::remoteTargetsJson()
+juce::String WebRemoteHost::targetsJson()
 {
     juce::Array<juce::var> groups;
     auto group = [&groups](const juce::String& title, const juce::Array<juce::var>& items) {
@@ -321,8 +350,9 @@ juce::String MainComponent::remoteTargetsJson()
         group(state->name, items);
     }
     juce::Array<juce::var> sceneItems;
-    for (size_t k = 0; k < scenes.size(); ++k)
-        sceneItems.add(item(scenes[k].name, objectOf({{"k", C::scene}, {"i", (int) k}})));
+    const auto sceneNames = frame.remoteSceneNames();
+    for (int k = 0; k < sceneNames.size(); ++k)
+        sceneItems.add(item(sceneNames[k], objectOf({{"k", C::scene}, {"i", k}})));
     group("Scenes", sceneItems);
     juce::Array<juce::var> commandItems;
     for (auto& row : KeyCommands::allCommands())
@@ -332,7 +362,7 @@ juce::String MainComponent::remoteTargetsJson()
     return juce::JSON::toString(objectOf({{"groups", groups}}), true);
 }
 
-juce::String MainComponent::webRemoteDialogText()
+juce::String WebRemoteHost::dialogText()
 {
     if (webRemote == nullptr)
         return {};
@@ -365,12 +395,12 @@ juce::String MainComponent::webRemoteDialogText()
     return text;
 }
 
-void MainComponent::showWebRemote()
+void WebRemoteHost::showDialog()
 {
     if (webRemote == nullptr)
         return;
-    auto* dialog = new juce::AlertWindow(Lang::tr("Web Remote"), webRemoteDialogText(),
-                                         juce::MessageBoxIconType::NoIcon, this);
+    auto* dialog = new juce::AlertWindow(Lang::tr("Web Remote"), dialogText(),
+                                         juce::MessageBoxIconType::NoIcon, &frame.remoteDialogParent());
     dialog->addButton(Lang::tr("Close"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     const auto addresses = webRemote->lanAddresses();
     if (webRemote->enabled && webRemote->isRunning())
@@ -389,17 +419,17 @@ void MainComponent::showWebRemote()
     DialogUtil::placeNearMouseSoon(*dialog);
     dialog->enterModalState(true,
                             juce::ModalCallbackFunction::create(
-                                [weak = juce::Component::SafePointer<MainComponent>(this), dialog](int result)
+                                [weak = juce::WeakReference<WebRemoteHost>(this), dialog](int result)
                                 {
                                     for (int k = dialog->getNumCustomComponents(); --k >= 0;)
                                         delete dialog->getCustomComponent(k);
-                                    if (auto* main = weak.getComponent())
-                                        main->handleWebRemoteResult(result);
+                                    if (auto* host = weak.get())
+                                        host->handleDialogResult(result);
                                 }),
                             true);
 }
 
-void MainComponent::handleWebRemoteResult(int result)
+void WebRemoteHost::handleDialogResult(int result)
 {
     if (webRemote == nullptr || result == 0)
         return;
@@ -417,9 +447,9 @@ void MainComponent::handleWebRemoteResult(int result)
     else if (result == 3)
         webRemote->forgetPhones();
     juce::MessageManager::callAsync(
-        [weak = juce::Component::SafePointer<MainComponent>(this)]
+        [weak = juce::WeakReference<WebRemoteHost>(this)]
         {
-            if (auto* main = weak.getComponent())
-                main->showWebRemote();
+            if (auto* host = weak.get())
+                host->showDialog();
         });
 }
