@@ -507,8 +507,9 @@ void MediaCompact::refresh()
     }
     wave.followPlayhead();
 
-    if (!searchBox.hasKeyboardFocus(true) && RecorderUi::searchText().trim() != searchBox.getText().trim())
-        searchBox.setText(RecorderUi::searchText(), juce::dontSendNotification);
+    if (auto* m = model();
+        m != nullptr && !searchBox.hasKeyboardFocus(true) && m->view().search != searchBox.getText().trim())
+        searchBox.setText(m->view().search, juce::dontSendNotification);
 
     rebuildList();
     refreshListControls();
@@ -574,10 +575,7 @@ void MediaCompact::filesDropped(const juce::StringArray& files, int, int)
 
 juce::String MediaCompact::targetPlaylist() const
 {
-    auto* c = content();
-    if (c == nullptr || c->currentView != PlayerLib::playlistView ||
-        c->findPlaylist(c->currentViewKey) == nullptr)
-        return {};
-    return c->currentViewKey;
+    auto* m = model();
+    return m != nullptr ? m->view().shownPlaylist(m->library()) : juce::String();
 }
 } // namespace SideDocks

@@ -255,8 +255,8 @@ void MediaCompact::searchChanged()
     // The Media window filters by the same shared text, so both lists agree; blanks alone find all.
     if (auto* c = content())
         c->setSearchText(searchBox.getText(), false);
-    else
-        RecorderUi::searchText() = searchBox.getText().trim();
+    else if (auto* m = model())
+        m->view().search = searchBox.getText().trim();
     smoothScrolling = false;
     scroll = scrollTarget = 0.0f;
     rebuildList();
@@ -380,9 +380,9 @@ int MediaCompact::columnEdgeAt(int x) const
 
 bool MediaCompact::mayDragRows() const
 {
-    auto* c = content();
-    return c != nullptr && pressedSong >= 0 && c->sortColumn == PlayerLib::numberColumn && c->sortForwards &&
-           RecorderUi::searchText().isEmpty() && searchBox.getText().isEmpty();
+    auto* m = model();
+    return content() != nullptr && m != nullptr && pressedSong >= 0 && m->view().inListOrder() &&
+           searchBox.getText().isEmpty();
 }
 
 void MediaCompact::sortBy(int columnId)
@@ -703,7 +703,7 @@ void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
                 const int gainWidth = juce::jmin(textWidth, 56);
                 double loudness = 0.0, peak = 0.0;
                 juce::String gain = "-";
-                if (c.songLoudness(r.file, loudness, peak))
+                if (c.model.work().songLoudness(r.file, loudness, peak))
                 {
                     const double db = PlayerLib::loudnessGainDb(loudness, peak, c.library.autoTarget);
                     gain = (db > 0.05 ? "+" : "") + juce::String(db, 1) + " dB";

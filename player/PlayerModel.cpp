@@ -1,6 +1,8 @@
 #include "player/PlayerModel.h"
 
 #include "engine/RetroPlayer.h"
+#include "player/PlayerView.h"
+#include "player/PlayerWork.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,9 +26,17 @@ juce::Random& shuffleRandom()
 }
 } // namespace
 
-PlayerModel::PlayerModel(RetroPlayer* player) : retroPlayer(player) {}
+PlayerModel::PlayerModel(RetroPlayer* player)
+    : retroPlayer(player), sharedView(std::make_unique<PlayerView>()),
+      backgroundWork(std::make_unique<PlayerWork>(*this))
+{
+}
 
-PlayerModel::~PlayerModel() = default;
+PlayerModel::~PlayerModel()
+{
+    // The work's threads end before the record they fill goes.
+    backgroundWork.reset();
+}
 
 void PlayerModel::addListener(Listener* listener)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -12,6 +13,9 @@ class RetroPlayer;
 
 namespace PlayerLib
 {
+class PlayerView;
+class PlayerWork;
+
 /** The media library and player as the program holds them, with or without the Media window: the library
     record and its undo steps, the song the player holds, the transport choices (Loop, Shuffle) and the
     songs that Previous and Next walk. The Media window, the sidebar's compact player and the key commands
@@ -42,6 +46,11 @@ public:
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
+
+    /** The background work on this model's library: imports, tags, waveforms, takes, Auto Gain. */
+    PlayerWork& work() noexcept { return *backgroundWork; }
+    /** The view, sort and search the Media window and the compact player share. */
+    PlayerView& view() noexcept { return *sharedView; }
 
     // Library
     /** Reads the library of the Player folder, forgets the undo steps, deletes unfinished copies (".part"),
@@ -199,6 +208,9 @@ private:
     juce::StringArray queuedFiles;
     bool queueSet = false;
     std::vector<Listener*> listeners;
+    // Last, so they go first: the work reads the record and hears the model.
+    std::unique_ptr<PlayerView> sharedView;
+    std::unique_ptr<PlayerWork> backgroundWork;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlayerModel)
 };

@@ -14,12 +14,6 @@
 
 namespace RecorderUi
 {
-juce::String& searchText()
-{
-    static juce::String text;
-    return text;
-}
-
 juce::StringArray& songClipboard()
 {
     static juce::StringArray keys;
@@ -55,20 +49,17 @@ Content::Content(Host hostRecord)
       model(host.model != nullptr ? *host.model : *ownModel), library(model.library())
 {
     formats.registerBasicFormats();
-    waveMaker.onReady = [this](const juce::File& song, bool detailed) { waveformReady(song, detailed); };
+    model.work().addListener(this);
     makeControls();
     makeLyricsViews();
     refreshSources();
 
-    const auto& saved = savedView();
-    currentView = saved.view;
-    currentViewKey = saved.viewKey;
-    sortColumn = saved.sortColumn;
-    sortForwards = saved.sortForwards;
+    if (ownModel != nullptr)
+        shared = savedView().view;
     songsTable->getHeader().setSortColumnId(sortColumn, sortForwards);
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
     if (ownModel != nullptr)
-        model.setShuffle(saved.shuffle);
+        model.setShuffle(savedView().shuffle);
     shuffleKey.setToggleState(model.shuffle(), juce::dontSendNotification);
 
     startUp();
@@ -83,12 +74,10 @@ Content::~Content()
     stopTimer();
     closeVideoWindow();
     stopRecording();
-    importCancelled = true;
     closing = true;
-    closingFlag->store(true);
+    // The model's work goes on without this window: an import under way still ends in the library.
+    model.work().removeListener(this);
     songsTable->getHeader().removeListener(&columnWatch);
-    importPool.removeAllJobs(false, 8000);
-    tagReadPool.removeAllJobs(false, 8000);
     saveView();
 }
 
@@ -104,10 +93,11 @@ void Content::startUp()
     started = true;
     syncKaraoke();
 
-    auto& saved = savedView();
-    if (!saved.restored)
+    if (!shared.storedViewTaken)
     {
-        saved.restored = true;
+        shared.storedViewTaken = true;
+        if (ownModel != nullptr)
+            savedView().view.storedViewTaken = true;
         currentView = juce::jlimit(0, 7, library.lastView);
         currentViewKey = currentView >= 3 && currentView <= 6 ? library.lastViewKey : juce::String();
         if (currentView == PlayerLib::playlistView && findPlaylist(currentViewKey) == nullptr)
@@ -125,14 +115,11 @@ void Content::startUp()
     onTopToggle.setToggleState(library.onTop, juce::dontSendNotification);
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
     updateAutoGainControls();
-    applySongGain();
+    model.work().applySongGain();
 
     rebuildSidebar();
     refreshSongs({});
-    // Every song's waveform and loudness are made in the background, so Auto Gain knows a song's
-    // level before it first plays.
-    for (const auto& [key, song] : library.songs)
-        waveMaker.request(PlayerLib::fileForKey(folder, key), false);
+    model.work().requestAllWaves();
 }
 
 void Content::restorePlayingSong()
@@ -169,13 +156,15 @@ void Content::refreshSources()
 
 void Content::saveView()
 {
+    // The program's model keeps its view and song itself; a model of this content's own goes with it.
+    if (ownModel == nullptr)
+        return;
     auto& saved = savedView();
-    saved.view = currentView;
-    saved.viewKey = currentViewKey;
-    saved.sortColumn = sortColumn;
-    saved.sortForwards = sortForwards;
+    // Whether the stored view was taken up is the run's, not this window's: a cleared record stays clear.
+    const bool taken = saved.view.storedViewTaken;
+    saved.view = shared;
+    saved.view.storedViewTaken = taken;
     saved.currentSong = model.currentSong();
-    saved.loop = model.loop();
     saved.shuffle = model.shuffle();
 }
 
@@ -217,11 +206,16 @@ bool Content::handleCommand(const juce::KeyPress& key)
 
 void Content::addRecording(const juce::File& file)
 {
-    if (model.addRecording(file))
+    if (model.work().addRecording(file))
     {
         librarySaved();
         rebuildSidebar();
     }
+    showRecording(file);
+}
+
+void Content::showRecording(const juce::File& file)
+{
     refreshSongs({});
     // The new recording waits in the paused player, ready for Play; a playing song is left alone.
     if (recording || closing || host.player == nullptr || model.isPlaying() || !file.existsAsFile())

@@ -16,6 +16,8 @@
 #include "player/Library.h"
 #include "player/MediaFiles.h"
 #include "player/PlayerModel.h"
+#include "player/PlayerView.h"
+#include "player/PlayerWork.h"
 #include "player/SongList.h"
 #include "player/WaveMaker.h"
 #include "player/ui/ProKey.h"
@@ -66,36 +68,30 @@ public:
     }
 };
 
-/** What a media window closed and opened again in the same run starts from. */
+/** What a media window with a model of its own (one made without the program's) starts from when it is
+    closed and opened again in the same run; the program's model keeps these itself. */
 struct SavedView
 {
-    int view = 0;
-    juce::String viewKey;
-    int sortColumn = 1;
-    bool sortForwards = true;
+    PlayerLib::PlayerView view;
     juce::String currentSong;
-    bool loop = false;
     bool shuffle = false;
-    /** The stored lastView of Library.json was applied once in this run. */
-    bool restored = false;
 };
 
-/** The process-wide search text; the compact media panel reads it too. Thread: message. */
-juce::String& searchText();
 /** Library keys copied with Copy. Thread: message. */
 juce::StringArray& songClipboard();
 SavedView& savedView();
 
-/** The media window's content: the player's controls, the song library with its sidebar and songs
-    table, and the background work of the player. It owns the library record and writes it after
-    every change.
+/** The media window's content: the player's controls and the song library with its sidebar and songs
+    table, a view of the player model. The model's work (imports, tags, waveforms) runs without it; the
+    content starts it and shows how it goes.
 
     Thread: message
 */
 class Content : public juce::Component,
                 public juce::Timer,
                 public juce::TableListBoxModel,
-                public juce::FileDragAndDropTarget
+                public juce::FileDragAndDropTarget,
+                public PlayerLib::PlayerWork::Listener
 {
 public:
     using SongRow = PlayerLib::SongRow;
@@ -149,6 +145,8 @@ public:
     /** The key press that the window does not keep for itself; true when it was used. */
     bool handleCommand(const juce::KeyPress& key);
     void addRecording(const juce::File& file);
+    /** A recording the library took in: the list shows it and it waits in the paused player. */
+    void showRecording(const juce::File& file);
 
     // Layout and window-set state
     void paint(juce::Graphics& g) override;
@@ -174,8 +172,6 @@ public:
         (or the loaded one) selected; with announce the status line tells the number of rows. A trimmed
         text equal to the current search changes nothing. */
     void setSearchText(const juce::String& text, bool announce);
-    void startTagReading();
-    void applyTags(const juce::String& key, const PlayerLib::TagInfo& tags);
     void saveLibrary();
     /** After the model wrote the record: a failure shows in the status line, the karaoke queue follows. */
     void librarySaved();
@@ -213,8 +209,6 @@ public:
     void showWaveform(const juce::String& file);
     /** The waveform view's text while no song is shown. */
     void showWaveHint();
-    /** A cache file of a song is in place: the view and Auto Gain take it up. */
-    void waveformReady(const juce::File& song, bool detailed);
     /** The waveform view's click: seeks the loaded song, or loads the shown one and starts it there. */
     void seekShownSong(double seconds);
     void setLoop(bool on);
@@ -240,10 +234,6 @@ public:
     bool isRowSelected(int row) const;
     void selectRow(int row, juce::ModifierKeys mods);
     void playRow(int row);
-    /** The song's loudness (LUFS) and peak (dB) from its loudness file, kept once read. */
-    bool songLoudness(const juce::String& file, double& loudness, double& peak);
-    /** Sets the player's song gain from Auto Gain: exactly 1 when it is off or the loudness is unknown. */
-    void applySongGain();
     void updateAutoGainControls();
     void setAutoGain(bool on);
     juce::String autoTargetText() const;
@@ -307,13 +297,8 @@ public:
     /** A choice of the REC key's menu; `wasOn` is Retrospective Record when the menu opened. */
     void retroMenuResult(int result, bool wasOn);
     void updateRetroKey();
-    /** Converts the finished WAV files of a take on a thread of its own when the format asks for it. */
+    /** Has the model's work convert the finished WAV files of a take when the format asks for it. */
     void startConversion(const std::vector<juce::File>& files);
-    void convertTakes(const std::vector<juce::File>& files, int format, int kbps);
-    /** The conversion's report: the WAV files given, the files made and whether every file was
-        converted. */
-    void conversionDone(const std::vector<juce::File>& originals, const std::vector<juce::File>& converted,
-                        bool allConverted);
 
     // Song menu
     /** A right click on a row opens the song menu. */
@@ -336,12 +321,7 @@ public:
     void forgetShownSong(const juce::String& file, bool unloadWhenCurrent);
 
     // Importing songs
-    /** One file to import and the playlist it joins (empty for none). */
-    struct ImportTask
-    {
-        juce::String path;
-        juce::String playlist;
-    };
+    using ImportTask = PlayerLib::PlayerWork::ImportTask;
 
     /** The file chooser for media files (OPEN); the chosen files are imported into the playlist. */
     void chooseFiles(const juce::String& playlist);
@@ -352,11 +332,12 @@ public:
     /** The "Add songs" dialog: copy into the Player folder or use the files where they are. */
     void askImport(const std::vector<ImportTask>& tasks);
     void startImport(const std::vector<ImportTask>& tasks, bool copy);
-    /** Enters one file into the library record (neither saves nor refreshes). */
-    void addSong(const juce::String& path, const juce::String& playlist, bool useLibraryKey);
-    /** A copy of the import job is done (message thread). */
-    void importResult(const juce::String& result, const juce::String& playlist, bool ok);
-    void importFinished();
+    /** How the model's work goes, as the status line and the list show it. */
+    void importStep(const juce::String& file, bool ok) override;
+    void importFinished(int count, int failed, bool copied) override;
+    void tagsRead(const juce::String& key, bool readable, int failures) override;
+    void waveformReady(const juce::File& song, bool detailed) override;
+    void conversionDone(const std::vector<juce::File>& converted, bool allConverted) override;
     /** False while a remote helper controls the program (the guard runs its notice then). */
     bool mayOpenFileDialog() const;
 
@@ -438,15 +419,16 @@ public:
     PlayerLib::Library& library;
     /** The model's change count the list last showed: a change made elsewhere refreshes it. */
     int seenChanges = -1;
-    int currentView = 0;
-    juce::String currentViewKey;
+    /** The view the model keeps for every window and the compact player: shown here, changed here. */
+    PlayerLib::PlayerView& shared = model.view();
+    int& currentView = shared.view;
+    juce::String& currentViewKey = shared.viewKey;
     std::vector<SideRow> sideRows;
     std::vector<SongRow> rows;
-    int sortColumn = 1;
-    bool sortForwards = true;
+    int& sortColumn = shared.sortColumn;
+    bool& sortForwards = shared.sortForwards;
     juce::TextButton outputButton, openButton, resetButton, cancelImportButton, targetButton;
     PlayerLib::ZoomWave wave;
-    PlayerLib::WaveMaker waveMaker;
     juce::TextEditor searchBox;
     juce::Label volumeLabel, statusLabel;
     juce::ComboBox sourceBox;
@@ -459,21 +441,14 @@ public:
         lyricsToggle{"LYRICS"};
     TransportLcd lcd;
     StereoMeter meter;
-    juce::ThreadPool importPool{1}, tagReadPool{1};
     std::unique_ptr<juce::FileChooser> fileChooser;
-    int importTotal = 0, importDone = 0, importFailed = 0;
-    /** How many songs of the import under way went to the front of the list so far: the next new one
-        goes after them, so an import keeps the order in which its files were found. */
-    int importFront = 0;
     std::unique_ptr<juce::TableListBox> songsTable;
     /** After the lists they scroll, so they let go first. */
     SmoothList::Scroller tableScroller, sideScroller;
     /** The song the waveform view shows (the one loaded, or one selected while another plays). */
     juce::String shownSong;
-    /** Loudness and peak of each song whose loudness file was read, by file. */
-    std::map<juce::String, std::pair<double, double>> loudnessCache;
     juce::AudioFormatManager formats;
-    std::atomic<bool> importCancelled{false}, closing{false};
+    bool closing = false;
     ColumnWatch columnWatch{*this};
     bool columnsDirty = false;
     int columnsDirtySteps = 0;
@@ -507,15 +482,10 @@ public:
     /** The free space that must stay on the recording disk (lowered only by tests of a tiny disk). */
     juce::int64 diskReserve = RecordingDisk::minFreeBytes;
     LiveWave liveWave;
-    /** Take conversions whose report has not come back yet. */
-    int conversionsRunning = 0;
     bool listDirty = false;
     /** The library has been loaded: list refreshes before that would judge an empty record. */
     bool started = false;
     int listDirtySteps = 0;
-    juce::StringArray tagQueued;
-    int tagFailures = 0;
-    std::shared_ptr<std::atomic<bool>> closingFlag = std::make_shared<std::atomic<bool>>(false);
 
     juce::Rectangle<int> transportPanel, wavePanel, sidePanel, listPanel, statusPanel;
 

@@ -106,9 +106,7 @@ juce::PopupMenu Content::makeViewMenu(std::vector<int>& rowOfId, juce::String& s
     flush();
     if (rowOfId.empty() || sideRows[(size_t) rowOfId.back()].view != PlayerLib::playlistView)
         menu.addSectionHeader(Lang::tr("PLAYLISTS"));
-    shownPlaylist = currentView == PlayerLib::playlistView && findPlaylist(currentViewKey) != nullptr
-                        ? currentViewKey
-                        : juce::String();
+    shownPlaylist = shared.shownPlaylist(library);
     menu.addItem(newPlaylistId, Lang::tr("+ New Playlist"));
     menu.addItem(importFolderId, Lang::tr("Import Folder as Playlist"));
     menu.addItem(addFolderId, Lang::tr("Add Folder to This Playlist"), shownPlaylist.isNotEmpty());

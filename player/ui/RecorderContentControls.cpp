@@ -183,7 +183,7 @@ void Content::makeControls()
     cancelImportButton.setTitle(Lang::tr("Cancel import"));
     cancelImportButton.onClick = [this]
     {
-        importCancelled = true;
+        model.work().cancelImport();
         setStatusText(Lang::tr("Import cancelled."));
     };
     for (auto* c : std::initializer_list<juce::Component*>{&recKey, &stopKey, &playKey, &loopKey, &backKey,
@@ -251,7 +251,7 @@ void Content::makeControls()
     searchBox.setTooltip(
         Lang::tr("Search: title, artist, album or genre. Return = play the first song, Esc = clear."));
     searchBox.setFont(juce::Font(14.0f));
-    searchBox.setText(searchText(), juce::dontSendNotification);
+    searchBox.setText(shared.search, juce::dontSendNotification);
     searchBox.onTextChange = [this] { setSearchText(searchBox.getText(), true); };
     searchBox.onEscapeKey = [this]
     {

@@ -1,15 +1,10 @@
-// Importing songs into the media window: the choosers, the "Add songs" dialog, songs used where they
-// are and the copy job that brings files into the Player folder.
+// Importing songs into the media window: the choosers and the "Add songs" dialog; the player model's work
+// copies the songs in or uses them where they are, and the window shows how it goes.
 #include "player/ui/RecorderContent.h"
-
-#include <juce_cryptography/juce_cryptography.h>
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
-#include "platform/FileReplace.h"
 #include "platform/StandardFolders.h"
-
-#include <map>
 
 namespace RecorderUi
 {
@@ -31,70 +26,6 @@ juce::String sizeText(juce::int64 bytes)
     if (bytes < 1073741824)
         return juce::String((double) bytes / 1048576.0, 1) + " MB";
     return juce::String((double) bytes / 1073741824.0, 1) + " GB";
-}
-
-/** The first free name of the Player folder for a copy: "song(2).mp3", "song(3).mp3"... continuing
-    from a bracketed number the name already ends in. */
-juce::File freeCopyName(const juce::File& folder, const juce::String& fileName)
-{
-    auto target = folder.getChildFile(fileName);
-    if (!target.exists())
-        return target;
-    const auto extension = target.getFileExtension();
-    auto stem = target.getFileNameWithoutExtension();
-    int number = 2;
-    if (stem.endsWithChar(')') && stem.containsChar('('))
-    {
-        const auto inside = stem.fromLastOccurrenceOf("(", false, false).dropLastCharacters(1);
-        if (inside.isNotEmpty() && inside.containsOnly("0123456789"))
-        {
-            number = inside.getIntValue() + 1;
-            stem = stem.upToLastOccurrenceOf("(", false, false);
-        }
-    }
-    for (;; ++number)
-    {
-        target = folder.getChildFile(stem + "(" + juce::String(number) + ")" + extension);
-        if (!target.exists())
-            return target;
-    }
-}
-
-/** The two files hold the same bytes: same size and the same SHA-256 digest. */
-bool sameContent(const juce::File& a, const juce::File& b)
-{
-    return a.getSize() == b.getSize() && juce::SHA256(a) == juce::SHA256(b);
-}
-
-struct CopyOutcome
-{
-    juce::String result;
-    bool ok = false;
-};
-
-/** One copy into the Player folder, through a hidden temporary file that is checked before it takes the
-    final name. */
-CopyOutcome copyIntoFolder(const juce::File& folder, const juce::File& source)
-{
-    if (source.getParentDirectory().getFullPathName().equalsIgnoreCase(folder.getFullPathName()))
-        return {source.getFullPathName(), true};
-    const auto target = folder.getChildFile(source.getFileName());
-    // A file of that name counts as the copy made before only when it holds the same bytes.
-    if (target.existsAsFile() && sameContent(source, target))
-        return {target.getFullPathName(), true};
-    const auto final = freeCopyName(folder, source.getFileName());
-    const auto temporary = folder.getChildFile("." + final.getFileName() + ".part");
-    temporary.deleteFile();
-    const bool ok = source.existsAsFile() && FileReplace::copy(source, temporary).wasOk() &&
-                    temporary.getSize() == source.getSize() &&
-                    FileReplace::moveOver(temporary, final).wasOk();
-    if (!ok)
-    {
-        temporary.deleteFile();
-        return {target.getFullPathName(), false};
-    }
-    final.setLastModificationTime(juce::Time::getCurrentTime());
-    return {final.getFullPathName(), true};
 }
 } // namespace
 
@@ -164,23 +95,7 @@ void Content::chooseFolders(const juce::String& playlist)
 void Content::importFiles(const juce::StringArray& paths, const juce::String& playlistName,
                           bool makeNewPlaylist)
 {
-    const auto set = PlayerLib::collectMedia(paths);
-    std::vector<ImportTask> tasks;
-    juce::StringArray taken;
-    for (const auto& folder : set.folders)
-    {
-        juce::String playlist = playlistName;
-        if (playlistName.isEmpty() && makeNewPlaylist)
-        {
-            playlist = uniquePlaylistName(folder.name, taken);
-            taken.add(playlist);
-        }
-        for (const auto& item : folder.items)
-            tasks.push_back({item, playlist});
-    }
-    for (const auto& file : set.files)
-        tasks.push_back({file, playlistName});
-    askImport(tasks);
+    askImport(model.work().tasksFor(paths, playlistName, makeNewPlaylist));
 }
 
 void Content::askImport(const std::vector<ImportTask>& tasks)
@@ -220,105 +135,38 @@ void Content::askImport(const std::vector<ImportTask>& tasks)
                            true);
 }
 
-void Content::addSong(const juce::String& path, const juce::String& playlist, bool useLibraryKey)
-{
-    const auto key = useLibraryKey ? libraryKey(path) : juce::File(path).getFileName();
-    library.removed.removeString(key);
-    if (library.songs.find(key) == library.songs.end())
-    {
-        PlayerLib::SongInfo song;
-        song.title = juce::File(path).getFileNameWithoutExtension();
-        song.added = juce::Time::currentTimeMillis();
-        library.songs[key] = song;
-    }
-    if (!library.order.contains(key))
-        library.order.insert(juce::jmin(importFront++, library.order.size()), key);
-    if (playlist.isNotEmpty())
-        if (auto* list = findPlaylist(playlist); list != nullptr && !list->items.contains(key))
-            list->items.add(key);
-}
-
 void Content::startImport(const std::vector<ImportTask>& tasks, bool copy)
 {
-    const auto folder = playerFolder();
-    if (tasks.empty() || recording || folder == juce::File() || !folder.createDirectory())
+    if (recording || !model.work().startImport(tasks, copy))
         return;
-    for (const auto& task : tasks)
-        if (task.playlist.isNotEmpty() && findPlaylist(task.playlist) == nullptr)
-            library.playlists.push_back({task.playlist, {}});
     rebuildSidebar();
     if (!copy)
-    {
-        importFront = 0;
-        for (const auto& task : tasks)
-            addSong(task.path, task.playlist, true);
-        saveLibrary();
-        rebuildSidebar();
-        refreshSongs({});
-        setStatusText(juce::String((int) tasks.size()) + Lang::tr(" song(s) added (used where they are)."));
         return;
-    }
-    if (importDone >= importTotal)
-    {
-        importDone = importFailed = importTotal = importFront = 0;
-        importCancelled = false;
-    }
-    importTotal += (int) tasks.size();
+    auto& work = model.work();
     cancelImportButton.setVisible(true);
-    setStatusText(Lang::tr("Importing ") + juce::String(importDone) + " / " + juce::String(importTotal));
-    importPool.addJob(
-        [weak = juce::Component::SafePointer<Content>(this), folder, tasks, cancelled = &importCancelled,
-         closingNow = closingFlag]
-        {
-            std::map<juce::String, CopyOutcome> handled;
-            for (const auto& task : tasks)
-            {
-                if (cancelled->load() || closingNow->load())
-                    break;
-                auto found = handled.find(task.path);
-                if (found == handled.end())
-                    found = handled.emplace(task.path, copyIntoFolder(folder, juce::File(task.path))).first;
-                const auto outcome = found->second;
-                juce::MessageManager::callAsync(
-                    [weak, outcome, playlist = task.playlist]
-                    {
-                        if (auto* content = weak.getComponent())
-                            content->importResult(outcome.result, playlist, outcome.ok);
-                    });
-            }
-            juce::MessageManager::callAsync(
-                [weak]
-                {
-                    if (auto* content = weak.getComponent())
-                        content->importFinished();
-                });
-        });
+    setStatusText(Lang::tr("Importing ") + juce::String(work.importDoneCount()) + " / " +
+                  juce::String(work.importTotalCount()));
 }
 
-void Content::importResult(const juce::String& result, const juce::String& playlist, bool ok)
+void Content::importStep(const juce::String& file, bool)
 {
-    ++importDone;
-    if (ok)
-        addSong(result, playlist, false);
-    else
-        ++importFailed;
+    auto& work = model.work();
     listDirty = true;
     listDirtySteps = 0;
-    setStatusText(Lang::tr("Importing ") + juce::String(importDone) + " / " + juce::String(importTotal) +
-                  ": " + juce::File(result).getFileName());
+    setStatusText(Lang::tr("Importing ") + juce::String(work.importDoneCount()) + " / " +
+                  juce::String(work.importTotalCount()) + ": " + juce::File(file).getFileName());
 }
 
-void Content::importFinished()
+void Content::importFinished(int count, int failed, bool copied)
 {
-    if (importCancelled)
-        importTotal = importDone;
-    if (importDone < importTotal)
-        return;
     cancelImportButton.setVisible(false);
-    saveLibrary();
+    librarySaved();
     rebuildSidebar();
     refreshSongs({});
-    setStatusText(importFailed == 0 ? juce::String(importDone) + Lang::tr(" song(s) added to Media.")
-                                    : juce::String(importFailed) + Lang::tr(" file(s) could not be copied."));
+    if (!copied)
+        setStatusText(juce::String(count) + Lang::tr(" song(s) added (used where they are)."));
+    else
+        setStatusText(failed == 0 ? juce::String(count) + Lang::tr(" song(s) added to Media.")
+                                  : juce::String(failed) + Lang::tr(" file(s) could not be copied."));
 }
 } // namespace RecorderUi

@@ -84,7 +84,7 @@ void Content::refreshSongs(const juce::String& selectFile)
     if (changed)
         saveLibrary();
 
-    rows = PlayerLib::buildRows(library, folder, currentView, currentViewKey, searchText());
+    rows = PlayerLib::buildRows(library, folder, currentView, currentViewKey, shared.search);
     PlayerLib::sortRows(rows, sortColumn, sortForwards);
     // Previous, Next and a song's end walk the view on display.
     juce::StringArray files;
@@ -94,7 +94,7 @@ void Content::refreshSongs(const juce::String& selectFile)
     seenChanges = model.changeCount();
     songsTable->updateContent();
     songsTable->repaint();
-    startTagReading();
+    model.work().readTags();
 
     if (selectFile.isNotEmpty())
         reselectRows({selectFile});
@@ -105,68 +105,22 @@ void Content::setSearchText(const juce::String& text, bool announce)
     if (searchBox.getText() != text)
         searchBox.setText(text, juce::dontSendNotification);
     const auto trimmed = text.trim();
-    if (trimmed == searchText())
+    if (trimmed == shared.search)
         return;
-    searchText() = trimmed;
+    shared.search = trimmed;
     const auto selected = selectedRows();
     refreshSongs(selected.isEmpty() ? model.currentSong() : selected[0]);
     if (announce)
         setStatusText(juce::String((int) rows.size()) + Lang::tr(" songs"));
 }
 
-void Content::startTagReading()
+void Content::tagsRead(const juce::String&, bool readable, int failures)
 {
-    // Files still being copied in, or a take still being written, would read as 0:00 and never be read
-    // again: the rebuild after the import or the take tries again.
-    if (importDone < importTotal || recording)
-        return;
-    juce::StringArray keys;
-    for (const auto& [key, song] : library.songs)
-        if (song.seconds <= 0.0 && !song.edited && !tagQueued.contains(key))
-        {
-            tagQueued.add(key);
-            keys.add(key);
-        }
-    if (keys.isEmpty())
-        return;
-    juce::Component::SafePointer<Content> weak(this);
-    tagReadPool.addJob(
-        [weak, keys, folder = playerFolder(), closingNow = closingFlag]
-        {
-            juce::AudioFormatManager jobFormats;
-            jobFormats.registerBasicFormats();
-            for (const auto& key : keys)
-            {
-                if (closingNow->load())
-                    return;
-                const auto file = PlayerLib::fileForKey(folder, key);
-                if (file == juce::File())
-                    continue;
-                auto tags = PlayerLib::readTags(jobFormats, file);
-                juce::MessageManager::callAsync(
-                    [weak, key, tags]
-                    {
-                        if (auto* content = weak.getComponent())
-                            content->applyTags(key, tags);
-                    });
-            }
-        });
-}
-
-void Content::applyTags(const juce::String& key, const PlayerLib::TagInfo& tags)
-{
-    const auto found = library.songs.find(key);
-    if (found == library.songs.end() || found->second.edited)
-        return;
-    found->second.setTags(tags);
     listDirty = true;
     listDirtySteps = 0;
-    if (tags.seconds <= 0.0)
-    {
-        ++tagFailures;
-        setStatusText(juce::String(tagFailures) +
+    if (!readable)
+        setStatusText(juce::String(failures) +
                       Lang::tr(" file(s) could not be read by Media (they show 0:00)."));
-    }
 }
 
 void Content::pushUndo(const juce::String& label, bool withTags)
@@ -369,7 +323,7 @@ juce::String Content::cellText(int row, int column) const
         case PlayerLib::nameColumn:
         {
             auto text = r.title + lyricsSuffix(r.file);
-            if (waveMaker.makingDetailOf(juce::File(r.file)))
+            if (model.work().waves().makingDetailOf(juce::File(r.file)))
                 text << Lang::tr("  (making the waveform)");
             return text;
         }

@@ -240,6 +240,7 @@ void Content::startRecording()
 
     lastDiskCheckMs = juce::Time::getMillisecondCounter();
     recording = true;
+    model.work().setTakeRunning(true);
     resetLiveWave();
     sourceBox.setEnabled(false);
     recKey.setToggleState(true, juce::dontSendNotification);
@@ -408,6 +409,7 @@ void Content::stopRecording()
             pumpArmedTakes();
     }
     recording = false;
+    model.work().setTakeRunning(false);
     lastTakeFiles.clear();
     if (!armedTake.empty())
     {

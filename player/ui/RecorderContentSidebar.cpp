@@ -200,7 +200,7 @@ void Content::mouseDown(const juce::MouseEvent& e)
     dragSongs = selectedRows();
     if (!dragSongs.contains(rows[(size_t) row].file))
         dragSongs = juce::StringArray(rows[(size_t) row].file);
-    if (sortColumn == 1 && sortForwards && searchText().isEmpty())
+    if (shared.inListOrder())
         dragRow = row;
 }
 

@@ -1,5 +1,5 @@
 // The take format: the REC key's menu with Retrospective Record and the formats, and the conversion of
-// finished takes on a thread of their own.
+// finished takes that the player model's work runs.
 #include "player/ui/RecorderContent.h"
 
 #include "app/Lang.h"
@@ -139,57 +139,16 @@ void Content::startConversion(const std::vector<juce::File>& files)
         return;
     }
     setStatusText(Lang::tr("Saving the take as ") + takeFormatText());
-    convertTakes(files, format, library.recKbps);
+    model.work().convertTakes(files, format, library.recKbps);
 }
 
-void Content::convertTakes(const std::vector<juce::File>& files, int format, int kbps)
+void Content::conversionDone(const std::vector<juce::File>& converted, bool allConverted)
 {
-    const auto encoder = format == PlayerLib::takeM4a   ? MFEncoder::encodeAac()
-                         : format == PlayerLib::takeMp3 ? MFEncoder::encodeMp3()
-                                                        : nullptr;
-    ++conversionsRunning;
-    juce::Thread::launch(
-        [files, format, kbps, encoder, weak = juce::Component::SafePointer<Content>(this)]
-        {
-            std::vector<juce::File> converted;
-            bool all = true;
-            for (const auto& wav : files)
-            {
-                const auto made = PlayerLib::convertTake(wav, format, kbps, encoder);
-                if (made == juce::File())
-                    all = false;
-                else
-                    converted.push_back(made);
-            }
-            juce::MessageManager::callAsync(
-                [weak, files, converted, all]
-                {
-                    if (auto* content = weak.getComponent())
-                        content->conversionDone(files, converted, all);
-                });
-        });
-}
-
-void Content::conversionDone(const std::vector<juce::File>& originals,
-                             const std::vector<juce::File>& converted, bool allConverted)
-{
-    --conversionsRunning;
-    // A WAV that went to the trash leaves the library; its converted file takes its place.
-    bool changed = false;
-    for (const auto& wav : originals)
-        if (!wav.existsAsFile())
-        {
-            const auto key = libraryKey(wav.getFullPathName());
-            changed = library.songs.erase(key) > 0 || changed;
-            library.order.removeString(key);
-        }
+    librarySaved();
+    rebuildSidebar();
+    refreshSongs({});
     for (const auto& file : converted)
-        addRecording(file);
-    if (changed && converted.empty())
-    {
-        saveLibrary();
-        refreshSongs({});
-    }
+        showRecording(file);
     setStatusText(allConverted ? Lang::tr("Take saved as ") + takeFormatText()
                                : Lang::tr("The take could not be converted: it stays WAV."));
 }

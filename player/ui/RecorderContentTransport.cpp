@@ -74,8 +74,8 @@ void Content::loadSong(const juce::String& file, bool play)
         return;
     if (model.loadSong(file, false))
     {
-        applySongGain();
-        waveMaker.request(juce::File(file), true);
+        model.work().applySongGain();
+        model.work().requestWave(juce::File(file), true);
         showWaveform(file);
         setStatusText(
             Lang::tr("Output: choose \"Media\" in a channel's INPUT (or tick it on top of the input)."));
@@ -99,10 +99,10 @@ void Content::showWaveform(const juce::String& file)
     {
         waveform.coarse = true;
         wave.setWaveform(std::move(waveform));
-        waveMaker.request(juce::File(file), true);
+        model.work().requestWave(juce::File(file), true);
         return;
     }
-    waveMaker.request(juce::File(file), true);
+    model.work().requestWave(juce::File(file), true);
     wave.showText(Lang::tr("Making the waveform (only the first time)"));
 }
 
@@ -115,8 +115,7 @@ void Content::waveformReady(const juce::File& song, bool detailed)
 {
     if (samePath(song.getFullPathName(), shownSong) && (detailed || wave.waveform.numPairs() == 0))
         showWaveform(shownSong);
-    if (detailed && samePath(song.getFullPathName(), model.currentSong()))
-        applySongGain(); // Auto Gain can level the song once its loudness is known
+    // The model's work levels the song it holds with Auto Gain once its loudness is known.
 }
 
 void Content::seekShownSong(double seconds)
@@ -409,33 +408,6 @@ void Content::showTransportState()
     lcd.repaint();
 }
 
-bool Content::songLoudness(const juce::String& file, double& loudness, double& peak)
-{
-    const auto cached = loudnessCache.find(file);
-    if (cached != loudnessCache.end())
-    {
-        loudness = cached->second.first;
-        peak = cached->second.second;
-        return loudness > -99.0;
-    }
-    if (!PlayerLib::readLoudness(juce::File(file), loudness, peak))
-        return false;
-    loudnessCache[file] = {loudness, peak};
-    return loudness > -99.0;
-}
-
-void Content::applySongGain()
-{
-    auto* player = host.player;
-    if (player == nullptr)
-        return;
-    double gainDb = 0.0, loudness = 0.0, peak = 0.0;
-    const auto& currentSong = model.currentSong();
-    if (library.autoGain && currentSong.isNotEmpty() && songLoudness(currentSong, loudness, peak))
-        gainDb = PlayerLib::loudnessGainDb(loudness, peak, library.autoTarget);
-    player->secondGain().store(gainDb <= -100.0 ? 0.0f : (float) std::pow(10.0, gainDb * 0.05));
-}
-
 void Content::updateAutoGainControls()
 {
     autoGainToggle.setToggleState(library.autoGain, juce::dontSendNotification);
@@ -448,7 +420,7 @@ void Content::setAutoGain(bool on)
     library.autoGain = on;
     saveLibrary();
     updateAutoGainControls();
-    applySongGain();
+    model.work().applySongGain();
     songsTable->repaint();
     setStatusText(Lang::tr(on ? "Auto Gain on" : "Auto Gain off"));
 }
@@ -476,7 +448,7 @@ void Content::showAutoTargetMenu(juce::Component* anchor)
                            weak->library.autoTarget = -(double) result;
                            weak->saveLibrary();
                            weak->updateAutoGainControls();
-                           weak->applySongGain();
+                           weak->model.work().applySongGain();
                            weak->songsTable->repaint();
                            weak->setStatusText(Lang::tr("Auto Gain target") + " " + weak->autoTargetText());
                        });

@@ -55,7 +55,6 @@ struct CompactRig
             engine.order();
         }
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
         SideDocks::MediaCompact::listCollapsed() = false;
         folder = temp.file("Player");
         folder.createDirectory();
@@ -75,7 +74,6 @@ struct CompactRig
         compact.getContent = nullptr;
         content.reset();
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
     }
 
     RetroPlayer& player() { return engine.engine.retroPlayer(); }
@@ -408,7 +406,7 @@ TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
     search.setText("bRa", true);
     ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 1; }, 5000));
     EXPECT_EQ(rig.shownTitles(), juce::StringArray("Bravo"));
-    EXPECT_EQ(RecorderUi::searchText(), "bRa") << "the Media window filters by the same text";
+    EXPECT_EQ(content.model.view().search, "bRa") << "the Media window filters by the same text";
     EXPECT_EQ(content.rows.size(), 1u);
 
     // Return plays the first song shown.
@@ -423,7 +421,7 @@ TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
     ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 3; }, 5000));
     search.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     ASSERT_TRUE(pumpMessagesUntil([&] { return search.isEmpty(); }, 5000));
-    EXPECT_TRUE(RecorderUi::searchText().isEmpty());
+    EXPECT_TRUE(content.model.view().search.isEmpty());
 }
 
 TEST(MediaCompact, DraggingRowsReordersAPlaylistOnlyInNumberOrderWithoutSearch)

@@ -15,7 +15,6 @@ struct MenuRig
     MenuRig()
     {
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         made = makeTaggedMedia(folder.getChildFile("One.mp3"), "One", "The Band", "First", "Rock", 0.5) &&

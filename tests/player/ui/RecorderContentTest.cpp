@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "player/PlayerWork.h"
 #include "player/ui/RecorderContent.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
@@ -21,7 +22,6 @@ struct MediaRig
     MediaRig()
     {
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
         folder = temp.file("Player");
         folder.createDirectory();
     }
@@ -335,9 +335,9 @@ TEST(RecorderWindow, EscapeClosesTheWindowButOnlyClearsTheSearchField)
 
     auto& content = *window.content;
     content.searchBox.setText("abc", true);
-    EXPECT_TRUE(pumpMessagesUntil([] { return RecorderUi::searchText() == "abc"; }, 5000));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.model.view().search == "abc"; }, 5000));
     content.searchBox.onEscapeKey();
-    EXPECT_EQ(RecorderUi::searchText(), "");
+    EXPECT_EQ(content.model.view().search, "");
     EXPECT_EQ(content.searchBox.getText(), "");
     EXPECT_EQ(closes, 1);
 }
@@ -464,7 +464,7 @@ TEST(RecorderContent, AFileWhoseTagsCannotBeReadIsCountedInTheStatusLine)
     MediaRig rig;
     rig.folder.getChildFile("broken.mp3").replaceWithText("not a song");
     auto& content = rig.open();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return content.tagFailures == 1; }, 20000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.model.work().tagFailures() == 1; }, 20000));
     EXPECT_EQ(content.statusLabel.getText(), "1 file(s) could not be read by Media (they show 0:00).");
     ASSERT_EQ(content.rows.size(), 1u);
     EXPECT_EQ(content.rows[0].title, "broken");
@@ -487,7 +487,7 @@ TEST(RecorderContent, AFolderImportKeepsTheOrderOfItsFilesAheadOfTheSongsBefore)
         content.filesDropped({set.getFullPathName()}, table.x, table.y);
         ASSERT_TRUE(confirmImport(copy));
         ASSERT_TRUE(pumpMessagesUntil(
-            [&] { return content.importDone >= content.importTotal && content.rows.size() == 4; }, 10000));
+            [&] { return !content.model.work().isImporting() && content.rows.size() == 4; }, 10000));
         EXPECT_EQ(rig.rowTitles(), juce::StringArray({"01 Alpha", "02 Bravo", "03 Charlie", "Older"}))
             << copy;
     }
@@ -513,6 +513,85 @@ TEST(RecorderContent, ANewRecordingWaitsInThePausedPlayerButLeavesAPlayingSongAl
     EXPECT_EQ(content.model.playerFile(), take.getFullPathName()) << "the playing song goes on";
     rig.player.playing = false;
     EXPECT_EQ(content.rows.size(), 2u);
+}
+
+TEST(RecorderContent, AnImportAndARecordingMadeWithTheWindowClosedShowWhenItOpens)
+{
+    MediaRig rig;
+    PlayerLib::PlayerModel model(&rig.player);
+    auto host = rig.host();
+    host.model = &model;
+    const auto outside = rig.temp.file("Outside");
+    outside.createDirectory();
+    for (const char* name : {"Away.wav", "Kept.wav"})
+        ASSERT_TRUE(makeLavfiMedia(outside.getChildFile(name),
+                                   "sine=frequency=440:sample_rate=48000:duration=1", {"-c:a", "pcm_s16le"}));
+    // A window that closes while its copy runs: the import goes on in the model and ends in the library.
+    auto first = std::make_unique<RecorderUi::Content>(host);
+    first->startImport({{outside.getChildFile("Away.wav").getFullPathName(), "Karaoke"}}, true);
+    first.reset();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !model.work().isImporting(); }, 20000));
+
+    // With no window at all.
+    model.work().startImport({{outside.getChildFile("Kept.wav").getFullPathName(), ""}}, true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !model.work().isImporting(); }, 20000));
+    // A take written after the library was read.
+    const auto take = rig.folder.getChildFile("Take 2026-01-02 10.00.00.wav");
+    ASSERT_TRUE(
+        makeLavfiMedia(take, "sine=frequency=440:sample_rate=48000:duration=1", {"-c:a", "pcm_s16le"}));
+    ASSERT_TRUE(model.work().addRecording(take));
+    EXPECT_TRUE(rig.folder.getChildFile("Away.wav").existsAsFile());
+    EXPECT_EQ(model.library().order, juce::StringArray(take.getFileName(), "Kept.wav", "Away.wav"));
+    EXPECT_TRUE(PlayerLib::findPlaylist(model.library(), "Karaoke")->items.contains("Away.wav"));
+
+    rig.content = std::make_unique<RecorderUi::Content>(host);
+    rig.content->setSize(1000, 640);
+    EXPECT_EQ(rig.rowTitles(), juce::StringArray({"Take 2026-01-02 10.00.00", "Kept", "Away"}));
+    // The lengths were read without the window.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return rig.content->cellText(2, PlayerLib::durationColumn) == "0:01"; }, 20000));
+    rig.content.reset(); // before the model it shows
+}
+
+TEST(RecorderContent, EachPlayerModelKeepsTheViewSortAndSearchOfItsOwnWindows)
+{
+    // Two programs' sessions in one process (as the benchmarks build them) share no list state.
+    MediaRig rig;
+    const auto otherFolder = rig.temp.file("Other Player");
+    for (const auto& folder : {rig.folder, otherFolder})
+    {
+        folder.createDirectory();
+        for (const char* name : {"Alpha.wav", "Bravo.wav"})
+            folder.getChildFile(name).replaceWithText(name);
+    }
+    PlayerLib::PlayerModel first(&rig.player), second(&rig.player);
+    auto firstHost = rig.host();
+    firstHost.model = &first;
+    auto secondHost = rig.host();
+    secondHost.model = &second;
+    secondHost.retroFolder = [otherFolder] { return otherFolder; };
+    {
+        RecorderUi::Content content(firstHost);
+        content.currentView = PlayerLib::playlistView;
+        content.currentViewKey = "Karaoke";
+        content.sortOrderChanged(PlayerLib::nameColumn, false);
+        content.setSearchText("alp", false);
+    }
+    EXPECT_EQ(first.view().view, PlayerLib::playlistView) << "the model keeps what its window showed";
+    EXPECT_EQ(first.view().search, "alp");
+
+    RecorderUi::Content other(secondHost);
+    EXPECT_EQ(other.currentView, PlayerLib::allSongs);
+    EXPECT_EQ(other.sortColumn, PlayerLib::numberColumn);
+    EXPECT_TRUE(other.sortForwards);
+    EXPECT_EQ(other.searchBox.getText(), "");
+    EXPECT_EQ(other.rows.size(), 2u);
+
+    RecorderUi::Content again(firstHost);
+    EXPECT_EQ(again.currentViewKey, "Karaoke");
+    EXPECT_EQ(again.sortColumn, PlayerLib::nameColumn);
+    EXPECT_FALSE(again.sortForwards);
+    EXPECT_EQ(again.searchBox.getText(), "alp");
 }
 
 TEST(RecorderContent, AtItsOpeningWidthTheOutputAndTheSongPlayingShowWhole)

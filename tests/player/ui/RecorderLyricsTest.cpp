@@ -36,7 +36,6 @@ struct LyricsRig
     explicit LyricsRig(RetroPlayer& enginePlayer) : player(enginePlayer)
     {
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         for (const auto* name : {"Song.wav", "Plain.wav"})

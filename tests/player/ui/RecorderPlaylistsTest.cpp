@@ -53,7 +53,6 @@ struct LibraryRig
     {
         X11Support::tolerateXErrors();
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
         RecorderUi::songClipboard().clear();
         folder.createDirectory();
         outside.createDirectory();

@@ -437,7 +437,7 @@ TEST_F(RecorderRecording, TheRecKeyMenuChoosesTheTakeFormatAndTheTakeIsConverted
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->bitsPerSample, 24u) << "a take that is converted is recorded at 24 bits";
     }
-    ASSERT_TRUE(pumpMessagesUntil([&] { return c.conversionsRunning == 0; }, 60000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return c.model.work().conversionsRunning() == 0; }, 60000));
     EXPECT_EQ(c.statusLabel.getText(), "Take saved as M4A (AAC) 192 kbps");
     const auto made = r.folder.findChildFiles(juce::File::findFiles, false, "Take *.m4a");
     EXPECT_EQ(made.size(), 2);
@@ -466,7 +466,7 @@ TEST_F(RecorderRecording, AFailedConversionKeepsEveryWavOfTheTake)
     r.startRecording();
     r.play(9600);
     c.stopRecording();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return c.conversionsRunning == 0; }, 60000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return c.model.work().conversionsRunning() == 0; }, 60000));
     EXPECT_EQ(c.statusLabel.getText(), "The take could not be converted: it stays WAV.");
     EXPECT_EQ(takesIn(r.folder).size(), 2);
     EXPECT_TRUE(r.folder.findChildFiles(juce::File::findFiles, false, "*.mp3").isEmpty());

@@ -37,7 +37,6 @@ struct TransportRig
         : player(enginePlayer != nullptr ? *enginePlayer : ownPlayer)
     {
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         for (int i = 0; i < songs; ++i)
@@ -234,7 +233,7 @@ TEST(RecorderTransport, TheSearchIsTrimmedKeepsTheSelectedSongAndReportsTheRowCo
     const auto second = rig.file(1);
     content.songsTable->selectRow(1);
     content.searchBox.setText("  2 ", true);
-    ASSERT_TRUE(pumpMessagesUntil([] { return RecorderUi::searchText() == "2"; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.model.view().search == "2"; }, 5000));
     ASSERT_EQ(content.rows.size(), 1u);
     EXPECT_EQ(content.selectedRows(), juce::StringArray(second));
     EXPECT_EQ(content.statusLabel.getText(), "1 songs");
@@ -373,7 +372,7 @@ TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
     for (const auto& c : cases)
     {
         ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), c.loudness, c.peak).wasOk());
-        content.loudnessCache.clear();
+        content.model.work().forgetLoudness();
         content.library.autoTarget = c.target;
         content.setAutoGain(true);
         EXPECT_NEAR(juce::Decibels::gainToDecibels(rig.player.secondGain().load()), c.expectedDb, 1e-3)
@@ -384,8 +383,8 @@ TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
 
     // A song whose loudness cannot be read plays at unity.
     PlayerLib::waveCacheFile(juce::File(rig.file(0))).withFileExtension("vllu").deleteFile();
-    content.loudnessCache.clear();
-    content.applySongGain();
+    content.model.work().forgetLoudness();
+    content.model.work().applySongGain();
     EXPECT_EQ(rig.player.secondGain().load(), 1.0f);
 }
 
@@ -397,14 +396,14 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     // The window measures every song in the background from its start. Its results reach the message
     // thread only while messages are pumped, so all of them are heard here; once the song's is in and
     // its file gone again, the selection has to make the waveform itself.
-    bool measured = false;
-    auto ready = content.waveMaker.onReady;
-    content.waveMaker.onReady = [&, ready](const juce::File& song, bool detailed)
+    struct Measured : PlayerLib::PlayerWork::Listener
     {
-        ready(song, detailed);
-        measured = measured || detailed;
-    };
-    ASSERT_TRUE(pumpMessagesUntil([&] { return measured; }, 20000));
+        void waveformReady(const juce::File&, bool detailed) override { measured = measured || detailed; }
+        bool measured = false;
+    } heard;
+    content.model.work().addListener(&heard);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return heard.measured; }, 20000));
+    content.model.work().removeListener(&heard);
     PlayerLib::waveCacheFile(juce::File(rig.file(0))).deleteFile();
     content.songsTable->selectRow(0);
     EXPECT_EQ(content.wave.waveform.numPairs(), 0);
@@ -538,23 +537,18 @@ TEST(RecorderSongRows, CellsShowTheLengthReadFromTheFileThePlayCountAndTheDateAd
 
 TEST(RecorderSongRows, TagsAreNotReadWhileACopyImportOrATakeIsUnderWay)
 {
-    // Guards against files read half copied or half recorded keeping a length of 0:00 for good.
+    // Guards against files read half recorded keeping a length of 0:00 for good (the import's case is the
+    // model's own test).
     TransportRig rig(0);
     auto& content = *rig.content;
     ASSERT_TRUE(makeTone(rig.folder.getChildFile("Late.wav"), 1.0));
-    for (const bool importing : {true, false})
-    {
-        SCOPED_TRACE(importing ? "import pending" : "take running");
-        content.importTotal = importing ? 2 : 0;
-        content.importDone = importing ? 1 : 0;
-        content.recording = !importing;
-        content.refreshSongs({});
-        EXPECT_EQ(content.rows.size(), 1u);
-        EXPECT_FALSE(content.tagQueued.contains("Late.wav"));
-    }
-    content.recording = false;
+    content.model.work().setTakeRunning(true);
     content.refreshSongs({});
-    EXPECT_TRUE(content.tagQueued.contains("Late.wav"));
+    EXPECT_EQ(content.rows.size(), 1u);
+    EXPECT_FALSE(content.model.work().isTagQueued("Late.wav"));
+    content.model.work().setTakeRunning(false);
+    content.refreshSongs({});
+    EXPECT_TRUE(content.model.work().isTagQueued("Late.wav"));
     ASSERT_TRUE(lengthsRead(content));
     EXPECT_EQ(content.cellText(0, PlayerLib::durationColumn), "0:01");
 }

@@ -23,7 +23,6 @@ struct VideoRig
     VideoRig()
     {
         RecorderUi::savedView() = {};
-        RecorderUi::searchText() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         made = makeNumberedVideo(folder.getChildFile("A clip.mp4"), 3.0, 640, 480) &&
