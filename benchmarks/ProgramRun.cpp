@@ -18,7 +18,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 /** The bundled start project, its audio strips repeated (numbered on) until the mixer holds the count. */
-juce::var projectOfStrips(int count)
+juce::var projectOfStrips(int count, const std::vector<int>& insertIds)
 {
     for (const char* name : Resources::names())
     {
@@ -47,6 +47,13 @@ juce::var projectOfStrips(int count)
             auto copy = audio.clone();
             auto settings = audio["settings"].clone();
             settings.getDynamicObject()->setProperty("inputId", number);
+            if (!insertIds.empty())
+            {
+                juce::Array<juce::var> ids;
+                for (const int id : insertIds)
+                    ids.add(id);
+                settings.getDynamicObject()->setProperty("insertId", ids);
+            }
             copy.getDynamicObject()->setProperty("index", number);
             copy.getDynamicObject()->setProperty("name", "Audio " + juce::String(number));
             copy.getDynamicObject()->setProperty("settings", settings);
@@ -64,11 +71,11 @@ juce::String settingsText(const juce::String& values)
 }
 } // namespace
 
-ProgramRun::ProgramRun(int strips) : stripCount(strips)
+ProgramRun::ProgramRun(int strips, const std::vector<int>& insertIds) : stripCount(strips)
 {
     home.emplace();
     const auto project = home->file(juce::String(projectName) + ".vellnomi");
-    PlistFile::write(project, projectOfStrips(strips));
+    PlistFile::write(project, projectOfStrips(strips, insertIds));
     writeFile(home->file(".config/Tessaro/Tessaro.settings"),
               settingsText("<VALUE name=\"helpLang\" val=\"en\"/><VALUE name=\"langChosen\" val=\"1\"/>"));
     writeFile(home->data().getChildFile("donation_shown"), "");
@@ -173,7 +180,7 @@ bool ProgramRun::quit()
     return program.waitForExit(20000) == 0;
 }
 
-ProgramStage::ProgramStage(benchmark::State& state)
+ProgramStage::ProgramStage(benchmark::State& state, const JackTestServer::Options& server) : jack(server)
 {
     static std::optional<PrivateDisplay> display;
     if (!display)

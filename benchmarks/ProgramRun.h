@@ -28,7 +28,8 @@ public:
         double splashMs = -1, mainMs = -1;
     };
 
-    explicit ProgramRun(int strips);
+    /** insertIds, when given, are the effect type ids every audio strip holds in its insert slots. */
+    explicit ProgramRun(int strips, const std::vector<int>& insertIds = {});
     ~ProgramRun();
 
     /** Starts the program and waits until its main window maps (or gives up after the limit). */
@@ -66,7 +67,7 @@ class ProgramStage
 {
 public:
     /** Marks the case failed when the server does not start. */
-    explicit ProgramStage(benchmark::State& state);
+    explicit ProgramStage(benchmark::State& state, const JackTestServer::Options& server = {});
     bool ready() const noexcept { return isReady; }
 
 private:

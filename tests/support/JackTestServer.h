@@ -27,7 +27,18 @@ public:
     static constexpr int rate = 48000;
     static constexpr int period = 256;
 
-    JackTestServer()
+    /** The benchmarks' servers may run at another period, with real-time scheduling as jackd's own default
+        gives it, and their messages (the xruns, with the client that was late) in a file. */
+    struct Options
+    {
+        int periodFrames = period;
+        bool realtime = false;
+        juce::File log;
+    };
+
+    JackTestServer() : JackTestServer(Options{}) {}
+
+    explicit JackTestServer(const Options& options)
         : name("tessaro-test-" + juce::String((int) ::getpid()) + "-" +
                juce::String(juce::Random::getSystemRandom().nextInt(1 << 30)))
     {
@@ -46,8 +57,10 @@ public:
         // A server that ends removes JACK's metadata store, which other test processes may be opening:
         // the server of the tests leaves it in place.
         process.start(juce::StringArray{"env", "LD_PRELOAD=" TESSARO_KEEP_JACK_STORE, "jackd", "-n", name,
-                                        "-r", "-d", "dummy", "-r", juce::String(rate), "-p",
-                                        juce::String(period), "-C", "2", "-P", "2"});
+                                        options.realtime ? "-R" : "-r", "-d", "dummy", "-r",
+                                        juce::String(rate), "-p", juce::String(options.periodFrames), "-C",
+                                        "2", "-P", "2"},
+                      options.log);
     }
 
     // Ended politely: a server that is killed outright leaves its entry in JACK's shared registry, and
