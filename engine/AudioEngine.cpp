@@ -1,5 +1,6 @@
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/AudioThreadPriority.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineOrder.h"
 
@@ -220,6 +221,8 @@ int AudioEngine::defaultWorkerCount()
 void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
     resetLoadFigures();
+    AudioThreadPriority::expectDeviceThread(device != nullptr &&
+                                            AudioThreadPriority::wantsRealtime(device->getTypeName()));
     ResamplingFifo::prepareTables(); // the capture readers must never build them on the audio thread
 
     const LockHolder hold(*this, "audioDeviceAboutToStart");

@@ -1,6 +1,7 @@
 // The device callback: one audio block from the device inputs to the device outputs.
 
 #include "engine/AudioEngineChannel.h"
+#include "engine/AudioThreadPriority.h"
 
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineOrder.h"
@@ -111,6 +112,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 {
     // Flush-to-zero and denormals-are-zero for the whole call; the saved control word comes back last.
     const juce::ScopedNoDenormals noDenormals;
+    AudioThreadPriority::noteCallingThread();
 
     callbackCount.fetch_add(1, std::memory_order_relaxed);
     forkedTicks = 0;

@@ -1,5 +1,7 @@
 #include "engine/WorkerPool.h"
 
+#include "engine/AudioThreadPriority.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -100,6 +102,7 @@ void WorkerPool::Worker::run()
     // The pool starts at generation 0, so a level handed out before this thread ran is still taken.
     int handled = 0;
     int seenWorkgroup = -1;
+    int appliedPriority = 0;
     juce::int64 lastActivity = now();
     int turns = 0;
 
@@ -112,6 +115,15 @@ void WorkerPool::Worker::run()
             joined = pool.workgroup.load(std::memory_order_acquire);
             seenWorkgroup = workgroupNow;
             joinedGeneration.store(workgroupNow);
+        }
+
+        // The audio thread's own priority, once known: the one the worker started at may be far above
+        // it (pushing it aside while the worker spins before a block) or below it.
+        const int audioPriority = AudioThreadPriority::current();
+        if (audioPriority > 0 && audioPriority != appliedPriority)
+        {
+            appliedPriority = audioPriority;
+            AudioThreadPriority::applyToCallingThread(audioPriority);
         }
 
         const int g = generationOf(pool.generationWord.load(std::memory_order_acquire));

@@ -1,0 +1,70 @@
+#include "engine/AudioThreadPriority.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace
+{
+// pthread_self() reads the thread pointer and takes no lock, unlike the library's own scheduling calls
+// on a thread handle; sched_setscheduler(0, ...) acts on the calling thread alone.
+std::atomic<pthread_t> lastThread{};
+std::atomic<bool> anyThread{false};
+std::atomic<int> priority{0};
+std::atomic<bool> raiseWanted{false};
+} // namespace
+
+namespace AudioThreadPriority
+{
+int ofCallingThread() noexcept
+{
+    const int policy = sched_getscheduler(0);
+    if (policy != SCHED_FIFO && policy != SCHED_RR)
+        return 0;
+    sched_param param{};
+    return sched_getparam(0, &param) == 0 ? param.sched_priority : 0;
+}
+
+bool applyToCallingThread(int wanted) noexcept
+{
+    if (wanted <= 0)
+        return false;
+    sched_param param{};
+    param.sched_priority = wanted;
+    return sched_setscheduler(0, SCHED_FIFO, &param) == 0;
+}
+
+void noteCallingThread() noexcept
+{
+    const auto self = pthread_self();
+    if (anyThread.load(std::memory_order_relaxed) &&
+        pthread_equal(lastThread.load(std::memory_order_relaxed), self) != 0)
+        return;
+    lastThread.store(self, std::memory_order_relaxed);
+    anyThread.store(true, std::memory_order_relaxed);
+    int now = ofCallingThread();
+    if (now == 0 && raiseWanted.load(std::memory_order_relaxed) && applyToCallingThread(fallbackPriority))
+        now = fallbackPriority;
+    priority.store(now, std::memory_order_release);
+}
+
+void expectDeviceThread(bool realtimeWanted) noexcept
+{
+    raiseWanted.store(realtimeWanted, std::memory_order_relaxed);
+}
+
+bool wantsRealtime(const juce::String& deviceTypeName)
+{
+    return deviceTypeName == "JACK" || deviceTypeName == "ALSA";
+}
+
+int current() noexcept
+{
+    return priority.load(std::memory_order_acquire);
+}
+
+void forget() noexcept
+{
+    anyThread.store(false, std::memory_order_relaxed);
+    priority.store(0, std::memory_order_release);
+}
+} // namespace AudioThreadPriority
