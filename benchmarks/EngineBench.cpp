@@ -171,7 +171,9 @@ void EngineBlock(benchmark::State& state)
 
 /** The idle mixer's block: 64 audio channels on silent device inputs into master 1, as strips with no
     signal leave them, and the master onto the device. budgetFraction is the block's share of its
-    length, whether the silent channels are left out (skipSilent 1) or processed in full (0). */
+    length, whether the silent channels are left out (skipSilent 1) or processed in full (0); with
+    coldCache 1 the caches are emptied before each block, as other programs on a busy machine leave
+    them. */
 void EngineBlockIdle(benchmark::State& state)
 {
     juce::MessageManager::getInstance();
@@ -192,7 +194,28 @@ void EngineBlockIdle(benchmark::State& state)
     for (int settle = 0; settle < 8; ++settle)
         io.run(*engine);
 
-    timeBlocks(state, *engine, io);
+    // coldCache: as on a busy machine, where other programs run on the core between two blocks, the
+    // caches hold none of the engine's records when a block starts. Only the block is timed.
+    const bool cold = state.range(1) != 0;
+    std::vector<char> other(cold ? (size_t) 48 << 20 : 0);
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        for (size_t at = 0; at < other.size(); at += 64)
+            other[at] = (char) (other[at] + 1);
+        benchmark::ClobberMemory();
+        const auto start = std::chrono::steady_clock::now();
+        io.run(*engine);
+        benchmark::DoNotOptimize(io.outputs[0].data());
+        benchmark::ClobberMemory();
+        const double blockSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(blockSeconds);
+        seconds += blockSeconds;
+    }
+    state.counters["budgetFraction"] =
+        seconds / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations()) /
+        (blockSize / sampleRate);
     juce::int64 skipped = 0;
     for (auto& c : channels)
         skipped += c->skippedBlocks.load();
@@ -203,7 +226,13 @@ void EngineBlockIdle(benchmark::State& state)
 } // namespace
 
 BENCHMARK(EngineBlock)->ArgName("processing64")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EngineBlockIdle)->ArgName("skipSilent")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineBlockIdle)
+    ->ArgNames({"skipSilent", "coldCache"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 namespace
 {
@@ -474,7 +503,9 @@ void EngineBlockMultiCoreCeiling(benchmark::State& state)
     audio device calls the engine's blocks in the running program: a caller of normal priority would be
     pushed aside by the real-time workers, and the two would not be measured alike.
     Counters are medians over the iterations: "speedUp" (the engine's), "ceilingSpeedUp" and
-    "ceilingFraction" (the first over the second, per iteration), with the four block times they are made
+    "ceilingFraction" (the first over the second, per iteration), "engineOverhead" (the engine's one-core
+    block over the ceiling's one lane) and "plainCeilingFraction" (the ceiling's one lane over the
+    engine's block on 7 workers, over "ceilingSpeedUp"), with the four block times they are made
     of ("engineOneUs", "engineManyUs", "ceilingOneUs", "ceilingManyUs") and the audio thread's in-order
     finishing per block on 7 workers and on none ("finishUs", "finishOneUs"). The time is the engine's
     block on 7 workers. */
@@ -489,7 +520,8 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     DeviceBlock io(11, 0.25f);
     DeviceThread device;
 
-    std::vector<double> speedUps, ceilings, fractions, engineOnes, engineManys, ceilingOnes, ceilingManys;
+    std::vector<double> speedUps, ceilings, fractions, engineOnes, engineManys, ceilingOnes, ceilingManys,
+        overheads, plainFractions;
     double finishUs = 0.0, finishOneUs = 0.0;
     for (auto _ : state)
     {
@@ -529,6 +561,8 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         speedUps.push_back(engineOne / engineMany);
         ceilings.push_back(ceilingOne / ceilingMany);
         fractions.push_back(speedUps.back() / ceilings.back());
+        overheads.push_back(engineOne / ceilingOne);
+        plainFractions.push_back((ceilingOne / engineMany) / ceilings.back());
         engineOnes.push_back(engineOne);
         engineManys.push_back(engineMany);
         ceilingOnes.push_back(ceilingOne);
@@ -544,6 +578,11 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["speedUp"] = median(speedUps);
     state.counters["ceilingSpeedUp"] = median(ceilings);
     state.counters["ceilingFraction"] = median(fractions);
+    // The engine's own overhead: its one-core block over the same effects run alone in a plain loop.
+    state.counters["engineOverhead"] = median(overheads);
+    // The workers' speed-up taken over the plain loop's one lane instead of the engine's own one-core
+    // block, against the ceiling: what the pool reaches of what the effects alone would allow.
+    state.counters["plainCeilingFraction"] = median(plainFractions);
     // The audio thread's in-order finishing of the channels, their sums included, per block on 7 workers.
     const auto rounds = (double) juce::jmax((std::size_t) 1, speedUps.size());
     state.counters["finishUs"] = finishUs / rounds;
