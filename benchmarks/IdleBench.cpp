@@ -3,15 +3,20 @@
 // settled after the start. cpu_percent is its CPU time over 20 s as a share of one core (every thread
 // of the process, from /proc/PID/stat); rss_mib and pss_mib its memory at the end of that time. The
 // same span split by thread goes to the standard error (threads of one name summed), and the message
-// thread's share is the counter cpu_main_percent.
+// thread's share is the counter cpu_main_percent. With bridge 1 the program runs with the desktop's
+// accessibility service switched on (a bus of the case's own) and one screen-reader client, which has
+// walked its whole window once, as a screen reader's first look does; its bridge then publishes and
+// looks for changes on its own timer.
 #include <benchmark/benchmark.h>
 
 #include "ProgramRun.h"
+#include "support/AccessibilityBus.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -66,6 +71,18 @@ void IdleMixer(benchmark::State& state)
     ProgramStage stage(state);
     if (!stage.ready())
         return;
+    const bool bridge = state.range(1) != 0;
+    // Before the program starts: it finds the service through the environment it inherits.
+    std::optional<AccessibilityBus> bus;
+    if (bridge)
+    {
+        bus.emplace();
+        if (!bus->waitUntilReady())
+        {
+            state.SkipWithError("no accessibility bus launcher");
+            return;
+        }
+    }
     for (auto _ : state)
     {
         ProgramRun run((int) state.range(0));
@@ -73,6 +90,16 @@ void IdleMixer(benchmark::State& state)
         if (!run.startForCase(state, windows))
             break;
         const int pid = run.processId();
+        if (bridge)
+        {
+            juce::ChildProcess walker;
+            walker.start(juce::StringArray{"/usr/bin/python3", "-c",
+                                           "import pyatspi\n"
+                                           "def walk(n):\n"
+                                           "    for c in n: walk(c)\n"
+                                           "for a in pyatspi.Registry.getDesktop(0): walk(a)\n"});
+            walker.waitForProcessToFinish(120000);
+        }
         // Settled: the splash has faded and the start's one-off work is done, so two successive
         // seconds cost about the same (within a point of a core); at most 30 s.
         double previous = cpuPercentOver(pid, std::chrono::seconds(2));
@@ -85,7 +112,8 @@ void IdleMixer(benchmark::State& state)
         }
         double mainShare = 0.0, cpu = -1.0;
         const auto threads = threadPercentsOver(pid, std::chrono::seconds(20), mainShare, cpu);
-        std::fprintf(stderr, "IdleMixer/%d by thread (%% of one core):\n", (int) state.range(0));
+        std::fprintf(stderr, "IdleMixer/%d/bridge:%d by thread (%% of one core):\n", (int) state.range(0),
+                     bridge ? 1 : 0);
         for (const auto& [name, share] : threads)
             if (share >= 0.005)
                 std::fprintf(stderr, "  %6.2f  %s\n", share, name.toRawUTF8());
@@ -101,9 +129,20 @@ void IdleMixer(benchmark::State& state)
         state.counters["rss_mib"] = rss;
         state.counters["pss_mib"] = pss;
         state.counters["strips"] = (double) run.strips();
+        // Every thread's share as a counter of its own (threads of one name summed).
+        for (const auto& [name, share] : threads)
+            if (share >= 0.05)
+                state.counters["cpu_thread " + name.toStdString()] = share;
         run.quit();
     }
 }
 } // namespace
 
-BENCHMARK(IdleMixer)->Arg(8)->Arg(64)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(IdleMixer)
+    ->ArgNames({"strips", "bridge"})
+    ->Args({8, 0})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
