@@ -183,3 +183,27 @@ BENCHMARK(BM_FrameEncoderVsTurboJpeg)
     ->Args({0, 50, 0})
     ->Args({1, 85, 1})
     ->Unit(benchmark::kMillisecond);
+
+namespace
+{
+// Finding the changed tiles of a 1400 x 800 window alone: between two pictures of the console whose meters
+// and a knob moved (changed 1), and between two equal ones (changed 0), in ms per picture.
+void BM_FindChangedTiles(benchmark::State& state)
+{
+    constexpr int w = 1400, h = 800;
+    const std::vector<uint8_t> first = helptest::renderConsole(w, h, 0.0);
+    const std::vector<uint8_t> second = state.range(0) != 0 ? helptest::renderConsole(w, h, 0.1) : first;
+    const PixelView a{first.data(), w, h, w * 4}, b{second.data(), w, h, w * 4};
+    size_t pieces = 0;
+    for (auto _ : state)
+    {
+        const auto found = findChangedRects(&a, b, FrameEncoder::tileSize, FrameEncoder::maxPieceWidth,
+                                            FrameEncoder::maxPieceHeight);
+        pieces = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["pieces"] = double(pieces);
+}
+} // namespace
+
+BENCHMARK(BM_FindChangedTiles)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -86,23 +86,33 @@ std::vector<Rect> findChangedRects(const PixelView* previous, const PixelView& c
     const int cols = (W + tile - 1) / tile, rows = (H + tile - 1) / tile;
     const bool all = previous == nullptr || previous->width != W || previous->height != H;
     std::vector<uint8_t> changed(size_t(cols) * size_t(rows), all ? 1 : 0);
+    // Row by row, as the pictures lie in memory: a pixel row the same as before (most of them, as a
+    // window changes in a few places) is one comparison, and only a row that differs is compared tile
+    // by tile, skipping the tiles of its tile row already found changed.
     if (!all)
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
+        {
+            uint8_t* flags = changed.data() + size_t(r) * size_t(cols);
+            int unchanged = cols;
+            for (int y = r * tile; y < std::min(r * tile + tile, H) && unchanged > 0; ++y)
             {
-                const int x0 = c * tile, x1 = std::min(x0 + tile, W);
-                for (int y = r * tile; y < std::min(r * tile + tile, H); ++y)
+                const uint8_t* a = previous->pixels + size_t(y) * size_t(previous->stride);
+                const uint8_t* b = current.pixels + size_t(y) * size_t(current.stride);
+                if (std::memcmp(a, b, size_t(W) * 4) == 0)
+                    continue;
+                for (int c = 0; c < cols; ++c)
                 {
-                    const uint8_t* a =
-                        previous->pixels + size_t(y) * size_t(previous->stride) + size_t(x0) * 4;
-                    const uint8_t* b = current.pixels + size_t(y) * size_t(current.stride) + size_t(x0) * 4;
-                    if (std::memcmp(a, b, size_t(x1 - x0) * 4) != 0)
+                    if (flags[c] != 0)
+                        continue;
+                    const int x0 = c * tile, x1 = std::min(x0 + tile, W);
+                    if (std::memcmp(a + size_t(x0) * 4, b + size_t(x0) * 4, size_t(x1 - x0) * 4) != 0)
                     {
-                        changed[size_t(r) * size_t(cols) + size_t(c)] = 1;
-                        break;
+                        flags[c] = 1;
+                        --unchanged;
                     }
                 }
             }
+        }
 
     // Runs of each tile row, merged downwards only with a rectangle of exactly the same columns.
     std::vector<Rect> finished, open;

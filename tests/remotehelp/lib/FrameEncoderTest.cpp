@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <set>
 
 using namespace norvex::veyra::help;
@@ -76,6 +78,39 @@ TEST(FindChangedRects, ChangedTilesMergeOnlyWithARectangleOfTheSameColumns)
             after.poke(x, y);
         const PixelView b = before.view();
         EXPECT_EQ(findChangedRects(&b, after.view(), 32, 256, 128), c.expected) << c.what;
+    }
+}
+
+// The tiles found changed are exactly those with a pixel that differs, however the changes fall (several
+// in one tile row, on tile edges, in any byte of a pixel) and whatever lies in the rows' padding.
+TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixel)
+{
+    constexpr int w = 1400, h = 800, tile = 32, stride = w * 4 + 24;
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round)
+    {
+        std::vector<uint8_t> before(size_t(stride) * h, 40), after = before;
+        // The padding after each row differs and must count for nothing.
+        for (int y = 0; y < h; ++y)
+            after[size_t(y) * stride + size_t(w) * 4 + 5] = 99;
+        const int changes = int(random() % 12);
+        for (int k = 0; k < changes; ++k)
+        {
+            const int x = int(random() % w), y = int(random() % h), byte = int(random() % 4);
+            after[size_t(y) * stride + size_t(x) * 4 + size_t(byte)] ^= 0x10;
+        }
+        std::set<std::pair<int, int>> expected, found;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (std::memcmp(&before[size_t(y) * stride + size_t(x) * 4],
+                                &after[size_t(y) * stride + size_t(x) * 4], 4) != 0)
+                    expected.insert({x / tile, y / tile});
+        const PixelView b{before.data(), w, h, stride}, a{after.data(), w, h, stride};
+        for (const Rect& r : findChangedRects(&b, a, tile, 256, 128))
+            for (int ty = r.y / tile; ty < (r.y + r.height + tile - 1) / tile; ++ty)
+                for (int tx = r.x / tile; tx < (r.x + r.width + tile - 1) / tile; ++tx)
+                    EXPECT_TRUE(found.insert({tx, ty}).second) << "a tile in two pieces, round " << round;
+        EXPECT_EQ(found, expected) << "round " << round;
     }
 }
 
