@@ -4,10 +4,62 @@
 
 #include <turbojpeg.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace norvex::veyra::help
 {
+namespace
+{
+#if defined(__x86_64__) || defined(__i386__)
+// Eight values per register on AVX2, the same integer steps as the plain loop below, so either gives the
+// same bytes. Only intrinsics inside, as any inline library code compiled here for AVX2 could be chosen
+// by the linker for every caller.
+__attribute__((target("avx2"))) size_t blendDownWide(const int32_t* top, const int32_t* bottom, int32_t wt,
+                                                     int32_t wb, uint8_t* out, size_t count) noexcept
+{
+    const __m256i vt = _mm256_set1_epi32(wt), vb = _mm256_set1_epi32(wb), round = _mm256_set1_epi32(32768);
+    size_t v = 0;
+    for (; v + 8 <= count; v += 8)
+    {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + v));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + v));
+        const __m256i sum =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, vt), _mm256_mullo_epi32(b, vb)), round);
+        const __m256i bytes = _mm256_srli_epi32(sum, 16);
+        // Each 128-bit half packs its four values into its lowest four bytes.
+        const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(bytes, bytes), _mm256_setzero_si256());
+        const int low = _mm_cvtsi128_si32(_mm256_castsi256_si128(packed));
+        const int high = _mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1));
+        std::memcpy(out + v, &low, 4);
+        std::memcpy(out + v + 4, &high, 4);
+    }
+    return v;
+}
+
+bool wideBlend() noexcept
+{
+    static const bool available = __builtin_cpu_supports("avx2") != 0;
+    return available;
+}
+#else
+size_t blendDownWide(const int32_t*, const int32_t*, int32_t, int32_t, uint8_t*, size_t) noexcept
+{
+    return 0;
+}
+
+bool wideBlend() noexcept
+{
+    return false;
+}
+#endif
+} // namespace
 
 JpegDecompressor::JpegDecompressor()
 {
@@ -61,25 +113,47 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
     std::vector<Axis> columns(size_t(tw), Axis{});
     for (int i = 0; i < tw; ++i)
         columns[size_t(i)] = axis(sw, tw, i);
-    for (int j = 0; j < th; ++j)
+    // Each source row blended across once into a kept row of the target's width (several target rows
+    // read the same two source rows); the rows are then blended down with plain loops the compiler
+    // vectorises. Every product fits in 32 bits and every sum is positive, so the shift is the division
+    // by 65536 and the pixels come out as before to the bit.
+    const size_t values = size_t(tw) * 4;
+    std::vector<int32_t> across[2] = {std::vector<int32_t>(values), std::vector<int32_t>(values)};
+    int held[2] = {-1, -1};
+    const auto blendAcross = [&](int sourceRow, std::vector<int32_t>& into)
     {
-        const Axis row = axis(sh, th, j);
-        const uint8_t* r0 = source + size_t(row.i0) * size_t(sourceStride);
-        const uint8_t* r1 = source + size_t(row.i1) * size_t(sourceStride);
-        uint8_t* out = target + size_t(j) * size_t(targetStride);
+        const uint8_t* r = source + size_t(sourceRow) * size_t(sourceStride);
         for (int i = 0; i < tw; ++i)
         {
             const Axis& c = columns[size_t(i)];
-            for (int b = 0; b < 4; ++b)
-            {
-                const int A = r0[size_t(c.i0) * 4 + size_t(b)], B = r0[size_t(c.i1) * 4 + size_t(b)];
-                const int C = r1[size_t(c.i0) * 4 + size_t(b)], D = r1[size_t(c.i1) * 4 + size_t(b)];
-                const int64_t v = (int64_t(A * (256 - c.f) + B * c.f) * (256 - row.f) +
-                                   int64_t(C * (256 - c.f) + D * c.f) * row.f + 32768) /
-                                  65536;
-                out[size_t(i) * 4 + size_t(b)] = uint8_t(v);
-            }
+            const uint8_t* a = r + size_t(c.i0) * 4;
+            const uint8_t* b = r + size_t(c.i1) * 4;
+            for (int k = 0; k < 4; ++k)
+                into[size_t(i) * 4 + size_t(k)] = int32_t(a[k]) * (256 - c.f) + int32_t(b[k]) * c.f;
         }
+    };
+    const auto rowFor = [&](int sourceRow) -> const int32_t*
+    {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == sourceRow)
+                return across[k].data();
+        // Rows go down the source, so the row held longer is the one no longer needed.
+        const int slot = held[0] < held[1] ? 0 : 1;
+        blendAcross(sourceRow, across[slot]);
+        held[slot] = sourceRow;
+        return across[slot].data();
+    };
+    for (int j = 0; j < th; ++j)
+    {
+        const Axis row = axis(sh, th, j);
+        // The rows go down (i0 never falls), so fetching the lower row replaces only a row above both.
+        const int32_t* top = rowFor(row.i0);
+        const int32_t* bottom = rowFor(row.i1);
+        uint8_t* out = target + size_t(j) * size_t(targetStride);
+        const int32_t wt = 256 - row.f, wb = row.f;
+        const size_t done = wideBlend() ? blendDownWide(top, bottom, wt, wb, out, values) : 0;
+        for (size_t v = done; v < values; ++v)
+            out[v] = uint8_t((top[v] * wt + bottom[v] * wb + 32768) >> 16);
     }
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 using namespace norvex::veyra::help;
 
 TEST(ScaleUpBilinear, TakesEachPixelFromTheSourcePositionOfItsCentre)
@@ -22,6 +26,68 @@ TEST(ScaleUpBilinear, TakesEachPixelFromTheSourcePositionOfItsCentre)
     for (size_t i = 0; i < big.size(); i += 4)
         ASSERT_EQ(std::vector<uint8_t>(big.begin() + long(i), big.begin() + long(i) + 4),
                   (std::vector<uint8_t>{10, 20, 30, 40}));
+}
+
+namespace
+{
+/** Each target pixel straight from its definition: the source position of its centre in 1/256 of a pixel,
+    edges repeated, the four neighbours weighted and rounded. */
+std::vector<uint8_t> scaledByDefinition(const std::vector<uint8_t>& source, int sw, int sh, int sourceStride,
+                                        int tw, int th, int targetStride)
+{
+    const auto at = [](int sourceSize, int targetSize, int i, int& i0, int& i1, int& f)
+    {
+        int64_t s = (int64_t(sourceSize) * 256 * (2 * i + 1)) / (2 * int64_t(targetSize)) - 128;
+        s = std::clamp<int64_t>(s, 0, int64_t(sourceSize - 1) * 256);
+        i0 = int(s / 256);
+        i1 = std::min(i0 + 1, sourceSize - 1);
+        f = int(s % 256);
+    };
+    std::vector<uint8_t> out(size_t(targetStride) * size_t(th), 0);
+    for (int j = 0; j < th; ++j)
+        for (int i = 0; i < tw; ++i)
+        {
+            int y0, y1, fy, x0, x1, fx;
+            at(sh, th, j, y0, y1, fy);
+            at(sw, tw, i, x0, x1, fx);
+            for (int b = 0; b < 4; ++b)
+            {
+                const auto p = [&](int x, int y)
+                { return int64_t(source[size_t(y * sourceStride + x * 4 + b)]); };
+                const int64_t v = ((p(x0, y0) * (256 - fx) + p(x1, y0) * fx) * (256 - fy) +
+                                   (p(x0, y1) * (256 - fx) + p(x1, y1) * fx) * fy + 32768) /
+                                  65536;
+                out[size_t(j * targetStride + i * 4 + b)] = uint8_t(v);
+            }
+        }
+    return out;
+}
+} // namespace
+
+// Guards the scaler's faster form: every pixel as its definition gives it, for a half-size picture
+// scaled back up (even and odd sizes), other ratios and padded rows.
+TEST(ScaleUpBilinear, GivesEveryPixelOfItsDefinition)
+{
+    struct Case
+    {
+        int sw, sh, tw, th, padding;
+    };
+    for (const auto& c : std::vector<Case>{{700, 400, 1400, 800, 0},
+                                           {13, 9, 25, 17, 0},
+                                           {5, 3, 17, 11, 12},
+                                           {1, 4, 3, 9, 4},
+                                           {64, 32, 128, 64, 8}})
+    {
+        const int sourceStride = c.sw * 4 + c.padding, targetStride = c.tw * 4 + c.padding;
+        std::vector<uint8_t> source(size_t(sourceStride) * size_t(c.sh));
+        uint32_t seed = 12345u + uint32_t(c.sw);
+        for (auto& v : source)
+            v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+        std::vector<uint8_t> target(size_t(targetStride) * size_t(c.th), 0);
+        scaleUpBilinear(source.data(), c.sw, c.sh, sourceStride, target.data(), c.tw, c.th, targetStride);
+        const auto expected = scaledByDefinition(source, c.sw, c.sh, sourceStride, c.tw, c.th, targetStride);
+        EXPECT_EQ(target, expected) << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th;
+    }
 }
 
 namespace
