@@ -157,7 +157,12 @@ void MediaCompact::makePlayerControls()
                              auto* c = content();
                              return c != nullptr ? c->playProgress() : 0.0;
                          },
-                         {}});
+                         {},
+                         [this]() -> Karaoke::Engine*
+                         {
+                             auto* c = content();
+                             return c != nullptr ? &c->lyrics : nullptr;
+                         }});
     subtitleBar.onActiveChanged = [this] { resized(); };
     addChildComponent(subtitleBar);
 

@@ -25,19 +25,20 @@ juce::String makingText(float progress)
     return Lang::tr("Making the lyrics ") + juce::String(rounded(100.0 * progress)) + " %";
 }
 
-juce::String displayStateText(const juce::String& song)
+juce::String displayStateText(const Engine* lyricsEngine, const juce::String& song)
 {
-    auto& engine = Engine::instance();
-    switch (engine.jobState(song))
+    const int state = lyricsEngine != nullptr ? lyricsEngine->jobState(song) : (int) Engine::none;
+    // Only a song the engine lists has a state other than none.
+    switch (state)
     {
         case Engine::none:
             return Lang::tr("Put this song in the Karaoke playlist to make its lyrics.");
         case Engine::waiting:
             return Lang::tr("The lyrics are waiting their turn");
         case Engine::making:
-            return makingText(engine.jobProgress(song));
+            return makingText(lyricsEngine->jobProgress(song));
         case Engine::failed:
-            return engine.jobMessage(song);
+            return lyricsEngine->jobMessage(song);
         default:
             return {};
     }
@@ -80,11 +81,12 @@ void LyricsDisplay::update()
         newMessage = Lang::tr("No song is loaded.");
     else
     {
-        const auto lyricFile = Engine::instance().lyricsFileFor(song);
+        const auto* engine = feed.engine();
+        const auto lyricFile = engine != nullptr ? engine->lyricsFileFor(song) : juce::String();
         if (lyricFile.isEmpty() || !juce::File(lyricFile).existsAsFile())
         {
             watch.clear();
-            newMessage = displayStateText(song);
+            newMessage = displayStateText(engine, song);
         }
         else
             watch.follow(lyricFile);

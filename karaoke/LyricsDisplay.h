@@ -49,7 +49,7 @@ private:
 };
 
 /** What the lyrics engine tells of a song without a lyric file, as the Lyrics window shows it. */
-juce::String displayStateText(const juce::String& song);
+juce::String displayStateText(const Engine* engine, const juce::String& song);
 /** The engine's "Making the lyrics 43 %" text of a progress of 0 to 1. */
 juce::String makingText(float progress);
 } // namespace Karaoke

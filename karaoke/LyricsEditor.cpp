@@ -107,9 +107,9 @@ juce::String LyricsEditor::defaultItemText(const juce::String& code) const
 
 void LyricsEditor::fillLanguageBoxes()
 {
-    auto& engine = Engine::instance();
+    const auto* engine = feed.engine();
     const auto codes = languageCodes();
-    const auto fallback = engine.defaultLanguage();
+    const auto fallback = engine != nullptr ? engine->defaultLanguage() : juce::String("auto");
     songLanguageBox.addItem(defaultItemText(fallback), 1);
     for (int k = 0; k < codes.size(); ++k)
         if (const auto name = languageName(codes[k]); name.isNotEmpty())
@@ -117,7 +117,7 @@ void LyricsEditor::fillLanguageBoxes()
             songLanguageBox.addItem(name, k + 2);
             defaultLanguageBox.addItem(name, k + 2);
         }
-    const int own = codes.indexOf(engine.songLanguage(editedSong));
+    const int own = engine != nullptr ? codes.indexOf(engine->songLanguage(editedSong)) : -1;
     songLanguageBox.setSelectedId(editedSong.isNotEmpty() && own >= 0 ? own + 2 : 1,
                                   juce::dontSendNotification);
     const int fallbackIndex = codes.indexOf(fallback);
@@ -242,11 +242,12 @@ void LyricsEditor::askRegenerate()
                               auto* editor = safe.getComponent();
                               if (result != 1 || editor == nullptr || editor->editedSong.isEmpty())
                                   return;
-                              if (!Engine::instance().makeAgain(editor->editedSong))
+                              auto* engine = editor->feed.engine();
+                              if (engine == nullptr || !engine->makeAgain(editor->editedSong))
                               {
                                   // Nothing will replace the lines: the changes and their mark stay.
-                                  editor->say(Engine::instance().jobState(editor->editedSong) ==
-                                                      Engine::making
+                                  editor->say(engine != nullptr &&
+                                                      engine->jobState(editor->editedSong) == Engine::making
                                                   ? Lang::tr("The lyrics are being made already")
                                                   : Lang::tr("Put this song in the Karaoke playlist to make "
                                                              "its lyrics."));
@@ -354,7 +355,8 @@ void LyricsEditor::songLanguageChosen()
     if (id < 1 || editedSong.isEmpty())
         return;
     const auto code = id == 1 ? juce::String() : languageCodes()[id - 2];
-    Engine::instance().setSongLanguage(editedSong, code);
+    if (auto* engine = feed.engine())
+        engine->setSongLanguage(editedSong, code);
     say(Lang::tr("Lyrics language: ") + songLanguageBox.getText());
     askRegenerate();
 }
@@ -365,7 +367,8 @@ void LyricsEditor::defaultLanguageChosen()
     if (id < 2)
         return;
     const auto code = languageCodes()[id - 2];
-    Engine::instance().setDefaultLanguage(code);
+    if (auto* engine = feed.engine())
+        engine->setDefaultLanguage(code);
     songLanguageBox.changeItemText(1, defaultItemText(code));
     say(Lang::tr("Default lyrics language: ") + defaultLanguageBox.getText());
 }

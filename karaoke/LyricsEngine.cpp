@@ -16,12 +16,6 @@ constexpr int readBlock = 1 << 16;
 constexpr int unreachableRetryMs = 60000;
 } // namespace
 
-Engine& Engine::instance()
-{
-    static Engine engine;
-    return engine;
-}
-
 Engine::Engine() : juce::Thread("Tessaro Lyrics") {}
 
 Engine::~Engine()

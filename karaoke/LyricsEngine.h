@@ -53,9 +53,7 @@ public:
         juce::String message;
     };
 
-    /** The one engine of the program, made (not started) on the first call. */
-    static Engine& instance();
-
+    /** Made without starting its thread; the first queue with a song starts it. */
     Engine();
     ~Engine() override;
 

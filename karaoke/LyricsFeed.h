@@ -8,6 +8,8 @@
 
 namespace Karaoke
 {
+class Engine;
+
 /** What a lyrics view reads of the media player and how it moves playback. Any callback may be empty:
     it then gives the empty string or position 0, or does nothing. Thread: message */
 struct Feed
@@ -20,10 +22,13 @@ struct Feed
     std::function<double()> playPosition;
     /** Moves playback of the loaded song without starting or stopping it. */
     std::function<void(double seconds)> seekTo;
+    /** The lyrics engine that knows the song's lyric file and job; without one the view knows neither. */
+    std::function<Engine*()> lyricsEngine;
 
     juce::String song() const { return songFile ? songFile() : juce::String(); }
     juce::String title() const { return songTitle ? songTitle() : juce::String(); }
     double position() const { return playPosition ? playPosition() : 0.0; }
+    Engine* engine() const { return lyricsEngine ? lyricsEngine() : nullptr; }
     void seek(double seconds) const
     {
         if (seekTo)

@@ -31,9 +31,9 @@ void SubtitleBar::update()
     position = feed.position();
     bool newActive = false;
     juce::String newMessage;
-    if (song.isNotEmpty())
+    if (auto* lyricsEngine = feed.engine(); song.isNotEmpty() && lyricsEngine != nullptr)
     {
-        auto& engine = Engine::instance();
+        auto& engine = *lyricsEngine;
         const auto lyricFile = engine.lyricsFileFor(song);
         if (lyricFile.isEmpty() || !juce::File(lyricFile).existsAsFile())
         {

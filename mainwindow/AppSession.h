@@ -4,25 +4,31 @@
 
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
+#include "karaoke/LyricsEngine.h"
+#include "plugins/PluginHost.h"
 #include "remotehelp/RemoteGuard.h"
 
-/** What one run of the program owns beside its windows: the audio engine, the audio bridge that joins
-    the engine to the jam-room client, and the remote-control guard. The application makes one and hands
-    it to the main window; each part is given what it needs when it is made, so two sessions in one
-    process share none of them.
-    Thread: message
+/** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
+    bridge that joins the engine to the jam-room client, the lyrics engine and the remote-control guard.
+    The application makes one and hands it to the main window; each part is given what it needs when it
+    is made, so two sessions in one process share none of them. Thread: message
 */
 class AppSession
 {
 public:
-    AppSession() = default;
+    AppSession() { plugins.serveHostedEffects(); }
     ~AppSession() = default;
 
     AudioEngine& engine() noexcept { return audioEngine; }
     VeyraAudioBridge& jamBridge() noexcept { return bridge; }
     RemoteGuard& remoteGuard() noexcept { return guard; }
+    PluginHost& pluginHost() noexcept { return plugins; }
+    Karaoke::Engine& lyricsEngine() noexcept { return lyrics; }
 
 private:
+    // The plug-in host first: hosted effects the engine and the windows still hold belong to its formats.
+    PluginHost plugins{juce::File()};
+    Karaoke::Engine lyrics;
     // The bridge before the engine, which pulls and pushes through it until it goes.
     VeyraAudioBridge bridge;
     RemoteGuard guard;

@@ -64,6 +64,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     AudioEngine::setInstance(&engine);
     engine.setHost(this);
+    mixer.usePluginHost(&session.pluginHost());
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
@@ -115,7 +116,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     deviceManager.addAudioCallback(&engine);
     updateDeviceStatus();
     // The known plug-ins are there before the start project asks for any of them.
-    PluginHost::instance().ensureLoaded();
+    session.pluginHost().ensureLoaded();
     openStartProject();
     installUndoControls();
     resetMixerHistory();
@@ -162,7 +163,7 @@ MainComponent::~MainComponent()
     dropSetupHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
-    Karaoke::Engine::instance().stop();
+    session.lyricsEngine().stop();
     // The Hardware window listens to the device manager, which goes before it.
     hardwareWindow.reset();
     VellCables::devicesHook = nullptr;
@@ -350,7 +351,7 @@ void MainComponent::loadStartSettings()
     { return s != nullptr ? s->getBoolValue(key, fallback) : fallback; };
 
     TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
-    Karaoke::Engine::instance().setEnabled(flag("karaokeLyrics", true));
+    session.lyricsEngine().setEnabled(flag("karaokeLyrics", true));
     setTempo(number("tempoBpm", 120.0));
     meterDocked = flag("meterDocked", false);
     meterDockHeight = juce::jlimit(160, 2000, whole("meterDockHeight", 300));

@@ -62,6 +62,7 @@ void MainComponent::showRecorder(bool bringToFront)
     host.retro = &engine.retroRecorder();
     host.player = &engine.retroPlayer();
     host.model = &playerModel;
+    host.lyrics = &session.lyricsEngine();
     host.retroFolder = [this]
     {
         auto folder = retroFolder();

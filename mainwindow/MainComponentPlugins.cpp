@@ -6,7 +6,7 @@
 
 void MainComponent::addPluginMenuItems(juce::PopupMenu& menu)
 {
-    auto& host = PluginHost::instance();
+    auto& host = session.pluginHost();
     juce::PopupMenu plugins;
     plugins.addItem(pluginManagerItem, Lang::tr("Plug-In Manager"));
     plugins.addSeparator();
@@ -21,7 +21,7 @@ void MainComponent::addPluginMenuItems(juce::PopupMenu& menu)
 
 bool MainComponent::handlePluginMenuItem(int itemId)
 {
-    auto& host = PluginHost::instance();
+    auto& host = session.pluginHost();
     switch (itemId)
     {
         case pluginManagerItem:

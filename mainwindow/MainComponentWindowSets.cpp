@@ -220,7 +220,7 @@ juce::var MainComponent::captureWindowSet()
         record->setProperty("video", content->videoState());
     if (cpuMeter.window != nullptr)
         record->setProperty("cpu", WindowPlace::toText(cpuMeter.window->getBounds()));
-    if (auto* manager = PluginHost::instance().managerWindowIfOpen();
+    if (auto* manager = session.pluginHost().managerWindowIfOpen();
         manager != nullptr && manager->isVisible())
         record->setProperty("plugins", WindowPlace::toText(manager->getBounds()));
     return result;
@@ -324,7 +324,7 @@ void MainComponent::applyWindowSet(const juce::var& set)
     {
         cpuMeter.window.reset();
     }
-    auto& plugins = PluginHost::instance();
+    auto& plugins = session.pluginHost();
     if (const auto bounds = WindowPlace::parse(set.getProperty("plugins", {}).toString()); opens(bounds))
     {
         plugins.showManager(this);

@@ -15,11 +15,18 @@ constexpr const char* layoutText = "Plug-In does not support a stereo or mono la
 constexpr double initialRate = 48000.0;
 constexpr int initialBlock = 512;
 
-/** Where the program's own host keeps its files when a test or a second host names none. */
+/** Where a host over no folder of its own keeps its files when a test puts them elsewhere. */
 juce::File& processFolderOverride()
 {
     static juce::File folder;
     return folder;
+}
+
+/** The host the effect registry's hosted-plug-in hooks ask: they are plain functions. */
+PluginHost*& servingHost()
+{
+    static PluginHost* host = nullptr;
+    return host;
 }
 
 void writeXml(const juce::XmlElement& xml, const juce::File& file)
@@ -29,29 +36,30 @@ void writeXml(const juce::XmlElement& xml, const juce::File& file)
 }
 } // namespace
 
-PluginHost& PluginHost::instance()
-{
-    static PluginHost& host = []() -> PluginHost&
-    {
-        // Never destroyed: effects the program still holds at exit may belong to its formats.
-        auto* made = new PluginHost(juce::File());
-        auto& hosted = EffectRegistry::hostedPlugins();
-        hosted.make = [](int typeId)
-        {
-            juce::String ignored;
-            return instance().createEffect(typeId, ignored);
-        };
-        hosted.name = [](int typeId) { return instance().pluginName(typeId); };
-        return *made;
-    }();
-    return host;
-}
-
 PluginHost::PluginHost(const juce::File& folder) : fixedFolder(folder) {}
 
 PluginHost::~PluginHost()
 {
     knownList.removeChangeListener(this);
+    delete managerWindow.getComponent();
+    if (servingHost() == this)
+    {
+        servingHost() = nullptr;
+        EffectRegistry::hostedPlugins() = {};
+    }
+}
+
+void PluginHost::serveHostedEffects()
+{
+    servingHost() = this;
+    auto& hosted = EffectRegistry::hostedPlugins();
+    hosted.make = [](int typeId) -> std::unique_ptr<InsertEffect>
+    {
+        juce::String ignored;
+        return servingHost() != nullptr ? servingHost()->createEffect(typeId, ignored) : nullptr;
+    };
+    hosted.name = [](int typeId)
+    { return servingHost() != nullptr ? servingHost()->pluginName(typeId) : juce::String(); };
 }
 
 juce::File PluginHost::dataFolder()

@@ -59,11 +59,14 @@ public:
     using Instantiator =
         std::function<void(const juce::PluginDescription& description, int pluginId, Completion done)>;
 
-    /** The one host of the program, over `dataFolder`. */
-    static PluginHost& instance();
-    /** A host over a data folder of its own. */
+    /** A host over a data folder of its own; an invalid file means `dataFolder`. */
     explicit PluginHost(const juce::File& folder);
+    /** Closes its Plug-In Manager window; effects it made must be gone by then. */
     ~PluginHost() override;
+
+    /** Makes this host the one that `createEffect` and `effectTypeName` ask for hosted plug-in ids, until
+        it goes or another host takes over. */
+    void serveHostedEffects();
 
     /** The first call registers the formats, reads the preferences, the kept ids and "KnownPlugins.xml",
         purges ARA plug-ins, builds the lists and installs the out-of-process scanner; later calls return
@@ -73,8 +76,8 @@ public:
     /** The user's data folder of the plug-in host ("Tessaro" in the application-data folder); created
         when missing. */
     static juce::File dataFolder();
-    /** Puts the program's own host (and `dataFolder`) in another folder; the tests keep theirs apart
-        from the user's this way. An invalid file goes back to the user's folder. */
+    /** Puts `dataFolder` (and with it every host over no folder of its own) in another folder; the tests keep
+       theirs apart from the user's this way. An invalid file goes back to the user's folder. */
     static void useDataFolder(const juce::File& folder);
     /** The folder this host reads and writes. */
     juce::File folder() const;
@@ -159,8 +162,8 @@ public:
     /** The search panel over the built-in effects (not for instruments) and the listed plug-ins. */
     void listPlugins(juce::Component* anchor, std::function<void(int)> onPick, bool instruments, int scope);
     /** The search panel over entries of the caller's own. */
-    void showSearchPanel(juce::Component* anchor, std::vector<PluginSearch::Entry> entries,
-                         std::function<void(int)> onPick);
+    static void showSearchPanel(juce::Component* anchor, std::vector<PluginSearch::Entry> entries,
+                                std::function<void(int)> onPick);
     /** The entries `listPlugins` shows. */
     std::vector<PluginSearch::Entry> searchEntries(bool instruments) const;
 

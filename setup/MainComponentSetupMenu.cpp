@@ -125,8 +125,7 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addSubMenu(Lang::tr("Pan Law (mono pan + Stereo Pan)"), panLaw);
     menu.addSeparator();
     addUpdateMenuItems(menu);
-    menu.addItem(setupLyricsItem, Lang::tr("Make karaoke lyrics"), true,
-                 Karaoke::Engine::instance().isEnabled());
+    menu.addItem(setupLyricsItem, Lang::tr("Make karaoke lyrics"), true, session.lyricsEngine().isEnabled());
     return menu;
 }
 
@@ -217,7 +216,7 @@ void MainComponent::handleSetupMenuResult(int id)
     }
     else if (id == setupLyricsItem)
     {
-        auto& lyrics = Karaoke::Engine::instance();
+        auto& lyrics = session.lyricsEngine();
         lyrics.setEnabled(!lyrics.isEnabled());
         saveSetting("karaokeLyrics", lyrics.isEnabled());
         if (A11y::screenReaderActive())

@@ -384,8 +384,7 @@ void ChannelStrip::applySettings(const Settings& s)
         // that cannot be had keeps what was stored and is not retried.
         // A stored name that differs from the known plug-in's means the id now names another plug-in:
         // its state must not reach this one.
-        const bool loads =
-            id >= firstHostedId && PluginHost::instance().mayLoadStored(id, s.insertPluginName[slot]);
+        const bool loads = id >= firstHostedId && mixer.plugins().mayLoadStored(id, s.insertPluginName[slot]);
         if (id >= firstHostedId && !loads)
         {
             setInsertEffect(i, nullptr);

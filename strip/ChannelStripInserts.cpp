@@ -121,7 +121,7 @@ void ChannelStrip::insertChosen(int slot)
             // The search panel hands its choice back as if it had been chosen in this slot's menu.
             juce::Component::SafePointer<ChannelStrip> weak(this);
             const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
-            PluginHost::instance().listPlugins(
+            mixer.plugins().listPlugins(
                 &box,
                 [weak, slot](int id)
                 {
@@ -136,9 +136,11 @@ void ChannelStrip::insertChosen(int slot)
         }
         if (a <= lastSortCommandId && a > firstCommandId)
             juce::MessageManager::callAsync(
-                [a]
+                [a, sorted = juce::WeakReference<MixerStrips>(&mixer)]
                 {
-                    auto& host = PluginHost::instance();
+                    if (sorted == nullptr)
+                        return;
+                    auto& host = sorted->plugins();
                     if (a == lastSortCommandId)
                         host.setGroupBuiltIn(!host.groupBuiltIn());
                     else
@@ -159,7 +161,7 @@ void ChannelStrip::insertChosen(int slot)
     updateVisibleInsertSlots(mixer);
     if (fromMenu)
     {
-        PluginHost::instance().addRecent(a);
+        mixer.plugins().addRecent(a);
         applyInsertToOthers(slot, a);
     }
 }
@@ -234,7 +236,7 @@ void ChannelStrip::syncInsertSlots()
         }
         else if (id != state.loadingPluginId)
         {
-            startPluginLoad(i, id, PluginHost::instance().pluginName(id), {}, {}, !state.noAutoEditor);
+            startPluginLoad(i, id, mixer.plugins().pluginName(id), {}, {}, !state.noAutoEditor);
         }
         channel.insertBypassed[(size_t) i].exchange(copies.bypassed[(size_t) i] != 0);
     }
@@ -440,7 +442,7 @@ void ChannelStrip::insertSlotChanged(int slot)
 
     box.clear(juce::dontSendNotification);
     fillInsertChooser(box, slot, selected);
-    auto& host = PluginHost::instance();
+    auto& host = mixer.plugins();
     const auto* described = host.describe(selected);
     const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
     if (selected >= firstPluginId && (described == nullptr || described->isInstrument != instrumentSlot))
@@ -474,7 +476,7 @@ void ChannelStrip::ensureInsertItem(int slot, int id, const juce::String& plugin
         box.addItem(effectTypeName(id), id);
         return;
     }
-    auto& host = PluginHost::instance();
+    auto& host = mixer.plugins();
     auto label = pluginName.isNotEmpty()            ? pluginName
                  : host.pluginName(id).isNotEmpty() ? host.pluginName(id)
                                                     : juce::String("plug-in");

@@ -31,7 +31,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
     const int generation = ++state.loadGeneration;
     state.loadingPluginId = pluginId;
     state.failedPluginId = 0;
-    auto& host = PluginHost::instance();
+    auto& host = mixer.plugins();
     state.pluginName = pluginName.isNotEmpty() ? pluginName : host.pluginName(pluginId);
     state.pendingState = stateText;
     state.keptState = stateText;
@@ -66,7 +66,7 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     if (box.getSelectedId() != pluginId)
         return;
 
-    auto& host = PluginHost::instance();
+    auto& host = mixer.plugins();
     if (effect == nullptr)
     {
         state.failedPluginId = pluginId;

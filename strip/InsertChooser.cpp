@@ -58,7 +58,7 @@ void ChannelStrip::fillInsertChooser(InsertSlotBox& picker, int slot, int select
     const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
     auto& menu = *picker.getRootMenu();
     menu.addItem(InsertChooser::emptyId, Lang::tr("- Empty -"), true, false);
-    auto& host = PluginHost::instance();
+    auto& host = mixer.plugins();
     if (instrumentSlot)
     {
         host.addInsertMenuItems(menu, true, nullptr, selectedId);

@@ -5,19 +5,10 @@
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 
-JUCE_IMPLEMENT_SINGLETON(ListRebuildQueue)
-
 ListRebuildQueue::~ListRebuildQueue()
 {
     stopTimer();
     queued.clear();
-    clearSingletonInstance();
-}
-
-ListRebuildQueue& ListRebuildQueue::instance()
-{
-    // Deleted with the other shutdown objects while the message thread still runs its timers.
-    return *getInstance();
 }
 
 void ListRebuildQueue::enqueue(ChannelStrip& strip, bool full)
@@ -26,7 +17,7 @@ void ListRebuildQueue::enqueue(ChannelStrip& strip, bool full)
     if (strip.rebuildPending)
         return;
     strip.rebuildPending = true;
-    auto& q = instance();
+    auto& q = strip.mixerModel().listRebuilds();
     // Strips deleted while they waited leave nothing to do.
     q.queued.erase(
         std::remove_if(q.queued.begin(), q.queued.end(), [](const auto& e) { return e == nullptr; }),

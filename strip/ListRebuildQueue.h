@@ -9,17 +9,20 @@ class ChannelStrip;
 
 /** Picker rebuilds spread over message-thread ticks: every strip is queued once (a request while it
     waits only widens its rebuild to the send pickers), and a tick stops taking strips once its time box
-    is spent. Nothing is rebuilt while a bulk change still runs. Thread: message */
-class ListRebuildQueue : private juce::Timer, private juce::DeletedAtShutdown
+    is spent. Nothing is rebuilt while a bulk change still runs. Each mixer has one
+    (`MixerStrips::listRebuilds`). Thread: message */
+class ListRebuildQueue : private juce::Timer
 {
 public:
+    ListRebuildQueue() = default;
+    ~ListRebuildQueue() override;
+
     static constexpr int tickIntervalMs = 15;
     /** A tick takes no further strip once this much time has passed since it began. */
     static constexpr double timeBoxMs = 8.0;
 
-    static ListRebuildQueue& instance();
-
-    /** Marks the strip for a rebuild (full: the send pickers as well; flags add up) and queues it once. */
+    /** Marks the strip for a rebuild (full: the send pickers as well; flags add up) and queues it once,
+        in its own mixer's queue. */
     static void enqueue(ChannelStrip& strip, bool full);
 
     /** Queue entries not yet reached, a strip removed meanwhile included. */
@@ -36,12 +39,10 @@ public:
     /** The high-resolution millisecond clock the time box is measured with (replaceable by tests). */
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
-    ~ListRebuildQueue() override;
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(ListRebuildQueue)
-
 private:
-    ListRebuildQueue() = default;
     void timerCallback() override;
 
     std::deque<juce::Component::SafePointer<ChannelStrip>> queued;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ListRebuildQueue)
 };

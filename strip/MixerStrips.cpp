@@ -6,11 +6,25 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "plugins/PluginHost.h"
 #include "strip/ChannelStrip.h"
 
 MixerStrips::MixerStrips() = default;
 
 MixerStrips::~MixerStrips() = default;
+
+PluginHost& MixerStrips::plugins()
+{
+    if (lentPlugins != nullptr)
+        return *lentPlugins;
+    if (ownPlugins == nullptr)
+    {
+        // A mixer on its own, as a test or a tool makes one: its hosted inserts are its host's.
+        ownPlugins = std::make_unique<PluginHost>(juce::File());
+        ownPlugins->serveHostedEffects();
+    }
+    return *ownPlugins;
+}
 
 ChannelStrip* MixerStrips::stripOf(ChannelView* view) noexcept
 {

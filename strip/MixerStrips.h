@@ -4,11 +4,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "mixer/MixerModel.h"
+#include "strip/ListRebuildQueue.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class AudioEngine;
 class ChannelStrip;
+class PluginHost;
 
 /** One mixer's model with the strips that show it: the live strips in the mixer's order, the strips on
     their way out, the selection as strips, the anchors and targets of gestures, the drags in progress
@@ -97,6 +101,18 @@ public:
     /** The system's MIDI inputs; empty asks the framework. */
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
 
+    // What the session lends the strips ----------------------------------------------------------------
+
+    /** The plug-in host the strips' insert menus list and load from: the one handed over, else one of
+        this mixer's own over the user's data folder, made when first asked for. */
+    PluginHost& plugins();
+    void usePluginHost(PluginHost* host) noexcept { lentPlugins = host; }
+    /** The picker rebuilds of this mixer's strips, spread over ticks. */
+    ListRebuildQueue& listRebuilds() noexcept { return rebuilds; }
+    /** The engine that plays the strips' channels; null when none was handed over. */
+    AudioEngine* engine() const noexcept { return lentEngine; }
+    void useEngine(AudioEngine* audio) noexcept { lentEngine = audio; }
+
 protected:
     void relayoutViews() override;
     void showFadersAsKnobs(bool knobs) override;
@@ -117,6 +133,10 @@ private:
     SendDragSource sendDrag;
     bool spreadingInsert = false;
     juce::String signature;
+    PluginHost* lentPlugins = nullptr;
+    std::unique_ptr<PluginHost> ownPlugins;
+    AudioEngine* lentEngine = nullptr;
+    ListRebuildQueue rebuilds;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStrips)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerStrips)

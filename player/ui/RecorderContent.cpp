@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "karaoke/LyricsEngine.h"
 #include "app/WindowPlace.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
@@ -46,7 +47,9 @@ void VolumeKnob::mouseUp(const juce::MouseEvent&)
 Content::Content(Host hostRecord)
     : host(std::move(hostRecord)),
       ownModel(host.model == nullptr ? std::make_unique<PlayerLib::PlayerModel>(host.player) : nullptr),
-      model(host.model != nullptr ? *host.model : *ownModel), library(model.library())
+      model(host.model != nullptr ? *host.model : *ownModel),
+      ownLyrics(host.lyrics == nullptr ? std::make_unique<Karaoke::Engine>() : nullptr),
+      lyrics(host.lyrics != nullptr ? *host.lyrics : *ownLyrics), library(model.library())
 {
     formats.registerBasicFormats();
     model.work().addListener(this);

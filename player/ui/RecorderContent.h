@@ -415,6 +415,10 @@ public:
     std::unique_ptr<PlayerLib::PlayerModel> ownModel;
     /** The library and player this content shows and drives. */
     PlayerLib::PlayerModel& model;
+    /** The lyrics engine of a content made without one. */
+    std::unique_ptr<Karaoke::Engine> ownLyrics;
+    /** The lyrics engine that makes the lyrics of this library's Karaoke playlist. */
+    Karaoke::Engine& lyrics;
     /** The model's library record. */
     PlayerLib::Library& library;
     /** The model's change count the list last showed: a change made elsewhere refreshes it. */

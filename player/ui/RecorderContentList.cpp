@@ -43,7 +43,6 @@ void Content::syncKaraoke()
                                    : file.getFileNameWithoutExtension();
             jobs.push_back({key, file.getFullPathName(), title});
         }
-    auto& lyrics = Karaoke::Engine::instance();
     lyrics.setLibraryFolder(folder);
     lyrics.setQueue(std::move(jobs));
 }

@@ -12,12 +12,13 @@ namespace RecorderUi
 {
 void Content::makeLyricsViews()
 {
-    lyricsChangeCount = Karaoke::Engine::instance().changeCount.load();
+    lyricsChangeCount = lyrics.changeCount.load();
     lyricsToggle.onClick = [this] { compactShowLyrics(lyricsToggle.getToggleState()); };
     Karaoke::Feed feed;
     auto full = lyricsFeed(false);
     feed.songFile = std::move(full.songFile);
     feed.playPosition = std::move(full.playPosition);
+    feed.lyricsEngine = std::move(full.lyricsEngine);
     subtitleBar.setFeed(std::move(feed));
     subtitleBar.onActiveChanged = [this] { resized(); };
     addChildComponent(subtitleBar);
@@ -26,6 +27,7 @@ void Content::makeLyricsViews()
 Karaoke::Feed Content::lyricsFeed(bool seek)
 {
     Karaoke::Feed feed;
+    feed.lyricsEngine = [this] { return &lyrics; };
     // The engine knows a song by its library key.
     feed.songFile = [this] { return isSongLoaded() ? libraryKey(model.playerFile()) : juce::String(); };
     feed.songTitle = [this]
@@ -82,7 +84,7 @@ void Content::showLyricsEditor()
         return;
     }
     const auto song = isSongLoaded() ? libraryKey(model.playerFile()) : juce::String();
-    const auto file = song.isEmpty() ? juce::String() : Karaoke::Engine::instance().lyricsFileFor(song);
+    const auto file = song.isEmpty() ? juce::String() : lyrics.lyricsFileFor(song);
     if (file.isEmpty() || !juce::File(file).existsAsFile())
     {
         setStatusText(Lang::tr("This song has no lyrics yet"));
@@ -174,7 +176,7 @@ void Content::offerLyrics(const juce::String& songFile)
                     content->refreshSongs({});
                 }
                 else
-                    Karaoke::Engine::instance().makeAgain(key);
+                    content->lyrics.makeAgain(key);
                 content->setStatusText(
                     Lang::tr("The lyrics are being made: the song is in the Karaoke playlist."));
             }),
@@ -188,9 +190,8 @@ bool Content::importLyrics(const juce::String& songFile, const juce::File& lrc)
     const auto title = found != library.songs.end() && found->second.title.isNotEmpty()
                            ? found->second.title
                            : juce::File(songFile).getFileNameWithoutExtension();
-    auto& engine = Karaoke::Engine::instance();
-    engine.setLibraryFolder(playerFolder());
-    if (!engine.importLyrics({key, songFile, title}, lrc))
+    lyrics.setLibraryFolder(playerFolder());
+    if (!lyrics.importLyrics({key, songFile, title}, lrc))
     {
         setStatusText(Lang::tr("No timed lyrics in ") + lrc.getFileName());
         return false;
@@ -213,7 +214,7 @@ void Content::layoutSubtitleBar()
 
 void Content::followLyricsEngine()
 {
-    const int count = Karaoke::Engine::instance().changeCount.load();
+    const int count = lyrics.changeCount.load();
     if (count == lyricsChangeCount)
         return;
     lyricsChangeCount = count;
@@ -222,7 +223,7 @@ void Content::followLyricsEngine()
 
 juce::String Content::lyricsSuffix(const juce::String& file) const
 {
-    const auto& engine = Karaoke::Engine::instance();
+    const auto& engine = lyrics;
     const auto key = libraryKey(file);
     switch (engine.jobState(key))
     {

@@ -35,6 +35,7 @@ void Content::followVideo()
         Karaoke::Feed feed;
         feed.songFile = [this] { return isSongLoaded() ? libraryKey(model.playerFile()) : juce::String(); };
         feed.playPosition = [this] { return playProgress(); };
+        feed.lyricsEngine = [this] { return &lyrics; };
         w.body.subtitleBar.setFeed(std::move(feed));
         juce::Component::SafePointer<Content> weak(this);
         w.onClosed = [this, weak]

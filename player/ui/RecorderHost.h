@@ -9,6 +9,10 @@ class ArmRecorder;
 class RetroPlayer;
 class RetroRecorder;
 
+namespace Karaoke
+{
+class Engine;
+}
 namespace PlayerLib
 {
 class PlayerModel;
@@ -30,6 +34,8 @@ struct Host
     RetroRecorder* retro = nullptr;
     /** The library and player model the window shows; null makes the window one of its own. */
     PlayerLib::PlayerModel* model = nullptr;
+    /** The session's lyrics engine; null makes the window one of its own. */
+    Karaoke::Engine* lyrics = nullptr;
     /** May be null; its gain is the playback volume. */
     RetroPlayer* player = nullptr;
     /** The Player folder: Library.json, imported copies and takes. */

@@ -34,7 +34,7 @@ juce::StringArray texts(const Karaoke::Lyrics& lyrics)
     return out;
 }
 
-/** A lyric file of five lines in a library of the process-wide lyrics engine, an editor on it, and a
+/** A lyric file of five lines in a library of the feed's lyrics engine, an editor on it, and a
     feed whose song and position the test sets. "edited.wav" is the song of the file; the engine holds a
     status for it (a failed model download), so it can be made again. */
 class LyricsEditing : public WindowManagedTest, protected LyricsTestFeed
@@ -54,7 +54,6 @@ protected:
                         line({"nine", "ten"}, 8.0, 9.0), line({"eleven", "twelve"}, 11.0, 12.4)};
         ASSERT_TRUE(Karaoke::writeTextFile(file(), Karaoke::writeLrc(lyrics)));
         writeFile(library.getChildFile("Lyrics/index.json"), "{\"edited.wav\": \"edited.lrc\"}");
-        auto& engine = Karaoke::Engine::instance();
         engine.setLibraryFolder(library);
         Karaoke::Engine::modelSource() = {server.base() + "/", 10, juce::String::repeatedString("0", 64)};
         server.set("/ggml-base.bin", {404, "gone"});
@@ -69,7 +68,7 @@ protected:
         if (library != juce::File())
         {
             Karaoke::Engine::modelSource() = saved;
-            Karaoke::Engine::instance().setLibraryFolder({});
+            engine.setLibraryFolder({});
         }
         WindowManagedTest::TearDown();
     }
@@ -324,12 +323,12 @@ TEST_F(LyricsEditing, RegenerateAndTheLanguageActOnTheEditedSongAfterThePlayerMo
     song = "other.wav";
 
     e.songLanguageBox.setSelectedId(Karaoke::languageCodes().indexOf("en") + 2, juce::sendNotificationSync);
-    EXPECT_EQ(Karaoke::Engine::instance().songLanguage("edited.wav"), "en");
-    EXPECT_EQ(Karaoke::Engine::instance().songLanguage("other.wav"), "");
+    EXPECT_EQ(engine.songLanguage("edited.wav"), "en");
+    EXPECT_EQ(engine.songLanguage("other.wav"), "");
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Cancel"));
     EXPECT_TRUE(e.isDirty()) << "Cancel keeps the lines and the mark";
-    EXPECT_EQ(Karaoke::Engine::instance().jobState("edited.wav"), Karaoke::Engine::failed);
+    EXPECT_EQ(engine.jobState("edited.wav"), Karaoke::Engine::failed);
 
     e.askRegenerate();
     ASSERT_TRUE(Alerts::waitForCount(1));
@@ -337,12 +336,12 @@ TEST_F(LyricsEditing, RegenerateAndTheLanguageActOnTheEditedSongAfterThePlayerMo
     EXPECT_TRUE(Alerts::message(*alert).contains(
         "Make the lyrics again from the song? Your changes to them are replaced."));
     EXPECT_TRUE(Alerts::press(*alert, "Regenerate"));
-    EXPECT_EQ(Karaoke::Engine::instance().jobState("edited.wav"), Karaoke::Engine::waiting);
-    EXPECT_EQ(Karaoke::Engine::instance().jobState("other.wav"), Karaoke::Engine::none);
+    EXPECT_EQ(engine.jobState("edited.wav"), Karaoke::Engine::waiting);
+    EXPECT_EQ(engine.jobState("other.wav"), Karaoke::Engine::none);
     EXPECT_FALSE(e.isDirty()) << "the lines are to be replaced by the new file";
 
     // Regression: the mark went even when the engine would make nothing.
-    Karaoke::Engine::instance().setSongLanguage("edited.wav", {});
+    engine.setSongLanguage("edited.wav", {});
     editor = std::make_unique<Karaoke::LyricsEditor>(feed(), file());
     EXPECT_EQ(editor->song(), "other.wav");
     editor->list.selectRow(0);

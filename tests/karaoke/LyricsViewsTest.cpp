@@ -24,7 +24,7 @@ Karaoke::Line line(const juce::StringArray& words, double start, double step)
     return made;
 }
 
-/** The process-wide lyrics engine on a library of its own, with songs in each state: "sung.wav" has a
+/** The feed's lyrics engine on a library of its own, with songs in each state: "sung.wav" has a
     lyric file (lines from 10 s), "waiting.wav" waits its turn, "making.wav" is
     downloading it and "failed.wav" failed. Its settings are put back at the end. */
 class LyricsViews : public ::testing::Test, protected LyricsTestFeed
@@ -40,7 +40,6 @@ protected:
                         line({"third"}, 14.0, 0.5)};
         ASSERT_TRUE(writeLyrics(lyrics));
         writeFile(library.getChildFile("Lyrics/index.json"), "{\"sung.wav\": \"sung.lrc\"}");
-        auto& engine = Karaoke::Engine::instance();
         engine.setLibraryFolder(library);
 
         const std::string model(2000, 'm');
@@ -61,7 +60,7 @@ protected:
     void TearDown() override
     {
         Karaoke::Engine::modelSource() = saved;
-        Karaoke::Engine::instance().setLibraryFolder({});
+        engine.setLibraryFolder({});
     }
 
     bool writeLyrics(const Karaoke::Lyrics& lyrics)

@@ -324,7 +324,8 @@ TEST_F(MainCallbacks, RenamedPortsAreSavedAndTheStripsRebuildTheirLists)
     EXPECT_TRUE(MixerSettingsFile::saved(home, "ioNames").contains("Kick In"));
     EXPECT_EQ(MixerSettingsFile::saved(home, "namesFollowHardware"), "1");
     bool full = false;
-    EXPECT_TRUE(ListRebuildQueue::instance().isQueued(*main->getStrips().front(), full));
+    auto& strip = *main->getStrips().front();
+    EXPECT_TRUE(strip.mixerModel().listRebuilds().isQueued(strip, full));
     EXPECT_TRUE(full);
     IoNames::fromJson({});
 }

@@ -12,6 +12,7 @@
 #include "strip/StripControls.h"
 #include "strip/StripButtons.h"
 #include "support/ColourMatch.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ScaleGuard.h"
@@ -178,6 +179,36 @@ TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
     EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stage");
     second.reset();
     EXPECT_EQ(AudioEngine::instance(), nullptr);
+}
+
+// Two sessions in one process each keep their plug-in host and lyrics engine: a choice made in one
+// window's Setup menu is not the other window's.
+TEST(MainComponent, TwoSessionsSideBySideShareNoPluginHostAndNoLyricsEngine)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    const auto ticked = [](MainComponent& main, int id)
+    { return MenuItems::find(main.setupMenu(), id)->isTicked; };
+    ASSERT_TRUE(ticked(*first, MainComponent::setupLyricsItem));
+    ASSERT_TRUE(ticked(*second, MainComponent::setupLyricsItem));
+    ASSERT_TRUE(ticked(*first, MainComponent::pluginsByCategoryItem));
+    ASSERT_TRUE(ticked(*second, MainComponent::pluginsByCategoryItem));
+
+    first->handleSetupMenuResult(MainComponent::setupLyricsItem);
+    first->handleSetupMenuResult(MainComponent::pluginsByMakerItem);
+    EXPECT_FALSE(ticked(*first, MainComponent::setupLyricsItem));
+    EXPECT_TRUE(ticked(*first, MainComponent::pluginsByMakerItem));
+    EXPECT_TRUE(ticked(*second, MainComponent::setupLyricsItem)) << "the other session still makes lyrics";
+    EXPECT_TRUE(ticked(*second, MainComponent::pluginsByCategoryItem)) << "the other host lists as it did";
+
+    // The strips list and load from their own session's host.
+    auto* master = second->findStrip(ChannelType::master, 1);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(&master->mixerModel().plugins(), &second->getSession().pluginHost());
+    EXPECT_NE(&first->getSession().pluginHost(), &second->getSession().pluginHost());
+    first.reset();
+    EXPECT_TRUE(ticked(*second, MainComponent::setupLyricsItem));
 }
 
 TEST(MainComponent, StripStatusButtonsFollowTheStoredAndTheNewlyChosenTheme)

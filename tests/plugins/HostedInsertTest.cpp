@@ -76,7 +76,7 @@ protected:
 
 TEST_F(HostedInsert, APluginOnAStripIsCompensatedForItsLatencyAndKeyedByAnotherChannel)
 {
-    TestPlugins::ScannedGain gain;
+    TestPlugins::ScannedGain gain{mixer.plugins()};
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
@@ -133,7 +133,7 @@ TEST_F(HostedInsert, APluginOnAStripIsCompensatedForItsLatencyAndKeyedByAnotherC
 
 TEST_F(HostedInsert, APluginsStateTravelsInTheStoredSettingsAndIsHeardAgainAfterReloading)
 {
-    TestPlugins::ScannedGain gain;
+    TestPlugins::ScannedGain gain{mixer.plugins()};
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     juce::String stored;
@@ -191,7 +191,7 @@ TEST_F(HostedInsert, APluginsStateTravelsInTheStoredSettingsAndIsHeardAgainAfter
 // Guards against the mixer model's held record missing a change made inside a hosted plug-in.
 TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
 {
-    TestPlugins::ScannedGain gain;
+    TestPlugins::ScannedGain gain{mixer.plugins()};
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
@@ -226,7 +226,7 @@ TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
 // Guards against a stored plug-in id that now names another plug-in loading with the stored state.
 TEST_F(HostedInsert, AStoredIdWhosePluginNameDiffersDoesNotLoad)
 {
-    TestPlugins::ScannedGain gain;
+    TestPlugins::ScannedGain gain{mixer.plugins()};
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1);

@@ -62,7 +62,7 @@ protected:
 TEST_F(PluginEditor, ThePluginsOwnEditorOpensInTheEffectWindowAndASecondViewGetsTheGenericEditor)
 {
     X11Support::tolerateXErrors();
-    const TestPlugins::ScannedGain gain;
+    const TestPlugins::ScannedGain gain{mixer.plugins()};
     const int id = gain.id;
     ASSERT_NE(id, 0);
 

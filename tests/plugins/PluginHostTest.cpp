@@ -232,7 +232,9 @@ TEST(PluginHost, PreferencesStartAtTheirDefaultsAndEveryChangeIsWrittenAtOnce)
 
 TEST(PluginHost, TheEffectFactoryNamesAndMakesHostedIdsThroughTheProgramsHost)
 {
-    auto& host = PluginHost::instance();
+    const TempFolder folder;
+    PluginHost host(folder.folder);
+    host.serveHostedEffects();
     const int id =
         host.addKnownPlugin(PluginHost::Description{"Named Thing", "/x/Named.vst3", "M", "Fx", false});
     EXPECT_EQ(effectTypeName(id), "Named Thing");
@@ -240,4 +242,23 @@ TEST(PluginHost, TheEffectFactoryNamesAndMakesHostedIdsThroughTheProgramsHost)
     EXPECT_EQ(createEffect(id), nullptr) << "no such file to load";
     host.clearKnownPlugins();
     EXPECT_EQ(effectTypeName(id), "Plug-In");
+}
+
+TEST(PluginHost, HostsShareNoKnownPluginAndTheFactoryAsksOnlyAHostThatStillServes)
+{
+    const TempFolder folderA, folderB;
+    auto a = std::make_unique<PluginHost>(folderA.folder);
+    PluginHost b(folderB.folder);
+    a->serveHostedEffects();
+    const int id = a->addKnownPlugin(PluginHost::Description{"Only In A", "/x/OnlyA.vst3", "M", "Fx", false});
+    EXPECT_TRUE(a->isPluginId(id));
+    EXPECT_FALSE(b.isPluginId(id));
+    EXPECT_EQ(effectTypeName(id), "Only In A");
+
+    b.serveHostedEffects();
+    EXPECT_EQ(effectTypeName(id), "Plug-In") << "the serving host does not know it";
+    a->serveHostedEffects();
+    a.reset();
+    EXPECT_EQ(effectTypeName(id), "Plug-In") << "a host that went names nothing";
+    EXPECT_EQ(createEffect(id), nullptr);
 }

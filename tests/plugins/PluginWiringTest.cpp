@@ -12,7 +12,7 @@
 TEST(PluginWiring, TheSetupMenuOpensThePluginManagerAndSwitchesTheInsertMenusListing)
 {
     MainWindowRig rig;
-    auto& host = PluginHost::instance();
+    auto& host = rig.main->getSession().pluginHost();
     const auto manager = MenuItems::find(rig.main->setupMenu(), MainComponent::pluginManagerItem);
     ASSERT_TRUE(manager.has_value());
     EXPECT_EQ(manager->text, "Plug-In Manager");
@@ -43,10 +43,10 @@ protected:
 
 TEST_F(PluginSearchFromSlot, ASearchItemOfTheSlotMenuOpensThePanelAndItsChoiceLoadsIntoTheSlot)
 {
-    const TestPlugins::ScannedGain gain;
+    const TestPlugins::ScannedGain gain{mixer.plugins()};
     const int id = gain.id;
     ASSERT_NE(id, 0);
-    auto& host = PluginHost::instance();
+    auto& host = mixer.plugins();
 
     StripMixer mix{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);

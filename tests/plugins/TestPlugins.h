@@ -73,17 +73,18 @@ inline int idOfBundle(const PluginHost& host, const juce::String& bundleName)
             return id;
     return 0;
 }
-/** The program's host with the tests' gain plug-in scanned in; emptied again at the end. */
+/** A host with the tests' gain plug-in scanned in; emptied again at the end. */
 struct ScannedGain
 {
-    ScannedGain()
+    explicit ScannedGain(PluginHost& into) : host(into)
     {
         install(plugs.folder, "TessaroTestGain");
-        scanFolder(PluginHost::instance(), plugs.folder);
-        id = idOfBundle(PluginHost::instance(), "TessaroTestGain");
+        scanFolder(host, plugs.folder);
+        id = idOfBundle(host, "TessaroTestGain");
     }
-    ~ScannedGain() { PluginHost::instance().clearKnownPlugins(); }
+    ~ScannedGain() { host.clearKnownPlugins(); }
 
+    PluginHost& host;
     ScanSetup scan;
     TempFolder plugs;
     int id = 0;

@@ -210,19 +210,19 @@ TEST_F(SetupMenu, TheOtherPrecisionAnsweredLaterIsPendingUntilThePrecisionInUseI
 
 TEST_F(SetupMenu, KaraokeLyricsAreSwitchedStoredAndReadBackAtTheNextStart)
 {
-    auto& lyrics = Karaoke::Engine::instance();
-    EXPECT_TRUE(lyrics.isEnabled());
+    auto* lyrics = &main().getSession().lyricsEngine();
+    EXPECT_TRUE(lyrics->isEnabled());
     EXPECT_TRUE(item(MainComponent::setupLyricsItem)->isTicked);
     main().handleSetupMenuResult(MainComponent::setupLyricsItem);
-    EXPECT_FALSE(lyrics.isEnabled());
+    EXPECT_FALSE(lyrics->isEnabled());
     EXPECT_FALSE(item(MainComponent::setupLyricsItem)->isTicked);
     EXPECT_EQ(saved("karaokeLyrics"), "0");
 
-    lyrics.setEnabled(true);
     restart();
-    EXPECT_FALSE(lyrics.isEnabled());
+    lyrics = &main().getSession().lyricsEngine();
+    EXPECT_FALSE(lyrics->isEnabled());
     main().handleSetupMenuResult(MainComponent::setupLyricsItem);
-    EXPECT_TRUE(lyrics.isEnabled());
+    EXPECT_TRUE(lyrics->isEnabled());
     EXPECT_EQ(saved("karaokeLyrics"), "1");
 }
 

@@ -362,7 +362,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
         EXPECT_EQ(a->captureSettings().inputId, IoRouting::inputPairId(3));
         EXPECT_EQ(a->inputBox().getNumItems(), 1) << "only the chosen pair";
         EXPECT_EQ(mixer.visibleInsertRows(), rowsBefore) << "no all-strip refresh inside";
-        auto& queue = ListRebuildQueue::instance();
+        auto& queue = mixer.listRebuilds();
         EXPECT_EQ(queue.pending(), 3) << "each strip once, however often it was applied";
         bool full = false;
         EXPECT_TRUE(queue.isQueued(*a, full));
@@ -372,7 +372,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
         queue.flush();
         EXPECT_EQ(queue.pending(), 3) << "nothing is rebuilt while the bulk change runs";
     }
-    ASSERT_TRUE(pumpMessagesUntil([] { return ListRebuildQueue::instance().pending() == 0; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.listRebuilds().pending() == 0; }));
     for (auto* strip : {a.get(), b.get()})
     {
         EXPECT_EQ(hardwareRows(strip->inputBox()), 12) << "8 mono inputs, 4 pairs";

@@ -28,16 +28,19 @@ std::vector<int> itemIds(const juce::PopupMenu& menu)
 /** Restores the host's grouping preference. */
 struct GroupingGuard
 {
-    bool saved = PluginHost::instance().groupBuiltIn();
-    ~GroupingGuard() { PluginHost::instance().setGroupBuiltIn(saved); }
+    explicit GroupingGuard(PluginHost& plugins) : host(plugins) {}
+    ~GroupingGuard() { host.setGroupBuiltIn(saved); }
+    PluginHost& host;
+    bool saved = host.groupBuiltIn();
 };
 } // namespace
 
 TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithoutImaging)
 {
-    GroupingGuard guard;
-    PluginHost::instance().setGroupBuiltIn(false);
     MixerStrips mixer;
+    auto& host = mixer.plugins();
+    GroupingGuard guard{host};
+    host.setGroupBuiltIn(false);
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto& picker = voice.insertBox(1);
     picker.clear(juce::dontSendNotification);
@@ -56,9 +59,9 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
     EXPECT_EQ(InsertChooser::builtInEntries().size(), 59u);
     EXPECT_NE(findItem(*builtIn->subMenu, "Env Shaper"), nullptr);
     EXPECT_TRUE(findItem(*builtIn->subMenu, "Delay")->isTicked);
-    EXPECT_EQ(PluginHost::instance().builtInCatalogue().size(), 61u);
+    EXPECT_EQ(host.builtInCatalogue().size(), 61u);
 
-    PluginHost::instance().setGroupBuiltIn(true);
+    host.setGroupBuiltIn(true);
     picker.clear(juce::dontSendNotification);
     voice.fillInsertChooser(picker, 1, 6);
     const auto grouped = *picker.getRootMenu();
@@ -109,14 +112,15 @@ TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLab
 TEST(InsertChooser, SortingCommandsNeverStayChosenAndFlipTheHostsPreference)
 {
     MixerStrips mixer;
-    GroupingGuard guard;
-    PluginHost::instance().setGroupBuiltIn(false);
+    auto& host = mixer.plugins();
+    GroupingGuard guard{host};
+    host.setGroupBuiltIn(false);
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(4, juce::sendNotificationSync);
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(0x3FFFFF03, juce::sendNotificationSync);
     EXPECT_EQ(voice.insertId(0), 1) << "back to what the slot holds: nothing yet";
-    EXPECT_TRUE(pumpMessagesUntil([] { return PluginHost::instance().groupBuiltIn(); }, 5000))
+    EXPECT_TRUE(pumpMessagesUntil([&] { return host.groupBuiltIn(); }, 5000))
         << "the switch turns grouping on";
 }

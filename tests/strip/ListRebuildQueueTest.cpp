@@ -17,10 +17,12 @@ namespace
 /** Puts the queue's clock back whatever a test set. */
 struct ClockGuard
 {
+    explicit ClockGuard(ListRebuildQueue& timed) : queue(timed) {}
     ~ClockGuard()
     {
-        ListRebuildQueue::instance().clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+        queue.clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     }
+    ListRebuildQueue& queue;
 };
 
 /** Strips inside one mixer; none is rebuilt until a test asks. */
@@ -34,7 +36,7 @@ struct Mixer
             strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i + 1));
             area.addAndMakeVisible(*strips.back());
         }
-        ListRebuildQueue::instance().flush();
+        mixer.listRebuilds().flush();
     }
     juce::Component area;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
@@ -57,9 +59,9 @@ int rowOf(juce::ComboBox& box, int id)
 TEST(ListRebuildQueue, EachTickStopsTakingStripsOnceItsTimeBoxIsSpent)
 {
     MixerStrips mixer;
-    ClockGuard guard;
+    ClockGuard guard{mixer.listRebuilds()};
     Mixer m(mixer, 200);
-    auto& queue = ListRebuildQueue::instance();
+    auto& queue = mixer.listRebuilds();
     double now = 0.0;
     std::vector<double> rebuildTimes;
     // Each look at the clock costs 1.5 ms of the tick: a slow rebuild.
@@ -89,7 +91,7 @@ TEST(ListRebuildQueue, AStripIsQueuedOnceWithTheWidestRebuildAndSkippedWhenGoneO
 {
     MixerStrips mixer;
     Mixer m(mixer, 3);
-    auto& queue = ListRebuildQueue::instance();
+    auto& queue = mixer.listRebuilds();
     auto& a = *m.strips[0];
     ListRebuildQueue::enqueue(a, false);
     ListRebuildQueue::enqueue(a, true);
@@ -112,7 +114,7 @@ TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsThe
 {
     MixerStrips mixer;
     IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
-    auto& queue = ListRebuildQueue::instance();
+    auto& queue = mixer.listRebuilds();
     const int bus3 = IoRouting::sendIdForBus(3);
     struct Case
     {
@@ -155,4 +157,21 @@ TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsThe
         EXPECT_FALSE(b.rebuildPending) << k.what << ": nothing changed, nothing rebuilt";
     }
     IoNames::hardwareOutputNames.clear();
+}
+
+// Each mixer rebuilds its own strips: a flush of one mixer's queue leaves another mixer's strips waiting.
+TEST(ListRebuildQueue, TwoMixersSideBySideQueueAndFlushOnlyTheirOwnStrips)
+{
+    MixerStrips first, second;
+    Mixer a(first, 2), b(second, 2);
+    ListRebuildQueue::enqueue(*a.strips[0], true);
+    ListRebuildQueue::enqueue(*b.strips[0], true);
+    ListRebuildQueue::enqueue(*b.strips[1], false);
+    EXPECT_EQ(first.listRebuilds().pending(), 1);
+    EXPECT_EQ(second.listRebuilds().pending(), 2);
+    first.listRebuilds().flush();
+    EXPECT_EQ(waiting(a), 0);
+    EXPECT_EQ(waiting(b), 2) << "the other mixer's strips still wait for their own queue";
+    second.listRebuilds().flush();
+    EXPECT_EQ(waiting(b), 0);
 }

@@ -33,9 +33,8 @@ private:
 /** A plug-in format for the test: every request waits until the test answers it. */
 struct TestFormat
 {
-    TestFormat()
+    explicit TestFormat(PluginHost& into) : host(into)
     {
-        auto& host = PluginHost::instance();
         first = host.addKnownPlugin({"Half Gain", "test.half", "Tessaro Tests", "Dynamics", false});
         second = host.addKnownPlugin({"Other Half", "test.other", "Tessaro Tests", "Dynamics", false});
         host.instantiate = [this](const juce::PluginDescription&, int id, PluginHost::Completion done) {
@@ -44,7 +43,6 @@ struct TestFormat
     }
     ~TestFormat()
     {
-        auto& host = PluginHost::instance();
         host.instantiate = nullptr;
         host.clearKnownPlugins();
     }
@@ -66,6 +64,7 @@ struct TestFormat
         int id;
         PluginHost::Completion done;
     };
+    PluginHost& host;
     std::vector<Request> requests;
     int first = 0, second = 0;
     int deletions = 0;
@@ -89,7 +88,7 @@ double levelDb(StripMixer& mix)
 
 TEST_F(PluginLoad, APluginLoadsAsynchronouslyOnEveryTargetAndOpensItsEditorOnlyWhereChosen)
 {
-    TestFormat format;
+    TestFormat format{mixer.plugins()};
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     for (auto* s : {&a, &b})
@@ -131,7 +130,7 @@ TEST_F(PluginLoad, APluginLoadsAsynchronouslyOnEveryTargetAndOpensItsEditorOnlyW
 
 TEST_F(PluginLoad, ALateAnswerForASlotThatMovedOnIsDeletedUntouched)
 {
-    TestFormat format;
+    TestFormat format{mixer.plugins()};
     StripMixer mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
@@ -164,7 +163,7 @@ TEST_F(PluginLoad, ALateAnswerForASlotThatMovedOnIsDeletedUntouched)
 
 TEST_F(PluginLoad, AFailedLoadIsReportedOnceAndNotRetriedUntilTheSlotIsCleared)
 {
-    TestFormat format;
+    TestFormat format{mixer.plugins()};
     StripMixer mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());

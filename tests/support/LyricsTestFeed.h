@@ -1,13 +1,15 @@
 #pragma once
 
+#include "karaoke/LyricsEngine.h"
 #include "karaoke/LyricsFeed.h"
 
 #include <vector>
 
-/** A player as the lyrics views see it: the song and position are the test's to set, and the seeks are
-    recorded. */
+/** A player as the lyrics views see it: the song and position are the test's to set, the seeks are
+    recorded, and the lyrics engine is one of its own. */
 struct LyricsTestFeed
 {
+    Karaoke::Engine engine;
     juce::String song;
     double position = 0.0;
     std::vector<double> seeks;
@@ -19,6 +21,7 @@ struct LyricsTestFeed
         f.songTitle = [this] { return "Title of " + song; };
         f.playPosition = [this] { return position; };
         f.seekTo = [this](double s) { seeks.push_back(s); };
+        f.lyricsEngine = [this] { return &engine; };
         return f;
     }
 };

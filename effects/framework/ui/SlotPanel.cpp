@@ -238,12 +238,12 @@ void SlotPanel::chooserChanged()
         chooser.setSelectedId(t >= 0 ? t + 2 : emptyItemId, juce::dontSendNotification);
         refreshing = false;
         juce::Component::SafePointer<SlotPanel> weak(this);
-        PluginHost::instance().showSearchPanel(&chooser, searchEntries(),
-                                               [weak](int picked)
-                                               {
-                                                   if (auto* self = weak.getComponent())
-                                                       self->choose(picked);
-                                               });
+        PluginHost::showSearchPanel(&chooser, searchEntries(),
+                                    [weak](int picked)
+                                    {
+                                        if (auto* self = weak.getComponent())
+                                            self->choose(picked);
+                                    });
         return;
     }
     choose(id);

@@ -228,13 +228,13 @@ TEST(MediaLyrics, TheSongListNamesTheLyricsStateOfKaraokeSongs)
     const auto plain = content.rows[(size_t) rig.row("Plain.wav")].file;
     EXPECT_EQ(content.lyricsSuffix(song), "") << "not in the Karaoke playlist";
 
-    const int before = Karaoke::Engine::instance().changeCount.load();
+    const int before = content.lyrics.changeCount.load();
     content.addToPlaylist("Karaoke", {song});
     EXPECT_EQ(content.lyricsSuffix(song), "  (lyrics ready)") << "its complete lyric file is kept";
     EXPECT_EQ(content.lyricsSuffix(plain), "");
-    EXPECT_NE(Karaoke::Engine::instance().changeCount.load(), before);
+    EXPECT_NE(content.lyrics.changeCount.load(), before);
     content.timerCallback();
-    EXPECT_EQ(content.lyricsChangeCount, Karaoke::Engine::instance().changeCount.load());
+    EXPECT_EQ(content.lyricsChangeCount, content.lyrics.changeCount.load());
 }
 
 TEST_F(MediaLyricsWindows, EditOnASongWithoutLyricsOffersToMakeThemOrToTakeTheLrcFileBesideIt)
