@@ -760,21 +760,4 @@ void Window::closeButtonPressed()
         onClose();
 }
 
-void Window::moved()
-{
-    juce::DocumentWindow::moved();
-    reportBounds();
-}
-
-void Window::resized()
-{
-    juce::DocumentWindow::resized();
-    reportBounds();
-}
-
-void Window::reportBounds()
-{
-    if (isVisible() && onBoundsChanged)
-        onBoundsChanged(getBounds());
-}
 } // namespace ChannelSidebarUi

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowBoundsWatch.h"
 #include "docks/ChannelSidebarSections.h"
 
 #include <functional>
@@ -203,11 +204,13 @@ public:
     Panel* getPanel() const noexcept;
 
     void closeButtonPressed() override;
-    void moved() override;
-    void resized() override;
 
 private:
-    void reportBounds();
+    WindowPlace::BoundsWatch boundsWatch{*this, [this](juce::Rectangle<int> bounds)
+                                         {
+                                             if (onBoundsChanged)
+                                                 onBoundsChanged(bounds);
+                                         }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };

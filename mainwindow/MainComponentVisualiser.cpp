@@ -30,11 +30,7 @@ VisualiserUi::Host MainComponent::makeVisHost()
     host.saveMode = [store](int mode) { store("visMode", mode); };
     host.loadFollowBpm = [truth] { return truth("visFollowBpm"); };
     host.saveFollowBpm = [store](bool on) { store("visFollowBpm", on); };
-    host.saveBounds = [store](juce::Rectangle<int> r)
-    {
-        store("visBounds", juce::String(r.getX()) + " " + juce::String(r.getY()) + " " +
-                               juce::String(r.getWidth()) + " " + juce::String(r.getHeight()));
-    };
+    host.saveBounds = [store](juce::Rectangle<int> r) { store("visBounds", WindowPlace::toText(r)); };
     host.loadTempoSource = [integer] { return integer("visTempoSource", 0); };
     host.saveTempoSource = [store](int source) { store("visTempoSource", source); };
     host.monitorTempo = [this] { return engine.getMonitorTempo(); };

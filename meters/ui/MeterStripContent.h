@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowBoundsWatch.h"
 #include "app/WindowPlace.h"
 
 #include <array>
@@ -257,15 +258,11 @@ public:
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;
-    void moved() override;
-    void resized() override;
 
     std::function<void()> onClose;
 
 private:
-    void boundsChanged();
-
-    std::function<void(juce::Rectangle<int>)> saveBounds;
+    WindowPlace::BoundsWatch boundsWatch;
     juce::ComponentBoundsConstrainer limits;
     WindowPlace::OpenOnWorkArea placement{*this};
 

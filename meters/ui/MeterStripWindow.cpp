@@ -9,7 +9,7 @@ namespace MeterStripUi
 {
 Window::Window(const Host& host, const juce::String& storedBounds)
     : juce::DocumentWindow(Lang::tr("Meter Strip"), Theme::bodyBg, juce::DocumentWindow::closeButton),
-      saveBounds(host.saveBounds)
+      boundsWatch(*this, host.saveBounds)
 {
     setUsingNativeTitleBar(true);
     setResizable(true, false);
@@ -27,11 +27,7 @@ Window::Window(const Host& host, const juce::String& storedBounds)
             self->setBounds(self->getX(), self->getY(), self->getWidth(), 600);
     };
     setContentOwned(c, true);
-    const auto parts = juce::StringArray::fromTokens(storedBounds, " ", "");
-    const juce::Rectangle<int> stored =
-        parts.size() == 4 ? juce::Rectangle<int>(parts[0].getIntValue(), parts[1].getIntValue(),
-                                                 parts[2].getIntValue(), parts[3].getIntValue())
-                          : juce::Rectangle<int>();
+    const auto stored = WindowPlace::parse(storedBounds);
     if (stored.getWidth() > 0 && stored.getHeight() > 0)
         placement.place(stored);
     else
@@ -84,23 +80,5 @@ bool Window::keyPressed(const juce::KeyPress& key)
     if (auto* c = content(); c != nullptr && c->handleWidthKey(key))
         return true;
     return juce::DocumentWindow::keyPressed(key);
-}
-
-void Window::boundsChanged()
-{
-    if (isVisible() && saveBounds)
-        saveBounds(getBounds());
-}
-
-void Window::moved()
-{
-    juce::DocumentWindow::moved();
-    boundsChanged();
-}
-
-void Window::resized()
-{
-    juce::DocumentWindow::resized();
-    boundsChanged();
 }
 } // namespace MeterStripUi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowBoundsWatch.h"
 #include "engine/AudioEngine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -129,15 +130,12 @@ public:
     static juce::Rectangle<int> parseBounds(const juce::String& text);
 
     void closeButtonPressed() override;
-    void moved() override;
-    void resized() override;
 
     std::function<void()> onClose;
 
 private:
-    void boundsChanged();
-
-    std::function<void(juce::Rectangle<int>)> onBoundsChanged;
+    // Full screen keeps the bounds the window had before.
+    WindowPlace::BoundsWatch boundsWatch;
     bool fullScreen = false;
     // Whether the window manager shows the full screen (rather than the framework's maximised window).
     bool managedFullScreen = false;

@@ -1,6 +1,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "app/WindowPlace.h"
 #include "platform/WindowFullScreen.h"
 #include "strip/ChannelStrip.h"
 #include "visualiser/ui/VisualiserContent.h"
@@ -9,8 +10,9 @@ namespace VisualiserUi
 {
 Window::Window(Host host, const juce::String& storedBounds)
     : juce::DocumentWindow(Lang::tr("Visualiser"), Theme::bodyBg, juce::DocumentWindow::allButtons, true),
-      onBoundsChanged(host.saveBounds)
+      boundsWatch(*this, host.saveBounds)
 {
+    boundsWatch.reports = [this] { return !fullScreen; };
     auto* c = new Content(std::move(host));
     setUsingNativeTitleBar(true);
     setContentOwned(c, true);
@@ -46,13 +48,7 @@ Content* Window::content() const
 
 juce::Rectangle<int> Window::parseBounds(const juce::String& text)
 {
-    const auto parts = juce::StringArray::fromTokens(text, ",; \t\r\n", "");
-    int values[4] = {0, 0, 0, 0};
-    int count = 0;
-    for (const auto& part : parts)
-        if (part.isNotEmpty() && count < 4)
-            values[count++] = part.getIntValue();
-    return {values[0], values[1], values[2], values[3]};
+    return WindowPlace::parse(text);
 }
 
 void Window::updateTitle()
@@ -91,23 +87,5 @@ void Window::closeButtonPressed()
 {
     if (onClose)
         onClose();
-}
-
-void Window::boundsChanged()
-{
-    if (onBoundsChanged && isVisible() && !fullScreen)
-        onBoundsChanged(getBounds());
-}
-
-void Window::moved()
-{
-    juce::DocumentWindow::moved();
-    boundsChanged();
-}
-
-void Window::resized()
-{
-    juce::DocumentWindow::resized();
-    boundsChanged();
 }
 } // namespace VisualiserUi
