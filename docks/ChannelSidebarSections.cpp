@@ -191,10 +191,14 @@ void SecToggle::paintButton(juce::Graphics& g, bool highlighted, bool down)
     }
 }
 
-Grip::Grip()
+Grip::Grip() : DragHandle(Axis::vertical, -1, 10)
 {
-    setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
-    setWantsKeyboardFocus(true);
+    // Alt-click is often the window manager's: a double-click brings back the first size too.
+    onDoubleClick = [this]
+    {
+        if (onReset)
+            onReset();
+    };
 }
 
 void Grip::paint(juce::Graphics& g)
@@ -204,38 +208,6 @@ void Grip::paint(juce::Graphics& g)
     g.fillRect(6.0f, h / 2.0f - 1.0f, w - 12.0f, 2.0f);
     g.setColour(hasKeyboardFocus(false) || hover ? liftColour : juce::Colour(0xff6a6a72));
     g.fillRoundedRectangle(w / 2.0f - 17.0f, h / 2.0f - 2.5f, 34.0f, 5.0f, 2.5f);
-}
-
-void Grip::mouseDown(const juce::MouseEvent& e)
-{
-    if (e.mods.isAltDown())
-    {
-        if (onReset)
-            onReset();
-        return;
-    }
-    pressY = e.getScreenY();
-    if (onDragStart)
-        onDragStart();
-}
-
-void Grip::mouseDrag(const juce::MouseEvent& e)
-{
-    if (!e.mods.isAltDown() && onDrag)
-        onDrag(pressY - e.getScreenY());
-}
-
-void Grip::mouseUp(const juce::MouseEvent& e)
-{
-    if (!e.mods.isAltDown() && onDragEnd)
-        onDragEnd();
-}
-
-void Grip::mouseDoubleClick(const juce::MouseEvent&)
-{
-    // Alt-click is often the window manager's: a double-click brings back the first size too.
-    if (onReset)
-        onReset();
 }
 
 void Grip::mouseEnter(const juce::MouseEvent&)
@@ -253,22 +225,15 @@ void Grip::mouseExit(const juce::MouseEvent&)
 bool Grip::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (anyModifier(mods) || mods.isCtrlDown())
-        return false;
     const int code = key.getKeyCode();
-    if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
+    if (!anyModifier(mods) && !mods.isCtrlDown() &&
+        (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey))
     {
         if (onReset)
             onReset();
         return true;
     }
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
-    {
-        if (onStep)
-            onStep(code == juce::KeyPress::upKey ? 10 : -10);
-        return true;
-    }
-    return false;
+    return DragHandle::keyPressed(key);
 }
 
 SectionsHeader::SectionsHeader() : juce::Button("SECTIONS")

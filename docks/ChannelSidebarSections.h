@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/DragHandle.h"
 
 #include <functional>
 
@@ -60,29 +60,18 @@ private:
 
 /** The bar above the sections block that sizes it.
     Thread: message */
-class Grip : public juce::Component, public juce::SettableTooltipClient
+class Grip : public DragHandle
 {
 public:
+    /** Drags report the press y minus the mouse y (positive when moved up); Up steps +10 and Down -10;
+        Alt+press, a double-click, Backspace and Delete reset. */
     Grip();
 
-    std::function<void()> onDragStart, onDragEnd, onReset;
-    /** Press y minus mouse y (positive when moved up). */
-    std::function<void(int distance)> onDrag;
-    /** Up +10, Down -10. */
-    std::function<void(int step)> onStep;
-
-    int pressY = 0;
     bool hover = false;
 
     void paint(juce::Graphics& g) override;
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
-    void mouseDoubleClick(const juce::MouseEvent& e) override;
     void mouseEnter(const juce::MouseEvent&) override;
     void mouseExit(const juce::MouseEvent&) override;
-    void focusGained(FocusChangeType) override { repaint(); }
-    void focusLost(FocusChangeType) override { repaint(); }
     bool keyPressed(const juce::KeyPress& key) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Grip)

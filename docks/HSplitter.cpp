@@ -5,10 +5,14 @@
 
 namespace SideDocks
 {
-HSplitter::HSplitter()
+HSplitter::HSplitter() : DragHandle(Axis::vertical, 1, keyStep)
 {
-    setWantsKeyboardFocus(true);
-    setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+    DragHandle::clickSlop = clickSlop;
+    onDoubleClick = [this]
+    {
+        if (!collapsed && onClick)
+            onClick();
+    };
     setTitle(Lang::tr("Meter height"));
     setDescription(Lang::tr("Drag up or down, or use the Up and Down arrow keys, to share the height between "
                             "the panel and the meters"));
@@ -32,58 +36,4 @@ void HSplitter::paint(juce::Graphics& g)
     g.fillRoundedRectangle(cx + 16.0f, cy - 1.0f, 24.0f, 2.0f, 1.0f);
 }
 
-void HSplitter::mouseDown(const juce::MouseEvent& e)
-{
-    pressY = e.getScreenY();
-    moved = false;
-    if (onDragStart)
-        onDragStart();
-}
-
-void HSplitter::mouseDrag(const juce::MouseEvent& e)
-{
-    const int dy = e.getScreenY() - pressY;
-    if (std::abs(dy) > clickSlop)
-        moved = true;
-    if (collapsed && !moved)
-        return;
-    if (onDrag)
-        onDrag(dy);
-}
-
-void HSplitter::mouseUp(const juce::MouseEvent&)
-{
-    if (collapsed && !moved && onClick)
-        onClick();
-    if (onDragEnd)
-        onDragEnd();
-}
-
-void HSplitter::mouseDoubleClick(const juce::MouseEvent&)
-{
-    if (!collapsed && onClick)
-        onClick();
-}
-
-bool HSplitter::keyPressed(const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
-        return false;
-    const int code = key.getKeyCode();
-    if (collapsed && (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey ||
-                      code == juce::KeyPress::upKey))
-    {
-        if (onClick)
-            onClick();
-        return true;
-    }
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
-    {
-        if (onKeyStep)
-            onKeyStep(code == juce::KeyPress::upKey ? -keyStep : keyStep);
-        return true;
-    }
-    return false;
-}
 } // namespace SideDocks

@@ -2,25 +2,14 @@
 
 #include "app/Theme.h"
 
-namespace
+PadDockDivider::PadDockDivider() : DragHandle(Axis::horizontal, -1, stepSize)
 {
-void call(const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
-void call(const std::function<void(int)>& hook, int value)
-{
-    if (hook)
-        hook(value);
-}
-} // namespace
-
-PadDockDivider::PadDockDivider()
-{
-    setWantsKeyboardFocus(true);
-    setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+    clickSlop = deadZone = dragThreshold;
+    onDoubleClick = [this]
+    {
+        if (!folded && onClick)
+            onClick();
+    };
 }
 
 void PadDockDivider::paint(juce::Graphics& g)
@@ -42,54 +31,13 @@ void PadDockDivider::paint(juce::Graphics& g)
         g.fillEllipse(cx - 1.5f, cy + (float) i * 7.0f - 1.5f, 3.0f, 3.0f);
 }
 
-void PadDockDivider::mouseDown(const juce::MouseEvent&)
-{
-    moved = false;
-    call(onDragStart);
-}
-
-void PadDockDivider::mouseDrag(const juce::MouseEvent& e)
-{
-    const int travel = e.getMouseDownX() - e.x;
-    if (!moved && std::abs(travel) <= dragThreshold)
-        return;
-    moved = true;
-    call(onDrag, travel);
-}
-
-void PadDockDivider::mouseUp(const juce::MouseEvent&)
-{
-    if (folded && !moved)
-        call(onFoldToggle);
-    call(onDragEnd);
-    repaint();
-}
-
-void PadDockDivider::mouseDoubleClick(const juce::MouseEvent&)
-{
-    if (!folded)
-        call(onFoldToggle);
-}
-
 bool PadDockDivider::keyPressed(const juce::KeyPress& key)
 {
-    if (key.getModifiers().isAnyModifierKeyDown())
-        return false;
+    // A step is a drag of its own: the dock's width is taken afresh before it.
     const int code = key.getKeyCode();
-    if (folded)
-    {
-        const int opening = panelOnLeft ? juce::KeyPress::rightKey : juce::KeyPress::leftKey;
-        if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey || code == opening)
-        {
-            call(onFoldToggle);
-            return true;
-        }
-    }
-    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
-    {
-        call(onDragStart);
-        call(onStep, code == juce::KeyPress::leftKey ? stepSize : -stepSize);
-        return true;
-    }
-    return false;
+    const bool opens = folded && code == openingKey();
+    if (!key.getModifiers().isAnyModifierKeyDown() && !opens &&
+        (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) && onDragStart)
+        onDragStart();
+    return DragHandle::keyPressed(key);
 }

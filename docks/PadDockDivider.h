@@ -1,14 +1,16 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/DragHandle.h"
 
 #include <functional>
 
 /** A vertical bar between a side dock and the strips. It only reports gestures through its hooks; what a
-    drag, step or fold does to the dock is the main window's.
+    drag, step or fold does to the dock is the main window's: a drag reports the press x minus the
+    current x once the pointer travelled more than 3 px, Left steps +20 and Right -20 (each after
+    `onDragStart`), and `onClick` folds or opens the dock (a double-click folds an open one).
     Thread: message
 */
-class PadDockDivider : public juce::Component
+class PadDockDivider : public DragHandle
 {
 public:
     PadDockDivider();
@@ -20,24 +22,14 @@ public:
     /** The dock stands left of the bar, so Right opens it while folded; else Left does. */
     bool panelOnLeft = false;
 
-    /** A press, and before each arrow-key step. */
-    std::function<void()> onDragStart;
-    /** Press x minus current x, once the pointer travelled more than 3 px. */
-    std::function<void(int travel)> onDrag;
-    /** Left +20, Right -20 (no modifier keys). */
-    std::function<void(int step)> onStep;
-    std::function<void()> onDragEnd;
-    std::function<void()> onFoldToggle;
-
+    bool isFolded() const override { return folded; }
+    int openingKey() const override
+    {
+        return panelOnLeft ? juce::KeyPress::rightKey : juce::KeyPress::leftKey;
+    }
     void paint(juce::Graphics& g) override;
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
-    void mouseDoubleClick(const juce::MouseEvent& e) override;
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
-    bool moved = false;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadDockDivider)
 };

@@ -86,7 +86,7 @@ RightBar::RightBar()
         if (onSplitChanged)
             onSplitChanged(shownPage, splits[(size_t) shownPage]);
     };
-    splitter.onKeyStep = [this](int step)
+    splitter.onStep = [this](int step)
     {
         // A grip with no height to share has nothing to report either.
         if (contentArea.getHeight() <= splitterHeight)

@@ -50,7 +50,7 @@ void MainComponent::setupRightColumnDivider()
         savePadDockWidth();
     };
     rightBarDivider.onDragEnd = [this] { savePadDockWidth(); };
-    rightBarDivider.onFoldToggle = [this] { setRightBarCollapsed(!rightBarCollapsed); };
+    rightBarDivider.onClick = [this] { setRightBarCollapsed(!rightBarCollapsed); };
 
     channelDockDivider.onDragStart = [this]
     {
@@ -67,7 +67,7 @@ void MainComponent::setupRightColumnDivider()
             A11y::announce(Lang::tr(channelOpenTitle) + " " + juce::String(channelDockWidth), false);
     };
     channelDockDivider.onDragEnd = [this] { saveChannelDockWidth(); };
-    channelDockDivider.onFoldToggle = [this] { setChannelDockCollapsed(!channelDockCollapsed); };
+    channelDockDivider.onClick = [this] { setChannelDockCollapsed(!channelDockCollapsed); };
 
     addChildComponent(meterDockDivider);
     meterDockDivider.setTitle(Lang::tr(meterOpenTitle));
@@ -81,7 +81,7 @@ void MainComponent::setupRightColumnDivider()
     { meterDragStart = meterDockCollapsed ? 0 : meterHeightNow(); };
     // The Meter Strip stands under its divider, so dragging up makes it taller.
     meterDockDivider.onDrag = [this](int dy) { setMeterDockHeight(meterDragStart - dy); };
-    meterDockDivider.onKeyStep = [this, meterHeightNow](int step)
+    meterDockDivider.onStep = [this, meterHeightNow](int step)
     {
         if (meterDockCollapsed)
             return;

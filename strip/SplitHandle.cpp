@@ -14,14 +14,12 @@ const juce::Colour gripFocused(0xffe0c040u);
 
 SplitHandle::SplitHandle(std::function<int()> get, std::function<void(int)> set,
                          std::function<juce::String()> text, const juce::String& title,
-                         const juce::String& description, int defaultValue_, int direction_, int keyStep_)
-    : defaultValue(defaultValue_), direction(direction_), keyStep(keyStep_),
+                         const juce::String& description, int defaultValue_, int direction, int keyStep)
+    : DragHandle(Axis::vertical, direction, keyStep), defaultValue(defaultValue_),
       givenTitle(title.isNotEmpty() ? title : Lang::tr("Insert and sends divider")), getValue(std::move(get)),
       setValue(std::move(set)), valueText(std::move(text))
 {
     jassert(getValue && setValue && valueText);
-    setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
-    setWantsKeyboardFocus(true);
     setAccessible(true);
     setTitle(givenTitle);
     setDescription(
@@ -29,53 +27,30 @@ SplitHandle::SplitHandle(std::function<int()> get, std::function<void(int)> set,
             ? description
             : Lang::tr("Up and Down arrow keys move the line between INSERT and SENDS: more INSERT "
                        "slots or more SENDS slots."));
+    onReset = [this] { setValue(defaultValue); };
+    onDragStart = [this]
+    {
+        dragStartValue = getValue();
+        showDragLabel();
+    };
+    onDrag = [this](int travel)
+    {
+        setValue(travel + dragStartValue);
+        showDragLabel();
+    };
+    onDragEnd = [this] { hideDragLabel(); };
+    onStep = [this](int step)
+    {
+        setValue(getValue() + step);
+        const auto said = valueText();
+        if (A11y::screenReaderActive() && said.isNotEmpty())
+            A11y::announce(said, false);
+    };
 }
 
 SplitHandle::~SplitHandle()
 {
     hideDragLabel();
-}
-
-void SplitHandle::mouseDown(const juce::MouseEvent& e)
-{
-    altPressed = e.mods.isAltDown();
-    if (altPressed)
-    {
-        setValue(defaultValue);
-        return;
-    }
-    dragStartValue = getValue();
-    pressY = e.position.y;
-    showDragLabel();
-}
-
-void SplitHandle::mouseDrag(const juce::MouseEvent& e)
-{
-    if (altPressed)
-        return;
-    const int travel = juce::roundToInt(e.position.y - pressY);
-    setValue(travel * direction + dragStartValue);
-    showDragLabel();
-}
-
-void SplitHandle::mouseUp(const juce::MouseEvent&)
-{
-    hideDragLabel();
-}
-
-bool SplitHandle::keyPressed(const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-    const int code = key.getKeyCode();
-    if ((code != juce::KeyPress::upKey && code != juce::KeyPress::downKey) || mods.isShiftDown() ||
-        mods.isCtrlDown() || mods.isAltDown())
-        return false;
-    const int step = keyStep * direction;
-    setValue(getValue() + (code == juce::KeyPress::upKey ? -step : step));
-    const auto text = valueText();
-    if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
-    return true;
 }
 
 void SplitHandle::showDragLabel()
@@ -122,14 +97,4 @@ void SplitHandle::paint(juce::Graphics& g)
     g.fillRect(4.0f, h / 2.0f - 0.5f, w - 8.0f, 1.0f);
     g.setColour(hasKeyboardFocus(false) ? gripFocused : juce::Colour(0xaa999999u));
     g.fillRoundedRectangle(w / 2.0f - 14.0f, h / 2.0f - 2.0f, 28.0f, 4.0f, 2.0f);
-}
-
-void SplitHandle::focusGained(FocusChangeType)
-{
-    repaint();
-}
-
-void SplitHandle::focusLost(FocusChangeType)
-{
-    repaint();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/DragHandle.h"
 
 #include <functional>
 #include <memory>
@@ -8,7 +8,7 @@
 /** The thin grip on the border between two strip sections. Dragging it, or Up and Down while it has the
     focus, changes one shared layout number through its functions; Alt+click puts the default back.
     It knows nothing of strips. Thread: message */
-class SplitHandle : public juce::Component
+class SplitHandle : public DragHandle
 {
 public:
     /** All three functions must be set. An empty title or description stands for the insert/sends
@@ -18,13 +18,7 @@ public:
                 const juce::String& description, int defaultValue, int direction, int keyStep);
     ~SplitHandle() override;
 
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-    bool keyPressed(const juce::KeyPress& key) override;
-    void focusGained(FocusChangeType cause) override;
-    void focusLost(FocusChangeType cause) override;
 
     /** The floating label shown while dragging, a child of the handle's parent; null when none. */
     juce::Label* getDragLabel() const noexcept { return dragLabel.get(); }
@@ -38,19 +32,15 @@ public:
     std::function<juce::String()> dragText;
 
     const int defaultValue;
-    const int direction;
-    const int keyStep;
 
 private:
     void showDragLabel();
 
     juce::String givenTitle;
-    bool altPressed = false;
     std::function<int()> getValue;
     std::function<void(int)> setValue;
     std::function<juce::String()> valueText;
     int dragStartValue = 0;
-    float pressY = 0.0f;
     std::unique_ptr<juce::Label> dragLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SplitHandle)

@@ -152,7 +152,7 @@ TEST(DockSplitter, ACollapsedGripOpensOnAClickOfAtMostThreePixels)
     grip.mouseDoubleClick(mouseEventOn(grip, origin));
     EXPECT_EQ(clicks, 2);
     std::vector<int> steps;
-    grip.onKeyStep = [&](int s) { steps.push_back(s); };
+    grip.onStep = [&](int s) { steps.push_back(s); };
     EXPECT_TRUE(grip.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_TRUE(grip.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_FALSE(

@@ -20,7 +20,7 @@ struct LoggedDivider
         divider.onDrag = [this](int t) { log.push_back("drag " + juce::String(t)); };
         divider.onStep = [this](int s) { log.push_back("step " + juce::String(s)); };
         divider.onDragEnd = [this] { log.push_back("end"); };
-        divider.onFoldToggle = [this] { log.push_back("fold"); };
+        divider.onClick = [this] { log.push_back("fold"); };
     }
 
     juce::String joined() const

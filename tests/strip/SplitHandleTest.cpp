@@ -79,6 +79,26 @@ TEST(SplitHandle, DraggingMovesTheValueByThePointersTravelAndShowsALabel)
     EXPECT_EQ(rig.parent.getNumChildComponents(), 1);
 }
 
+TEST(SplitHandle, AHandleThatMovesWithItsBorderStillFollowsThePointerOneToOne)
+{
+    // The strip puts the handle at the border it drags, so the handle moves under the pointer; the
+    // pointer's events come in the handle's coordinates of the moment.
+    HandleRig rig;
+    rig.hi = 1000;
+    const auto pointerAt = [&](int parentY) {
+        return mouseEventOn(rig.handle, {30.0f, (float) (parentY - rig.handle.getY())}, left);
+    };
+    const auto follow = [&] { rig.handle.setTopLeftPosition(40, 100 + rig.value - 30); };
+    rig.handle.mouseDown(pointerAt(103));
+    for (const int y : {113, 123, 143, 133})
+    {
+        rig.handle.mouseDrag(pointerAt(y));
+        EXPECT_EQ(rig.value, 30 + y - 103) << "pointer at " << y;
+        follow();
+    }
+    rig.handle.mouseUp(pointerAt(133));
+}
+
 TEST(SplitHandle, AltClickSetsTheDefaultAndItsDragChangesNothing)
 {
     HandleRig rig;
