@@ -476,9 +476,7 @@ std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
             name << Lang::tr(" (key: up, Shift: down, Alt: reset)");
         rows.push_back({target, name, key});
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const KeyCommands::Learned& a, const KeyCommands::Learned& b)
-              { return a.name.compareNatural(b.name, false) < 0; });
+    std::sort(rows.begin(), rows.end(), KeyCommands::learnedBefore);
     return rows;
 }
 
@@ -508,7 +506,7 @@ void MainComponent::installKeyHooks()
             if (keyText.isEmpty())
             {
                 FaderMidi::keyMap().erase(target);
-                FaderMidi::learnedMapsChanged().store(true);
+                FaderMidi::mapsChanged().store(true);
                 return;
             }
             auto key = juce::KeyPress::createFromDescription(keyText);
@@ -663,7 +661,7 @@ void MainComponent::pollLearnedMidi()
         takeMidiSnapshot();
     }
 
-    if (FaderMidi::learnedMapsChanged().exchange(false))
+    if (FaderMidi::mapsChanged().exchange(false))
     {
         if (auto* s = settingsFile())
         {

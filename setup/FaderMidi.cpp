@@ -148,7 +148,7 @@ std::map<juce::String, int>& FaderMidi::midiMap()
     return map;
 }
 
-std::atomic<bool>& FaderMidi::learnedMapsChanged()
+std::atomic<bool>& FaderMidi::mapsChanged()
 {
     static std::atomic<bool> changed{false};
     return changed;
@@ -160,7 +160,7 @@ void FaderMidi::setMidiCode(const juce::String& target, int code)
         midiMap()[target] = code;
     else
         midiMap().erase(target);
-    learnedMapsChanged().store(true);
+    mapsChanged().store(true);
 }
 
 juce::var FaderMidi::midiMapToVar()
@@ -326,7 +326,7 @@ void FaderMidi::setKey(const juce::String& target, const juce::String& keyText)
         keyMap().erase(target);
     else
         keyMap()[target] = keyText;
-    learnedMapsChanged().store(true);
+    mapsChanged().store(true);
 }
 
 juce::var FaderMidi::keyMapToVar()

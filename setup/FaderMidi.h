@@ -87,7 +87,7 @@ std::map<juce::String, int>& midiMap();
 /** Sets (code 0..255) or erases (any other code) a target's learned code and raises the changed flag. */
 void setMidiCode(const juce::String& target, int code);
 /** Raised by every change of a learned map; the main window's learn step saves the maps and clears it. */
-std::atomic<bool>& learnedMapsChanged();
+std::atomic<bool>& mapsChanged();
 /** The map as {target id: code}, the form of the setting faderCcMap. */
 juce::var midiMapToVar();
 /** Replaces the map with the object's entries; ids without "/" are channel faders. */

@@ -360,6 +360,11 @@ juce::String KeyCommands::learnedTargetOf(const juce::String& id)
     return id.substring(6);
 }
 
+bool KeyCommands::learnedBefore(const Learned& a, const Learned& b)
+{
+    return a.name.compareNatural(b.name, false) < 0;
+}
+
 std::map<juce::String, juce::String>& KeyCommands::userKeys()
 {
     static std::map<juce::String, juce::String> keys;

@@ -28,6 +28,8 @@ struct Learned
 {
     juce::String target, name, key;
 };
+/** The order of the learned keys in the table: by readable label, in natural text order. */
+bool learnedBefore(const Learned& a, const Learned& b);
 
 /** The display text of a key press, PC style: "Ctrl+", "Alt+", "Shift+" (always in this order), then
     the key's name ("Enter", "PgUp", "F5", "S" ...). Empty for a key press without a key. */

@@ -57,7 +57,7 @@ struct KeysRig : MainWindowRig
         FaderMidi::endLearn();
         FaderMidi::keyMap().clear();
         FaderMidi::midiMap().clear();
-        FaderMidi::learnedMapsChanged().store(false);
+        FaderMidi::mapsChanged().store(false);
         KeyCommands::userKeys().clear();
     }
     ChannelStrip& strip(ChannelType type, int number)

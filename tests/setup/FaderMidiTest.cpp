@@ -159,7 +159,7 @@ TEST(FaderMidiNames, TheStoredMidiMapClampsCodesAndSkipsValuesThatAreNotNumbers)
     EXPECT_EQ(FaderMidi::midiMap(), expected);
     FaderMidi::midiMapFromVar(juce::JSON::parse("[7]"));
     EXPECT_TRUE(FaderMidi::midiMap().empty());
-    FaderMidi::learnedMapsChanged().store(false);
+    FaderMidi::mapsChanged().store(false);
 }
 
 TEST(FaderMidiNames, TheStoredKeyMapKeepsOnlyKeysWithText)
@@ -170,7 +170,7 @@ TEST(FaderMidiNames, TheStoredKeyMapKeepsOnlyKeysWithText)
     EXPECT_EQ(juce::JSON::toString(FaderMidi::keyMapToVar(), true),
               R"({"0:1/fader": "F", "app/ducking": "ctrl + D"})");
     FaderMidi::keyMap().clear();
-    FaderMidi::learnedMapsChanged().store(false);
+    FaderMidi::mapsChanged().store(false);
 }
 
 TEST(FaderMidiNames, CodesReadAsControllersOrNotesWithMiddleCAsC3)
