@@ -138,7 +138,7 @@ void HostedPluginStripTick(benchmark::State& state)
     }
     hosted->prepare(sampleRate, blockSize);
     auto* effect = hosted.get();
-    strip.setInsertEffect(0, std::move(hosted));
+    strip.setSlotEffect(0, std::move(hosted));
     // The slot's box names the plug-in, as after a load from its menu, so the strip keeps it there.
     auto& box = strip.insertBox(0);
     box.addItem(standIn->getName(), effect->typeId());

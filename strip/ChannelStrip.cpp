@@ -365,13 +365,13 @@ void ChannelStrip::applySettings(const Settings& s)
         if (id < 2)
         {
             selectInsertItem(i, emptyItemId, {}, false);
-            setInsertEffect(i, nullptr);
+            setSlotEffect(i, nullptr);
             continue;
         }
         if (id < firstHostedId)
         {
             if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
-                setInsertEffect(i, createPreparedInsert(id));
+                setSlotEffect(i, createPreparedInsert(id));
             if (auto* effect = insertEffects[slot].get())
             {
                 selectInsertItem(i, id, s.insertPluginName[slot], false);
@@ -387,7 +387,7 @@ void ChannelStrip::applySettings(const Settings& s)
         const bool loads = id >= firstHostedId && mixer.plugins().mayLoadStored(id, s.insertPluginName[slot]);
         if (id >= firstHostedId && !loads)
         {
-            setInsertEffect(i, nullptr);
+            setSlotEffect(i, nullptr);
             state.failedPluginId = id;
         }
         keptInserts[slot] = {true,

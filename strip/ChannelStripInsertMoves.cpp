@@ -116,7 +116,7 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         // A built-in effect that could not be duplicated is made afresh by the next update, quietly.
         state.noAutoEditor = id > emptyId && effect == nullptr;
         const bool reload = id >= PluginHost::firstPluginId && effect == nullptr && row.failed[s] != id;
-        setInsertEffect(i, std::move(row.effects[s]));
+        setSlotEffect(i, std::move(row.effects[s]));
         // A plug-in still on its way is asked for again in its new place, with its state; the answer
         // for the old place is thrown away.
         if (reload)

@@ -213,7 +213,7 @@ void ChannelStrip::syncInsertSlots()
         if (id <= emptyId)
         {
             if (effect != nullptr)
-                setInsertEffect(i, nullptr);
+                setSlotEffect(i, nullptr);
             state.failedPluginId = 0;
         }
         else if (id == held || isCommand(id))
@@ -224,7 +224,7 @@ void ChannelStrip::syncInsertSlots()
             auto made = createPreparedInsert(id);
             if (made != nullptr)
                 keptInserts[(size_t) i] = {};
-            setInsertEffect(i, std::move(made));
+            setSlotEffect(i, std::move(made));
             if (!state.noAutoEditor)
                 openInsertEditor(i);
             state.noAutoEditor = false;
@@ -232,7 +232,7 @@ void ChannelStrip::syncInsertSlots()
         else if (id == state.failedPluginId)
         {
             if (effect != nullptr)
-                setInsertEffect(i, nullptr);
+                setSlotEffect(i, nullptr);
         }
         else if (id != state.loadingPluginId)
         {
@@ -242,7 +242,7 @@ void ChannelStrip::syncInsertSlots()
     }
 }
 
-void ChannelStrip::setInsertEffect(int slot, std::unique_ptr<InsertEffect> effect)
+void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
 {
     if (!validSlot(slot))
         return;

@@ -26,7 +26,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
     if (slot < 0 || slot >= numInsertSlots)
         return;
     if (insertEffects[(size_t) slot] != nullptr)
-        setInsertEffect(slot, nullptr);
+        setSlotEffect(slot, nullptr);
     auto& state = insertSlot(slot);
     const int generation = ++state.loadGeneration;
     state.loadingPluginId = pluginId;
@@ -113,7 +113,7 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     state.keptState.clear();
     state.pluginName.clear();
     keptInserts[(size_t) slot] = {};
-    setInsertEffect(slot, std::move(effect));
+    setSlotEffect(slot, std::move(effect));
     resetInsertSnapshots();
     if (openEditor)
         openInsertEditor(slot);

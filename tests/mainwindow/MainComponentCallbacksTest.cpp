@@ -146,7 +146,7 @@ TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
     EXPECT_EQ(hook("app/ducking"), "app/ducking");
 
     auto* strip = main->findStrip(ChannelType::aux, 1);
-    strip->setInsertEffect(2, createEffect(2));
+    strip->setSlotEffect(2, createEffect(2));
     auto* effect = strip->insertEffect(2);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(registry.effectTarget(effect, "Threshold"), "2:1/fx2/Threshold");

@@ -303,7 +303,7 @@ TEST_F(MainMidi, AnInstrumentChannelPlaysTheHostedInstrumentInItsFirstInsertFrom
     ASSERT_TRUE(effect->layoutOk);
     effect->prepare(48000.0, 256);
     auto* hosted = effect.get();
-    instrument->setInsertEffect(0, std::move(effect));
+    instrument->setSlotEffect(0, std::move(effect));
     EXPECT_EQ(hostedRoutes(), 0) << "no route while the channel has no MIDI port";
 
     // "All" ports, channel 2.
@@ -326,6 +326,6 @@ TEST_F(MainMidi, AnInstrumentChannelPlaysTheHostedInstrumentInItsFirstInsertFrom
     // An effect rather than an instrument in the first insert takes no notes.
     auto plainEffect =
         std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, false);
-    instrument->setInsertEffect(0, std::move(plainEffect));
+    instrument->setSlotEffect(0, std::move(plainEffect));
     EXPECT_EQ(hostedRoutes(), 0);
 }

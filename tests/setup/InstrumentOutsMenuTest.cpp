@@ -80,7 +80,7 @@ TEST_F(InstrumentOuts, AnInstrumentReportingTwoPairsOpensItsMenuThroughTheStrip)
     instrument->onShowInstrumentOutputs(instrument);
     EXPECT_EQ(menusOnScreen(), 0);
 
-    instrument->setInsertEffect(0, std::make_unique<TwoExtraPairs>());
+    instrument->setSlotEffect(0, std::make_unique<TwoExtraPairs>());
     EXPECT_EQ(MainComponent::instrumentExtraPairs(*instrument), 2);
     instrument->onShowInstrumentOutputs(instrument);
     EXPECT_EQ(menusOnScreen(), 1);

@@ -60,7 +60,7 @@ void putGate(ChannelStrip& strip)
     const int gate = EffectTypeId::gate;
     strip.ensureInsertItem(0, gate, {});
     strip.insertBox(0).setSelectedId(gate, juce::dontSendNotification);
-    strip.setInsertEffect(0, createEffect(gate));
+    strip.setSlotEffect(0, createEffect(gate));
     strip.periodicUpdate();
 }
 
