@@ -121,26 +121,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     sendsView->setViewedComponent(sendRows.get(), false);
     addAndMakeVisible(*sendsView);
     for (int i = 0; i < numSendSlots; ++i)
-    {
-        const auto slot = (size_t) i;
-        sendBoxes[slot] = std::make_unique<InsertSlotBox>();
-        sendBoxes[slot]->addItem("- None -", emptyItemId);
-        sendBoxes[slot]->setSelectedId(emptyItemId, juce::dontSendNotification);
-        auto& knob = sendKnobs[slot];
-        knob = std::make_unique<SendLevelKnob>(-96.0f, 12.0f, -96.0f);
-        knob->horizontalDrag = true;
-        knob->wheelNeedsShift = true;
-        knob->ctrlClickEnabled = true;
-        knob->onVisualChange = [this] { repaint(); };
-        prePostButtons[slot] = std::make_unique<PrePostButton>();
-        auto& mute = sendMuteButtons[slot];
-        mute = std::make_unique<PrePostButton>();
-        mute->muteStyle = true;
-        for (juce::Component* c :
-             {(juce::Component*) sendBoxes[slot].get(), (juce::Component*) knob.get(),
-              (juce::Component*) prePostButtons[slot].get(), (juce::Component*) mute.get()})
-            sendRows->addChildComponent(*c);
-    }
+        buildSendRow(i);
     installRoutingHandlers();
     // A new channel listens to nothing until it is given an input.
     rebuildIoLists(IoRouting::noInputId, 1);
@@ -174,6 +155,27 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     controlsBuilt = true;
     mixer.addListener(this);
     reportChannelState();
+}
+
+void ChannelStrip::buildSendRow(int i)
+{
+    const auto slot = (size_t) i;
+    sendBoxes[slot] = std::make_unique<InsertSlotBox>();
+    sendBoxes[slot]->addItem("- None -", emptyItemId);
+    sendBoxes[slot]->setSelectedId(emptyItemId, juce::dontSendNotification);
+    auto& knob = sendKnobs[slot];
+    knob = std::make_unique<SendLevelKnob>(-96.0f, 12.0f, -96.0f);
+    knob->horizontalDrag = true;
+    knob->wheelNeedsShift = true;
+    knob->ctrlClickEnabled = true;
+    knob->onVisualChange = [this] { repaint(); };
+    prePostButtons[slot] = std::make_unique<PrePostButton>();
+    auto& mute = sendMuteButtons[slot];
+    mute = std::make_unique<PrePostButton>();
+    mute->muteStyle = true;
+    for (juce::Component* c : {(juce::Component*) sendBoxes[slot].get(), (juce::Component*) knob.get(),
+                               (juce::Component*) prePostButtons[slot].get(), (juce::Component*) mute.get()})
+        sendRows->addChildComponent(*c);
 }
 
 ChannelStrip::~ChannelStrip()

@@ -1255,6 +1255,8 @@ private:
     /** Makes insert row `slot`: its chooser with "- Empty -" chosen and every hook of the slot, and its
         bypass button, transparent and passing clicks to the chooser. */
     void buildInsertRow(int slot);
+    /** The send row's chooser, level knob, pre/post and mute buttons, added hidden to the send rows. */
+    void buildSendRow(int slot);
     void installControlCallbacks();
     void installMidiInputCallbacks();
     juce::StringArray midiPortIds;
