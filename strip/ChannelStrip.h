@@ -13,6 +13,7 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "engine/ChannelType.h"
+#include "engine/ProcessingOrder.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelSettings.h"
 #include "strip/ControlMirror.h"
@@ -628,6 +629,8 @@ public:
 
     /** The routing graph of the whole mixer during one full list rebuild. */
     struct RoutingGraphCache;
+    /** One strip's place in the routing graph that the loop checks walk. */
+    using RoutingNode = ProcessingOrder::Node;
     /** Refills both pickers: the sources and destinations this kind of channel may use, loops and
         busy virtual cables greyed, a vanished choice kept as its " (n/a)" row; cleans the extra
         outputs. An id below 1 keeps the current one. Light (or queued, during a bulk change) selects

@@ -41,7 +41,7 @@ std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
 {
     std::vector<KeyOption> options{{0, "Internal", true}};
     RoutingGraphCache cache(*this);
-    cache.build();
+    cache.buildRoutingGraph();
     auto usable = [&](int keyId) { return keyUsable(*this, cache, keyId); };
     for (auto* strip : mixerStrips())
         if (strip != this && keySourceType(*strip))
@@ -84,7 +84,7 @@ std::vector<KeyOption> ChannelStrip::filterScSourceOptions()
     if (getParentComponent() == nullptr)
         return options;
     RoutingGraphCache cache(*this);
-    cache.build();
+    cache.buildRoutingGraph();
     for (auto* child : getParentComponent()->getChildren())
         if (auto* strip = dynamic_cast<ChannelStrip*>(child);
             strip != nullptr && strip != this && keySourceType(*strip))
@@ -98,6 +98,6 @@ bool ChannelStrip::filterScSourceWouldLoop(int keyId)
     if (keyId == keyIdOf(*this))
         return true;
     RoutingGraphCache cache(*this);
-    cache.build();
+    cache.buildRoutingGraph();
     return !keyUsable(*this, cache, keyId);
 }

@@ -158,7 +158,7 @@ bool ChannelStrip::wouldCreateLoop(int kind, int sendSlot, int targetId)
     if (cache == nullptr)
         cache = &own.emplace(*this);
     if (!cache->built)
-        cache->build();
+        cache->buildRoutingGraph();
     const auto* self = cache->selfNode();
     if (self == nullptr)
         return false;

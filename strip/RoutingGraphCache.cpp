@@ -27,12 +27,12 @@ int& ChannelStrip::RoutingGraphCache::graphsBuilt() noexcept
     return count;
 }
 
-ProcessingOrder::Node* ChannelStrip::RoutingGraphCache::selfNode() noexcept
+ChannelStrip::RoutingNode* ChannelStrip::RoutingGraphCache::selfNode() noexcept
 {
     return built && selfIndex >= 0 ? &graph[(size_t) selfIndex] : nullptr;
 }
 
-void ChannelStrip::RoutingGraphCache::build()
+void ChannelStrip::RoutingGraphCache::buildRoutingGraph()
 {
     ++graphsBuilt();
     graph.clear();
@@ -75,7 +75,7 @@ void ChannelStrip::RoutingGraphCache::build()
     built = true;
 }
 
-bool ChannelStrip::RoutingGraphCache::feedsItself(const ProcessingOrder::Node& candidate) const
+bool ChannelStrip::RoutingGraphCache::feedsItself(const RoutingNode& candidate) const
 {
     if (selfIndex < 0)
         return false;

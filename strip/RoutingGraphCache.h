@@ -14,17 +14,17 @@ struct ChannelStrip::RoutingGraphCache
     ~RoutingGraphCache();
 
     /** Reads every non-master strip of the owner's mixer: its pickers, extras, sends and keys. */
-    void build();
+    void buildRoutingGraph();
     /** Whether the owner, with its node replaced by `candidate`, feeds itself: through sound or keys. */
-    bool feedsItself(const ProcessingOrder::Node& candidate) const;
+    bool feedsItself(const RoutingNode& candidate) const;
     /** The owner's node, once the graph is built and holds it; null otherwise. */
-    ProcessingOrder::Node* selfNode() noexcept;
+    RoutingNode* selfNode() noexcept;
 
     /** How many graphs have been built in this process: one full rebuild of a strip's lists adds one. */
     static int& graphsBuilt() noexcept;
 
     ChannelStrip& owner;
-    std::vector<ProcessingOrder::Node> graph;
+    std::vector<RoutingNode> graph;
     int selfIndex = -1;
     bool built = false;
 
