@@ -250,6 +250,8 @@ public:
     /** The preset box's tooltip: its shown preset, a line break and the help text; the help text alone
         while it shows none. */
     void updatePresetTooltip();
+    /** The MIDI port picker's tooltip: the chosen row's text, a line break and the port's help text. */
+    void updateMidiPortTooltip();
     /** The "<" (delta -1) or ">" button beside the preset box. */
     juce::TextButton& presetStepButton(int delta) noexcept { return delta < 0 ? *presetPrev : *presetNext; }
     /** The parts the next save stores (bit mask, 63 all); back to 63 after every save. */

@@ -6,6 +6,7 @@
 
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/VellHelp.h"
 
 namespace
 {
@@ -47,6 +48,14 @@ void ChannelStrip::rebuildMidiPortList()
         index = midiPortIds.size() - 1;
     }
     box.setSelectedId(index + 1, juce::dontSendNotification);
+    updateMidiPortTooltip();
+}
+
+void ChannelStrip::updateMidiPortTooltip()
+{
+    const auto shown = midiPortPicker->getText();
+    const auto help = VellHelp::text("h.s.midiPort");
+    midiPortPicker->setTooltip(shown.isNotEmpty() ? shown + "\n" + help : help);
 }
 
 void ChannelStrip::installMidiInputCallbacks()
@@ -55,7 +64,10 @@ void ChannelStrip::installMidiInputCallbacks()
     {
         const int index = midiPortPicker->getSelectedId() - 1;
         if (index >= 0 && index < midiPortIds.size())
+        {
             midiPort = midiPortIds[index];
+            updateMidiPortTooltip();
+        }
         applyMidiInputToTargets(true, juce::ModifierKeys::currentModifiers.isAltDown());
     };
     midiChannelPicker->onChange = [this]
@@ -79,6 +91,7 @@ void ChannelStrip::applyMidiInputToTargets(bool port, bool ascending)
             return;
         t.midiPort = t.midiPortIds[index];
         t.midiPortPicker->setSelectedId(row, juce::dontSendNotification);
+        t.updateMidiPortTooltip();
     };
     for (auto* t : targets)
     {

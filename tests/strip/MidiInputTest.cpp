@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/VellHelp.h"
 #include "strip/ChannelStrip.h"
 
 using Settings = ChannelStrip::Settings;
@@ -55,6 +56,23 @@ TEST(MidiInput, ThePortListShowsNoneAllTheDevicesAndAStoredPortThatIsNotPluggedI
     }
     EXPECT_EQ(inst.midiPortIdentifiers().size(), 7) << "the unnamed device keeps its place without a row";
     EXPECT_LT(inst.midiPortBox().indexOfItemId(6), 0);
+}
+
+TEST(MidiInput, ThePortPickersTooltipNamesTheChosenPortAboveItsHelp)
+{
+    MixerStrips mixer;
+    PluggedInputs inputs{mixer};
+    ChannelStrip inst(mixer, ChannelType::instrument, 1);
+    const auto help = VellHelp::text("h.s.midiPort");
+    ASSERT_TRUE(help.isNotEmpty());
+    storePort(inst, "id-pads");
+    EXPECT_EQ(inst.midiPortBox().getTooltip(), "Pads\n" + help);
+    storePort(inst, "gone");
+    EXPECT_EQ(inst.midiPortBox().getTooltip(), "(missing device)\n" + help);
+    // A choice in the picker itself.
+    inst.midiPortBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_EQ(inst.midiPortText(), "*");
+    EXPECT_EQ(inst.midiPortBox().getTooltip(), "All\n" + help);
 }
 
 TEST(MidiInput, APortOrChannelChoiceReachesTheInstrumentTargetsAndSteppedOnesGoToTheRight)
