@@ -6,7 +6,7 @@
 #include "app/ArrowSafeComboBox.h"
 #include "app/Lang.h"
 #include "app/VellHelp.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 #include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"

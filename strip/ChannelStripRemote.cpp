@@ -8,7 +8,7 @@
 #include "app/KnobSteps.h"
 #include "app/Lang.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/editors/KnobStepKeys.h"
+#include "effects/framework/ui/KnobStepKeys.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "strip/SendLevelKnob.h"

@@ -7,8 +7,8 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/ValueEntry.h"
-#include "effects/editors/FormatParamNumber.h"
-#include "effects/editors/KnobStepKeys.h"
+#include "effects/framework/ui/FormatParamNumber.h"
+#include "effects/framework/ui/KnobStepKeys.h"
 #include "setup/FaderMidi.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/KnobSteps.h"
-#include "effects/editors/KeySearch.h"
+#include "effects/framework/ui/KeySearch.h"
 #include "strip/ChannelStrip.h"
 
 /** A stepped knob of the side-chain panel: dragged in steps, Alt+click to the default, arrow keys,

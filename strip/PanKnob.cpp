@@ -8,7 +8,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
-#include "effects/editors/KnobStepKeys.h"
+#include "effects/framework/ui/KnobStepKeys.h"
 #include "setup/FaderMidi.h"
 
 namespace

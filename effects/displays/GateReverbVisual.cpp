@@ -3,7 +3,7 @@
 #include "app/KnobSteps.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>

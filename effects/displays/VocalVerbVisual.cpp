@@ -3,7 +3,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/displays/GateReverbVisual.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>

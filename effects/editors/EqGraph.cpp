@@ -4,7 +4,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/editors/BiquadMagnitude.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/editors/GraphFillGradient.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/editors/KeySearch.h"
+#include "effects/framework/ui/KeySearch.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <vector>

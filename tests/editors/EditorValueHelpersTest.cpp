@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Theme.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/editors/GraphFillGradient.h"
-#include "effects/editors/KnobStepKeys.h"
+#include "effects/framework/ui/KnobStepKeys.h"
 
 namespace
 {

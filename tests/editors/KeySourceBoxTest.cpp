@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/EditorTestKit.h"
-#include "editors/KeySearchKit.h"
+#include "effects/ui/KeySearchKit.h"
 #include "editors/ThemedShots.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Ducking.h"

@@ -3,7 +3,7 @@
 #include "app/A11y.h"
 #include "app/GlassPopup.h"
 #include "app/Lang.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/framework/ui/ValueEntryBox.h"
 
 EffectFader::EffectFader() = default;

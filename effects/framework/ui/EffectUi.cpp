@@ -4,7 +4,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "effects/displays/Visual.h"
 #include "effects/editors/FaderMidiParamClicker.h"
-#include "effects/editors/KeySearch.h"
+#include "effects/framework/ui/KeySearch.h"
 #include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/InsertEffect.h"

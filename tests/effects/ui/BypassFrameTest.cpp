@@ -5,7 +5,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/editors/KeySearch.h"
+#include "effects/framework/ui/KeySearch.h"
 #include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/BypassFrame.h"

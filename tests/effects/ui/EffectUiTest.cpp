@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Theme.h"
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "support/ThemeGuard.h"
 

@@ -1,4 +1,4 @@
-#include "effects/editors/KnobStepKeys.h"
+#include "effects/framework/ui/KnobStepKeys.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "effects/editors/KeySearch.h"
+#include "effects/framework/ui/KeySearch.h"
 
 #include "app/Lang.h"
 #include "app/Theme.h"

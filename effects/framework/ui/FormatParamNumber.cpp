@@ -1,4 +1,4 @@
-#include "effects/editors/FormatParamNumber.h"
+#include "effects/framework/ui/FormatParamNumber.h"
 
 #include <cmath>
 

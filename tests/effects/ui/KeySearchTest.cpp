@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Ducking.h"
-#include "editors/KeySearchKit.h"
-#include "effects/editors/KeySearch.h"
+#include "effects/ui/KeySearchKit.h"
+#include "effects/framework/ui/KeySearch.h"
 #include "support/MessagePump.h"
 #include "support/TableEffect.h"
 
