@@ -111,11 +111,7 @@ void BM_AtspiBridgeTickPublished(benchmark::State& state)
         return;
     }
     juce::ChildProcess walker;
-    walker.start(juce::StringArray{"/usr/bin/python3", "-c",
-                                   "import pyatspi\n"
-                                   "def walk(n):\n"
-                                   "    for c in n: walk(c)\n"
-                                   "for a in pyatspi.Registry.getDesktop(0): walk(a)\n"});
+    AccessibilityBus::startWalk(walker);
     pumpMessagesUntil([&] { return !walker.isRunning(); }, 60000);
 
     for (auto _ : state)

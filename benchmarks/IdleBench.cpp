@@ -93,11 +93,7 @@ void IdleMixer(benchmark::State& state)
         if (bridge)
         {
             juce::ChildProcess walker;
-            walker.start(juce::StringArray{"/usr/bin/python3", "-c",
-                                           "import pyatspi\n"
-                                           "def walk(n):\n"
-                                           "    for c in n: walk(c)\n"
-                                           "for a in pyatspi.Registry.getDesktop(0): walk(a)\n"});
+            AccessibilityBus::startWalk(walker);
             walker.waitForProcessToFinish(120000);
         }
         // Settled: the splash has faded and the start's one-off work is done, so two successive

@@ -10,22 +10,13 @@
 
 #include "mixer/ChannelEngine.h"
 #include "mixer/MixerModel.h"
+#include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
 #include "support/MixerEvents.h"
 
 namespace
 {
 constexpr int audio = 0, aux = 2;
-
-juce::var channelRecord(int type, int number, const juce::String& name)
-{
-    auto* record = new juce::DynamicObject();
-    record->setProperty("type", type);
-    record->setProperty("index", number);
-    record->setProperty("name", name);
-    record->setProperty("settings", ChannelSettings::toVar({}));
-    return juce::var(record);
-}
 
 juce::var stateOf(const std::vector<juce::var>& records)
 {

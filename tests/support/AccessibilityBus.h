@@ -46,6 +46,17 @@ public:
         return false;
     }
 
+    /** Starts a screen reader's first look: a client that walks every accessible object of every
+        program on the bus once, as Orca does when it starts. */
+    static void startWalk(juce::ChildProcess& walker)
+    {
+        walker.start(juce::StringArray{"/usr/bin/python3", "-c",
+                                       "import pyatspi\n"
+                                       "def walk(n):\n"
+                                       "    for c in n: walk(c)\n"
+                                       "for a in pyatspi.Registry.getDesktop(0): walk(a)\n"});
+    }
+
     /** Switches the accessibility service on or off, as a screen reader's start or end does. */
     bool setEnabled(bool on)
     {

@@ -4,6 +4,7 @@
 
 #include "pads/SamplePads.h"
 #include "setup/KeyCommands.h"
+#include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "webremote/WebRemoteTestClient.h"
@@ -15,16 +16,6 @@
 namespace
 {
 constexpr int audio = 0, aux = 2;
-
-juce::var channelRecord(int type, int number, const juce::String& name)
-{
-    auto* record = new juce::DynamicObject();
-    record->setProperty("type", type);
-    record->setProperty("index", number);
-    record->setProperty("name", name);
-    record->setProperty("settings", ChannelSettings::toVar({}));
-    return juce::var(record);
-}
 
 /** A model holding two audio channels and an aux, as a project opens before any strip shows it. */
 void holdChannels(MixerModel& mixer)
