@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
+#include "platform/PopupMenuPlaceNotices.h"
 
 #include <cmath>
 
@@ -152,6 +153,9 @@ void strokeArc(juce::Graphics& g, float cx, float cy, float radius, float from, 
 TessaroLookAndFeel::TessaroLookAndFeel() : juce::LookAndFeel_V4(juce::LookAndFeel_V4::getDarkColourScheme())
 {
     applyThemeColours();
+    // Before any window is framed, so that the window manager's first notice of each is known when a
+    // later one repeats it.
+    PopupMenuPlaceNotices::install();
 }
 
 TessaroLookAndFeel::~TessaroLookAndFeel()

@@ -4,6 +4,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "platform/PopupMenuPlaceNotices.h"
 
 #include <cmath>
 
@@ -316,9 +317,31 @@ int TessaroLookAndFeel::getPopupMenuBorderSize()
     return 2;
 }
 
+namespace
+{
+// Counts the menu window open from here until the framework deletes it.
+class OpenMenuWatch final : public juce::ComponentListener
+{
+public:
+    explicit OpenMenuWatch(juce::Component& menuWindow)
+    {
+        PopupMenuPlaceNotices::menuOpened();
+        menuWindow.addComponentListener(this);
+    }
+
+    void componentBeingDeleted(juce::Component& menuWindow) override
+    {
+        menuWindow.removeComponentListener(this);
+        PopupMenuPlaceNotices::menuClosed();
+        delete this;
+    }
+};
+} // namespace
+
 void TessaroLookAndFeel::preparePopupMenuWindow(juce::Component& newWindow)
 {
     LookAndFeel_V4::preparePopupMenuWindow(newWindow);
+    new OpenMenuWatch(newWindow);
     if (juce::Process::isForegroundProcess())
         return;
     // The window the pointer is over took the click that opens the menu; without one (a screen
