@@ -26,8 +26,13 @@ WireToEvent previousConversion = nullptr;
 std::array<Place, 64> lastNotices{};
 std::size_t nextSlot = 0;
 
+// Repeats passed on while no menu was open, newest last: one read into Xlib's queue before a menu opened
+// still reaches the framework after it, and is taken out of the queue then.
+std::array<XConfigureEvent, 16> passedRepeats{};
+std::size_t nextPassed = 0;
+
 std::atomic<int> openMenus{0};
-bool installed = false; // message thread
+Display* filteredDisplay = nullptr; // message thread
 
 // Only the window manager's own notices (sent, not made by the server) repeat unchanged: the server
 // reports a real change each time, and such a repeat tells a client nothing it did not know.
@@ -52,19 +57,41 @@ Bool convertConfigure(Display* display, XEvent* event, xEvent* wire)
     const bool repeated = slot->x == now.x && slot->y == now.y && slot->width == now.width &&
                           slot->height == now.height && slot->border == now.border;
     *slot = now;
-    return repeated && openMenus.load(std::memory_order_relaxed) > 0 ? False : True;
+    if (!repeated)
+        return True;
+    if (openMenus.load(std::memory_order_relaxed) > 0)
+        return False;
+    passedRepeats[nextPassed] = notice;
+    nextPassed = (nextPassed + 1) % passedRepeats.size();
+    return True;
+}
+
+bool sameNotice(const XConfigureEvent& a, const XConfigureEvent& b)
+{
+    return a.serial == b.serial && a.window == b.window && a.x == b.x && a.y == b.y && a.width == b.width &&
+           a.height == b.height && a.border_width == b.border_width;
+}
+
+Bool isPassedRepeat(Display*, XEvent* event, XPointer)
+{
+    if (event->type != ConfigureNotify || !event->xconfigure.send_event)
+        return False;
+    for (const auto& passed : passedRepeats)
+        if (sameNotice(passed, event->xconfigure))
+            return True;
+    return False;
 }
 } // namespace
 
 void PopupMenuPlaceNotices::install()
 {
-    if (installed)
+    if (filteredDisplay != nullptr)
         return;
     auto* windowSystem = juce::XWindowSystem::getInstance();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
         return;
-    installed = true;
+    filteredDisplay = display;
     XLockDisplay(display);
     // Xlib hands back the conversion in place, its own for a core event, which the filter runs first.
     previousConversion = XESetWireToEvent(display, ConfigureNotify, convertConfigure);
@@ -74,6 +101,15 @@ void PopupMenuPlaceNotices::install()
 void PopupMenuPlaceNotices::menuOpened()
 {
     openMenus.fetch_add(1, std::memory_order_relaxed);
+    if (filteredDisplay == nullptr)
+        return;
+    XLockDisplay(filteredDisplay);
+    XEvent taken;
+    while (XCheckIfEvent(filteredDisplay, &taken, isPassedRepeat, nullptr) == True)
+    {
+    }
+    passedRepeats = {};
+    XUnlockDisplay(filteredDisplay);
 }
 
 void PopupMenuPlaceNotices::menuClosed()
