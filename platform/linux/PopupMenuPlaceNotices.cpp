@@ -26,11 +26,6 @@ WireToEvent previousConversion = nullptr;
 std::array<Place, 64> lastNotices{};
 std::size_t nextSlot = 0;
 
-// Repeats passed on while no menu was open, newest last: one read into Xlib's queue before a menu opened
-// still reaches the framework after it, and is taken out of the queue then.
-std::array<XConfigureEvent, 16> passedRepeats{};
-std::size_t nextPassed = 0;
-
 std::atomic<int> openMenus{0};
 Display* filteredDisplay = nullptr; // message thread
 
@@ -57,28 +52,32 @@ Bool convertConfigure(Display* display, XEvent* event, xEvent* wire)
     const bool repeated = slot->x == now.x && slot->y == now.y && slot->width == now.width &&
                           slot->height == now.height && slot->border == now.border;
     *slot = now;
-    if (!repeated)
-        return True;
-    if (openMenus.load(std::memory_order_relaxed) > 0)
-        return False;
-    passedRepeats[nextPassed] = notice;
-    nextPassed = (nextPassed + 1) % passedRepeats.size();
-    return True;
+    return repeated && openMenus.load(std::memory_order_relaxed) > 0 ? False : True;
 }
 
-bool sameNotice(const XConfigureEvent& a, const XConfigureEvent& b)
+Place* placeOf(Window window)
 {
-    return a.serial == b.serial && a.window == b.window && a.x == b.x && a.y == b.y && a.width == b.width &&
-           a.height == b.height && a.border_width == b.border_width;
+    for (auto& place : lastNotices)
+        if (place.window == window)
+            return &place;
+    auto& slot = lastNotices[nextSlot];
+    nextSlot = (nextSlot + 1) % lastNotices.size();
+    slot = Place{window};
+    return &slot;
 }
 
-Bool isPassedRepeat(Display*, XEvent* event, XPointer)
+// A notice still in the queue that says the window stands where it stands now.
+Bool isRepeatOfThePlaceNow(Display*, XEvent* event, XPointer)
 {
     if (event->type != ConfigureNotify || !event->xconfigure.send_event)
         return False;
-    for (const auto& passed : passedRepeats)
-        if (sameNotice(passed, event->xconfigure))
-            return True;
+    const auto& notice = event->xconfigure;
+    for (const auto& place : lastNotices)
+        if (place.window == notice.window)
+            return place.x == notice.x && place.y == notice.y && place.width == notice.width &&
+                           place.height == notice.height && place.border == notice.border_width
+                       ? True
+                       : False;
     return False;
 }
 } // namespace
@@ -103,12 +102,29 @@ void PopupMenuPlaceNotices::menuOpened()
     openMenus.fetch_add(1, std::memory_order_relaxed);
     if (filteredDisplay == nullptr)
         return;
+    // The window manager's first notice of a window's place after it was framed may come only when the
+    // window takes the focus, so the place each window with a title bar has now is asked for here; a
+    // notice that says the same, read in before the menu opened or after, is held back.
     XLockDisplay(filteredDisplay);
+    const auto root = DefaultRootWindow(filteredDisplay);
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    {
+        auto* peer = juce::ComponentPeer::getPeer(i);
+        if ((peer->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar) == 0)
+            continue;
+        const auto window = (Window) peer->getNativeHandle();
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XGetWindowAttributes(filteredDisplay, window, &attributes) == 0 ||
+            XTranslateCoordinates(filteredDisplay, window, root, 0, 0, &x, &y, &child) == 0)
+            continue;
+        *placeOf(window) = Place{window, x, y, attributes.width, attributes.height, attributes.border_width};
+    }
     XEvent taken;
-    while (XCheckIfEvent(filteredDisplay, &taken, isPassedRepeat, nullptr) == True)
+    while (XCheckIfEvent(filteredDisplay, &taken, isRepeatOfThePlaceNow, nullptr) == True)
     {
     }
-    passedRepeats = {};
     XUnlockDisplay(filteredDisplay);
 }
 
