@@ -8,8 +8,29 @@
 
 namespace
 {
+// A window with the desktop's title bar, in front, whose one button the menus open from.
 class PopupMenuFocus : public WindowManagedTest
 {
+protected:
+    PopupMenuFocus()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+        window.setUsingNativeTitleBar(true);
+        window.setContentNonOwned(&button, false);
+        window.centreWithSize(300, 200);
+        window.setVisible(true);
+        window.toFront(true);
+    }
+
+    ~PopupMenuFocus() override
+    {
+        window.setVisible(false);
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    TessaroLookAndFeel lookAndFeel;
+    juce::DocumentWindow window{"Menus", juce::Colours::black, juce::DocumentWindow::closeButton, true};
+    juce::TextButton button{"More"};
 };
 } // namespace
 
@@ -18,15 +39,6 @@ class PopupMenuFocus : public WindowManagedTest
 // reader's press (or a click the window manager has not yet turned into focus) brings none.
 TEST_F(PopupMenuFocus, AMenuOpenedWhileAnotherProgramHasTheFocusStaysOpen)
 {
-    TessaroLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    juce::DocumentWindow window("Menus", juce::Colours::black, juce::DocumentWindow::closeButton, true);
-    juce::TextButton button("More");
-    window.setUsingNativeTitleBar(true);
-    window.setContentNonOwned(&button, false);
-    window.centreWithSize(300, 200);
-    window.setVisible(true);
-    window.toFront(true);
     // The window holds the X focus and the framework has taken it in, so that losing it is seen too.
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
@@ -59,8 +71,6 @@ TEST_F(PopupMenuFocus, AMenuOpenedWhileAnotherProgramHasTheFocusStaysOpen)
         EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "no menu is open";
         pumpMessagesUntil([&answered] { return answered; }, 5000);
     }
-    window.setVisible(false);
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 // Guards the first click into a window that was not in front: the window manager then tells the window
@@ -68,15 +78,6 @@ TEST_F(PopupMenuFocus, AMenuOpenedWhileAnotherProgramHasTheFocusStaysOpen)
 // menu the click had opened. A real move (the title bar dragged) still closes it.
 TEST_F(PopupMenuFocus, AMenuStaysOpenThroughARepeatedPlaceNoticeAndClosesWhenTheWindowMoves)
 {
-    TessaroLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    juce::DocumentWindow window("Menus", juce::Colours::black, juce::DocumentWindow::closeButton, true);
-    juce::TextButton button("More");
-    window.setUsingNativeTitleBar(true);
-    window.setContentNonOwned(&button, false);
-    window.centreWithSize(300, 200);
-    window.setVisible(true);
-    window.toFront(true);
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
@@ -147,6 +148,4 @@ TEST_F(PopupMenuFocus, AMenuStaysOpenThroughARepeatedPlaceNoticeAndClosesWhenThe
         }
         EXPECT_TRUE(pumpMessagesUntil([&] { return menu.answered; }, 20000)) << "the menu stayed open";
     }
-    window.setVisible(false);
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
