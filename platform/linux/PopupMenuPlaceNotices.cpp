@@ -20,8 +20,8 @@ struct Place
     int x = 0, y = 0, width = 0, height = 0, border = 0;
 };
 
-// Read and written only inside the conversion below, which Xlib runs with the display locked, on
-// whichever thread reads the connection (the message thread or a renderer's swap).
+// Read and written only with the display locked: in the conversion below, which Xlib runs on whichever
+// thread reads the connection (the message thread or a renderer's swap), and as a menu opens.
 WireToEvent previousConversion = nullptr;
 std::array<Place, 64> lastNotices{};
 std::size_t nextSlot = 0;
@@ -29,56 +29,49 @@ std::size_t nextSlot = 0;
 std::atomic<int> openMenus{0};
 Display* filteredDisplay = nullptr; // message thread
 
+// The entry of the window, made (in place of the oldest) when it has none yet.
+Place& placeOf(Window window)
+{
+    for (auto& place : lastNotices)
+        if (place.window == window)
+            return place;
+    auto& slot = lastNotices[nextSlot];
+    nextSlot = (nextSlot + 1) % lastNotices.size();
+    slot = Place{window};
+    return slot;
+}
+
+bool says(const Place& place, const XConfigureEvent& notice)
+{
+    return place.x == notice.x && place.y == notice.y && place.width == notice.width &&
+           place.height == notice.height && place.border == notice.border_width;
+}
+
 // Only the window manager's own notices (sent, not made by the server) repeat unchanged: the server
 // reports a real change each time, and such a repeat tells a client nothing it did not know.
+bool isOwnNotice(const XEvent& event)
+{
+    return event.type == ConfigureNotify && event.xconfigure.send_event &&
+           event.xconfigure.event == event.xconfigure.window;
+}
+
 Bool convertConfigure(Display* display, XEvent* event, xEvent* wire)
 {
     if (previousConversion(display, event, wire) == False)
         return False;
+    if (!isOwnNotice(*event))
+        return True;
     const auto& notice = event->xconfigure;
-    if (!notice.send_event || notice.event != notice.window)
-        return True;
-    const Place now{notice.window, notice.x, notice.y, notice.width, notice.height, notice.border_width};
-    Place* slot = nullptr;
-    for (auto& place : lastNotices)
-        if (place.window == now.window)
-            slot = &place;
-    if (slot == nullptr)
-    {
-        lastNotices[nextSlot] = now;
-        nextSlot = (nextSlot + 1) % lastNotices.size();
-        return True;
-    }
-    const bool repeated = slot->x == now.x && slot->y == now.y && slot->width == now.width &&
-                          slot->height == now.height && slot->border == now.border;
-    *slot = now;
+    auto& place = placeOf(notice.window);
+    const bool repeated = says(place, notice);
+    place = Place{notice.window, notice.x, notice.y, notice.width, notice.height, notice.border_width};
     return repeated && openMenus.load(std::memory_order_relaxed) > 0 ? False : True;
-}
-
-Place* placeOf(Window window)
-{
-    for (auto& place : lastNotices)
-        if (place.window == window)
-            return &place;
-    auto& slot = lastNotices[nextSlot];
-    nextSlot = (nextSlot + 1) % lastNotices.size();
-    slot = Place{window};
-    return &slot;
 }
 
 // A notice still in the queue that says the window stands where it stands now.
 Bool isRepeatOfThePlaceNow(Display*, XEvent* event, XPointer)
 {
-    if (event->type != ConfigureNotify || !event->xconfigure.send_event)
-        return False;
-    const auto& notice = event->xconfigure;
-    for (const auto& place : lastNotices)
-        if (place.window == notice.window)
-            return place.x == notice.x && place.y == notice.y && place.width == notice.width &&
-                           place.height == notice.height && place.border == notice.border_width
-                       ? True
-                       : False;
-    return False;
+    return isOwnNotice(*event) && says(placeOf(event->xconfigure.window), event->xconfigure) ? True : False;
 }
 } // namespace
 
@@ -119,7 +112,7 @@ void PopupMenuPlaceNotices::menuOpened()
         if (XGetWindowAttributes(filteredDisplay, window, &attributes) == 0 ||
             XTranslateCoordinates(filteredDisplay, window, root, 0, 0, &x, &y, &child) == 0)
             continue;
-        *placeOf(window) = Place{window, x, y, attributes.width, attributes.height, attributes.border_width};
+        placeOf(window) = Place{window, x, y, attributes.width, attributes.height, attributes.border_width};
     }
     XEvent taken;
     while (XCheckIfEvent(filteredDisplay, &taken, isRepeatOfThePlaceNow, nullptr) == True)
