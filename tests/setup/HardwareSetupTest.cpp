@@ -55,6 +55,23 @@ juce::Image shot(juce::Component& c)
 {
     return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
 }
+
+/** The framework's JACK device counts the ports it has connected, which a loaded server confirms only some
+    cycles later; the set-up follows once the device says so. */
+bool waitForConnectedPorts(MainComponent& main)
+{
+    return pumpMessagesUntil(
+        [&]
+        {
+            auto* d = main.getDeviceManager().getCurrentAudioDevice();
+            if (d == nullptr || d->getActiveOutputChannels().countNumberOfSetBits() != 2 ||
+                d->getActiveInputChannels().countNumberOfSetBits() != 2)
+                return false;
+            const auto& setup = main.getHardwareSetup();
+            return setup.devices.size() == 1 && setup.devices.front().ins == 2 && setup.devices.front().outs == 2;
+        },
+        20000);
+}
 } // namespace
 
 TEST(MainComponentHardware, TheStatusBarFollowsARateChangeOfTheOpenDevice)
@@ -155,16 +172,7 @@ TEST(HardwareSetupWindowJack, TheThreeTabsShowTheJackDeviceAndApplyGoesThroughTh
     ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
     const auto name = devices.getCurrentAudioDevice()->getName();
     ASSERT_EQ(rig.main->getHardwareSetup().deviceNames(), juce::StringArray{name});
-    // The framework's JACK device counts the ports it has connected, which a loaded server confirms
-    // only some cycles later.
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            auto* d = devices.getCurrentAudioDevice();
-            return d != nullptr && d->getActiveOutputChannels().countNumberOfSetBits() == 2 &&
-                   d->getActiveInputChannels().countNumberOfSetBits() == 2;
-        },
-        20000));
+    ASSERT_TRUE(waitForConnectedPorts(*rig.main));
 
     rig.main->showHardwareSetup();
     auto* window = rig.main->getHardwareWindow();
@@ -255,7 +263,7 @@ TEST(HardwareSetupJack, ARecalledSceneMatchesTheRunningServerAndMovesStripsSends
     auto* device = rig.main->getDeviceManager().getCurrentAudioDevice();
     ASSERT_NE(device, nullptr);
     const auto name = device->getName();
-    ASSERT_EQ(rig.main->getHardwareSetup().devices.size(), 1u);
+    ASSERT_TRUE(waitForConnectedPorts(*rig.main));
 
     // A scene stored with another interface numbered before the server's client: the strip takes the
     // server's first input (3), its first output pair (2) and sends to that pair.
