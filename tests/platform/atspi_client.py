@@ -32,9 +32,14 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Gio, GLib
+from gi.repository import Atspi, Gio, GLib
 
 LIMIT_S = 30
+
+# A question to the program is given up after 0.8 s by default, and a name asked for then reads as empty.
+# A loaded test machine keeps the program's message thread from answering that fast now and then; a
+# screen reader's user would only wait a little longer, so the client does too.
+Atspi.set_timeout(10000, 30000)
 
 
 def wait_for(condition, limit_s=LIMIT_S):
@@ -182,7 +187,13 @@ class Events:
             pyatspi.Registry.registerEventListener(self.on_event, t)
 
     def on_event(self, event):
-        self.seen.append((event.type, event.source.name if event.source else "", event.detail1))
+        # A name change carries the new name, which a screen reader speaks as it comes; asking the
+        # program for it again may already give a later one.
+        if event.type == "object:property-change:accessible-name" and isinstance(event.any_data, str):
+            name = event.any_data
+        else:
+            name = event.source.name if event.source else ""
+        self.seen.append((event.type, name, event.detail1))
 
     def has(self, kind, name, detail1=None):
         return any(t == kind and n == name and (detail1 is None or d == detail1) for t, n, d in self.seen)
