@@ -32,11 +32,18 @@ OLD_BROWSER = r"""
     if (document.documentElement) { document.documentElement.appendChild(style); observer.disconnect(); }
   }).observe(document, {childList: true, subtree: true});
   // The meters read the level the test sets, whatever the mixer's is.
+  window.addEventListener("touchend", function () { window.__letGo = true; }, true);
   var parse = JSON.parse;
   JSON.parse = function (text) {
     var value = parse.apply(JSON, arguments);
     if (window.__meter != null && value && value.ch && value.ch.forEach)
       value.ch.forEach(function (c) { c.m0 = c.m1 = window.__meter; });
+    // While armed, the states say the fader stands where it stood before the touch, as states the mixer
+    // sent before it heard the moves do; one more after the finger lets go, then the mixer's own again.
+    if (window.__staleFader != null && value && value.ch && value.ch.length) {
+      value.ch[0].fader = window.__staleFader;
+      if (window.__letGo) window.__staleFader = null;
+    }
     return value;
   };
 })();
@@ -91,15 +98,28 @@ try:
         phone.fail("Undo and Redo touch: %r" % apart("#undo", "#redo"))
     phone.screenshot("old-browser")
 
-    # The fader, by touch alone.
+    # The fader, by touch alone, with the mixer's states late: every value the fader shows is recorded.
     before = phone.text("#fadervalue")
+    phone.script("window.__shown = []; window.__letGo = false;"
+                 "new MutationObserver(function () {"
+                 "  var v = document.getElementById('fadervalue'); if (v) window.__shown.push(v.textContent);"
+                 "}).observe(document.body, {childList: true, subtree: true, characterData: true});"
+                 "window.__staleFader = %s;" % float(before))
     x, y = middle("#knob")
     touch("touchStart", x, y)
     for k in range(1, 7):
         touch("touchMove", x, y + 20 * k)
     touch("touchEnd", x, y + 120)
     step("fader moved", lambda: phone.text("#fadervalue") != before)
-    shown_level = float(step("fader level", lambda: phone.text("#fadervalue")))
+    let_go = step("fader level", lambda: phone.text("#fadervalue"))
+    # The late states after the finger let go pull the fader back neither by themselves nor by the
+    # page's redraw for them.
+    step("late states", lambda: phone.script("return window.__staleFader == null"))
+    shown = phone.script("return window.__shown")
+    after = shown[shown.index(let_go):] if let_go in shown else []
+    if not after or any(value != let_go for value in after):
+        phone.fail("a late state pulled the fader from %s: %r" % (let_go, shown))
+    shown_level = float(let_go)
 
     # The mute button, by touch alone, lit once the server's state says so.
     x, y = middle('#buttons [data-place="0"]')
