@@ -10,7 +10,7 @@ packages=(
     xvfb xauth x11-utils openbox imagemagick
     libasound2-dev libjack-jackd2-dev jackd2
     libfreetype-dev libfontconfig1-dev fonts-dejavu-core
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
+    libx11-dev libxrandr-dev libxtst-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgl-dev libgl1-mesa-dri libglu1-mesa-dev
     # The visualiser's OpenGL picture on this system and in its tests under Xvfb: Mesa's GLX library and

@@ -68,7 +68,8 @@ bool waitForConnectedPorts(MainComponent& main)
                 d->getActiveInputChannels().countNumberOfSetBits() != 2)
                 return false;
             const auto& setup = main.getHardwareSetup();
-            return setup.devices.size() == 1 && setup.devices.front().ins == 2 && setup.devices.front().outs == 2;
+            return setup.devices.size() == 1 && setup.devices.front().ins == 2 &&
+                   setup.devices.front().outs == 2;
         },
         20000);
 }

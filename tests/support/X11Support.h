@@ -39,6 +39,11 @@ namespace X11Support
     A higher rank is drawn over a lower one. */
 int stackingRank(void* nativeWindow);
 
+/** Moves the pointer to that screen point and presses and releases its first button there, through the
+    server's test extension, as a user's hand does: the window manager sees the click as a user's. False
+    when the display or the extension is missing. */
+bool clickAt(int x, int y);
+
 /** The colour (0xRRGGBB) the screen shows at that point right now, as the server has it: what a user
     sees, including stale pixels a window has not yet repainted. False when it cannot be read. */
 bool screenPixel(int x, int y, unsigned int& rgb);

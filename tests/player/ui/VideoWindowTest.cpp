@@ -269,10 +269,31 @@ TEST_F(VideoWindowTest, AVideoSongOpensTheVideoWindowInFrontOfAMaximisedMediaWin
         auto* peer = window.getPeer();
         return peer != nullptr ? X11Support::stackingRank(peer->getNativeHandle()) : -1;
     };
-    ASSERT_TRUE(WindowSettling::pumpUntil(
-        media,
-        [&] { return media.getPeer() != nullptr && media.getPeer()->isFocused() && rankOf(media) >= 0; }))
-        << "the Media window never had the focus";
+    ASSERT_TRUE(WindowSettling::pumpUntil(media,
+                                          [&]
+                                          {
+                                              return media.getPeer() != nullptr &&
+                                                     media.getPeer()->isFocused() && rankOf(media) >= 0 &&
+                                                     media.getWidth() > 960 &&
+                                                     WindowSettling::isWhereTheFrameworkThinks(media);
+                                          }))
+        << "the Media window never had the focus and its maximised size";
+    // The user works in the Media window: the window manager keeps a new window that has not been
+    // asked to the front under the one a hand was in last. The song is loaded once the program has
+    // taken the click, as it would be by the click itself.
+    struct ClickSeen : juce::MouseListener
+    {
+        bool pressed = false, released = false;
+        void mouseDown(const juce::MouseEvent&) override { pressed = true; }
+        void mouseUp(const juce::MouseEvent&) override { released = true; }
+    } click;
+    juce::Desktop::getInstance().addGlobalMouseListener(&click);
+    const auto inside = media.getScreenBounds().getCentre();
+    ASSERT_TRUE(X11Support::clickAt(inside.x, inside.y));
+    const bool clicked = WindowSettling::pumpUntil(media, [&] { return click.released; });
+    juce::Desktop::getInstance().removeGlobalMouseListener(&click);
+    ASSERT_TRUE(clicked) << "the click never reached the Media window (pressed " << click.pressed << ") at "
+                         << inside.toString() << " of " << media.getScreenBounds().toString();
 
     rig.load("A clip.mp4");
     auto* video = rig.window();
