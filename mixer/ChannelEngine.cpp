@@ -1,11 +1,18 @@
 #include "mixer/ChannelEngine.h"
+#include "mixer/ChannelEngineRecord.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/IoRouting.h"
+#include "engine/MixSwitches.h"
+#include "mixer/StereoPanGains.h"
 
 static_assert(ChannelSettings::numExtraAppSources == AudioEngine::Channel::numExtraAppCodes);
 static_assert(ChannelSettings::numExtraInputs == AudioEngine::Channel::numExtraInputs);
 static_assert(ChannelSettings::numExtraOutputs == AudioEngine::Channel::numExtraOutputs);
 static_assert(ChannelSettings::numSendSlots <= AudioEngine::Channel::numSends);
+static_assert(ChannelSettings::numInsertSlots <= AudioEngine::Channel::numInserts);
 
 namespace ChannelEngine
 {
@@ -64,5 +71,164 @@ void applySwitches(bool mute, bool solo, bool safe, bool monoMonitor, AudioEngin
 void applyFader(double faderDb, AudioEngine::Channel& channel, const VcaOffset& vca)
 {
     channel.faderGain.exchange(faderGain(faderDb, vca));
+}
+
+void stereoEdges(double panValue, double widthPercent, float& left, float& right) noexcept
+{
+    const auto p = (float) panValue, w = (float) widthPercent;
+    if (w >= 99.99f)
+    {
+        left = p <= 0.0f ? -100.0f : 2.0f * p - 100.0f;
+        right = p <= 0.0f ? 2.0f * p + 100.0f : 100.0f;
+    }
+    else
+    {
+        left = p - w;
+        right = p + w;
+        if (left < -100.0f)
+        {
+            right += -100.0f - left;
+            left = -100.0f;
+        }
+        if (right > 100.0f)
+        {
+            left -= right - 100.0f;
+            right = 100.0f;
+        }
+    }
+    left = std::clamp(left, -100.0f, 100.0f);
+    right = std::clamp(right, -100.0f, 100.0f);
+}
+
+bool hasStereoSource(const ChannelSettings& settings, ChannelType type) noexcept
+{
+    if (type == ChannelType::group || type == ChannelType::master)
+        return true;
+    int index = 0;
+    const auto kind = IoRouting::decodeSource(settings.inputId, index);
+    return !(kind == IoRouting::SourceKind::inputMono ||
+             (kind == IoRouting::SourceKind::application && settings.appMono));
+}
+
+void applyPan(const ChannelSettings& settings, AudioEngine::Channel& channel)
+{
+    const double law = std::clamp((double) MixSwitches::panLawDb().load(), (double) MixSwitches::panLawMinDb,
+                                  (double) MixSwitches::panLawMaxDb);
+    const double p = std::clamp(settings.panValue, -100.0, 100.0);
+
+    float m[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    if (settings.panMode == 1)
+    {
+        float left = 0.0f, right = 0.0f;
+        stereoEdges(p, settings.panWidth, left, right);
+        stereoPanGains(left, right, (float) law, m);
+    }
+    else
+    {
+        const double r = p / 100.0;
+        m[0] = r > 0.0 ? (float) std::cos(r * juce::MathConstants<double>::halfPi) : 1.0f;
+        m[3] = r < 0.0 ? (float) std::cos(-r * juce::MathConstants<double>::halfPi) : 1.0f;
+    }
+
+    float a[4];
+    if (hasStereoSource(settings, channel.getType()))
+    {
+        std::copy(m, m + 4, a);
+    }
+    else
+    {
+        // The exponent makes the centre gain exactly the pan law.
+        const double e = law * std::log(10.0) / (-10.0 * std::log(2.0));
+        const auto g = (float) std::pow(std::cos(juce::MathConstants<double>::pi / 4.0), e);
+        for (auto& x : m)
+            x *= g;
+        const double theta = (p + 100.0) / 200.0 * juce::MathConstants<double>::halfPi;
+        a[0] = (float) std::pow(std::max(std::cos(theta), 0.0), e);
+        a[1] = 0.0f;
+        a[2] = (float) std::pow(std::max(std::sin(theta), 0.0), e);
+        a[3] = 0.0f;
+    }
+    // The engine reads the stereo gains while inserts run (their output is stereo), the plain pan
+    // gains otherwise.
+    for (size_t k = 0; k < 4; ++k)
+        channel.panMatrixB[k].exchange(m[k]);
+    for (size_t k = 0; k < 4; ++k)
+        channel.panMatrixA[k].exchange(a[k]);
+}
+
+void applyFilterSidechains(const ChannelSettings& settings, AudioEngine::Channel& channel)
+{
+    const ChannelSettings::FilterSc* drives[] = {&settings.hpfSc, &settings.lpfSc};
+    for (size_t f = 0; f < 2; ++f)
+    {
+        const auto& sc = *drives[f];
+        auto& target = channel.sidechainFilters[f];
+        target.amount.store((float) sc.amount * 0.01f);
+        target.range.store((float) sc.range);
+        target.thresholdDb.store((float) sc.thresh);
+        target.attackMs.store((float) sc.attack);
+        target.releaseMs.store((float) sc.release);
+        target.sourceId.store(sc.src);
+    }
+}
+
+void applyMeterSource(const ChannelSettings& settings, AudioEngine::Channel& channel)
+{
+    channel.meterSource.exchange(std::clamp(settings.meterSrc, 0, 2));
+}
+
+void applyInsertBypass(const ChannelSettings& settings, AudioEngine::Channel& channel)
+{
+    for (size_t slot = 0; slot < settings.insertBypassed.size(); ++slot)
+        channel.insertBypassed[slot].exchange(settings.insertBypassed[slot]);
+}
+
+void applyInsertBypass(int slot, bool bypassed, AudioEngine::Channel& channel)
+{
+    if (slot >= 0 && slot < ChannelSettings::numInsertSlots)
+        channel.insertBypassed[(size_t) slot].exchange(bypassed);
+}
+
+void applyInsertEffect(int slot, InsertEffect* effect, AudioEngine::Channel& channel)
+{
+    if (slot >= 0 && slot < AudioEngine::Channel::numInserts)
+        channel.inserts[(size_t) slot].exchange(effect);
+}
+
+void releaseInserts(AudioEngine::Channel& channel)
+{
+    for (auto& slot : channel.inserts)
+        slot.store(nullptr);
+}
+
+void applyIdentity(ChannelType type, int number, AudioEngine::Channel& channel)
+{
+    channel.type.exchange((int) type);
+    channel.number.exchange(number);
+}
+
+void applyAppMono(bool mono, AudioEngine::Channel& channel)
+{
+    channel.appMono.store(mono);
+}
+
+void applyMakesSound(bool makesSound, AudioEngine::Channel& channel)
+{
+    channel.generatesSound.exchange(makesSound);
+}
+
+void markPublished(AudioEngine::Channel& channel)
+{
+    channel.ready.store(true, std::memory_order_release);
+}
+
+void applyRecord(const ChannelSettings& settings, AudioEngine::Channel& channel, const VcaOffset& vca)
+{
+    applyIo(settings, channel);
+    applyLevels(settings, channel, vca);
+    applyPan(settings, channel);
+    applyFilterSidechains(settings, channel);
+    applyMeterSource(settings, channel);
+    applyInsertBypass(settings, channel);
 }
 } // namespace ChannelEngine

@@ -28,7 +28,8 @@
 #include "strip/InsertSlotState.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
-#include "strip/StereoPanGains.h"
+#include "mixer/ChannelEngineRecord.h"
+#include "mixer/StereoPanGains.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
@@ -49,8 +50,7 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number) : mixer(mixerModel)
 {
     extraAppSources.fill(-1);
-    channel.setType(type);
-    channel.number.store(number);
+    ChannelEngine::applyIdentity(type, number, channel);
     name = defaultName(type, number);
     colour = typeColour(type);
     icon = typeIcon(type);
@@ -198,8 +198,7 @@ ChannelStrip::~ChannelStrip()
         A11y::announce(FaderMidi::endLearn() + Lang::tr(": learn cancelled"), false);
 
     AudioEngine::removeChannel(channel);
-    for (auto& slot : channel.inserts)
-        slot.store(nullptr);
+    ChannelEngine::releaseInserts(channel);
 }
 
 // Routing pickers
@@ -657,7 +656,9 @@ void ChannelStrip::filterChanged(int filter)
 void ChannelStrip::setMeterSource(int source)
 {
     meterSource = juce::jlimit(0, 2, source);
-    channel.meterSource.exchange(meterSource);
+    ChannelSettings shown;
+    shown.meterSrc = meterSource;
+    ChannelEngine::applyMeterSource(shown, channel);
     repaint();
 }
 
@@ -841,7 +842,7 @@ void ChannelStrip::toggleInputMonoStereo()
     {
         case IoRouting::SourceKind::application:
             appMono = !appMono;
-            channel.appMono.store(appMono);
+            ChannelEngine::applyAppMono(appMono, channel);
             repaint();
             return;
         case IoRouting::SourceKind::inputMono:

@@ -8,6 +8,7 @@
 #include "app/VellHelp.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "plugins/PluginHost.h"
 #include "strip/InsertSlotState.h"
 #include "strip/StripButtons.h"
@@ -92,7 +93,7 @@ ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
         row.pluginName[s] = state.pluginName;
         row.pluginParams[s] = state.pendingParams;
         // The audio thread lets go of every slot before any effect shows up in another one.
-        channel.inserts[s].exchange(nullptr);
+        ChannelEngine::applyInsertEffect(i, nullptr, channel);
     }
     return row;
 }
@@ -108,7 +109,7 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         const auto name = effect != nullptr ? effect->name() : row.kept[s].pluginName;
         selectInsertItem(i, id, name, row.kept[s].held && effect == nullptr);
         bypassButtons[s]->setToggleState(id > emptyId && row.bypassed[s], juce::dontSendNotification);
-        channel.insertBypassed[s].exchange(bypassButtons[s]->getToggleState());
+        ChannelEngine::applyInsertBypass(i, bypassButtons[s]->getToggleState(), channel);
         keptInserts[s] = std::move(row.kept[s]);
         auto& state = insertSlot(i);
         state.failedPluginId = row.failed[s];

@@ -13,6 +13,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "jamroom/client/VeyraAudioBridge.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "plugins/PluginHost.h"
 #include "strip/InsertChooser.h"
 #include "strip/InsertSlotState.h"
@@ -238,7 +239,7 @@ void ChannelStrip::syncInsertSlots()
         {
             startPluginLoad(i, id, mixer.plugins().pluginName(id), {}, {}, !state.noAutoEditor);
         }
-        channel.insertBypassed[(size_t) i].exchange(copies.bypassed[(size_t) i] != 0);
+        ChannelEngine::applyInsertBypass(i, copies.bypassed[(size_t) i] != 0, channel);
     }
 }
 
@@ -259,7 +260,7 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
         if (auto* engine = AudioEngine::instance())
             router->followPrivateRoom(&engine->jamBridge().privateRoom);
     noteRecordEdit();
-    channel.inserts[(size_t) slot].exchange(current.get());
+    ChannelEngine::applyInsertEffect(slot, current.get(), channel);
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();
     disposeInsert(std::move(old), channel.insertBypassed[(size_t) slot].load());
@@ -332,7 +333,7 @@ bool ChannelStrip::openInsertEditor(int slot)
         if (auto* strip = weak.getComponent())
         {
             strip->bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
-            strip->channel.insertBypassed[(size_t) slot].exchange(on);
+            ChannelEngine::applyInsertBypass(slot, on, strip->channel);
             strip->repaint();
         }
     };

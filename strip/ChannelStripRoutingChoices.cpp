@@ -5,6 +5,7 @@
 
 #include "app/ArrowSafeComboBox.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelEngineRecord.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ void ChannelStrip::chooseInput(int id)
         extraAppSources.fill(-1);
         extraInputs.fill(0);
         appMono = false;
-        channel.appMono.store(false);
+        ChannelEngine::applyAppMono(false, channel);
         main = IoRouting::noInputId;
     }
     else if (id == main)

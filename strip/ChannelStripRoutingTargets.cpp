@@ -8,6 +8,7 @@
 #include "app/Lang.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 
@@ -181,7 +182,7 @@ void ChannelStrip::inputPickerChanged()
     if (appMono && IoRouting::decodeSource(id, hash) != SourceKind::application)
     {
         appMono = false;
-        channel.appMono.store(false);
+        ChannelEngine::applyAppMono(false, channel);
     }
     for (auto& v : extraAppSources.edit())
     {

@@ -9,6 +9,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
 #include "strip/FilterScPanel.h"
@@ -65,18 +66,10 @@ void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, b
 
 void ChannelStrip::pushFilterScSettings()
 {
-    for (int f = 0; f < 2; ++f)
-    {
-        const auto& sc = filterSc[f];
-        auto& target = channel.sidechainFilters[f];
-        target.amount.store((float) sc.amount * 0.01f);
-        target.range.store((float) sc.range);
-        target.thresholdDb.store((float) sc.thresh);
-        target.attackMs.store((float) sc.attack);
-        target.releaseMs.store((float) sc.release);
-        // The source last, so the block never sees a new source with the old drive.
-        target.sourceId.store(sc.src);
-    }
+    ChannelSettings drive;
+    drive.hpfSc = filterSc[0];
+    drive.lpfSc = filterSc[1];
+    ChannelEngine::applyFilterSidechains(drive, channel);
 }
 
 juce::String ChannelStrip::filterScSourceName(int keyId) const

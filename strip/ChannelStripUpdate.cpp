@@ -13,8 +13,8 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "strip/SendLevelKnob.h"
-#include "strip/StereoPanGains.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
@@ -90,12 +90,11 @@ void ChannelStrip::periodicUpdate()
     for (int i = 0; i < numInsertSlots && !makesSound; ++i)
         if (const auto* effect = insertEffects[(size_t) i].get())
             makesSound = effect->makesSound() && copies.bypassed[(size_t) i] == 0;
-    channel.generatesSound.exchange(makesSound);
+    ChannelEngine::applyMakesSound(makesSound, channel);
 
     updateLatencyText();
 
-    channel.type.exchange((int) getType());
-    channel.number.exchange(getNumber());
+    ChannelEngine::applyIdentity(getType(), getNumber(), channel);
     const auto settings = engineSettings();
     ChannelEngine::applyIo(settings, channel);
 
@@ -149,12 +148,12 @@ void ChannelStrip::periodicUpdate()
     }
 
     ChannelEngine::applyLevels(settings, channel, vca);
-    pushFilterScSettings();
+    ChannelEngine::applyFilterSidechains(settings, channel);
     updateFilterScTexts();
 
     publishPan();
     publishMeters();
-    channel.ready.store(true, std::memory_order_release);
+    ChannelEngine::markPublished(channel);
 }
 
 ChannelSettings ChannelStrip::engineSettings() const
@@ -178,6 +177,8 @@ ChannelSettings ChannelStrip::engineSettings() const
         s.sendMuted[slot] = sendMuted[slot];
     }
     s.fader = faderLevel;
+    s.hpfSc = filterSc[0];
+    s.lpfSc = filterSc[1];
     return s;
 }
 
@@ -211,57 +212,13 @@ int ChannelStrip::selectedIdOf(const juce::ComboBox& box)
 
 void ChannelStrip::publishPan()
 {
-    const double law = juce::jlimit((double) MixSwitches::panLawMinDb, (double) MixSwitches::panLawMaxDb,
-                                    (double) MixSwitches::panLawDb().load());
-    const double p = juce::jlimit(-100.0, 100.0, pan->getPan());
-
-    bool stereoSource = true;
-    if (!groupOrMasterType())
-    {
-        int index = 0;
-        const auto kind = IoRouting::decodeSource(copies.inputId, index);
-        stereoSource = !(kind == IoRouting::SourceKind::inputMono ||
-                         (kind == IoRouting::SourceKind::application && appMono));
-    }
-
-    float m[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    if (pan->isStereoPan())
-    {
-        float left = 0.0f, right = 0.0f;
-        pan->stereoEdges(left, right);
-        stereoPanGains(left, right, (float) law, m);
-    }
-    else
-    {
-        const double r = p / 100.0;
-        m[0] = r > 0.0 ? (float) std::cos(r * juce::MathConstants<double>::halfPi) : 1.0f;
-        m[3] = r < 0.0 ? (float) std::cos(-r * juce::MathConstants<double>::halfPi) : 1.0f;
-    }
-
-    float a[4];
-    if (stereoSource)
-    {
-        std::copy(m, m + 4, a);
-    }
-    else
-    {
-        // The exponent makes the centre gain exactly the pan law.
-        const double e = law * std::log(10.0) / (-10.0 * std::log(2.0));
-        const auto g = (float) std::pow(std::cos(juce::MathConstants<double>::pi / 4.0), e);
-        for (auto& x : m)
-            x *= g;
-        const double theta = (p + 100.0) / 200.0 * juce::MathConstants<double>::halfPi;
-        a[0] = (float) std::pow(juce::jmax(std::cos(theta), 0.0), e);
-        a[1] = 0.0f;
-        a[2] = (float) std::pow(juce::jmax(std::sin(theta), 0.0), e);
-        a[3] = 0.0f;
-    }
-    // The engine reads the stereo gains while inserts run (their output is stereo), the plain pan
-    // gains otherwise.
-    for (int k = 0; k < 4; ++k)
-        channel.panMatrixB[(size_t) k].exchange(m[k]);
-    for (int k = 0; k < 4; ++k)
-        channel.panMatrixA[(size_t) k].exchange(a[k]);
+    ChannelSettings shown;
+    shown.inputId = copies.inputId;
+    shown.appMono = appMono;
+    shown.panValue = pan->getPan();
+    shown.panWidth = pan->getWidthPercent();
+    shown.panMode = pan->isStereoPan() ? 1 : 0;
+    ChannelEngine::applyPan(shown, channel);
 }
 
 void ChannelStrip::publishMeters()

@@ -9,6 +9,8 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/KnobStepKeys.h"
+#include "mixer/ChannelEngine.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "setup/FaderMidi.h"
 
 namespace
@@ -128,29 +130,7 @@ void PanKnob::setStereoPanMode(bool stereoPan)
 
 void PanKnob::stereoEdges(float& left, float& right) const noexcept
 {
-    const float p = (float) pan, w = (float) widthPercent;
-    if (w >= 99.99f)
-    {
-        left = p <= 0.0f ? -100.0f : 2.0f * p - 100.0f;
-        right = p <= 0.0f ? 2.0f * p + 100.0f : 100.0f;
-    }
-    else
-    {
-        left = p - w;
-        right = p + w;
-        if (left < -100.0f)
-        {
-            right += -100.0f - left;
-            left = -100.0f;
-        }
-        if (right > 100.0f)
-        {
-            left -= right - 100.0f;
-            right = 100.0f;
-        }
-    }
-    left = juce::jlimit(-100.0f, 100.0f, left);
-    right = juce::jlimit(-100.0f, 100.0f, right);
+    ChannelEngine::stereoEdges(pan, widthPercent, left, right);
 }
 
 void PanKnob::setKnobArea(int height, int gap)

@@ -2,13 +2,17 @@
 // held records or shown by a plain view of the test's own.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/IoRouting.h"
+#include "engine/MixSwitches.h"
 #include "mixer/ChannelEngine.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
@@ -89,24 +93,38 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
          {
              s.hpfSc.src = 2;
              s.hpfSc.amount = 40.0;
+         },
+         [](const Engine& c)
+         {
+             const auto& sc = c.sidechainFilters[0];
+             return sc.sourceId == 2 && std::abs(sc.amount - 0.4f) < 1e-6f &&
+                    c.sidechainFilters[1].sourceId == 0;
          }},
         {"lpfSc",
          [](ChannelSettings& s)
          {
              s.lpfSc.range = 2.0;
              s.lpfSc.thresh = -20.0;
+         },
+         [](const Engine& c)
+         {
+             const auto& sc = c.sidechainFilters[1];
+             return sc.range == 2.0f && sc.thresholdDb == -20.0f && c.sidechainFilters[0].range == 3.0f;
          }},
         {"outputId", [](ChannelSettings& s) { s.outputId = 4; },
          [](const Engine& c) { return c.outputId == 4; }},
         {"outputExtra", [](ChannelSettings& s) { s.outputExtra[1] = 6; },
          [](const Engine& c) { return c.extraOutputIds[1] == 6; }},
-        {"panValue", [](ChannelSettings& s) { s.panValue = -30.0; }},
+        {"panValue", [](ChannelSettings& s) { s.panValue = -30.0; },
+         [](const Engine& c) { return c.panMatrixB[3] < 0.95f * c.panMatrixB[0]; }},
         {"panWidth", [](ChannelSettings& s) { s.panWidth = 50.0; }},
         {"panMode", [](ChannelSettings& s) { s.panMode = 1; }},
         {"fader", [](ChannelSettings& s) { s.fader = -12.0; },
          [](const Engine& c) { return std::abs(c.faderGain - std::pow(10.0f, -12.0f / 20.0f)) < 1e-6f; }},
-        {"meterSrc", [](ChannelSettings& s) { s.meterSrc = 0; }},
-        {"insertBypassed", [](ChannelSettings& s) { s.insertBypassed[1] = true; }},
+        {"meterSrc", [](ChannelSettings& s) { s.meterSrc = 0; },
+         [](const Engine& c) { return c.meterSource == 0; }},
+        {"insertBypassed", [](ChannelSettings& s) { s.insertBypassed[1] = true; },
+         [](const Engine& c) { return c.insertBypassed[1] && !c.insertBypassed[0]; }},
         {"insertPresetName", [](ChannelSettings& s) { s.insertPresetName[0] = "Warm"; }},
         {"sendId", [](ChannelSettings& s) { s.sendId[0] = 3; },
          [](const Engine& c) { return c.sendTargets[0] == 3; }},
@@ -138,11 +156,9 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
         if (edit.inEngine != nullptr)
         {
             Engine before, after;
-            ChannelEngine::applyIo(ChannelSettings{}, before);
-            ChannelEngine::applyLevels(ChannelSettings{}, before);
+            ChannelEngine::applyRecord(ChannelSettings{}, before);
             EXPECT_FALSE(edit.inEngine(before)) << edit.field << ": the untouched record is not the edit";
-            ChannelEngine::applyIo(*mixer.channelSettings(audio, 2), after);
-            ChannelEngine::applyLevels(*mixer.channelSettings(audio, 2), after);
+            ChannelEngine::applyRecord(*mixer.channelSettings(audio, 2), after);
             EXPECT_TRUE(edit.inEngine(after)) << edit.field << ": the engine's channel takes the record";
         }
 
@@ -497,4 +513,108 @@ TEST(MixerModel, TheEngineSideLetsTheSwitchesOfTheHeadsAboveReachDown)
     master.setType(ChannelType::master);
     ChannelEngine::applySwitches(false, false, false, true, master);
     EXPECT_TRUE(master.monoMaster.load());
+}
+
+TEST(MixerModel, TheEngineSideGivesThePanAsTheChannelsGainsForItsSourceAndMode)
+{
+    // Under a -3 dB law a centred mono source reaches each side at 10^(-3/20).
+    const float law3 = std::pow(10.0f, -3.0f / 20.0f);
+    const float quarter = std::cos(0.3f * juce::MathConstants<float>::halfPi);
+    struct Case
+    {
+        const char* name;
+        ChannelType type;
+        int inputId;
+        double pan, width;
+        int mode;
+        float lawDb;
+        /** The plain pan's gains, then the gains the engine reads while inserts run. */
+        std::array<float, 4> plain, stereo;
+    };
+    const int pair = IoRouting::inputPairId(1), mono = IoRouting::inputMonoId(1);
+    const Case cases[] = {
+        {"stereo source, balance left",
+         ChannelType::audio,
+         pair,
+         -30.0,
+         100.0,
+         0,
+         -3.0f,
+         {1.0f, 0.0f, 0.0f, quarter},
+         {1.0f, 0.0f, 0.0f, quarter}},
+        {"stereo source, balance hard right",
+         ChannelType::audio,
+         pair,
+         100.0,
+         100.0,
+         0,
+         -3.0f,
+         {0.0f, 0.0f, 0.0f, 1.0f},
+         {0.0f, 0.0f, 0.0f, 1.0f}},
+        {"stereo pan at full width passes the sides",
+         ChannelType::audio,
+         pair,
+         0.0,
+         100.0,
+         1,
+         -3.0f,
+         {1.0f, 0.0f, 0.0f, 1.0f},
+         {1.0f, 0.0f, 0.0f, 1.0f}},
+        {"stereo pan at no width folds both sides into the middle",
+         ChannelType::audio,
+         pair,
+         0.0,
+         0.0,
+         1,
+         -3.0f,
+         {law3 * law3, law3 * law3, law3 * law3, law3 * law3},
+         {law3 * law3, law3 * law3, law3 * law3, law3 * law3}},
+        {"mono source centred",
+         ChannelType::audio,
+         mono,
+         0.0,
+         100.0,
+         0,
+         -3.0f,
+         {law3, 0.0f, 0.0f, law3},
+         {law3, 0.0f, law3, 0.0f}},
+        {"mono source hard right",
+         ChannelType::audio,
+         mono,
+         100.0,
+         100.0,
+         0,
+         -6.0f,
+         {0.0f, 0.0f, 0.0f, 0.5f},
+         {0.0f, 0.0f, 1.0f, 0.0f}},
+        {"a group is stereo whatever its input says",
+         ChannelType::group,
+         mono,
+         -30.0,
+         100.0,
+         0,
+         -3.0f,
+         {1.0f, 0.0f, 0.0f, quarter},
+         {1.0f, 0.0f, 0.0f, quarter}},
+    };
+    auto& law = MixSwitches::panLawDb();
+    const float savedLaw = law.load();
+    for (const auto& c : cases)
+    {
+        law.store(c.lawDb);
+        ChannelSettings settings;
+        settings.inputId = c.inputId;
+        settings.panValue = c.pan;
+        settings.panWidth = c.width;
+        settings.panMode = c.mode;
+        AudioEngine::Channel channel;
+        channel.setType(c.type);
+        ChannelEngine::applyPan(settings, channel);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(channel.panMatrixB[k], c.plain[k], 2e-3f) << c.name << " plain " << k;
+            EXPECT_NEAR(channel.panMatrixA[k], c.stereo[k], 2e-3f) << c.name << " while inserts run " << k;
+        }
+    }
+    law.store(savedLaw);
 }

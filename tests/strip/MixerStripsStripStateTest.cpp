@@ -1,13 +1,16 @@
 // The plain channel state that strips give their model on every control change, the strips showing what
-// the model changes, and the channel clipboard pasted through the model.
+// the model changes and the engine's channel following at the tick, and the channel clipboard pasted
+// through the model.
 #include <gtest/gtest.h>
 
+#include "engine/AudioEngineChannel.h"
 #include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/MixerEvents.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -108,6 +111,99 @@ TEST(MixerStripsStripState, AStripShowsWhatTheModelSetsAndGivesBackWhatItCannotT
     EXPECT_DOUBLE_EQ(strip.faderSlider().getValue(), -9.0);
     EXPECT_DOUBLE_EQ(mixer.channelState(audio, 1)->faderDb, -9.0) << "the model must not hold a level no "
                                                                      "control shows";
+}
+
+TEST(MixerStripsStripState, AChangeFromTheModelOrAControlIsTheModelsAndTheEngineChannelsAfterATick)
+{
+    using Engine = AudioEngine::Channel;
+    using State = MixerModel::ChannelState;
+    struct Case
+    {
+        std::string what;
+        std::function<void(MixerStrips&, ChannelStrip&)> edit;
+        /** What the model holds after the edit; null where the plain state has no such value. */
+        std::function<bool(const State&, const ChannelSettings&)> inModel;
+        std::function<bool(const Engine&)> inEngine;
+    };
+    const auto panned = [](const Engine& c) { return c.panMatrixB[3] < 0.95f * c.panMatrixB[0]; };
+    const auto panLeft = [](const State& s, const ChannelSettings& c)
+    { return s.pan == -40.0 && c.panValue == -40.0; };
+    const auto sidechain = [](MixerStrips&, ChannelStrip& s)
+    {
+        ChannelStrip::FilterScSettings drive;
+        drive.src = 3;
+        drive.amount = 50.0;
+        s.setFilterScSettings(1, drive, false);
+    };
+    const std::vector<Case> cases = {
+        {"pan from the model", [](MixerStrips& m, ChannelStrip&) { m.setChannelPan(audio, 1, -40.0); },
+         panLeft, panned},
+        {"pan knob", [](MixerStrips&, ChannelStrip& s) { s.panKnob().setPan(-40.0); }, panLeft, panned},
+        {"stereo pan narrowed",
+         [](MixerStrips&, ChannelStrip& s)
+         {
+             s.panKnob().setStereoPanMode(true);
+             s.panKnob().setWidth(0.0);
+         },
+         [](const State&, const ChannelSettings& c) { return c.panMode == 1 && c.panWidth == 0.0; },
+         [](const Engine& c) { return c.panMatrixB[1] > 0.05f && c.panMatrixB[2] > 0.05f; }},
+        {"mute click",
+         [](MixerStrips&, ChannelStrip& s)
+         { s.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::sendNotificationSync); },
+         [](const State& s, const ChannelSettings&) { return s.mute; },
+         [](const Engine& c) { return c.mute.load(); }},
+        {"polarity from the model", [](MixerStrips& m, ChannelStrip&) { m.setChannelPhase(audio, 1, true); },
+         [](const State&, const ChannelSettings& c) { return c.phase; },
+         [](const Engine& c) { return c.polarity.load(); }},
+        {"fader drag",
+         [](MixerStrips&, ChannelStrip& s) { s.faderSlider().setValue(-20.0, juce::sendNotificationSync); },
+         [](const State& s, const ChannelSettings& c) { return s.faderDb == -20.0 && c.fader == -20.0; },
+         [](const Engine& c) { return std::abs(c.faderGain - 0.1f) < 1e-4f; }},
+        {"the low-pass filter's side chain", sidechain,
+         [](const State&, const ChannelSettings& c) { return c.lpfSc.src == 3 && c.lpfSc.amount == 50.0; },
+         [](const Engine& c) {
+             return c.sidechainFilters[1].sourceId == 3 &&
+                    std::abs(c.sidechainFilters[1].amount - 0.5f) < 1e-6f;
+         }},
+        {"meter source", [](MixerStrips&, ChannelStrip& s) { s.setMeterSource(1); },
+         [](const State&, const ChannelSettings& c) { return c.meterSrc == 1; },
+         [](const Engine& c) { return c.meterSource == 1; }},
+        {"a record set through the model",
+         [](MixerStrips& m, ChannelStrip& s)
+         {
+             auto record = m.channelRecord(audio, 1);
+             auto settings = s.captureSettings();
+             settings.lpf = 5000.0;
+             settings.panValue = -40.0;
+             settings.hpfSc.src = 2;
+             settings.hpfSc.amount = -20.0;
+             record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(settings));
+             m.setChannelRecord(record);
+         },
+         [](const State&, const ChannelSettings& c) { return c.lpf == 5000.0 && c.hpfSc.src == 2; },
+         [panned](const Engine& c)
+         {
+             return std::abs(c.lowPassHz - 5000.0f) < 0.5f && panned(c) &&
+                    c.sidechainFilters[0].sourceId == 2 &&
+                    std::abs(c.sidechainFilters[0].amount + 0.2f) < 1e-6f;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        MixerStrips mixer;
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
+        strip.periodicUpdate();
+        ASSERT_FALSE(c.inEngine(strip.engineChannel())) << c.what << ": the fresh channel is not the edit";
+        c.edit(mixer, strip);
+        mixer.deliverChannelChanges();
+        const auto state = mixer.channelState(audio, 1);
+        const auto settings = mixer.channelSettings(audio, 1);
+        ASSERT_TRUE(state.has_value() && settings.has_value()) << c.what;
+        EXPECT_TRUE(c.inModel(*state, *settings)) << c.what << ": the model holds the edit";
+        strip.periodicUpdate();
+        EXPECT_TRUE(c.inEngine(strip.engineChannel()))
+            << c.what << ": the engine's channel follows at the tick";
+    }
 }
 
 TEST(MixerStripsStripState, PasteKeepsTheTargetsNameGroupAndLinksAndTakesTheRest)

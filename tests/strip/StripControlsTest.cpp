@@ -8,7 +8,7 @@
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
 #include "strip/SendLevelKnob.h"
-#include "strip/StereoPanGains.h"
+#include "mixer/StereoPanGains.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/MessagePump.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "strip/StereoPanGains.h"
+#include "mixer/StereoPanGains.h"
 
 #include <juce_core/juce_core.h>
 

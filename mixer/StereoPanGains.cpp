@@ -1,4 +1,4 @@
-#include "strip/StereoPanGains.h"
+#include "mixer/StereoPanGains.h"
 
 #include <algorithm>
 #include <cmath>
