@@ -208,3 +208,140 @@ TEST(SilentChannelSkip, ABusNobodyFeedsStaysSilentWhenTheBlocksGrowLonger)
         EXPECT_EQ(Signals::peak(out[1], 0, block), 0.0f) << "skip " << skip;
     }
 }
+
+namespace
+{
+/** One block's meter readings of a channel, taken and cleared as the strip's timer takes them. */
+struct MeterReading
+{
+    float in[2], post[2], out[2];
+};
+
+MeterReading takeMeters(Channel& c)
+{
+    return {{c.inPeakLeft.exchange(0.0f), c.inPeakRight.exchange(0.0f)},
+            {c.postPeakLeft.exchange(0.0f), c.postPeakRight.exchange(0.0f)},
+            {c.outPeakLeft.exchange(0.0f), c.outPeakRight.exchange(0.0f)}};
+}
+
+struct SoundingRender
+{
+    std::vector<Signal> out;
+    /** Per channel, per block. */
+    std::vector<std::vector<MeterReading>> meters;
+    std::vector<std::vector<bool>> skippedIn;
+};
+
+constexpr int soundingBlocks = 120;
+/** The burst of the channel that starts mid-block: from sample 77 of block 50, 1.5 blocks long. */
+constexpr int burstStart = 50 * block + 77;
+constexpr int burstLength = 3 * block / 2;
+
+/** Channels on silent inputs that come to sound in the middle of a block, send to a bus read by an aux
+    channel (before and after the fader), or ring on through a reverb after their input fell silent. */
+SoundingRender renderSounding(bool skip)
+{
+    ChannelProcessing::skipSilentChannels() = skip;
+    EngineRig rig(block, rate, 4, 6);
+    const int total = soundingBlocks * block;
+    std::vector<Signal> in(4, Signal((size_t) total, 0.0f));
+    const auto burst = Signals::sine(997.0, rate, burstLength, 0.6f);
+    std::copy(burst.begin(), burst.end(), in[0].begin() + burstStart);
+    const auto early = Signals::sine(1500.0, rate, 2 * block, 0.5f);
+    std::copy(early.begin(), early.end(), in[2].begin() + 10 * block + 33);
+    std::copy(early.begin(), early.end(), in[3].begin() + 70 * block + 5);
+
+    auto& sounding = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+    sounding.faderGain = 0.8f;
+    auto& postSend = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(1), IoRouting::outputPairId(2));
+    postSend.sendTargets[0] = IoRouting::sendIdForBus(2);
+    postSend.sendGains[0] = 0.5f;
+    auto& preSend = rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(3), IoRouting::outputPairId(2));
+    preSend.sendTargets[2] = IoRouting::sendIdForBus(2);
+    preSend.sendGains[2] = 0.7f;
+    preSend.sendPre[2] = true;
+    preSend.faderGain = 0.0f;
+    auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(2), IoRouting::outputPairId(3));
+    auto& reverbed = rig.add(ChannelType::audio, 4, IoRouting::inputMonoId(4), IoRouting::outputPairId(3));
+    ReverbEffect reverb;
+    reverb.prepare(rate, block);
+    reverbed.inserts[0] = &reverb;
+    // Silent all through: the reference for true silence on its meters.
+    auto& idle = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(2));
+    rig.order();
+    const std::vector<Channel*> all{&sounding, &postSend, &preSend, &aux, &reverbed, &idle};
+
+    SoundingRender r;
+    r.meters.resize(all.size());
+    r.skippedIn.resize(all.size());
+    r.out.resize(6);
+    for (int b = 0; b < soundingBlocks; ++b)
+    {
+        std::vector<juce::int64> before;
+        for (auto* c : all)
+            before.push_back(c->skippedBlocks.load());
+        rig.runBlock(block, in, b * block, &r.out);
+        for (size_t c = 0; c < all.size(); ++c)
+        {
+            r.meters[c].push_back(takeMeters(*all[c]));
+            r.skippedIn[c].push_back(all[c]->skippedBlocks.load() != before[c]);
+        }
+    }
+    reverbed.inserts[0] = nullptr;
+    return r;
+}
+} // namespace
+
+TEST(SilentChannelSkip, ChannelsThatStartSoundingMidBlockSendOrRingAreHeardAndMeteredAsInFull)
+{
+    SkipSwitch restore;
+    const auto full = renderSounding(false);
+    const auto skipped = renderSounding(true);
+    for (size_t o = 0; o < full.out.size(); ++o)
+        EXPECT_TRUE(sameBits(full.out[o], skipped.out[o])) << "output " << o + 1;
+
+    // Every meter reads in every block what the full processing gives it, bit for bit.
+    for (size_t c = 0; c < full.meters.size(); ++c)
+        for (int b = 0; b < soundingBlocks; ++b)
+        {
+            const auto& a = full.meters[c][(size_t) b];
+            const auto& s = skipped.meters[c][(size_t) b];
+            ASSERT_EQ(std::memcmp(&a, &s, sizeof a), 0) << "channel " << c << " block " << b;
+        }
+
+    // The channel that starts mid-block: left out before its burst, heard from the burst's first block,
+    // its meters true to the burst there and exactly zero where it was left out.
+    const auto& sounding = skipped.meters[0];
+    const int first = burstStart / block;
+    EXPECT_TRUE(skipped.skippedIn[0][(size_t) first - 1]);
+    EXPECT_FALSE(skipped.skippedIn[0][(size_t) first]);
+    EXPECT_NEAR(sounding[(size_t) first].in[0], 0.6f, 0.01f);
+    EXPECT_NEAR(sounding[(size_t) first + 1].out[0], 0.6f * 0.8f, 0.01f);
+    EXPECT_GT(Signals::peak(full.out[0], burstStart, burstLength), 0.3f);
+    EXPECT_EQ(Signals::peak(full.out[0], 0, burstStart), 0.0f);
+    for (int b = 0; b < soundingBlocks; ++b)
+        if (skipped.skippedIn[0][(size_t) b])
+        {
+            const auto& m = sounding[(size_t) b];
+            for (float v : {m.in[0], m.in[1], m.post[0], m.post[1], m.out[0], m.out[1]})
+                ASSERT_EQ(v, 0.0f) << "block " << b;
+        }
+
+    // The sends reach the aux channel, and the reverb rings on there long after its input stopped.
+    EXPECT_GT(Signals::peak(full.out[4], burstStart, burstLength), 0.1f);
+    EXPECT_GT(Signals::peak(full.out[4], 10 * block, 3 * block), 0.1f);
+    EXPECT_GT(Signals::peak(full.out[4], 80 * block, block), 0.0f);
+    for (int b = 0; b < soundingBlocks; ++b)
+        EXPECT_FALSE(skipped.skippedIn[4][(size_t) b]) << "the ringing reverb, block " << b;
+
+    // The idle channel is left out nearly all the time and meters true silence.
+    int idleSkips = 0;
+    for (int b = 0; b < soundingBlocks; ++b)
+    {
+        idleSkips += skipped.skippedIn[5][(size_t) b] ? 1 : 0;
+        const auto& m = skipped.meters[5][(size_t) b];
+        for (float v : {m.in[0], m.in[1], m.post[0], m.post[1], m.out[0], m.out[1]})
+            ASSERT_EQ(v, 0.0f) << "block " << b;
+    }
+    EXPECT_GT(idleSkips, soundingBlocks * 9 / 10);
+}
