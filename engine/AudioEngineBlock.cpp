@@ -15,6 +15,9 @@
 
 namespace
 {
+/** How many channels ahead of its job a channel's record is asked for. */
+constexpr int recordsAhead = 4;
+
 double ticksToUs(juce::int64 ticks) noexcept
 {
     return (double) ticks * 1.0e6 / (double) juce::Time::getHighResolutionTicksPerSecond();
@@ -294,11 +297,19 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
 {
     const auto& orderList = order->orderList();
     const int length = runLengthFor(level.end - level.begin);
+    for (int i = level.begin; i < juce::jmin(level.end, level.begin + recordsAhead); ++i)
+        ChannelProcessing::prefetchRecord(*orderList[(size_t) i]);
     for (int first = level.begin; first < level.end; first += length)
     {
         const int last = juce::jmin(level.end, first + length);
         for (int i = first; i < last; ++i)
+        {
+            // Records a few channels ahead (a channel left out as silent takes far less than a read from
+            // memory), so each is in cache when its job starts.
+            if (i + recordsAhead < level.end)
+                ChannelProcessing::prefetchRecord(*orderList[(size_t) (i + recordsAhead)]);
             processing->renderChannelJob(*orderList[(size_t) i], lane);
+        }
         // Each run is added in before the next one starts, so one sum serves them all and stays in cache.
         if (length > 1)
         {

@@ -104,6 +104,12 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     const auto& order = *engine.order;
     const int orderIndex = order.jobPermutation()[(size_t) (engine.forkedLevelBegin + jobIndex)];
     auto& channel = *order.orderList()[(size_t) orderIndex];
+    // A lane's jobs are handed out in a row: the record after next is asked for ahead (for reading, so
+    // that a line of a record another lane is working on at a range's edge is not taken from it).
+    const int at = engine.forkedLevelBegin + jobIndex;
+    if (at + 2 < engine.forkedLevelEnd)
+        ChannelProcessing::prefetchRecord(
+            *order.orderList()[(size_t) order.jobPermutation()[(size_t) (at + 2)]]);
     engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane]);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
     channel.plan.done.store(engine.handOutStamp, std::memory_order_release);

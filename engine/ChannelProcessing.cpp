@@ -316,6 +316,13 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noex
     processInputAndInserts(channel, in.left, in.right, n, lane);
 }
 
+void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
+{
+    const auto* lines = reinterpret_cast<const char*>(&channel);
+    for (size_t at = 0; at < sizeof(Channel); at += 64)
+        __builtin_prefetch(lines + at, 0, 3);
+}
+
 std::atomic<bool>& ChannelProcessing::skipSilentChannels() noexcept
 {
     static std::atomic<bool> on{true};
@@ -333,7 +340,7 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
         !channel.ready.load(std::memory_order_acquire) ||
         channel.generatesSound.load(std::memory_order_relaxed) ||
         engine.monitorChannel.load(std::memory_order_relaxed) == &channel ||
-        channel.appMono.load(std::memory_order_relaxed))
+        channel.appMono.load(std::memory_order_relaxed) || channel.insertsActive)
         return false;
     const int n = engine.blockSamples;
     if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n ||

@@ -55,6 +55,10 @@ public:
     void finishRun(const AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept;
     /** The master channels, each on its master bus, onto their device outputs. */
     void runMasters(LaneScratch& lane) noexcept;
+    /** Asks for every line of the record of a channel whose job comes soon: with many channels each
+        record is cold when its job starts, and its first reads would each wait for memory. Reads
+        nothing of the record itself. Thread: audio or a worker. */
+    static void prefetchRecord(const Channel& channel) noexcept;
     /** The output stage and the sends (`AudioEngine::renderChannelOutput`). */
     bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
 

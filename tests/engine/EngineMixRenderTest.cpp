@@ -1,0 +1,160 @@
+// A realistic live mix through the whole block, held to one fingerprint of everything it puts out: a
+// change to the engine's own work beside the effects (copies, fader and pan, sums, the order in which
+// channels are visited and their records read) must leave every output sample and every meter as it is.
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/Gate.h"
+#include "effects/framework/EqSectionDesign.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/IoRouting.h"
+#include "support/EngineRig.h"
+#include "support/KernelForms.h"
+#include "support/RenderHash.h"
+#include "support/Signals.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+using Signal = std::vector<float>;
+constexpr int block = 128;
+constexpr double rate = 48000.0;
+constexpr int numInputs = 24;
+constexpr int blocks = 160;
+
+std::unique_ptr<InsertEffect> channelEq()
+{
+    auto eq = makeEqEffect();
+    eq->setParam(EqLayout::highPassOnIndex, 1.0f);
+    eq->setParam(EqLayout::highPassOnIndex + 1, 80.0f);
+    eq->setParam(EqLayout::bandBase[0] + 2, -2.0f);
+    eq->setParam(EqLayout::bandBase[2] + 2, -3.0f);
+    eq->setParam(EqLayout::bandBase[3] + 2, 2.5f);
+    return eq;
+}
+
+/** The mix: 16 mono channels with gate, EQ and compressor and 4 stereo ones with an EQ into 4 buses
+    read by aux channels, a group, pre- and post-fader sends to a fifth bus, pans, a delayed output,
+    silent and unplugged strips, and faders, pans and mutes moving on the way. Returns the hash of
+    every device output sample and of every channel's meters after each block; peak becomes the main
+    outputs' peak. */
+uint64_t renderMix(bool skipSilent, float& peak)
+{
+    ChannelProcessing::skipSilentChannels() = skipSilent;
+    EngineRig rig(block, rate, numInputs, 4);
+    std::vector<std::unique_ptr<InsertEffect>> effects;
+    auto insert = [&](Channel& c, int slot, std::unique_ptr<InsertEffect> fx)
+    {
+        fx->prepare(rate, block);
+        c.inserts[(size_t) slot] = fx.get();
+        effects.push_back(std::move(fx));
+    };
+    std::vector<Channel*> all;
+    for (int i = 1; i <= 16; ++i)
+    {
+        auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
+                          IoRouting::busDestinationId(1 + (i - 1) % 4));
+        c.faderGain = 0.5f + 0.03f * (float) i;
+        insert(c, 0, makeGate());
+        insert(c, 1, channelEq());
+        auto compressor = makeCompressor();
+        compressor->setParam(Compressor::threshold, -24.0f);
+        compressor->setParam(Compressor::ratio, 3.0f);
+        insert(c, 2, std::move(compressor));
+        // An uneven pan: the two sides differ.
+        const float pan = (float) (i % 5) * 0.2f;
+        for (int k = 0; k < 4; ++k)
+            c.panMatrixA[(size_t) k] = c.panMatrixB[(size_t) k] = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
+        all.push_back(&c);
+    }
+    for (int s = 0; s < 4; ++s)
+    {
+        auto& c = rig.add(ChannelType::audio, 17 + s, IoRouting::inputPairId(9 + s),
+                          s < 2 ? IoRouting::groupId(1) : IoRouting::masterId(1));
+        c.faderGain = 0.7f;
+        insert(c, 0, channelEq());
+        all.push_back(&c);
+    }
+    all[2]->sendTargets[0] = IoRouting::sendIdForBus(5);
+    all[2]->sendGains[0] = 0.4f;
+    all[7]->sendTargets[1] = IoRouting::sendIdForBus(5);
+    all[7]->sendGains[1] = 0.6f;
+    all[7]->sendPre[1] = true;
+    all[17]->outputDelay = 300;
+    auto& silent = rig.add(ChannelType::audio, 21, IoRouting::inputMonoId(23));
+    auto& unplugged = rig.add(ChannelType::audio, 22, IoRouting::noInputId);
+    all.push_back(&silent);
+    all.push_back(&unplugged);
+    for (int b = 1; b <= 5; ++b)
+    {
+        auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
+        aux.faderGain = 0.8f;
+        all.push_back(&aux);
+    }
+    auto& group = rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
+    all.push_back(&group);
+    auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    master.faderGain = 0.9f;
+    all.push_back(&master);
+    rig.order();
+
+    const int total = blocks * block;
+    const std::array<float, 8> levels{0.3f, 0.001f, 0.05f, 0.8f, 0.0f, 0.02f, 0.5f, 0.004f};
+    std::vector<Signal> in;
+    for (int i = 0; i < numInputs; ++i)
+        in.push_back(i == 22 ? Signal((size_t) total, 0.0f)
+                             : Signals::noiseBursts(total, levels, 900 + 37 * i, 101u + (uint32_t) i));
+
+    const std::vector<std::pair<int, std::function<void()>>> changes{
+        {20, [&] { all[0]->faderGain = 0.2f; }},   {40, [&] { all[3]->panMatrixA[0] = 0.3f; }},
+        {60, [&] { all[5]->mute = true; }},        {90, [&] { all[5]->mute = false; }},
+        {100, [&] { all[18]->polarity = true; }},  {120, [&] { all[2]->sendGains[0] = 0.0f; }},
+        {130, [&] { all[9]->fadeTarget = 0.0f; }},
+    };
+    RenderHash::Hasher h;
+    std::vector<Signal> out;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (const auto& [at, change] : changes)
+            if (at == b)
+                change();
+        out.clear();
+        rig.runBlock(block, in, b * block, &out);
+        for (const auto& o : out)
+            h.add(o.data(), o.size() * sizeof(float));
+        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
+        for (auto* c : all)
+            for (auto* meter : {&c->inPeakLeft, &c->inPeakRight, &c->postPeakLeft, &c->postPeakRight,
+                                &c->outPeakLeft, &c->outPeakRight})
+                h.add(meter->exchange(0.0f));
+    }
+    for (auto* c : all)
+        for (auto& slot : c->inserts)
+            slot = nullptr;
+    return h.value;
+}
+} // namespace
+
+TEST(EngineMixRender, ARealisticMixGivesTheSameBitsAsBefore)
+{
+    struct Restore
+    {
+        ~Restore() { ChannelProcessing::skipSilentChannels() = true; }
+    } restore;
+    const uint64_t expected[2] = {0xc67a19c50aecc1d5ull, 0x3970a9ccbb9a6341ull};
+    for (const auto& form : KernelForms::available())
+    {
+        KernelForms::Use use(form.wide);
+        float peak = 0.0f;
+        const auto full = renderMix(false, peak);
+        EXPECT_GT(peak, 0.1f) << form.name;
+        EXPECT_LT(peak, 4.0f) << form.name;
+        EXPECT_EQ(renderMix(true, peak), full) << form.name;
+        EXPECT_EQ(full, expected[form.wide ? 1 : 0]) << form.name << " 0x" << std::hex << full;
+    }
+}
