@@ -355,6 +355,10 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
     if (effectiveId != channel.lastInputId || (effectiveId != -2 && anyExtraInput(channel)))
         return false;
     const SignalPair in = routing.resolveSource(effectiveId);
+    // A live input is told by its first samples, which its job reads next anyway: the rest of the
+    // record's settings need not be read for it.
+    if (!exactlySilent(in.left, n) || (in.right != in.left && !exactlySilent(in.right, n)))
+        return false;
     const bool hasInput = in.left != nullptr;
     const bool monoInput = hasInput && in.right == in.left;
     const bool stereoInput = hasInput && in.right != nullptr && in.right != in.left;
@@ -431,10 +435,6 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
                kind == Kind::outputMono || kind == Kind::none);
     for (auto& extra : channel.extraOutputIds)
         settled = settled && extra.load(std::memory_order_relaxed) < 1;
-
-    // Last, as it reads the input's samples.
-    if (!exactlySilent(in.left, n) || (in.right != in.left && !exactlySilent(in.right, n)))
-        return false;
 
     // Its pairs hold the zeros of a block of this length; the delay rings need zeros all through.
     framesNeeded = n;
