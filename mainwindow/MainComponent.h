@@ -13,6 +13,7 @@
 #include "docks/AccountButton.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/CpuMeter.h"
+#include "docks/DocksController.h"
 #include "docks/PadDockDivider.h"
 #include "docks/SampleRateIndicator.h"
 #include "docks/SyncIndicator.h"
@@ -101,7 +102,8 @@ class MainComponent : public juce::Component,
                       private VellHelp::Listener,
                       private MixerModel::Listener,
                       private JamRoomController::Frame,
-                      private WebRemoteHost::Frame
+                      private WebRemoteHost::Frame,
+                      private DocksController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -1310,7 +1312,11 @@ private:
     // and the engine before the device manager that calls it.
     SideDocks::StripRail stripRail{mixer};
     SideDocks::RightBar rightBar;
-    PadDockDivider rightBarDivider, channelDockDivider;
+    /** The docks' dividers, sizes and folds and the window sets; the names below are its state as the
+        layout and the panels' hosting read and write it. */
+    DocksController docks{*this};
+    PadDockDivider &rightBarDivider = docks.rightBarDivider(),
+                   &channelDockDivider = docks.channelDockDivider();
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     UndoRedoButton undoButton{false}, redoButton{true};
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
@@ -1323,11 +1329,9 @@ private:
                        std::shared_ptr<const RetroRecorder::Take> take);
     bool retroRecordChosen = false;
     bool meterDocked = false;
-    int meterDockHeight = 300;
-    /** The docked Meter Strip's height when its divider's drag began (0 when it began folded). */
-    int meterDragStart = 300;
-    bool meterDockCollapsed = false;
-    SideDocks::HSplitter meterDockDivider;
+    int& meterDockHeight = docks.sizes().meterDockHeight;
+    bool& meterDockCollapsed = docks.sizes().meterDockCollapsed;
+    SideDocks::HSplitter& meterDockDivider = docks.meterDockDivider();
     std::unique_ptr<MeterStripUi::Window> meterStripWindow;
     std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
     /** Posts `setVisualiserPinned`, dropped when the window has gone by then. */
@@ -1443,15 +1447,11 @@ private:
     int uiZoom = 100;
     /** A theme refresh is waiting for its short delay. */
     bool themeRefreshPending = false;
-    /** The right sidebar's width. */
-    int padDockWidth = 260;
-    /** The last right sidebar width a drag or key asked for, and the width its drag began at (0 when the
-        sidebar was folded). */
-    int padDockRequest = 260, padDragStart = 260;
-    bool rightBarCollapsed = false;
-    /** The docked channels list: its width, the last width asked for and the width its drag began at. */
-    int channelDockWidth = 220, channelDockRequest = 0, channelDragStart = 220;
-    bool channelsDocked = false, channelDockCollapsed = false;
+    int &padDockWidth = docks.sizes().padDockWidth, &padDockRequest = docks.sizes().padDockRequest;
+    bool& rightBarCollapsed = docks.sizes().rightBarCollapsed;
+    int& channelDockWidth = docks.sizes().channelDockWidth;
+    bool &channelsDocked = docks.sizes().channelsDocked,
+         &channelDockCollapsed = docks.sizes().channelDockCollapsed;
     /** The docked channels list's panel and the Channels window; at most one of them exists. */
     std::unique_ptr<ChannelSidebarUi::Panel> dockedChannelList;
     std::unique_ptr<ChannelSidebarUi::Window> channelsWindow;
@@ -1461,7 +1461,11 @@ private:
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
     void loadDockSettings();
     /** Lays the columns and the strips (without rebuilding stacks) out again, once the window has a size. */
-    void relayoutDocks();
+    void relayoutDocks() override;
+    // The docks' way into this window (MainComponentDocks.cpp).
+    juce::Component& docksFrameComponent() override { return *this; }
+    int dockedMeterHeight() override;
+    bool channelsListOpen() override;
     std::vector<Scene> scenes;
     int activeScene = 0;
     HardwareSetup hardwareSetup;

@@ -1,5 +1,5 @@
-// The main window's docks: the dividers of the right sidebar, the docked channels list and the docked
-// Meter Strip, their sizes, folds and the settings that keep them.
+// The main window's docks: the window's side of the docks controller (its dividers' parent, the docked
+// Meter Strip's height, the channels list's place) and the channels list's way to the strips.
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
@@ -9,128 +9,19 @@
 namespace
 {
 using Weak = juce::Component::SafePointer<MainComponent>;
-
-constexpr int foldBelow = 110, padMinimum = 140, padStoredMaximum = 520, channelMinimum = 150,
-              channelMaximum = 600;
-
-const char* const rightBarOpenTitle = "Sample Pads panel width";
-const char* const rightBarFoldedTitle = "Right sidebar (folded)";
-const char* const channelOpenTitle = "Channels list width";
-const char* const channelFoldedTitle = "Channels list (folded)";
-const char* const meterOpenTitle = "Meter Strip height";
-const char* const meterFoldedTitle = "Meter Strip (folded)";
-const char* const meterOpenTip =
-    "Drag to share the height between the mixer and the Meter Strip. Double-click to fold it.";
-const char* const meterFoldedTip = "Click to open the Meter Strip again";
-constexpr int meterMinimum = 160, meterMaximum = 2000;
 } // namespace
+
+// The docks' dividers, sizes and folds are the docks controller's; these are the window's names for them.
 
 void MainComponent::setupRightColumnDivider()
 {
-    addChildComponent(rightBarDivider);
-    addChildComponent(channelDockDivider);
-    rightBarDivider.setTitle(Lang::tr(rightBarOpenTitle));
-    rightBarDivider.setDescription(Lang::tr("Left and Right arrow keys make the Sample Pads panel wider or "
-                                            "narrower; narrower than the smallest width closes it"));
-    channelDockDivider.panelOnLeft = true;
-    channelDockDivider.setTitle(Lang::tr(channelOpenTitle));
-    channelDockDivider.setDescription(
-        Lang::tr("Left and Right arrow keys make the Channels list narrower or wider"));
-
-    rightBarDivider.onDragStart = [this]
-    {
-        padDockRequest = rightBarCollapsed ? 0 : padDockWidth;
-        padDragStart = padDockRequest;
-    };
-    // Dragging left widens the sidebar.
-    rightBarDivider.onDrag = [this](int travel) { setPadDockWidth(padDragStart + travel); };
-    rightBarDivider.onStep = [this](int step)
-    {
-        setPadDockWidth(padDockRequest + step);
-        savePadDockWidth();
-    };
-    rightBarDivider.onDragEnd = [this] { savePadDockWidth(); };
-    rightBarDivider.onClick = [this] { setRightBarCollapsed(!rightBarCollapsed); };
-
-    channelDockDivider.onDragStart = [this]
-    {
-        channelDockRequest = channelDockCollapsed ? 0 : channelDockWidth;
-        channelDragStart = channelDockRequest;
-    };
-    // The list stands left of its divider, so dragging right widens it.
-    channelDockDivider.onDrag = [this](int travel) { setChannelDockWidth(channelDragStart - travel); };
-    channelDockDivider.onStep = [this](int step)
-    {
-        setChannelDockWidth(channelDockRequest - step);
-        saveChannelDockWidth();
-        if (!channelDockCollapsed)
-            A11y::announce(Lang::tr(channelOpenTitle) + " " + juce::String(channelDockWidth), false);
-    };
-    channelDockDivider.onDragEnd = [this] { saveChannelDockWidth(); };
-    channelDockDivider.onClick = [this] { setChannelDockCollapsed(!channelDockCollapsed); };
-
-    addChildComponent(meterDockDivider);
-    meterDockDivider.setTitle(Lang::tr(meterOpenTitle));
-    meterDockDivider.setDescription(
-        Lang::tr("Drag up or down, or use the Up and Down arrow keys, to share the "
-                 "height between the mixer and the pinned Meter Strip"));
-    meterDockDivider.setTooltip(Lang::tr("Drag to share the height between the mixer and the Meter Strip"));
-    auto meterHeightNow = [this]
-    { return dockedMeterStrip != nullptr ? dockedMeterStrip->getHeight() : meterDockHeight; };
-    meterDockDivider.onDragStart = [this, meterHeightNow]
-    { meterDragStart = meterDockCollapsed ? 0 : meterHeightNow(); };
-    // The Meter Strip stands under its divider, so dragging up makes it taller.
-    meterDockDivider.onDrag = [this](int dy) { setMeterDockHeight(meterDragStart - dy); };
-    meterDockDivider.onStep = [this, meterHeightNow](int step)
-    {
-        if (meterDockCollapsed)
-            return;
-        setMeterDockHeight(meterHeightNow() - step);
-        storeSetting("meterDockHeight", meterDockHeight);
-    };
-    meterDockDivider.onDragEnd = [this]
-    {
-        // What the layout really gave it, which the main area's height may have capped.
-        if (dockedMeterStrip != nullptr && !meterDockCollapsed)
-            meterDockHeight = dockedMeterStrip->getHeight();
-        saveSetting("meterDockHeight", meterDockHeight);
-    };
-    meterDockDivider.onClick = [this] { setMeterDockCollapsed(!meterDockCollapsed); };
+    docks.setupDividers();
     channelsButton.onClick = [this] { toggleSidebar(); };
 }
 
 void MainComponent::loadDockSettings()
 {
-    auto* s = settingsFile();
-    if (s == nullptr)
-        return;
-    channelsDocked = s->getBoolValue("channelsDocked", false);
-    channelDockWidth = juce::jlimit(channelMinimum, channelMaximum, s->getIntValue("channelDockWidth", 220));
-    if (s->getBoolValue("channelSidebar", false))
-        juce::MessageManager::callAsync(
-            [weak = Weak(this)]
-            {
-                if (auto* main = weak.getComponent();
-                    main != nullptr && main->dockedChannelList == nullptr && main->channelsWindow == nullptr)
-                    main->toggleSidebar();
-            });
-    padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, s->getIntValue("padDockWidth", 260));
-    padDockRequest = padDockWidth;
-    rightBarCollapsed = s->getBoolValue("rightBarCollapsed", false);
-    rightBarDivider.folded = rightBarCollapsed;
-    if (rightBarCollapsed)
-        rightBarDivider.setTitle(Lang::tr(rightBarFoldedTitle));
-    channelDockCollapsed = s->getBoolValue("channelDockCollapsed", false);
-    channelDockDivider.folded = channelDockCollapsed;
-    if (channelDockCollapsed)
-        channelDockDivider.setTitle(Lang::tr(channelFoldedTitle));
-    meterDockCollapsed = s->getBoolValue("meterDockCollapsed", false);
-    meterDockDivider.collapsed = meterDockCollapsed;
-    if (meterDockCollapsed)
-    {
-        meterDockDivider.setTitle(Lang::tr(meterFoldedTitle));
-        meterDockDivider.setTooltip(Lang::tr(meterFoldedTip));
-    }
+    docks.loadSettings();
 }
 
 void MainComponent::relayoutDocks()
@@ -141,103 +32,54 @@ void MainComponent::relayoutDocks()
     layoutStrips(false);
 }
 
+int MainComponent::dockedMeterHeight()
+{
+    return dockedMeterStrip != nullptr ? dockedMeterStrip->getHeight() : -1;
+}
+
+bool MainComponent::channelsListOpen()
+{
+    return dockedChannelList != nullptr || channelsWindow != nullptr;
+}
+
 void MainComponent::setPadDockWidth(int width)
 {
-    const int most = juce::jmax(padMinimum, getWidth() / 2);
-    padDockRequest = juce::jlimit(0, most, width);
-    if (padDockRequest < foldBelow)
-    {
-        setRightBarCollapsed(true);
-        return;
-    }
-    const int wanted = juce::jmax(padDockRequest, padMinimum);
-    if (wanted == padDockWidth && !rightBarCollapsed)
-        return;
-    padDockWidth = wanted;
-    if (rightBarCollapsed)
-        setRightBarCollapsed(false);
-    else
-        relayoutDocks();
+    docks.setPadDockWidth(width);
 }
 
 void MainComponent::setChannelDockWidth(int width)
 {
-    channelDockRequest = juce::jlimit(0, channelMaximum, width);
-    if (channelDockRequest < foldBelow)
-    {
-        setChannelDockCollapsed(true);
-        return;
-    }
-    const int wanted = juce::jlimit(channelMinimum, channelMaximum, channelDockRequest);
-    if (wanted == channelDockWidth && !channelDockCollapsed)
-        return;
-    channelDockWidth = wanted;
-    if (channelDockCollapsed)
-        setChannelDockCollapsed(false);
-    else
-        relayoutDocks();
+    docks.setChannelDockWidth(width);
 }
 
 void MainComponent::setRightBarCollapsed(bool collapsed)
 {
-    if (collapsed == rightBarCollapsed)
-        return;
-    rightBarCollapsed = collapsed;
-    rightBarDivider.folded = collapsed;
-    rightBarDivider.setTitle(Lang::tr(collapsed ? rightBarFoldedTitle : rightBarOpenTitle));
-    rightBarDivider.repaint();
-    storeSetting("rightBarCollapsed", collapsed);
-    relayoutDocks();
-    A11y::announce(Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
+    docks.setRightBarCollapsed(collapsed);
 }
 
 void MainComponent::setChannelDockCollapsed(bool collapsed)
 {
-    if (collapsed == channelDockCollapsed)
-        return;
-    channelDockCollapsed = collapsed;
-    channelDockDivider.folded = collapsed;
-    channelDockDivider.setTitle(Lang::tr(collapsed ? channelFoldedTitle : channelOpenTitle));
-    channelDockDivider.repaint();
-    saveSetting("channelDockCollapsed", collapsed);
-    relayoutDocks();
-    A11y::announce(Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
+    docks.setChannelDockCollapsed(collapsed);
 }
 
 void MainComponent::setMeterDockHeight(int height)
 {
-    if (meterDockCollapsed)
-    {
-        if (height <= 0)
-            return;
-        meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, height);
-        setMeterDockCollapsed(false);
-        return;
-    }
-    meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, height);
-    relayoutDocks();
+    docks.setMeterDockHeight(height);
 }
 
 void MainComponent::setMeterDockCollapsed(bool collapsed)
 {
-    meterDockCollapsed = collapsed;
-    meterDockDivider.collapsed = collapsed;
-    meterDockDivider.setTitle(Lang::tr(collapsed ? meterFoldedTitle : meterOpenTitle));
-    meterDockDivider.setTooltip(Lang::tr(collapsed ? meterFoldedTip : meterOpenTip));
-    meterDockDivider.repaint();
-    saveSetting("meterDockCollapsed", collapsed);
-    relayoutDocks();
-    A11y::announce(Lang::tr(collapsed ? "Meter Strip folded" : "Meter Strip open"), false);
+    docks.setMeterDockCollapsed(collapsed);
 }
 
 void MainComponent::savePadDockWidth()
 {
-    storeSetting("padDockWidth", padDockWidth);
+    docks.savePadDockWidth();
 }
 
 void MainComponent::saveChannelDockWidth()
 {
-    saveSetting("channelDockWidth", channelDockWidth);
+    docks.saveChannelDockWidth();
 }
 
 ChannelSidebarUi::Host MainComponent::makeSidebarHost()

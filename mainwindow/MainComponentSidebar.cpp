@@ -134,14 +134,7 @@ void MainComponent::setVeyraDock(bool show, bool quiet)
         if (!quiet)
         {
             rightBar.setPage(SideDocks::RightBar::jamRoomPage, false);
-            if (rightBarCollapsed)
-            {
-                rightBarCollapsed = false;
-                rightBarDivider.folded = false;
-                rightBarDivider.setTitle(Lang::tr("Sample Pads panel width"));
-                rightBarDivider.repaint();
-                storeSetting("rightBarCollapsed", false);
-            }
+            docks.unfoldRightBarQuietly();
         }
     }
     else

@@ -1,15 +1,10 @@
-// Window sets: named layouts of the main window and the windows around it, kept in the settings under
-// "windowSets", saved, recalled and deleted from the View menu and recalled by key command.
+// Window sets: what a named layout of the main window and the windows around it records, and how a
+// recalled one is applied to them. The list, its menu, the Save dialog and the recall are the docks
+// controller's.
 #include "mainwindow/MainComponent.h"
 
-#include <cmath>
-
-#include "app/A11y.h"
-#include "app/DialogUtil.h"
-#include "app/Lang.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/CpuWindow.h"
-#include "engine/OutsideJson.h"
 #include "meters/ui/MeterStripContent.h"
 #include "pads/ui/PadWindow.h"
 #include "player/ui/RecorderContent.h"
@@ -21,11 +16,6 @@
 
 namespace
 {
-using Weak = juce::Component::SafePointer<MainComponent>;
-
-constexpr int menuSave = 9300, menuRecall = 9301, menuDelete = 9351, menuEnd = 9399, menuListed = 40,
-              keyCommandSets = 8;
-
 /** The bounds text of a window that exists and is visible, else empty text. */
 juce::String shownBounds(const juce::Component* window)
 {
@@ -37,61 +27,18 @@ bool opens(const juce::Rectangle<int>& bounds) noexcept
 {
     return bounds.getWidth() > 0 && bounds.getHeight() > 0;
 }
-
-/** Leading decimal number of a stored value's text; 0 when it has none. */
-double leadingNumber(const juce::var& value)
-{
-    const auto text = value.toString().trim();
-    return text.getDoubleValue();
-}
-
-/** Rounds to the nearest integer, a half going to the even neighbour. */
-int roundEven(double value) noexcept
-{
-    return (int) std::nearbyint(value);
-}
-
-/** The integer that the text's leading decimal digits give, 0 when there are none. */
-int leadingDigits(const juce::var& value)
-{
-    const auto text = value.toString().trim();
-    return text.initialSectionContainingOnly("0123456789").getIntValue();
-}
-
-/** The reading rules of a "ui" object: a key the set does not hold keeps the current value. */
-struct UiReader
-{
-    const juce::var& ui;
-    double number(const juce::String& key, double current) const
-    {
-        return ui.hasProperty(key) ? leadingNumber(ui[juce::Identifier(key)]) : current;
-    }
-    int whole(const juce::String& key, int current) const
-    {
-        return ui.hasProperty(key) ? roundEven(leadingNumber(ui[juce::Identifier(key)])) : current;
-    }
-    bool flag(const juce::String& key, bool current) const { return whole(key, current ? 1 : 0) != 0; }
-};
 } // namespace
 
 // The list ----------------------------------------------------------------------------------------------
 
 juce::Array<juce::var> MainComponent::loadWindowSets()
 {
-    auto* s = settingsFile();
-    if (s == nullptr)
-        return {};
-    const auto parsed = OutsideJson::parse(s->getValue("windowSets", "[]"));
-    if (const auto* list = parsed.getArray())
-        return *list;
-    return {};
+    return docks.windowSets().load();
 }
 
 void MainComponent::storeWindowSets(const juce::Array<juce::var>& sets)
 {
-    if (settingsFile() == nullptr)
-        return;
-    saveSetting("windowSets", juce::JSON::toString(juce::var(sets), true, 15));
+    docks.windowSets().store(sets);
 }
 
 const juce::StringArray& MainComponent::uiLayoutKeys()
@@ -336,6 +283,7 @@ void MainComponent::applyWindowSet(const juce::var& set)
     {
         manager->closeButtonPressed();
     }
+    using WindowSetValues::leadingDigits;
     rightBar.setPage(ui.hasProperty("rightBarPage") ? leadingDigits(ui["rightBarPage"]) : rightBar.getPage(),
                      false);
     rightBar.setBottomTab(ui.hasProperty("rightBottomTab") ? leadingDigits(ui["rightBottomTab"])
@@ -388,7 +336,7 @@ void MainComponent::applyUiLayout(const juce::var& set)
             s->removeValue(key);
     }
 
-    const UiReader read{ui};
+    const WindowSetValues::Reader read{ui};
     setUiZoom(read.whole("uiZoom", 100), false);
     mixer.setStripWidth(juce::jlimit(52, 180, read.whole("stripWidth", 100)));
     mixer.setFadersAsKnobs(read.flag("stripFaderKnob", false));
@@ -412,16 +360,9 @@ void MainComponent::applyUiLayout(const juce::var& set)
     }
     loadToolbarSettings();
 
-    channelsDocked = read.flag("channelsDocked", false);
-    channelDockWidth = juce::jlimit(150, 600, read.whole("channelDockWidth", 220));
-    channelDockCollapsed = read.flag("channelDockCollapsed", false);
-    channelDockDivider.setTitle(
-        Lang::tr(channelDockCollapsed ? "Channels list (folded)" : "Channels list width"));
+    // The docks' sizes and folds with their dividers; the pins beside them are the panels' hosting.
+    docks.applyStoredDocks(read);
     padsPinned = read.flag("padsPinned", false);
-    padDockWidth = juce::jlimit(140, 520, read.whole("padDockWidth", 260));
-    rightBarCollapsed = read.flag("rightBarCollapsed", false);
-    rightBarDivider.setTitle(
-        Lang::tr(rightBarCollapsed ? "Right sidebar (folded)" : "Sample Pads panel width"));
     for (int index = 0; index < 2; ++index)
     {
         const auto key = "rightBarSplit" + juce::String(index);
@@ -429,10 +370,7 @@ void MainComponent::applyUiLayout(const juce::var& set)
         rightBar.resized();
     }
     meterDocked = read.flag("meterDocked", false);
-    meterDockHeight = juce::jlimit(160, 2000, read.whole("meterDockHeight", 300));
     visPinned = read.flag("visPinned", false);
-    rightBarDivider.repaint();
-    channelDockDivider.repaint();
 
     applyMainBounds(set);
     if ((bool) set.getProperty("chOpen", false))
@@ -460,133 +398,39 @@ void MainComponent::applyUiLayout(const juce::var& set)
         showMeterStrip();
 }
 
-// Save, recall, delete ----------------------------------------------------------------------------------
+// Save, recall, delete, the menu: the docks controller's -------------------------------------------------
 
-bool MainComponent::saveWindowSet(const juce::String& rawName)
+bool MainComponent::saveWindowSet(const juce::String& name)
 {
-    const auto name = rawName.trim();
-    if (name.isEmpty())
-        return false;
-    auto sets = loadWindowSets();
-    int match = -1;
-    for (int i = 0; i < sets.size(); ++i)
-        if (sets[i]["name"].toString().equalsIgnoreCase(name))
-            match = i;
-    auto* element = new juce::DynamicObject();
-    element->setProperty("name", name);
-    element->setProperty("set", captureWindowSet());
-    if (match < 0)
-        sets.add(juce::var(element));
-    else
-        sets.set(match, juce::var(element));
-    storeWindowSets(sets);
-    A11y::announce(Lang::tr("Window Set saved: ") + name, false);
-    return true;
+    return docks.saveWindowSet(name);
 }
 
 void MainComponent::showSaveWindowSetDialog()
 {
-    auto* alert = new juce::AlertWindow(
-        Lang::tr("Save Window Set"),
-        Lang::tr("A name for the layout of the windows (for example Live, Mixing, Karaoke)"),
-        juce::MessageBoxIconType::NoIcon, this);
-    alert->addTextEditor("name", Lang::tr("Window Set ") + juce::String(loadWindowSets().size() + 1));
-    // The framework leaves the field untitled; a screen reader would hear an entry without a name.
-    alert->getTextEditor("name")->setTitle(Lang::tr("Name"));
-    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert->addButton(Lang::tr("Save"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(*alert);
-    juce::Component::SafePointer<juce::AlertWindow> weakAlert(alert);
-    alert->enterModalState(true,
-                           juce::ModalCallbackFunction::create(
-                               [weak = Weak(this), weakAlert](int result)
-                               {
-                                   auto* main = weak.getComponent();
-                                   auto* editor =
-                                       weakAlert != nullptr ? weakAlert->getTextEditor("name") : nullptr;
-                                   if (main != nullptr && result == 1 && editor != nullptr)
-                                       main->saveWindowSet(editor->getText());
-                               }),
-                           true);
-    // The alert would give the focus to its first button, where the typed name is lost and Return
-    // cancels: the name comes first, so it holds the focus however late the window manager hands it over.
-    if (auto* editor = alert->getTextEditor("name"))
-    {
-        editor->setExplicitFocusOrder(1);
-        DialogUtil::focusFieldWhenShown(*alert, *editor);
-    }
+    docks.showSaveWindowSetDialog();
 }
 
 void MainComponent::recallWindowSet(int index)
 {
-    const auto sets = loadWindowSets();
-    if (index < 0 || index >= sets.size())
-        return;
-    const auto element = sets[index];
-    juce::MessageManager::callAsync(
-        [weak = Weak(this), set = element["set"]]
-        {
-            if (auto* main = weak.getComponent())
-                main->applyWindowSet(set);
-        });
-    A11y::announce(Lang::tr("Window Set ") + element["name"].toString(), false);
+    docks.recallWindowSet(index);
 }
 
 bool MainComponent::deleteWindowSet(int index, const juce::String& expectedName)
 {
-    auto sets = loadWindowSets();
-    if (index < 0 || index >= sets.size() || sets[index]["name"].toString() != expectedName)
-        return false;
-    sets.remove(index);
-    storeWindowSets(sets);
-    A11y::announce(Lang::tr("Window Set deleted: ") + expectedName, false);
-    return true;
+    return docks.deleteWindowSet(index, expectedName);
 }
-
-// Menu ---------------------------------------------------------------------------------------------------
 
 void MainComponent::addWindowSetsMenu(juce::PopupMenu& menu)
 {
-    const auto sets = loadWindowSets();
-    juce::PopupMenu sub, deletion;
-    sub.addItem(menuSave, Lang::tr("Save Current Window Set"));
-    if (!sets.isEmpty())
-        sub.addSeparator();
-    for (int i = 0; i < sets.size() && i < menuListed; ++i)
-    {
-        const auto name = sets[i]["name"].toString();
-        auto label = name;
-        if (i < keyCommandSets)
-            label << "   (" << Lang::tr("Key Command") << " " << juce::String(i + 1) << ")";
-        sub.addItem(menuRecall + i, label);
-        deletion.addItem(menuDelete + i, name);
-    }
-    if (!sets.isEmpty())
-        sub.addSubMenu(Lang::tr("Delete Window Set"), deletion);
-    menu.addSubMenu(Lang::tr("Window Sets"), sub);
+    docks.addWindowSetsMenu(menu);
 }
 
 bool MainComponent::handleWindowSetMenu(int id)
 {
-    if (id < menuSave || id > menuEnd)
-        return false;
-    if (id == menuSave)
-        showSaveWindowSetDialog();
-    else if (id < menuDelete)
-        recallWindowSet(id - menuRecall);
-    else
-    {
-        const auto sets = loadWindowSets();
-        if (const int index = id - menuDelete; index < sets.size())
-            deleteWindowSet(index, sets[index]["name"].toString());
-    }
-    return true;
+    return docks.handleWindowSetMenu(id);
 }
 
 bool MainComponent::runWindowSetCommand(const juce::String& id)
 {
-    if (!id.startsWith("windowset."))
-        return false;
-    recallWindowSet(leadingDigits(id.fromFirstOccurrenceOf(".", false, false)) - 1);
-    return true;
+    return docks.runWindowSetCommand(id);
 }

@@ -164,10 +164,12 @@ TEST(MainComponentWindowSets, BrokenStoredSetsAreIgnoredAndNothingStoredIsLost)
     {
         const char* stored;
         int count;
+        bool unreadable;
     };
     // Guards against a broken list or element throwing the other sets away or breaking the menu.
-    for (const auto& c : {Case{"not json {", 0}, Case{"{\"name\": \"x\"}", 0}, Case{"[]", 0},
-                          Case{"[5, {\"name\": \"No set\"}, {\"name\": \"Bad\", \"set\": 7}]", 3}})
+    for (const auto& c :
+         {Case{"not json {", 0, true}, Case{"{\"name\": \"x\"}", 0, true}, Case{"[]", 0, false},
+          Case{"[5, {\"name\": \"No set\"}, {\"name\": \"Bad\", \"set\": 7}]", 3, false}})
     {
         TempHome home;
         juce::StringPairArray values;
@@ -191,6 +193,8 @@ TEST(MainComponentWindowSets, BrokenStoredSetsAreIgnoredAndNothingStoredIsLost)
         const auto list = storedSets(home);
         ASSERT_EQ(list.size(), c.count + 1) << "the elements already there stay: " << c.stored;
         EXPECT_EQ(list[c.count]["name"].toString(), "Live");
+        EXPECT_EQ(MixerSettingsFile::saved(home, "windowSetsUnreadable"), c.unreadable ? c.stored : "")
+            << "a list that cannot be read is set aside, not overwritten: " << c.stored;
     }
 }
 

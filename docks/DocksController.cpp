@@ -1,0 +1,397 @@
+// The main window's docks: the dividers of the right sidebar, the docked channels list and the docked
+// Meter Strip, their sizes, folds and the settings that keep them. Window sets beside them: named layouts
+// kept in the settings under "windowSets", saved, recalled, renamed and deleted from the View menu and
+// recalled by key command.
+#include "docks/DocksController.h"
+
+#include "app/A11y.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+
+namespace
+{
+const char* const rightBarOpenTitle = "Sample Pads panel width";
+const char* const rightBarFoldedTitle = "Right sidebar (folded)";
+const char* const channelOpenTitle = "Channels list width";
+const char* const channelFoldedTitle = "Channels list (folded)";
+const char* const meterOpenTitle = "Meter Strip height";
+const char* const meterFoldedTitle = "Meter Strip (folded)";
+const char* const meterOpenTip =
+    "Drag to share the height between the mixer and the Meter Strip. Double-click to fold it.";
+const char* const meterFoldedTip = "Click to open the Meter Strip again";
+} // namespace
+
+DocksController::DocksController(Frame& owner) : frame(owner) {}
+
+DocksController::~DocksController() = default;
+
+// Docks --------------------------------------------------------------------------------------------------
+
+void DocksController::setupDividers()
+{
+    auto& parent = frame.docksFrameComponent();
+    auto& s = dockSizes;
+    parent.addChildComponent(rightDivider);
+    parent.addChildComponent(channelDivider);
+    rightDivider.setTitle(Lang::tr(rightBarOpenTitle));
+    rightDivider.setDescription(Lang::tr("Left and Right arrow keys make the Sample Pads panel wider or "
+                                         "narrower; narrower than the smallest width closes it"));
+    channelDivider.panelOnLeft = true;
+    channelDivider.setTitle(Lang::tr(channelOpenTitle));
+    channelDivider.setDescription(
+        Lang::tr("Left and Right arrow keys make the Channels list narrower or wider"));
+
+    rightDivider.onDragStart = [this, &s]
+    {
+        s.padDockRequest = s.rightBarCollapsed ? 0 : s.padDockWidth;
+        s.padDragStart = s.padDockRequest;
+    };
+    // Dragging left widens the sidebar.
+    rightDivider.onDrag = [this, &s](int travel) { setPadDockWidth(s.padDragStart + travel); };
+    rightDivider.onStep = [this, &s](int step)
+    {
+        setPadDockWidth(s.padDockRequest + step);
+        savePadDockWidth();
+    };
+    rightDivider.onDragEnd = [this] { savePadDockWidth(); };
+    rightDivider.onClick = [this, &s] { setRightBarCollapsed(!s.rightBarCollapsed); };
+
+    channelDivider.onDragStart = [&s]
+    {
+        s.channelDockRequest = s.channelDockCollapsed ? 0 : s.channelDockWidth;
+        s.channelDragStart = s.channelDockRequest;
+    };
+    // The list stands left of its divider, so dragging right widens it.
+    channelDivider.onDrag = [this, &s](int travel) { setChannelDockWidth(s.channelDragStart - travel); };
+    channelDivider.onStep = [this, &s](int step)
+    {
+        setChannelDockWidth(s.channelDockRequest - step);
+        saveChannelDockWidth();
+        if (!s.channelDockCollapsed)
+            A11y::announce(Lang::tr(channelOpenTitle) + " " + juce::String(s.channelDockWidth), false);
+    };
+    channelDivider.onDragEnd = [this] { saveChannelDockWidth(); };
+    channelDivider.onClick = [this, &s] { setChannelDockCollapsed(!s.channelDockCollapsed); };
+
+    parent.addChildComponent(meterDivider);
+    meterDivider.setTitle(Lang::tr(meterOpenTitle));
+    meterDivider.setDescription(Lang::tr("Drag up or down, or use the Up and Down arrow keys, to share the "
+                                         "height between the mixer and the pinned Meter Strip"));
+    meterDivider.setTooltip(Lang::tr("Drag to share the height between the mixer and the Meter Strip"));
+    auto meterHeightNow = [this, &s]
+    {
+        const int shown = frame.dockedMeterHeight();
+        return shown >= 0 ? shown : s.meterDockHeight;
+    };
+    meterDivider.onDragStart = [&s, meterHeightNow]
+    { s.meterDragStart = s.meterDockCollapsed ? 0 : meterHeightNow(); };
+    // The Meter Strip stands under its divider, so dragging up makes it taller.
+    meterDivider.onDrag = [this, &s](int dy) { setMeterDockHeight(s.meterDragStart - dy); };
+    meterDivider.onStep = [this, &s, meterHeightNow](int step)
+    {
+        if (s.meterDockCollapsed)
+            return;
+        setMeterDockHeight(meterHeightNow() - step);
+        frame.storeSetting("meterDockHeight", s.meterDockHeight);
+    };
+    meterDivider.onDragEnd = [this, &s]
+    {
+        // What the layout really gave it, which the main area's height may have capped.
+        if (const int shown = frame.dockedMeterHeight(); shown >= 0 && !s.meterDockCollapsed)
+            s.meterDockHeight = shown;
+        frame.saveSetting("meterDockHeight", s.meterDockHeight);
+    };
+    meterDivider.onClick = [this, &s] { setMeterDockCollapsed(!s.meterDockCollapsed); };
+}
+
+void DocksController::loadSettings()
+{
+    auto* settings = frame.settingsFile();
+    if (settings == nullptr)
+        return;
+    auto& s = dockSizes;
+    s.channelsDocked = settings->getBoolValue("channelsDocked", false);
+    s.channelDockWidth =
+        juce::jlimit(channelMinimum, channelMaximum, settings->getIntValue("channelDockWidth", 220));
+    if (settings->getBoolValue("channelSidebar", false))
+        juce::MessageManager::callAsync(
+            [weak = juce::WeakReference<DocksController>(this)]
+            {
+                if (auto* docks = weak.get(); docks != nullptr && !docks->frame.channelsListOpen())
+                    docks->frame.toggleSidebar();
+            });
+    s.padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, settings->getIntValue("padDockWidth", 260));
+    s.padDockRequest = s.padDockWidth;
+    s.rightBarCollapsed = settings->getBoolValue("rightBarCollapsed", false);
+    rightDivider.folded = s.rightBarCollapsed;
+    if (s.rightBarCollapsed)
+        rightDivider.setTitle(Lang::tr(rightBarFoldedTitle));
+    s.channelDockCollapsed = settings->getBoolValue("channelDockCollapsed", false);
+    channelDivider.folded = s.channelDockCollapsed;
+    if (s.channelDockCollapsed)
+        channelDivider.setTitle(Lang::tr(channelFoldedTitle));
+    s.meterDockCollapsed = settings->getBoolValue("meterDockCollapsed", false);
+    meterDivider.collapsed = s.meterDockCollapsed;
+    if (s.meterDockCollapsed)
+    {
+        meterDivider.setTitle(Lang::tr(meterFoldedTitle));
+        meterDivider.setTooltip(Lang::tr(meterFoldedTip));
+    }
+}
+
+void DocksController::setPadDockWidth(int width)
+{
+    auto& s = dockSizes;
+    const int most = juce::jmax(padMinimum, frame.docksFrameComponent().getWidth() / 2);
+    s.padDockRequest = juce::jlimit(0, most, width);
+    if (s.padDockRequest < foldBelow)
+    {
+        setRightBarCollapsed(true);
+        return;
+    }
+    const int wanted = juce::jmax(s.padDockRequest, padMinimum);
+    if (wanted == s.padDockWidth && !s.rightBarCollapsed)
+        return;
+    s.padDockWidth = wanted;
+    if (s.rightBarCollapsed)
+        setRightBarCollapsed(false);
+    else
+        frame.relayoutDocks();
+}
+
+void DocksController::setChannelDockWidth(int width)
+{
+    auto& s = dockSizes;
+    s.channelDockRequest = juce::jlimit(0, channelMaximum, width);
+    if (s.channelDockRequest < foldBelow)
+    {
+        setChannelDockCollapsed(true);
+        return;
+    }
+    const int wanted = juce::jlimit(channelMinimum, channelMaximum, s.channelDockRequest);
+    if (wanted == s.channelDockWidth && !s.channelDockCollapsed)
+        return;
+    s.channelDockWidth = wanted;
+    if (s.channelDockCollapsed)
+        setChannelDockCollapsed(false);
+    else
+        frame.relayoutDocks();
+}
+
+void DocksController::setRightBarCollapsed(bool collapsed)
+{
+    if (collapsed == dockSizes.rightBarCollapsed)
+        return;
+    dockSizes.rightBarCollapsed = collapsed;
+    rightDivider.folded = collapsed;
+    rightDivider.setTitle(Lang::tr(collapsed ? rightBarFoldedTitle : rightBarOpenTitle));
+    rightDivider.repaint();
+    frame.storeSetting("rightBarCollapsed", collapsed);
+    frame.relayoutDocks();
+    A11y::announce(Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
+}
+
+void DocksController::unfoldRightBarQuietly()
+{
+    if (!dockSizes.rightBarCollapsed)
+        return;
+    dockSizes.rightBarCollapsed = false;
+    rightDivider.folded = false;
+    rightDivider.setTitle(Lang::tr(rightBarOpenTitle));
+    rightDivider.repaint();
+    frame.storeSetting("rightBarCollapsed", false);
+}
+
+void DocksController::setChannelDockCollapsed(bool collapsed)
+{
+    if (collapsed == dockSizes.channelDockCollapsed)
+        return;
+    dockSizes.channelDockCollapsed = collapsed;
+    channelDivider.folded = collapsed;
+    channelDivider.setTitle(Lang::tr(collapsed ? channelFoldedTitle : channelOpenTitle));
+    channelDivider.repaint();
+    frame.saveSetting("channelDockCollapsed", collapsed);
+    frame.relayoutDocks();
+    A11y::announce(Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
+}
+
+void DocksController::setMeterDockHeight(int height)
+{
+    if (dockSizes.meterDockCollapsed)
+    {
+        if (height <= 0)
+            return;
+        dockSizes.meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, height);
+        setMeterDockCollapsed(false);
+        return;
+    }
+    dockSizes.meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, height);
+    frame.relayoutDocks();
+}
+
+void DocksController::setMeterDockCollapsed(bool collapsed)
+{
+    dockSizes.meterDockCollapsed = collapsed;
+    meterDivider.collapsed = collapsed;
+    meterDivider.setTitle(Lang::tr(collapsed ? meterFoldedTitle : meterOpenTitle));
+    meterDivider.setTooltip(Lang::tr(collapsed ? meterFoldedTip : meterOpenTip));
+    meterDivider.repaint();
+    frame.saveSetting("meterDockCollapsed", collapsed);
+    frame.relayoutDocks();
+    A11y::announce(Lang::tr(collapsed ? "Meter Strip folded" : "Meter Strip open"), false);
+}
+
+void DocksController::savePadDockWidth()
+{
+    frame.storeSetting("padDockWidth", dockSizes.padDockWidth);
+}
+
+void DocksController::saveChannelDockWidth()
+{
+    frame.saveSetting("channelDockWidth", dockSizes.channelDockWidth);
+}
+
+void DocksController::applyStoredDocks(const WindowSetValues::Reader& read)
+{
+    auto& s = dockSizes;
+    s.channelsDocked = read.flag("channelsDocked", false);
+    s.channelDockWidth = juce::jlimit(channelMinimum, channelMaximum, read.whole("channelDockWidth", 220));
+    s.channelDockCollapsed = read.flag("channelDockCollapsed", false);
+    // The bars answer keys and report their state by their own flag, which follows the fold.
+    channelDivider.folded = s.channelDockCollapsed;
+    channelDivider.setTitle(Lang::tr(s.channelDockCollapsed ? channelFoldedTitle : channelOpenTitle));
+    s.padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, read.whole("padDockWidth", 260));
+    s.rightBarCollapsed = read.flag("rightBarCollapsed", false);
+    rightDivider.folded = s.rightBarCollapsed;
+    rightDivider.setTitle(Lang::tr(s.rightBarCollapsed ? rightBarFoldedTitle : rightBarOpenTitle));
+    s.meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, read.whole("meterDockHeight", 300));
+    rightDivider.repaint();
+    channelDivider.repaint();
+}
+
+// Window sets --------------------------------------------------------------------------------------------
+
+void DocksController::addWindowSetsMenu(juce::PopupMenu& menu)
+{
+    auto store = windowSets();
+    const auto sets = store.load();
+    juce::PopupMenu sub, deletion;
+    sub.addItem(menuSave, Lang::tr("Save Current Window Set"));
+    // The stored list is kept, not shown: the user learns why no set is listed.
+    if (store.problem().isNotEmpty())
+        sub.addItem(-1, Lang::tr("The stored Window Sets cannot be read; they are kept aside"), false);
+    if (!sets.isEmpty())
+        sub.addSeparator();
+    for (int i = 0; i < sets.size() && i < menuListed; ++i)
+    {
+        const auto name = WindowSetStore::nameOf(sets, i);
+        auto label = name;
+        if (i < keyCommandSets)
+            label << "   (" << Lang::tr("Key Command") << " " << juce::String(i + 1) << ")";
+        sub.addItem(menuRecall + i, label);
+        deletion.addItem(menuDelete + i, name);
+    }
+    if (!sets.isEmpty())
+        sub.addSubMenu(Lang::tr("Delete Window Set"), deletion);
+    menu.addSubMenu(Lang::tr("Window Sets"), sub);
+}
+
+bool DocksController::handleWindowSetMenu(int id)
+{
+    if (id < menuSave || id > menuEnd)
+        return false;
+    if (id == menuSave)
+        showSaveWindowSetDialog();
+    else if (id < menuDelete)
+        recallWindowSet(id - menuRecall);
+    else
+    {
+        const auto sets = windowSets().load();
+        if (const int index = id - menuDelete; index < sets.size())
+            deleteWindowSet(index, WindowSetStore::nameOf(sets, index));
+    }
+    return true;
+}
+
+bool DocksController::runWindowSetCommand(const juce::String& id)
+{
+    if (!id.startsWith("windowset."))
+        return false;
+    recallWindowSet(WindowSetValues::leadingDigits(id.fromFirstOccurrenceOf(".", false, false)) - 1);
+    return true;
+}
+
+void DocksController::recallWindowSet(int index)
+{
+    const auto sets = windowSets().load();
+    if (index < 0 || index >= sets.size())
+        return;
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<DocksController>(this), record = WindowSetStore::recordOf(sets, index)]
+        {
+            if (auto* docks = weak.get())
+                docks->frame.applyWindowSet(record);
+        });
+    A11y::announce(Lang::tr("Window Set ") + WindowSetStore::nameOf(sets, index), false);
+}
+
+bool DocksController::saveWindowSet(const juce::String& rawName)
+{
+    const auto name = rawName.trim();
+    if (name.isEmpty())
+        return false;
+    if (windowSets().save(name, frame.captureWindowSet()) < 0)
+        return false;
+    A11y::announce(Lang::tr("Window Set saved: ") + name, false);
+    return true;
+}
+
+void DocksController::showSaveWindowSetDialog()
+{
+    auto* alert = new juce::AlertWindow(
+        Lang::tr("Save Window Set"),
+        Lang::tr("A name for the layout of the windows (for example Live, Mixing, Karaoke)"),
+        juce::MessageBoxIconType::NoIcon, &frame.docksFrameComponent());
+    alert->addTextEditor("name", Lang::tr("Window Set ") + juce::String(windowSets().load().size() + 1));
+    // The framework leaves the field untitled; a screen reader would hear an entry without a name.
+    alert->getTextEditor("name")->setTitle(Lang::tr("Name"));
+    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    alert->addButton(Lang::tr("Save"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*alert);
+    juce::Component::SafePointer<juce::AlertWindow> weakAlert(alert);
+    alert->enterModalState(true,
+                           juce::ModalCallbackFunction::create(
+                               [weak = juce::WeakReference<DocksController>(this), weakAlert](int result)
+                               {
+                                   auto* docks = weak.get();
+                                   auto* editor =
+                                       weakAlert != nullptr ? weakAlert->getTextEditor("name") : nullptr;
+                                   if (docks != nullptr && result == 1 && editor != nullptr)
+                                       docks->saveWindowSet(editor->getText());
+                               }),
+                           true);
+    // The alert would give the focus to its first button, where the typed name is lost and Return
+    // cancels: the name comes first, so it holds the focus however late the window manager hands it over.
+    if (auto* editor = alert->getTextEditor("name"))
+    {
+        editor->setExplicitFocusOrder(1);
+        DialogUtil::focusFieldWhenShown(*alert, *editor);
+    }
+}
+
+bool DocksController::renameWindowSet(int index, const juce::String& expectedName,
+                                      const juce::String& newName)
+{
+    if (!windowSets().rename(index, expectedName, newName))
+        return false;
+    A11y::announce(Lang::tr("Window Set renamed: ") + newName.trim(), false);
+    return true;
+}
+
+bool DocksController::deleteWindowSet(int index, const juce::String& expectedName)
+{
+    if (!windowSets().remove(index, expectedName))
+        return false;
+    A11y::announce(Lang::tr("Window Set deleted: ") + expectedName, false);
+    return true;
+}

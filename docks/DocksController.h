@@ -1,0 +1,138 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "docks/HSplitter.h"
+#include "docks/PadDockDivider.h"
+#include "docks/model/WindowSetStore.h"
+
+/** The main window's docks and window sets: the dividers of the right sidebar, the docked channels list
+    and the docked Meter Strip with the sizes and folds they keep in the settings, and the named window
+    sets with their View-menu submenu, Save dialog, recall, rename and delete. What a set records and how
+    it is applied to the windows is the frame's; the window it sits in is reached only through `Frame`.
+    Thread: message */
+class DocksController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window's content: parent of the dividers, owner of the Save dialog and its width limit. */
+        virtual juce::Component& docksFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* settingsFile() = 0;
+        /** Sets a settings key and writes the file at once. */
+        virtual void saveSetting(const juce::String& key, const juce::var& value) = 0;
+        /** Sets a settings key, left to the file's delayed save. */
+        virtual void storeSetting(const juce::String& key, const juce::var& value) = 0;
+        /** A dock's size or fold changed: the columns and the strips are laid out again. */
+        virtual void relayoutDocks() = 0;
+        /** The docked Meter Strip's height as laid out; -1 while none is shown. */
+        virtual int dockedMeterHeight() = 0;
+        /** Whether the channels list is open, docked or in its window. */
+        virtual bool channelsListOpen() = 0;
+        /** Opens the channels list where it lives when it is closed, else closes it. */
+        virtual void toggleSidebar() = 0;
+        /** The record of the current layout, stored as a set's "set". */
+        virtual juce::var captureWindowSet() = 0;
+        /** Applies a recalled set's record to the windows. */
+        virtual void applyWindowSet(const juce::var& record) = 0;
+    };
+
+    /** The sizes and folds of the three docks. */
+    struct Sizes
+    {
+        /** The right sidebar's width. */
+        int padDockWidth = 260;
+        /** The last right sidebar width a drag or key asked for, and the width its drag began at (0 when
+            the sidebar was folded). */
+        int padDockRequest = 260, padDragStart = 260;
+        bool rightBarCollapsed = false;
+        /** The docked channels list: its width, the last width asked for and the width its drag began at. */
+        int channelDockWidth = 220, channelDockRequest = 0, channelDragStart = 220;
+        bool channelsDocked = false, channelDockCollapsed = false;
+        int meterDockHeight = 300;
+        /** The docked Meter Strip's height when its divider's drag began (0 when it began folded). */
+        int meterDragStart = 300;
+        bool meterDockCollapsed = false;
+    };
+
+    static constexpr int foldBelow = 110, padMinimum = 140, padStoredMaximum = 520, channelMinimum = 150,
+                         channelMaximum = 600, meterMinimum = 160, meterMaximum = 2000;
+    /** The View menu's window-set ids: save, recall 9301 + i, delete 9351 + i, and the end of the block. */
+    static constexpr int menuSave = 9300, menuRecall = 9301, menuDelete = 9351, menuEnd = 9399,
+                         menuListed = 40, keyCommandSets = 8;
+
+    explicit DocksController(Frame& frame);
+    ~DocksController();
+
+    // Docks -------------------------------------------------------------------------------------------------
+    /** Adds the three dividers to the frame (hidden until laid out) and installs their hooks; once, before
+        the stored settings are read. */
+    void setupDividers();
+    /** Reads the sizes and folds back from the settings, without writing or announcing; posts the opening
+        of the channels list when it was open at the last exit. */
+    void loadSettings();
+    /** Asks for a right sidebar width: under 110 folds it, else at least 140 and at most half the frame. */
+    void setPadDockWidth(int width);
+    /** Asks for a docked channels list width: under 110 folds it, else 150..600. */
+    void setChannelDockWidth(int width);
+    /** Folds the right sidebar to its divider or opens it at its kept width. */
+    void setRightBarCollapsed(bool collapsed);
+    /** Opens a folded right sidebar without laying out or announcing, as showing the jam-room tab does. */
+    void unfoldRightBarQuietly();
+    /** Folds the docked channels list to its divider or opens it at its kept width. */
+    void setChannelDockCollapsed(bool collapsed);
+    /** Asks for a docked Meter Strip height, 160..2000; while folded a height above 0 opens it. */
+    void setMeterDockHeight(int height);
+    /** Folds the docked Meter Strip to its divider or opens it; writes and announces even unchanged. */
+    void setMeterDockCollapsed(bool collapsed);
+    /** Keeps the right sidebar's width for the delayed save. */
+    void savePadDockWidth();
+    /** Keeps the channels list's width and saves the settings file at once. */
+    void saveChannelDockWidth();
+    /** A window set's dock sizes and folds, with the dividers' titles and folds in step; nothing is laid
+        out, written or announced. */
+    void applyStoredDocks(const WindowSetValues::Reader& read);
+
+    Sizes& sizes() noexcept { return dockSizes; }
+    const Sizes& sizes() const noexcept { return dockSizes; }
+    PadDockDivider& rightBarDivider() noexcept { return rightDivider; }
+    PadDockDivider& channelDockDivider() noexcept { return channelDivider; }
+    SideDocks::HSplitter& meterDockDivider() noexcept { return meterDivider; }
+
+    // Window sets -------------------------------------------------------------------------------------------
+    /** The stored sets, over the frame's settings file. */
+    WindowSetStore windowSets() { return WindowSetStore(frame.settingsFile()); }
+    /** The View menu's "Window Sets" submenu: save (9300), recall (9301 + i) and delete (9351 + i), and a
+        disabled line saying so when the stored list cannot be read. */
+    void addWindowSetsMenu(juce::PopupMenu& menu);
+    /** Takes the ids 9300..9399 (true whatever the outcome); false, untouched, for any other id. */
+    bool handleWindowSetMenu(int id);
+    /** "windowset.N" recalls set N (counted from 1); false for any other id. */
+    bool runWindowSetCommand(const juce::String& id);
+    /** Posts the set at that position (from 0) to be applied on the next turn of the message loop, and
+        announces it; an index out of range does nothing. */
+    void recallWindowSet(int index);
+    /** Stores the frame's current record under the trimmed name, replacing the last set of that name
+        (ignoring case) in place; false, nothing stored, for an empty name. */
+    bool saveWindowSet(const juce::String& name);
+    /** The Save dialog, with the next free number's name suggested; saves on Save or Return. */
+    void showSaveWindowSetDialog();
+    /** Renames the set at that position, keeping its place; false unless it has the expected name and the
+        new one is neither blank nor another set's. */
+    bool renameWindowSet(int index, const juce::String& expectedName, const juce::String& newName);
+    /** Deletes without a question; false when the set at that position is not of that name. */
+    bool deleteWindowSet(int index, const juce::String& expectedName);
+
+private:
+    Frame& frame;
+    Sizes dockSizes;
+    PadDockDivider rightDivider, channelDivider;
+    SideDocks::HSplitter meterDivider;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(DocksController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DocksController)
+};

@@ -1,0 +1,287 @@
+// The docks controller over a plain window of the test's own: no main window, a settings file in a fresh
+// home, and a frame that records what the controller asked of it.
+#include "docks/DocksController.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The window the controller sits in: a plain component, a settings file in a fresh home, the records it
+    hands out and takes back, and counts of what the controller asked of it. */
+struct TestFrame : DocksController::Frame
+{
+    TestFrame()
+    {
+        window.setSize(1200, 800);
+        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
+    }
+
+    juce::Component& docksFrameComponent() override { return window; }
+    juce::PropertiesFile* settingsFile() override { return &settings; }
+    void saveSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.saveIfNeeded();
+    }
+    void storeSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+    }
+    void relayoutDocks() override { ++layouts; }
+    int dockedMeterHeight() override { return meterHeight; }
+    bool channelsListOpen() override { return listOpen; }
+    void toggleSidebar() override { ++toggles; }
+    juce::var captureWindowSet() override
+    {
+        auto* record = new juce::DynamicObject();
+        record->setProperty("capture", ++captures);
+        return juce::var(record);
+    }
+    void applyWindowSet(const juce::var& record) override { applied.add(record); }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component window;
+    int layouts = 0, toggles = 0, captures = 0, meterHeight = -1;
+    bool listOpen = false;
+    juce::Array<juce::var> applied;
+};
+
+struct ControllerRig
+{
+    ControllerRig() { controller->setupDividers(); }
+
+    juce::StringArray storedNames() const
+    {
+        juce::StringArray names;
+        const auto list = juce::JSON::parse(MixerSettingsFile::saved(frame.home, WindowSetStore::listKey));
+        for (int i = 0; i < list.size(); ++i)
+            names.add(list[i]["name"].toString());
+        return names;
+    }
+
+    TestFrame frame;
+    std::unique_ptr<DocksController> controller = std::make_unique<DocksController>(frame);
+};
+
+juce::var uiOf(std::initializer_list<std::pair<const char*, juce::var>> values)
+{
+    auto* ui = new juce::DynamicObject();
+    for (const auto& [key, value] : values)
+        ui->setProperty(key, value);
+    return juce::var(ui);
+}
+
+/** Ids and texts of a menu level's items. */
+std::vector<std::pair<int, juce::String>> itemsOf(const juce::PopupMenu& menu)
+{
+    std::vector<std::pair<int, juce::String>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (!it.getItem().isSeparator)
+            items.emplace_back(it.getItem().itemID, it.getItem().text);
+    return items;
+}
+
+const juce::PopupMenu& windowSetsMenu(DocksController& controller, juce::PopupMenu& holder)
+{
+    controller.addWindowSetsMenu(holder);
+    juce::PopupMenu::MenuItemIterator it(holder);
+    EXPECT_TRUE(it.next());
+    EXPECT_EQ(it.getItem().text, "Window Sets");
+    return *it.getItem().subMenu;
+}
+} // namespace
+
+TEST(DocksController, PlacesItsDividersInTheFrameAndTheirGesturesSizeFoldAndKeepTheDocks)
+{
+    ControllerRig rig;
+    auto& docks = *rig.controller;
+    auto& window = rig.frame.window;
+    for (juce::Component* divider : std::initializer_list<juce::Component*>{
+             &docks.rightBarDivider(), &docks.channelDockDivider(), &docks.meterDockDivider()})
+    {
+        EXPECT_EQ(divider->getParentComponent(), &window);
+        EXPECT_FALSE(divider->isVisible()) << "shown once the frame lays a dock out";
+    }
+
+    // The sidebar widens to the left, at most to half the frame, and folds under 110 keeping its width.
+    auto& right = docks.rightBarDivider();
+    right.onDragStart();
+    right.onDrag(100);
+    EXPECT_EQ(docks.sizes().padDockWidth, 360);
+    EXPECT_EQ(rig.frame.layouts, 1);
+    right.onDrag(900);
+    EXPECT_EQ(docks.sizes().padDockWidth, 600);
+    right.onDragEnd();
+    EXPECT_EQ(rig.frame.settings.getValue("padDockWidth"), "600");
+    right.onDragStart();
+    right.onDrag(-520);
+    EXPECT_TRUE(docks.sizes().rightBarCollapsed);
+    EXPECT_TRUE(right.isFolded());
+    EXPECT_EQ(right.getTitle(), "Right sidebar (folded)");
+    EXPECT_EQ(docks.sizes().padDockWidth, 600);
+    right.onClick();
+    EXPECT_FALSE(right.isFolded());
+    EXPECT_EQ(right.getTitle(), "Sample Pads panel width");
+
+    // The channels list stands left of its divider: dragging right widens it, and its width is saved at once.
+    auto& channels = docks.channelDockDivider();
+    channels.onDragStart();
+    channels.onDrag(-60);
+    channels.onDragEnd();
+    EXPECT_EQ(docks.sizes().channelDockWidth, 280);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "channelDockWidth"), "280");
+    channels.onClick();
+    EXPECT_TRUE(channels.isFolded());
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "channelDockCollapsed"), "1");
+
+    // The Meter Strip keeps the height the frame really gave it.
+    auto& meters = docks.meterDockDivider();
+    rig.frame.meterHeight = 240;
+    meters.onDragStart();
+    meters.onDrag(-100);
+    EXPECT_EQ(docks.sizes().meterDockHeight, 340);
+    meters.onDragEnd();
+    EXPECT_EQ(docks.sizes().meterDockHeight, 240) << "the height the layout gave, not the one asked for";
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "meterDockHeight"), "240");
+    meters.onClick();
+    EXPECT_TRUE(meters.isFolded());
+    EXPECT_EQ(meters.getTitle(), "Meter Strip (folded)");
+}
+
+TEST(DocksController, StoredSizesComeBackWithinLimitsAndAListOpenAtExitOpensOnTheNextTurn)
+{
+    struct Case
+    {
+        bool listOpenAlready;
+        int toggles;
+    };
+    for (const auto& c : {Case{false, 1}, Case{true, 0}})
+    {
+        ControllerRig rig;
+        auto& settings = rig.frame.settings;
+        settings.setValue("channelDockWidth", 900);
+        settings.setValue("padDockWidth", 40);
+        settings.setValue("rightBarCollapsed", true);
+        settings.setValue("channelDockCollapsed", true);
+        settings.setValue("meterDockCollapsed", true);
+        settings.setValue("channelSidebar", true);
+        rig.frame.listOpen = c.listOpenAlready;
+        rig.controller->loadSettings();
+        const auto& sizes = rig.controller->sizes();
+        EXPECT_EQ(sizes.channelDockWidth, 600);
+        EXPECT_EQ(sizes.padDockWidth, 140);
+        EXPECT_TRUE(rig.controller->rightBarDivider().isFolded());
+        EXPECT_TRUE(rig.controller->channelDockDivider().isFolded());
+        EXPECT_TRUE(rig.controller->meterDockDivider().isFolded());
+        EXPECT_EQ(rig.controller->channelDockDivider().getTitle(), "Channels list (folded)");
+        EXPECT_EQ(rig.frame.toggles, 0) << "not inside the constructor";
+        ASSERT_TRUE(pumpPostedMessages());
+        EXPECT_EQ(rig.frame.toggles, c.toggles);
+        EXPECT_EQ(rig.frame.layouts, 0) << "restoring lays nothing out";
+    }
+}
+
+// Guards against a recalled fold that leaves its divider answering keys and reporting its state as open.
+TEST(DocksController, ARecalledSetsFoldsReachTheDividersAndItsSizesStayInTheirLimits)
+{
+    ControllerRig rig;
+    auto& docks = *rig.controller;
+    const auto folded = uiOf({{"rightBarCollapsed", 1},
+                              {"channelDockCollapsed", "1"},
+                              {"channelDockWidth", 100},
+                              {"padDockWidth", 9000},
+                              {"meterDockHeight", 5000},
+                              {"channelsDocked", 1}});
+    docks.applyStoredDocks(WindowSetValues::Reader{folded});
+    EXPECT_TRUE(docks.sizes().rightBarCollapsed);
+    EXPECT_TRUE(docks.rightBarDivider().isFolded());
+    EXPECT_EQ(docks.rightBarDivider().getTitle(), "Right sidebar (folded)");
+    EXPECT_TRUE(docks.channelDockDivider().isFolded());
+    EXPECT_EQ(docks.channelDockDivider().getTitle(), "Channels list (folded)");
+    EXPECT_EQ(docks.sizes().channelDockWidth, 150);
+    EXPECT_EQ(docks.sizes().padDockWidth, 520);
+    EXPECT_EQ(docks.sizes().meterDockHeight, 2000);
+    EXPECT_TRUE(docks.sizes().channelsDocked);
+
+    const auto open = uiOf({});
+    docks.applyStoredDocks(WindowSetValues::Reader{open});
+    EXPECT_FALSE(docks.rightBarDivider().isFolded());
+    EXPECT_FALSE(docks.channelDockDivider().isFolded());
+    EXPECT_EQ(docks.rightBarDivider().getTitle(), "Sample Pads panel width");
+    EXPECT_EQ(docks.sizes().channelDockWidth, 220);
+    EXPECT_EQ(docks.sizes().padDockWidth, 260);
+    EXPECT_EQ(docks.sizes().meterDockHeight, 300);
+    EXPECT_FALSE(docks.sizes().channelsDocked);
+    EXPECT_EQ(rig.frame.layouts, 0) << "the frame lays out once the whole set is applied";
+    EXPECT_EQ(rig.frame.settings.getAllProperties().size(), 0) << "nothing is written";
+}
+
+TEST(DocksController, SetsAreSavedFromTheFrameRecalledOnTheNextTurnRenamedAndDeleted)
+{
+    ControllerRig rig;
+    auto& docks = *rig.controller;
+    ASSERT_TRUE(docks.saveWindowSet(" Live "));
+    ASSERT_TRUE(docks.saveWindowSet("Mixing"));
+    EXPECT_FALSE(docks.saveWindowSet("  "));
+    EXPECT_EQ(rig.frame.captures, 2) << "a blank name captures nothing";
+    EXPECT_EQ(rig.storedNames(), juce::StringArray({"Live", "Mixing"}));
+
+    EXPECT_TRUE(docks.handleWindowSetMenu(9302));
+    EXPECT_TRUE(docks.runWindowSetCommand("windowset.1"));
+    EXPECT_FALSE(docks.runWindowSetCommand("window.meters"));
+    EXPECT_TRUE(docks.runWindowSetCommand("windowset.9")) << "taken, though there is no ninth set";
+    EXPECT_TRUE(rig.frame.applied.isEmpty()) << "never inside the menu or key handling";
+    ASSERT_TRUE(pumpPostedMessages());
+    ASSERT_EQ(rig.frame.applied.size(), 2);
+    EXPECT_EQ((int) rig.frame.applied[0]["capture"], 2);
+    EXPECT_EQ((int) rig.frame.applied[1]["capture"], 1);
+
+    juce::PopupMenu holder;
+    const auto items = itemsOf(windowSetsMenu(docks, holder));
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1], std::make_pair(9301, juce::String("Live   (Key Command 1)")));
+
+    EXPECT_TRUE(docks.renameWindowSet(1, "Mixing", "Monitor"));
+    EXPECT_FALSE(docks.renameWindowSet(0, "Live", "monitor")) << "two sets of one name would confuse a save";
+    EXPECT_EQ(rig.storedNames(), juce::StringArray({"Live", "Monitor"}));
+    EXPECT_TRUE(docks.handleWindowSetMenu(9351));
+    EXPECT_EQ(rig.storedNames(), juce::StringArray({"Monitor"}));
+    EXPECT_FALSE(docks.deleteWindowSet(0, "Live")) << "the list changed since";
+    EXPECT_FALSE(docks.handleWindowSetMenu(9400));
+}
+
+TEST(DocksController, AnUnreadableStoredListIsSaidInTheMenuAndKeptAsideWhenASetIsSaved)
+{
+    ControllerRig rig;
+    rig.frame.settings.setValue(WindowSetStore::listKey, "[{\"name\": \"Live\"");
+    juce::PopupMenu holder;
+    const auto items = itemsOf(windowSetsMenu(*rig.controller, holder));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].first, 9300);
+    EXPECT_EQ(items[1].second, "The stored Window Sets cannot be read; they are kept aside");
+
+    ASSERT_TRUE(rig.controller->saveWindowSet("Mixing"));
+    EXPECT_EQ(rig.storedNames(), juce::StringArray({"Mixing"}));
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, WindowSetStore::keptKey), "[{\"name\": \"Live\"");
+    juce::PopupMenu again;
+    EXPECT_EQ(itemsOf(windowSetsMenu(*rig.controller, again)).size(), 3u) << "save, the set, delete";
+}
+
+TEST(DocksController, GoingTakesItsDividersOutOfTheFrameAndDropsWhatItHadPosted)
+{
+    ControllerRig rig;
+    rig.frame.settings.setValue("channelSidebar", true);
+    rig.controller->loadSettings();
+    ASSERT_TRUE(rig.controller->saveWindowSet("Live"));
+    rig.controller->recallWindowSet(0);
+    EXPECT_EQ(rig.frame.window.getNumChildComponents(), 3);
+    rig.controller.reset();
+    EXPECT_EQ(rig.frame.window.getNumChildComponents(), 0);
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_TRUE(rig.frame.applied.isEmpty());
+    EXPECT_EQ(rig.frame.toggles, 0);
+}
