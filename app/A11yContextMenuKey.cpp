@@ -229,10 +229,15 @@ A11y::ContextMenuKey::~ContextMenuKey()
     listenedTo.clear();
 }
 
-std::function<bool(const juce::KeyPress&)>& A11y::ContextMenuKey::overrideHook()
+A11y::ContextMenuKey::Claim* A11y::ContextMenuKey::claimFor(juce::Component* window)
 {
-    static std::function<bool(const juce::KeyPress&)> hook;
-    return hook;
+    auto* start = juce::Component::getCurrentlyFocusedComponent();
+    if (start == nullptr || (window != nullptr && start != window && !window->isParentOf(start)))
+        start = window;
+    for (auto* c = start; c != nullptr; c = c->getParentComponent())
+        if (auto* claim = dynamic_cast<Claim*>(c))
+            return claim;
+    return nullptr;
 }
 
 void A11y::ContextMenuKey::globalFocusChanged(juce::Component* focusedComponent)
@@ -249,12 +254,12 @@ void A11y::ContextMenuKey::globalFocusChanged(juce::Component* focusedComponent)
     listenedTo.add(top);
 }
 
-bool A11y::ContextMenuKey::keyPressed(const juce::KeyPress& key, juce::Component*)
+bool A11y::ContextMenuKey::keyPressed(const juce::KeyPress& key, juce::Component* window)
 {
     if (!isShiftF10(key))
         return false;
 
-    if (auto& hook = overrideHook(); hook && hook(key))
+    if (auto* claim = claimFor(window); claim != nullptr && claim->claimsKey(key))
         return false;
 
     juce::MessageManager::callAsync(

@@ -23,7 +23,7 @@ public:
     /** Attaches to the top-level window of the newly focused component, once per window. */
     void globalFocusChanged(juce::Component* focusedComponent) override;
 
-    /** Takes Shift+F10 (without Ctrl and Alt) unless the override hook claims it. */
+    /** Takes Shift+F10 (without Ctrl and Alt) unless the window's claim takes it. */
     bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     /** Turns a press of the Applications key into Shift+F10, once per press however long it is held. */
@@ -32,9 +32,19 @@ public:
     /** Opens the context menu of the control, or tells a screen reader that it has none. */
     static void trigger(juce::WeakReference<juce::Component> control);
 
-    /** Set by the main window: answers true for a key press that the window needs itself (a key learn
-        waiting for its key, a key bound to a command or learned action), which then passes on. */
-    static std::function<bool(const juce::KeyPress&)>& overrideHook();
+    /** A window that needs some key presses itself (a key learn waiting for its key, a key bound to a
+        command or learned action): the listener asks the first one among the focused control's parents,
+        and a key it claims passes on. */
+    class Claim
+    {
+    public:
+        virtual ~Claim() = default;
+        virtual bool claimsKey(const juce::KeyPress& key) = 0;
+    };
+
+    /** The claim that answers for a key press in this window: the first among the parents of the
+        focused control inside it, else of the window itself; null when none is there. */
+    static Claim* claimFor(juce::Component* window);
 
     /** The component property that marks a top-level window this listener has attached to. */
     static constexpr const char* attachedProperty = "vellContextMenuKey";

@@ -108,9 +108,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     installSidebarHooks();
     installSetupHooks();
 
-    // Keys an effect window does not use reach the mixer's own shortcuts.
-    EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
-
     // Only now, with strips, settings and hooks in place, does the audio thread start calling in.
     deviceManager.addChangeListener(this);
     deviceManager.addAudioCallback(&engine);
@@ -176,7 +173,6 @@ MainComponent::~MainComponent()
     midiRouter.closeAll();
     midiRouter.setRoutes({});
     flow.reset();
-    EffectWindow::forwardKey = nullptr;
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     stopTimer();

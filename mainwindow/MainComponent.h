@@ -20,6 +20,7 @@
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
 #include "docks/UndoRedoButton.h"
+#include "effects/framework/ui/EffectWindow.h"
 #include "app/WindowPlace.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
@@ -98,6 +99,8 @@ class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       public EngineHost,
                       public DeviceOutHost,
+                      public EffectWindow::Host,
+                      public A11y::ContextMenuKey::Claim,
                       private juce::Timer,
                       private VellHelp::Listener,
                       private MixerModel::Listener,
@@ -874,6 +877,15 @@ public:
     void showDeviceOutMenu(int n, std::function<void()> done) override;
     /** Carries out an item of output n's menu (ids of the menu on its own). */
     void chooseDeviceOut(int n, int item, std::function<void()> done) override;
+    /** A key an effect window opened from this window's strips did not use: the mixer's shortcuts. */
+    bool keyFromEffectWindow(const juce::KeyPress& key) override;
+    /** Keeps the user's "On top" choice of the effect windows in the settings. */
+    void effectWindowsOnTopChosen(bool on) override;
+    /** The session's settings clipboard, shared by the effect windows opened from this window. */
+    EffectClipboard& effectClipboard() override;
+    /** Keeps Shift+F10 from the context-menu key while a key learn waits for its key, or when it is a
+        command's key or a learned control's. */
+    bool claimsKey(const juce::KeyPress& key) override;
     /** The gain or delay entry window while one is open. */
     juce::AlertWindow* getDeviceOutEditor() const noexcept { return deviceOutEditor.getComponent(); }
 

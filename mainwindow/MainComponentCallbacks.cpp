@@ -110,13 +110,11 @@ void MainComponent::installLaterHooks()
         }
     };
     mixer.addListener(this);
-    EffectWindow::onTopChanged = [this](bool onTop) { saveSetting("fxWindowsOnTop", onTop); };
 }
 
 void MainComponent::emptyHooks()
 {
     MidiRouter::portsChangedHook() = nullptr;
-    A11y::ContextMenuKey::overrideHook() = nullptr;
     keyRegistry->setTargetNames({}, {});
     PanKnob::modeChangedHook() = nullptr;
     mixer.onStripDragStart = nullptr;
@@ -125,7 +123,6 @@ void MainComponent::emptyHooks()
     FxChainLayout::fxChainLayoutHook = nullptr;
     PlayerLib::waveColourHook() = nullptr;
     mixer.removeListener(this);
-    EffectWindow::onTopChanged = nullptr;
     MixerUndo::hook = nullptr;
 }
 

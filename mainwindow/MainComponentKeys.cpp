@@ -586,11 +586,30 @@ void MainComponent::installKeyHooks()
             });
     };
     registry.setKeyHolders(std::move(holders));
-    A11y::ContextMenuKey::overrideHook() = [commandFor](const juce::KeyPress& key)
-    {
-        return FaderMidi::learningTarget().isNotEmpty() || !FaderMidi::targetsForKey(key).isEmpty() ||
-               commandFor(key).isNotEmpty();
-    };
+}
+
+bool MainComponent::claimsKey(const juce::KeyPress& key)
+{
+    if (FaderMidi::learningTarget().isNotEmpty() || !FaderMidi::targetsForKey(key).isEmpty())
+        return true;
+    // Pad keys belong to the pads, which leave a context-menu key alone.
+    const auto id = keyRegistry->commandForKey(key);
+    return id.isNotEmpty() && !id.startsWith("pad.");
+}
+
+bool MainComponent::keyFromEffectWindow(const juce::KeyPress& key)
+{
+    return keyPressed(key);
+}
+
+void MainComponent::effectWindowsOnTopChosen(bool on)
+{
+    saveSetting("fxWindowsOnTop", on);
+}
+
+EffectClipboard& MainComponent::effectClipboard()
+{
+    return session.effectClipboard();
 }
 
 void MainComponent::emptyKeyHooks()

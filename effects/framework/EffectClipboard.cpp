@@ -3,44 +3,35 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 
-EffectClipboard& EffectClipboard::instance()
+void EffectClipboard::copyFrom(const InsertEffect& effect)
 {
-    static EffectClipboard clipboard;
-    return clipboard;
+    typeId = effect.typeId();
+    values.clear();
+    for (int i = 0; i < effect.numParams(); ++i)
+        values.push_back(effect.getParam(i));
+    extraState.clear();
+    for (int i = 0; i < effect.extraStateSize(); ++i)
+        extraState.push_back(effect.getExtraState(i));
+    stateText.clear();
 }
 
-void InsertEffect::copyToClipboard() const
+bool EffectClipboard::fits(const InsertEffect& effect) const
 {
-    auto& clip = EffectClipboard::instance();
-    clip.typeId = typeId();
-    clip.values.clear();
-    for (int i = 0; i < numParams(); ++i)
-        clip.values.push_back(getParam(i));
-    clip.extraState.clear();
-    for (int i = 0; i < extraStateSize(); ++i)
-        clip.extraState.push_back(getExtraState(i));
-    clip.stateText.clear();
+    return typeId == effect.typeId() && (int) values.size() == effect.numParams() && stateText.isEmpty();
 }
 
-bool InsertEffect::canPasteFromClipboard() const
+bool EffectClipboard::pasteInto(InsertEffect& effect) const
 {
-    const auto& clip = EffectClipboard::instance();
-    return clip.typeId == typeId() && (int) clip.values.size() == numParams() && clip.stateText.isEmpty();
-}
-
-bool InsertEffect::pasteFromClipboard()
-{
-    if (!canPasteFromClipboard())
+    if (!fits(effect))
         return false;
-    const auto& clip = EffectClipboard::instance();
-    const int keyIndex = keySourceParamIndex();
-    for (int i = 0; i < numParams(); ++i)
+    const int keyIndex = effect.keySourceParamIndex();
+    for (int i = 0; i < effect.numParams(); ++i)
         if (i != keyIndex)
-            EffectEdit::write(*this, i, clip.values[(size_t) i], EffectEdit::Source::preset);
-    const int extra = juce::jmin((int) clip.extraState.size(), extraStateSize());
+            EffectEdit::write(effect, i, values[(size_t) i], EffectEdit::Source::preset);
+    const int extra = juce::jmin((int) extraState.size(), effect.extraStateSize());
     for (int i = 0; i < extra; ++i)
-        setExtraState(i, clip.extraState[(size_t) i]);
+        effect.setExtraState(i, extraState[(size_t) i]);
     if (extra > 0)
-        EffectEdit::noteStateChanged(*this, EffectEdit::Source::preset);
+        EffectEdit::noteStateChanged(effect, EffectEdit::Source::preset);
     return true;
 }

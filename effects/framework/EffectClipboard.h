@@ -4,9 +4,12 @@
 
 #include <vector>
 
-/** The one process-wide record of copied effect settings, separate from the system clipboard: the
-    parameter values of a built-in effect, or the state text of a hosted plug-in. Shared by the effect
-    window frame and the FX Chain slots; kept until the next copy.
+class InsertEffect;
+
+/** A record of copied effect settings, separate from the system clipboard: the parameter values of a
+    built-in effect, or the state text of a hosted plug-in. The session owns the one its windows share;
+    the effect window frames and the FX Chain slots find it through their holder. Kept until the next
+    copy.
     Thread: message
 */
 struct EffectClipboard
@@ -17,5 +20,20 @@ struct EffectClipboard
     std::vector<double> extraState;
     juce::String stateText;
 
-    static EffectClipboard& instance();
+    /** Copies every parameter value of the effect with its type id. */
+    void copyFrom(const InsertEffect& effect);
+    /** True when the record holds values of the effect's type, as many as it has parameters. */
+    bool fits(const InsertEffect& effect) const;
+    /** Every parameter but the key source takes its recorded value, clamped; false and no change when
+        the record does not fit. */
+    bool pasteInto(InsertEffect& effect) const;
+
+    /** What a frame or a slot finds among its parents to reach the clipboard it shares: the effect
+        window, which answers with its main window's. */
+    class Holder
+    {
+    public:
+        virtual ~Holder() = default;
+        virtual EffectClipboard& effectClipboard() = 0;
+    };
 };

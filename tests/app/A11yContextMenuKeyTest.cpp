@@ -40,15 +40,23 @@ struct RightClickTarget : juce::Component
     std::vector<Click> clicks;
 };
 
-/** The top-level window; records the keys that nobody below it used. */
-struct TopWindow : juce::Component
+/** The top-level window; records the keys that nobody below it used, and claims the keys its claim
+    answers true for. */
+struct TopWindow : juce::Component, A11y::ContextMenuKey::Claim
 {
     bool keyPressed(const juce::KeyPress& key) override
     {
         unusedKeys.add(key);
         return false;
     }
+    bool claimsKey(const juce::KeyPress& key) override
+    {
+        claimSaw.add(key);
+        return claim && claim(key);
+    }
     juce::Array<juce::KeyPress> unusedKeys;
+    juce::Array<juce::KeyPress> claimSaw;
+    std::function<bool(const juce::KeyPress&)> claim;
 };
 
 /** A session bus that reports a running screen reader, and speech that records what is said. */
@@ -90,24 +98,27 @@ protected:
 
     void TearDown() override
     {
-        A11y::ContextMenuKey::overrideHook() = nullptr;
         juce::Desktop::getInstance().removeFocusChangeListener(&key);
         pumpMessages(20);
     }
 
     bool focus(juce::Component& c)
     {
+        auto* top = c.getTopLevelComponent();
         return pumpMessagesUntil(
             [&]
             {
                 if (!c.hasKeyboardFocus(false))
                     c.grabKeyboardFocus();
                 return c.hasKeyboardFocus(false) &&
-                       window.getProperties().contains(A11y::ContextMenuKey::attachedProperty);
+                       top->getProperties().contains(A11y::ContextMenuKey::attachedProperty);
             });
     }
 
-    bool press(const juce::KeyPress& k) { return window.getPeer()->handleKeyPress(k); }
+    bool press(const juce::KeyPress& k, juce::Component* top = nullptr)
+    {
+        return (top != nullptr ? top : &window)->getPeer()->handleKeyPress(k);
+    }
 
     static constexpr juce::Point<int> farMouse{5, 5};
 
@@ -148,14 +159,14 @@ TEST_F(ContextMenuKeyTest, ShiftF10RightClicksTheControlAndThePopupOpensThereUnt
     EXPECT_EQ(A11y::popupPoint(), moved.toFloat()) << "pop-ups follow the mouse again";
 }
 
-TEST_F(ContextMenuKeyTest, OnlyPlainShiftF10CountsAndTheMainWindowHookCanClaimIt)
+TEST_F(ContextMenuKeyTest, OnlyPlainShiftF10CountsAndTheWindowCanClaimIt)
 {
     using MK = juce::ModifierKeys;
     struct Case
     {
         const char* name;
         juce::KeyPress key;
-        int hook; // -1 none, else its answer
+        int claim; // -1 none, else its answer
         bool opensMenu;
     };
     const Case cases[] = {
@@ -164,20 +175,16 @@ TEST_F(ContextMenuKeyTest, OnlyPlainShiftF10CountsAndTheMainWindowHookCanClaimIt
         {"Alt+Shift+F10", {juce::KeyPress::F10Key, MK::shiftModifier | MK::altModifier, 0}, -1, false},
         {"F10", {juce::KeyPress::F10Key, 0, 0}, -1, false},
         {"Shift+F9", {juce::KeyPress::F9Key, MK::shiftModifier, 0}, -1, false},
-        {"Shift+F10 claimed by the hook", shiftF10, 1, false},
-        {"Shift+F10 left by the hook", shiftF10, 0, true},
+        {"Shift+F10 claimed by the window", shiftF10, 1, false},
+        {"Shift+F10 left by the window", shiftF10, 0, true},
     };
 
     for (const auto& c : cases)
     {
-        juce::Array<juce::KeyPress> hookSaw;
-        A11y::ContextMenuKey::overrideHook() = nullptr;
-        if (c.hook >= 0)
-            A11y::ContextMenuKey::overrideHook() = [&hookSaw, answer = c.hook == 1](const juce::KeyPress& k)
-            {
-                hookSaw.add(k);
-                return answer;
-            };
+        window.claimSaw.clear();
+        window.claim = nullptr;
+        if (c.claim >= 0)
+            window.claim = [answer = c.claim == 1](const juce::KeyPress&) { return answer; };
 
         target.clicks.clear();
         window.unusedKeys.clear();
@@ -188,9 +195,38 @@ TEST_F(ContextMenuKeyTest, OnlyPlainShiftF10CountsAndTheMainWindowHookCanClaimIt
         EXPECT_EQ(target.clicks.size(), c.opensMenu ? 1u : 0u) << c.name;
         // A key that is not taken goes on, unchanged, to the components above the focused control.
         EXPECT_EQ(window.unusedKeys.contains(c.key), !c.opensMenu) << c.name;
-        if (c.hook >= 0)
-            EXPECT_TRUE(hookSaw.contains(shiftF10)) << c.name;
+        if (c.claim >= 0)
+            EXPECT_TRUE(window.claimSaw.contains(shiftF10)) << c.name;
     }
+}
+
+// A window's claim on Shift+F10 (a key learn waiting in it) is its own: another window beside it still
+// opens its menus, and the claim is asked only for keys pressed inside its window.
+TEST_F(ContextMenuKeyTest, EachWindowsClaimHoldsInThatWindowOnly)
+{
+    TopWindow other;
+    RightClickTarget otherTarget;
+    other.setBounds(650, 150, 300, 200);
+    other.addAndMakeVisible(otherTarget);
+    otherTarget.setBounds(30, 30, 100, 30);
+    other.addToDesktop(0);
+    other.setVisible(true);
+    other.claim = [](const juce::KeyPress&) { return true; };
+
+    ASSERT_TRUE(focus(target));
+    EXPECT_TRUE(press(shiftF10));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return target.clicks.size() == 1; }));
+    EXPECT_TRUE(other.claimSaw.isEmpty()) << "the other window was asked about a key pressed here";
+    EXPECT_TRUE(window.claimSaw.contains(shiftF10));
+
+    window.claimSaw.clear();
+    ASSERT_TRUE(focus(otherTarget));
+    EXPECT_FALSE(press(shiftF10, &other));
+    EXPECT_TRUE(other.claimSaw.contains(shiftF10));
+    EXPECT_TRUE(other.unusedKeys.contains(shiftF10)) << "a claimed key goes on to the window";
+    EXPECT_TRUE(otherTarget.clicks.empty());
+    EXPECT_TRUE(window.claimSaw.isEmpty());
+    ASSERT_TRUE(focus(target));
 }
 
 TEST_F(ContextMenuKeyTest, QuickPressesAreNeverTakenForADoubleClick)

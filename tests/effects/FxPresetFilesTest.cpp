@@ -248,11 +248,10 @@ TEST(FxPresetFiles, ALearnedNoiseProfileTravelsWithThePresetAndTheClipboard)
     ASSERT_EQ(loaded->getExtraState(0), 0.0);
     ASSERT_TRUE(applyPreset(*loaded, data));
 
-    const auto saved = EffectClipboard::instance();
-    learner->copyToClipboard();
+    EffectClipboard clip;
+    clip.copyFrom(*learner);
     auto pasted = createEffect(VoiceDenoise::identity.typeId);
-    ASSERT_TRUE(pasted->pasteFromClipboard());
-    EffectClipboard::instance() = saved;
+    ASSERT_TRUE(clip.pasteInto(*pasted));
 
     for (int i = 0; i < learner->extraStateSize(); ++i)
     {

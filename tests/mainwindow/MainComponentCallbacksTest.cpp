@@ -161,12 +161,12 @@ TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
 
 TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
 {
-    auto& hook = A11y::ContextMenuKey::overrideHook();
-    ASSERT_TRUE((bool) hook);
+    auto* claim = A11y::ContextMenuKey::claimFor(main.get());
+    ASSERT_EQ(claim, static_cast<A11y::ContextMenuKey::Claim*>(main.get()));
     const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
-    EXPECT_FALSE(hook(shiftF10));
+    EXPECT_FALSE(claim->claimsKey(shiftF10));
     FaderMidi::startLearn("0:1/fader", {});
-    EXPECT_TRUE(hook(shiftF10));
+    EXPECT_TRUE(claim->claimsKey(shiftF10));
     FaderMidi::endLearn();
 }
 
@@ -181,7 +181,7 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     main->mixerModel().setElementShown(2, false);
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(2)), "0");
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(3)), "1");
-    EffectWindow::onTopChanged(false);
+    static_cast<EffectWindow::Host&>(*main).effectWindowsOnTopChosen(false);
     EXPECT_EQ(MixerSettingsFile::saved(home, "fxWindowsOnTop"), "0");
 
     main.reset();

@@ -5,6 +5,7 @@
 #include "engine/IoNames.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
@@ -139,7 +140,6 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     TempHome home;
     auto main = std::make_unique<SessionMain>();
     EXPECT_TRUE((bool) PanKnob::modeChangedHook());
-    EXPECT_TRUE((bool) EffectWindow::forwardKey);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
     EXPECT_TRUE((bool) MidiRouter::portsChangedHook());
@@ -152,10 +152,7 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_FALSE((bool) MidiRouter::portsChangedHook());
     EXPECT_EQ(CommandRegistry::inUse(), nullptr) << "the window's registry goes with it";
     EXPECT_EQ(IoNames::host(), nullptr);
-    EXPECT_FALSE((bool) A11y::ContextMenuKey::overrideHook());
-    EXPECT_FALSE((bool) EffectWindow::onTopChanged);
     EXPECT_FALSE((bool) PanKnob::modeChangedHook());
-    EXPECT_FALSE((bool) EffectWindow::forwardKey);
     EXPECT_FALSE((bool) Theme::onChanged());
     EXPECT_EQ(AudioEngine::instance(), nullptr);
 }
@@ -179,6 +176,27 @@ TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
     EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stage");
     second.reset();
     EXPECT_EQ(AudioEngine::instance(), nullptr);
+}
+
+// An effect window opened from a strip answers to that strip's main window: its unused keys, its on-top
+// choice and its copied settings stay in that session; the other session's clipboard stays empty.
+TEST(MainComponent, TwoSessionsSideBySideShareNoEffectWindowHostAndNoEffectClipboard)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    auto* strip = first->findStrip(ChannelType::master, 1);
+    ASSERT_NE(strip, nullptr);
+    // Where an effect window opened from the strip looks for its main window.
+    auto* host = strip->findParentComponentOfClass<EffectWindow::Host>();
+    ASSERT_EQ(host, static_cast<EffectWindow::Host*>(first.get()));
+
+    auto gate = createEffect(2);
+    EXPECT_EQ(&host->effectClipboard(), &first->getSession().effectClipboard());
+    host->effectClipboard().copyFrom(*gate);
+    EXPECT_EQ(first->getSession().effectClipboard().typeId, 2);
+    EXPECT_EQ(second->getSession().effectClipboard().typeId, 0);
+    EXPECT_NE(&first->getSession().effectClipboard(), &second->getSession().effectClipboard());
 }
 
 // Two sessions in one process each keep their plug-in host and lyrics engine: a choice made in one

@@ -105,7 +105,10 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
     onTopButton.onClick = [this]
     {
         const bool on = onTopButton.getToggleState();
-        EffectWindow::setWindowsOnTop(on);
+        if (auto* window = findParentComponentOfClass<EffectWindow>())
+            window->chooseWindowsOnTop(on);
+        else
+            EffectWindow::setWindowsOnTop(on);
         announce(Lang::tr(on ? "Plug-in windows stay on top" : "Plug-in windows are normal windows"));
     };
     addAndMakeVisible(onTopButton);
@@ -197,20 +200,29 @@ void BypassFrame::updatePasteEnabled()
 {
     if (effect == nullptr)
         return;
-    pasteButton.setEnabled(EffectClipboard::instance().typeId == effect->typeId());
+    const auto* clipboard = findClipboard();
+    pasteButton.setEnabled(clipboard != nullptr && clipboard->typeId == effect->typeId());
+}
+
+EffectClipboard* BypassFrame::findClipboard() const
+{
+    auto* holder = findParentComponentOfClass<EffectClipboard::Holder>();
+    return holder != nullptr ? &holder->effectClipboard() : nullptr;
 }
 
 void BypassFrame::copySettings()
 {
-    if (effect == nullptr)
+    auto* clipboard = findClipboard();
+    if (effect == nullptr || clipboard == nullptr)
         return;
-    effect->copyToClipboard();
+    clipboard->copyFrom(*effect);
     updatePasteEnabled();
 }
 
 void BypassFrame::pasteSettings()
 {
-    if (effect != nullptr && effect->pasteFromClipboard())
+    const auto* clipboard = findClipboard();
+    if (effect != nullptr && clipboard != nullptr && clipboard->pasteInto(*effect))
         rebuildEditor();
 }
 

@@ -9,6 +9,8 @@
 #include "effects/framework/PluginUndo.h"
 #include "setup/FaderMidi.h"
 
+#include "effects/framework/EffectClipboard.h"
+
 #include <functional>
 #include <memory>
 
@@ -50,6 +52,8 @@ public:
     /** Replaces the editor by a fresh one from the editor factory. */
     void rebuildEditor();
     void updatePasteEnabled();
+    /** The clipboard of the window around the frame; null outside one. */
+    EffectClipboard* findClipboard() const;
     void copySettings();
     void pasteSettings();
     void resetSettings();

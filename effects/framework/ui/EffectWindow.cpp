@@ -28,9 +28,9 @@ std::vector<EffectWindow*>& EffectWindow::openWindows()
 
 EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> close,
                            std::function<bool()> isBypassed, std::function<void(bool)> setBypassed,
-                           juce::Component* anchor, InsertEffect* effect)
+                           juce::Component* anchorComponent, InsertEffect* effect)
     : juce::DocumentWindow(title, Theme::bodyBg, juce::DocumentWindow::closeButton, false),
-      onClose(std::move(close))
+      onClose(std::move(close)), anchor(anchorComponent)
 {
     constructing = true;
     openWindows().push_back(this);
@@ -58,9 +58,9 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
     juce::Rectangle<int> area;
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const juce::Displays::Display* display = nullptr;
-    if (anchor != nullptr && anchor->isShowing())
+    if (anchorComponent != nullptr && anchorComponent->isShowing())
     {
-        const auto topBounds = anchor->getTopLevelComponent()->getScreenBounds();
+        const auto topBounds = anchorComponent->getTopLevelComponent()->getScreenBounds();
         if (!topBounds.isEmpty())
             display = displays.getDisplayForRect(topBounds);
     }
@@ -187,7 +187,40 @@ bool EffectWindow::keyPressed(const juce::KeyPress& key)
             return true;
         }
     }
-    return forwardKey ? forwardKey(key) : false;
+    auto* main = host();
+    return main != nullptr && main->keyFromEffectWindow(key);
+}
+
+EffectWindow::Host* EffectWindow::host() const
+{
+    if (auto* a = anchor.getComponent())
+    {
+        if (auto* own = dynamic_cast<Host*>(a))
+            return own;
+        return a->findParentComponentOfClass<Host>();
+    }
+    return nullptr;
+}
+
+bool EffectWindow::claimsKey(const juce::KeyPress& key)
+{
+    for (auto* c = anchor.getComponent(); c != nullptr; c = c->getParentComponent())
+        if (auto* claim = dynamic_cast<A11y::ContextMenuKey::Claim*>(c))
+            return claim->claimsKey(key);
+    return false;
+}
+
+EffectClipboard& EffectWindow::effectClipboard()
+{
+    auto* main = host();
+    return main != nullptr ? main->effectClipboard() : ownClipboard;
+}
+
+void EffectWindow::chooseWindowsOnTop(bool on)
+{
+    setWindowsOnTop(on);
+    if (auto* main = host())
+        main->effectWindowsOnTopChosen(on);
 }
 
 void EffectWindow::setWindowsOnTop(bool on)
@@ -199,8 +232,6 @@ void EffectWindow::setWindowsOnTop(bool on)
         if (auto* f = w->frame())
             f->onTopButton.setToggleState(on, juce::dontSendNotification);
     }
-    if (onTopChanged)
-        onTopChanged(on);
 }
 
 juce::Rectangle<int> EffectWindow::usableArea() const

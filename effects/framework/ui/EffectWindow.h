@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/A11yContextMenuKey.h"
+#include "effects/framework/EffectClipboard.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,9 +19,25 @@ class InsertEffect;
     closing. The owner deletes it when asked to close; the window never deletes itself.
     Thread: message
 */
-class EffectWindow : public juce::DocumentWindow
+class EffectWindow : public juce::DocumentWindow,
+                     public A11y::ContextMenuKey::Claim,
+                     public EffectClipboard::Holder
 {
 public:
+    /** What the window asks of the main window it was opened from, found among the anchor's parents:
+        the keys it does not use itself, the user's on-top choice and the settings clipboard. Without one
+        (an anchor outside a main window, or none) unused keys go nowhere, the choice is told to nobody
+        and the window keeps a clipboard of its own. */
+    class Host : public EffectClipboard::Holder
+    {
+    public:
+        virtual ~Host() = default;
+        /** A key the effect window does not use; true when the main window used it. */
+        virtual bool keyFromEffectWindow(const juce::KeyPress& key) = 0;
+        /** The user switched the effect windows' "On top" on or off. */
+        virtual void effectWindowsOnTopChosen(bool on) = 0;
+    };
+
     /** Takes ownership of the editor (which may be null). A frame is built only when both bypass
         functions are given; otherwise the editor is the content by itself. */
     EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> onClose,
@@ -38,8 +57,17 @@ public:
     /** A new size around the current centre; a clearly smaller one than the reference is ignored. */
     void resizeAroundCentre(int width, int height);
 
-    /** Sets the on-top choice of every effect window and tells the main window. */
+    /** Sets the on-top choice of every effect window. */
     static void setWindowsOnTop(bool on);
+    /** The user's on-top choice: sets it on every effect window and tells this window's host. */
+    void chooseWindowsOnTop(bool on);
+    /** The main window this one was opened from; null without one. */
+    Host* host() const;
+    /** The claim of the main window this one was opened from: the keys it needs itself are its own
+        here too. */
+    bool claimsKey(const juce::KeyPress& key) override;
+    /** The clipboard of the main window this one was opened from, else the window's own. */
+    EffectClipboard& effectClipboard() override;
     static std::vector<EffectWindow*>& openWindows();
 
     /** The largest scale at which an editor first opens. */
@@ -48,8 +76,6 @@ public:
     static constexpr float maxScale = 2.4f;
 
     inline static bool windowsOnTop = true;
-    inline static std::function<void(bool)> onTopChanged;
-    inline static std::function<bool(const juce::KeyPress&)> forwardKey;
     /** Set while the frame or the window resizes the window in code; the scaled constrainer then lets
         every size through. */
     inline static bool resizeInProgress = false;
@@ -66,6 +92,9 @@ public:
 
 private:
     juce::Rectangle<int> usableArea() const;
+
+    juce::Component::SafePointer<juce::Component> anchor;
+    EffectClipboard ownClipboard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWindow)
 };

@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 #include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/EffectClipboard.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/FxChainModel.h"
@@ -164,7 +165,14 @@ InsertEffect* SlotPanel::slotEffect() const
 bool SlotPanel::canPaste() const
 {
     const auto* fx = slotEffect();
-    return fx != nullptr && fx->canPasteFromClipboard();
+    const auto* clipboard = findClipboard();
+    return fx != nullptr && clipboard != nullptr && clipboard->fits(*fx);
+}
+
+EffectClipboard* SlotPanel::findClipboard() const
+{
+    auto* holder = findParentComponentOfClass<EffectClipboard::Holder>();
+    return holder != nullptr ? &holder->effectClipboard() : nullptr;
 }
 
 void SlotPanel::fillChooser(int t)

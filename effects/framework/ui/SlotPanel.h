@@ -7,6 +7,7 @@
 
 #include "plugins/PluginSearch.h"
 
+struct EffectClipboard;
 class FxChainModel;
 class InsertEffect;
 class PanelBase;
@@ -68,6 +69,8 @@ private:
     /** The slot's effect when it is occupied and exists, else null. */
     InsertEffect* slotEffect() const;
     bool canPaste() const;
+    /** The clipboard of the window around the slot; null outside one. */
+    EffectClipboard* findClipboard() const;
     void fillChooser(int type);
     void chooserChanged();
     void bypassClicked();

@@ -6,6 +6,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/EffectClipboard.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
@@ -189,9 +190,10 @@ void SlotPanel::deletePreset(const juce::String& effectName, const juce::String&
 void SlotPanel::copySettings()
 {
     auto* fx = slotEffect();
-    if (fx == nullptr)
+    auto* clipboard = findClipboard();
+    if (fx == nullptr || clipboard == nullptr)
         return;
-    fx->copyToClipboard();
+    clipboard->copyFrom(*fx);
     announce(EffectCatalogue::nameAt(currentType()) + Lang::tr(" copied"));
     refresh();
 }
@@ -199,7 +201,8 @@ void SlotPanel::copySettings()
 void SlotPanel::pasteSettings()
 {
     auto* fx = slotEffect();
-    if (fx != nullptr && fx->pasteFromClipboard())
+    const auto* clipboard = findClipboard();
+    if (fx != nullptr && clipboard != nullptr && clipboard->pasteInto(*fx))
         announce(EffectCatalogue::nameAt(currentType()) + Lang::tr(" pasted"));
 }
 

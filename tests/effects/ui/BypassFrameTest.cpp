@@ -10,6 +10,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/EffectClipboard.h"
+#include "support/ClipboardShelf.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "support/Artefacts.h"
@@ -25,21 +26,17 @@
 
 namespace
 {
-struct ClipboardGuard
-{
-    ClipboardGuard() : saved(EffectClipboard::instance()) { EffectClipboard::instance() = {}; }
-    ~ClipboardGuard() { EffectClipboard::instance() = saved; }
-    EffectClipboard saved;
-};
-
 /** A frame around the generic editor of an effect, with a bypass flag of its own. */
 struct FrameRig
 {
-    explicit FrameRig(InsertEffect* fx)
+    /** On the shelf when one is given, as inside an effect window: it holds the clipboard. */
+    explicit FrameRig(InsertEffect* fx, ClipboardShelf* shelf = nullptr)
         : effect(fx), frame(
                           fx != nullptr ? createEditor(*fx) : nullptr, fx, [this] { return bypassed; },
                           [this](bool b) { bypassed = b; })
     {
+        if (shelf != nullptr)
+            shelf->addChildComponent(frame);
     }
 
     static juce::Component* createEditor(InsertEffect& fx) { return new GenericEffectEditor(fx); }
@@ -181,9 +178,9 @@ TEST(BypassFrame, NarrowEditorsKeepAWholeUndoButton)
 
 TEST(BypassFrame, PasteIsEnabledOnlyForTheCopiedTypeAndFollowsOtherWindows)
 {
-    ClipboardGuard guard;
+    ClipboardShelf shelf;
     auto gateA = createEffect(2), gateB = createEffect(2), comp = createEffect(4);
-    FrameRig a(gateA.get()), b(gateB.get()), c(comp.get());
+    FrameRig a(gateA.get(), &shelf), b(gateB.get(), &shelf), c(comp.get(), &shelf);
     EXPECT_FALSE(b.frame.pasteButton.isEnabled());
     a.frame.copySettings();
     EXPECT_TRUE(a.frame.pasteButton.isEnabled());
@@ -198,13 +195,13 @@ TEST(BypassFrame, PasteIsEnabledOnlyForTheCopiedTypeAndFollowsOtherWindows)
 
 TEST(BypassFrame, PasteCarriesValuesButNotTheKeySourceAndRebuildsTheEditor)
 {
-    ClipboardGuard guard;
+    ClipboardShelf shelf;
     auto source = createEffect(4), target = createEffect(4);
     const int key = target->keySourceParamIndex();
     source->setParam(0, -30.0f);
     source->setParam(key, 3.0f);
     target->setParam(key, 9.0f);
-    FrameRig from(source.get()), to(target.get());
+    FrameRig from(source.get(), &shelf), to(target.get(), &shelf);
     from.frame.copySettings();
     auto* before = to.editor();
     to.frame.pasteSettings();
@@ -215,7 +212,7 @@ TEST(BypassFrame, PasteCarriesValuesButNotTheKeySourceAndRebuildsTheEditor)
     EXPECT_EQ(to.editor()->control(0).knob.getValue(), -30.0);
 
     auto gate = createEffect(2);
-    FrameRig other(gate.get());
+    FrameRig other(gate.get(), &shelf);
     const float gateThreshold = gate->getParam(0);
     other.frame.pasteSettings();
     EXPECT_EQ(gate->getParam(0), gateThreshold) << "a Compressor's settings are not pasted into a Gate";

@@ -42,13 +42,6 @@ void edit(InsertEffect& effect, int index, float value,
     EffectEdit::write(effect, index, value, source);
 }
 
-/** Keeps a test's clipboard contents inside the test. */
-struct ClipboardGuard
-{
-    ClipboardGuard() : saved(EffectClipboard::instance()) { EffectClipboard::instance() = {}; }
-    ~ClipboardGuard() { EffectClipboard::instance() = saved; }
-    EffectClipboard saved;
-};
 } // namespace
 
 TEST(PluginUndo, EachEditWithoutAGestureIsAStepOfItsOwnMadeOnceTheMessageLoopIsBack)
@@ -193,23 +186,23 @@ TEST(PluginUndo, SnapshotsWithNaNNeverCompareEqual)
 
 TEST(EffectClipboard, CopyAndPasteCarryEveryValueBetweenEffectsOfOneType)
 {
-    ClipboardGuard guard;
+    EffectClipboard clip;
     auto source = createEffect(4);
     auto target = createEffect(4);
     ASSERT_NE(source, nullptr);
-    EXPECT_FALSE(target->canPasteFromClipboard()) << "nothing copied yet";
+    EXPECT_FALSE(clip.fits(*target)) << "nothing copied yet";
 
     for (int i = 0; i < source->numParams(); ++i)
     {
         const auto& info = source->paramInfo(i);
         source->setParam(i, info.min + (info.max - info.min) * 0.3f);
     }
-    source->copyToClipboard();
+    clip.copyFrom(*source);
     const int key = target->keySourceParamIndex();
     ASSERT_GE(key, 0);
     target->setParam(key, 17.0f);
 
-    ASSERT_TRUE(target->pasteFromClipboard());
+    ASSERT_TRUE(clip.pasteInto(*target));
     for (int i = 0; i < source->numParams(); ++i)
         if (i != key)
             EXPECT_EQ(target->getParam(i), source->getParam(i)) << source->paramInfo(i).name;
@@ -218,27 +211,26 @@ TEST(EffectClipboard, CopyAndPasteCarryEveryValueBetweenEffectsOfOneType)
 
 TEST(EffectClipboard, PastingIntoAnotherKindIsRefused)
 {
-    ClipboardGuard guard;
+    EffectClipboard clip;
     auto gate = createEffect(2);
     auto compressor = createEffect(4);
-    gate->copyToClipboard();
+    clip.copyFrom(*gate);
     const float before = compressor->getParam(0);
-    EXPECT_FALSE(compressor->pasteFromClipboard());
+    EXPECT_FALSE(clip.pasteInto(*compressor));
     EXPECT_EQ(compressor->getParam(0), before);
 
     TableEffect fewer(2, "Gate", params(3));
-    EXPECT_FALSE(fewer.pasteFromClipboard()) << "same type id, another parameter count";
+    EXPECT_FALSE(clip.pasteInto(fewer)) << "same type id, another parameter count";
 
-    gate->copyToClipboard();
-    EffectClipboard::instance().stateText = "AAAA";
-    EXPECT_FALSE(gate->canPasteFromClipboard()) << "a copied plug-in state is not pasted as values";
+    clip.copyFrom(*gate);
+    clip.stateText = "AAAA";
+    EXPECT_FALSE(clip.fits(*gate)) << "a copied plug-in state is not pasted as values";
 }
 
 TEST(EffectHistory, AnEqHearsEveryWayItsValuesChange)
 {
     // The EQ designs its bands only when told its values changed: undo, defaults and paste must tell it as
     // a knob does, or it would keep sounding the old setting.
-    ClipboardGuard guard;
     constexpr double rate = 48000.0;
     const int gainParam = EqLayout::bandBase[2] + 2;
     auto gainAt1k = [&](InsertEffect& eq)
@@ -264,8 +256,9 @@ TEST(EffectHistory, AnEqHearsEveryWayItsValuesChange)
              auto other = makeEqEffect();
              other->setParam(gainParam - 1, 1000.0f);
              other->setParam(gainParam, 6.0f);
-             other->copyToClipboard();
-             ASSERT_TRUE(eq.pasteFromClipboard());
+             EffectClipboard clip;
+             clip.copyFrom(*other);
+             ASSERT_TRUE(clip.pasteInto(eq));
          },
          6.0},
         {"undo", [](InsertEffect&, PluginUndo& history) { ASSERT_TRUE(history.step(false)); }, 0.0},

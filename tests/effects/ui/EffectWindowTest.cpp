@@ -42,6 +42,32 @@ float expectedOpeningScale(juce::Rectangle<int> area, float nw, float nh)
     return juce::jmax(0.6f, std::min({area.getWidth() / nw, (area.getHeight() - 66 - 40) / nh, 1.28f}));
 }
 
+/** The main window an effect window is opened from: a strip inside it is the anchor. It records the
+    keys it is handed, the on-top choices it is told and the keys it is asked to claim, and holds the
+    settings clipboard. */
+struct MainWindowStandIn : juce::Component, EffectWindow::Host, A11y::ContextMenuKey::Claim
+{
+    MainWindowStandIn() { addChildComponent(strip); }
+    bool keyFromEffectWindow(const juce::KeyPress& key) override
+    {
+        keys.push_back(key);
+        return true;
+    }
+    void effectWindowsOnTopChosen(bool on) override { onTop.push_back(on); }
+    EffectClipboard& effectClipboard() override { return clipboard; }
+    bool claimsKey(const juce::KeyPress& key) override
+    {
+        claimed.push_back(key);
+        return claims;
+    }
+
+    juce::Component strip;
+    EffectClipboard clipboard;
+    std::vector<juce::KeyPress> keys, claimed;
+    std::vector<bool> onTop;
+    bool claims = false;
+};
+
 class EffectWindowTest : public ::testing::Test
 {
 protected:
@@ -66,17 +92,16 @@ protected:
     {
         windows.clear();
         EffectWindow::windowsOnTop = onTopWas;
-        EffectWindow::onTopChanged = nullptr;
-        EffectWindow::forwardKey = nullptr;
         pumpMessages(30);
     }
 
     /** Opens an effect window with a frame, as a channel strip does. */
-    EffectWindow& open(InsertEffect* effect, juce::Component* editor, const juce::String& title = "Audio 1")
+    EffectWindow& open(InsertEffect* effect, juce::Component* editor, const juce::String& title = "Audio 1",
+                       juce::Component* anchor = nullptr)
     {
         auto window = std::make_unique<EffectWindow>(
             title + " - " + (effect != nullptr ? effect->name() : juce::String()), editor,
-            [this] { ++closes; }, [this] { return bypassed; }, [this](bool b) { bypassed = b; }, nullptr,
+            [this] { ++closes; }, [this] { return bypassed; }, [this](bool b) { bypassed = b; }, anchor,
             effect);
         windows.push_back(std::move(window));
         auto& w = *windows.back();
@@ -149,11 +174,11 @@ TEST_F(EffectWindowTest, AnEffectWithoutAnEditorStillOpensAWindow)
 
 TEST_F(EffectWindowTest, OnTopChoiceReachesEveryWindowAndTheMainWindow)
 {
+    MainWindowStandIn main;
     auto a = createEffect(2), b = createEffect(4);
-    auto& wa = open(a.get(), createEffectEditor(*a));
+    auto& wa = open(a.get(), createEffectEditor(*a), "Audio 1", &main.strip);
     auto& wb = open(b.get(), createEffectEditor(*b));
-    std::vector<bool> told;
-    EffectWindow::onTopChanged = [&](bool on) { told.push_back(on); };
+    const auto& told = main.onTop;
 
     wa.frame()->onTopButton.setToggleState(false, juce::dontSendNotification);
     wa.frame()->onTopButton.onClick();
@@ -171,13 +196,9 @@ TEST_F(EffectWindowTest, OnTopChoiceReachesEveryWindowAndTheMainWindow)
 TEST_F(EffectWindowTest, ShortcutsUndoRedoCloseAndForwardTheRest)
 {
     auto gate = createEffect(2);
-    auto& w = open(gate.get(), createEffectEditor(*gate));
-    std::vector<juce::KeyPress> forwarded;
-    EffectWindow::forwardKey = [&](const juce::KeyPress& k)
-    {
-        forwarded.push_back(k);
-        return true;
-    };
+    MainWindowStandIn main;
+    auto& w = open(gate.get(), createEffectEditor(*gate), "Audio 1", &main.strip);
+    const auto& forwarded = main.keys;
     gate->setParam(0, -12.0f);
     w.frame()->getHistory()->commit();
 
@@ -195,6 +216,56 @@ TEST_F(EffectWindowTest, ShortcutsUndoRedoCloseAndForwardTheRest)
     EXPECT_EQ(closes, 1);
     w.closeButtonPressed();
     EXPECT_EQ(closes, 2);
+}
+
+// Two main windows side by side: each effect window hands its unused keys, the user's on-top choice,
+// the context-menu key's question and the copied settings to the window it was opened from, and to no
+// other.
+TEST_F(EffectWindowTest, EachWindowAnswersToTheMainWindowItWasOpenedFrom)
+{
+    MainWindowStandIn first, second;
+    second.claims = true;
+    auto a = createEffect(2), b = createEffect(2);
+    auto& fromFirst = open(a.get(), createEffectEditor(*a), "Audio 1", &first.strip);
+    auto& fromSecond = open(b.get(), createEffectEditor(*b), "Audio 2", &second.strip);
+    ASSERT_EQ(fromFirst.host(), &first);
+    ASSERT_EQ(fromSecond.host(), &second);
+
+    const juce::KeyPress space(juce::KeyPress::spaceKey);
+    EXPECT_TRUE(fromFirst.keyPressed(space));
+    EXPECT_EQ(first.keys.size(), 1u);
+    EXPECT_TRUE(second.keys.empty());
+
+    fromSecond.frame()->onTopButton.setToggleState(false, juce::dontSendNotification);
+    fromSecond.frame()->onTopButton.onClick();
+    EXPECT_EQ(second.onTop, std::vector<bool>{false});
+    EXPECT_TRUE(first.onTop.empty());
+
+    const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
+    EXPECT_FALSE(fromFirst.claimsKey(shiftF10));
+    EXPECT_TRUE(fromSecond.claimsKey(shiftF10));
+    EXPECT_EQ(first.claimed.size(), 1u);
+    EXPECT_EQ(second.claimed.size(), 1u);
+
+    a->setParam(0, -33.0f);
+    fromFirst.frame()->copySettings();
+    EXPECT_EQ(first.clipboard.typeId, a->typeId());
+    EXPECT_EQ(second.clipboard.typeId, 0) << "a copy in one main window's effect window reached another's";
+    fromSecond.frame()->updatePasteEnabled();
+    EXPECT_FALSE(fromSecond.frame()->pasteButton.isEnabled());
+    const float before = b->getParam(0);
+    fromSecond.frame()->pasteSettings();
+    EXPECT_EQ(b->getParam(0), before);
+
+    // A window whose main window went hands its keys to nobody.
+    auto c = createEffect(2);
+    {
+        MainWindowStandIn gone;
+        auto& orphan = open(c.get(), createEffectEditor(*c), "Audio 3", &gone.strip);
+        ASSERT_EQ(orphan.host(), &gone);
+    }
+    EXPECT_EQ(windows.back()->host(), nullptr);
+    EXPECT_FALSE(windows.back()->keyPressed(space));
 }
 
 TEST_F(EffectWindowTest, ResetWindowReturnsToTheDefaultSizeAndTellsTheOwner)

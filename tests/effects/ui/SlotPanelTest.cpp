@@ -2,6 +2,7 @@
 
 #include "effects/dynamics-eq/FxChainEffect.h"
 #include "effects/framework/EffectClipboard.h"
+#include "support/ClipboardShelf.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/ui/FxModel.h"
 #include "effects/framework/ui/RealPanel.h"
@@ -147,14 +148,15 @@ TEST(SlotPanel, ABypassedOpenSlotIsVeiledAndFoldedItIsNot)
 
 TEST(SlotPanel, PasteFollowsTheClipboardAndResetKeepsTheKey)
 {
-    const auto saved = EffectClipboard::instance();
     SlotRig rig;
     auto& s = rig.slot(2);
+    ClipboardShelf shelf;
+    shelf.addChildComponent(s);
     auto* comp = rig.model.effectForType(compressorKind);
     ASSERT_NE(comp, nullptr);
     s.copySettings();
     EXPECT_TRUE(s.pasteButton.isEnabled());
-    EffectClipboard::instance().values.push_back(0.0f); // another layout of the same type
+    shelf.clipboard.values.push_back(0.0f); // another layout of the same type
     s.tick();
     EXPECT_FALSE(s.pasteButton.isEnabled());
 
@@ -164,7 +166,7 @@ TEST(SlotPanel, PasteFollowsTheClipboardAndResetKeepsTheKey)
     s.resetSettings();
     EXPECT_EQ(comp->getParam(0), comp->paramInfo(0).defaultValue);
     EXPECT_EQ(comp->getParam(key), 7.0f);
-    EffectClipboard::instance() = saved;
+    shelf.removeChildComponent(&s);
 }
 
 TEST(SlotPanel, PresetsStepCyclicallyThroughDefaultAndTheSavedOnes)
