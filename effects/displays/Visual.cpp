@@ -154,11 +154,11 @@ float Visual::liveMeter(int index) const noexcept
         case 0:
             return effect.gainReductionDb.load(std::memory_order_relaxed);
         case 1:
-            return effect.effectMeter1.load(std::memory_order_relaxed);
+            return effect.liveMeters[1].load(std::memory_order_relaxed);
         case 2:
-            return effect.meterValue2.load(std::memory_order_relaxed);
+            return effect.liveMeters[2].load(std::memory_order_relaxed);
         case 3:
-            return effect.meterValue3.load(std::memory_order_relaxed);
+            return effect.liveMeters[3].load(std::memory_order_relaxed);
         default:
             return 0.0f;
     }

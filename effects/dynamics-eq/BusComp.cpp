@@ -124,7 +124,7 @@ void BusComp::reset()
     sideChainLeft.reset();
     sideChainRight.reset();
     InsertEffect::gainReductionDb.exchange(0.0f);
-    effectMeter1.store(fadePosition, std::memory_order_relaxed);
+    liveMeters[1].store(fadePosition, std::memory_order_relaxed);
 }
 
 float BusComp::gainReductionDb() const noexcept
@@ -134,7 +134,7 @@ float BusComp::gainReductionDb() const noexcept
 
 float BusComp::meterValue() const noexcept
 {
-    return effectMeter1.load(std::memory_order_relaxed);
+    return liveMeters[1].load(std::memory_order_relaxed);
 }
 
 void BusComp::process(float* left, float* right, int numSamples)
@@ -253,7 +253,7 @@ void BusComp::process(float* left, float* right, int numSamples)
     }
 
     InsertEffect::gainReductionDb.store(blockMin, std::memory_order_relaxed);
-    effectMeter1.store(fadePosition, std::memory_order_relaxed);
+    liveMeters[1].store(fadePosition, std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeBusComp()

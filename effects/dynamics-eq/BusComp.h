@@ -18,7 +18,7 @@ public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::busComp);
 
     /** Reports the fade as off before the first block, as it is. */
-    BusComp() { effectMeter1.store(fadePosition, std::memory_order_relaxed); }
+    BusComp() { liveMeters[1].store(fadePosition, std::memory_order_relaxed); }
 
     enum Param
     {

@@ -81,7 +81,7 @@ void Compander::processWithKey(float* left, float* right, const float* keyLeft, 
     }
 
     gainReductionDb.store(minComp, std::memory_order_relaxed);
-    effectMeter1.store(minExp, std::memory_order_relaxed);
+    liveMeters[1].store(minExp, std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeCompander()

@@ -7,7 +7,7 @@
 
 /** A downward expander driven by the peak level below a low threshold and a compressor driven by the
     RMS level above a higher one, with a shared knee, make-up, parallel mix and a linked detector. Two
-    gain-reduction meters: the compressor's (`gainReductionDb`) and the expander's (`effectMeter1`).
+    gain-reduction meters: the compressor's (`gainReductionDb`) and the expander's (`liveMeters[1]`).
     Look-ahead, key filters, key listening and the live-mode rule are the Gate's.
 */
 class Compander : public KeyedLookahead<Compander>

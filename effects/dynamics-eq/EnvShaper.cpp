@@ -128,6 +128,6 @@ void EnvShaper::processWithKey(float* left, float* right, const float* keyLeft, 
         right[i] *= g;
     }
     gainReductionDb.store(20.0f * std::log10(std::max(gain, 0.0001f)), std::memory_order_relaxed);
-    effectMeter1.store(numSamples > 0 ? p : 0.0f, std::memory_order_relaxed);
-    InsertEffect::meterValue2.store(gain, std::memory_order_relaxed);
+    liveMeters[1].store(numSamples > 0 ? p : 0.0f, std::memory_order_relaxed);
+    liveMeters[2].store(gain, std::memory_order_relaxed);
 }

@@ -117,11 +117,8 @@ public:
                         int numSamples) override;
     float meterRangeDb() const override { return 40.0f; }
 
-    float meterValue() const noexcept override { return effectMeter1.load(std::memory_order_relaxed); }
-    float meterValue2() const noexcept override
-    {
-        return InsertEffect::meterValue2.load(std::memory_order_relaxed);
-    }
+    float meterValue() const noexcept override { return liveMeters[1].load(std::memory_order_relaxed); }
+    float meterValue2() const noexcept override { return liveMeters[2].load(std::memory_order_relaxed); }
 
 private:
     /** Rebuilds the curve table when the points or the resolution changed. Thread: audio. */

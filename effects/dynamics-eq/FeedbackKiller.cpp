@@ -47,9 +47,9 @@ void FeedbackKiller::reset()
                 channel[0] = channel[1] = 0.0;
         }
     gainReductionDb.exchange(0.0f);
-    effectMeter1.exchange(0.0f);
-    meterValue2.exchange(0.0f);
-    meterValue3.exchange(0.0f);
+    liveMeters[1].exchange(0.0f);
+    liveMeters[2].exchange(0.0f);
+    liveMeters[3].exchange(0.0f);
 }
 
 void FeedbackKiller::removeNotch(Notch& notch) noexcept
@@ -282,9 +282,9 @@ void FeedbackKiller::publish() noexcept
             }
     }
     gainReductionDb.exchange((float) count);
-    effectMeter1.exchange(newest[0] != nullptr ? newest[0]->frequency : 0.0f);
-    meterValue2.exchange(newest[1] != nullptr ? newest[1]->frequency : 0.0f);
-    meterValue3.exchange(newest[2] != nullptr ? newest[2]->frequency : 0.0f);
+    liveMeters[1].exchange(newest[0] != nullptr ? newest[0]->frequency : 0.0f);
+    liveMeters[2].exchange(newest[1] != nullptr ? newest[1]->frequency : 0.0f);
+    liveMeters[3].exchange(newest[2] != nullptr ? newest[2]->frequency : 0.0f);
 }
 
 std::unique_ptr<InsertEffect> makeFeedbackKiller()

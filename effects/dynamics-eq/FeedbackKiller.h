@@ -16,8 +16,8 @@
     "Learn" or "Hold" keeps every notch. A notch that goes (released, cleared, or replaced as the oldest)
     fades out over 30 ms instead of stopping at once, which would click on the very tone it was cutting.
 
-    Live values: `gainReductionDb` the number of notches, `effectMeter1..3` the frequencies of the three
-    newest (0 where there is none).
+    Live values: `gainReductionDb` the number of notches, `liveMeters[1]` to `liveMeters[3]` the frequencies
+   of the three newest (0 where there is none).
 */
 class FeedbackKiller : public BuiltInEffect<FeedbackKiller>
 {

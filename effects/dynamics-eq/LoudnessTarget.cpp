@@ -23,9 +23,9 @@ void LoudnessTarget::reset()
     ceilingGain = 1.0f;
     shortTermLufs = momentaryLufs = -70.0f;
     gainReductionDb.exchange(-70.0f);
-    effectMeter1.exchange(0.0f);
-    meterValue2.exchange(-70.0f);
-    meterValue3.exchange(0.0f);
+    liveMeters[1].exchange(0.0f);
+    liveMeters[2].exchange(-70.0f);
+    liveMeters[3].exchange(0.0f);
 }
 
 double LoudnessTarget::meanOfNewest(int count) const noexcept
@@ -103,11 +103,11 @@ void LoudnessTarget::process(float* left, float* right, int numSamples)
     }
 
     gainReductionDb.store(shortTermLufs, std::memory_order_relaxed);
-    effectMeter1.store(gainDb, std::memory_order_relaxed);
-    meterValue2.store(momentaryLufs, std::memory_order_relaxed);
-    meterValue3.store(lowestCeilingGain > 0.0f ? std::max(20.0f * std::log10(lowestCeilingGain), -100.0f)
-                                               : -100.0f,
-                      std::memory_order_relaxed);
+    liveMeters[1].store(gainDb, std::memory_order_relaxed);
+    liveMeters[2].store(momentaryLufs, std::memory_order_relaxed);
+    liveMeters[3].store(lowestCeilingGain > 0.0f ? std::max(20.0f * std::log10(lowestCeilingGain), -100.0f)
+                                                 : -100.0f,
+                        std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeLoudnessTarget()

@@ -12,8 +12,8 @@
     while the momentary loudness is at or below "Gate" and for the first 400 ms. An instant peak limiter
     with an 80 ms return keeps the result under "Ceiling".
 
-    Live values: `gainReductionDb` the short-term loudness, `effectMeter1` the gain in dB, `meterValue2`
-    the momentary loudness, `meterValue3` the ceiling limiter's deepest reduction of the block in dB.
+    Live values: `gainReductionDb` the short-term loudness, `liveMeters[1]` the gain in dB, `liveMeters[2]`
+    the momentary loudness, `liveMeters[3]` the ceiling limiter's deepest reduction of the block in dB.
 */
 class LoudnessTarget : public BuiltInEffect<LoudnessTarget>
 {

@@ -71,9 +71,9 @@ void PitchCorrector::reset()
     shownChordType.exchange(0);
     shownKeyRoot.exchange(-1);
     gainReductionDb.exchange(0.0f);
-    effectMeter1.exchange(0.0f);
-    meterValue2.exchange(0.0f);
-    meterValue3.exchange(0.0f);
+    liveMeters[1].exchange(0.0f);
+    liveMeters[2].exchange(0.0f);
+    liveMeters[3].exchange(0.0f);
 }
 
 PitchCorrectorEffect::Snapshot PitchCorrector::snapshot() const
@@ -165,14 +165,14 @@ void PitchCorrector::correctFrame(PitchFrame& frame) noexcept
             target = nearestAllowedNote(note, mask, bonus);
         }
         gainReductionDb.store(note, std::memory_order_relaxed);
-        effectMeter1.store((float) target, std::memory_order_relaxed);
-        meterValue2.store((note - (float) target) * 100.0f, std::memory_order_relaxed);
-        meterValue3.store(1.0f, std::memory_order_relaxed);
+        liveMeters[1].store((float) target, std::memory_order_relaxed);
+        liveMeters[2].store((note - (float) target) * 100.0f, std::memory_order_relaxed);
+        liveMeters[3].store(1.0f, std::memory_order_relaxed);
         wanted = ((float) target - note) * amountNow;
     }
     else
     {
-        meterValue3.store(0.0f, std::memory_order_relaxed);
+        liveMeters[3].store(0.0f, std::memory_order_relaxed);
     }
     correction += (wanted - correction) * retuneFactor;
     frame.voiceShift[0] = frame.voiced ? correction : 0.0f;

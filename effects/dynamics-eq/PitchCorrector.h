@@ -15,8 +15,8 @@
     from the sung notes and the accompaniment. Reports the pitch shifter's latency; "Latency" trades
     tracking of low voices for a shorter delay.
 
-    Live values: `gainReductionDb` the sung note (MIDI), `effectMeter1` the target note, `meterValue2` the
-    deviation in cents (positive sharp), `meterValue3` 1 while voiced.
+    Live values: `gainReductionDb` the sung note (MIDI), `liveMeters[1]` the target note, `liveMeters[2]` the
+    deviation in cents (positive sharp), `liveMeters[3]` 1 while voiced.
 */
 class PitchCorrector : public PitchCorrectorEffect
 {

@@ -21,7 +21,7 @@ void SampleDelay::reset()
     writePos = 0;
     delayNowLeft = delayNowRight = -1.0;
     gainReductionDb.store(0.0f, std::memory_order_relaxed);
-    effectMeter1.store(0.0f, std::memory_order_relaxed);
+    liveMeters[1].store(0.0f, std::memory_order_relaxed);
 }
 
 namespace
@@ -132,7 +132,7 @@ void SampleDelay::process(float* left, float* right, int numSamples)
         }
     }
     gainReductionDb.store((float) targetLeft, std::memory_order_relaxed);
-    effectMeter1.store((float) targetRight, std::memory_order_relaxed);
+    liveMeters[1].store((float) targetRight, std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeSampleDelay()

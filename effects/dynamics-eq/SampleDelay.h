@@ -8,7 +8,7 @@
 /** Alignment delay of up to one second plus 4800 samples, for both channels or one setting per side.
     A new setting glides there over about 30 ms; the delay is the effect, so it reports no latency.
     After each block the left and right target delays in samples stand in `gainReductionDb` and
-    `effectMeter1` for its display. */
+    `liveMeters[1]` for its display. */
 class SampleDelay : public BuiltInEffect<SampleDelay>
 {
 public:

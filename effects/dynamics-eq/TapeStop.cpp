@@ -44,8 +44,8 @@ void TapeStop::reset()
     dryGain = 0.0f;
     outGain = -1.0f;
     gainReductionDb.store(1.0f);
-    effectMeter1.store(0.0f);
-    InsertEffect::meterValue2.store(0.0f);
+    liveMeters[1].store(0.0f);
+    liveMeters[2].store(0.0f);
 }
 
 void TapeStop::process(float* left, float* right, int numSamples)
@@ -217,7 +217,7 @@ void TapeStop::process(float* left, float* right, int numSamples)
 
     const bool fullSpeed = state == running || state == settling;
     gainReductionDb.store(fullSpeed ? 1.0f : tapeStopCurve(progress, shape), std::memory_order_relaxed);
-    effectMeter1.store((float) state, std::memory_order_relaxed);
+    liveMeters[1].store((float) state, std::memory_order_relaxed);
     float elapsed = 0.0f;
     switch (state)
     {
@@ -236,5 +236,5 @@ void TapeStop::process(float* left, float* right, int numSamples)
         default:
             break;
     }
-    InsertEffect::meterValue2.store(elapsed, std::memory_order_relaxed);
+    liveMeters[2].store(elapsed, std::memory_order_relaxed);
 }

@@ -70,12 +70,9 @@ public:
     float meterValue() const noexcept override { return gainReductionDb.load(std::memory_order_relaxed); }
     int stateValue() const noexcept override
     {
-        return (int) std::lround(effectMeter1.load(std::memory_order_relaxed));
+        return (int) std::lround(liveMeters[1].load(std::memory_order_relaxed));
     }
-    float meterValue2() const noexcept override
-    {
-        return InsertEffect::meterValue2.load(std::memory_order_relaxed);
-    }
+    float meterValue2() const noexcept override { return liveMeters[2].load(std::memory_order_relaxed); }
 
 private:
     double rate = 48000.0;

@@ -222,7 +222,7 @@ void StudioPreampEditor::refresh()
 
 void StudioPreampEditor::timerCallback()
 {
-    needle.setLevel(effect.effectMeter1.load(std::memory_order_relaxed));
+    needle.setLevel(effect.liveMeters[1].load(std::memory_order_relaxed));
 }
 
 std::vector<StudioPreampEditor::Mark> StudioPreampEditor::gainMarks(int model)

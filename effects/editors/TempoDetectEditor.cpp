@@ -89,7 +89,7 @@ TempoDetectEditor::TempoDetectEditor(InsertEffect& e) : effect(e), meter(e)
     addAndMakeVisible(redetectButton);
 
     refresh();
-    lastOnsets = effect.meterValue2.load(std::memory_order_relaxed);
+    lastOnsets = effect.liveMeters[2].load(std::memory_order_relaxed);
     watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
     startTimer(33);
 }
@@ -109,12 +109,12 @@ float TempoDetectEditor::tempo() const
 
 float TempoDetectEditor::confidence() const
 {
-    return effect.effectMeter1.load(std::memory_order_relaxed);
+    return effect.liveMeters[1].load(std::memory_order_relaxed);
 }
 
 bool TempoDetectEditor::locked() const
 {
-    return effect.meterValue3.load(std::memory_order_relaxed) > 0.5f;
+    return effect.liveMeters[3].load(std::memory_order_relaxed) > 0.5f;
 }
 
 void TempoDetectEditor::refresh()
@@ -213,7 +213,7 @@ void TempoDetectEditor::paint(juce::Graphics& g)
 
 void TempoDetectEditor::timerCallback()
 {
-    const float onsets = effect.meterValue2.load(std::memory_order_relaxed);
+    const float onsets = effect.liveMeters[2].load(std::memory_order_relaxed);
     if (onsets != lastOnsets)
     {
         lastOnsets = onsets;

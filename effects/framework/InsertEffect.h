@@ -34,6 +34,7 @@ public:
     static constexpr int historyPointSamples = 480;
     static constexpr int captureLength = 8192;
     static constexpr int numExtraKeySources = 7;
+    static constexpr int numLiveMeters = 4;
 
     InsertEffect();
     virtual ~InsertEffect();
@@ -179,8 +180,12 @@ public:
     // Members below are read across threads without locks; the kernels write the meters. The small ones
     // that every block touches come first and the large arrays last, so a block reaches few cache lines.
     std::atomic<int> extraKeySources[numExtraKeySources];
-    std::atomic<float> gainReductionDb{0.0f};
-    std::atomic<float> effectMeter1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
+    /** Four readings each effect may fill for its display or editor, 0 until it does; the audio thread
+        writes them once per block and readers take them as they are, at worst a block old. */
+    std::atomic<float> liveMeters[numLiveMeters]{};
+    /** The first of `liveMeters`: the gain reduction in dB (0 or below) of a dynamics effect, and the
+        reading that `run` folds into the level history. */
+    std::atomic<float>& gainReductionDb = liveMeters[0];
     std::atomic<float> outPeakHoldLeft{0.0f}, outPeakHoldRight{0.0f};
     /** The last block's input and output peaks, linear: the dB reading is taken where it is read. */
     std::atomic<float> inputPeak{0.0f}, outputPeak{0.0f};

@@ -228,8 +228,8 @@ void LayoutEditor::addDecor(const juce::var& item)
                          [=]
                          {
                              const float targets[3] = {fx->gainReductionDb.load(std::memory_order_relaxed),
-                                                       fx->effectMeter1.load(std::memory_order_relaxed),
-                                                       fx->meterValue2.load(std::memory_order_relaxed)};
+                                                       fx->liveMeters[1].load(std::memory_order_relaxed),
+                                                       fx->liveMeters[2].load(std::memory_order_relaxed)};
                              bool changed = false;
                              for (size_t i = 0; i < 3; ++i)
                              {

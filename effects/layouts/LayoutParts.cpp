@@ -201,7 +201,7 @@ void LayoutEditor::addMeter(const juce::var& part)
             [fx, param]
             {
                 if (fx->getParam(param) > 0.5f)
-                    return fx->effectMeter1.load(std::memory_order_relaxed) + 18.0f;
+                    return fx->liveMeters[1].load(std::memory_order_relaxed) + 18.0f;
                 return -std::abs(fx->gainReductionDb.load(std::memory_order_relaxed));
             });
     }

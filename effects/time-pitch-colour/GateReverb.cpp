@@ -45,5 +45,5 @@ void GateReverb::processWithKey(float* left, float* right, const float* keyLeft,
               });
 
     gainReductionDb.store(20.0f * std::log10(std::max(0.001f, lowest)), std::memory_order_relaxed);
-    effectMeter1.store(20.0f * std::log10(std::max(0.00001f, keyEnvelope)), std::memory_order_relaxed);
+    liveMeters[1].store(20.0f * std::log10(std::max(0.00001f, keyEnvelope)), std::memory_order_relaxed);
 }

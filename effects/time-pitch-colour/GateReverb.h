@@ -7,7 +7,7 @@
     threshold, holds, then closes linearly over "Release"; the engine keeps running while it is shut, so
     a reopening gate lets the current tail through.
 
-    Meters: `gainReductionDb` the lowest gate gain of the block in dB (-60 shut), `effectMeter1` the key
+    Meters: `gainReductionDb` the lowest gate gain of the block in dB (-60 shut), `liveMeters[1]` the key
     level in dB.
 */
 class GateReverb : public ReverbWrapper<GateReverb>

@@ -282,6 +282,6 @@ void Halo::process(float* left, float* right, int numSamples)
     }
 
     gainReductionDb.store(bloomAmount, std::memory_order_relaxed);
-    effectMeter1.store(std::min(1.0f, std::max(0.0f, 2.0f * envelope)), std::memory_order_relaxed);
-    meterValue2.store(freezeHold, std::memory_order_relaxed);
+    liveMeters[1].store(std::min(1.0f, std::max(0.0f, 2.0f * envelope)), std::memory_order_relaxed);
+    liveMeters[2].store(freezeHold, std::memory_order_relaxed);
 }

@@ -12,8 +12,8 @@
     input ("Bloom"), can hold for ever ("Freeze", released over "Fade"), is shaped by a low cut, a high
     cut and a tilt, and moves with an auto-pan and a tremolo, free or locked to the beat clock.
 
-    Meters for the display: `gainReductionDb` the bloom amount (0..1), `effectMeter1` the input envelope
-    (0..1), `meterValue2` the freeze hold (0..1). */
+    Meters for the display: `gainReductionDb` the bloom amount (0..1), `liveMeters[1]` the input envelope
+    (0..1), `liveMeters[2]` the freeze hold (0..1). */
 class Halo : public BuiltInEffect<Halo>
 {
 public:

@@ -391,7 +391,7 @@ void StudioPreamp::reset()
     if (oversampler != nullptr)
         oversampler->reset();
     jump = true;
-    effectMeter1.store(-100.0f, std::memory_order_relaxed);
+    liveMeters[1].store(-100.0f, std::memory_order_relaxed);
 }
 
 void StudioPreamp::process(float* left, float* right, int numSamples)
@@ -453,8 +453,8 @@ void StudioPreamp::processChunk(float* left, float* right, int n) noexcept
     outputGainNow = gains[1];
     mixNow = gains[2];
     oversampler->processSamplesDown(block);
-    effectMeter1.store(peak > 1.0e-5 ? (float) (20.0 * std::log10(peak)) : -100.0f,
-                       std::memory_order_relaxed);
+    liveMeters[1].store(peak > 1.0e-5 ? (float) (20.0 * std::log10(peak)) : -100.0f,
+                        std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeStudioPreamp()

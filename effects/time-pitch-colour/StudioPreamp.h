@@ -71,7 +71,7 @@ struct PreampStage
     a level in dBu through the 0 dBFS calibration, raised by the gain relative to the model's nominal
     gain, run through the model's stage at four times the rate, brought back with the output gain (Auto
     Level cancels gain and pad) and mixed with the dry signal. The peak level into the stage, in dBu,
-    stands in `effectMeter1` for the editor's needle. */
+    stands in `liveMeters[1]` for the editor's needle. */
 class StudioPreamp : public BuiltInEffect<StudioPreamp>
 {
 public:

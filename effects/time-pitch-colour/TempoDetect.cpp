@@ -71,9 +71,9 @@ void TempoDetect::process(float* left, float* right, int numSamples)
 
     const bool locked = tracker.isLockedShown();
     gainReductionDb.store(tempo, std::memory_order_relaxed);
-    effectMeter1.store(tracker.getConfidence(), std::memory_order_relaxed);
-    meterValue2.store((float) tracker.getOnsetCount(), std::memory_order_relaxed);
-    meterValue3.store(locked ? 1.0f : 0.0f, std::memory_order_relaxed);
+    liveMeters[1].store(tracker.getConfidence(), std::memory_order_relaxed);
+    liveMeters[2].store((float) tracker.getOnsetCount(), std::memory_order_relaxed);
+    liveMeters[3].store(locked ? 1.0f : 0.0f, std::memory_order_relaxed);
 
     if (getParam(apply) <= 0.5f || !locked || tempo <= 0.0f)
         return;

@@ -13,8 +13,8 @@
     shows the tempo inside Min..Max at the octave of the loop's own beat; "Half" and "Double" show half
     or twice that.
 
-    Published each block: `gainReductionDb` the tempo shown (30..300 BPM, 0 for none), `effectMeter1`
-    the confidence, `meterValue2` the onset count, `meterValue3` 1 while locked. With "Apply" on, a
+    Published each block: `gainReductionDb` the tempo shown (30..300 BPM, 0 for none), `liveMeters[1]`
+    the confidence, `liveMeters[2]` the onset count, `liveMeters[3]` 1 while locked. With "Apply" on, a
     locked tempo is written to the beat clock (source: detected) in steps of at least 0.5 BPM, once
     only in "Once" mode, and never while an external MIDI clock drives it.
 */

@@ -90,5 +90,5 @@ void VocalReverb::process(float* left, float* right, int numSamples)
         [&](int i) { return duckAt[i % ReverbCore::chunkFrames]; });
 
     gainReductionDb.store(20.0f * std::log10(std::max(1e-4f, smallestDuck)), std::memory_order_relaxed);
-    effectMeter1.store(20.0f * std::log10(std::max(1e-4f, 1.0f - largestDeEss)), std::memory_order_relaxed);
+    liveMeters[1].store(20.0f * std::log10(std::max(1e-4f, 1.0f - largestDeEss)), std::memory_order_relaxed);
 }

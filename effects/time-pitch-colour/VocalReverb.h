@@ -7,7 +7,7 @@
     to "Duck" while the singer is loud (full depth from -36 dBFS, none below -48 dBFS) and swells back
     over "Duck Release"; an equal-power mix.
 
-    Meters: `gainReductionDb` the lowest duck gain of the block in dB, `effectMeter1` the largest de-ess
+    Meters: `gainReductionDb` the lowest duck gain of the block in dB, `liveMeters[1]` the largest de-ess
     reduction of the block in dB (both 0 or below). */
 class VocalReverb : public ReverbWrapper<VocalReverb>
 {

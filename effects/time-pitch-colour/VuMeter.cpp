@@ -15,9 +15,9 @@ void VuMeter::reset()
     envelope[0] = envelope[1] = 0.0f;
     holdSamples[0] = holdSamples[1] = 0;
     gainReductionDb.exchange(-30.0f);
-    effectMeter1.exchange(-30.0f);
-    meterValue2.exchange(0.0f);
-    meterValue3.exchange(0.0f);
+    liveMeters[1].exchange(-30.0f);
+    liveMeters[2].exchange(0.0f);
+    liveMeters[3].exchange(0.0f);
 }
 
 void VuMeter::process(float* left, float* right, int numSamples)
@@ -35,8 +35,6 @@ void VuMeter::process(float* left, float* right, int numSamples)
     }
     const int holdLength = (int) (getParam(peakHold) * fs);
     const float scale = ppm ? 1.0f : 1.11f;
-    std::atomic<float>* levels[2] = {&gainReductionDb, &effectMeter1};
-    std::atomic<float>* lamps[2] = {&meterValue2, &meterValue3};
 
     // Both ballistics in one pass: each envelope waits on its own last value, so the two chains overlap.
     float e[2] = {envelope[0], envelope[1]};
@@ -54,20 +52,20 @@ void VuMeter::process(float* left, float* right, int numSamples)
     {
         envelope[c] = e[c];
         holdSamples[c] = lit[c] ? holdLength : std::max(0, holdSamples[c] - numSamples);
-        levels[c]->store(20.0f * std::log10(std::max(scale * e[c], 1e-6f)) - calibrationDb,
-                         std::memory_order_relaxed);
-        lamps[c]->store(holdSamples[c] > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
+        liveMeters[c].store(20.0f * std::log10(std::max(scale * e[c], 1e-6f)) - calibrationDb,
+                            std::memory_order_relaxed);
+        liveMeters[2 + c].store(holdSamples[c] > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
     }
 }
 
 float VuMeter::vuLevel(int channel) const
 {
-    return ((channel & 1) == 0 ? gainReductionDb : effectMeter1).load(std::memory_order_relaxed);
+    return liveMeters[channel & 1].load(std::memory_order_relaxed);
 }
 
 bool VuMeter::peakLit(int channel) const
 {
-    return ((channel & 1) == 0 ? meterValue2 : meterValue3).load(std::memory_order_relaxed) > 0.5f;
+    return liveMeters[2 + (channel & 1)].load(std::memory_order_relaxed) > 0.5f;
 }
 
 std::unique_ptr<InsertEffect> makeVuMeter()

@@ -10,8 +10,8 @@
     Each channel's rectified signal is followed with VU ballistics (65 ms both ways, scaled by 1.11 so a
     sine reads its RMS) or PPM ballistics (5 ms rise, 650 ms fall) and expressed relative to the
     calibration level that reads 0. A lamp lights for "Peak Hold" seconds after a block with a sample at
-    or above -0.3 dBFS. Published as `gainReductionDb` (left level), `effectMeter1` (right level),
-    `meterValue2` and `meterValue3` (the lamps, 1 lit).
+    or above -0.3 dBFS. Published as `gainReductionDb` (left level), `liveMeters[1]` (right level),
+    `liveMeters[2]` and `liveMeters[3]` (the lamps, 1 lit).
 */
 class VuMeter : public BuiltInEffect<VuMeter, VuMeterEffect>
 {

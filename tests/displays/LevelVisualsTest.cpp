@@ -85,7 +85,7 @@ TEST(LoudnessVisual, TheReadingAndDescriptionFollowTheRunningLoudnessTarget)
     EXPECT_TRUE(v.getDescription().startsWith("Short-term silence, target -16.0, gain "))
         << v.getDescription();
     feed(*fx, -10.0, 4.0);
-    const float s = fx->gainReductionDb.load(), gain = fx->effectMeter1.load();
+    const float s = fx->gainReductionDb.load(), gain = fx->liveMeters[1].load();
     ASSERT_GT(s, -30.0f) << "a reading, not silence";
     ASSERT_LT(s, 0.0f);
     render(v, 420, 200);
@@ -154,9 +154,9 @@ TEST(FeedbackVisual, ItShowsTheThreeNewestNotchesAndCountsAll)
     render(v, 600, 200);
     EXPECT_EQ(v.getDescription(), "No notches");
     fx->gainReductionDb.store(5.0f);
-    fx->effectMeter1.store(2500.0f);
-    fx->meterValue2.store(1000.4f);
-    fx->meterValue3.store(0.0f);
+    fx->liveMeters[1].store(2500.0f);
+    fx->liveMeters[2].store(1000.4f);
+    fx->liveMeters[3].store(0.0f);
     const auto image = render(v, 600, 200);
     EXPECT_EQ(v.getDescription(), "5 notches. Newest: 2500 Hz, 1000 Hz");
     const auto area = v.getContentArea();
@@ -183,9 +183,9 @@ TEST(PitchVisual, ARealSungNoteIsNamedWithItsCorrection)
     render(v, 480, 240);
     EXPECT_EQ(v.getDescription(), "No pitch detected. no Key Source: scale only");
     feed(*fx, -12.0, 1.0, 452.0); // A4 and a little sharp
-    ASSERT_GT(fx->meterValue3.load(), 0.5f);
+    ASSERT_GT(fx->liveMeters[3].load(), 0.5f);
     render(v, 480, 240);
-    const auto cents = (int) std::lround(fx->meterValue2.load());
+    const auto cents = (int) std::lround(fx->liveMeters[2].load());
     EXPECT_GT(cents, 20);
     EXPECT_LT(cents, 60);
     EXPECT_EQ(v.getDescription(),
@@ -274,7 +274,7 @@ TEST(SampleDelayVisual, ALiveDelayChangeRepaintsTheStillDisplay)
     feed(*fx, -20.0, 0.2);
     EXPECT_TRUE(v->valuesChanged()) << "the effect's live delay moved";
     render(*v, 520, 200);
-    const float left = fx->gainReductionDb.load(), right = fx->effectMeter1.load();
+    const float left = fx->gainReductionDb.load(), right = fx->liveMeters[1].load();
     EXPECT_EQ(v->getDescription(), "Stereo. Left " + juce::String(left, 1) + " samples, right " +
                                        juce::String(right, 1) + " samples");
     EXPECT_TRUE(v->getDescription().contains("480.0")) << v->getDescription();

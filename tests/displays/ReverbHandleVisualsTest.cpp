@@ -83,7 +83,7 @@ TEST(GateReverbVisual, TheGateLampAndTailShowOpenAboveMinusSixDbAndShutAtIt)
     // A loud tone through the real effect opens it.
     feed(*fx, -6.0, 0.3);
     EXPECT_GT(fx->gainReductionDb.load(), -6.0f);
-    EXPECT_GT(fx->effectMeter1.load(), -20.0f) << "the key meter reads the detector";
+    EXPECT_GT(fx->liveMeters[1].load(), -20.0f) << "the key meter reads the detector";
 }
 
 TEST(NonLinVisual, ReflectionsFollowTheDensityAndTheStopLineSetsTheLength)
@@ -154,7 +154,7 @@ TEST(VocalVerbVisual, TheHighBandsSinkWithTheLiveDeEssing)
     VocalVerbVisual v(*fx);
     const auto barHeight = [&](float deEssDb, int band)
     {
-        fx->effectMeter1.store(deEssDb);
+        fx->liveMeters[1].store(deEssDb);
         const auto image = render(v, 600, 240);
         const auto area = v.getContentArea().toFloat();
         const float rw = juce::jmin(area.getWidth() * 0.3f, 130.0f), rx = area.getRight() - rw;

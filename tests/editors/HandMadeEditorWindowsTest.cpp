@@ -123,7 +123,7 @@ std::vector<EditorCase> editorCases()
          {
              auto& e = static_cast<StudioPreampEditor&>(c);
              EffectEdit::write(fx, 1, 55.0f);
-             fx.effectMeter1.store(12.0f);
+             fx.liveMeters[1].store(12.0f);
              for (int i = 0; i < 20; ++i)
                  e.timerCallback();
          }},

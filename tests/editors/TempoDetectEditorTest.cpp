@@ -87,7 +87,7 @@ TEST(TempoDetectEditor, WithoutSignalItShowsNoTempo)
 TEST(TempoDetectEditor, TheLampFlashesOnAnOnsetForFiveTicks)
 {
     Fixture f;
-    f.effect.meterValue2.store(f.editor.lastOnsets + 1.0f);
+    f.effect.liveMeters[2].store(f.editor.lastOnsets + 1.0f);
     f.editor.timerCallback();
     EXPECT_EQ(f.editor.beatPulse, 1.0f);
     for (float expected : {0.8f, 0.6f, 0.4f, 0.2f, 0.0f, 0.0f})

@@ -61,7 +61,7 @@ TEST_P(CompanderAtRate, BothSectionsFollowTheirCurvesAndMeters)
             const double compressor = section(inDb - s.compThr, s.knee, 1.0 / s.compRatio - 1.0);
             EXPECT_NEAR(Signals::db(out.left.back()) - inDb, expander + compressor + s.makeup, 0.05);
             EXPECT_NEAR(out.meter.back(), compressor, 0.05) << "the first meter is the compressor's";
-            EXPECT_NEAR(fx->effectMeter1.load(), expander, 0.05) << "the second meter is the expander's";
+            EXPECT_NEAR(fx->liveMeters[1].load(), expander, 0.05) << "the second meter is the expander's";
         }
 }
 

@@ -95,7 +95,7 @@ TEST(EnvShaper, StoppedTransportLeavesTheAudioAndTheMetersAlone)
 {
     const BeatClockScope clock(120, 0.0, false);
     auto fx = prepared<EnvShaper>(rate, {});
-    fx->effectMeter1 = 0.25f;
+    fx->liveMeters[1] = 0.25f;
     const auto in = Signals::noise(4096, 0.5f, 3);
     const auto out = run(*fx, in, in, rate, 128, false);
     EXPECT_EQ(out.left, in);

@@ -57,7 +57,7 @@ TEST_P(FeedbackKillerAtRate, FindsAndNotchesARingingToneInProgrammeAndReleasesIt
 
     ASSERT_EQ(fx->gainReductionDb.load(), 1.0f); // one notch, and not on the steady note
     const double binWidth = rate / 2048.0;
-    EXPECT_NEAR(fx->effectMeter1.load(), ringHz, binWidth * 0.5);
+    EXPECT_NEAR(fx->liveMeters[1].load(), ringHz, binWidth * 0.5);
     // The held ringing comes out about Depth (12 dB) lower; the note passes.
     const int last = (int) (rate * 0.5), from = (int) in.size() - last;
     const double cut = Signals::db(Signals::amplitudeAt(left, ringHz, rate, from, last) /
@@ -70,7 +70,7 @@ TEST_P(FeedbackKillerAtRate, FindsAndNotchesARingingToneInProgrammeAndReleasesIt
     auto quietRight = quiet;
     runBlocks(*fx, quiet, quietRight);
     EXPECT_EQ(fx->gainReductionDb.load(), 0.0f);
-    EXPECT_EQ(fx->effectMeter1.load(), 0.0f);
+    EXPECT_EQ(fx->liveMeters[1].load(), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FeedbackKillerAtRate, testing::Values(44100.0, 48000.0, 96000.0));

@@ -3,6 +3,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "support/Signals.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -39,6 +40,21 @@ public:
     }
     int keySourceParamIndex() const override { return withKey ? 1 : -1; }
     bool withKey = true;
+};
+
+/** Publishes in each of the four live meters a number that says which place and which block wrote it:
+    block b puts 4 b + k into place k. */
+class PublishingEffect : public ScaleEffect
+{
+public:
+    void process(float* l, float* r, int n) override
+    {
+        ScaleEffect::process(l, r, n);
+        for (int k = 0; k < InsertEffect::numLiveMeters; ++k)
+            liveMeters[k].store((float) (4 * blocks + k), std::memory_order_relaxed);
+        ++blocks;
+    }
+    int blocks = 0;
 };
 
 struct Block
@@ -391,4 +407,49 @@ TEST(InsertEffect, WithoutADryWetParameterTheProcessedBlockIsLeftAlone)
     EXPECT_NEAR(out[2 + DelayedInverter::latency], -1.0f, 1e-6f);
     ScaleEffect plain;
     EXPECT_EQ(plain.dryWetParamIndex(), -1) << "none by default";
+}
+
+TEST(InsertEffect, EachLiveMeterWrittenOnTheAudioThreadReadsBackOnTheMessageThread)
+{
+    PublishingEffect fx;
+    fx.prepare(48000.0, 64);
+    EXPECT_EQ(&fx.gainReductionDb, &fx.liveMeters[0]);
+    for (const auto& meter : fx.liveMeters)
+        EXPECT_EQ(meter.load(), 0.0f);
+
+    constexpr int blocks = 4000;
+    std::atomic<bool> finished{false};
+    std::thread audio(
+        [&]
+        {
+            Block b(64, 0.25f);
+            for (int i = 0; i < blocks; ++i)
+                fx.run(b.left.data(), b.right.data(), nullptr, nullptr, 64);
+            finished.store(true, std::memory_order_release);
+        });
+    // Read as an editor does while the blocks run: each place holds only what was written to it, and no
+    // place ever goes back to an older block.
+    std::array<float, InsertEffect::numLiveMeters> newest{};
+    int wrongPlace = 0, wentBack = 0, reads = 0;
+    while (!finished.load(std::memory_order_acquire))
+    {
+        for (int k = 0; k < InsertEffect::numLiveMeters; ++k)
+        {
+            const float v = fx.liveMeters[k].load(std::memory_order_relaxed);
+            if (v == 0.0f && newest[(size_t) k] == 0.0f)
+                continue;
+            wrongPlace += ((int) v % 4 != k) ? 1 : 0;
+            wentBack += v < newest[(size_t) k] ? 1 : 0;
+            newest[(size_t) k] = std::max(newest[(size_t) k], v);
+        }
+        ++reads;
+    }
+    audio.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(wrongPlace, 0);
+    EXPECT_EQ(wentBack, 0);
+    for (int k = 0; k < InsertEffect::numLiveMeters; ++k)
+        EXPECT_EQ(fx.liveMeters[k].load(), (float) (4 * (blocks - 1) + k)) << "place " << k;
+    // The first place is the gain reduction that the level history keeps.
+    EXPECT_EQ(fx.gainReductionDb.load(), (float) (4 * (blocks - 1)));
 }

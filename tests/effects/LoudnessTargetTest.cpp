@@ -65,8 +65,8 @@ TEST_P(LoudnessTargetAtRate, GainMovesTowardTheTargetWithinTheRange)
         fx->setParam(LoudnessTarget::ceiling, 0.0f);
         auto tone = LoudnessSignals::tones({{c.inputDbfs, 6}}, rate);
         LoudnessSignals::feed(*fx, tone);
-        EXPECT_NEAR(fx->effectMeter1.load(), c.expectedGain, 0.1f);
-        EXPECT_NEAR(fx->meterValue2.load(), c.inputDbfs, 0.1f); // a sine's loudness equals its peak level
+        EXPECT_NEAR(fx->liveMeters[1].load(), c.expectedGain, 0.1f);
+        EXPECT_NEAR(fx->liveMeters[2].load(), c.inputDbfs, 0.1f); // a sine's loudness equals its peak level
     }
 }
 
@@ -79,7 +79,7 @@ TEST(LoudnessTarget, FastSpeedFollowsWithHalfASecondAfterTheFirst400Milliseconds
     fx->setParam(LoudnessTarget::ceiling, 0.0f);
     std::vector<float> gains; // per 10 ms
     LoudnessSignals::feed(*fx, LoudnessSignals::tones({{-26, 2}}, 48000.0), 480,
-                          [&](long) { gains.push_back(fx->effectMeter1.load()); });
+                          [&](long) { gains.push_back(fx->liveMeters[1].load()); });
     EXPECT_EQ(gains[38], 0.0f); // held while the first four blocks fill
     // Desired +10 dB; after one time constant 63 % of it.
     EXPECT_NEAR(gains[89], 10.0f * (1.0f - std::exp(-1.0f)), 0.3f);
@@ -90,23 +90,23 @@ TEST(LoudnessTarget, GainHoldsBelowTheGateAndInSilence)
     auto fx = preparedTarget(48000.0);
     fx->setParam(LoudnessTarget::speed, 2.0f);
     LoudnessSignals::feed(*fx, LoudnessSignals::tones({{-26, 1.5}}, 48000.0));
-    const float reached = fx->effectMeter1.load();
+    const float reached = fx->liveMeters[1].load();
     ASSERT_GT(reached, 5.0f);
     // Below the -50 LUFS gate: once the 400 ms momentary window has let go of the louder tone, the gain
     // stands still.
     LoudnessSignals::feed(*fx, LoudnessSignals::tones({{-60, 0.5}}, 48000.0));
-    const float held = fx->effectMeter1.load();
+    const float held = fx->liveMeters[1].load();
     EXPECT_GT(held, reached);
     LoudnessSignals::feed(*fx, LoudnessSignals::tones({{-60, 3}}, 48000.0));
-    EXPECT_FLOAT_EQ(fx->effectMeter1.load(), held);
+    EXPECT_FLOAT_EQ(fx->liveMeters[1].load(), held);
     LoudnessSignals::feed(*fx, std::vector<float>(48000, 0.0f));
-    EXPECT_FLOAT_EQ(fx->effectMeter1.load(), held);
-    EXPECT_EQ(fx->meterValue2.load(), -70.0f);
+    EXPECT_FLOAT_EQ(fx->liveMeters[1].load(), held);
+    EXPECT_EQ(fx->liveMeters[2].load(), -70.0f);
 
     auto silent = preparedTarget(48000.0);
     LoudnessSignals::feed(*silent, std::vector<float>(48000 * 2, 0.0f));
     EXPECT_EQ(silent->gainReductionDb.load(), -70.0f);
-    EXPECT_EQ(silent->effectMeter1.load(), 0.0f);
+    EXPECT_EQ(silent->liveMeters[1].load(), 0.0f);
 }
 
 TEST(LoudnessTarget, CeilingHoldsPeaksFromTheVerySampleAndReportsTheReduction)
@@ -119,13 +119,13 @@ TEST(LoudnessTarget, CeilingHoldsPeaksFromTheVerySampleAndReportsTheReduction)
     auto left = tone, right = tone;
     fx->run(left.data(), right.data(), nullptr, nullptr, (int) left.size());
     EXPECT_LE(Signals::peak(left, 0, (int) left.size()), std::pow(10.0f, -6.0f / 20.0f) + 1e-6f);
-    EXPECT_NEAR(fx->meterValue3.load(), -6.0f, 0.05f);
+    EXPECT_NEAR(fx->liveMeters[3].load(), -6.0f, 0.05f);
     // A quiet tone is left alone.
     auto quiet = Signals::sine(997.0, 48000.0, 4800, 0.1f);
     auto quietCopy = quiet;
     auto fresh = preparedTarget(48000.0);
     fresh->setParam(LoudnessTarget::range, 0.0f);
     fresh->run(quiet.data(), quietCopy.data(), nullptr, nullptr, 4800);
-    EXPECT_EQ(fresh->meterValue3.load(), 0.0f);
+    EXPECT_EQ(fresh->liveMeters[3].load(), 0.0f);
     EXPECT_NEAR(Signals::peak(quiet, 0, 4800), 0.1f, 1e-4f);
 }

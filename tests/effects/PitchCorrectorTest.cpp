@@ -87,10 +87,10 @@ TEST(PitchCorrector, HardTuneLandsSungNotesOnTheScaleWithinAFewCents)
         const double expected = Voices::hzOfNote(c.target);
         const double f = peakFrequency(out.left, 24000, 48000, rate, expected * 0.93, expected * 1.07);
         EXPECT_NEAR(1200.0 * std::log2(f / expected), 0.0, 4.0);
-        EXPECT_EQ(fx->effectMeter1.load(), (float) c.target);
+        EXPECT_EQ(fx->liveMeters[1].load(), (float) c.target);
         EXPECT_NEAR(fx->gainReductionDb.load(), c.sung, 0.02);
-        EXPECT_NEAR(fx->meterValue2.load(), (c.sung - c.target) * 100.0, 2.0);
-        EXPECT_EQ(fx->meterValue3.load(), 1.0f);
+        EXPECT_NEAR(fx->liveMeters[2].load(), (c.sung - c.target) * 100.0, 2.0);
+        EXPECT_EQ(fx->liveMeters[3].load(), 1.0f);
     }
 }
 
@@ -135,7 +135,7 @@ TEST(PitchCorrector, ChordsAndKeysOfTheKeySignal)
     EXPECT_TRUE(snap.keyInput);
     EXPECT_EQ(snap.chordRoot, 0);
     EXPECT_EQ(snap.chordType, 0);
-    EXPECT_EQ(both->effectMeter1.load(), 64.0f) << "the chord note E wins over D";
+    EXPECT_EQ(both->liveMeters[1].load(), 64.0f) << "the chord note E wins over D";
 
     // Without a key signal the chord is gone and Chord behaves like Scale.
     auto alone = prepared({{PitchCorrector::style, 1.0f}, {PitchCorrector::snapTo, 1.0f}});
@@ -143,7 +143,7 @@ TEST(PitchCorrector, ChordsAndKeysOfTheKeySignal)
     snap = static_cast<PitchCorrector&>(*alone).snapshot();
     EXPECT_FALSE(snap.keyInput);
     EXPECT_EQ(snap.chordRoot, -1);
-    EXPECT_EQ(alone->effectMeter1.load(), 62.0f);
+    EXPECT_EQ(alone->liveMeters[1].load(), 62.0f);
 
     // Auto key from a G major accompaniment: F# is in the key, F is not.
     const auto inG = Chords::progression(
@@ -160,5 +160,5 @@ TEST(PitchCorrector, ChordsAndKeysOfTheKeySignal)
     EXPECT_EQ(snap.keyRoot, 7);
     EXPECT_FALSE(snap.keyMinor);
     EXPECT_TRUE(snap.keyAuto);
-    EXPECT_EQ(autoKey->effectMeter1.load(), 66.0f);
+    EXPECT_EQ(autoKey->liveMeters[1].load(), 66.0f);
 }

@@ -43,7 +43,7 @@ TEST_P(SampleDelayAtRate, DelaysByMillisecondsPlusSamplesPerSideAndReportsTheTar
         EXPECT_EQ(impulseArrival(out.left) - 10, std::lround(c.expectedLeft));
         EXPECT_EQ(impulseArrival(out.right) - 10, std::lround(c.expectedRight));
         EXPECT_FLOAT_EQ(fx->gainReductionDb.load(), (float) c.expectedLeft);
-        EXPECT_FLOAT_EQ(fx->effectMeter1.load(), (float) c.expectedRight);
+        EXPECT_FLOAT_EQ(fx->liveMeters[1].load(), (float) c.expectedRight);
         EXPECT_EQ(fx->latencySamples(), 0);
     }
 }

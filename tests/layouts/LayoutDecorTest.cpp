@@ -190,7 +190,7 @@ TEST(LayoutDecor, TheAnimatedDrawingsPaint)
         {"type": "led", "cx": 880, "cy": 40}])",
                         R"({"w": 920, "h": 380})");
     effect->gainReductionDb.store(0.8f);
-    effect->meterValue2.store(1.0f);
+    effect->liveMeters[2].store(1.0f);
     for (int i = 0; i < 30; ++i)
         editor->onTick();
     const auto image = paintHooks(*editor);

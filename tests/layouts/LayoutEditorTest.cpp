@@ -304,7 +304,7 @@ TEST(LayoutEditor, TheMeterSourcesReadTheirLiveValues)
     EXPECT_EQ(editor->meterFace(), Face::NeedleMeter::gainReduction);
     EXPECT_FLOAT_EQ(editor->meterLevel(), -6.0f);
     effect->setParam(4, 1.0f);
-    effect->effectMeter1.store(-10.0f);
+    effect->liveMeters[1].store(-10.0f);
     EXPECT_EQ(editor->meterFace(), Face::NeedleMeter::vu);
     EXPECT_FLOAT_EQ(editor->meterLevel(), 8.0f);
     editor->refreshValues();

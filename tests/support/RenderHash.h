@@ -58,7 +58,7 @@ public:
 inline void addMeters(Hasher& h, const InsertEffect& fx)
 {
     h.add(fx.gainReductionDb.load());
-    h.add(fx.effectMeter1.load());
+    h.add(fx.liveMeters[1].load());
     h.add(fx.latencySamples());
 }
 

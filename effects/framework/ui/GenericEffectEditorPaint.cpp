@@ -133,8 +133,7 @@ void GenericEffectEditor::tickMeters()
         bool moved = false;
         for (int i = 0; i < juce::jmin(grMeterCount, 2); ++i)
         {
-            float live =
-                (i == 0 ? effect.gainReductionDb : effect.effectMeter1).load(std::memory_order_relaxed);
+            float live = effect.liveMeters[i].load(std::memory_order_relaxed);
             if (!std::isfinite(live))
                 live = 0.0f;
             const float before = shownGr[i];

@@ -24,7 +24,7 @@ Run run(GateReverb& fx, std::vector<float> input, const std::vector<float>& key)
         const float* k = key.empty() ? nullptr : key.data() + i;
         fx.run(out.left.data() + i, out.right.data() + i, k, k, n);
         out.meter.push_back(fx.gainReductionDb.load());
-        out.keyMeter.push_back(fx.effectMeter1.load());
+        out.keyMeter.push_back(fx.liveMeters[1].load());
     }
     return out;
 }

@@ -64,7 +64,7 @@ TEST(Halo, FreezeHoldsTheTailAndFadeReleasesIt)
     const double start = Signals::rms(lows, 4800, 4800), end = Signals::rms(lows, 86400, 4800);
     EXPECT_GT(start, 0.001);
     EXPECT_NEAR(Signals::db(end / start), 0.0, 3.0);
-    EXPECT_NEAR(fx->meterValue2.load(), 1.0f, 1e-3f);
+    EXPECT_NEAR(fx->liveMeters[2].load(), 1.0f, 1e-3f);
 
     // Released with Fade 0.5 s: the tail falls again, at most a few seconds behind a 1 s decay.
     fx->setParam(Halo::freeze, 0);

@@ -56,7 +56,7 @@ TEST_P(StudioPreampAtRate, TheStageSeesTheCalibratedLevelPlusTheGainAboveNominal
             fx->setParam(i, v);
         // Whole blocks: the meter holds the last block's peak, which must span a full cycle.
         runMonoLeft(*fx, Signals::sine(997.0, rate, 128 * 100, (float) dbfs(c.peakDbfs)));
-        EXPECT_NEAR(fx->effectMeter1.load(), c.expectedDbu, 0.1);
+        EXPECT_NEAR(fx->liveMeters[1].load(), c.expectedDbu, 0.1);
     }
 }
 
@@ -119,5 +119,5 @@ TEST(StudioPreamp, LeavesAudioAloneBeforePrepareAndTheMeterRestsAtMinus100)
 
     auto silent = prepared();
     runMonoLeft(*silent, std::vector<float>(1024, 0.0f));
-    EXPECT_EQ(silent->effectMeter1.load(), -100.0f);
+    EXPECT_EQ(silent->liveMeters[1].load(), -100.0f);
 }

@@ -77,9 +77,9 @@ TEST_P(TempoDetectAtRate, DrumLoopsReadTheirTempoFoldedInto75To170Bpm)
             fx.prepare(rate, 512);
             fx.setParam(TempoDetect::apply, 0.0f);
             run(fx, kickOnEveryBeat ? fourOnTheFloor(c.bpm, rate, 20.0) : drumLoop(c.bpm, rate, 20.0));
-            EXPECT_EQ(fx.meterValue3.load(), 1.0f) << "locked";
+            EXPECT_EQ(fx.liveMeters[3].load(), 1.0f) << "locked";
             EXPECT_NEAR(fx.gainReductionDb.load(), c.shown, 1.0f);
-            EXPECT_GT(fx.meterValue2.load(), 20.0f) << "onsets counted";
+            EXPECT_GT(fx.liveMeters[2].load(), 20.0f) << "onsets counted";
         }
 }
 
@@ -90,7 +90,7 @@ TEST(TempoDetect, AClickTrackAt165BpmReadsItsTempo)
     fx.prepare(48000.0, 512);
     fx.setParam(TempoDetect::apply, 0.0f);
     run(fx, clickTrack(165.0, 48000.0, 20.0));
-    EXPECT_EQ(fx.meterValue3.load(), 1.0f);
+    EXPECT_EQ(fx.liveMeters[3].load(), 1.0f);
     EXPECT_NEAR(fx.gainReductionDb.load(), 165.0f, 1.0f);
 }
 
@@ -141,7 +141,7 @@ TEST(TempoDetect, AppliesALockedTempoToTheBeatClockButNotAgainstAMidiClock)
         TempoDetect fx;
         fx.prepare(48000.0, 512);
         run(fx, loop);
-        EXPECT_EQ(fx.meterValue3.load(), 1.0f);
+        EXPECT_EQ(fx.liveMeters[3].load(), 1.0f);
         EXPECT_EQ(BeatClock::bpm().load(), 90.0f);
         EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::midiClockTempo);
     }
@@ -159,7 +159,7 @@ TEST(TempoDetect, ASteadyToneSetsNoTempo)
         TempoDetect fx;
         fx.prepare(48000.0, 512);
         run(fx, Signals::sine(hz, 48000.0, 48000 * 20, 0.5f));
-        EXPECT_EQ(fx.meterValue3.load(), 0.0f) << "not locked";
+        EXPECT_EQ(fx.liveMeters[3].load(), 0.0f) << "not locked";
         EXPECT_EQ(fx.gainReductionDb.load(), 0.0f) << "no tempo shown";
         EXPECT_EQ(BeatClock::bpm().load(), 100.0f);
         EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::manualTempo);
@@ -174,12 +174,12 @@ TEST(TempoDetect, SilenceDropsTheConfidenceAndKeepsTheLockedTempo)
     fx.setParam(TempoDetect::apply, 0.0f);
     run(fx, std::vector<float>(48000, 0.0f));
     EXPECT_EQ(fx.gainReductionDb.load(), 0.0f);
-    EXPECT_EQ(fx.effectMeter1.load(), 0.0f);
+    EXPECT_EQ(fx.liveMeters[1].load(), 0.0f);
     run(fx, drumLoop(110.0, 48000.0, 16.0));
-    ASSERT_EQ(fx.meterValue3.load(), 1.0f);
+    ASSERT_EQ(fx.liveMeters[3].load(), 1.0f);
     // The analyser's level falls with a 0.4 s time constant; well before 8 s it is below the gate.
     run(fx, std::vector<float>(48000 * 8, 0.0f));
-    EXPECT_EQ(fx.effectMeter1.load(), 0.0f);
+    EXPECT_EQ(fx.liveMeters[1].load(), 0.0f);
     EXPECT_NEAR(fx.gainReductionDb.load(), 110.0f, 1.0f);
 }
 

@@ -120,7 +120,7 @@ TEST(VocalReverb, DeEsserKeepsSibilanceOutOfTheTailButLeavesVowels)
     auto fx = prepared();
     fx->setParam(VocalReverb::deEss, 100);
     runThrough(*fx, Signals::sine(8000, 48000, 4800, 0.3f), Signals::sine(8000, 48000, 4800, 0.3f));
-    EXPECT_NEAR(fx->effectMeter1.load(), Signals::db(0.15), 0.5);
+    EXPECT_NEAR(fx->liveMeters[1].load(), Signals::db(0.15), 0.5);
 }
 
 TEST(VocalReverb, MixZeroReturnsTheDryInput)
