@@ -78,6 +78,24 @@ public:
         return catmullRom(slot(k - 1), slot(k), slot(k + 1), slot(k + 2), t);
     }
 
+    /** True once every slot holds a sample of this run, so no read of it can meet an unwritten one. */
+    bool full() const noexcept { return written > mask; }
+
+    /** `readCubic` of a full line: the same value, without asking of each tap whether it was written. */
+    float readCubicFull(float delay) const noexcept
+    {
+        const int whole = (int) delay;
+        float t = -(delay - (float) whole);
+        int k = writePos - whole;
+        if (t < 0.0f)
+        {
+            t += 1.0f;
+            --k;
+        }
+        const float* r = ring.data();
+        return catmullRom(r[(k - 1) & mask], r[k & mask], r[(k + 1) & mask], r[(k + 2) & mask], t);
+    }
+
     /** The four-point Catmull-Rom curve through x0 and x1 at 0 <= t < 1. Thread: any. */
     static float catmullRom(float xm1, float x0, float x1, float x2, float t) noexcept
     {

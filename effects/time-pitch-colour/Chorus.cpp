@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -113,32 +114,47 @@ void Chorus::process(float* left, float* right, int numSamples)
                 sine[c][v] = sweeps[c][v].s;
                 cosine[c][v] = sweeps[c][v].c;
             }
-        for (int i = 0; i < numSamples; ++i)
+        // Once both lines are full (after the first 52 ms of a run) no tap can be unwritten, so the reads
+        // leave out the test for it; the values are the same.
+        auto sweepBlock = [&](auto linesFull)
         {
-            for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
             {
-                const float in = io[c][i];
-                lines[c].push(in + fb * feedbackSample[c]);
-                float sum = 0.0f;
-                for (int v = 0; v < count; ++v)
+                for (int c = 0; c < 2; ++c)
                 {
-                    const int k = sounding[v];
-                    const float delaySamples =
-                        ((float) sine[c][k] * modDepthMs + smoothedDelayMs) * samplesPerMs;
-                    sum += voiceGain[k] * lines[c].readCubic(delaySamples + 1.0f);
+                    const float in = io[c][i];
+                    lines[c].push(in + fb * feedbackSample[c]);
+                    float sum = 0.0f;
+                    for (int v = 0; v < count; ++v)
+                    {
+                        const int k = sounding[v];
+                        const float delaySamples =
+                            ((float) sine[c][k] * modDepthMs + smoothedDelayMs) * samplesPerMs;
+                        if constexpr (decltype(linesFull)::value)
+                            sum += voiceGain[k] * lines[c].readCubicFull(delaySamples + 1.0f);
+                        else
+                            sum += voiceGain[k] * lines[c].readCubic(delaySamples + 1.0f);
+                    }
+                    io[c][i] = finish(c, in, sum);
                 }
-                io[c][i] = finish(c, in, sum);
+                // The phase stays below one and the step is less than one: taking one off where it
+                // reaches one is the floor, without the call.
+                lfoPhase += increment;
+                if (lfoPhase >= 1.0f)
+                    lfoPhase -= 1.0f;
+                for (int c = 0; c < 2; ++c)
+                    for (int k = 0; k < maxVoices; ++k)
+                    {
+                        const double nextSine = sine[c][k] * stepCosine + cosine[c][k] * stepSine;
+                        cosine[c][k] = cosine[c][k] * stepCosine - sine[c][k] * stepSine;
+                        sine[c][k] = nextSine;
+                    }
             }
-            lfoPhase += increment;
-            lfoPhase -= std::floor(lfoPhase);
-            for (int c = 0; c < 2; ++c)
-                for (int k = 0; k < maxVoices; ++k)
-                {
-                    const double nextSine = sine[c][k] * stepCosine + cosine[c][k] * stepSine;
-                    cosine[c][k] = cosine[c][k] * stepCosine - sine[c][k] * stepSine;
-                    sine[c][k] = nextSine;
-                }
-        }
+        };
+        if (lines[0].full() && lines[1].full())
+            sweepBlock(std::true_type{});
+        else
+            sweepBlock(std::false_type{});
         return;
     }
 
