@@ -1,11 +1,15 @@
-// The analysers' capture ring, fed in every block whether or not a display reads it: the feed of one
-// stereo 128-sample block at 48 kHz beside a whole default EQ's run of the same block (which feeds its
-// ring too). feedShareOfEq is the feed's time over the EQ's, both measured in the same run;
-// referenceShareOfEq is the same for the reference form, the earlier feed kept here for comparison: one
-// relaxed atomic float store per sample into a ring of its own, published once per block.
+// The analysers' capture ring, fed in every block whether or not a display reads it. The EQ feeds it in
+// its last pass over the block, with the output gain, so the feed's cost is what the EQ's run costs with
+// the ring beyond the same EQ's run without one: a default EQ on a stereo 128-sample block at 48 kHz,
+// both runs measured in turn in the same run. feedShareOfEq is that difference over the EQ's own time
+// (the run without the ring). Two earlier forms are kept for comparison, each over the same EQ's own time:
+// separateShareOfEq, the feed as a pass of its own after the EQ's last (`pushCapture` of the output), and
+// referenceShareOfEq, the earliest feed: one relaxed atomic float store per sample into a ring of its
+// own, published once per block.
 #include <benchmark/benchmark.h>
 
 #include "effects/dynamics-eq/EqEffect.h"
+#include "effects/framework/CaptureRing.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <algorithm>
@@ -52,8 +56,15 @@ struct ReferenceRing
 
 void CaptureRingFeed(benchmark::State& state)
 {
-    auto eq = makeEqEffect();
-    eq->prepare(rate, block);
+    auto fed = makeEqEffect();
+    fed->prepare(rate, block);
+    // The same EQ with its ring taken away: its run is the EQ's own work alone.
+    auto bare = makeEqEffect();
+    bare->prepare(rate, block);
+    bare->capture.reset();
+    // A ring fed by a pass of its own.
+    auto separate = makeEqEffect();
+    separate->prepare(rate, block);
     std::vector<float> left((size_t) block), right((size_t) block);
     for (int i = 0; i < block; ++i)
     {
@@ -61,33 +72,41 @@ void CaptureRingFeed(benchmark::State& state)
         right[(size_t) i] = 0.5f * left[(size_t) i];
     }
     ReferenceRing reference;
-    double feedSeconds = 0.0, eqSeconds = 0.0, referenceSeconds = 0.0;
+    double fedSeconds = 0.0, bareSeconds = 0.0, referenceSeconds = 0.0, separateSeconds = 0.0;
     for (auto _ : state)
     {
         const auto referenceStart = Clock::now();
         for (int b = 0; b < blocksPerRound; ++b)
             reference.push(left.data(), right.data(), block);
         benchmark::DoNotOptimize(reference.ring.data());
-        const auto start = Clock::now();
-        referenceSeconds += std::chrono::duration<double>(start - referenceStart).count();
+        const auto bareStart = Clock::now();
         for (int b = 0; b < blocksPerRound; ++b)
-            eq->pushCapture(left.data(), right.data(), block);
-        const auto fed = Clock::now();
+            bare->run(left.data(), right.data(), nullptr, nullptr, block);
+        const auto fedStart = Clock::now();
         for (int b = 0; b < blocksPerRound; ++b)
-            eq->run(left.data(), right.data(), nullptr, nullptr, block);
-        const auto ran = Clock::now();
-        benchmark::DoNotOptimize(eq->captureWrite.load());
-        feedSeconds += std::chrono::duration<double>(fed - start).count();
-        eqSeconds += std::chrono::duration<double>(ran - fed).count();
-        state.SetIterationTime(std::chrono::duration<double>(fed - start).count());
+            fed->run(left.data(), right.data(), nullptr, nullptr, block);
+        const auto end = Clock::now();
+        for (int b = 0; b < blocksPerRound; ++b)
+            separate->pushCapture(left.data(), right.data(), block);
+        separateSeconds += std::chrono::duration<double>(Clock::now() - end).count();
+        benchmark::DoNotOptimize(fed->captureWrite.load());
+        benchmark::DoNotOptimize(separate->captureWrite.load());
+        referenceSeconds += std::chrono::duration<double>(bareStart - referenceStart).count();
+        bareSeconds += std::chrono::duration<double>(fedStart - bareStart).count();
+        fedSeconds += std::chrono::duration<double>(end - fedStart).count();
+        state.SetIterationTime(
+            std::max(0.0, std::chrono::duration<double>((end - fedStart) - (fedStart - bareStart)).count()));
     }
     const double samples = (double) state.iterations() * blocksPerRound * block;
+    const double feedSeconds = std::max(0.0, fedSeconds - bareSeconds);
     state.counters["feed_ns_per_sample"] = 1.0e9 * feedSeconds / samples;
-    state.counters["eq_ns_per_sample"] = 1.0e9 * eqSeconds / samples;
+    state.counters["eq_ns_per_sample"] = 1.0e9 * bareSeconds / samples;
     state.counters["reference_ns_per_sample"] = 1.0e9 * referenceSeconds / samples;
-    state.counters["feedShareOfEq"] = eqSeconds > 0.0 ? feedSeconds / eqSeconds : 0.0;
-    state.counters["referenceShareOfEq"] = eqSeconds > 0.0 ? referenceSeconds / eqSeconds : 0.0;
-    state.SetLabel("reference: the earlier feed, one relaxed float store per sample");
+    state.counters["feedShareOfEq"] = bareSeconds > 0.0 ? feedSeconds / bareSeconds : 0.0;
+    state.counters["separateShareOfEq"] = bareSeconds > 0.0 ? separateSeconds / bareSeconds : 0.0;
+    state.counters["referenceShareOfEq"] = bareSeconds > 0.0 ? referenceSeconds / bareSeconds : 0.0;
+    state.SetLabel("feed: the EQ's run with its ring less the same EQ's run without; reference: the "
+                   "earliest feed, one relaxed float store per sample");
 }
 } // namespace
 

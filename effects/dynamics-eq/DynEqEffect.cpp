@@ -1,5 +1,6 @@
 #include "effects/dynamics-eq/DynEqEffect.h"
 
+#include "effects/framework/CaptureRing.h"
 #include "effects/framework/OnePole.h"
 
 #include <algorithm>
@@ -146,11 +147,6 @@ void DynEqEffect::processWithKey(float* left, float* right, const float* keyLeft
     }
 
     const float g = std::pow(10.0f, getParam(outGainIndex) / 20.0f);
-    if (g != 1.0f)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] *= g;
-            right[i] *= g;
-        }
-    pushCapture(left, right, numSamples);
+    // The output gain and the analyser's feed in one pass, the last over the block.
+    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, g);
 }

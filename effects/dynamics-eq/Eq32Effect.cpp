@@ -1,6 +1,7 @@
 #include "effects/dynamics-eq/Eq32Effect.h"
 
 #include "effects/framework/Biquad.h"
+#include "effects/framework/CaptureRing.h"
 
 #include <cmath>
 
@@ -63,13 +64,8 @@ void Eq32Effect::process(float* left, float* right, int numSamples)
     processChannel(right, numSamples, bands[1], dualMono ? firstRightBand : firstBand);
 
     const float g = std::pow(10.0f, getParam(outGain) / 20.0f);
-    if (g != 1.0f)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] *= g;
-            right[i] *= g;
-        }
-    pushCapture(left, right, numSamples);
+    // The output gain and the analyser's feed in one pass, the last over the block.
+    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, g);
 }
 
 std::unique_ptr<InsertEffect> makeEq32Effect()

@@ -1,5 +1,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 
+#include "effects/framework/CaptureRing.h"
+
 #include <cmath>
 
 void EqEffect::prepare(double sampleRate, int)
@@ -27,32 +29,19 @@ void EqEffect::designIfChanged() noexcept
     }
 }
 
-namespace
-{
-void applyGain(float* data, int n, float gain) noexcept
-{
-    if (gain == 1.0f)
-        return;
-    for (int i = 0; i < n; ++i)
-        data[i] *= gain;
-}
-} // namespace
-
 void EqEffect::processMono(float* data, int numSamples)
 {
     designIfChanged();
     runEqSectionsMono(sections, sectionState, data, numSamples);
-    applyGain(data, numSamples, outGain);
-    pushCapture(data, data, numSamples);
+    // The output gain and the analyser's feed in one pass, the last over the block.
+    scaleAndCapture(capture.get(), captureWrite, data, data, numSamples, outGain);
 }
 
 void EqEffect::process(float* left, float* right, int numSamples)
 {
     designIfChanged();
     runEqSections(sections, sectionState, left, right, numSamples);
-    applyGain(left, numSamples, outGain);
-    applyGain(right, numSamples, outGain);
-    pushCapture(left, right, numSamples);
+    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, outGain);
 }
 
 std::unique_ptr<InsertEffect> makeEqEffect()

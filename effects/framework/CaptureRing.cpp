@@ -18,6 +18,69 @@ void sumInto(float* out, const float* left, const float* right, int n) noexcept
         out[i] = left[i] + right[i];
 }
 
+/** left and right scaled by gain in place (right left alone when it is left), and sums = left + right,
+    eight at a time while it can; one form for each case, so the loop itself asks nothing. */
+template <bool scale, bool mono, bool withSums>
+void scaleAndSum(float* sums, float* left, float* right, int n, float gain) noexcept
+{
+    const __m128 g = _mm_set1_ps(gain);
+    auto four = [&](int at)
+    {
+        __m128 l = _mm_loadu_ps(left + at);
+        __m128 r = mono ? l : _mm_loadu_ps(right + at);
+        if constexpr (scale)
+        {
+            l = _mm_mul_ps(l, g);
+            _mm_storeu_ps(left + at, l);
+            if constexpr (mono)
+                r = l;
+            else
+            {
+                r = _mm_mul_ps(r, g);
+                _mm_storeu_ps(right + at, r);
+            }
+        }
+        if constexpr (withSums)
+            _mm_storeu_ps(sums + at, _mm_add_ps(l, r));
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        four(i);
+        four(i + 4);
+    }
+    for (; i < n; ++i)
+    {
+        float l = left[i], r = mono ? l : right[i];
+        if constexpr (scale)
+        {
+            l *= gain;
+            left[i] = l;
+            if constexpr (mono)
+                r = l;
+            else
+            {
+                r *= gain;
+                right[i] = r;
+            }
+        }
+        if constexpr (withSums)
+            sums[i] = l + r;
+    }
+}
+
+template <bool withSums>
+void scaleAndSumAny(float* sums, float* left, float* right, int n, float gain) noexcept
+{
+    const bool scale = gain != 1.0f, mono = left == right;
+    if (scale)
+        mono ? scaleAndSum<true, true, withSums>(sums, left, right, n, gain)
+             : scaleAndSum<true, false, withSums>(sums, left, right, n, gain);
+    else
+        mono ? scaleAndSum<false, true, withSums>(sums, left, right, n, gain)
+             : scaleAndSum<false, false, withSums>(sums, left, right, n, gain);
+}
+
 void halfInto(float* out, const float* sums, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -62,40 +125,34 @@ void CaptureRing::start(std::uint32_t number, int offset) noexcept
     currentNumber = number;
 }
 
-void CaptureRing::push(std::atomic<std::uint32_t>& position, const float* left, const float* right,
-                       int numSamples) noexcept
+void CaptureRing::restart() noexcept
 {
-    if (numSamples <= 0)
-        return;
-    const std::uint32_t begin = position.load(std::memory_order_relaxed);
-    if (begin != lastEnd || current < 0)
+    for (int s = 0; s < segmentCount; ++s)
     {
-        for (int s = 0; s < segmentCount; ++s)
-        {
-            holds[(size_t) s].store(noNumber, std::memory_order_relaxed);
-            holdsNow[(size_t) s] = noNumber;
-        }
-        reach.store(0, std::memory_order_relaxed);
-        current = -1;
+        holds[(size_t) s].store(noNumber, std::memory_order_relaxed);
+        holdsNow[(size_t) s] = noNumber;
     }
-    // A block longer than the ring leaves only its newest samples there.
-    const int skipped = std::max(0, numSamples - length);
-    std::uint32_t at = begin + (std::uint32_t) skipped;
-    for (int done = skipped; done < numSamples;)
-    {
-        const std::uint32_t number = (at >> segmentShift) & numberMask;
-        const int offset = (int) (at & (segmentLength - 1));
-        if (current < 0 || number != currentNumber)
-            start(number, offset);
-        const int run = std::min(numSamples - done, segmentLength - offset);
-        sumInto(samples.data() + current * segmentLength + offset, left + done, right + done, run);
-        done += run;
-        at += (std::uint32_t) run;
-    }
+    reach.store(0, std::memory_order_relaxed);
+    current = -1;
+}
+
+void CaptureRing::publish(std::atomic<std::uint32_t>& position, std::uint32_t begin, int numSamples) noexcept
+{
     lastEnd = begin + (std::uint32_t) numSamples;
     reach.store(std::min(length, reach.load(std::memory_order_relaxed) + numSamples),
                 std::memory_order_relaxed);
     position.store(lastEnd, std::memory_order_release);
+}
+
+void CaptureRing::push(std::atomic<std::uint32_t>& position, const float* left, const float* right,
+                       int numSamples) noexcept
+{
+    pushWith(position, numSamples,
+             [left, right](float* sums, int from, int count)
+             {
+                 if (sums != nullptr)
+                     sumInto(sums, left + from, right + from, count);
+             });
 }
 
 bool CaptureRing::copyStretch(std::uint32_t end, int count, float* destination) const
@@ -143,4 +200,23 @@ void CaptureRing::read(const std::atomic<std::uint32_t>& position, float* destin
             return;
         }
     }
+}
+
+void scaleAndCapture(CaptureRing* ring, std::atomic<std::uint32_t>& position, float* left, float* right,
+                     int numSamples, float gain) noexcept
+{
+    if (ring == nullptr)
+    {
+        if (gain != 1.0f)
+            scaleAndSumAny<false>(nullptr, left, right, numSamples, gain);
+        return;
+    }
+    ring->pushWith(position, numSamples,
+                   [=](float* sums, int from, int count)
+                   {
+                       if (sums != nullptr)
+                           scaleAndSumAny<true>(sums, left + from, right + from, count, gain);
+                       else if (gain != 1.0f)
+                           scaleAndSumAny<false>(nullptr, left + from, right + from, count, gain);
+                   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,38 @@ public:
         before it reads as silence. Thread: audio (no locks, no allocation). */
     void push(std::atomic<std::uint32_t>& position, const float* left, const float* right,
               int numSamples) noexcept;
+    /** `push` for a writer that makes the sums in a pass it runs over the block anyway, so the block is
+        read once. fill(sums, from, count) is called for consecutive stretches that cover the block in
+        order; it writes left + right of the block's samples from .. from + count - 1 into sums, or
+        nothing where sums is null (the front of a block longer than the ring, which the ring cannot
+        keep). The position is published once, after the last stretch.
+        Thread: audio (no locks, no allocation). */
+    template <typename Fill>
+    void pushWith(std::atomic<std::uint32_t>& position, int numSamples, Fill&& fill) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+        const std::uint32_t begin = position.load(std::memory_order_relaxed);
+        if (begin != lastEnd || current < 0)
+            restart();
+        // A block longer than the ring leaves only its newest samples there.
+        const int skipped = numSamples > length ? numSamples - length : 0;
+        if (skipped > 0)
+            fill(static_cast<float*>(nullptr), 0, skipped);
+        std::uint32_t at = begin + (std::uint32_t) skipped;
+        for (int done = skipped; done < numSamples;)
+        {
+            const std::uint32_t number = (at >> segmentShift) & numberMask;
+            const int offset = (int) (at & (segmentLength - 1));
+            if (current < 0 || number != currentNumber)
+                start(number, offset);
+            const int run = std::min(numSamples - done, segmentLength - offset);
+            fill(samples.data() + current * segmentLength + offset, done, run);
+            done += run;
+            at += (std::uint32_t) run;
+        }
+        publish(position, begin, numSamples);
+    }
     /** The newest count samples before `position`, oldest first (see InsertEffect::readCapture).
         Thread: any but the writer's. */
     void read(const std::atomic<std::uint32_t>& position, float* destination, int count) const;
@@ -47,6 +80,9 @@ private:
     static constexpr int mapLength = 32;
 
     void start(std::uint32_t number, int offset) noexcept;
+    /** Forgets every segment, for a position that is not where the last block ended. */
+    void restart() noexcept;
+    void publish(std::atomic<std::uint32_t>& position, std::uint32_t begin, int numSamples) noexcept;
     /** Copies count samples from the stretch ending at end into destination; false when that stretch's
         segment has been taken for newer samples. */
     bool copyStretch(std::uint32_t end, int count, float* destination) const;
@@ -69,3 +105,10 @@ private:
     std::uint32_t currentNumber = 0;
     std::uint32_t lastEnd = 0;
 };
+
+/** The last pass over an effect's block that feeds a ring: scales both channels by gain (leaves them
+    alone at exactly 1) and, where there is a ring, writes their sums to it in the same pass, as `push`
+    of the scaled block would. right may be left itself, a mono channel standing for two equal ones:
+    it is scaled once and its sums are twice its samples. Thread: audio (no locks, no allocation). */
+void scaleAndCapture(CaptureRing* ring, std::atomic<std::uint32_t>& position, float* left, float* right,
+                     int numSamples, float gain) noexcept;

@@ -4,7 +4,9 @@
 #include "effects/framework/EqSectionDesign.h"
 #include "support/Signals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -93,6 +95,68 @@ TEST(EqEffect, TheAnalyserSeesTheOutputWhetherOrNotADisplayReads)
             EXPECT_NEAR(Signals::amplitudeAt(frame, frequency, rate, 0, 4096), outAmplitude, 1.0e-4);
             EXPECT_EQ(frame.back(), out.back());
         }
+}
+
+TEST(EqEffect, TheOutGainAndTheAnalyserFeedShareOnePassAndKeepEveryBit)
+{
+    // The output gain and the feed of the ring run as one pass: the output is still the filtered
+    // block times the gain, scaled once also where one channel stands for two, and the ring holds the
+    // mean of the two output channels, the front of a block longer than the ring left out.
+    constexpr int ring = InsertEffect::captureLength;
+    struct Case
+    {
+        bool mono;
+        float gainDb;
+        int blockSize;
+    };
+    for (const auto c :
+         {Case{false, 0.0f, 128}, Case{false, 4.5f, 128}, Case{true, 4.5f, 128}, Case{true, 0.0f, 77},
+          Case{false, -7.0f, 77}, Case{false, 4.5f, ring + 300}, Case{true, 4.5f, ring + 300}})
+    {
+        SCOPED_TRACE(testing::Message()
+                     << (c.mono ? "mono" : "stereo") << ", " << c.gainDb << " dB, blocks of " << c.blockSize);
+        const int length = 2 * ring + 3 * c.blockSize;
+        auto flat = preparedEq(), scaled = preparedEq();
+        for (auto* fx : {flat.get(), scaled.get()})
+            setBand(*fx, 3, 2500.0f, 5.0f, 1.5f, 0.0f);
+        scaled->setParam(EqLayout::outGainIndex, c.gainDb);
+        const float gain = std::pow(10.0f, c.gainDb / 20.0f);
+
+        auto flatLeft = Signals::noise(length, 0.4f, 11), flatRight = Signals::noise(length, 0.4f, 12);
+        auto left = flatLeft, right = flatRight;
+        for (int i = 0; i < length; i += c.blockSize)
+        {
+            const int n = std::min(c.blockSize, length - i);
+            if (c.mono)
+            {
+                flat->runMono(flatLeft.data() + i, n);
+                scaled->runMono(left.data() + i, n);
+            }
+            else
+            {
+                flat->run(flatLeft.data() + i, flatRight.data() + i, nullptr, nullptr, n);
+                scaled->run(left.data() + i, right.data() + i, nullptr, nullptr, n);
+            }
+        }
+        int wrongOutput = 0, wrongCapture = 0;
+        for (int i = 0; i < length; ++i)
+        {
+            wrongOutput += left[(size_t) i] != flatLeft[(size_t) i] * gain ? 1 : 0;
+            if (!c.mono)
+                wrongOutput += right[(size_t) i] != flatRight[(size_t) i] * gain ? 1 : 0;
+        }
+        std::vector<float> captured((size_t) ring);
+        ASSERT_TRUE(scaled->readCapture(captured.data(), ring));
+        for (int i = 0; i < ring; ++i)
+        {
+            const auto at = (size_t) (length - ring + i);
+            const float mean = c.mono ? left[at] : (left[at] + right[at]) * 0.5f;
+            wrongCapture += captured[(size_t) i] != mean ? 1 : 0;
+        }
+        EXPECT_EQ(wrongOutput, 0);
+        EXPECT_EQ(wrongCapture, 0);
+        EXPECT_GT(Signals::rms(captured, 0, ring), 0.03) << "the ring holds the music";
+    }
 }
 
 TEST(EqEffect, EachBandReachesItsGainAtItsCentre)
