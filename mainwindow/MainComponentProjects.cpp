@@ -5,7 +5,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/VellHelp.h"
-#include "app/TessaroApplication.h"
+#include "mainwindow/TessaroApplication.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/ProjectFile.h"
 #include "projects/wizards/TypeCards.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GoldControls.h"
+#include "effects/editors/GoldControls.h"
 #include "effects/framework/EffectAttachment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "app/Defaults.h"
 #include "app/Migration.h"
 #include "app/Resources.h"
-#include "app/TessaroApplication.h"
+#include "mainwindow/TessaroApplication.h"
 #include "app/PlistFile.h"
 
 #include "support/FileSizeLimit.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/GoldControls.h"
+#include "effects/editors/GoldControls.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/layouts/ConsoleKnobSkin.h"
 #include "effects/layouts/SkinLayers.h"

@@ -1,6 +1,6 @@
 #include "plugins/ScanWorker.h"
 
-#include "app/TessaroApplication.h"
+#include "mainwindow/TessaroApplication.h"
 #include "platform/PrivateTempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/GoldControls.h"
+#include "effects/editors/GoldControls.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"

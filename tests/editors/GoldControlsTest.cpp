@@ -1,4 +1,4 @@
-#include "app/GoldControls.h"
+#include "effects/editors/GoldControls.h"
 #include "support/TableEffect.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The main window as the application opens it, under a real window manager, on a desktop screen and on
 // a laptop's.
-#include "app/TessaroApplication.h"
+#include "mainwindow/TessaroApplication.h"
 #include "mainwindow/AppSession.h"
 
 #include "support/ScreenSize.h"

@@ -1,4 +1,4 @@
-#include "app/TessaroApplication.h"
+#include "mainwindow/TessaroApplication.h"
 
 #include "app/A11yTreeTraverser.h"
 #include "app/AppPaths.h"

@@ -1,4 +1,4 @@
 // The process entry: the framework's application runner creates the application object.
-#include "app/TessaroApplication.h"
+#include "mainwindow/TessaroApplication.h"
 
 START_JUCE_APPLICATION(TessaroApplication)
