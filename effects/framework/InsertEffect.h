@@ -169,14 +169,6 @@ public:
         }
     }
 
-    /** The settings clipboard (EffectClipboard): copies every parameter value with the type id. */
-    void copyToClipboard() const;
-    /** True when the clipboard holds values of this type, as many as this effect has parameters. */
-    bool canPasteFromClipboard() const;
-    /** Every parameter but the key source takes its clipboard value, clamped; false and no change when
-        the clipboard does not fit. */
-    bool pasteFromClipboard();
-
     // Members below are read across threads without locks; the kernels write the meters. The small ones
     // that every block touches come first and the large arrays last, so a block reaches few cache lines.
     std::atomic<int> extraKeySources[numExtraKeySources];
