@@ -61,7 +61,7 @@ void BM_PadVoices(benchmark::State& state)
     for (int p = 0; p < voices; ++p)
     {
         pads->swapSample(p, samples[size_t(p % distinctSamples)]);
-        pads->pads[size_t(p)].gainLinear.store(0.25f);
+        pads->setPadGainDb(p, 20.0f * std::log10(0.25f));
     }
     std::vector<float> left(block, 0.0f), right(block, 0.0f);
     // The voices start one by one over the first blocks, so their fades and ends fall in different blocks.
@@ -70,7 +70,7 @@ void BM_PadVoices(benchmark::State& state)
     {
         for (int p = 0; p < voices; ++p)
         {
-            const bool due = retriggered ? (n + p) % 16 == 0 : !pads->pads[size_t(p)].playing.load();
+            const bool due = retriggered ? (n + p) % 16 == 0 : !pads->pad(p).playing.load();
             if (due && n >= p)
                 pads->trigger(p, 0.8f);
         }
@@ -93,7 +93,7 @@ void BM_PadVoices(benchmark::State& state)
         timed += us;
         ++blocks;
         for (int p = 0; p < voices; ++p)
-            sounding += pads->pads[size_t(p)].playing.load() ? 1 : 0;
+            sounding += pads->pad(p).playing.load() ? 1 : 0;
     }
     if (blocks < 1)
         return;

@@ -8,6 +8,7 @@
 #include "support/TempHome.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -31,7 +32,7 @@ void PadGridRefresh(benchmark::State& state)
     const auto sample = benchSample();
     for (int i = 0; i < SamplePads::numPads; ++i)
     {
-        pads.pads[(size_t) i].name = "Sample " + juce::String(i + 1);
+        pads.setPadName(i, "Sample " + juce::String(i + 1));
         pads.swapSample(i, sample);
     }
     PadPanel panel(pads);
@@ -43,16 +44,17 @@ void PadGridRefresh(benchmark::State& state)
         const auto& cell = panel.cell(p);
         marked.add(cell.getBounds().removeFromBottom(7));
     }
+    std::vector<float> blockLeft(512), blockRight(512);
     int n = 0;
     const double start = juce::Time::getMillisecondCounterHiRes();
     for (auto _ : state)
     {
-        // Eight pads sound with moving levels, as during a busy show.
+        // Eight pads sound with moving levels, as during a busy show: retriggered now and then, rendered
+        // by the model as the engine's block does.
         for (int p = 0; p < 8; ++p)
-        {
-            pads.pads[(size_t) p].playing.store(true);
-            pads.pads[(size_t) p].level.store(0.3f + 0.3f * std::abs(std::sin(0.1f * (float) (n + p))));
-        }
+            if ((n + p) % 24 == 0)
+                pads.trigger(p, 0.3f + 0.6f * std::abs(std::sin(0.1f * (float) (n + p))));
+        pads.render(blockLeft.data(), blockRight.data(), (int) blockLeft.size(), 48000.0);
         panel.tick();
         juce::Graphics g(image);
         g.reduceClipRegion(marked);

@@ -39,8 +39,8 @@ void EngineRecorders::capturePadRecording(int numSamples) noexcept
 {
     auto& pads = engine.samplePads();
     SignalPair source;
-    if (pads.recordState.load(std::memory_order_acquire) == SamplePads::recordRunning)
-        source = engine.routing.resolveRecordingSource(pads.recordSource.load(std::memory_order_relaxed));
+    if (pads.getRecordState() == SamplePads::recordRunning)
+        source = engine.routing.resolveRecordingSource(pads.getRecordSource());
     pads.captureRecording(source.left, source.right, numSamples);
 }
 

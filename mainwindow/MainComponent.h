@@ -30,6 +30,7 @@
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "jamroom/client/ui/JamRoomController.h"
+#include "pads/ui/PadsController.h"
 #include "mainwindow/AppSession.h"
 #include "mainwindow/StripContainer.h"
 #include "player/PlayerModel.h"
@@ -106,7 +107,8 @@ class MainComponent : public juce::Component,
                       private MixerModel::Listener,
                       private JamRoomController::Frame,
                       private WebRemoteHost::Frame,
-                      private DocksController::Frame
+                      private DocksController::Frame,
+                      private PadsController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -156,9 +158,11 @@ public:
     /** Shows the pads where they live: the listing while pinned, else the pad window. */
     void showSamplePads();
     /** The pad listing beside the master; null until first shown. */
-    PadDock* getPadDock() const noexcept { return padDock.get(); }
-    bool arePadsPinned() const noexcept { return padsPinned; }
-    PadWindow* getPadWindow() const noexcept { return padWindow.get(); }
+    PadDock* getPadDock() const noexcept { return padsController.dock(); }
+    bool arePadsPinned() const noexcept { return padsController.isPinned(); }
+    PadWindow* getPadWindow() const noexcept { return padsController.window(); }
+    /** The pad window, the pad listing and the kit's settings. */
+    PadsController& padsControl() noexcept { return padsController; }
 
     /** Sets a settings key and writes the file at once. */
     void saveSetting(const juce::String& key, const juce::var& value);
@@ -1274,14 +1278,12 @@ private:
     void timerCallback() override;
     /** Reads the settings of the start, in their order. */
     void loadStartSettings();
-    /** The pad kit of the settings ("samplePads"), the recording folder and format of pad recordings. */
+    /** The Pads button, then the pads' settings: the kit ("samplePads"), the recording folder and format. */
     void loadPadSettings();
-    /** Every tick: releases retired pad samples; once a second stores a changed kit in the settings. */
+    /** The pads' share of the tick (`PadsController::tick`). */
     void padTick(int n);
     /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */
     void showPadEditorWindow();
-    /** The kit as last read from or written to the settings, as one-line JSON. */
-    juce::String savedPadKit;
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice();
     /** Reads the clock port, the MIDI ports switched off and the strip layout of the settings. */
@@ -1558,17 +1560,24 @@ private:
     /** The Setup menu's jam-room item: "Veyra", ticked while its tab is shown. */
     void addVeyraMenuItems(juce::PopupMenu& menu);
     bool handleVeyraMenuItem(int itemId);
-    /** The floating pad window, made on first use; it goes before the engine whose pads it shows. */
-    std::unique_ptr<PadWindow> padWindow;
-    /** The pad window's zoom, kept as "padWinScale". */
-    float padWindowScale = 1.0f;
-    /** The pad listing beside the master, made on first show; it goes before the engine too. */
-    std::unique_ptr<PadDock> padDock;
-    bool padsPinned = false, padDockShown = false;
+    // The pads' way into this window (MainComponentPadDock.cpp).
+    juce::Component& padsFrameComponent() override { return *this; }
+    juce::PropertiesFile* padsSettings() override { return settingsFile(); }
+    void savePadsSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
+    void storePadsSetting(const juce::String& key, const juce::var& value) override
+    {
+        storeSetting(key, value);
+    }
+    void placePadDock(PadDock* dock) override;
+    std::vector<KeyOption> padRecordSources() override;
+    /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
+        show. */
+    PadsController padsController{engine.samplePads(), *this};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
-    /** Installs the pads' list of recording sources: every channel and every bus the mixer feeds. */
-    void installPadRecordSources();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

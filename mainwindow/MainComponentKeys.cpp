@@ -256,8 +256,8 @@ void MainComponent::registerLearnTargets()
                                 if (n >= 1 && n <= (int) m.scenes.size())
                                     m.recallScene(n - 1);
                             }));
-    add({"app/padStop"}, onPress([](MainComponent& m, const juce::String&)
-                                 { m.engine.samplePads().stopAllPending.exchange(true); }));
+    add({"app/padStop"},
+        onPress([](MainComponent& m, const juce::String&) { m.engine.samplePads().stopAll(); }));
     add({"app/ducking"}, onPress(
                              [](MainComponent& m, const juce::String&)
                              {
@@ -437,7 +437,7 @@ void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
         if (const int pad = padOfGainControl(control); pad >= 0)
         {
             auto& pads = engine.samplePads();
-            const float now = pads.pads[(size_t) pad].gainDb;
+            const float now = pads.pad(pad).gainDb;
             pads.setPadGainDb(pad, steps == 0 ? 0.0f : juce::jlimit(-96.0f, 6.0f, now + (float) steps));
         }
         return;
@@ -520,7 +520,7 @@ void MainComponent::installKeyHooks()
             auto* main = weak.getComponent();
             if (main == nullptr || pad < 0 || pad >= SamplePads::numPads)
                 return juce::String();
-            const int code = main->engine.samplePads().pads[(size_t) pad].key;
+            const int code = main->engine.samplePads().pad(pad).key;
             return code != 0 ? juce::KeyPress(code).getTextDescription() : juce::String();
         },
         [weak = Weak(this)](int pad, const juce::String& keyText)
@@ -531,12 +531,8 @@ void MainComponent::installKeyHooks()
             int code = keyText.isEmpty() ? 0 : juce::KeyPress::createFromDescription(keyText).getKeyCode();
             if (code >= 'a' && code <= 'z')
                 code -= 'a' - 'A';
-            auto& pads = main->engine.samplePads().pads;
-            if (code != 0)
-                for (auto& other : pads)
-                    if (other.key == code)
-                        other.key = 0;
-            pads[(size_t) pad].key = code;
+            // The model moves a key another pad held to this one.
+            main->engine.samplePads().setPadKey(pad, code);
         });
 
     const auto commandFor = [weak = Weak(this)](const juce::KeyPress& key)
@@ -557,7 +553,7 @@ void MainComponent::installKeyHooks()
         if (main == nullptr || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
             return juce::String();
         const auto upper = [](int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
-        for (const auto& pad : main->engine.samplePads().pads)
+        for (const auto& pad : main->engine.samplePads().allPads())
             if (pad.key != 0 && upper(pad.key) == upper(key.getKeyCode()))
                 return Lang::tr("Sample Pad key");
         return juce::String();

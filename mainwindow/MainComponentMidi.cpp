@@ -30,8 +30,8 @@ std::vector<MidiRouter::Route> MainComponent::wantedMidiRoutes()
 
     auto& pads = engine.samplePads();
     MidiRouter::Route padRoute;
-    padRoute.port = pads.midiPort.isNotEmpty() ? pads.midiPort : juce::String(MidiRouter::anyPort);
-    padRoute.channel = juce::jlimit(0, 16, pads.midiChannel.load());
+    padRoute.port = pads.getMidiPort().isNotEmpty() ? pads.getMidiPort() : juce::String(MidiRouter::anyPort);
+    padRoute.channel = juce::jlimit(0, 16, pads.getMidiChannel());
     padRoute.callback = [this](const juce::MidiMessage& m) { handlePadMidi(m); };
     wanted.push_back(std::move(padRoute));
 
@@ -70,9 +70,9 @@ void MainComponent::reconcileMidiInputs()
 void MainComponent::handlePadMidi(const juce::MidiMessage& message) noexcept
 {
     auto& kit = engine.samplePads();
-    const int learned = kit.learnCount.load();
+    const int learned = kit.getLearnCount();
     PadMidi::handleMessage(kit, message);
-    if (kit.learnCount.load() != learned)
+    if (kit.getLearnCount() != learned)
         MixerUndo::noteUserEdit();
 }
 

@@ -23,13 +23,13 @@ juce::uint64 outsideFingerprint(double tempo, const SamplePads& kit)
         return b;
     };
     mix(bitsOf(tempo));
-    mix((juce::uint64) kit.midiPort.hashCode64());
-    mix((juce::uint64) kit.midiChannel.load());
-    mix((juce::uint64) kit.velocity.load() + 2u * (juce::uint64) kit.normalize.load());
-    mix(bitsOf(kit.masterGainDb));
-    mix((juce::uint64)(juce::uint32) kit.stopNote.load() ^
-        ((juce::uint64)(juce::uint32) kit.stopCc.load() << 32));
-    for (const auto& pad : kit.pads)
+    mix((juce::uint64) kit.getMidiPort().hashCode64());
+    mix((juce::uint64) kit.getMidiChannel());
+    mix((juce::uint64) kit.isVelocitySensitive() + 2u * (juce::uint64) kit.isNormalizing());
+    mix(bitsOf(kit.getMasterGainDb()));
+    mix((juce::uint64)(juce::uint32) kit.getStopNote() ^
+        ((juce::uint64)(juce::uint32) kit.getStopCc() << 32));
+    for (const auto& pad : kit.allPads())
     {
         mix((juce::uint64) pad.path.hashCode64());
         mix((juce::uint64) pad.name.hashCode64());

@@ -114,10 +114,10 @@ juce::var MainComponent::captureUiLayout()
     flag("meterDocked", meterDocked);
     flag("meterDockShown", meterDocked && dockedMeterStrip != nullptr);
     set("meterDockHeight", meterDockHeight);
-    flag("padsPinned", padsPinned);
-    flag("padDockShown", padDockShown);
+    flag("padsPinned", padsController.isPinned());
+    flag("padDockShown", padsController.isDockShown());
     set("padDockWidth", padDockWidth);
-    set("padWinScale", padWindowScale);
+    set("padWinScale", padsController.windowScale());
     flag("rightBarCollapsed", rightBarCollapsed);
     set("rightBarPage", rightBar.getPage());
     set("rightBarSplit0", rightBar.getSplit(0));
@@ -151,11 +151,11 @@ juce::var MainComponent::captureWindowSet()
     record->setProperty("chDock", channelsDocked);
     record->setProperty("mDock", meterDocked);
     record->setProperty("vPin", visPinned);
-    record->setProperty("pPin", padsPinned);
+    record->setProperty("pPin", padsController.isPinned());
     record->setProperty("channels", shownBounds(channelsWindow.get()));
     record->setProperty("meters", shownBounds(meterStripWindow.get()));
     record->setProperty("media", shownBounds(recorderWindow.get()));
-    record->setProperty("pads", shownBounds(padWindow.get()));
+    record->setProperty("pads", shownBounds(padsController.window()));
     record->setProperty("vis", shownBounds(visualiserWindow.get()));
     record->setProperty("keys", shownBounds(keyCommandsWindow.get()));
     record->setProperty("hw", shownBounds(hardwareWindow.get()));
@@ -220,7 +220,7 @@ void MainComponent::applyWindowSet(const juce::var& set)
             setMeterDocked(d);
         if (const bool d = truth("vPin", visPinned); d != visPinned)
             setVisualiserPinned(d);
-        if (const bool d = truth("pPin", padsPinned); d != padsPinned)
+        if (const bool d = truth("pPin", padsController.isPinned()); d != padsController.isPinned())
             setPadsPinned(d);
         applyMainBounds(set);
     }
@@ -241,9 +241,9 @@ void MainComponent::applyWindowSet(const juce::var& set)
         restoreWindowBounds(
             set, "vis", [this]() -> juce::DocumentWindow* { return visualiserWindow.get(); },
             [this] { showVisualiser(); });
-    if (!padsPinned)
+    if (!padsController.isPinned())
         restoreWindowBounds(
-            set, "pads", [this]() -> juce::DocumentWindow* { return padWindow.get(); },
+            set, "pads", [this]() -> juce::DocumentWindow* { return padsController.window(); },
             [this] { showSamplePads(); });
     restoreWindowBounds(
         set, "media", [this]() -> juce::DocumentWindow* { return recorderWindow.get(); },
@@ -362,7 +362,7 @@ void MainComponent::applyUiLayout(const juce::var& set)
 
     // The docks' sizes and folds with their dividers; the pins beside them are the panels' hosting.
     docks.applyStoredDocks(read);
-    padsPinned = read.flag("padsPinned", false);
+    padsController.restorePinned(read.flag("padsPinned", false));
     for (int index = 0; index < 2; ++index)
     {
         const auto key = "rightBarSplit" + juce::String(index);
@@ -383,10 +383,10 @@ void MainComponent::applyUiLayout(const juce::var& set)
             showRecorder(true);
         setMediaPinned(!rightBar.mediaPinned);
     }
-    if (padsPinned)
+    if (padsController.isPinned())
     {
-        if (padWindow != nullptr)
-            padWindow->setVisible(false);
+        if (auto* window = padsController.window())
+            window->setVisible(false);
         if (read.flag("padDockShown", false))
             showPadDock(true);
     }

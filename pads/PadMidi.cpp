@@ -23,6 +23,8 @@ void PadMidi::handleMessage(SamplePads& model, const juce::MidiMessage& message)
             (isNote ? model.pads[(size_t) target].note : model.pads[(size_t) target].cc).exchange(number);
         model.learnTarget.exchange(SamplePads::noLearn);
         model.learnCount.fetch_add(1);
+        // This thread never calls the views: the message thread sends the change.
+        model.changePending.store(true);
         return;
     }
 

@@ -4,7 +4,7 @@
 
 PadState PadState::of(const SamplePads& pads, int index)
 {
-    const auto& pad = pads.pads[(size_t) index];
+    const auto& pad = pads.pad(index);
     PadState state;
     state.loaded = pad.sample.load() != nullptr;
     state.playing = pad.playing.load();

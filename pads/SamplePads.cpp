@@ -5,6 +5,7 @@
 #include <new>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 SamplePads::SamplePads()
 {
@@ -27,12 +28,6 @@ juce::String SamplePads::padLabel(int index)
 {
     const int bank = juce::jlimit(0, 3, index / 16);
     return juce::String::charToString((juce::juce_wchar)('A' + bank)) + juce::String(index % 16 + 1);
-}
-
-void SamplePads::notify() const
-{
-    if (onChange)
-        onChange();
 }
 
 void SamplePads::emptyPad(Pad& pad)
@@ -75,13 +70,14 @@ void SamplePads::swapPads(int a, int b)
     notify();
 }
 
-void SamplePads::clearKeys() noexcept
+void SamplePads::clearKeys()
 {
     for (auto& pad : pads)
         pad.key = 0;
+    notify();
 }
 
-void SamplePads::setPadGainDb(int pad, float db) noexcept
+void SamplePads::setPadGainDb(int pad, float db)
 {
     if (pad < 0 || pad >= numPads)
         return;
@@ -91,13 +87,14 @@ void SamplePads::setPadGainDb(int pad, float db) noexcept
     notify();
 }
 
-void SamplePads::setMasterGainDb(float db) noexcept
+void SamplePads::setMasterGainDb(float db)
 {
     masterGainDb = std::isnan(db) ? -96.0f : juce::jlimit(-96.0f, 6.0f, db);
     masterGain.exchange(linearGain(masterGainDb));
+    notify();
 }
 
-void SamplePads::setTrim(int pad, float start, float end) noexcept
+void SamplePads::setTrim(int pad, float start, float end)
 {
     if (pad < 0 || pad >= numPads)
         return;
@@ -342,4 +339,179 @@ void SamplePads::captureRecording(const float* left, const float* right, int num
     }
     if (pos + numSamples >= capacity)
         recordState.store(recordCaptured);
+}
+
+void SamplePads::addListener(Listener* listener)
+{
+    listeners.add(listener);
+}
+
+void SamplePads::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+void SamplePads::notify()
+{
+    if (holdingChanges)
+        return;
+    // A MIDI input thread may finish a learn: its change waits for the message thread.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        mm != nullptr && !mm->isThisTheMessageThread())
+    {
+        changePending.store(true);
+        return;
+    }
+    changePending.store(false);
+    callListeners();
+}
+
+void SamplePads::deliverPendingChange()
+{
+    if (changePending.exchange(false))
+        callListeners();
+}
+
+// The framework's listener list links an iterator on the stack into the list while it calls and unlinks it
+// in the iterator's destructor; once inlined here, GCC sees the link but not the unlink and warns of a
+// dangling pointer that never dangles.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+void SamplePads::callListeners()
+{
+    listeners.call([](Listener& l) { l.padsChanged(); });
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace
+{
+/** A MIDI note or controller number, or -1 for none. */
+int midiNumberOrNone(int number) noexcept
+{
+    return number >= 0 && number <= 127 ? number : -1;
+}
+} // namespace
+
+void SamplePads::setPadName(int pad, const juce::String& name)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    pads[(size_t) pad].name = name;
+    notify();
+}
+
+void SamplePads::setPadNote(int pad, int note)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    pads[(size_t) pad].note.store(midiNumberOrNone(note));
+    notify();
+}
+
+void SamplePads::setPadCc(int pad, int cc)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    pads[(size_t) pad].cc.store(midiNumberOrNone(cc));
+    notify();
+}
+
+void SamplePads::setPadChoke(int pad, int group)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    pads[(size_t) pad].choke.store(juce::jlimit(0, 8, group));
+    notify();
+}
+
+void SamplePads::setPadColour(int pad, int colour)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    pads[(size_t) pad].colour = colour >= 0 && colour < 8 ? colour : -1;
+    notify();
+}
+
+void SamplePads::setPadKey(int pad, int keyCode)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    const int code = juce::jmax(0, keyCode);
+    if (code != 0)
+        for (auto& other : pads)
+            if (other.key == code)
+                other.key = 0;
+    pads[(size_t) pad].key = code;
+    notify();
+}
+
+void SamplePads::setNormalize(bool on)
+{
+    if (normalize.exchange(on) != on)
+        notify();
+}
+
+void SamplePads::setVelocitySensitive(bool on)
+{
+    if (velocity.exchange(on) != on)
+        notify();
+}
+
+void SamplePads::setMidiPort(const juce::String& portId)
+{
+    const auto port = portId.isEmpty() ? juce::String("*") : portId;
+    if (port == midiPort)
+        return;
+    midiPort = port;
+    notify();
+}
+
+void SamplePads::setMidiChannel(int channel)
+{
+    midiChannel.store(channel >= 1 && channel <= 16 ? channel : 0);
+    notify();
+}
+
+void SamplePads::setStopNote(int note)
+{
+    // Only a change is told: clearing the stop note and controller together is one change.
+    const int number = midiNumberOrNone(note);
+    if (stopNote.exchange(number) != number)
+        notify();
+}
+
+void SamplePads::setStopCc(int cc)
+{
+    const int number = midiNumberOrNone(cc);
+    if (stopCc.exchange(number) != number)
+        notify();
+}
+
+void SamplePads::setLearnTarget(int target)
+{
+    learnTarget.store(target == learnStopKey || (target >= 0 && target < numPads) ? target : noLearn);
+    notify();
+}
+
+bool SamplePads::requestRecordStop() noexcept
+{
+    int running = recordRunning;
+    return recordState.compare_exchange_strong(running, recordStopRequested);
+}
+
+void SamplePads::setRecordSourceChoice(int choice)
+{
+    if (choice == recordSourceChoice)
+        return;
+    recordSourceChoice = juce::jmax(0, choice);
+    notify();
+}
+
+std::vector<KeyOption> SamplePads::recordSources() const
+{
+    return recordSourceList ? recordSourceList() : std::vector<KeyOption>();
 }

@@ -11,6 +11,12 @@
 
 #include "effects/framework/InsertEffect.h"
 
+class SamplePads;
+namespace PadMidi
+{
+void handleMessage(SamplePads& model, const juce::MidiMessage& message) noexcept;
+}
+
 /** A decoded pad sample: both channels (the right a copy of the left for a mono file), its rate and
     length, and the gain that brings its peak to 0.891. Never changed once published to a pad. */
 struct PadSample
@@ -58,6 +64,7 @@ public:
         recordCaptured = 3
     };
 
+    /** One pad. The views read it through `pad`; only the model's operations and its audio step write it. */
     struct Pad
     {
         /** The sample the audio thread plays; null = the pad is empty. */
@@ -114,9 +121,9 @@ public:
     juce::var toVar() const;
     /** Replaces the kit state with a kit value (an object, or an older bare array of pads). Samples whose
         path is unchanged stay, others are decoded; a missing file leaves its pad silent but keeps its
-        path. Gains and trims are limited to what the views can set. Does not notify. Thread: message. */
+        path. Gains and trims are limited to what the views can set. Notifies once. Thread: message. */
     void fromVar(const juce::var& kit);
-    /** An empty kit: default settings, every pad empty and without a note. Thread: message. */
+    /** An empty kit: default settings, every pad empty and without a note. Notifies once. Thread: message. */
     void reset();
     /** Writes the kit as a JSON kit file (line feeds only), with copies of the samples in the folder
         "<kit name> Samples" beside it when asked; the model keeps its absolute paths. Thread: message. */
@@ -133,21 +140,24 @@ public:
     /** Decodes at most 120 seconds of a file onto a pad (name, path and played part with it); gain, MIDI,
         choke group, key and colour stay. Notifies on success. Thread: message. */
     bool loadSample(int pad, const juce::File& file);
+    /** Puts a sample already decoded from a file on a pad, as `loadSample` does once it has decoded it:
+        name, path and the whole sample played; a null sample changes nothing. Notifies. Thread: message. */
+    void placeSample(int pad, std::shared_ptr<const PadSample> sample, const juce::File& file);
     /** Trims the played part to the audible part of the sample (-50 dBFS), with 5 ms before and 30 ms
         after. Thread: message. */
     void autoTrim(int pad);
     /** Renames the pad's file on disk in its folder (its extension kept) and every pad that uses it.
         Thread: message. */
     bool renameSampleFile(int pad, const juce::String& newName, juce::String& error);
-    /** Sets every pad's computer key to none. Thread: message. */
-    void clearKeys() noexcept;
+    /** Sets every pad's computer key to none. Notifies. Thread: message. */
+    void clearKeys();
     /** Sets a pad's gain as given; the linear gain is 0 at -95.9 dB or below. Notifies. Thread: message. */
-    void setPadGainDb(int pad, float db) noexcept;
-    /** Sets the kit's master gain, limited to -96..+6 dB. Thread: message. */
-    void setMasterGainDb(float db) noexcept;
+    void setPadGainDb(int pad, float db);
+    /** Sets the kit's master gain, limited to -96..+6 dB. Notifies. Thread: message. */
+    void setMasterGainDb(float db);
     /** Sets the played part of a pad: start 0..0.999, end at least 0.001 after it and at most 1.
         Notifies. Thread: message. */
-    void setTrim(int pad, float start, float end) noexcept;
+    void setTrim(int pad, float start, float end);
     /** Queues a trigger for the next block, the velocity limited to 0.01..1; a later trigger before that
         block replaces it. Thread: any. */
     void trigger(int pad, float velocity) noexcept;
@@ -184,22 +194,148 @@ public:
         buffers are full or a stop was requested. Thread: audio (no locks, no allocation). */
     void captureRecording(const float* left, const float* right, int numSamples) noexcept;
 
+    /** Told of the changes the operations above and below say they notify. Thread: message. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void padsChanged() = 0;
+    };
+    /** A view registers here to be called back on every change, whoever made it; it removes itself before
+        it goes. Thread: message. */
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+    /** Sends the change message that a change made off the message thread (a MIDI learn) left waiting.
+        The owner's timer calls it. Thread: message. */
+    void deliverPendingChange();
+
+    /** One pad as the views and the audio thread read it; index limited to 0..63. Thread: any. */
+    const Pad& pad(int index) const noexcept { return pads[(size_t) juce::jlimit(0, numPads - 1, index)]; }
+    /** The 64 pads in order, for views that walk them all. Thread: any. */
+    const std::array<Pad, numPads>& allPads() const noexcept { return pads; }
+
+    /** Sets the name a pad shows; its file keeps its own name. Notifies. Thread: message. */
+    void setPadName(int pad, const juce::String& name);
+    /** Sets a pad's MIDI note, 0..127, or -1 for none (other values are none). Notifies. Thread: message. */
+    void setPadNote(int pad, int note);
+    /** Sets a pad's MIDI controller, 0..127, or -1 for none. Notifies. Thread: message. */
+    void setPadCc(int pad, int cc);
+    /** Sets a pad's choke group, limited to 0 (none) .. 8. Notifies. Thread: message. */
+    void setPadChoke(int pad, int group);
+    /** Sets a pad's colour: an index into the pad menu's eight colours, or -1 for the bank position's
+        default; other values are the default. Notifies. Thread: message. */
+    void setPadColour(int pad, int colour);
+    /** Gives a pad a computer key (a key code, 0 for none); the key leaves any other pad that held it, as a
+        key plays one pad at most. Notifies. Thread: message. */
+    void setPadKey(int pad, int keyCode);
+    /** Asks the audio thread to stop every pad voice at its next block. Thread: any. */
+    void stopAll() noexcept { stopAllPending.exchange(true); }
+    /** A stop asked for and not yet carried out by a block. Thread: any. */
+    bool isStopPending() const noexcept { return stopAllPending.load(); }
+
+    /** Whether samples play normalised to 0.891. Notifies on a change. Thread: message. */
+    void setNormalize(bool on);
+    bool isNormalizing() const noexcept { return normalize.load(); }
+    /** Whether MIDI velocity (or the controller value) sets the level. Notifies on a change.
+        Thread: message. */
+    void setVelocitySensitive(bool on);
+    bool isVelocitySensitive() const noexcept { return velocity.load(); }
+    /** The kit's MIDI input port identifier; "*" = every port, an empty text is every port too.
+        Notifies on a change. Thread: message. */
+    void setMidiPort(const juce::String& portId);
+    const juce::String& getMidiPort() const noexcept { return midiPort; }
+    /** 0 = every MIDI channel, 1..16 = only that one; other values are every channel. Notifies.
+        Thread: message. */
+    void setMidiChannel(int channel);
+    int getMidiChannel() const noexcept { return midiChannel.load(); }
+    /** The note and the controller that stop every pad, 0..127 or -1 = none. Notifies. Thread: message. */
+    void setStopNote(int note);
+    void setStopCc(int cc);
+    int getStopNote() const noexcept { return stopNote.load(); }
+    int getStopCc() const noexcept { return stopCc.load(); }
+    float getMasterGainDb() const noexcept { return masterGainDb; }
+    /** The master gain the audio thread moves to. Thread: any. */
+    float getMasterGainLinear() const noexcept { return masterGain.load(); }
+
+    /** The slot the next note or controller is learned into. */
+    static constexpr int noLearn = -1, learnStopKey = 1000;
+    /** Learns the next note or controller into a pad 0..63 or the stop key (learnStopKey); any other
+        value learns nothing. Notifies. Thread: message. */
+    void setLearnTarget(int target);
+    int getLearnTarget() const noexcept { return learnTarget.load(); }
+    /** Counts finished learns, so a view sees one happen. Thread: any. */
+    int getLearnCount() const noexcept { return learnCount.load(); }
+
+    int getRecordState() const noexcept { return recordState.load(std::memory_order_acquire); }
+    int getRecordSource() const noexcept { return recordSource.load(std::memory_order_relaxed); }
+    /** Frames captured so far by the running recording. Thread: any. */
+    int getRecordPosition() const noexcept { return recordPos.load(); }
+    int getRecordPad() const noexcept { return recordPad; }
+    /** Frames the running or last recording can hold, and its capture buffers. Thread: message, outside a
+        running recording. */
+    int getRecordCapacity() const noexcept { return recordCapacity; }
+    const std::vector<float>& recordedLeft() const noexcept { return recordLeft; }
+    const std::vector<float>& recordedRight() const noexcept { return recordRight; }
+    /** Asks a running recording to stop; the next block finishes it. False when none runs.
+        Thread: message. */
+    bool requestRecordStop() noexcept;
+    /** The source chosen in the views, as source id + 1; 0 = none. Kept here so every view shows it.
+        Notifies on a change. Thread: message. */
+    void setRecordSourceChoice(int choice);
+    int getRecordSourceChoice() const noexcept { return recordSourceChoice; }
+    /** The sources a recording can take, asked of the owner's list; never called by the audio thread. */
+    // clang-format off
+    void setRecordSourceList(std::function<std::vector<KeyOption>()> list) { recordSourceList = std::move(list); } // clang-format on
+    bool hasRecordSources() const noexcept { return recordSourceList != nullptr; }
+    std::vector<KeyOption> recordSources() const;
+    /** Pad recordings are written here ("Recording" of the shared music folder); set by the owner. */
+    void setRecordingFolder(const juce::File& folder) { recordingFolder = folder; }
+    const juce::File& getRecordingFolder() const noexcept { return recordingFolder; }
+    /** Pad recordings as 32-bit float WAV (else 24-bit), from the "rec32Float" setting. Thread: any. */
+    void setRecord32Float(bool on) noexcept { record32Float.store(on); }
+    bool isRecord32Float() const noexcept { return record32Float.load(); }
+
+    /** The readers pad samples are decoded with: the framework's basic formats. */
+    const juce::AudioFormatManager& formatManager() const noexcept { return formats; }
+
+    /** Replaces the millisecond clock of the retired list (tests do). Thread: message, before any use. */
+    void setRetireClock(juce::uint32 (*clock)()) noexcept { millisecondClock = clock; }
+    /** Replaces the millisecond clock of the controllers' retrigger guard (tests do). Thread: message,
+        before any MIDI input runs. */
+    void setControllerClock(juce::uint32 (*clock)()) noexcept { midiClock = clock; }
+
+private:
+    struct RetiredSample
+    {
+        std::shared_ptr<const PadSample> sample;
+        juce::uint32 retiredAt = 0;
+    };
+
+    static float linearGain(float db) noexcept;
+    /** Calls the listeners on the message thread; elsewhere leaves the change for `deliverPendingChange`.
+        Never called by the audio thread. */
+    void notify();
+    void callListeners();
+    void emptyPad(Pad& pad);
+    std::shared_ptr<const PadSample> decode(const juce::File& file);
+    static void cut(Pad& pad) noexcept;
+    /** A stored trim as a fraction the voice can use: 0..1, 0 for a value that is not a number. */
+    static double unitFraction(float value) noexcept;
+    /** Frames the voice may read: the stated length, never beyond the data. */
+    static int playableFrames(const PadSample& s) noexcept;
+    void renderVoice(Pad& pad, float* left, float* right, int numSamples, double engineRate) noexcept;
+
+    friend void PadMidi::handleMessage(SamplePads& model, const juce::MidiMessage& message) noexcept;
+    friend struct SamplePadsProbe;
+
     std::atomic<bool> normalize{true};
     std::atomic<bool> velocity{true};
     std::atomic<bool> stopAllPending{false};
-
-    /** The kit's MIDI input port identifier; "*" = every port. Thread: message. */
     juce::String midiPort{"*"};
-    /** 0 = every MIDI channel, 1..16 = only that one. */
     std::atomic<int> midiChannel{0};
-    /** The note and the controller that stop every pad; -1 = none. */
     std::atomic<int> stopNote{-1};
     std::atomic<int> stopCc{-1};
-    /** The slot the next note or controller is learned into. */
-    static constexpr int noLearn = -1, learnStopKey = 1000;
-    /** noLearn, a pad 0..63 or learnStopKey; any other value learns nothing. */
     std::atomic<int> learnTarget{noLearn};
-    /** Counts finished learns, so the pad panel sees one happen. */
     std::atomic<int> learnCount{0};
     /** Per controller: the millisecond counter of its last accepted trigger, 0 for never. Written by
         every MIDI input thread that delivers to the pads. Thread: any. */
@@ -211,18 +347,16 @@ public:
     int recordCapacity = 0;
     std::vector<float> recordLeft, recordRight;
     int recordPad = 0;
-    /** The source chosen in the views, as source id + 1; 0 = none. Shared so every view shows it. */
     int recordSourceChoice = 0;
-    /** The sources a recording can take; installed by the pad window, never called by the model. */
     std::function<std::vector<KeyOption>()> recordSourceList;
-    /** Pad recordings are written here ("Recording" of the shared music folder); set by the owner. */
     juce::File recordingFolder;
-    /** Pad recordings as 32-bit float WAV (else 24-bit), from the "rec32Float" setting. */
     std::atomic<bool> record32Float{true};
 
-    /** Called after the changes the operations above say they notify; empty = nobody listens. */
-    std::function<void()> onChange;
-    /** The readers pad samples are decoded with: the framework's basic formats. */
+    juce::ListenerList<Listener> listeners;
+    /** A change made off the message thread waits here for `deliverPendingChange`. */
+    std::atomic<bool> changePending{false};
+    /** Set while a kit is applied, so its many changes make one message. */
+    bool holdingChanges = false;
     juce::AudioFormatManager formats;
 
     std::array<Pad, numPads> pads;
@@ -232,28 +366,8 @@ public:
     /** The master gain the block applied last. Audio thread only. */
     float masterGainNow = 1.0f;
 
-    /** The millisecond clock of the retired list (replaceable by tests). */
     juce::uint32 (*millisecondClock)() = &juce::Time::getMillisecondCounter;
-    /** The millisecond clock of the controllers' retrigger guard (replaceable by tests). */
     juce::uint32 (*midiClock)() = &juce::Time::getMillisecondCounter;
-
-private:
-    struct RetiredSample
-    {
-        std::shared_ptr<const PadSample> sample;
-        juce::uint32 retiredAt = 0;
-    };
-
-    static float linearGain(float db) noexcept;
-    void notify() const;
-    void emptyPad(Pad& pad);
-    std::shared_ptr<const PadSample> decode(const juce::File& file);
-    static void cut(Pad& pad) noexcept;
-    /** A stored trim as a fraction the voice can use: 0..1, 0 for a value that is not a number. */
-    static double unitFraction(float value) noexcept;
-    /** Frames the voice may read: the stated length, never beyond the data. */
-    static int playableFrames(const PadSample& s) noexcept;
-    void renderVoice(Pad& pad, float* left, float* right, int numSamples, double engineRate) noexcept;
 
     std::atomic<double> sampleRate{48000.0};
     std::vector<RetiredSample> retired;

@@ -107,9 +107,8 @@ juce::var SamplePads::toVar() const
 
 void SamplePads::fromVar(const juce::var& kit)
 {
-    // Applying a kit tells nobody per pad: the caller refreshes once.
-    auto listener = std::move(onChange);
-    onChange = nullptr;
+    // Applying a kit tells the views once, at the end, not once per pad.
+    holdingChanges = true;
 
     const juce::Array<juce::var>* list = kit.isArray() ? kit.getArray() : kit["pads"].getArray();
     const bool settings = kit.isObject();
@@ -183,7 +182,8 @@ void SamplePads::fromVar(const juce::var& kit)
                 pad.note.exchange(n);
         }
     }
-    onChange = std::move(listener);
+    holdingChanges = false;
+    notify();
 }
 
 void SamplePads::reset()
@@ -285,6 +285,5 @@ bool SamplePads::loadKit(const juce::File& kitFile, juce::String& error)
             entry.getDynamicObject()->setProperty("path", candidate.getFullPathName());
     }
     fromVar(kit);
-    notify();
     return true;
 }

@@ -92,6 +92,14 @@ bool SamplePads::loadSample(int pad, const juce::File& file)
     auto sample = decode(file);
     if (sample == nullptr)
         return false;
+    placeSample(pad, std::move(sample), file);
+    return true;
+}
+
+void SamplePads::placeSample(int pad, std::shared_ptr<const PadSample> sample, const juce::File& file)
+{
+    if (pad < 0 || pad >= numPads || sample == nullptr)
+        return;
     auto& p = pads[(size_t) pad];
     p.name = file.getFileNameWithoutExtension();
     p.path = file.getFullPathName();
@@ -99,7 +107,6 @@ bool SamplePads::loadSample(int pad, const juce::File& file)
     p.end.exchange(1.0f);
     swapSample(pad, std::move(sample));
     notify();
-    return true;
 }
 
 void SamplePads::autoTrim(int pad)

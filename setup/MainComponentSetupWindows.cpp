@@ -252,7 +252,7 @@ void MainComponent::showRecordingSetup()
         };
         host.setFloat32 = [this](bool asFloat)
         {
-            engine.samplePads().record32Float.store(asFloat);
+            engine.samplePads().setRecord32Float(asFloat);
             saveSetting("rec32Float", asFloat);
         };
         host.maxMinutesChoices = recorderMaxMinutesChoices;

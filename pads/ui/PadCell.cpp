@@ -34,7 +34,7 @@ juce::Colour padColour(int colourIndex)
 
 juce::Colour padDisplayColour(const SamplePads& pads, int index)
 {
-    const int own = pads.pads[(size_t) juce::jlimit(0, SamplePads::numPads - 1, index)].colour;
+    const int own = pads.pad(juce::jlimit(0, SamplePads::numPads - 1, index)).colour;
     return padColour(own >= 0 && own < 8 ? own : positionColours[index % 16]);
 }
 
@@ -195,26 +195,26 @@ PadCell::~PadCell() = default;
 
 bool PadCell::hasSample() const noexcept
 {
-    return pads.pads[(size_t) index].sample.load() != nullptr;
+    return pads.pad(index).sample.load() != nullptr;
 }
 
 void PadCell::refreshGain()
 {
     settingGain = true;
-    gainKnob.setValue(pads.pads[(size_t) index].gainDb);
+    gainKnob.setValue(pads.pad(index).gainDb);
     settingGain = false;
     repaint();
 }
 
 void PadCell::refreshGainIfChanged()
 {
-    if (std::abs(gainKnob.getValue() - pads.pads[(size_t) index].gainDb) > 0.05f)
+    if (std::abs(gainKnob.getValue() - pads.pad(index).gainDb) > 0.05f)
         refreshGain();
 }
 
 void PadCell::updateAccessibleTexts()
 {
-    const auto& pad = pads.pads[(size_t) index];
+    const auto& pad = pads.pad(index);
     auto title = Lang::tr("Pad ") + SamplePads::padLabel(index);
     title << (hasSample() ? ", " + pad.name : juce::String(", empty"));
 
@@ -352,7 +352,7 @@ void PadCell::paint(juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) juce::jmax(0, getHeight());
     const auto c = padDisplayColour(pads, index);
     const bool loaded = hasSample();
-    const auto& pad = pads.pads[(size_t) index];
+    const auto& pad = pads.pad(index);
 
     if (loaded)
         paintCachedBody(g, c);
@@ -530,7 +530,8 @@ bool PadCell::isDroppable(const juce::String& path, bool& isFolder) const
     if (isFolder)
         return true;
     const auto ext = extensionOf(path);
-    return ext.isNotEmpty() && f.existsAsFile() && pads.formats.findFormatForFileExtension(ext) != nullptr;
+    return ext.isNotEmpty() && f.existsAsFile() &&
+           pads.formatManager().findFormatForFileExtension(ext) != nullptr;
 }
 
 bool PadCell::isInterestedInFileDrag(const juce::StringArray& files)

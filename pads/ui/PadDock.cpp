@@ -55,7 +55,7 @@ PadDock::PadDock(SamplePads& model, std::function<void()> pin, std::function<voi
     titleLabel.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(titleLabel);
 
-    stopButton.onClick = [this] { pads.stopAllPending.exchange(true); };
+    stopButton.onClick = [this] { pads.stopAll(); };
     stopButton.onRightClick = [this](const juce::MouseEvent&) { showStopLearnMenu(pads); };
     editorButton.onClick = [this]
     {
@@ -97,18 +97,10 @@ PadDock::PadDock(SamplePads& model, std::function<void()> pin, std::function<voi
         b->setColour(juce::TextButton::buttonOnColourId, b == &recButton ? Theme::muteRed : switchOnColour());
         addAndMakeVisible(*b);
     }
-    velButton.setToggleState(pads.velocity.load(), juce::dontSendNotification);
-    normButton.setToggleState(pads.normalize.load(), juce::dontSendNotification);
-    velButton.onClick = [this]
-    {
-        pads.velocity.exchange(velButton.getToggleState());
-        changed();
-    };
-    normButton.onClick = [this]
-    {
-        pads.normalize.exchange(normButton.getToggleState());
-        changed();
-    };
+    velButton.setToggleState(pads.isVelocitySensitive(), juce::dontSendNotification);
+    normButton.setToggleState(pads.isNormalizing(), juce::dontSendNotification);
+    velButton.onClick = [this] { pads.setVelocitySensitive(velButton.getToggleState()); };
+    normButton.onClick = [this] { pads.setNormalize(normButton.getToggleState()); };
     recButton.onClick = [this] { recClicked(); };
 
     recTimeLabel.setFont(juce::Font(13.0f));
@@ -128,13 +120,12 @@ PadDock::PadDock(SamplePads& model, std::function<void()> pin, std::function<voi
     masterKnob.setTitle(Lang::tr("Sample Pads master volume"));
     masterKnob.setTooltip(
         Lang::tr("Master volume of the Sample Pads (all pads together). Double-click = 0 dB."));
-    masterKnob.setValue(pads.masterGainDb);
+    masterKnob.setValue(pads.getMasterGainDb());
     masterKnob.onValueChange = [this](float db)
     {
         if (!knobEchoGuard)
         {
             pads.setMasterGainDb(db);
-            changed();
         }
         updateMasterLabel();
     };
@@ -152,11 +143,13 @@ PadDock::PadDock(SamplePads& model, std::function<void()> pin, std::function<voi
         content.addAndMakeVisible(*row);
         padRows[(size_t) i] = std::move(row);
     }
+    pads.addListener(this);
     startTimer(tickMs);
 }
 
 PadDock::~PadDock()
 {
+    pads.removeListener(this);
     stopTimer();
     sampleChooser.reset();
     kitChooser.reset();
@@ -166,12 +159,6 @@ PadDock::~PadDock()
     viewport.setViewedComponent(nullptr, false);
     for (auto& r : padRows)
         r.reset();
-}
-
-void PadDock::changed() const
-{
-    if (pads.onChange)
-        pads.onChange();
 }
 
 void PadDock::connectRow(PadListButton& r)
@@ -236,23 +223,28 @@ void PadDock::refresh()
         r->refresh();
     syncMasterKnob();
     updateMasterLabel();
-    velButton.setToggleState(pads.velocity.load(), juce::dontSendNotification);
-    normButton.setToggleState(pads.normalize.load(), juce::dontSendNotification);
+    velButton.setToggleState(pads.isVelocitySensitive(), juce::dontSendNotification);
+    normButton.setToggleState(pads.isNormalizing(), juce::dontSendNotification);
+}
+
+void PadDock::padsChanged()
+{
+    refresh();
 }
 
 void PadDock::syncMasterKnob()
 {
-    if (std::abs(masterKnob.getValue() - pads.masterGainDb) <= 0.05f)
+    if (std::abs(masterKnob.getValue() - pads.getMasterGainDb()) <= 0.05f)
         return;
     const bool was = knobEchoGuard;
     knobEchoGuard = true;
-    masterKnob.setValue(pads.masterGainDb);
+    masterKnob.setValue(pads.getMasterGainDb());
     knobEchoGuard = was;
 }
 
 void PadDock::updateMasterLabel()
 {
-    masterDbLabel.setText(PadReadouts::gainText(pads.masterGainDb), juce::dontSendNotification);
+    masterDbLabel.setText(PadReadouts::gainText(pads.getMasterGainDb()), juce::dontSendNotification);
 }
 
 void PadDock::scrollToRow(int pad)
@@ -269,7 +261,7 @@ void PadDock::recClicked()
 {
     if (recButton.getToggleState())
     {
-        if (pads.recordSourceChoice > 0)
+        if (pads.getRecordSourceChoice() > 0)
             startRecording();
         else
         {
@@ -278,8 +270,7 @@ void PadDock::recClicked()
         }
         return;
     }
-    int running = SamplePads::recordRunning;
-    pads.recordState.compare_exchange_strong(running, SamplePads::recordStopRequested);
+    pads.requestRecordStop();
 }
 
 void PadDock::startRecording()
@@ -289,13 +280,13 @@ void PadDock::startRecording()
     {
         target = 0;
         for (int i = 0; i < SamplePads::numPads; ++i)
-            if (pads.pads[(size_t) i].sample.load() == nullptr)
+            if (pads.pad(i).sample.load() == nullptr)
             {
                 target = i;
                 break;
             }
     }
-    if (pads.startPadRecording(target, pads.recordSourceChoice - 1))
+    if (pads.startPadRecording(target, pads.getRecordSourceChoice() - 1))
     {
         recButton.setToggleState(true, juce::dontSendNotification);
         A11y::announce(Lang::tr("Recording into pad ") + SamplePads::padLabel(target), false);
@@ -309,7 +300,7 @@ void PadDock::tick()
     for (int i = 0; i < SamplePads::numPads; ++i)
     {
         auto& r = *padRows[(size_t) i];
-        const bool playing = pads.pads[(size_t) i].playing.load();
+        const bool playing = pads.pad(i).playing.load();
         if (playing != r.playing)
         {
             r.playing = playing;
@@ -347,9 +338,8 @@ bool PadDock::keyPressed(const juce::KeyPress& key)
             r->awaitingKey = false;
             r->repaint();
         }
-    const auto outcome = PadMenus::takeLearnKey(pads, pad, key);
-    if (outcome == PadMenus::KeyLearnOutcome::cleared || outcome == PadMenus::KeyLearnOutcome::stored)
-        changed();
+    // A stored or cleared key reaches every view through the model.
+    PadMenus::takeLearnKey(pads, pad, key);
     refresh();
     return true;
 }
@@ -370,7 +360,7 @@ void PadDock::startKeyLearn(int pad)
 
 void PadDock::startMidiLearn(int pad)
 {
-    pads.learnTarget.store(pad);
+    pads.setLearnTarget(pad);
     A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(pad) +
                        Lang::tr(": play a MIDI note or move a controller"),
                    false);

@@ -8,18 +8,17 @@
 #include <set>
 
 #include "app/SmoothViewport.h"
+#include "pads/SamplePads.h"
 #include "pads/ui/PadCell.h"
 #include "pads/ui/PadListButton.h"
 #include "strip/SendLevelKnob.h"
-
-class SamplePads;
 
 /** The pads as one scrolling listing: a header of icon buttons (stop, editor, pin, hide, more), 64 rows
     from A1 to D16, and a footer that records a channel or bus into a pad and holds the kit's switches and
     master volume. It stands beside the master channel or inside the pad window; its owner fills the three
     actions. Rows are selected with clicks, Shift and Ctrl and reordered by dragging their grips.
     Thread: message */
-class PadDock : public juce::Component, private juce::Timer
+class PadDock : public juce::Component, private juce::Timer, private SamplePads::Listener
 {
 public:
     /** Carries the rows inside the viewport and lets the listing draw over them. */
@@ -114,7 +113,8 @@ public:
 
 private:
     void timerCallback() override { tick(); }
-    void changed() const;
+    /** A change from any view, the remote, a scene or MIDI learn: the pads are shown again at once. */
+    void padsChanged() override;
     void connectRow(PadListButton& row);
     /** The bank all selected pads are in, or -1. */
     int selectionBank() const;

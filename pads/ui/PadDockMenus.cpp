@@ -82,7 +82,7 @@ void PadDock::loadFilesAt(int pad, const juce::Array<juce::File>& files)
     for (int i = 1; i < files.size(); ++i)
     {
         // A pad whose file is missing holds no sample and counts as empty.
-        while (next <= last && pads.pads[(size_t) next].sample.load() != nullptr)
+        while (next <= last && pads.pad(next).sample.load() != nullptr)
             ++next;
         if (next > last)
             break;
@@ -157,11 +157,9 @@ void PadDock::handleMenuResult(int pad, int result)
 juce::PopupMenu PadDock::buildSourceMenu() const
 {
     juce::PopupMenu menu;
-    std::vector<KeyOption> sources;
-    if (pads.recordSourceList)
-        sources = pads.recordSourceList();
+    const auto sources = pads.recordSources();
     for (const auto& source : sources)
-        menu.addItem(source.id + 1, source.label, true, pads.recordSourceChoice == source.id + 1);
+        menu.addItem(source.id + 1, source.label, true, pads.getRecordSourceChoice() == source.id + 1);
     if (sources.empty())
         menu.addItem(-1, Lang::tr("(no channel or bus to record)"), false);
     return menu;
@@ -182,7 +180,7 @@ void PadDock::handleSourceMenuResult(int result, bool startWhenChosen)
 {
     if (result <= 0)
         return;
-    pads.recordSourceChoice = result;
+    pads.setRecordSourceChoice(result);
     A11y::announce(Lang::tr("Record source chosen"), false);
     if (startWhenChosen)
         startRecording();

@@ -124,7 +124,7 @@ void PadDock::paintDragOverlay(juce::Graphics& g)
         g.setColour(Theme::textDim);
         for (int i = 0; i < 3; ++i)
             g.fillRoundedRectangle(12.0f, (float) (centre - 8 + 5 * i), 12.0f, 2.0f, 1.0f);
-        const auto& pad = pads.pads[(size_t) p];
+        const auto& pad = pads.pad(p);
         g.setColour(Theme::textBright);
         g.setFont(juce::Font(14.0f));
         g.drawText(SamplePads::padLabel(p) + "   " +

@@ -31,7 +31,7 @@ bool namesExistingFile(const SamplePads& pads, int pad)
 {
     if (pad < 0 || pad >= SamplePads::numPads)
         return false;
-    const auto& path = pads.pads[(size_t) pad].path;
+    const auto& path = pads.pad(pad).path;
     return path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).existsAsFile();
 }
 } // namespace
@@ -183,7 +183,7 @@ std::unique_ptr<juce::AlertWindow> PadFiles::makeRenameWindow(juce::Component* v
 {
     if (!namesExistingFile(pads, pad))
         return nullptr;
-    const auto& path = pads.pads[(size_t) pad].path;
+    const auto& path = pads.pad(pad).path;
     auto box = std::make_unique<juce::AlertWindow>(Lang::tr("Rename sample"),
                                                    Lang::tr("The file will be renamed on disk:\n") + path,
                                                    juce::MessageBoxIconType::NoIcon, view);

@@ -82,7 +82,7 @@ const juce::Array<juce::File>& Body::files() const noexcept
 std::vector<Slot> Body::slots() const
 {
     return planSlots(files().size(), firstPad(), replace.getToggleState(), continueBanks.getToggleState(),
-                     [this](int p) { return pads.pads[(size_t) p].sample.load() != nullptr; });
+                     [this](int p) { return pads.pad(p).sample.load() != nullptr; });
 }
 
 void Body::updateSummary()

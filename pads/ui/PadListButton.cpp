@@ -36,18 +36,18 @@ PadListButton::~PadListButton() = default;
 
 bool PadListButton::hasSample() const noexcept
 {
-    return pads.pads[(size_t) padIndex].sample.load() != nullptr;
+    return pads.pad(padIndex).sample.load() != nullptr;
 }
 
 void PadListButton::play()
 {
     if (hasSample())
-        pads.pads[(size_t) padIndex].pendingVelocity.store(1.0f);
+        pads.trigger(padIndex, 1.0f);
 }
 
 void PadListButton::refresh()
 {
-    const auto& pad = pads.pads[(size_t) padIndex];
+    const auto& pad = pads.pad(padIndex);
     const auto keyText = pad.key != 0 ? KeyCommands::keyPressText(juce::KeyPress(pad.key)) : juce::String();
     auto title = Lang::tr("Pad ") + SamplePads::padLabel(padIndex);
     title << (hasSample() ? ", " + pad.name : Lang::tr(", empty"));
@@ -144,7 +144,7 @@ bool PadListButton::keyPressed(const juce::KeyPress& key)
 void PadListButton::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const auto& pad = pads.pads[(size_t) padIndex];
+    const auto& pad = pads.pad(padIndex);
     const bool loaded = hasSample();
     const float background = selected && playing ? 0.10f
                              : selected          ? 0.07f

@@ -13,12 +13,6 @@ namespace
 {
 constexpr int stopLearnItem = 1, stopClearItem = 2, stopGeneralBase = 100;
 
-void notify(const SamplePads& pads)
-{
-    if (pads.onChange)
-        pads.onChange();
-}
-
 bool plain(const juce::ModifierKeys& m)
 {
     return !m.isShiftDown() && !m.isCtrlDown() && !m.isCommandDown() && !m.isAltDown();
@@ -37,7 +31,7 @@ juce::PopupMenu::Options PadMenus::bigMenuOptions()
 
 juce::PopupMenu PadMenus::buildPadMenu(const SamplePads& pads, int pad, bool forListing)
 {
-    const auto& p = pads.pads[(size_t) pad];
+    const auto& p = pads.pad(pad);
     const bool loaded = p.sample.load() != nullptr;
     juce::PopupMenu menu;
     menu.addItem(loadSample, Lang::tr("Load sample"));
@@ -74,27 +68,25 @@ juce::PopupMenu PadMenus::buildPadMenu(const SamplePads& pads, int pad, bool for
 
 bool PadMenus::applyPadMenuResult(SamplePads& pads, int pad, int result)
 {
-    auto& p = pads.pads[(size_t) pad];
     if (result == removeNote)
-        p.note.store(-1);
+        pads.setPadNote(pad, -1);
     else if (result == removeCc)
-        p.cc.store(-1);
+        pads.setPadCc(pad, -1);
     else if (result == clearKey)
-        p.key = 0;
+        pads.setPadKey(pad, 0);
     else if (result >= colourDefault && result < colourFirst + 8)
-        p.colour = result == colourDefault ? -1 : result - colourFirst;
+        pads.setPadColour(pad, result == colourDefault ? -1 : result - colourFirst);
     else
         return false;
-    notify(pads);
     return true;
 }
 
 juce::String PadMenus::stopLearnHeader(const SamplePads& pads)
 {
     juce::String assignment;
-    if (const int note = pads.stopNote.load(); note >= 0)
+    if (const int note = pads.getStopNote(); note >= 0)
         assignment << Lang::tr("Note ") << juce::MidiMessage::getMidiNoteName(note, true, true, 3);
-    if (const int cc = pads.stopCc.load(); cc >= 0)
+    if (const int cc = pads.getStopCc(); cc >= 0)
         assignment << (assignment.isNotEmpty() ? ", " : "") << "CC " << cc;
     if (assignment.isEmpty())
         assignment = Lang::tr("no MIDI");
@@ -105,10 +97,10 @@ juce::PopupMenu PadMenus::buildStopLearnMenu(const SamplePads& pads)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(stopLearnHeader(pads));
-    menu.addItem(stopLearnItem, pads.learnTarget.load() == SamplePads::learnStopKey
+    menu.addItem(stopLearnItem, pads.getLearnTarget() == SamplePads::learnStopKey
                                     ? Lang::tr("Cancel MIDI Learn")
                                     : Lang::tr("MIDI Learn (note or CC)"));
-    menu.addItem(stopClearItem, Lang::tr("Clear MIDI"), pads.stopNote.load() >= 0 || pads.stopCc.load() >= 0);
+    menu.addItem(stopClearItem, Lang::tr("Clear MIDI"), pads.getStopNote() >= 0 || pads.getStopCc() >= 0);
     menu.addSeparator();
     FaderMidi::addLearnItems(menu, "app/padStop", stopGeneralBase);
     return menu;
@@ -120,19 +112,18 @@ void PadMenus::handleStopLearnResult(SamplePads& pads, int result)
         return;
     if (result == stopLearnItem)
     {
-        if (pads.learnTarget.load() == SamplePads::learnStopKey)
-            pads.learnTarget.store(SamplePads::noLearn);
+        if (pads.getLearnTarget() == SamplePads::learnStopKey)
+            pads.setLearnTarget(SamplePads::noLearn);
         else
         {
-            pads.learnTarget.store(SamplePads::learnStopKey);
+            pads.setLearnTarget(SamplePads::learnStopKey);
             A11y::announce(Lang::tr("Play a MIDI note or move a CC for Stop all pads"), false);
         }
     }
     else if (result == stopClearItem)
     {
-        pads.stopNote.store(-1);
-        pads.stopCc.store(-1);
-        notify(pads);
+        pads.setStopNote(-1);
+        pads.setStopCc(-1);
     }
 }
 
@@ -172,20 +163,16 @@ PadMenus::KeyLearnOutcome PadMenus::takeLearnKey(SamplePads& pads, int pad, cons
     int k = key.getKeyCode();
     if (k == juce::KeyPress::escapeKey && plain(mods))
         return KeyLearnOutcome::cancelled;
-    auto& target = pads.pads[(size_t) pad];
     if ((k == juce::KeyPress::backspaceKey || k == juce::KeyPress::deleteKey) && plain(mods))
     {
-        target.key = 0;
+        pads.setPadKey(pad, 0);
         return KeyLearnOutcome::cleared;
     }
     if (k >= 'a' && k <= 'z')
         k = k - 'a' + 'A';
     if (padKeyConflict(k))
         return KeyLearnOutcome::refused;
-    // A key belongs to one pad at most.
-    for (auto& other : pads.pads)
-        if (other.key == k)
-            other.key = 0;
-    target.key = k;
+    // A key belongs to one pad at most: the model moves it.
+    pads.setPadKey(pad, k);
     return KeyLearnOutcome::stored;
 }

@@ -64,8 +64,7 @@ PadPanel::PadPanel(SamplePads& model)
         cell->onKeyLearn = [this](int p) { startKeyLearn(p); };
         cell->onClearKey = [this](int p)
         {
-            pads.pads[(size_t) p].key = 0;
-            changed();
+            pads.setPadKey(p, 0);
             refreshPads();
         };
         cell->onLoadFiles = [this](int p, const juce::Array<juce::File>& f) { dropOnPad(p, f); };
@@ -106,18 +105,33 @@ PadPanel::PadPanel(SamplePads& model)
     selectPad(0);
     refreshPads();
     applyHelpTexts();
+    pads.addListener(this);
     startTimer(tickMs);
 }
 
 PadPanel::~PadPanel()
 {
+    pads.removeListener(this);
     stopTimer();
 }
 
-void PadPanel::changed() const
+void PadPanel::padsChanged()
 {
-    if (pads.onChange)
-        pads.onChange();
+    // The waveform keeps its pad and its peaks: only a new sample, seen by its serial, redraws them.
+    for (auto& c : cells)
+        c->refreshGain();
+    waveEdit.repaint();
+    refreshPadInfo();
+    velButton.setToggleState(pads.isVelocitySensitive(), juce::dontSendNotification);
+    normButton.setToggleState(pads.isNormalizing(), juce::dontSendNotification);
+    channelCombo.setSelectedId(pads.getMidiChannel() + 1, juce::dontSendNotification);
+    if (!settingMaster && std::abs(masterKnob.getValue() - pads.getMasterGainDb()) > 0.05f)
+    {
+        settingMaster = true;
+        masterKnob.setValue(pads.getMasterGainDb());
+        settingMaster = false;
+    }
+    updateMasterLabel();
 }
 
 void PadPanel::buildHeader()
@@ -138,7 +152,7 @@ void PadPanel::buildHeader()
     hintLabel.setJustificationType(juce::Justification::centredRight);
     masterLabel.setJustificationType(juce::Justification::centredRight);
 
-    stopButton.onClick = [this] { pads.stopAllPending.store(true); };
+    stopButton.onClick = [this] { pads.stopAll(); };
     stopButton.onRightClick = [this](const juce::MouseEvent&) { showStopLearnMenu(pads); };
     velButton.setButtonText(Lang::tr("Vel"));
     normButton.setButtonText(Lang::tr("Norm"));
@@ -147,46 +161,33 @@ void PadPanel::buildHeader()
         b->setClickingTogglesState(true);
         b->setColour(juce::TextButton::buttonOnColourId, learnOnColour());
     }
-    velButton.setToggleState(pads.velocity.load(), juce::dontSendNotification);
-    normButton.setToggleState(pads.normalize.load(), juce::dontSendNotification);
-    velButton.onClick = [this]
-    {
-        pads.velocity.store(velButton.getToggleState());
-        changed();
-    };
-    normButton.onClick = [this]
-    {
-        pads.normalize.store(normButton.getToggleState());
-        changed();
-    };
+    velButton.setToggleState(pads.isVelocitySensitive(), juce::dontSendNotification);
+    normButton.setToggleState(pads.isNormalizing(), juce::dontSendNotification);
+    velButton.onClick = [this] { pads.setVelocitySensitive(velButton.getToggleState()); };
+    normButton.onClick = [this] { pads.setNormalize(normButton.getToggleState()); };
 
     channelCombo.addItem(Lang::tr("All"), 1);
     for (int c = 1; c <= 16; ++c)
         channelCombo.addItem(juce::String(c), c + 1);
-    channelCombo.setSelectedId(pads.midiChannel.load() + 1, juce::dontSendNotification);
+    channelCombo.setSelectedId(pads.getMidiChannel() + 1, juce::dontSendNotification);
     channelCombo.onChange = [this]
-    {
-        pads.midiChannel.store(juce::jlimit(0, 16, channelCombo.getSelectedId() - 1));
-        changed();
-    };
+    { pads.setMidiChannel(juce::jlimit(0, 16, channelCombo.getSelectedId() - 1)); };
     portCombo.onChange = [this]
     {
         const int id = portCombo.getSelectedId();
-        pads.midiPort = id > 1 && id - 2 < portIds.size() ? portIds[id - 2] : juce::String("*");
-        changed();
+        pads.setMidiPort(id > 1 && id - 2 < portIds.size() ? portIds[id - 2] : juce::String("*"));
     };
     refreshMidiPorts();
 
     undoButton.onClick = [] { MixerUndo::step(false); };
     redoButton.onClick = [] { MixerUndo::step(true); };
-    masterKnob.setValue(pads.masterGainDb);
+    masterKnob.setValue(pads.getMasterGainDb());
     masterKnob.onValueChange = [this](float db)
     {
         if (settingMaster)
             return;
         pads.setMasterGainDb(db);
         updateMasterLabel();
-        changed();
     };
     updateMasterLabel();
     listingButton.onClick = [this]
@@ -224,15 +225,14 @@ void PadPanel::buildEditor()
         chokeCombo.addItem(juce::String(c), c + 1);
     chokeCombo.onChange = [this]
     {
-        pads.pads[(size_t) currentPad].choke.store(juce::jlimit(0, 8, chokeCombo.getSelectedId() - 1));
-        changed();
+        pads.setPadChoke(currentPad, juce::jlimit(0, 8, chokeCombo.getSelectedId() - 1));
         cells[(size_t) currentPad]->repaint();
     };
 
     renameButton.setButtonText(Lang::tr("Rename"));
     renameButton.onClick = [this] { askRename(currentPad); };
     playButton.setButtonText(Lang::tr("Play"));
-    playButton.onClick = [this] { pads.pads[(size_t) currentPad].pendingVelocity.store(1.0f); };
+    playButton.onClick = [this] { pads.trigger(currentPad, 1.0f); };
     clearButton.setButtonText(Lang::tr("Clear"));
     clearButton.onClick = [this]
     {
@@ -263,7 +263,7 @@ void PadPanel::buildEditor()
 
     learnButton.setButtonText(Lang::tr("Learn"));
     learnButton.onClick = [this]
-    { pads.learnTarget.store(learnButton.getToggleState() ? currentPad : SamplePads::noLearn); };
+    { pads.setLearnTarget(learnButton.getToggleState() ? currentPad : SamplePads::noLearn); };
     keyButton.onClick = [this]
     {
         if (keyButton.getToggleState())
@@ -292,7 +292,7 @@ void PadPanel::buildEditor()
     sourceCombo.onChange = [this]
     {
         if (const int id = sourceCombo.getSelectedId(); id > 0)
-            pads.recordSourceChoice = id;
+            pads.setRecordSourceChoice(id);
     };
     recButton.setButtonText(Lang::tr("Rec"));
     recButton.setClickingTogglesState(true);
@@ -315,8 +315,7 @@ void PadPanel::toggleRecording()
             recButton.setToggleState(false, juce::dontSendNotification);
         return;
     }
-    int running = SamplePads::recordRunning;
-    pads.recordState.compare_exchange_strong(running, SamplePads::recordStopRequested);
+    pads.requestRecordStop();
 }
 
 void PadPanel::applyHelpTexts()
@@ -345,20 +344,18 @@ void PadPanel::applyHelpTexts()
 
 void PadPanel::updateMasterLabel()
 {
-    masterValue.setText(PadReadouts::gainText(pads.masterGainDb), juce::dontSendNotification);
+    masterValue.setText(PadReadouts::gainText(pads.getMasterGainDb()), juce::dontSendNotification);
 }
 
 void PadPanel::commitNote()
 {
-    pads.pads[(size_t) currentPad].note.store(midiNumberFrom(noteEditor.getText()));
-    changed();
+    pads.setPadNote(currentPad, midiNumberFrom(noteEditor.getText()));
     cells[(size_t) currentPad]->repaint();
 }
 
 void PadPanel::commitCc()
 {
-    pads.pads[(size_t) currentPad].cc.store(midiNumberFrom(ccEditor.getText()));
-    changed();
+    pads.setPadCc(currentPad, midiNumberFrom(ccEditor.getText()));
     cells[(size_t) currentPad]->repaint();
 }
 
@@ -380,7 +377,7 @@ void PadPanel::refreshMidiPorts()
         portIds.add(inputs[i].identifier);
         if (inputs[i].name.isNotEmpty())
             portCombo.addItem(inputs[i].name, i + 2);
-        if (inputs[i].identifier == pads.midiPort)
+        if (inputs[i].identifier == pads.getMidiPort())
             chosen = i + 2;
     }
     portCombo.setSelectedId(chosen, juce::dontSendNotification);
@@ -388,11 +385,11 @@ void PadPanel::refreshMidiPorts()
 
 void PadPanel::refreshRecordSources()
 {
-    const int state = pads.recordState.load();
-    if (!pads.recordSourceList || sourceCombo.isPopupActive() || state == SamplePads::recordRunning ||
+    const int state = pads.getRecordState();
+    if (!pads.hasRecordSources() || sourceCombo.isPopupActive() || state == SamplePads::recordRunning ||
         state == SamplePads::recordStopRequested)
         return;
-    const auto list = pads.recordSourceList();
+    const auto list = pads.recordSources();
     juce::String signature;
     for (const auto& option : list)
         signature << option.id << ":" << option.label << "|";
@@ -400,7 +397,7 @@ void PadPanel::refreshRecordSources()
         return;
     sourceSignature = signature;
     const int chosen =
-        sourceCombo.getSelectedId() > 0 ? sourceCombo.getSelectedId() : pads.recordSourceChoice;
+        sourceCombo.getSelectedId() > 0 ? sourceCombo.getSelectedId() : pads.getRecordSourceChoice();
     sourceCombo.clear(juce::dontSendNotification);
     for (const auto& option : list)
         if (option.label.isNotEmpty() && option.id != -1)
@@ -421,7 +418,7 @@ void PadPanel::refreshPads()
 
 void PadPanel::refreshPadInfo()
 {
-    const auto& pad = pads.pads[(size_t) currentPad];
+    const auto& pad = pads.pad(currentPad);
     auto name = Lang::tr("Pad ") + SamplePads::padLabel(currentPad);
     if (pad.name.isNotEmpty())
         name << "  -  " << pad.name;
@@ -561,7 +558,7 @@ void PadPanel::moveSelectionGain(int p, float delta)
         if (q == p)
             continue;
         const float db =
-            juce::jlimit(SamplePads::minGainDb, SamplePads::maxGainDb, pads.pads[(size_t) q].gainDb + delta);
+            juce::jlimit(SamplePads::minGainDb, SamplePads::maxGainDb, pads.pad(q).gainDb + delta);
         pads.setPadGainDb(q, db);
         cells[(size_t) q]->refreshGain();
     }
@@ -574,7 +571,6 @@ void PadPanel::resetSelectionGain(int p)
     for (int q : selection)
     {
         pads.setPadGainDb(q, 0.0f);
-        changed();
         cells[(size_t) q]->refreshGain();
     }
 }
@@ -596,7 +592,7 @@ void PadPanel::fillEmptyPads(const juce::Array<juce::File>& files, int first, in
     int pad = first;
     for (const auto& file : files)
     {
-        while (pad < end && pads.pads[(size_t) pad].sample.load() != nullptr)
+        while (pad < end && pads.pad(pad).sample.load() != nullptr)
             ++pad;
         if (pad >= end)
             break;
@@ -667,7 +663,7 @@ void PadPanel::startMidiLearn(int a)
 {
     selectPad(a);
     learnButton.setToggleState(true, juce::dontSendNotification);
-    pads.learnTarget.store(a);
+    pads.setLearnTarget(a);
     hintLabel.setText(Lang::tr("Play a MIDI note or move a controller"), juce::dontSendNotification);
     A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(a) +
                        Lang::tr(": play a MIDI note or move a controller"),
@@ -729,13 +725,15 @@ void PadPanel::showMoreMenu()
 void PadPanel::tick()
 {
     pads.purgeRetiredSamples();
+    // A learn finished on a MIDI input thread is told to every view from here.
+    pads.deliverPendingChange();
     for (auto& c : cells)
         c->refreshGainIfChanged();
-    if (std::abs(masterKnob.getValue() - pads.masterGainDb) > 0.05f)
+    if (std::abs(masterKnob.getValue() - pads.getMasterGainDb()) > 0.05f)
     {
         const bool was = settingMaster;
         settingMaster = true;
-        masterKnob.setValue(pads.masterGainDb);
+        masterKnob.setValue(pads.getMasterGainDb());
         updateMasterLabel();
         settingMaster = was;
     }
@@ -755,7 +753,7 @@ void PadPanel::tick()
     for (int i = 0; i < SamplePads::numPads; ++i)
     {
         auto& c = *cells[(size_t) i];
-        const auto& pad = pads.pads[(size_t) i];
+        const auto& pad = pads.pad(i);
         const bool playing = pad.playing.load() || pad.pendingVelocity.load() > 0.0f;
         const float level = juce::jmax(c.level * 0.85f, pad.level.load());
         // A falling level is always taken: skipping steps under 0.01 would freeze the bar above zero.
@@ -773,10 +771,9 @@ void PadPanel::tick()
             c.repaintLevel();
     }
 
-    if (learnButton.getToggleState() && pads.learnTarget.load() < 0)
+    if (learnButton.getToggleState() && pads.getLearnTarget() < 0)
     {
         learnButton.setToggleState(false, juce::dontSendNotification);
-        changed();
         refreshPadInfo();
         for (auto& c : cells)
             c->repaint();
@@ -891,10 +888,8 @@ bool PadPanel::keyPressed(const juce::KeyPress& key)
     }
     if (keyButton.getToggleState())
     {
-        const auto outcome = PadMenus::takeLearnKey(pads, currentPad, key);
+        PadMenus::takeLearnKey(pads, currentPad, key);
         keyButton.setToggleState(false, juce::dontSendNotification);
-        if (outcome != PadMenus::KeyLearnOutcome::refused)
-            changed();
         refreshPads();
         return true;
     }
@@ -904,10 +899,10 @@ bool PadPanel::keyPressed(const juce::KeyPress& key)
         return false;
     for (int i = 0; i < SamplePads::numPads; ++i)
     {
-        if (pads.pads[(size_t) i].key != k)
+        if (pads.pad(i).key != k)
             continue;
         heldKeys.add(k);
-        pads.pads[(size_t) i].pendingVelocity.store(1.0f);
+        pads.trigger(i, 1.0f);
         if (i / 16 == currentBank)
             selectPad(i);
         return true;

@@ -8,11 +8,10 @@
 #include <set>
 
 #include "app/VellHelp.h"
+#include "pads/SamplePads.h"
 #include "pads/ui/PadCell.h"
 #include "pads/ui/WaveEdit.h"
 #include "strip/SendLevelKnob.h"
-
-class SamplePads;
 
 /** The grid view of the sample pads: the kit's header (stop, velocity, normalise, MIDI input, undo,
     master, window actions), four banks of 16 pad cells, and the editor of the current pad (name, choke
@@ -22,7 +21,8 @@ class SamplePads;
 class PadPanel : public juce::Component,
                  public juce::FileDragAndDropTarget,
                  public VellHelp::Listener,
-                 private juce::Timer
+                 private juce::Timer,
+                 private SamplePads::Listener
 {
 public:
     explicit PadPanel(SamplePads& pads);
@@ -103,7 +103,8 @@ private:
     void timerCallback() override { tick(); }
     void buildHeader();
     void buildEditor();
-    void changed() const;
+    /** A change from any view, the remote, a scene or MIDI learn: the pads are shown again at once. */
+    void padsChanged() override;
     void toggleRecording();
 
     SamplePads& pads;

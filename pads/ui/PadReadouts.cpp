@@ -13,11 +13,11 @@ juce::String PadReadouts::gainText(float db)
 
 int PadReadouts::followRecording(SamplePads& pads, juce::Button& recButton, juce::Label& timeLabel)
 {
-    const int state = pads.recordState.load();
+    const int state = pads.getRecordState();
     if (state == SamplePads::recordRunning || state == SamplePads::recordStopRequested)
     {
         const double rate = pads.getSampleRate();
-        timeLabel.setText(juce::String(rate > 0.0 ? pads.recordPos.load() / rate : 0.0, 1) + " s",
+        timeLabel.setText(juce::String(rate > 0.0 ? pads.getRecordPosition() / rate : 0.0, 1) + " s",
                           juce::dontSendNotification);
         return -1;
     }

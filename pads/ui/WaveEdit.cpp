@@ -14,16 +14,16 @@ WaveEdit::WaveEdit(SamplePads& model) : pads(model)
 {
     const auto secondsText = [](double v) { return juce::String(v, 3) + Lang::tr(" seconds"); };
     A11y::ValueFns startFns;
-    startFns.getValue = [this] { return pads.pads[(size_t) padIndex].start.load() * durationSeconds(); };
+    startFns.getValue = [this] { return pads.pad(padIndex).start.load() * durationSeconds(); };
     startFns.getText = [this, secondsText]
-    { return secondsText(pads.pads[(size_t) padIndex].start.load() * durationSeconds()); };
+    { return secondsText(pads.pad(padIndex).start.load() * durationSeconds()); };
     startFns.setValue = [this](double x) { setStartSeconds(x); };
     startFns.maximum = 3600.0;
     startFns.interval = 0.01;
     A11y::ValueFns endFns = startFns;
-    endFns.getValue = [this] { return pads.pads[(size_t) padIndex].end.load() * durationSeconds(); };
+    endFns.getValue = [this] { return pads.pad(padIndex).end.load() * durationSeconds(); };
     endFns.getText = [this, secondsText]
-    { return secondsText(pads.pads[(size_t) padIndex].end.load() * durationSeconds()); };
+    { return secondsText(pads.pad(padIndex).end.load() * durationSeconds()); };
     endFns.setValue = [this](double x) { setEndSeconds(x); };
 
     proxies.push_back(std::make_unique<A11y::ValueProxy>(
@@ -49,7 +49,7 @@ void WaveEdit::setPad(int newPad)
 
 const PadSample* WaveEdit::sample() const noexcept
 {
-    return pads.pads[(size_t) padIndex].sample.load();
+    return pads.pad(padIndex).sample.load();
 }
 
 double WaveEdit::durationSeconds() const noexcept
@@ -76,7 +76,7 @@ void WaveEdit::setStartSeconds(double seconds)
     const double d = durationSeconds();
     if (d <= 0.0)
         return;
-    const auto& pad = pads.pads[(size_t) padIndex];
+    const auto& pad = pads.pad(padIndex);
     const float end = pad.end.load();
     applyTrim(juce::jmin((float) (seconds / d), end - minGap), end);
 }
@@ -86,7 +86,7 @@ void WaveEdit::setEndSeconds(double seconds)
     const double d = durationSeconds();
     if (d <= 0.0)
         return;
-    const auto& pad = pads.pads[(size_t) padIndex];
+    const auto& pad = pads.pad(padIndex);
     const float start = pad.start.load();
     applyTrim(start, juce::jmax((float) (seconds / d), start + minGap));
 }
@@ -96,7 +96,7 @@ void WaveEdit::mouseDown(const juce::MouseEvent& e)
     if (sample() == nullptr)
         return;
     const float f = fractionAt(e.position.x);
-    const auto& pad = pads.pads[(size_t) padIndex];
+    const auto& pad = pads.pad(padIndex);
     // The nearer marker moves; halfway between them it is the start.
     dragEnd = std::abs(f - pad.end.load()) < std::abs(f - pad.start.load());
     mouseDrag(e);
@@ -107,7 +107,7 @@ void WaveEdit::mouseDrag(const juce::MouseEvent& e)
     if (sample() == nullptr)
         return;
     const float f = fractionAt(e.position.x);
-    const auto& pad = pads.pads[(size_t) padIndex];
+    const auto& pad = pads.pad(padIndex);
     const float start = pad.start.load(), end = pad.end.load();
     if (dragEnd)
         applyTrim(start, juce::jmax(start + minGap, f));
@@ -178,7 +178,7 @@ void WaveEdit::paint(juce::Graphics& g)
         if (bottom > top)
             g.fillRect((float) (i + 2), top, 1.0f, bottom - top);
     }
-    const auto& pad = pads.pads[(size_t) padIndex];
+    const auto& pad = pads.pad(padIndex);
     const float start = pad.start.load(), end = pad.end.load();
     const int s = (int) ((float) columns * start), e = (int) ((float) columns * end);
     g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0xa0));

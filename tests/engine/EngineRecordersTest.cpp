@@ -188,14 +188,14 @@ TEST_F(EngineRecorders, APadRecordingTakesItsChannelUntilStopped)
     ASSERT_TRUE(pads.startPadRecording(4, audioOneKey));
     const Signal later(input.begin() + 128, input.end());
     rig.render({later}, 1024);
-    EXPECT_EQ(pads.recordPos.load(), 1024);
-    EXPECT_TRUE(std::equal(later.begin(), later.begin() + 1024, pads.recordLeft.begin()));
-    EXPECT_TRUE(std::equal(later.begin(), later.begin() + 1024, pads.recordRight.begin()));
+    EXPECT_EQ(pads.getRecordPosition(), 1024);
+    EXPECT_TRUE(std::equal(later.begin(), later.begin() + 1024, pads.recordedLeft().begin()));
+    EXPECT_TRUE(std::equal(later.begin(), later.begin() + 1024, pads.recordedRight().begin()));
 
-    pads.recordState = SamplePads::recordStopRequested;
+    pads.requestRecordStop();
     rig.render({input}, 128);
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordCaptured);
-    EXPECT_EQ(pads.recordPos.load(), 1024);
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordCaptured);
+    EXPECT_EQ(pads.getRecordPosition(), 1024);
 }
 
 TEST_F(EngineRecorders, TheJamRoomSendIsPushedEveryBlockAndSilentWhileNothingFeedsIt)
@@ -326,7 +326,8 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     sample->left = Signals::noise(48000, 0.3f);
     sample->right = sample->left;
     pads.swapSample(0, sample);
-    pads.pads[1].choke = pads.pads[0].choke = 1;
+    pads.setPadChoke(0, 1);
+    pads.setPadChoke(1, 1);
     pads.swapSample(1, sample);
     ASSERT_TRUE(pads.startPadRecording(9, IoRouting::recordingBusId(1)));
 
@@ -373,7 +374,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     rig.engine.jamBridge().privateRoom = false;
     EXPECT_GT(room.pushCalls, 30);
     EXPECT_GT(ring->written.load(), 0);
-    EXPECT_GT(pads.recordPos.load(), 0);
+    EXPECT_GT(pads.getRecordPosition(), 0);
     // The work above still ran under the sanitizers; only the count itself means nothing here.
     if (!AllocationCounter::available())
         GTEST_SKIP() << "allocation counting is off in sanitizer builds";

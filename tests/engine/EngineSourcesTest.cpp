@@ -54,8 +54,8 @@ TEST(EngineSources, PadVoicesReachAChannelWhoseInputIsThePadBus)
     EXPECT_EQ(out[0][0], 0.0f) << "the voice fades in from zero";
     EXPECT_NEAR(amplitude(out[0], 1024, 2048), 0.25, 1e-4);
     EXPECT_NEAR(amplitude(out[1], 1024, 2048), 0.125, 1e-4);
-    EXPECT_TRUE(pads.pads[12].playing.load());
-    EXPECT_NEAR(pads.pads[12].level.load(), 0.25f, 1e-3f);
+    EXPECT_TRUE(pads.pad(12).playing.load());
+    EXPECT_NEAR(pads.pad(12).level.load(), 0.25f, 1e-3f);
 }
 
 TEST(EngineSources, JamRoomPeersAndTheWholeRoomReachChannelsThroughTheBridge)

@@ -92,8 +92,8 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
 
     // What each reader holds before it meets the document, kept when it is refused.
     SamplePads pads;
-    pads.pads[2].name = "Snare";
-    pads.midiChannel = 10;
+    pads.setPadName(2, "Snare");
+    pads.setMidiChannel(10);
     const auto kitFile = temp.file("kit.vellkit");
     FxPresetData preset;
     preset.values = {0.25f, 0.5f};
@@ -107,8 +107,8 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
         juce::String error;
         EXPECT_FALSE(pads.loadKit(kitFile, error)) << name;
         EXPECT_EQ(error, "kit.vellkit is not a sample pad kit.") << name;
-        EXPECT_EQ(pads.pads[2].name, "Snare") << name;
-        EXPECT_EQ(pads.midiChannel.load(), 10) << name;
+        EXPECT_EQ(pads.pad(2).name, "Snare") << name;
+        EXPECT_EQ(pads.getMidiChannel(), 10) << name;
 
         const auto presetFile = FxPresetFiles::fxPresetFile("Gate", "Deep");
         ASSERT_TRUE(presetFile.replaceWithText(text));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/KeyCommands.h"
+#include "support/SamplePadsProbe.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
@@ -27,10 +28,10 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
     KeyCommands::setKey("pad.3", "q");
     KeyCommands::setKey("pad.4", "w");
     KeyCommands::setKey("pad.5", "e");
-    auto& pads = main->getEngine().samplePads().pads;
-    auto& q = pads[2].pendingVelocity;
-    auto& w = pads[3].pendingVelocity;
-    auto& marker = pads[4].pendingVelocity;
+    auto& pads = main->getEngine().samplePads();
+    auto& q = SamplePadsProbe::pad(pads, 2).pendingVelocity;
+    auto& w = SamplePadsProbe::pad(pads, 3).pendingVelocity;
+    auto& marker = SamplePadsProbe::pad(pads, 4).pendingVelocity;
     q.store(0.0f);
     w.store(0.0f);
 

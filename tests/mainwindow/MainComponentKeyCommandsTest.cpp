@@ -11,6 +11,7 @@
 #include "setup/KeyCommandsUi.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "support/SamplePadsProbe.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
@@ -152,14 +153,14 @@ TEST(MainComponentKeyCommands, LearnedMidiAndKeysMoveTheStripsControls)
 TEST(MainComponentKeyCommands, PadKeysTriggerOnceWhileHeldAndNotInATextField)
 {
     KeysRig r;
-    auto& pad = r.main->getEngine().samplePads().pads[2];
+    auto& pad = r.main->getEngine().samplePads().pad(2);
     KeyCommands::setKey("pad.3", "q");
     EXPECT_EQ(pad.key, 'Q');
     EXPECT_EQ(KeyCommands::commandForKey(press('q')), "pad.3");
 
     EXPECT_TRUE(r.main->keyPressed(press('q')));
     EXPECT_FLOAT_EQ(pad.pendingVelocity.load(), 1.0f);
-    pad.pendingVelocity.store(0.0f);
+    SamplePadsProbe::pad(r.main->getEngine().samplePads(), 2).pendingVelocity.store(0.0f);
     EXPECT_TRUE(r.main->keyPressed(press('q'))) << "a held key repeats";
     EXPECT_FLOAT_EQ(pad.pendingVelocity.load(), 0.0f) << "and does not trigger again";
     r.main->keyStateChanged(false);

@@ -6,6 +6,7 @@
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
+#include "support/SamplePadsProbe.h"
 #include "support/Alerts.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerSettingsFile.h"
@@ -53,7 +54,7 @@ TEST_F(MainKeys, LearnedControllersAndNotesActWhenTheyCrossIntoTheirOnState)
     FaderMidi::setMidiCode("app/ducking", 20);
     FaderMidi::setMidiCode("app/padStop", 128 + 60);
     auto& ducking = MixSwitches::duckingEnabled();
-    auto& stop = main->getEngine().samplePads().stopAllPending;
+    auto& stop = SamplePadsProbe::stopRequest(main->getEngine().samplePads());
     stop.store(false);
 
     struct Step
@@ -87,7 +88,7 @@ TEST_F(MainKeys, LearnedControllersAndNotesActWhenTheyCrossIntoTheirOnState)
 TEST_F(MainKeys, APadGainFollowsItsControllerOnEveryChange)
 {
     FaderMidi::setMidiCode("pads/gain5", 21);
-    auto& pad = main->getEngine().samplePads().pads[5];
+    auto& pad = main->getEngine().samplePads().pad(5);
     play(cc(21, 127));
     EXPECT_FLOAT_EQ(pad.gainDb, 6.0f);
     play(cc(21, 0));

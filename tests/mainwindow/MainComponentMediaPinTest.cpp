@@ -210,7 +210,7 @@ TEST(MainComponentMediaPin, APinRestoredAtStartLetsTheCompactPlayerPlayAFileWith
 TEST(MainComponentMediaPin, ThePadsOfferTheFourBusesAfterTheChannelsFedOrNot)
 {
     PinRig rig;
-    const auto sources = rig.main->getEngine().samplePads().recordSourceList();
+    const auto sources = rig.main->getEngine().samplePads().recordSources();
     ASSERT_GE(sources.size(), 4u);
     const auto firstBus = sources.size() - 4;
     for (size_t i = 0; i < firstBus; ++i)

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         main = std::make_unique<SessionMain>();
-        main->getEngine().samplePads().midiClock = &fakeClock;
+        main->getEngine().samplePads().setControllerClock(&fakeClock);
         main->reconcileMidiInputs();
     }
 
@@ -48,6 +48,12 @@ protected:
         return main->getMidiRouter().dispatch(port, message);
     }
     SamplePads& kit() { return main->getEngine().samplePads(); }
+    /** One block of the pads, as the engine renders it: the waiting triggers start their voices. */
+    void takeTriggers()
+    {
+        std::vector<float> left(64), right(64);
+        kit().render(left.data(), right.data(), 64, 48000.0);
+    }
 
     TempHome home;
     std::unique_ptr<MainComponent> main;
@@ -80,8 +86,8 @@ TEST(MainComponentMidi, TheTimerInstallsThePadAndLearnRoutesOnTheTickCountedSeve
 
 TEST_F(MainMidi, PadPortAndChannelAndSyncFollowAtTheNextReconciliation)
 {
-    kit().midiPort = "usb-pads";
-    kit().midiChannel = 10;
+    kit().setMidiPort("usb-pads");
+    kit().setMidiChannel(10);
     main->getEngine().midiSync().setPort("*");
     main->reconcileMidiInputs();
     auto routes = main->getMidiRouter().getRoutes();
@@ -91,13 +97,13 @@ TEST_F(MainMidi, PadPortAndChannelAndSyncFollowAtTheNextReconciliation)
     EXPECT_EQ(routes[2].port, "*");
 
     // A note on another channel or port reaches learn but no pad.
-    kit().pads[0].note = 40;
+    kit().setPadNote(0, 40);
     kit().swapSample(0, sineSample());
     send(juce::MidiMessage::noteOn(1, 40, (juce::uint8) 100), "usb-pads");
     send(juce::MidiMessage::noteOn(10, 40, (juce::uint8) 100), "other");
-    EXPECT_EQ(kit().pads[0].pendingVelocity.load(), 0.0f);
+    EXPECT_EQ(kit().pad(0).pendingVelocity.load(), 0.0f);
     send(juce::MidiMessage::noteOn(10, 40, (juce::uint8) 100), "usb-pads");
-    EXPECT_GT(kit().pads[0].pendingVelocity.load(), 0.0f);
+    EXPECT_GT(kit().pad(0).pendingVelocity.load(), 0.0f);
 
     main->getEngine().midiSync().setPort("mtc:clock-port");
     main->reconcileMidiInputs();
@@ -113,55 +119,55 @@ TEST_F(MainMidi, PadPortAndChannelAndSyncFollowAtTheNextReconciliation)
 TEST_F(MainMidi, PadLearnTakesTheNumberAndPlaysNothing)
 {
     kit().swapSample(5, sineSample());
-    kit().learnTarget = 5;
-    const int counter = kit().learnCount.load();
+    kit().setLearnTarget(5);
+    const int counter = kit().getLearnCount();
     send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90));
-    EXPECT_EQ(kit().pads[5].note.load(), 60);
-    EXPECT_EQ(kit().learnTarget.load(), SamplePads::noLearn);
-    EXPECT_EQ(kit().learnCount.load(), counter + 1);
-    EXPECT_EQ(kit().pads[5].pendingVelocity.load(), 0.0f);
+    EXPECT_EQ(kit().pad(5).note.load(), 60);
+    EXPECT_EQ(kit().getLearnTarget(), SamplePads::noLearn);
+    EXPECT_EQ(kit().getLearnCount(), counter + 1);
+    EXPECT_EQ(kit().pad(5).pendingVelocity.load(), 0.0f);
 
-    kit().learnTarget = SamplePads::learnStopKey;
+    kit().setLearnTarget(SamplePads::learnStopKey);
     send(juce::MidiMessage::controllerEvent(1, 21, 127));
-    EXPECT_EQ(kit().stopCc.load(), 21);
-    EXPECT_EQ(kit().pads[5].cc.load(), -1);
+    EXPECT_EQ(kit().getStopCc(), 21);
+    EXPECT_EQ(kit().pad(5).cc.load(), -1);
 
     // Note-offs and controller 0 neither learn nor play.
-    kit().learnTarget = 7;
-    const int note7 = kit().pads[7].note.load();
+    kit().setLearnTarget(7);
+    const int note7 = kit().pad(7).note.load();
     send(juce::MidiMessage::noteOff(1, 62));
     send(juce::MidiMessage::noteOn(1, 62, (juce::uint8) 0));
     send(juce::MidiMessage::controllerEvent(1, 22, 0));
-    EXPECT_EQ(kit().learnTarget.load(), 7);
-    EXPECT_EQ(kit().pads[7].note.load(), note7);
+    EXPECT_EQ(kit().getLearnTarget(), 7);
+    EXPECT_EQ(kit().pad(7).note.load(), note7);
 }
 
 TEST_F(MainMidi, NotesAndControllersTriggerTheirPadsAndTheStopKeys)
 {
     kit().swapSample(2, sineSample());
     kit().swapSample(3, sineSample());
-    kit().pads[2].note = 48;
-    kit().pads[3].note = 48;
-    kit().pads[4].note = 48; // no sample: never triggered
+    kit().setPadNote(2, 48);
+    kit().setPadNote(3, 48);
+    kit().setPadNote(4, 48); // no sample: never triggered
     send(juce::MidiMessage::noteOn(3, 48, (juce::uint8) 127));
-    EXPECT_FLOAT_EQ(kit().pads[2].pendingVelocity.load(), 1.0f);
-    EXPECT_FLOAT_EQ(kit().pads[3].pendingVelocity.load(), 1.0f);
-    EXPECT_EQ(kit().pads[4].pendingVelocity.load(), 0.0f);
+    EXPECT_FLOAT_EQ(kit().pad(2).pendingVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ(kit().pad(3).pendingVelocity.load(), 1.0f);
+    EXPECT_EQ(kit().pad(4).pendingVelocity.load(), 0.0f);
 
-    kit().velocity = false;
-    kit().pads[2].pendingVelocity = 0.0f;
+    kit().setVelocitySensitive(false);
+    takeTriggers();
     send(juce::MidiMessage::noteOn(3, 48, (juce::uint8) 20));
-    EXPECT_FLOAT_EQ(kit().pads[2].pendingVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ(kit().pad(2).pendingVelocity.load(), 1.0f);
 
-    kit().stopNote = 48;
+    kit().setStopNote(48);
     send(juce::MidiMessage::noteOn(3, 48, (juce::uint8) 20));
-    EXPECT_TRUE(kit().stopAllPending.load());
+    EXPECT_TRUE(kit().isStopPending());
 }
 
 TEST_F(MainMidi, AStreamingControllerRetriggersItsPadOnlyAfter80Ms)
 {
     kit().swapSample(9, sineSample());
-    kit().pads[9].cc = 20;
+    kit().setPadCc(9, 20);
     struct Case
     {
         juce::uint32 at;
@@ -170,17 +176,17 @@ TEST_F(MainMidi, AStreamingControllerRetriggersItsPadOnlyAfter80Ms)
     const Case cases[] = {{1000, true}, {1050, false}, {1079, false}, {1080, true}, {1200, true}};
     for (const auto& c : cases)
     {
-        kit().pads[9].pendingVelocity = 0.0f;
+        takeTriggers();
         fakeNow = c.at;
         send(juce::MidiMessage::controllerEvent(1, 20, 127));
-        EXPECT_EQ(kit().pads[9].pendingVelocity.load() > 0.0f, c.triggers) << c.at;
+        EXPECT_EQ(kit().pad(9).pendingVelocity.load() > 0.0f, c.triggers) << c.at;
     }
 }
 
 TEST_F(MainMidi, ANoteFromTheRouterSoundsFromThePadBus)
 {
     kit().swapSample(0, sineSample());
-    kit().pads[0].note = 36;
+    kit().setPadNote(0, 36);
     std::vector<float> left(512), right(512);
     kit().render(left.data(), right.data(), 512, 48000.0);
     EXPECT_EQ(*std::max_element(left.begin(), left.end()), 0.0f);

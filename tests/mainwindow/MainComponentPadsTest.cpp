@@ -22,24 +22,28 @@ void makeKit(SamplePads& kit, const TempHome& home)
     ASSERT_TRUE(kit.loadSample(0, file));
     kit.setPadGainDb(0, -70.0f);
     kit.setTrim(0, 0.25f, 0.75f);
-    kit.pads[9].choke = 2;
-    kit.pads[9].colour = 5;
-    kit.pads[9].path = home.file("samples/missing.wav").getFullPathName();
-    kit.pads[9].name = "missing";
-    kit.midiChannel = 10;
+    kit.setPadChoke(9, 2);
+    kit.setPadColour(9, 5);
+    // A kit that names a file no longer there: the pad keeps the path and the name.
+    auto state = kit.toVar();
+    auto* missing = state["pads"][9].getDynamicObject();
+    missing->setProperty("path", home.file("samples/missing.wav").getFullPathName());
+    missing->setProperty("name", "missing");
+    kit.fromVar(state);
+    kit.setMidiChannel(10);
 }
 
 void expectKit(const SamplePads& kit, const TempHome& home)
 {
-    EXPECT_NE(kit.pads[0].sample.load(), nullptr);
-    EXPECT_EQ(kit.pads[0].path, home.file("samples/kick.wav").getFullPathName());
-    EXPECT_EQ(kit.pads[0].gainDb, -70.0f);
-    EXPECT_FLOAT_EQ(kit.pads[0].start.load(), 0.25f);
-    EXPECT_EQ(kit.pads[9].choke.load(), 2);
-    EXPECT_EQ(kit.pads[9].colour, 5);
-    EXPECT_EQ(kit.pads[9].path, home.file("samples/missing.wav").getFullPathName())
+    EXPECT_NE(kit.pad(0).sample.load(), nullptr);
+    EXPECT_EQ(kit.pad(0).path, home.file("samples/kick.wav").getFullPathName());
+    EXPECT_EQ(kit.pad(0).gainDb, -70.0f);
+    EXPECT_FLOAT_EQ(kit.pad(0).start.load(), 0.25f);
+    EXPECT_EQ(kit.pad(9).choke.load(), 2);
+    EXPECT_EQ(kit.pad(9).colour, 5);
+    EXPECT_EQ(kit.pad(9).path, home.file("samples/missing.wav").getFullPathName())
         << "a missing sample keeps its path";
-    EXPECT_EQ(kit.midiChannel.load(), 10);
+    EXPECT_EQ(kit.getMidiChannel(), 10);
 }
 
 struct PadsRig
@@ -78,14 +82,14 @@ TEST(MainComponentPads, TheKitTravelsInProjectsAndScenes)
         const auto scene = r.main->getMixerState(true);
         r.kit().reset();
         r.main->applyMixerState(scene);
-        ASSERT_TRUE(pumpMessagesUntil([&] { return r.kit().pads[0].sample.load() != nullptr; }, 10000));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return r.kit().pad(0).sample.load() != nullptr; }, 10000));
         expectKit(r.kit(), home);
         ASSERT_TRUE(r.main->saveProject(project));
     }
     PadsRig r;
     r.kit().reset();
     r.main->loadProject(project);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return r.kit().pads[0].sample.load() != nullptr; }, 10000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return r.kit().pad(0).sample.load() != nullptr; }, 10000));
     expectKit(r.kit(), home);
 }
 
@@ -97,12 +101,12 @@ TEST(MainComponentPads, RetiredSamplesAreReleasedByTheTimer)
     audio.clear();
     ASSERT_TRUE(writeWav(home.file("a.wav"), audio, 48000.0));
     ASSERT_TRUE(r.kit().loadSample(0, home.file("a.wav")));
-    std::weak_ptr<const PadSample> first = r.kit().pads[0].sampleRef;
+    std::weak_ptr<const PadSample> first = r.kit().pad(0).sampleRef;
     ASSERT_TRUE(r.kit().loadSample(0, home.file("a.wav")));
     ASSERT_EQ(r.kit().retiredCount(), 1);
     static juce::uint32 offset = 0;
     offset = 3000;
-    r.kit().millisecondClock = [] { return juce::Time::getMillisecondCounter() + offset; };
+    r.kit().setRetireClock([] { return juce::Time::getMillisecondCounter() + offset; });
     r.main->mainTick();
     EXPECT_EQ(r.kit().retiredCount(), 0);
     EXPECT_TRUE(first.expired());
@@ -112,10 +116,10 @@ TEST(MainComponentPads, PadRecordingsFollowTheRecordingFormatSetting)
 {
     TempHome home;
     PadsRig r;
-    EXPECT_TRUE(r.kit().record32Float.load()) << "32-bit float when the setting is absent";
-    EXPECT_EQ(r.kit().recordingFolder, home.file("Music/Kestrow/Recording"));
+    EXPECT_TRUE(r.kit().isRecord32Float()) << "32-bit float when the setting is absent";
+    EXPECT_EQ(r.kit().getRecordingFolder(), home.file("Music/Kestrow/Recording"));
     r.main->saveSetting("rec32Float", false);
     for (int i = 0; i < 30; ++i)
         r.main->mainTick();
-    EXPECT_FALSE(r.kit().record32Float.load());
+    EXPECT_FALSE(r.kit().isRecord32Float());
 }

@@ -178,14 +178,14 @@ TEST(MainComponentUndo, EditsWithoutTheMouseRightAfterOpenAreStepsWhileSettlingI
         auto& kit = r.main->getEngine().samplePads();
         if (midiEdit)
         {
-            kit.learnTarget.store(0);
+            kit.setLearnTarget(0);
             r.main->handlePadMidi(juce::MidiMessage::noteOn(1, 77, (juce::uint8) 100));
-            ASSERT_EQ(kit.pads[0].note.load(), 77);
+            ASSERT_EQ(kit.pad(0).note.load(), 77);
         }
         else
         {
             // What a late-loading part of the mixer does: no user input since the open.
-            kit.pads[0].note.store(77);
+            kit.setPadNote(0, 77);
         }
         r.checkFor(1000);
         EXPECT_EQ(r.main->canUndoMixer(), midiEdit);
@@ -194,7 +194,7 @@ TEST(MainComponentUndo, EditsWithoutTheMouseRightAfterOpenAreStepsWhileSettlingI
         if (midiEdit)
         {
             r.main->undoMixer();
-            EXPECT_NE(kit.pads[0].note.load(), 77) << "the learned note was a step of its own";
+            EXPECT_NE(kit.pad(0).note.load(), 77) << "the learned note was a step of its own";
         }
     }
 }
@@ -293,10 +293,10 @@ TEST(MainComponentUndo, EveryKindOfEditLandsInUndoThoughAnIdleMixerIsOnlyCounted
         {"a knob without notification",
          [&] { strip->lowPassKnob().setValue(5000.0, juce::dontSendNotification); }},
         {"the tempo", [&] { r.main->setTempo(97.0); }},
-        {"a pad's gain, written into the kit", [&] { pads.pads[3].gainDb = -4.5f; }},
-        {"a pad's name", [&] { pads.pads[5].name = "Clap"; }},
-        {"a pad's trim", [&] { pads.pads[5].end = 0.5f; }},
-        {"the kit's stop note", [&] { pads.stopNote = 40; }},
+        {"a pad's gain, written into the kit", [&] { pads.setPadGainDb(3, -4.5f); }},
+        {"a pad's name", [&] { pads.setPadName(5, "Clap"); }},
+        {"a pad's trim", [&] { pads.setTrim(5, pads.pad(5).start.load(), 0.5f); }},
+        {"the kit's stop note", [&] { pads.setStopNote(40); }},
     };
     for (const auto& edit : edits)
     {

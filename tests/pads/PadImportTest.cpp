@@ -127,14 +127,14 @@ TEST(PadImport, TheImportLoadsEachPlannedFileAndCountsFailures)
         files.add(temp.file(name));
     }
     SamplePads pads;
-    pads.pads[1].key = 'K';
-    pads.pads[1].colour = 2;
+    pads.setPadKey(1, 'K');
+    pads.setPadColour(1, 2);
     temp.file("b.wav").deleteFile(); // gone between opening the dialog and pressing Import
     auto slots = PadImport::planSlots(files.size(), 0, true, true, nullptr);
     slots.push_back({3, 7}); // a file index outside the list
     EXPECT_EQ(PadImport::applyImport(pads, files, slots), 2);
-    EXPECT_EQ(pads.pads[0].name, "a");
-    EXPECT_EQ(pads.pads[1].sample.load(), nullptr);
-    EXPECT_EQ(pads.pads[2].name, "c");
-    EXPECT_EQ(pads.pads[1].key, 'K');
+    EXPECT_EQ(pads.pad(0).name, "a");
+    EXPECT_EQ(pads.pad(1).sample.load(), nullptr);
+    EXPECT_EQ(pads.pad(2).name, "c");
+    EXPECT_EQ(pads.pad(1).key, 'K');
 }

@@ -2,6 +2,7 @@
 
 #include "pads/PadMidi.h"
 #include "pads/SamplePads.h"
+#include "support/SamplePadsProbe.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ struct MidiKit : SamplePads
 {
     MidiKit()
     {
-        midiClock = &fakeClock;
+        setControllerClock(&fakeClock);
         auto s = std::make_shared<PadSample>();
         s->left.assign(100, 0.5f);
         s->right = s->left;
@@ -23,7 +24,7 @@ struct MidiKit : SamplePads
         for (int p : {0, 1, 5, 9})
             swapSample(p, s);
     }
-    float pending(int pad) { return pads[(size_t) pad].pendingVelocity.exchange(0.0f); }
+    float pending(int pad) { return SamplePadsProbe::pad(*this, pad).pendingVelocity.exchange(0.0f); }
 };
 
 juce::MidiMessage note(int number, int velocity, int channel = 1)
@@ -54,8 +55,8 @@ TEST(PadMidi, NotesPlayWithTheirVelocityOrFullWhenVelocityIsOff)
     for (const auto& c : cases)
     {
         MidiKit kit;
-        kit.velocity = c.velocitySwitch;
-        kit.pads[4].note = 40;
+        kit.setVelocitySensitive(c.velocitySwitch);
+        kit.setPadNote(4, 40);
         PadMidi::handleMessage(kit, c.message);
         const int pad = c.message.getNoteNumber() - 36;
         EXPECT_NEAR(kit.pending(pad), c.expected, 1e-6f) << c.message.getDescription();
@@ -65,8 +66,8 @@ TEST(PadMidi, NotesPlayWithTheirVelocityOrFullWhenVelocityIsOff)
 TEST(PadMidi, ControllersPlayAtLeastQuietlyAndObeyTheGuard)
 {
     MidiKit kit;
-    kit.pads[9].cc = 20;
-    kit.pads[5].cc = 21;
+    kit.setPadCc(9, 20);
+    kit.setPadCc(5, 21);
     PadMidi::handleMessage(kit, cc(20, 1));
     EXPECT_FLOAT_EQ(kit.pending(9), 0.01f) << "the minimum, not 1/127";
 
@@ -84,53 +85,53 @@ TEST(PadMidi, ControllersPlayAtLeastQuietlyAndObeyTheGuard)
     PadMidi::handleMessage(kit, cc(20, 127));
     EXPECT_FLOAT_EQ(kit.pending(9), 1.0f) << "80 ms after the accepted one";
 
-    kit.stopCc = 30;
+    kit.setStopCc(30);
     now += 1000;
     PadMidi::handleMessage(kit, cc(30, 127));
-    EXPECT_TRUE(kit.stopAllPending.exchange(false));
+    EXPECT_TRUE(SamplePadsProbe::stopRequest(kit).exchange(false));
     now += 10;
     PadMidi::handleMessage(kit, cc(30, 127));
-    EXPECT_FALSE(kit.stopAllPending.load()) << "the stop controller obeys the guard too";
+    EXPECT_FALSE(kit.isStopPending()) << "the stop controller obeys the guard too";
 }
 
 TEST(PadMidi, TheStopNoteStopsAndPlaysInOneMessage)
 {
     MidiKit kit;
-    kit.stopNote = 37;
+    kit.setStopNote(37);
     PadMidi::handleMessage(kit, note(37, 127));
-    EXPECT_TRUE(kit.stopAllPending.load());
+    EXPECT_TRUE(kit.isStopPending());
     EXPECT_FLOAT_EQ(kit.pending(1), 1.0f);
 }
 
 TEST(PadMidi, LearnAssignsTheNextNoteOrControllerAndPlaysNothing)
 {
     MidiKit kit;
-    kit.learnTarget = 5;
+    kit.setLearnTarget(5);
     PadMidi::handleMessage(kit, juce::MidiMessage::noteOff(1, 70));
     PadMidi::handleMessage(kit, cc(20, 0));
-    EXPECT_EQ(kit.learnTarget.load(), 5) << "note-offs and zero values do not end a learn";
+    EXPECT_EQ(kit.getLearnTarget(), 5) << "note-offs and zero values do not end a learn";
     PadMidi::handleMessage(kit, cc(20, 64));
-    EXPECT_EQ(kit.pads[5].cc.load(), 20);
-    EXPECT_EQ(kit.pads[5].note.load(), 41) << "the other assignment stays";
-    EXPECT_EQ(kit.learnTarget.load(), SamplePads::noLearn);
-    EXPECT_EQ(kit.learnCount.load(), 1);
+    EXPECT_EQ(kit.pad(5).cc.load(), 20);
+    EXPECT_EQ(kit.pad(5).note.load(), 41) << "the other assignment stays";
+    EXPECT_EQ(kit.getLearnTarget(), SamplePads::noLearn);
+    EXPECT_EQ(kit.getLearnCount(), 1);
     EXPECT_EQ(kit.pending(5), 0.0f);
     now += 1000;
     PadMidi::handleMessage(kit, cc(20, 64));
     EXPECT_GT(kit.pending(5), 0.0f);
 
-    kit.learnTarget = SamplePads::learnStopKey;
+    kit.setLearnTarget(SamplePads::learnStopKey);
     PadMidi::handleMessage(kit, note(36, 90));
-    EXPECT_EQ(kit.stopNote.load(), 36);
+    EXPECT_EQ(kit.getStopNote(), 36);
     EXPECT_EQ(kit.pending(0), 0.0f);
-    EXPECT_FALSE(kit.stopAllPending.load());
-    EXPECT_EQ(kit.learnCount.load(), 2);
+    EXPECT_FALSE(kit.isStopPending());
+    EXPECT_EQ(kit.getLearnCount(), 2);
 
     for (int odd : {64, 999, -7})
     {
-        kit.learnTarget = odd;
+        kit.setLearnTarget(odd);
         PadMidi::handleMessage(kit, note(41, 90));
         EXPECT_GT(kit.pending(5), 0.0f) << "target " << odd << " plays as without learn";
-        EXPECT_EQ(kit.learnCount.load(), 2);
+        EXPECT_EQ(kit.getLearnCount(), 2);
     }
 }

@@ -15,9 +15,9 @@ TEST(PadState, NamesALoadedPadByItsFileOrNumberAndAnEmptyPadNotAtAll)
     SamplePads pads;
     ASSERT_TRUE(pads.loadSample(2, file));
     ASSERT_TRUE(pads.loadSample(7, file));
-    pads.pads[7].name.clear();
-    pads.pads[2].key = 'K';
-    pads.pads[0].key = 'Q';
+    pads.setPadName(7, {});
+    pads.setPadKey(2, 'K');
+    pads.setPadKey(0, 'Q');
 
     struct Case
     {

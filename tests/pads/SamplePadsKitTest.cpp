@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pads/SamplePads.h"
+#include "support/PadChanges.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
 
@@ -40,22 +41,22 @@ TEST(SamplePadsKit, TheKitValueRoundTripsEverySetting)
     TempFolder temp;
     const auto kick = writeSampleFile(temp.file("kick.wav"));
     SamplePads a;
-    a.midiPort = "usb-pads";
-    a.midiChannel = 10;
-    a.velocity = false;
-    a.normalize = false;
+    a.setMidiPort("usb-pads");
+    a.setMidiChannel(10);
+    a.setVelocitySensitive(false);
+    a.setNormalize(false);
     a.setMasterGainDb(-12.5f);
-    a.stopNote = 30;
-    a.stopCc = 64;
+    a.setStopNote(30);
+    a.setStopCc(64);
     ASSERT_TRUE(a.loadSample(5, kick));
-    a.pads[5].name = "Big kick";
+    a.setPadName(5, "Big kick");
     a.setPadGainDb(5, -70.0f);
     a.setTrim(5, 0.125f, 0.5f);
-    a.pads[5].note = 50;
-    a.pads[5].cc = 21;
-    a.pads[5].choke = 3;
-    a.pads[5].key = 'K';
-    a.pads[5].colour = 4;
+    a.setPadNote(5, 50);
+    a.setPadCc(5, 21);
+    a.setPadChoke(5, 3);
+    a.setPadKey(5, 'K');
+    a.setPadColour(5, 4);
 
     const auto value = a.toVar();
     ASSERT_EQ(value["pads"].size(), 64);
@@ -63,17 +64,17 @@ TEST(SamplePadsKit, TheKitValueRoundTripsEverySetting)
 
     SamplePads b;
     int notified = 0;
-    b.onChange = [&notified] { ++notified; };
+    const PadChanges notifiedCounted(b, notified);
     b.fromVar(juce::JSON::parse(juce::JSON::toString(value)));
-    EXPECT_EQ(notified, 0) << "applying a kit does not notify per pad";
-    EXPECT_EQ(b.midiPort, "usb-pads");
-    EXPECT_EQ(b.midiChannel.load(), 10);
-    EXPECT_FALSE(b.velocity.load());
-    EXPECT_FALSE(b.normalize.load());
-    EXPECT_FLOAT_EQ(b.masterGainDb, -12.5f);
-    EXPECT_EQ(b.stopNote.load(), 30);
-    EXPECT_EQ(b.stopCc.load(), 64);
-    const auto& pad = b.pads[5];
+    EXPECT_EQ(notified, 1) << "applying a kit tells the views once, not once per pad";
+    EXPECT_EQ(b.getMidiPort(), "usb-pads");
+    EXPECT_EQ(b.getMidiChannel(), 10);
+    EXPECT_FALSE(b.isVelocitySensitive());
+    EXPECT_FALSE(b.isNormalizing());
+    EXPECT_FLOAT_EQ(b.getMasterGainDb(), -12.5f);
+    EXPECT_EQ(b.getStopNote(), 30);
+    EXPECT_EQ(b.getStopCc(), 64);
+    const auto& pad = b.pad(5);
     EXPECT_NE(pad.sample.load(), nullptr);
     EXPECT_EQ(pad.name, "Big kick");
     EXPECT_EQ(pad.path, kick.getFullPathName());
@@ -106,8 +107,8 @@ TEST(SamplePadsKit, GainsAreReadAsWrittenWithinTheKnobsRange)
         kit->setProperty("pads",
                          padArray(1, [&](juce::DynamicObject& o, int) { o.setProperty("gain", c.written); }));
         pads.fromVar(juce::var(kit));
-        EXPECT_EQ(pads.pads[0].gainDb, c.pad) << c.written;
-        EXPECT_EQ(pads.masterGainDb, c.master) << c.written;
+        EXPECT_EQ(pads.pad(0).gainDb, c.pad) << c.written;
+        EXPECT_EQ(pads.getMasterGainDb(), c.master) << c.written;
     }
 }
 
@@ -130,9 +131,9 @@ TEST(SamplePadsKit, TrimsFromAnyFileAreHeldToTheSampleWithStartBeforeEnd)
         const auto json = "[{\"path\": " + juce::JSON::toString(file.getFullPathName()) +
                           ", \"start\": " + c.start + ", \"end\": " + c.end + "}]";
         pads.fromVar(juce::JSON::parse(json));
-        ASSERT_NE(pads.pads[0].sample.load(), nullptr);
-        EXPECT_FLOAT_EQ(pads.pads[0].start.load(), c.expectedStart) << json;
-        EXPECT_NEAR(pads.pads[0].end.load(), c.expectedEnd, 1e-6f) << json;
+        ASSERT_NE(pads.pad(0).sample.load(), nullptr);
+        EXPECT_FLOAT_EQ(pads.pad(0).start.load(), c.expectedStart) << json;
+        EXPECT_NEAR(pads.pad(0).end.load(), c.expectedEnd, 1e-6f) << json;
     }
 }
 
@@ -147,7 +148,7 @@ TEST(SamplePadsKit, AnOlderArrayKitGetsDefaultSettingsKeyMigrationAndFreeNotes)
     for (bool asObject : {false, true})
     {
         SamplePads pads;
-        pads.stopNote = 5;
+        pads.setStopNote(5);
         juce::var value = list;
         if (asObject)
         {
@@ -158,14 +159,14 @@ TEST(SamplePadsKit, AnOlderArrayKitGetsDefaultSettingsKeyMigrationAndFreeNotes)
             value = juce::var(kit);
         }
         pads.fromVar(value);
-        EXPECT_EQ(pads.midiChannel.load(), asObject ? 3 : 0);
-        EXPECT_EQ(pads.midiPort, "*");
-        EXPECT_EQ(pads.pads[0].key, 0) << "the old default key of pad 0 is dropped";
-        EXPECT_EQ(pads.pads[4].key, 49) << "pad 4 keeps the key 1, which was never its default";
-        EXPECT_EQ(pads.pads[16].note.load(), 52);
-        EXPECT_EQ(pads.pads[24].note.load(), -1) << "note 60 is used by pad 3";
-        EXPECT_EQ(pads.pads[25].note.load(), asObject ? -1 : 61) << "note 61 is the stop note";
-        EXPECT_EQ(pads.pads[63].note.load(), 99);
+        EXPECT_EQ(pads.getMidiChannel(), asObject ? 3 : 0);
+        EXPECT_EQ(pads.getMidiPort(), "*");
+        EXPECT_EQ(pads.pad(0).key, 0) << "the old default key of pad 0 is dropped";
+        EXPECT_EQ(pads.pad(4).key, 49) << "pad 4 keeps the key 1, which was never its default";
+        EXPECT_EQ(pads.pad(16).note.load(), 52);
+        EXPECT_EQ(pads.pad(24).note.load(), -1) << "note 60 is used by pad 3";
+        EXPECT_EQ(pads.pad(25).note.load(), asObject ? -1 : 61) << "note 61 is the stop note";
+        EXPECT_EQ(pads.pad(63).note.load(), 99);
     }
 }
 
@@ -176,10 +177,10 @@ TEST(SamplePadsKit, KeysAndSwitchesReadAsTheRegistryAndOlderKitsWroteThem)
     const int f1 = 0x100000be; // the framework's F1 key code on this system
     pads.fromVar(juce::JSON::parse("{\"velocity\": 0, \"normalize\": 1, \"pads\": [{\"key\": " +
                                    juce::String(f1) + ", \"keyV2\": true}, {\"key\": -4}]}"));
-    EXPECT_EQ(pads.pads[0].key, f1);
-    EXPECT_EQ(pads.pads[1].key, 0);
-    EXPECT_FALSE(pads.velocity.load());
-    EXPECT_TRUE(pads.normalize.load());
+    EXPECT_EQ(pads.pad(0).key, f1);
+    EXPECT_EQ(pads.pad(1).key, 0);
+    EXPECT_FALSE(pads.isVelocitySensitive());
+    EXPECT_TRUE(pads.isNormalizing());
 }
 
 TEST(SamplePadsKit, ResetEmptiesEveryPadWithoutNotes)
@@ -187,17 +188,17 @@ TEST(SamplePadsKit, ResetEmptiesEveryPadWithoutNotes)
     TempFolder temp;
     SamplePads pads;
     ASSERT_TRUE(pads.loadSample(0, writeSampleFile(temp.file("a.wav"))));
-    pads.pads[0].key = 'A';
-    pads.pads[0].colour = 2;
-    pads.midiChannel = 4;
+    pads.setPadKey(0, 'A');
+    pads.setPadColour(0, 2);
+    pads.setMidiChannel(4);
     pads.reset();
-    EXPECT_EQ(pads.pads[0].sample.load(), nullptr);
-    EXPECT_TRUE(pads.pads[0].path.isEmpty());
-    EXPECT_EQ(pads.pads[0].key, 0);
-    EXPECT_EQ(pads.pads[0].colour, 2) << "reset leaves colours alone";
-    for (const auto& pad : pads.pads)
+    EXPECT_EQ(pads.pad(0).sample.load(), nullptr);
+    EXPECT_TRUE(pads.pad(0).path.isEmpty());
+    EXPECT_EQ(pads.pad(0).key, 0);
+    EXPECT_EQ(pads.pad(0).colour, 2) << "reset leaves colours alone";
+    for (const auto& pad : pads.allPads())
         EXPECT_EQ(pad.note.load(), -1);
-    EXPECT_EQ(pads.midiChannel.load(), 0);
+    EXPECT_EQ(pads.getMidiChannel(), 0);
 }
 
 TEST(SamplePadsKit, ReapplyingTheSamePathsKeepsTheDecodedSamples)
@@ -206,13 +207,13 @@ TEST(SamplePadsKit, ReapplyingTheSamePathsKeepsTheDecodedSamples)
     const auto file = writeSampleFile(temp.file("a.wav"));
     SamplePads pads;
     ASSERT_TRUE(pads.loadSample(0, file));
-    const auto* before = pads.pads[0].sample.load();
+    const auto* before = pads.pad(0).sample.load();
     auto value = pads.toVar();
     value["pads"][0].getDynamicObject()->setProperty("gain", -6.0);
     file.deleteFile(); // a second decode would fail now
     pads.fromVar(value);
-    EXPECT_EQ(pads.pads[0].sample.load(), before);
-    EXPECT_EQ(pads.pads[0].gainDb, -6.0f);
+    EXPECT_EQ(pads.pad(0).sample.load(), before);
+    EXPECT_EQ(pads.pad(0).gainDb, -6.0f);
 }
 
 // Guards against a missing sample losing its path, so that the kit, the settings and projects forget it.
@@ -223,17 +224,17 @@ TEST(SamplePadsKit, AMissingSampleKeepsItsPathAndName)
     const auto missing = temp.file("gone/snare.wav").getFullPathName();
     pads.fromVar(juce::JSON::parse("{\"pads\": [{\"path\": " + juce::JSON::toString(missing) +
                                    ", \"name\": \"Snare\", \"gain\": -3}]}"));
-    EXPECT_EQ(pads.pads[0].sample.load(), nullptr) << "nothing plays";
-    EXPECT_EQ(pads.pads[0].path, missing);
-    EXPECT_EQ(pads.pads[0].name, "Snare");
-    EXPECT_EQ(pads.pads[0].gainDb, -3.0f);
+    EXPECT_EQ(pads.pad(0).sample.load(), nullptr) << "nothing plays";
+    EXPECT_EQ(pads.pad(0).path, missing);
+    EXPECT_EQ(pads.pad(0).name, "Snare");
+    EXPECT_EQ(pads.pad(0).gainDb, -3.0f);
     const auto again = pads.toVar();
     EXPECT_EQ(again["pads"][0]["path"].toString(), missing);
 
     // The file comes back: the next application of the kit plays it.
     writeSampleFile(juce::File(missing));
     pads.fromVar(again);
-    EXPECT_NE(pads.pads[0].sample.load(), nullptr);
+    EXPECT_NE(pads.pad(0).sample.load(), nullptr);
 }
 
 TEST(SamplePadsKit, AKitSavedWithSamplesCopiesEachFileOnceUnderADistinctName)
@@ -262,20 +263,20 @@ TEST(SamplePadsKit, AKitSavedWithSamplesCopiesEachFileOnceUnderADistinctName)
     EXPECT_EQ(saved["pads"][3]["path"].toString(), "Drums Samples/Kick (3).WAV");
     const auto folder = temp.file("kits/Drums Samples");
     EXPECT_EQ(folder.getChildFile("kick (2).wav").getSize(), b.getSize());
-    EXPECT_EQ(pads.pads[0].path, a.getFullPathName()) << "the model keeps its absolute paths";
+    EXPECT_EQ(pads.pad(0).path, a.getFullPathName()) << "the model keeps its absolute paths";
 
     // Moved elsewhere, kit and samples still find each other.
     const auto moved = temp.file("moved");
     ASSERT_TRUE(temp.file("kits").moveFileTo(moved));
     SamplePads loaded;
     int notified = 0;
-    loaded.onChange = [&notified] { ++notified; };
+    const PadChanges notifiedCounted(loaded, notified);
     ASSERT_TRUE(loaded.loadKit(moved.getChildFile("Drums.tessarokit"), error)) << error;
     EXPECT_EQ(notified, 1);
     for (int i = 0; i < 4; ++i)
-        EXPECT_NE(loaded.pads[(size_t) i].sample.load(), nullptr) << i;
-    EXPECT_EQ(loaded.pads[1].path, moved.getChildFile("Drums Samples/kick (2).wav").getFullPathName());
-    EXPECT_EQ(loaded.pads[1].sampleRef->length, 2400);
+        EXPECT_NE(loaded.pad(i).sample.load(), nullptr) << i;
+    EXPECT_EQ(loaded.pad(1).path, moved.getChildFile("Drums Samples/kick (2).wav").getFullPathName());
+    EXPECT_EQ(loaded.pad(1).sampleRef->length, 2400);
 }
 
 // Guards against names of copies (and of their folder) taken from the whole path: a dot in a folder's name
@@ -309,9 +310,9 @@ TEST(SamplePadsKit, AStaleAbsolutePathFindsTheSampleBesideTheKit)
     SamplePads pads;
     juce::String error;
     ASSERT_TRUE(pads.loadKit(kitFile, error));
-    EXPECT_EQ(pads.pads[0].path, temp.file("Live Samples/hat.wav").getFullPathName());
-    EXPECT_EQ(pads.pads[1].path, temp.file("clap.wav").getFullPathName());
-    EXPECT_NE(pads.pads[1].sample.load(), nullptr);
+    EXPECT_EQ(pads.pad(0).path, temp.file("Live Samples/hat.wav").getFullPathName());
+    EXPECT_EQ(pads.pad(1).path, temp.file("clap.wav").getFullPathName());
+    EXPECT_NE(pads.pad(1).sample.load(), nullptr);
 }
 
 TEST(SamplePadsKit, FilesThatAreNotKitsAreRefusedAndChangeNothing)
@@ -322,11 +323,11 @@ TEST(SamplePadsKit, FilesThatAreNotKitsAreRefusedAndChangeNothing)
         const auto file = temp.file("bad.tessarokit");
         file.replaceWithText(text);
         SamplePads pads;
-        pads.midiChannel = 7;
+        pads.setMidiChannel(7);
         juce::String error;
         EXPECT_FALSE(pads.loadKit(file, error)) << text;
         EXPECT_EQ(error, "bad.tessarokit is not a sample pad kit.");
-        EXPECT_EQ(pads.midiChannel.load(), 7);
+        EXPECT_EQ(pads.getMidiChannel(), 7);
     }
 }
 

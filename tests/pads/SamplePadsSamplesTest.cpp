@@ -2,6 +2,7 @@
 
 #include "engine/IoRouting.h"
 #include "pads/SamplePads.h"
+#include "support/PadChanges.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
 
@@ -32,9 +33,9 @@ void capture(SamplePads& pads, const std::vector<float>& left, const std::vector
         const int n = (int) std::min<size_t>(512, left.size() - done);
         pads.captureRecording(left.data() + done, right.data() + done, n);
     }
-    if (pads.recordState.load() == SamplePads::recordRunning)
+    if (pads.getRecordState() == SamplePads::recordRunning)
     {
-        pads.recordState = SamplePads::recordStopRequested;
+        pads.requestRecordStop();
         pads.captureRecording(nullptr, nullptr, 512);
     }
 }
@@ -68,13 +69,13 @@ TEST(SamplePadsSamples, ALoadedSampleHasItsDataNameAndNormalisingGain)
     {
         SamplePads pads;
         int notified = 0;
-        pads.onChange = [&notified] { ++notified; };
+        const PadChanges notifiedCounted(pads, notified);
         pads.setPadGainDb(3, -4.0f);
-        pads.pads[3].key = 'Z';
+        pads.setPadKey(3, 'Z');
         notified = 0;
         const auto file = constantFile(temp.file("level.wav"), c.peak);
         ASSERT_TRUE(pads.loadSample(3, file));
-        const auto& pad = pads.pads[3];
+        const auto& pad = pads.pad(3);
         EXPECT_NEAR(pad.sampleRef->normGain, c.normGain, 1e-3f) << c.peak;
         EXPECT_EQ(pad.name, "level");
         EXPECT_EQ(pad.path, file.getFullPathName());
@@ -91,7 +92,7 @@ TEST(SamplePadsSamples, MonoFilesPlayOnBothSidesAndExtraChannelsAreLeftOut)
     SamplePads pads;
     ASSERT_TRUE(pads.loadSample(
         0, writeTone(temp.file("mono.wav"), 1, 100, 44100.0, [](int, int i) { return (float) i / 100.0f; })));
-    const auto& mono = *pads.pads[0].sampleRef;
+    const auto& mono = *pads.pad(0).sampleRef;
     EXPECT_EQ(mono.length, 100);
     EXPECT_EQ(mono.sampleRate, 44100.0);
     EXPECT_EQ(mono.left, mono.right);
@@ -99,7 +100,7 @@ TEST(SamplePadsSamples, MonoFilesPlayOnBothSidesAndExtraChannelsAreLeftOut)
 
     ASSERT_TRUE(pads.loadSample(1, writeTone(temp.file("five.wav"), 5, 100, 48000.0,
                                              [](int ch, int) { return 0.1f * (float) (ch + 1); })));
-    const auto& five = *pads.pads[1].sampleRef;
+    const auto& five = *pads.pad(1).sampleRef;
     EXPECT_FLOAT_EQ(five.left[10], 0.1f);
     EXPECT_FLOAT_EQ(five.right[10], 0.2f);
     EXPECT_NEAR(five.normGain, 0.891f / 0.2f, 1e-3f) << "the peak of the first two channels";
@@ -112,7 +113,7 @@ TEST(SamplePadsSamples, AtMost120SecondsAreDecoded)
     // 130 seconds at a low rate keep the file small.
     ASSERT_TRUE(pads.loadSample(
         0, writeTone(temp.file("long.wav"), 1, 130 * 1000, 1000.0, [](int, int) { return 0.25f; })));
-    EXPECT_EQ(pads.pads[0].sampleRef->length, 120 * 1000);
+    EXPECT_EQ(pads.pad(0).sampleRef->length, 120 * 1000);
 }
 
 TEST(SamplePadsSamples, FailedLoadsLeaveThePadAsItWas)
@@ -121,14 +122,14 @@ TEST(SamplePadsSamples, FailedLoadsLeaveThePadAsItWas)
     SamplePads pads;
     const auto good = constantFile(temp.file("good.wav"), 0.5f);
     ASSERT_TRUE(pads.loadSample(0, good));
-    const auto* before = pads.pads[0].sample.load();
+    const auto* before = pads.pad(0).sample.load();
     temp.file("broken.wav").replaceWithText("RIFF but not really");
     writeTone(temp.file("empty.wav"), 2, 0, 48000.0, [](int, int) { return 0.0f; });
     for (const auto& file : {temp.file("broken.wav"), temp.file("empty.wav"), temp.file("missing.wav")})
     {
         EXPECT_FALSE(pads.loadSample(0, file)) << file.getFileName();
-        EXPECT_EQ(pads.pads[0].sample.load(), before);
-        EXPECT_EQ(pads.pads[0].path, good.getFullPathName());
+        EXPECT_EQ(pads.pad(0).sample.load(), before);
+        EXPECT_EQ(pads.pad(0).path, good.getFullPathName());
     }
     EXPECT_FALSE(pads.loadSample(64, good));
     EXPECT_FALSE(pads.loadSample(-1, good));
@@ -142,18 +143,18 @@ TEST(SamplePadsSamples, AutoTrimFindsTheAudiblePart)
         pads.loadSample(0, writeTone(temp.file("burst.wav"), 2, 48000, 48000.0,
                                      [](int, int i) { return i >= 12000 && i <= 24000 ? 0.5f : 0.0f; })));
     pads.autoTrim(0);
-    EXPECT_FLOAT_EQ(pads.pads[0].start.load(), (12000.0f - 240.0f) / 48000.0f);
-    EXPECT_FLOAT_EQ(pads.pads[0].end.load(), (24000.0f + 1440.0f + 1.0f) / 48000.0f);
+    EXPECT_FLOAT_EQ(pads.pad(0).start.load(), (12000.0f - 240.0f) / 48000.0f);
+    EXPECT_FLOAT_EQ(pads.pad(0).end.load(), (24000.0f + 1440.0f + 1.0f) / 48000.0f);
 
     ASSERT_TRUE(pads.loadSample(1, constantFile(temp.file("silent.wav"), 0.0f, 48000)));
     pads.autoTrim(1);
-    EXPECT_NEAR(pads.pads[1].start.load(), 47759.0f / 48000.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(pads.pads[1].end.load(), 1.0f);
+    EXPECT_NEAR(pads.pad(1).start.load(), 47759.0f / 48000.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(pads.pad(1).end.load(), 1.0f);
 
     ASSERT_TRUE(pads.loadSample(2, constantFile(temp.file("short.wav"), 0.0f, 63)));
     pads.setTrim(2, 0.5f, 0.75f);
     pads.autoTrim(2);
-    EXPECT_FLOAT_EQ(pads.pads[2].start.load(), 0.5f) << "too short to trim";
+    EXPECT_FLOAT_EQ(pads.pad(2).start.load(), 0.5f) << "too short to trim";
 }
 
 TEST(SamplePadsSamples, RenamingMovesTheFileAndUpdatesEveryPadUsingIt)
@@ -170,8 +171,8 @@ TEST(SamplePadsSamples, RenamingMovesTheFileAndUpdatesEveryPadUsingIt)
     EXPECT_FALSE(kick.exists());
     for (int p : {0, 1})
     {
-        EXPECT_EQ(pads.pads[(size_t) p].path, temp.file("snare.wav").getFullPathName());
-        EXPECT_EQ(pads.pads[(size_t) p].name, "snare");
+        EXPECT_EQ(pads.pad(p).path, temp.file("snare.wav").getFullPathName());
+        EXPECT_EQ(pads.pad(p).name, "snare");
     }
     ASSERT_TRUE(pads.renameSampleFile(0, "a/b", error));
     EXPECT_TRUE(temp.file("ab.wav").existsAsFile());
@@ -180,7 +181,7 @@ TEST(SamplePadsSamples, RenamingMovesTheFileAndUpdatesEveryPadUsingIt)
     EXPECT_EQ(temp.folder.findChildFiles(juce::File::findFiles, false, "*.wav").size(), 2);
     EXPECT_TRUE(temp.file("AB.wav").existsAsFile());
     EXPECT_FALSE(temp.file("ab.wav").existsAsFile());
-    EXPECT_EQ(pads.pads[1].name, "AB");
+    EXPECT_EQ(pads.pad(1).name, "AB");
 
     struct Failure
     {
@@ -209,8 +210,8 @@ TEST(SamplePadsSamples, ACaseOnlyRenameChangesTheNameOnDisk)
     const auto names = temp.folder.findChildFiles(juce::File::findFiles, false);
     ASSERT_EQ(names.size(), 1);
     EXPECT_EQ(names[0].getFileName(), "kick.wav");
-    EXPECT_EQ(pads.pads[3].path, temp.file("kick.wav").getFullPathName());
-    EXPECT_EQ(pads.pads[3].name, "kick");
+    EXPECT_EQ(pads.pad(3).path, temp.file("kick.wav").getFullPathName());
+    EXPECT_EQ(pads.pad(3).name, "kick");
     EXPECT_TRUE(pads.renameSampleFile(3, "kick", error)) << "the same name changes nothing";
     EXPECT_TRUE(temp.file("kick.wav").existsAsFile());
 }
@@ -221,8 +222,8 @@ TEST(SamplePadsSamples, ARecordingIsWrittenTrimmedAndLoadedOntoItsPad)
     {
         TempFolder temp;
         SamplePads pads;
-        pads.recordingFolder = temp.file("Recording");
-        pads.record32Float = float32;
+        pads.setRecordingFolder(temp.file("Recording"));
+        pads.setRecord32Float(float32);
         pads.setSampleRate(48000.0);
         ASSERT_TRUE(pads.startPadRecording(6, 5001));
         // Two seconds with sound from 0.5 s to 1.0 s.
@@ -232,12 +233,13 @@ TEST(SamplePadsSamples, ARecordingIsWrittenTrimmedAndLoadedOntoItsPad)
         capture(pads, left, right);
         juce::String error;
         ASSERT_EQ(pads.finishPadRecording(error), 6) << error;
-        EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
-        EXPECT_TRUE(pads.recordLeft.empty());
-        const auto files = pads.recordingFolder.findChildFiles(juce::File::findFiles, false, "Rec_*.wav");
+        EXPECT_EQ(pads.getRecordState(), SamplePads::recordIdle);
+        EXPECT_TRUE(pads.recordedLeft().empty());
+        const auto files =
+            pads.getRecordingFolder().findChildFiles(juce::File::findFiles, false, "Rec_*.wav");
         ASSERT_EQ(files.size(), 1);
-        EXPECT_EQ(pads.pads[6].path, files[0].getFullPathName());
-        const auto& s = *pads.pads[6].sampleRef;
+        EXPECT_EQ(pads.pad(6).path, files[0].getFullPathName());
+        const auto& s = *pads.pad(6).sampleRef;
         EXPECT_EQ(s.length, (47999 + 1440) - (24000 - 240) + 1);
         EXPECT_FLOAT_EQ(s.left[240], 0.25f);
         EXPECT_EQ(s.left[239], 0.0f);
@@ -255,19 +257,19 @@ TEST(SamplePadsSamples, ShortOrSilentRecordings)
 {
     TempFolder temp;
     SamplePads pads;
-    pads.recordingFolder = temp.file("Recording");
+    pads.setRecordingFolder(temp.file("Recording"));
     pads.setSampleRate(1000.0);
     ASSERT_TRUE(pads.startPadRecording(0, 5001));
     capture(pads, std::vector<float>(63, 0.5f), std::vector<float>(63, 0.5f));
     juce::String error;
     EXPECT_EQ(pads.finishPadRecording(error), -1);
-    EXPECT_FALSE(pads.recordingFolder.exists()) << "nothing written";
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+    EXPECT_FALSE(pads.getRecordingFolder().exists()) << "nothing written";
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordIdle);
 
     ASSERT_TRUE(pads.startPadRecording(1, 5001));
     capture(pads, std::vector<float>(500, 0.0f), std::vector<float>(500, 0.0f));
     ASSERT_EQ(pads.finishPadRecording(error), 1);
-    EXPECT_EQ(pads.pads[1].sampleRef->length, 500) << "silence is written whole";
+    EXPECT_EQ(pads.pad(1).sampleRef->length, 500) << "silence is written whole";
     EXPECT_EQ(pads.finishPadRecording(error), -1) << "nothing captured any more";
 }
 
@@ -276,7 +278,7 @@ TEST(SamplePadsSamples, RecordingsOfTheSameSecondGetDistinctNames)
 {
     TempFolder temp;
     SamplePads pads;
-    pads.recordingFolder = temp.file("Recording");
+    pads.setRecordingFolder(temp.file("Recording"));
     pads.setSampleRate(1000.0);
     juce::StringArray paths;
     for (int take = 0; take < 3; ++take)
@@ -285,11 +287,11 @@ TEST(SamplePadsSamples, RecordingsOfTheSameSecondGetDistinctNames)
         capture(pads, std::vector<float>(200, 0.1f * (float) (take + 1)), std::vector<float>(200, 0.1f));
         juce::String error;
         ASSERT_EQ(pads.finishPadRecording(error), take) << error;
-        paths.addIfNotAlreadyThere(pads.pads[(size_t) take].path);
+        paths.addIfNotAlreadyThere(pads.pad(take).path);
     }
     EXPECT_EQ(paths.size(), 3);
     for (int take = 0; take < 3; ++take)
-        EXPECT_NEAR(pads.pads[(size_t) take].sampleRef->left[100], 0.1f * (float) (take + 1), 1e-6f)
+        EXPECT_NEAR(pads.pad(take).sampleRef->left[100], 0.1f * (float) (take + 1), 1e-6f)
             << "every take kept its own audio";
 }
 
@@ -299,18 +301,18 @@ TEST(SamplePadsSamples, ARecordingThatCannotBeWrittenIsReportedAndTheRecorderGoe
     TempFolder temp;
     SamplePads pads;
     temp.file("Recording").replaceWithText("a file where the folder should be");
-    pads.recordingFolder = temp.file("Recording");
+    pads.setRecordingFolder(temp.file("Recording"));
     pads.setSampleRate(1000.0);
     ASSERT_TRUE(pads.startPadRecording(4, 5001));
     capture(pads, std::vector<float>(300, 0.3f), std::vector<float>(300, 0.3f));
     juce::String error;
     EXPECT_EQ(pads.finishPadRecording(error), -1);
     EXPECT_TRUE(error.contains("recording")) << error;
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
-    EXPECT_TRUE(pads.recordLeft.empty());
-    EXPECT_EQ(pads.pads[4].sample.load(), nullptr);
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordIdle);
+    EXPECT_TRUE(pads.recordedLeft().empty());
+    EXPECT_EQ(pads.pad(4).sample.load(), nullptr);
 
-    pads.recordingFolder = temp.file("Elsewhere");
+    pads.setRecordingFolder(temp.file("Elsewhere"));
     EXPECT_EQ(pads.finishPadRecording(error), -1) << "nothing is left to write";
     EXPECT_TRUE(pads.startPadRecording(4, 5001)) << "the pad records anew";
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "pads/SamplePads.h"
+#include "support/PadChanges.h"
+#include "support/SamplePadsProbe.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "support/Signals.h"
@@ -55,7 +57,7 @@ struct PadBus
 /** A model with normalising off, so that levels are the sample's own. */
 struct QuietKit : SamplePads
 {
-    QuietKit() { normalize = false; }
+    QuietKit() { setNormalize(false); }
 };
 
 TEST(SamplePads, ATriggeredVoiceStartsAtZeroAndFadesInOver96Frames)
@@ -74,8 +76,8 @@ TEST(SamplePads, ATriggeredVoiceStartsAtZeroAndFadesInOver96Frames)
         EXPECT_FLOAT_EQ(bus.left[(size_t) i], 0.5f) << i;
         EXPECT_FLOAT_EQ(bus.right[(size_t) i], -0.5f) << i;
     }
-    EXPECT_TRUE(pads.pads[5].playing.load());
-    EXPECT_FLOAT_EQ(pads.pads[5].level.load(), 0.5f);
+    EXPECT_TRUE(pads.pad(5).playing.load());
+    EXPECT_FLOAT_EQ(pads.pad(5).level.load(), 0.5f);
 }
 
 TEST(SamplePads, ASampleOfAnotherRateKeepsItsPitch)
@@ -122,7 +124,7 @@ TEST(SamplePads, PadGainVelocityNormalisingAndMasterGainSetTheLevel)
     for (const auto& c : cases)
     {
         SamplePads pads;
-        pads.normalize = c.normalize;
+        pads.setNormalize(c.normalize);
         pads.setPadGainDb(3, c.padDb);
         pads.setMasterGainDb(c.masterDb);
         pads.swapSample(3, constantSample(0.4f, 48000, 2.0f));
@@ -164,9 +166,9 @@ TEST(SamplePads, CutVoicesFadeTheirLastFrameOutOver64Frames)
     {
         SCOPED_TRACE((int) how);
         QuietKit pads;
-        pads.pads[0].choke = 1;
-        pads.pads[1].choke = 1;
-        pads.pads[2].choke = 2; // another group
+        pads.setPadChoke(0, 1);
+        pads.setPadChoke(1, 1);
+        pads.setPadChoke(2, 2); // another group
         pads.swapSample(0, constantSample(0.5f));
         pads.swapSample(1, constantSample(0.0f)); // a silent hit shows the cut voice alone
         pads.swapSample(2, constantSample(0.0f));
@@ -179,7 +181,7 @@ TEST(SamplePads, CutVoicesFadeTheirLastFrameOutOver64Frames)
         if (how == How::choke)
             pads.trigger(1, 1.0f);
         else if (how == How::stopAll)
-            pads.stopAllPending = true;
+            pads.stopAll();
         else
             pads.trigger(0, 1.0f);
         PadBus cut;
@@ -193,9 +195,9 @@ TEST(SamplePads, CutVoicesFadeTheirLastFrameOutOver64Frames)
         if (how == How::retrigger)
             continue;
         EXPECT_EQ(Signals::peak(cut.left, 64, 192), 0.0f);
-        EXPECT_FALSE(pads.pads[0].playing.load());
-        EXPECT_EQ(pads.pads[2].playing.load(), how == How::choke) << "only stop-all reaches other groups";
-        EXPECT_FALSE(pads.stopAllPending.load());
+        EXPECT_FALSE(pads.pad(0).playing.load());
+        EXPECT_EQ(pads.pad(2).playing.load(), how == How::choke) << "only stop-all reaches other groups";
+        EXPECT_FALSE(pads.isStopPending());
     }
 }
 
@@ -206,13 +208,13 @@ TEST(SamplePads, AReplacedSampleStopsItsVoiceAtOnce)
     pads.trigger(0, 1.0f);
     PadBus bus;
     bus.run(pads, 512);
-    ASSERT_TRUE(pads.pads[0].playing.load());
+    ASSERT_TRUE(pads.pad(0).playing.load());
 
     pads.swapSample(0, constantSample(0.3f));
     PadBus after;
     after.run(pads, 256);
     EXPECT_EQ(Signals::peak(after.left, 0, 256), 0.0f) << "no fade of the old note";
-    EXPECT_FALSE(pads.pads[0].playing.load());
+    EXPECT_FALSE(pads.pad(0).playing.load());
 
     pads.trigger(0, 1.0f);
     PadBus again;
@@ -234,8 +236,8 @@ TEST(SamplePads, TheVoiceFadesOutBeforeItsEndPointAndStopsThere)
     for (int k : {310, 350, 398})
         EXPECT_NEAR(bus.left[(size_t) k], 0.5f * (400.0f - (float) k) / 96.0f, 1e-5f) << k;
     EXPECT_EQ(Signals::peak(bus.left, 399, 1024 - 399), 0.0f);
-    EXPECT_FALSE(pads.pads[0].playing.load());
-    EXPECT_EQ(pads.pads[0].level.load(), 0.0f);
+    EXPECT_FALSE(pads.pad(0).playing.load());
+    EXPECT_EQ(pads.pad(0).level.load(), 0.0f);
 }
 
 TEST(SamplePads, TriggersOfEmptyPadsAreDroppedAndTheLastOfTwoTriggersWins)
@@ -268,8 +270,8 @@ TEST(SamplePads, SettingsAreKeptInTheirRanges)
                    Trim{0.25f, 0.5f, 0.25f, 0.5f}, Trim{0.4f, 0.4f, 0.4f, 0.401f}})
     {
         pads.setTrim(0, t.start, t.end);
-        EXPECT_FLOAT_EQ(pads.pads[0].start.load(), t.expectedStart) << t.start << " " << t.end;
-        EXPECT_NEAR(pads.pads[0].end.load(), t.expectedEnd, 1e-6f) << t.start << " " << t.end;
+        EXPECT_FLOAT_EQ(pads.pad(0).start.load(), t.expectedStart) << t.start << " " << t.end;
+        EXPECT_NEAR(pads.pad(0).end.load(), t.expectedEnd, 1e-6f) << t.start << " " << t.end;
     }
 
     struct Velocity
@@ -279,20 +281,20 @@ TEST(SamplePads, SettingsAreKeptInTheirRanges)
     for (auto v : {Velocity{0.0f, 0.01f}, Velocity{2.0f, 1.0f}, Velocity{0.5f, 0.5f}})
     {
         pads.trigger(1, v.given);
-        EXPECT_FLOAT_EQ(pads.pads[1].pendingVelocity.load(), v.stored) << v.given;
+        EXPECT_FLOAT_EQ(pads.pad(1).pendingVelocity.load(), v.stored) << v.given;
     }
 
     pads.setPadGainDb(2, -96.0f);
-    EXPECT_EQ(pads.pads[2].gainLinear.load(), 0.0f);
-    EXPECT_EQ(pads.pads[2].gainDb, -96.0f);
+    EXPECT_EQ(pads.pad(2).gainLinear.load(), 0.0f);
+    EXPECT_EQ(pads.pad(2).gainDb, -96.0f);
     pads.setPadGainDb(2, 12.0f);
-    EXPECT_NEAR(pads.pads[2].gainLinear.load(), 3.981f, 0.001f) << "pad gains are not limited";
+    EXPECT_NEAR(pads.pad(2).gainLinear.load(), 3.981f, 0.001f) << "pad gains are not limited";
     pads.setMasterGainDb(10.0f);
-    EXPECT_EQ(pads.masterGainDb, 6.0f);
-    EXPECT_NEAR(pads.masterGain.load(), 1.995f, 0.001f);
+    EXPECT_EQ(pads.getMasterGainDb(), 6.0f);
+    EXPECT_NEAR(pads.getMasterGainLinear(), 1.995f, 0.001f);
     pads.setMasterGainDb(-100.0f);
-    EXPECT_EQ(pads.masterGainDb, -96.0f);
-    EXPECT_EQ(pads.masterGain.load(), 0.0f);
+    EXPECT_EQ(pads.getMasterGainDb(), -96.0f);
+    EXPECT_EQ(pads.getMasterGainLinear(), 0.0f);
 }
 
 juce::uint32 fakeNow = 0;
@@ -300,7 +302,7 @@ juce::uint32 fakeNow = 0;
 TEST(SamplePads, AReplacedSampleLivesAtLeast2500Milliseconds)
 {
     SamplePads pads;
-    pads.millisecondClock = [] { return fakeNow; };
+    pads.setRetireClock([] { return fakeNow; });
     fakeNow = 0xFFFFF000u; // the counter wraps in between
     auto first = constantSample(0.1f);
     std::weak_ptr<const PadSample> watch = first;
@@ -324,8 +326,8 @@ TEST(SamplePads, ARecordingFillsItsBuffersAndFinishesInTheBlockThatReachesTheEnd
     EXPECT_FALSE(pads.startPadRecording(0, 0));
     ASSERT_TRUE(pads.startPadRecording(7, 2));
     EXPECT_FALSE(pads.startPadRecording(8, 3)) << "a running recording is kept";
-    EXPECT_EQ(pads.recordPad, 7);
-    ASSERT_EQ(pads.recordCapacity, 6000);
+    EXPECT_EQ(pads.getRecordPad(), 7);
+    ASSERT_EQ(pads.getRecordCapacity(), 6000);
 
     std::vector<float> left(512), right(512);
     int written = 0;
@@ -340,25 +342,25 @@ TEST(SamplePads, ARecordingFillsItsBuffersAndFinishesInTheBlockThatReachesTheEnd
         pads.captureRecording(block == 3 ? nullptr : left.data(), right.data(), 512);
         written += 512;
         const bool full = written >= 6000;
-        EXPECT_EQ(pads.recordState.load(), full ? SamplePads::recordCaptured : SamplePads::recordRunning)
+        EXPECT_EQ(pads.getRecordState(), full ? SamplePads::recordCaptured : SamplePads::recordRunning)
             << block;
         if (full)
             break;
     }
-    EXPECT_EQ(pads.recordPos.load(), 6000);
-    EXPECT_EQ(pads.recordLeft[1000], 1000.0f);
-    EXPECT_EQ(pads.recordRight[1000], -1000.0f);
-    EXPECT_EQ(pads.recordLeft[1600], 0.0f);
-    EXPECT_EQ(pads.recordLeft[5999], 5999.0f) << "the rest of the last block is dropped";
+    EXPECT_EQ(pads.getRecordPosition(), 6000);
+    EXPECT_EQ(pads.recordedLeft()[1000], 1000.0f);
+    EXPECT_EQ(pads.recordedRight()[1000], -1000.0f);
+    EXPECT_EQ(pads.recordedLeft()[1600], 0.0f);
+    EXPECT_EQ(pads.recordedLeft()[5999], 5999.0f) << "the rest of the last block is dropped";
 
     // Captured but not finished: a new start discards it; a stop request finishes at the next block.
     ASSERT_TRUE(pads.startPadRecording(1, 5001));
-    EXPECT_EQ(pads.recordPos.load(), 0);
-    EXPECT_EQ(pads.recordLeft[1000], 0.0f);
-    pads.recordState = SamplePads::recordStopRequested;
+    EXPECT_EQ(pads.getRecordPosition(), 0);
+    EXPECT_EQ(pads.recordedLeft()[1000], 0.0f);
+    pads.requestRecordStop();
     pads.captureRecording(left.data(), nullptr, 512);
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordCaptured);
-    EXPECT_EQ(pads.recordPos.load(), 0);
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordCaptured);
+    EXPECT_EQ(pads.getRecordPosition(), 0);
 }
 
 TEST(SamplePads, PadLabelsNameTheBankAndTheNumberInIt)
@@ -373,22 +375,20 @@ TEST(SamplePads, SwappingPadsExchangesAllButKeysAndStopsBothVoices)
 {
     QuietKit pads;
     int notified = 0;
-    pads.onChange = [&notified] { ++notified; };
-    pads.swapSample(0, constantSample(0.5f));
-    pads.pads[0].name = "kick";
-    pads.pads[0].path = "/kit/kick.wav";
-    pads.pads[0].key = 'K';
-    pads.pads[0].colour = 3;
-    pads.pads[0].note = 40;
-    pads.pads[0].cc = 20;
-    pads.pads[0].choke = 2;
+    const PadChanges notifiedCounted(pads, notified);
+    pads.placeSample(0, constantSample(0.5f), juce::File("/kit/kick.wav"));
+    pads.setPadKey(0, 'K');
+    pads.setPadColour(0, 3);
+    pads.setPadNote(0, 40);
+    pads.setPadCc(0, 20);
+    pads.setPadChoke(0, 2);
     pads.setPadGainDb(0, -6.0f);
     pads.setTrim(0, 0.25f, 0.75f);
-    pads.pads[1].key = 'S';
+    pads.setPadKey(1, 'S');
     pads.trigger(0, 1.0f);
     PadBus bus;
     bus.run(pads, 256);
-    ASSERT_TRUE(pads.pads[0].playing.load());
+    ASSERT_TRUE(pads.pad(0).playing.load());
 
     notified = 0;
     pads.swapPads(0, 0);
@@ -398,10 +398,10 @@ TEST(SamplePads, SwappingPadsExchangesAllButKeysAndStopsBothVoices)
     pads.swapPads(0, 1);
     EXPECT_EQ(notified, 1);
 
-    const auto& moved = pads.pads[1];
+    const auto& moved = pads.pad(1);
     EXPECT_NE(moved.sample.load(), nullptr);
     EXPECT_EQ(moved.sample.load(), moved.sampleRef.get());
-    EXPECT_EQ(pads.pads[0].sample.load(), nullptr);
+    EXPECT_EQ(pads.pad(0).sample.load(), nullptr);
     EXPECT_EQ(moved.name, "kick");
     EXPECT_EQ(moved.path, "/kit/kick.wav");
     EXPECT_EQ(moved.colour, 3);
@@ -411,9 +411,9 @@ TEST(SamplePads, SwappingPadsExchangesAllButKeysAndStopsBothVoices)
     EXPECT_EQ(moved.gainDb, -6.0f);
     EXPECT_FLOAT_EQ(moved.start.load(), 0.25f);
     EXPECT_FLOAT_EQ(moved.end.load(), 0.75f);
-    EXPECT_EQ(pads.pads[0].key, 'K') << "keys stay with the place";
+    EXPECT_EQ(pads.pad(0).key, 'K') << "keys stay with the place";
     EXPECT_EQ(moved.key, 'S');
-    EXPECT_EQ(pads.pads[0].note.load(), SamplePads::firstMidiNote + 1);
+    EXPECT_EQ(pads.pad(0).note.load(), SamplePads::firstMidiNote + 1);
 
     PadBus after;
     after.run(pads, 256);
@@ -425,18 +425,16 @@ TEST(SamplePads, ClearingAPadKeepsItsSettings)
 {
     SamplePads pads;
     int notified = 0;
-    pads.onChange = [&notified] { ++notified; };
-    pads.swapSample(2, constantSample(0.5f));
-    pads.pads[2].name = "snare";
-    pads.pads[2].path = "/kit/snare.wav";
-    pads.pads[2].key = 'Q';
-    pads.pads[2].colour = 5;
-    pads.pads[2].choke = 1;
+    const PadChanges notifiedCounted(pads, notified);
+    pads.placeSample(2, constantSample(0.5f), juce::File("/kit/snare.wav"));
+    pads.setPadKey(2, 'Q');
+    pads.setPadColour(2, 5);
+    pads.setPadChoke(2, 1);
     pads.setPadGainDb(2, -3.0f);
     pads.setTrim(2, 0.5f, 0.6f);
     notified = 0;
     pads.clearPad(2);
-    const auto& pad = pads.pads[2];
+    const auto& pad = pads.pad(2);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(pad.sample.load(), nullptr);
     EXPECT_TRUE(pad.name.isEmpty());
@@ -469,15 +467,15 @@ TEST(SamplePads, TheVoiceNeverReadsPastItsSampleWhateverTheTrimSays)
         s->right.assign(400, -0.5f);
         s->length = 100000;
         pads.swapSample(0, s);
-        pads.pads[0].start.store(c.start);
-        pads.pads[0].end.store(c.end);
+        SamplePadsProbe::pad(pads, 0).start.store(c.start);
+        SamplePadsProbe::pad(pads, 0).end.store(c.end);
         pads.trigger(0, 1.0f);
         PadBus bus;
         bus.run(pads, 2048);
         for (float v : bus.left)
             ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 0.5f) << c.start << " " << c.end;
         EXPECT_EQ(Signals::peak(bus.left, 500, 1548), 0.0f) << "nothing beyond the 500 frames there are";
-        EXPECT_FALSE(pads.pads[0].playing.load());
+        EXPECT_FALSE(pads.pad(0).playing.load());
     }
 }
 
@@ -488,7 +486,7 @@ TEST(SamplePads, ReplacedSamplesAreRetiredWithoutALockOrAnAllocationInTheBlock)
     juce::uint32 now = 0;
     static juce::uint32* clock = nullptr;
     clock = &now;
-    pads.millisecondClock = [] { return *clock; };
+    pads.setRetireClock([] { return *clock; });
     std::vector<float> l(256), r(256);
     std::vector<std::weak_ptr<const PadSample>> old;
     for (int round = 0; round < 8; ++round)
@@ -498,9 +496,9 @@ TEST(SamplePads, ReplacedSamplesAreRetiredWithoutALockOrAnAllocationInTheBlock)
         pads.swapSample(round % 4, std::move(s));
         for (int p = 0; p < 4; ++p)
             pads.trigger(p, 1.0f);
-        pads.pads[(size_t) (round % 4)].choke = 1;
+        pads.setPadChoke(round % 4, 1);
         if (round == 5)
-            pads.stopAllPending = true;
+            pads.stopAll();
         AllocationCounter allocations;
         LockCounter locks;
         for (int b = 0; b < 4; ++b)
@@ -549,8 +547,8 @@ TEST(SamplePads, TriggersChokesAndStopAllGiveExactlyTheExpectedBusAtEveryBlockSi
     for (int block : {1, 32, 256, 1024})
     {
         QuietKit pads;
-        pads.pads[0].choke = 1;
-        pads.pads[1].choke = 1;
+        pads.setPadChoke(0, 1);
+        pads.setPadChoke(1, 1);
         pads.swapSample(0, constantSample(0.5f));
         pads.swapSample(1, constantSample(0.25f));
         pads.swapSample(2, constantSample(-0.125f));
@@ -560,7 +558,7 @@ TEST(SamplePads, TriggersChokesAndStopAllGiveExactlyTheExpectedBusAtEveryBlockSi
         bus.run(pads, 1024, block);
         pads.trigger(1, 1.0f);
         bus.run(pads, 1024, block);
-        pads.stopAllPending = true;
+        pads.stopAll();
         bus.run(pads, 1024, block);
         ASSERT_EQ(bus.left.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)

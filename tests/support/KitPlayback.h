@@ -24,8 +24,7 @@ inline float readAndPlay(const juce::String& text)
     sample->length = 300;
     for (int i = 0; i < SamplePads::numPads; ++i)
     {
-        pads.pads[(size_t) i].path = "/kit/pad" + juce::String(i) + ".wav";
-        pads.swapSample(i, sample);
+        pads.placeSample(i, sample, juce::File("/kit/pad" + juce::String(i) + ".wav"));
     }
     // As a kit file is read: through the guarded reader, which refuses nesting no stack can hold.
     pads.fromVar(OutsideJson::parse(text));

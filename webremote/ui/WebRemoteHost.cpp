@@ -111,10 +111,12 @@ int remoteBypassSlot(const juce::String& name)
 WebRemoteHost::WebRemoteHost(MixerModel& mixerModel, SamplePads& samplePads, Frame& owner)
     : mixer(mixerModel), pads(samplePads), frame(owner)
 {
+    pads.addListener(this);
 }
 
 WebRemoteHost::~WebRemoteHost()
 {
+    pads.removeListener(this);
     close();
 }
 
@@ -221,7 +223,7 @@ void WebRemoteHost::handleCommand(const juce::var& command)
          {
              const auto id = command.getProperty("id", {}).toString();
              if (id == C::stopPads)
-                 pads.stopAllPending.store(true);
+                 pads.stopAll();
              else if (id.startsWith(C::padPrefix))
              {
                  const int pad = KeyCommands::padIndexOf(id);

@@ -4,19 +4,18 @@
 
 #include "engine/ChannelType.h"
 #include "mixer/MixerModel.h"
+#include "pads/SamplePads.h"
 #include "webremote/WebRemote.h"
 
 #include <array>
 #include <memory>
 #include <optional>
 
-class SamplePads;
-
 /** The program's side of the web remote: the server's life, the phones' commands carried out on the
     mixer model and the sample pads, the state and targets documents made from them, and the Web Remote
     dialog. What only the window knows (its scenes, its key commands, its undo state) comes through
     `Frame`. Thread: message */
-class WebRemoteHost
+class WebRemoteHost : private SamplePads::Listener
 {
 public:
     /** What the host asks of the window it serves. */
@@ -40,7 +39,7 @@ public:
     };
 
     WebRemoteHost(MixerModel& mixer, SamplePads& pads, Frame& frame);
-    ~WebRemoteHost();
+    ~WebRemoteHost() override;
 
     /** Makes the server (replacing the one it had), routes its commands to `handleCommand` and starts it
         when its settings say it is enabled. An empty path is the server's default place. */
@@ -78,6 +77,8 @@ public:
     std::array<int, 3> watch{-1, -1, -1};
 
 private:
+    /** A pad changed, from here or anywhere else: the pages see it at once. */
+    void padsChanged() override { pushState(); }
     /** Tells the user that someone keeps typing wrong PINs and offers a new one. */
     void tellOfWrongPins(int count);
 

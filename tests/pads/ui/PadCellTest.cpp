@@ -2,6 +2,8 @@
 
 #include "app/Theme.h"
 #include "pads/ui/PadCell.h"
+#include "support/PadChanges.h"
+#include "support/SamplePadsProbe.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
 #include "support/TempFolder.h"
@@ -39,7 +41,7 @@ TEST_F(PadCellTest, DefaultColourFollowsThePlaceInTheBank)
     for (const auto& c : {Case{0, 0xffc0392b}, Case{8, 0xffc0392b}, Case{9, 0xffd4ac0d}, Case{12, 0xffe67e22},
                           Case{16 + 12, 0xffe67e22}})
         EXPECT_EQ(padDisplayColour(pads, c.pad).getARGB(), c.argb) << SamplePads::padLabel(c.pad);
-    pads.pads[9].colour = 5;
+    pads.setPadColour(9, 5);
     EXPECT_EQ(padDisplayColour(pads, 9).getARGB(), 0xff2980b9u);
 }
 
@@ -51,7 +53,7 @@ TEST_F(PadCellTest, AClickPlaysTheLoadedPadAtTheOutput)
     EXPECT_EQ(PadViews::renderPeak(pads), 0.0f);
     press({40.0f, 40.0f});
     EXPECT_EQ(pressed, 0);
-    EXPECT_FLOAT_EQ(pads.pads[0].pendingVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ(pads.pad(0).pendingVelocity.load(), 1.0f);
     // The decaying 0.5 sine at unity gain, normalised to the kit's peak.
     EXPECT_GT(PadViews::renderPeak(pads), 0.3f);
 }
@@ -62,7 +64,7 @@ TEST_F(PadCellTest, AClickOnAnEmptyPadSelectsItAndPlaysNothing)
     cell.onPressed = [&](int index, const juce::ModifierKeys&) { pressed = index; };
     press({40.0f, 40.0f});
     EXPECT_EQ(pressed, 0);
-    EXPECT_EQ(pads.pads[0].pendingVelocity.load(), 0.0f);
+    EXPECT_EQ(pads.pad(0).pendingVelocity.load(), 0.0f);
     EXPECT_EQ(PadViews::renderPeak(pads), 0.0f);
 }
 
@@ -78,7 +80,7 @@ TEST_F(PadCellTest, ADragOfEightPixelsIsAClickAndLongerMovesThePad)
     EXPECT_EQ(moves, 0);
     EXPECT_EQ(ends, 0);
     // The press played either way.
-    EXPECT_FLOAT_EQ(pads.pads[0].pendingVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ(pads.pad(0).pendingVelocity.load(), 1.0f);
 
     press({40.0f, 40.0f});
     drag({40.0f, 40.0f}, {49.0f, 40.0f});
@@ -123,15 +125,15 @@ TEST_F(PadCellTest, AFolderInTheDropIsImportedAndTheLooseFilesLeftToIt)
 
 TEST_F(PadCellTest, DescriptionNamesNoteCcKeyAndChokeGroup)
 {
-    pads.pads[0].note.store(-1);
-    pads.pads[0].cc.store(7);
+    pads.setPadNote(0, -1);
+    pads.setPadCc(0, 7);
     cell.updateAccessibleTexts();
     EXPECT_EQ(cell.getDescription(), "No MIDI note, CC 7");
     EXPECT_EQ(cell.getTitle(), "Pad A1, empty");
-    pads.pads[0].note.store(60);
-    pads.pads[0].cc.store(-1);
-    pads.pads[0].key = 'Q';
-    pads.pads[0].choke.store(2);
+    pads.setPadNote(0, 60);
+    pads.setPadCc(0, -1);
+    pads.setPadKey(0, 'Q');
+    pads.setPadChoke(0, 2);
     cell.selected = true;
     PadViews::load(pads, 0, "Kick");
     cell.updateAccessibleTexts();
@@ -150,12 +152,13 @@ TEST_F(PadCellTest, AKeyBadgeIsAtLeast22PixelsWideAndGrowsWithItsText)
 TEST_F(PadCellTest, AGainTheCellShowsIsNotWrittenBackToTheModel)
 {
     // Regression: the knob's echo of a shown gain must not publish it again.
-    pads.pads[0].gainDb = -10.0f;
+    // Only the shown value, as a kit writes it: the linear gain the audio thread plays stays.
+    SamplePadsProbe::pad(pads, 0).gainDb = -10.0f;
     int changes = 0;
-    pads.onChange = [&] { ++changes; };
+    const PadChanges changesCounted(pads, changes);
     cell.refreshGain();
     EXPECT_FLOAT_EQ(cell.knob().getValue(), -10.0f);
-    EXPECT_FLOAT_EQ(pads.pads[0].gainLinear.load(), 1.0f);
+    EXPECT_FLOAT_EQ(pads.pad(0).gainLinear.load(), 1.0f);
     EXPECT_EQ(changes, 0);
 }
 
@@ -168,13 +171,13 @@ TEST_F(PadCellTest, ATypedGainReportsTheDifferenceAndAResetReportsNone)
     cell.knob().setValueNotifying(-4.5f);
     ASSERT_EQ(deltas.size(), 1u);
     EXPECT_NEAR(deltas[0], -4.5f, 1e-4f);
-    EXPECT_NEAR(pads.pads[0].gainDb, -4.5f, 1e-4f);
+    EXPECT_NEAR(pads.pad(0).gainDb, -4.5f, 1e-4f);
     cell.knob().mouseDown(mouseEventOn(
         cell.knob(), {11.0f, 11.0f},
         juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(deltas.size(), 1u);
-    EXPECT_FLOAT_EQ(pads.pads[0].gainDb, 0.0f);
+    EXPECT_FLOAT_EQ(pads.pad(0).gainDb, 0.0f);
 }
 
 TEST_F(PadCellTest, ScreenshotOfEveryState)
@@ -198,7 +201,7 @@ TEST_F(PadCellTest, ScreenshotOfEveryState)
         c->level = i == 6 ? 0.7f : 0.0f;
         c->dragTarget = i == 3;
         if (i == 2 || i == 6)
-            pads.pads[(size_t) i].key = i == 2 ? 'Q' : juce::KeyPress::F5Key;
+            pads.setPadKey(i, i == 2 ? 'Q' : juce::KeyPress::F5Key);
         const auto snap = c->createComponentSnapshot(c->getLocalBounds());
         g.drawImageAt(snap, gap + (i % 4) * (w + gap), gap + (i / 4) * (h + gap));
         cells.push_back(std::move(c));

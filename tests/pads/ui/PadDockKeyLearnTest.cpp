@@ -33,8 +33,8 @@ TEST_F(PadDockKeyLearn, AKeyPressedAfterKeyLearnFromThePadsMenuBecomesThePadsKey
     while (KeyCommands::commandForKey(juce::KeyPress(letter)).isNotEmpty())
         ++letter;
     ASSERT_LE(letter, 'Z');
-    auto& pad = main->getEngine().samplePads().pads[9];
-    pad.key = 0;
+    const auto& pad = main->getEngine().samplePads().pad(9);
+    main->getEngine().samplePads().setPadKey(9, 0);
 
     auto* handle = shown.window.getPeer()->getNativeHandle();
     unsigned long xTime = 1000;

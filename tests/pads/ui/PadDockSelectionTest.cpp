@@ -23,7 +23,7 @@ protected:
     {
         std::vector<juce::String> found;
         for (int i = from; i <= to; ++i)
-            found.push_back(pads.pads[(size_t) i].name);
+            found.push_back(pads.pad(i).name);
         return found;
     }
     /** A grip drag from the pad's row to a height in the listing (rows are 38 px). */
@@ -99,14 +99,14 @@ TEST_F(PadDockSelectionTest, TheBankBoundaryIsTheEndOfBankAForAAndTheStartOfBank
 {
     dock.select(2, {});
     drag(2, 38 * 16);
-    EXPECT_EQ(pads.pads[15].name, "A3");
-    EXPECT_EQ(pads.pads[16].name, "B1");
+    EXPECT_EQ(pads.pad(15).name, "A3");
+    EXPECT_EQ(pads.pad(16).name, "B1");
 
     dock.select(20, {});
     drag(20, 38 * 16);
-    EXPECT_EQ(pads.pads[16].name, "B5");
-    EXPECT_EQ(pads.pads[17].name, "B1");
-    EXPECT_EQ(pads.pads[15].name, "A3");
+    EXPECT_EQ(pads.pad(16).name, "B5");
+    EXPECT_EQ(pads.pad(17).name, "B1");
+    EXPECT_EQ(pads.pad(15).name, "A3");
 }
 
 TEST_F(PadDockSelectionTest, APadsBlockDroppedOnARowOfAnotherBankTradesPlacesWithIt)
@@ -132,14 +132,14 @@ TEST_F(PadDockSelectionTest, ASelectionOverTwoBanksIsABlockAndTwentyPadsEndAtThe
 {
     selectRange(10, 29);
     drag(10, 38 * 57 + 5);
-    EXPECT_EQ(pads.pads[44].name, "A11");
-    EXPECT_EQ(pads.pads[63].name, "B14");
+    EXPECT_EQ(pads.pad(44).name, "A11");
+    EXPECT_EQ(pads.pad(63).name, "B14");
     EXPECT_EQ(selected().front(), 44);
     EXPECT_EQ(selected().back(), 63);
     EXPECT_EQ(selected().size(), 20u);
     // Every pad is still there once.
     std::set<juce::String> all;
-    for (const auto& p : pads.pads)
+    for (const auto& p : pads.allPads())
         all.insert(p.name);
     EXPECT_EQ(all.size(), 64u);
 }

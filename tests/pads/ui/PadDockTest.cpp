@@ -4,6 +4,8 @@
 #include "pads/ui/PadMenus.h"
 #include "pads/ui/PadPanel.h"
 #include "setup/KeyCommands.h"
+#include "support/PadChanges.h"
+#include "support/SamplePadsProbe.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
@@ -27,12 +29,12 @@ protected:
     /** Records a short sine into the pad and leaves it captured, as the audio thread does. */
     void captureRecording(int pad)
     {
-        pads.recordingFolder = home.file("Recording");
-        pads.recordSourceChoice = 5001 + 1;
+        pads.setRecordingFolder(home.file("Recording"));
+        pads.setRecordSourceChoice(5001 + 1);
         dock->select(pad, {});
         dock->recordButton().setToggleState(true, juce::dontSendNotification);
         dock->recClicked();
-        ASSERT_EQ(pads.recordState.load(), SamplePads::recordRunning);
+        ASSERT_EQ(pads.getRecordState(), SamplePads::recordRunning);
         std::vector<float> tone(24000);
         for (size_t i = 0; i < tone.size(); ++i)
             tone[i] = 0.3f * std::sin(0.05f * (float) i);
@@ -40,9 +42,9 @@ protected:
             pads.captureRecording(tone.data() + i, tone.data() + i, 480);
         dock->recordButton().setToggleState(false, juce::dontSendNotification);
         dock->recClicked();
-        EXPECT_EQ(pads.recordState.load(), SamplePads::recordStopRequested);
+        EXPECT_EQ(pads.getRecordState(), SamplePads::recordStopRequested);
         pads.captureRecording(tone.data(), tone.data(), 480);
-        ASSERT_EQ(pads.recordState.load(), SamplePads::recordCaptured);
+        ASSERT_EQ(pads.getRecordState(), SamplePads::recordCaptured);
     }
 
     TempHome home;
@@ -128,7 +130,7 @@ TEST_F(PadDockTest, TheMasterVolumeReadsInDecibelsDownToMinusInfinity)
         EXPECT_NEAR(dock->masterVolumeKnob().getValue(), db, 0.06f);
     }
     dock->masterVolumeKnob().setValue(-6.0f);
-    EXPECT_FLOAT_EQ(pads.masterGainDb, -6.0f);
+    EXPECT_FLOAT_EQ(pads.getMasterGainDb(), -6.0f);
     EXPECT_EQ(dock->masterDbText().getText(), "-6.0 dB");
 }
 
@@ -144,10 +146,10 @@ TEST_F(PadDockTest, KeyLearnTakesTheNextKeyByTheLearnRules)
     while (KeyCommands::commandForKey(juce::KeyPress(spare)).isNotEmpty())
         ++spare;
     ASSERT_LE(spare, 'Z');
-    pads.pads[4].key = spare;
-    pads.pads[9].key = 'Q';
+    pads.setPadKey(4, spare);
+    pads.setPadKey(9, 'Q');
     int changes = 0;
-    pads.onChange = [&changes] { ++changes; };
+    const PadChanges changesCounted(pads, changes);
     const Case cases[] = {
         {press('q'), 'Q'},                        // lower case is stored upper case, taken from pad 9
         {press(juce::KeyPress::escapeKey), 'Q'},  // Escape leaves the key
@@ -165,20 +167,20 @@ TEST_F(PadDockTest, KeyLearnTakesTheNextKeyByTheLearnRules)
         EXPECT_EQ(dock->getKeyLearnPad(), -1);
         EXPECT_FALSE(dock->getWantsKeyboardFocus());
         EXPECT_FALSE(dock->row(4).awaitingKey);
-        EXPECT_EQ(pads.pads[4].key, c.stored) << c.key.getTextDescription();
+        EXPECT_EQ(pads.pad(4).key, c.stored) << c.key.getTextDescription();
         EXPECT_EQ(Alerts::count(), 0) << c.key.getTextDescription();
     }
-    EXPECT_EQ(pads.pads[9].key, 0);
+    EXPECT_EQ(pads.pad(9).key, 0);
     EXPECT_EQ(changes, 4) << "every case but Escape changed the kit";
     EXPECT_FALSE(dock->keyPressed(press('X'))) << "keys pass while nothing learns";
 }
 
 TEST_F(PadDockTest, AKeyOfAKeyCommandIsRefusedWithAWarningAndTheOldKeyStays)
 {
-    pads.pads[4].key = 'Q';
+    pads.setPadKey(4, 'Q');
     dock->startKeyLearn(4);
     EXPECT_TRUE(dock->keyPressed(press('m')));
-    EXPECT_EQ(pads.pads[4].key, 'Q');
+    EXPECT_EQ(pads.pad(4).key, 'Q');
     ASSERT_TRUE(Alerts::waitForCount(1));
     auto* box = Alerts::top();
     EXPECT_TRUE(Alerts::message(*box).contains(
@@ -190,7 +192,7 @@ TEST_F(PadDockTest, AKeyOfAKeyCommandIsRefusedWithAWarningAndTheOldKeyStays)
     // Shift+Escape is no cancel: it is the Escape key, which a command uses.
     dock->startKeyLearn(4);
     EXPECT_TRUE(dock->keyPressed(press(juce::KeyPress::escapeKey, shift)));
-    EXPECT_EQ(pads.pads[4].key, 'Q');
+    EXPECT_EQ(pads.pad(4).key, 'Q');
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Deselect Channels"));
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "OK"));
@@ -204,16 +206,16 @@ TEST_F(PadDockTest, FilesLoadedAtAPadFillTheEmptyPadsAfterItUpToTheEndOfItsBank)
         files.add(PadViews::writeWav(temp.folder.getChildFile("f" + juce::String(i) + ".wav")));
     PadViews::load(pads, 14, "Held");
     dock->loadFilesAt(13, files);
-    EXPECT_EQ(pads.pads[13].name, "f0");
-    EXPECT_EQ(pads.pads[14].name, "Held");
-    EXPECT_EQ(pads.pads[15].name, "f1");
-    EXPECT_EQ(pads.pads[16].sample.load(), nullptr) << "the next bank stays as it was";
+    EXPECT_EQ(pads.pad(13).name, "f0");
+    EXPECT_EQ(pads.pad(14).name, "Held");
+    EXPECT_EQ(pads.pad(15).name, "f1");
+    EXPECT_EQ(pads.pad(16).sample.load(), nullptr) << "the next bank stays as it was";
 
     // A file that cannot load still uses its pad up.
     juce::Array<juce::File> mixed{temp.folder.getChildFile("missing.wav"), files[2]};
     dock->loadFilesAt(32, mixed);
-    EXPECT_EQ(pads.pads[32].sample.load(), nullptr);
-    EXPECT_EQ(pads.pads[33].name, "f2");
+    EXPECT_EQ(pads.pad(32).sample.load(), nullptr);
+    EXPECT_EQ(pads.pad(33).name, "f2");
 }
 
 TEST_F(PadDockTest, TheSourceMenuListsTheSourcesAndWithoutAnyOffersOnlyADisabledLine)
@@ -223,30 +225,33 @@ TEST_F(PadDockTest, TheSourceMenuListsTheSourcesAndWithoutAnyOffersOnlyADisabled
     for (juce::PopupMenu::MenuItemIterator it(empty); it.next();)
         EXPECT_FALSE(it.getItem().isEnabled);
 
-    pads.recordSourceList = [] { return std::vector<KeyOption>{{2, "Vocal", true}, {5001, "Bus 1", true}}; };
-    pads.recordSourceChoice = 5002;
+    pads.setRecordSourceList(
+        [] {
+            return std::vector<KeyOption>{{2, "Vocal", true}, {5001, "Bus 1", true}};
+        });
+    pads.setRecordSourceChoice(5002);
     const auto menu = dock->buildSourceMenu();
     EXPECT_EQ(MenuItems::ids(menu), (juce::Array<int>{3, 5002}));
     EXPECT_FALSE(MenuItems::find(menu, 3)->isTicked);
     EXPECT_TRUE(MenuItems::find(menu, 5002)->isTicked);
     dock->handleSourceMenuResult(3, false);
-    EXPECT_EQ(pads.recordSourceChoice, 3);
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+    EXPECT_EQ(pads.getRecordSourceChoice(), 3);
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordIdle);
 }
 
 TEST_F(PadDockTest, RecWithoutASourceOpensTheSourceMenuAndAChoiceThenStartsTheRecording)
 {
-    pads.recordSourceList = [] { return std::vector<KeyOption>{{2, "Vocal", true}}; };
+    pads.setRecordSourceList([] { return std::vector<KeyOption>{{2, "Vocal", true}}; });
     dock->recordButton().setToggleState(true, juce::dontSendNotification);
     dock->recClicked();
     EXPECT_FALSE(dock->recordButton().getToggleState());
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordIdle);
     juce::PopupMenu::dismissAllActiveMenus();
     // With no pad selected the first empty pad takes the recording.
     PadViews::load(pads, 0, "Kick");
     dock->handleSourceMenuResult(3, true);
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordRunning);
-    EXPECT_EQ(pads.recordPad, 1);
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordRunning);
+    EXPECT_EQ(pads.getRecordPad(), 1);
     EXPECT_TRUE(dock->recordButton().getToggleState());
 }
 
@@ -254,9 +259,9 @@ TEST_F(PadDockTest, AFinishedRecordingIsLoadedSelectedAndShownAndRecGoesOff)
 {
     captureRecording(20);
     dock->tick();
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
-    EXPECT_NE(pads.pads[20].sample.load(), nullptr);
-    EXPECT_TRUE(pads.pads[20].name.startsWith("Rec_"));
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordIdle);
+    EXPECT_NE(pads.pad(20).sample.load(), nullptr);
+    EXPECT_TRUE(pads.pad(20).name.startsWith("Rec_"));
     EXPECT_FALSE(dock->recordButton().getToggleState());
     EXPECT_EQ(dock->getSelection(), std::set<int>{20});
     EXPECT_EQ(dock->getCurrentPad(), 20);
@@ -269,10 +274,10 @@ TEST_F(PadDockTest, AFinishedRecordingIsLoadedSelectedAndShownAndRecGoesOff)
 TEST_F(PadDockTest, ARecordingThatCannotBeWrittenGoesIdleAndSaysWhyOnce)
 {
     captureRecording(5);
-    pads.recordingFolder.deleteRecursively();
-    pads.recordingFolder.replaceWithText("a file where the folder should be");
+    pads.getRecordingFolder().deleteRecursively();
+    pads.getRecordingFolder().replaceWithText("a file where the folder should be");
     dock->tick();
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+    EXPECT_EQ(pads.getRecordState(), SamplePads::recordIdle);
     EXPECT_FALSE(dock->recordButton().getToggleState());
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Could not create the recording folder "))
@@ -286,21 +291,21 @@ TEST_F(PadDockTest, ARecordingThatCannotBeWrittenGoesIdleAndSaysWhyOnce)
 TEST_F(PadDockTest, ARecordingTheListingFinishesTurnsTheGridsRecOffToo)
 {
     PadPanel panel(pads);
-    pads.recordSourceList = [] { return std::vector<KeyOption>{{5001, "Bus 1", true}}; };
+    pads.setRecordSourceList([] { return std::vector<KeyOption>{{5001, "Bus 1", true}}; });
     panel.tick();
     panel.recordButton().setToggleState(true, juce::dontSendNotification);
     captureRecording(3);
     panel.recordButton().setToggleState(true, juce::dontSendNotification);
     dock->tick();
-    ASSERT_NE(pads.pads[3].sample.load(), nullptr);
+    ASSERT_NE(pads.pad(3).sample.load(), nullptr);
     panel.tick();
     EXPECT_FALSE(panel.recordButton().getToggleState());
 }
 
 TEST_F(PadDockTest, ThePadMenuOffersWhatThePadHas)
 {
-    pads.pads[6].note.store(40);
-    pads.pads[6].cc.store(-1);
+    pads.setPadNote(6, 40);
+    pads.setPadCc(6, -1);
     auto menu = dock->buildMenu(6);
     EXPECT_FALSE(MenuItems::find(menu, PadMenus::clearPad)->isEnabled);
     EXPECT_FALSE(MenuItems::find(menu, PadMenus::renameFile)->isEnabled);
@@ -315,16 +320,16 @@ TEST_F(PadDockTest, ThePadMenuOffersWhatThePadHas)
                            "Clear Key Shortcut", "-", "Color", "-", "Open the pad editor"}));
 
     dock->handleMenuResult(6, PadMenus::removeNote);
-    EXPECT_EQ(pads.pads[6].note.load(), -1);
+    EXPECT_EQ(pads.pad(6).note.load(), -1);
     dock->handleMenuResult(6, PadMenus::colourFirst + 5);
-    EXPECT_EQ(pads.pads[6].colour, 5);
+    EXPECT_EQ(pads.pad(6).colour, 5);
     EXPECT_TRUE(MenuItems::find(dock->buildMenu(6), PadMenus::colourFirst + 5)->isTicked);
     dock->handleMenuResult(6, PadMenus::colourDefault);
-    EXPECT_EQ(pads.pads[6].colour, -1);
+    EXPECT_EQ(pads.pad(6).colour, -1);
 
     dock->handleMenuResult(1, PadMenus::midiLearn);
     dock->handleMenuResult(17, PadMenus::midiLearn);
-    EXPECT_EQ(pads.learnTarget.load(), 17) << "only the latest pad learns";
+    EXPECT_EQ(pads.getLearnTarget(), 17) << "only the latest pad learns";
     dock->handleMenuResult(6, PadMenus::openEditor);
     EXPECT_EQ(editor, 1);
 }
@@ -333,16 +338,16 @@ TEST_F(PadDockTest, TheStopButtonStopsEveryPadAndTheKitSwitchesReachTheModel)
 {
     dock->stopIconButton().triggerClick();
     pumpPostedMessages();
-    EXPECT_TRUE(pads.stopAllPending.load());
+    EXPECT_TRUE(pads.isStopPending());
     int changes = 0;
-    pads.onChange = [&changes] { ++changes; };
+    const PadChanges changesCounted(pads, changes);
     dock->velocityButton().triggerClick();
     dock->normaliseButton().triggerClick();
     pumpPostedMessages();
-    EXPECT_FALSE(pads.velocity.load());
-    EXPECT_FALSE(pads.normalize.load());
+    EXPECT_FALSE(pads.isVelocitySensitive());
+    EXPECT_FALSE(pads.isNormalizing());
     EXPECT_EQ(changes, 2);
-    pads.velocity = true;
+    pads.setVelocitySensitive(true);
     dock->refresh();
     EXPECT_TRUE(dock->velocityButton().getToggleState());
 }
@@ -353,13 +358,13 @@ TEST_F(PadDockTest, Screenshot)
     for (int i = 0; i < 7; ++i)
         if (juce::String(names[i]).isNotEmpty())
             PadViews::load(pads, i, names[i]);
-    pads.pads[1].colour = 5;
-    pads.pads[2].key = 'Q';
-    pads.recordSourceChoice = 3;
+    pads.setPadColour(1, 5);
+    pads.setPadKey(2, 'Q');
+    pads.setRecordSourceChoice(3);
     dock->select(1, {});
     dock->select(2, juce::ModifierKeys::ctrlModifier);
     dock->row(1).playing = true;
-    pads.pads[1].level = 0.6f;
+    SamplePadsProbe::pad(pads, 1).level.store(0.6f);
     pads.setMasterGainDb(-3.5f);
     dock->refresh();
     dock->setSize(260, 560);
@@ -371,3 +376,15 @@ TEST_F(PadDockTest, Screenshot)
                     .existsAsFile());
 }
 } // namespace
+
+// Guards against a listing that showed a change made elsewhere only at its next tick.
+TEST_F(PadDockTest, AChangeMadeElsewhereShowsInTheListingWithoutATick)
+{
+    pads.setPadKey(4, 'W');
+    EXPECT_TRUE(dock->row(4).getDescription().contains(KeyCommands::keyPressText(juce::KeyPress('W'))))
+        << dock->row(4).getDescription();
+    pads.setMasterGainDb(-12.0f);
+    EXPECT_EQ(dock->masterDbText().getText(), "-12.0 dB");
+    pads.setVelocitySensitive(false);
+    EXPECT_FALSE(dock->velocityButton().getToggleState());
+}

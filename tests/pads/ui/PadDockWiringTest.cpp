@@ -54,7 +54,7 @@ TEST_F(PadDockWiringTest, PinnedPadsListBesideTheMasterChannelAndRecordFromEvery
     // (their sums), then the four buses.
     EXPECT_EQ(main.getPadWindow(), nullptr);
     const auto sources = dock->buildSourceMenu();
-    EXPECT_EQ(MenuItems::ids(sources).size(), main.getEngine().samplePads().recordSourceList().size());
+    EXPECT_EQ(MenuItems::ids(sources).size(), main.getEngine().samplePads().recordSources().size());
     size_t channels = 0, sums = 0;
     for (const auto& strip : main.getStrips())
     {
@@ -67,7 +67,7 @@ TEST_F(PadDockWiringTest, PinnedPadsListBesideTheMasterChannelAndRecordFromEvery
     EXPECT_EQ(MenuItems::ids(sources).size(), channels + 4);
     EXPECT_TRUE(MenuItems::find(sources, MenuItems::ids(sources)[0])->isEnabled);
 
-    main.getEngine().samplePads().pads[0].name = "Kick";
+    main.getEngine().samplePads().setPadName(0, "Kick");
     main.getEngine().samplePads().swapSample(0, nullptr);
     dock->refresh();
     EXPECT_TRUE(saveArtefact(main.createComponentSnapshot(main.getLocalBounds()), "pads/MainWindow-pad-dock")

@@ -86,7 +86,7 @@ TEST_F(PadFileActionsTest, AFileThatIsNoKitIsReportedAndLeavesThePadsAsTheyWere)
     EXPECT_FALSE(PadFiles::loadChosenKit(&view, pads, notKit));
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("notes.tessarokit is not a sample pad kit."));
-    EXPECT_EQ(pads.pads[3].name, "Snare");
+    EXPECT_EQ(pads.pad(3).name, "Snare");
 }
 
 TEST_F(PadFileActionsTest, TheRenameBoxShowsTheNameAndTheExtensionThatStays)
@@ -96,13 +96,13 @@ TEST_F(PadFileActionsTest, TheRenameBoxShowsTheNameAndTheExtensionThatStays)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), "Rename sample");
     EXPECT_EQ(box->getTextEditorContents("name"), "kick");
-    EXPECT_EQ(PadFiles::renameFieldLabel(pads.pads[0].path), "New name (extension stays .wav)");
+    EXPECT_EQ(PadFiles::renameFieldLabel(pads.pad(0).path), "New name (extension stays .wav)");
     EXPECT_EQ(PadFiles::renameFieldLabel(temp.folder.getChildFile("take.v2/loop").getFullPathName()),
               "New name (extension stays )");
     EXPECT_EQ(box->getNumButtons(), 2);
 
     EXPECT_EQ(PadFiles::makeRenameWindow(&view, pads, 5), nullptr) << "an empty pad";
-    juce::File(pads.pads[0].path).deleteFile();
+    juce::File(pads.pad(0).path).deleteFile();
     EXPECT_EQ(PadFiles::makeRenameWindow(&view, pads, 0), nullptr) << "a file that is gone";
 }
 
@@ -135,7 +135,7 @@ TEST_F(PadFileActionsTest, TheRenameBoxRenamesOnReturnAndEscapeLeavesTheFile)
     Alerts::top()->getTextEditor("name")->setText("kick");
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Rename"));
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(pads.pads[0].name, "kick");
+    EXPECT_EQ(pads.pad(0).name, "kick");
     EXPECT_EQ(temp.folder.findChildFiles(juce::File::findFiles, false, "kick.wav").getFirst().getFileName(),
               "kick.wav");
 }

@@ -74,16 +74,16 @@ TEST_F(PadImportDialogTest, ImportFillsTheEmptyPadsAndReportsItsStartPadCancelDo
         << Alerts::message(*Alerts::top());
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Cancel"));
     EXPECT_EQ(done, -1);
-    EXPECT_EQ(pads.pads[0].sample.load(), nullptr);
+    EXPECT_EQ(pads.pad(0).sample.load(), nullptr);
 
     PadImport::showDialog(pads, {folder}, 0, nullptr, [&done](int first) { done = first; });
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Import"));
     EXPECT_EQ(done, 0);
-    EXPECT_EQ(pads.pads[0].name, "s0");
-    EXPECT_EQ(pads.pads[1].name, "Kept");
-    EXPECT_EQ(pads.pads[2].name, "s1");
-    EXPECT_EQ(pads.pads[3].name, "s2");
+    EXPECT_EQ(pads.pad(0).name, "s0");
+    EXPECT_EQ(pads.pad(1).name, "Kept");
+    EXPECT_EQ(pads.pad(2).name, "s1");
+    EXPECT_EQ(pads.pad(3).name, "s2");
 }
 
 TEST_F(PadImportDialogTest, AFolderWithoutAudioFilesIsReported)

@@ -49,13 +49,13 @@ TEST_F(PadListButtonTest, APressLeftOfX34GrabsTheGripAndFromX34OnPlaysThePad)
     EXPECT_EQ(drags, std::vector<int>{2});
     EXPECT_TRUE(r.dragging);
     EXPECT_TRUE(selects.empty());
-    EXPECT_EQ(pads.pads[2].pendingVelocity.load(), 0.0f);
+    EXPECT_EQ(pads.pad(2).pendingVelocity.load(), 0.0f);
     r.mouseUp(mouseEventOn(r, {33.0f, 19.0f}));
     EXPECT_FALSE(r.dragging);
 
     r.mouseDown(mouseEventOn(r, {34.0f, 19.0f}));
     EXPECT_EQ(selects, std::vector<int>{2});
-    EXPECT_EQ(pads.pads[2].pendingVelocity.load(), 1.0f);
+    EXPECT_EQ(pads.pad(2).pendingVelocity.load(), 1.0f);
     EXPECT_EQ(drags.size(), 1u);
 }
 
@@ -68,7 +68,7 @@ TEST_F(PadListButtonTest, ARightClickAnywhereOnlyAsksForTheMenu)
     EXPECT_EQ(menus, (std::vector<int>{0, 0}));
     EXPECT_TRUE(selects.empty());
     EXPECT_TRUE(drags.empty());
-    EXPECT_EQ(pads.pads[0].pendingVelocity.load(), 0.0f);
+    EXPECT_EQ(pads.pad(0).pendingVelocity.load(), 0.0f);
 }
 
 TEST_F(PadListButtonTest, KeysWithModifiersPassOnAndArrowsReportTheirDirectionEvenOnTheFirstRow)
@@ -84,7 +84,7 @@ TEST_F(PadListButtonTest, KeysWithModifiersPassOnAndArrowsReportTheirDirectionEv
     EXPECT_EQ(moves, (std::vector<int>{-1, 1}));
     EXPECT_TRUE(r.keyPressed(press(juce::KeyPress::spaceKey)));
     EXPECT_EQ(selects, std::vector<int>{0});
-    EXPECT_EQ(pads.pads[0].pendingVelocity.load(), 1.0f);
+    EXPECT_EQ(pads.pad(0).pendingVelocity.load(), 1.0f);
 
     r.onMove = nullptr;
     EXPECT_TRUE(r.keyPressed(press(juce::KeyPress::downKey)));
@@ -95,7 +95,7 @@ TEST_F(PadListButtonTest, AnEmptyPadIsSelectedButNotPlayed)
     auto& r = make(5);
     r.mouseDown(mouseEventOn(r, {100.0f, 19.0f}));
     EXPECT_EQ(selects, std::vector<int>{5});
-    EXPECT_EQ(pads.pads[5].pendingVelocity.load(), 0.0f);
+    EXPECT_EQ(pads.pad(5).pendingVelocity.load(), 0.0f);
 }
 
 TEST_F(PadListButtonTest, DropsPassOnFoldersBeforeFilesAndLeaveOtherFilesOut)
@@ -128,7 +128,7 @@ TEST_F(PadListButtonTest, DropsPassOnFoldersBeforeFilesAndLeaveOtherFilesOut)
 TEST_F(PadListButtonTest, TheAccessibleTextsNameThePadItsKeyAndWhatItDoes)
 {
     PadViews::load(pads, 2, "Snare");
-    pads.pads[2].key = 'Q';
+    pads.setPadKey(2, 'Q');
     auto& r = make(2);
     r.playing = true;
     r.refresh();
@@ -159,7 +159,7 @@ TEST_F(PadListButtonTest, AColourOutsideThePaletteTakesThePositionsDefault)
 {
     // Position 10 of the bank counted from 0 (pad A11).
     PadViews::load(pads, 10, "Clap");
-    pads.pads[10].colour = 9;
+    pads.setPadColour(10, 9);
     auto& r = make(10);
     const auto chip = render(r).getPixelAt(1, 19);
     EXPECT_EQ(chip.getARGB(), padColour(4).getARGB());
@@ -168,7 +168,7 @@ TEST_F(PadListButtonTest, AColourOutsideThePaletteTakesThePositionsDefault)
 TEST_F(PadListButtonTest, APlayingPadShowsALevelBarOfAtLeastEightPercentEvenWhenSilent)
 {
     PadViews::load(pads, 0, "Kick");
-    pads.pads[0].colour = 5;
+    pads.setPadColour(0, 5);
     auto& r = make(0);
     r.playing = true;
     const auto image = render(r);
@@ -182,7 +182,7 @@ TEST_F(PadListButtonTest, Screenshot)
 {
     PadViews::load(pads, 0, "Kick 808");
     PadViews::load(pads, 1, "Snare tight");
-    pads.pads[1].colour = 5;
+    pads.setPadColour(1, 5);
     juce::Component column;
     column.setSize(260, 38 * 5);
     for (int i = 0; i < 5; ++i)

@@ -3,6 +3,7 @@
 #include "pads/SamplePads.h"
 #include "pads/ui/PadMenus.h"
 #include "setup/FaderMidi.h"
+#include "support/PadChanges.h"
 #include "support/MenuItems.h"
 
 namespace
@@ -11,10 +12,10 @@ TEST(PadMenus, TheStopControlsHeaderNamesItsNoteAndController)
 {
     SamplePads pads;
     EXPECT_EQ(PadMenus::stopLearnHeader(pads), "Stop all pads: no MIDI");
-    pads.stopNote = 60;
-    pads.stopCc = 20;
+    pads.setStopNote(60);
+    pads.setStopCc(20);
     EXPECT_EQ(PadMenus::stopLearnHeader(pads), "Stop all pads: Note C3, CC 20");
-    pads.stopNote = -1;
+    pads.setStopNote(-1);
     EXPECT_EQ(PadMenus::stopLearnHeader(pads), "Stop all pads: CC 20");
 }
 
@@ -28,19 +29,19 @@ TEST(PadMenus, TheStopLearnMenuLearnsCancelsAndClears)
     EXPECT_FALSE(MenuItems::find(menu, 160).has_value()) << "an on/off target has no key hint";
 
     // A running pad learn is replaced: the next note becomes the stop note.
-    pads.learnTarget = 4;
+    pads.setLearnTarget(4);
     PadMenus::handleStopLearnResult(pads, 1);
-    EXPECT_EQ(pads.learnTarget.load(), SamplePads::learnStopKey);
+    EXPECT_EQ(pads.getLearnTarget(), SamplePads::learnStopKey);
     EXPECT_EQ(MenuItems::find(PadMenus::buildStopLearnMenu(pads), 1)->text, "Cancel MIDI Learn");
     PadMenus::handleStopLearnResult(pads, 1);
-    EXPECT_EQ(pads.learnTarget.load(), SamplePads::noLearn);
+    EXPECT_EQ(pads.getLearnTarget(), SamplePads::noLearn);
 
-    pads.stopNote = 61;
+    pads.setStopNote(61);
     int changes = 0;
-    pads.onChange = [&changes] { ++changes; };
+    const PadChanges changesCounted(pads, changes);
     EXPECT_TRUE(MenuItems::find(PadMenus::buildStopLearnMenu(pads), 2)->isEnabled);
     PadMenus::handleStopLearnResult(pads, 2);
-    EXPECT_EQ(pads.stopNote.load(), -1);
+    EXPECT_EQ(pads.getStopNote(), -1);
     EXPECT_EQ(changes, 1);
     PadMenus::handleStopLearnResult(pads, 77);
     EXPECT_EQ(changes, 1) << "an unknown result does nothing";
@@ -50,7 +51,7 @@ TEST(PadMenus, TheStopLearnMenuLearnsCancelsAndClears)
 TEST(PadMenus, TheColourItemsAreTheEightNamedColoursWithThePadsOwnTicked)
 {
     SamplePads pads;
-    pads.pads[2].colour = 3;
+    pads.setPadColour(2, 3);
     const auto menu = PadMenus::buildPadMenu(pads, 2, false);
     const auto* colours = MenuItems::submenu(menu, "Color");
     ASSERT_NE(colours, nullptr);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/MixerUndo.h"
+#include "setup/KeyCommands.h"
 #include "pads/ui/PadPanel.h"
+#include "support/PadChanges.h"
+#include "support/SamplePadsProbe.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
@@ -88,12 +91,12 @@ TEST_F(PadPanelTest, MovingOneKnobMovesEverySelectedPadEachWithinTheRange)
     click(0);
     click(1, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | shift));
     panel->cell(0).knob().setValueNotifying(-7.0f);
-    EXPECT_FLOAT_EQ(pads.pads[0].gainDb, -7.0f);
-    EXPECT_FLOAT_EQ(pads.pads[1].gainDb, 6.0f);
+    EXPECT_FLOAT_EQ(pads.pad(0).gainDb, -7.0f);
+    EXPECT_FLOAT_EQ(pads.pad(1).gainDb, 6.0f);
     EXPECT_FLOAT_EQ(panel->cell(1).knob().getValue(), 6.0f);
     // An unselected pad moves alone.
     panel->cell(5).knob().setValueNotifying(-3.0f);
-    EXPECT_FLOAT_EQ(pads.pads[1].gainDb, 6.0f);
+    EXPECT_FLOAT_EQ(pads.pad(1).gainDb, 6.0f);
 }
 
 TEST_F(PadPanelTest, ResettingASelectedKnobSetsEverySelectedPadToZero)
@@ -109,10 +112,10 @@ TEST_F(PadPanelTest, ResettingASelectedKnobSetsEverySelectedPadToZero)
     knob.mouseDown(mouseEventOn(knob, {11.0f, 11.0f}, altClick));
     for (int p : {0, 1, 2})
     {
-        EXPECT_FLOAT_EQ(pads.pads[(size_t) p].gainDb, 0.0f) << p;
-        EXPECT_FLOAT_EQ(pads.pads[(size_t) p].gainLinear.load(), 1.0f) << p;
+        EXPECT_FLOAT_EQ(pads.pad(p).gainDb, 0.0f) << p;
+        EXPECT_FLOAT_EQ(pads.pad(p).gainLinear.load(), 1.0f) << p;
     }
-    EXPECT_FLOAT_EQ(pads.pads[7].gainDb, -12.0f);
+    EXPECT_FLOAT_EQ(pads.pad(7).gainDb, -12.0f);
 }
 
 TEST_F(PadPanelTest, FilesDroppedOnAPadFillTheEmptyPadsAfterItInItsBank)
@@ -123,11 +126,11 @@ TEST_F(PadPanelTest, FilesDroppedOnAPadFillTheEmptyPadsAfterItInItsBank)
         files.add(PadViews::writeWav(temp.folder.getChildFile("hit" + juce::String(i) + ".wav")));
     PadViews::load(pads, 14, "Kept");
     panel->dropOnPad(13, files);
-    EXPECT_EQ(pads.pads[13].name, "hit0");
-    EXPECT_EQ(pads.pads[14].name, "Kept");
-    EXPECT_EQ(pads.pads[15].name, "hit1");
+    EXPECT_EQ(pads.pad(13).name, "hit0");
+    EXPECT_EQ(pads.pad(14).name, "Kept");
+    EXPECT_EQ(pads.pad(15).name, "hit1");
     // The rest did not spill into the next bank.
-    EXPECT_EQ(pads.pads[16].sample.load(), nullptr);
+    EXPECT_EQ(pads.pad(16).sample.load(), nullptr);
     EXPECT_EQ(panel->getCurrentPad(), 13);
 }
 
@@ -138,8 +141,8 @@ TEST_F(PadPanelTest, AFileThatCannotBeReadLeavesItsPadEmptyAndTheNextGoesOn)
     broken.replaceWithText("RIFF but not a wave");
     const auto good = PadViews::writeWav(temp.folder.getChildFile("good.wav"));
     panel->fillEmptyPads({broken, good}, 0, 16);
-    EXPECT_EQ(pads.pads[0].sample.load(), nullptr);
-    EXPECT_EQ(pads.pads[1].name, "good");
+    EXPECT_EQ(pads.pad(0).sample.load(), nullptr);
+    EXPECT_EQ(pads.pad(1).name, "good");
 }
 
 TEST_F(PadPanelTest, DraggingOnePadOntoAnotherSwapsThemAndAGapChangesNothing)
@@ -153,11 +156,11 @@ TEST_F(PadPanelTest, DraggingOnePadOntoAnotherSwapsThemAndAGapChangesNothing)
     // Between cells 0 and 1 of the first row.
     const auto gap = panel->cell(0).getScreenBounds().getTopRight().translated(3, 20);
     panel->cell(1).onDragEnd(1, gap);
-    EXPECT_EQ(pads.pads[1].name, "Two");
+    EXPECT_EQ(pads.pad(1).name, "Two");
     EXPECT_FALSE(panel->cell(8).dragTarget);
     panel->cell(1).onDragEnd(1, centreOf(8));
-    EXPECT_EQ(pads.pads[1].name, "Nine");
-    EXPECT_EQ(pads.pads[8].name, "Two");
+    EXPECT_EQ(pads.pad(1).name, "Nine");
+    EXPECT_EQ(pads.pad(8).name, "Two");
     EXPECT_EQ(selected(), std::vector<int>{8});
 }
 
@@ -165,44 +168,44 @@ TEST_F(PadPanelTest, AHeldPadKeyPlaysOnceUntilItIsReleased)
 {
     // Regression: key repeat of a held key must not retrigger the pad.
     PadViews::load(pads, 20, "Clap");
-    pads.pads[20].key = 'Q';
+    pads.setPadKey(20, 'Q');
     EXPECT_TRUE(panel->keyPressed(press('q')));
-    EXPECT_FLOAT_EQ(pads.pads[20].pendingVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ(pads.pad(20).pendingVelocity.load(), 1.0f);
     // A pad of another bank plays without changing the view.
     EXPECT_EQ(panel->getCurrentBank(), 0);
     EXPECT_GT(PadViews::renderPeak(pads), 0.3f);
     EXPECT_TRUE(panel->keyPressed(press('q')));
-    EXPECT_EQ(pads.pads[20].pendingVelocity.load(), 0.0f);
+    EXPECT_EQ(pads.pad(20).pendingVelocity.load(), 0.0f);
     // The framework's key state says no key is down on this display, so the key is free again.
     EXPECT_FALSE(panel->keyStateChanged(false));
     EXPECT_TRUE(panel->keyPressed(press('q')));
-    EXPECT_FLOAT_EQ(pads.pads[20].pendingVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ(pads.pad(20).pendingVelocity.load(), 1.0f);
     EXPECT_FALSE(panel->keyPressed(press('w')));
 }
 
 TEST_F(PadPanelTest, KeyLearnStoresTheUpperCaseKeyOnOnePadOnly)
 {
-    pads.pads[3].key = 'Q';
+    pads.setPadKey(3, 'Q');
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyLearnButton().getToggleState());
     EXPECT_TRUE(panel->keyPressed(press('q')));
-    EXPECT_EQ(pads.pads[0].key, 'Q');
-    EXPECT_EQ(pads.pads[3].key, 0);
+    EXPECT_EQ(pads.pad(0).key, 'Q');
+    EXPECT_EQ(pads.pad(3).key, 0);
     EXPECT_FALSE(panel->keyLearnButton().getToggleState());
 
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::escapeKey)));
-    EXPECT_EQ(pads.pads[0].key, 'Q');
+    EXPECT_EQ(pads.pad(0).key, 'Q');
     // Shift+Backspace is no clear; it is the Backspace key, which a key command uses, so it is refused.
     X11Support::tolerateXErrors();
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::backspaceKey, shift)));
-    EXPECT_EQ(pads.pads[0].key, 'Q');
+    EXPECT_EQ(pads.pad(0).key, 'Q');
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "OK"));
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::backspaceKey)));
-    EXPECT_EQ(pads.pads[0].key, 0);
+    EXPECT_EQ(pads.pad(0).key, 0);
 }
 
 TEST_F(PadPanelTest, CtrlASelectsTheShownBankAndCtrlZAsksTheMixersUndo)
@@ -240,16 +243,16 @@ TEST_F(PadPanelTest, MasterLabelReadsMinusInfAtTheFloor)
 TEST_F(PadPanelTest, NoteFieldStoresAtMost127AndEmptyMeansNone)
 {
     int changes = 0;
-    pads.onChange = [&] { ++changes; };
+    const PadChanges changesCounted(pads, changes);
     panel->noteField().setText("300");
     panel->commitNote();
-    EXPECT_EQ(pads.pads[0].note.load(), 127);
+    EXPECT_EQ(pads.pad(0).note.load(), 127);
     panel->noteField().setText("");
     panel->commitNote();
-    EXPECT_EQ(pads.pads[0].note.load(), -1);
+    EXPECT_EQ(pads.pad(0).note.load(), -1);
     panel->ccField().setText(" 7 ");
     panel->commitCc();
-    EXPECT_EQ(pads.pads[0].cc.load(), 7);
+    EXPECT_EQ(pads.pad(0).cc.load(), 7);
     EXPECT_EQ(changes, 3);
 }
 
@@ -257,9 +260,9 @@ TEST_F(PadPanelTest, ChokeBoxStoresTheGroupOfTheCurrentPad)
 {
     panel->selectPad(5);
     panel->chokeBox().setSelectedId(9, juce::sendNotificationSync);
-    EXPECT_EQ(pads.pads[5].choke.load(), 8);
+    EXPECT_EQ(pads.pad(5).choke.load(), 8);
     panel->chokeBox().setSelectedId(1, juce::sendNotificationSync);
-    EXPECT_EQ(pads.pads[5].choke.load(), 0);
+    EXPECT_EQ(pads.pad(5).choke.load(), 0);
 }
 
 TEST_F(PadPanelTest, RecWithoutASourceGoesBackOff)
@@ -267,16 +270,16 @@ TEST_F(PadPanelTest, RecWithoutASourceGoesBackOff)
     panel->recordButton().setToggleState(true, juce::dontSendNotification);
     panel->recordButton().onClick();
     EXPECT_FALSE(panel->recordButton().getToggleState());
-    EXPECT_EQ(pads.recordState.load(), (int) SamplePads::recordIdle);
+    EXPECT_EQ(pads.getRecordState(), (int) SamplePads::recordIdle);
 }
 
 TEST_F(PadPanelTest, ALevelFallsByFifteenPercentPerTickAfterTheSoundStops)
 {
     // Regression: steps below 0.01 were skipped as unchanged, so the bar stopped at about 0.06.
-    pads.pads[2].level.store(0.8f);
+    SamplePadsProbe::pad(pads, 2).level.store(0.8f);
     panel->tick();
     EXPECT_FLOAT_EQ(panel->cell(2).level, 0.8f);
-    pads.pads[2].level.store(0.0f);
+    SamplePadsProbe::pad(pads, 2).level.store(0.0f);
     panel->tick();
     EXPECT_NEAR(panel->cell(2).level, 0.68f, 1e-5f);
     for (int i = 0; i < 60; ++i)
@@ -287,11 +290,11 @@ TEST_F(PadPanelTest, ALevelFallsByFifteenPercentPerTickAfterTheSoundStops)
 TEST_F(PadPanelTest, TheEndOfAMidiLearnTurnsLearnOff)
 {
     panel->startMidiLearn(4);
-    EXPECT_EQ(pads.learnTarget.load(), 4);
+    EXPECT_EQ(pads.getLearnTarget(), 4);
     EXPECT_TRUE(panel->midiLearnButton().getToggleState());
     panel->tick();
     EXPECT_TRUE(panel->midiLearnButton().getToggleState());
-    pads.learnTarget.store(SamplePads::noLearn);
+    pads.setLearnTarget(SamplePads::noLearn);
     panel->tick();
     EXPECT_FALSE(panel->midiLearnButton().getToggleState());
 }
@@ -300,7 +303,7 @@ TEST_F(PadPanelTest, TheMidiPromptStaysAfterTheLearnUntilAnotherPadIsSelected)
 {
     panel->startMidiLearn(4);
     EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
-    pads.learnTarget.store(SamplePads::noLearn);
+    pads.setLearnTarget(SamplePads::noLearn);
     panel->tick();
     EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
     panel->selectPad(5);
@@ -373,14 +376,14 @@ TEST_F(PadPanelTest, AFolderDroppedOnThePanelIsImportedAndLooseFilesIgnored)
     EXPECT_EQ(Alerts::top()->getName(), "Import folder to pads");
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Import"));
     EXPECT_EQ(panel->getCurrentPad(), 16) << "the import's first pad is selected";
-    EXPECT_EQ(pads.pads[16].name, "Kept");
-    EXPECT_EQ(pads.pads[17].name, "01 kick");
-    EXPECT_EQ(pads.pads[18].name, "02 snare");
+    EXPECT_EQ(pads.pad(16).name, "Kept");
+    EXPECT_EQ(pads.pad(17).name, "01 kick");
+    EXPECT_EQ(pads.pad(18).name, "02 snare");
     for (int p = 19; p < 32; ++p)
-        EXPECT_EQ(pads.pads[(size_t) p].sample.load(), nullptr) << p;
+        EXPECT_EQ(pads.pad(p).sample.load(), nullptr) << p;
 
     panel->filesDropped({loose.getFullPathName()}, 10, 10);
-    EXPECT_EQ(pads.pads[19].name, "loose");
+    EXPECT_EQ(pads.pad(19).name, "loose");
 }
 
 TEST_F(PadPanelTest, ScreenshotOfTheGridWithItsEditor)
@@ -390,12 +393,12 @@ TEST_F(PadPanelTest, ScreenshotOfTheGridWithItsEditor)
                            "Applause", "Laugh", "Sting", "Intro jingle"};
     for (int i = 0; i < 14; ++i)
         PadViews::load(pads, i, names[i], 0.3 + 0.1 * i);
-    pads.pads[0].key = 'Q';
-    pads.pads[1].key = 'W';
-    pads.pads[4].choke.store(1);
+    pads.setPadKey(0, 'Q');
+    pads.setPadKey(1, 'W');
+    pads.setPadChoke(4, 1);
     pads.setTrim(13, 0.1f, 0.8f);
-    pads.pads[2].level.store(0.6f);
-    pads.pads[2].playing.store(true);
+    SamplePadsProbe::pad(pads, 2).level.store(0.6f);
+    SamplePadsProbe::pad(pads, 2).playing.store(true);
     panel->setWaveformHidden(false);
     panel->selectPad(13);
     panel->selectPad(12, juce::ModifierKeys(ctrl));
@@ -471,7 +474,7 @@ TEST_F(PadPanelTest, TheKeyButtonStandsAfterItsLabelAndEveryHintAndCaptionShowsW
     EXPECT_EQ(panel->hintText(), "16 selected: knob moves all");
     EXPECT_EQ(cutAmong({panel->hintText()}), "");
 
-    pads.pads[0].key = 'Q';
+    pads.setPadKey(0, 'Q');
     panel->selectPad(0);
     EXPECT_EQ(key.getButtonText(), "Q");
     key.triggerClick();
@@ -481,10 +484,32 @@ TEST_F(PadPanelTest, TheKeyButtonStandsAfterItsLabelAndEveryHintAndCaptionShowsW
     EXPECT_EQ(panel->hintText(), "Press a computer key (Backspace = clear, Esc = cancel)");
     EXPECT_EQ(cutAmong({panel->hintText(), "Press key", "Reset Window"}, "pads/PadPanel-keyLearn"), "");
     EXPECT_TRUE(panel->keyPressed(press('w')));
-    EXPECT_EQ(pads.pads[0].key, 'W');
+    EXPECT_EQ(pads.pad(0).key, 'W');
 
     panel->startMidiLearn(0);
     EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
     EXPECT_EQ(cutAmong({panel->hintText()}), "");
 }
 } // namespace
+
+// Guards against a grid that showed a change made elsewhere (the web remote, a scene, the listing, a learned
+// control) only at its next tick: no message is pumped here, so no tick runs.
+TEST_F(PadPanelTest, AChangeMadeElsewhereShowsInTheGridWithoutATick)
+{
+    pads.setPadGainDb(3, -20.0f);
+    EXPECT_NEAR(panel->cell(3).knob().getValue(), -20.0, 0.01);
+    pads.setPadKey(0, 'Q');
+    EXPECT_EQ(panel->keyLearnButton().getButtonText(), KeyCommands::keyPressText(juce::KeyPress('Q')));
+    pads.setPadNote(0, 77);
+    EXPECT_EQ(panel->noteField().getText(), "77");
+    pads.setPadChoke(0, 3);
+    EXPECT_EQ(panel->chokeBox().getSelectedId(), 4);
+
+    // A whole kit, as a scene or a project brings it.
+    SamplePads other;
+    other.setPadGainDb(3, -4.0f);
+    other.setPadNote(0, 50);
+    pads.fromVar(other.toVar());
+    EXPECT_NEAR(panel->cell(3).knob().getValue(), -4.0, 0.01);
+    EXPECT_EQ(panel->noteField().getText(), "50");
+}

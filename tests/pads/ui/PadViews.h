@@ -27,7 +27,7 @@ inline std::shared_ptr<const PadSample> sine(double seconds = 0.5, double rate =
 
 inline void load(SamplePads& pads, int pad, const juce::String& name, double seconds = 0.5)
 {
-    pads.pads[(size_t) pad].name = name;
+    pads.setPadName(pad, name);
     pads.swapSample(pad, sine(seconds));
 }
 

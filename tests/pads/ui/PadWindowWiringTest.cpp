@@ -44,9 +44,9 @@ TEST_F(PadWindowWiringTest, EveryChannelIsARecordingSourceBeforeAnyPadWindowOpen
 {
     MainWindowRig rig;
     auto& pads = rig.main->getEngine().samplePads();
-    ASSERT_TRUE(pads.recordSourceList);
+    ASSERT_TRUE(pads.hasRecordSources());
     EXPECT_TRUE(padWindows().empty());
-    const auto sources = pads.recordSourceList();
+    const auto sources = pads.recordSources();
     std::vector<int> expected;
     for (const auto& strip : rig.main->getStrips())
     {

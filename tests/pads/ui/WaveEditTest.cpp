@@ -32,10 +32,10 @@ TEST_F(WaveEditTest, APressHalfwayBetweenTheMarkersMovesTheStart)
     pads.setTrim(0, 0.2f, 0.6f);
     // x = 2 + 400 * 0.4
     pressAt(162.0f);
-    EXPECT_FLOAT_EQ(pads.pads[0].start.load(), 0.4f);
-    EXPECT_FLOAT_EQ(pads.pads[0].end.load(), 0.6f);
+    EXPECT_FLOAT_EQ(pads.pad(0).start.load(), 0.4f);
+    EXPECT_FLOAT_EQ(pads.pad(0).end.load(), 0.6f);
     pressAt(2.0f + 400.0f * 0.55f);
-    EXPECT_NEAR(pads.pads[0].end.load(), 0.55f, 1e-6f);
+    EXPECT_NEAR(pads.pad(0).end.load(), 0.55f, 1e-6f);
     EXPECT_EQ(changes, 2);
 }
 
@@ -44,24 +44,24 @@ TEST_F(WaveEditTest, TheMarkersNeverCrossAndTheEdgesAreTheSampleEnds)
     pads.setTrim(0, 0.2f, 0.6f);
     pressAt(90.0f);
     dragTo(380.0f);
-    EXPECT_NEAR(pads.pads[0].start.load(), 0.599f, 1e-5f);
+    EXPECT_NEAR(pads.pad(0).start.load(), 0.599f, 1e-5f);
     pads.setTrim(0, 0.2f, 0.6f);
     pressAt(300.0f);
     dragTo(-40.0f);
-    EXPECT_NEAR(pads.pads[0].end.load(), 0.201f, 1e-5f);
+    EXPECT_NEAR(pads.pad(0).end.load(), 0.201f, 1e-5f);
     pads.setTrim(0, 0.2f, 0.6f);
     pressAt(0.0f);
-    EXPECT_EQ(pads.pads[0].start.load(), 0.0f);
+    EXPECT_EQ(pads.pad(0).start.load(), 0.0f);
     pressAt(500.0f);
-    EXPECT_EQ(pads.pads[0].end.load(), 1.0f);
+    EXPECT_EQ(pads.pad(0).end.load(), 1.0f);
 }
 
 TEST_F(WaveEditTest, TypedSecondsAreHeldToTheSample)
 {
     edit.setEndSeconds(5000.0);
-    EXPECT_EQ(pads.pads[0].end.load(), 1.0f);
+    EXPECT_EQ(pads.pad(0).end.load(), 1.0f);
     edit.setStartSeconds(1.25);
-    EXPECT_FLOAT_EQ(pads.pads[0].start.load(), 0.625f);
+    EXPECT_FLOAT_EQ(pads.pad(0).start.load(), 0.625f);
     auto* start = dynamic_cast<A11y::ValueProxy*>(edit.getChildComponent(0));
     ASSERT_NE(start, nullptr);
     const auto handler = start->createAccessibilityHandler();
@@ -75,8 +75,8 @@ TEST_F(WaveEditTest, AnEmptyPadIgnoresTheMouseAndTheValueFields)
     edit.setPad(5);
     pressAt(100.0f);
     edit.setStartSeconds(0.5);
-    EXPECT_EQ(pads.pads[5].start.load(), 0.0f);
-    EXPECT_EQ(pads.pads[5].end.load(), 1.0f);
+    EXPECT_EQ(pads.pad(5).start.load(), 0.0f);
+    EXPECT_EQ(pads.pad(5).end.load(), 1.0f);
     EXPECT_EQ(changes, 0);
 }
 

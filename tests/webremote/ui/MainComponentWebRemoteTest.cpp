@@ -14,6 +14,7 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "support/MainWindowRig.h"
+#include "support/PadChanges.h"
 #include "support/TestAudio.h"
 #include "webremote/WebRemoteTestClient.h"
 #include "webremote/ui/QrView.h"
@@ -306,12 +307,12 @@ TEST(MainComponentWebRemote, ARefusedPadKeyLeavesTheOtherPadsKeyInPlace)
     // Guards against a pad key refused for a clash that still took the key away from another pad.
     RemoteRig r;
     UserKeysGuard keys;
-    auto& pads = r.main->getEngine().samplePads().pads;
+    auto& pads = r.main->getEngine().samplePads();
     KeyCommands::setKey("tempo.tap", "Q");
-    pads[5].key = 'Q';
+    pads.setPadKey(5, 'Q');
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
-    EXPECT_EQ(pads[0].key, 0);
-    EXPECT_EQ(pads[5].key, 'Q');
+    EXPECT_EQ(pads.pad(0).key, 0);
+    EXPECT_EQ(pads.pad(5).key, 'Q');
 
     // A letter that no command uses.
     int freeKey = 'A';
@@ -319,9 +320,9 @@ TEST(MainComponentWebRemote, ARefusedPadKeyLeavesTheOtherPadsKeyInPlace)
         ++freeKey;
     const auto letter = juce::String::charToString((juce::juce_wchar) freeKey);
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":")" + letter.toLowerCase() + "\"}"));
-    EXPECT_EQ(pads[0].key, freeKey) << letter;
+    EXPECT_EQ(pads.pad(0).key, freeKey) << letter;
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"zx"})"));
-    EXPECT_EQ(pads[0].key, freeKey) << "a longer key is ignored";
+    EXPECT_EQ(pads.pad(0).key, freeKey) << "a longer key is ignored";
 }
 
 TEST(MainComponentWebRemote, PadCommandsTriggerAndStop)
@@ -329,10 +330,10 @@ TEST(MainComponentWebRemote, PadCommandsTriggerAndStop)
     RemoteRig r;
     auto& model = r.main->getEngine().samplePads();
     EXPECT_TRUE(r.command(R"({"c":"cmd","id":"pad.64"})"));
-    EXPECT_EQ(model.pads[63].pendingVelocity.load(), 1.0f) << "full velocity, taken at the next block";
+    EXPECT_EQ(model.pad(63).pendingVelocity.load(), 1.0f) << "full velocity, taken at the next block";
     ASSERT_TRUE(r.command(R"({"c":"cmd","id":"pad.65"})") == false) << "refused by the server";
     EXPECT_TRUE(r.command(R"({"c":"cmd","id":"pad.stop"})"));
-    EXPECT_TRUE(model.stopAllPending.load());
+    EXPECT_TRUE(model.isStopPending());
 }
 
 TEST(MainComponentWebRemote, TheTargetsListEveryStripControlSceneAndCommand)
@@ -478,12 +479,12 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     const auto sampleFile = r.home.file("tone.wav");
     ASSERT_TRUE(writeWav(sampleFile, tone, 48000.0));
     ASSERT_TRUE(model.loadSample(0, sampleFile) && model.loadSample(1, sampleFile));
-    auto& pads = model.pads;
+    auto& pads = model;
     KeyCommands::setKey("tempo.tap", "Q");
     const auto held = freeLetter({"Q"}), free = freeLetter({"Q", held});
     ASSERT_TRUE(held.isNotEmpty() && free.isNotEmpty());
     KeyCommands::setKey("pad.1", held);
-    ASSERT_EQ(pads[0].key, held[0]);
+    ASSERT_EQ(pads.pad(0).key, held[0]);
     r.main->webRemoteHost().pushState();
     r.main->webRemoteHost().server()->setTargetsJson(r.main->webRemoteHost().targetsJson());
 
@@ -508,9 +509,9 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
               R"([{"r": {"k": "ch", "t": 0, "i": 2, "p": "fader"}}])")
         << "the fader columns are written back unchanged";
 
-    EXPECT_EQ(pads[0].key, 0) << "cleared";
-    EXPECT_EQ(pads[2].key, free[0]);
-    EXPECT_EQ(pads[3].key, 0) << "the key a command holds is refused";
+    EXPECT_EQ(pads.pad(0).key, 0) << "cleared";
+    EXPECT_EQ(pads.pad(2).key, free[0]);
+    EXPECT_EQ(pads.pad(3).key, 0) << "the key a command holds is refused";
     EXPECT_EQ(KeyCommands::keyTextFor("tempo.tap"), "Q");
 }
 
@@ -550,7 +551,7 @@ TEST(MainComponentWebRemote, APadKeyThatClashesIsRefusedBeforeAnythingChanges)
     // table that was never looked for.
     RemoteRig r;
     UserKeysGuard keys;
-    auto& pads = r.main->getEngine().samplePads().pads;
+    auto& pads = r.main->getEngine().samplePads();
     const auto letter = freeLetter({});
     ASSERT_TRUE(letter.isNotEmpty());
     KeyCommands::userKeys()["window.retired"] = letter; // a row this version no longer has
@@ -568,7 +569,7 @@ TEST(MainComponentWebRemote, APadKeyThatClashesIsRefusedBeforeAnythingChanges)
     KeyCommands::setKey("tempo.tap", "Q");
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
     EXPECT_EQ(stored, 0) << "nothing was stored and taken back";
-    EXPECT_EQ(pads[0].key, 0);
+    EXPECT_EQ(pads.pad(0).key, 0);
     registry.setPadKeys(keyOf, store);
 }
 
@@ -660,4 +661,27 @@ TEST(MainComponentWebRemote, WithoutANetworkAddressTheDialogSaysHowToReachTheRem
     EXPECT_TRUE(zbar.readAllProcessOutput().trim().startsWith(loopback + "?pair="));
     EXPECT_TRUE(Alerts::buttons(*alert).contains("New code"));
     EXPECT_TRUE(Alerts::press(*alert, "Close"));
+}
+
+// Guards against a phone's pad key that changed the pads behind the views' backs, and pad changes the pages
+// learnt of only at a later tick.
+TEST(MainComponentWebRemote, APadChangeReachesTheViewsAndThePagesAtOnce)
+{
+    RemoteRig r;
+    UserKeysGuard keys;
+    auto& pads = r.main->getEngine().samplePads();
+    int told = 0;
+    const PadChanges counted(pads, told);
+    const auto letter = freeLetter({});
+    ASSERT_TRUE(letter.isNotEmpty());
+    ASSERT_TRUE(r.command(R"({"c":"padkey","i":2,"key":")" + letter.toLowerCase() + "\"}"));
+    EXPECT_EQ(pads.pad(2).key, (int) letter[0]);
+    EXPECT_GE(told, 1) << "the phone's key reached the registered views";
+
+    // Made in the window, read by a phone before any message (and so any tick) ran.
+    pads.setPadKey(3, letter[0]);
+    const auto state = r.state();
+    ASSERT_TRUE(state["sp"].isArray());
+    EXPECT_EQ(state["sp"][3]["k"].toString(), letter);
+    EXPECT_EQ(state["sp"][2]["k"].toString(), "");
 }

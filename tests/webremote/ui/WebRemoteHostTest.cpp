@@ -84,7 +84,7 @@ TEST(WebRemoteHost, CommandsActOnTheModelAndTheFrameWithoutAWindow)
     rig.send(R"({"c":"cmd","id":"mixer.zoomIn"})");
     EXPECT_EQ(rig.frame.commands, juce::StringArray{"mixer.zoomIn"});
     rig.send(R"({"c":"cmd","id":"pad.stop"})");
-    EXPECT_TRUE(rig.pads.stopAllPending.load());
+    EXPECT_TRUE(rig.pads.isStopPending());
     EXPECT_TRUE(rig.frame.commands.size() == 1) << "the pads' stop never reaches the window";
 }
 

@@ -1,0 +1,119 @@
+#include "pads/ui/PadsController.h"
+
+#include <cmath>
+
+#include "app/A11y.h"
+#include "app/AppPaths.h"
+#include "app/Lang.h"
+#include "engine/OutsideJson.h"
+#include "pads/SamplePads.h"
+#include "pads/ui/PadDock.h"
+#include "pads/ui/PadWindow.h"
+
+PadsController::PadsController(SamplePads& model, Frame& owner) : pads(model), frame(owner) {}
+
+PadsController::~PadsController()
+{
+    close();
+}
+
+void PadsController::close()
+{
+    // The window is taken down as it goes: the frame is not asked to lay anything out again.
+    padWindow.reset();
+    padDock.reset();
+}
+
+void PadsController::loadSettings()
+{
+    pads.setRecordingFolder(UserFolders::sharedMusicFolder().getChildFile("Recording"));
+    // The sources are there from the start, so the listing can record before any pad window opened.
+    pads.setRecordSourceList([this] { return frame.padRecordSources(); });
+    auto* s = frame.padsSettings();
+    if (s == nullptr)
+        return;
+    pinned = s->getBoolValue("padsPinned", false);
+    scale = PadWindow::clampScale((float) s->getDoubleValue("padWinScale", 1.0));
+    pads.setRecord32Float(s->getBoolValue("rec32Float", true));
+    savedKit = s->getValue("samplePads");
+    if (savedKit.isNotEmpty())
+        pads.fromVar(OutsideJson::parse(savedKit));
+    if (pinned && s->getBoolValue("padDockShown", false))
+        showDock(true);
+}
+
+void PadsController::tick(int n)
+{
+    pads.purgeRetiredSamples();
+    pads.deliverPendingChange();
+    // Once a second the kit is compared with the stored one, so every way of changing it is kept.
+    if (n % 30 != 5)
+        return;
+    // The recording set-up may change the format at any time; the next recording follows it.
+    if (auto* s = frame.padsSettings())
+        pads.setRecord32Float(s->getBoolValue("rec32Float", true));
+    const auto text = juce::JSON::toString(pads.toVar(), true);
+    if (text == savedKit)
+        return;
+    savedKit = text;
+    frame.savePadsSetting("samplePads", text);
+}
+
+void PadsController::showDock(bool show)
+{
+    if (show && padDock == nullptr)
+        padDock = std::make_unique<PadDock>(
+            pads, [this] { setPinned(false); }, [this] { showEditorWindow(); }, [this] { showDock(false); });
+    dockShown = show;
+    frame.placePadDock(show ? padDock.get() : nullptr);
+    frame.storePadsSetting("padDockShown", dockShown);
+}
+
+void PadsController::setPinned(bool pinnedNow)
+{
+    pinned = pinnedNow;
+    frame.storePadsSetting("padsPinned", pinned);
+    frame.savePadsSetting("padWinScale", scale);
+    if (pinned)
+    {
+        if (padWindow != nullptr)
+            padWindow->setVisible(false);
+        showDock(true);
+        A11y::announce(Lang::tr("Sample Pads pinned to the right of the master"), false);
+    }
+    else
+    {
+        showDock(false);
+        showEditorWindow();
+        A11y::announce(Lang::tr("Sample Pads are a floating window again"), false);
+    }
+}
+
+void PadsController::showPads()
+{
+    if (pinned)
+        showDock(true);
+    else
+        showEditorWindow();
+}
+
+void PadsController::showEditorWindow()
+{
+    if (padWindow == nullptr)
+    {
+        const float stored = scale;
+        padWindow = std::make_unique<PadWindow>(
+            pads, [this] { setPinned(true); },
+            [this](float ratio)
+            {
+                scale = PadWindow::clampScale(ratio);
+                frame.savePadsSetting("padWinScale", scale);
+            });
+        if (std::abs(stored - 1.0f) > 0.01f)
+            padWindow->setScale(stored);
+        auto& around = frame.padsFrameComponent();
+        padWindow->centreAroundComponent(&around, padWindow->getWidth(), padWindow->getHeight());
+    }
+    padWindow->setVisible(true);
+    padWindow->toFront(true);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+#include "effects/framework/InsertEffect.h"
+
+class PadDock;
+class PadWindow;
+class SamplePads;
+
+/** The sample pads in the main window: the kit kept in the settings, the floating pad window with its
+    zoom, the pad listing of the sidebar, the pinning that moves the pads between the two, and the sources
+    a pad recording can take. It works on the session's pads; the window it sits in is reached only
+    through `Frame`. Thread: message */
+class PadsController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the pad window opens centred on. */
+        virtual juce::Component& padsFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* padsSettings() = 0;
+        /** Sets a settings key and writes the file at once. */
+        virtual void savePadsSetting(const juce::String& key, const juce::var& value) = 0;
+        /** Sets a settings key; the file is written with the next save. */
+        virtual void storePadsSetting(const juce::String& key, const juce::var& value) = 0;
+        /** Puts the pad listing on the sidebar's Sample Pads page and shows that page, or (null) takes it
+            off; the window lays itself out again. */
+        virtual void placePadDock(PadDock* dock) = 0;
+        /** The channels and buses a pad recording can take, in the mixer's order. */
+        virtual std::vector<KeyOption> padRecordSources() = 0;
+    };
+
+    PadsController(SamplePads& pads, Frame& frame);
+    ~PadsController();
+
+    /** The recording folder, the sources, the kit ("samplePads"), the pinning ("padsPinned"), the window's
+        zoom ("padWinScale") and the recording format ("rec32Float") from the settings; shows the listing
+        when it was pinned and shown ("padDockShown"). */
+    void loadSettings();
+    /** Every tick: releases retired samples and sends a change left by a MIDI learn; once a second the
+        recording format is read again and a changed kit is stored. */
+    void tick(int n);
+
+    /** Shows (making it on first use) or hides the pad listing in the sidebar; keeps the choice as
+        "padDockShown". The listing object stays when hidden. */
+    void showDock(bool show);
+    /** Pins the pads to the sidebar (the listing) or lets them float again (the pad window). */
+    void setPinned(bool pinned);
+    /** Shows the pads where they live: the listing while pinned, else the pad window. */
+    void showPads();
+    /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */
+    void showEditorWindow();
+
+    bool isPinned() const noexcept { return pinned; }
+    /** Takes a pinning read from a window set; the views follow with the set's own calls. */
+    void restorePinned(bool isPinnedNow) noexcept { pinned = isPinnedNow; }
+    bool isDockShown() const noexcept { return dockShown; }
+    float windowScale() const noexcept { return scale; }
+    /** The listing; null until first shown. */
+    PadDock* dock() const noexcept { return padDock.get(); }
+    /** The pad window; null until first shown. */
+    PadWindow* window() const noexcept { return padWindow.get(); }
+
+    /** Takes the window and the listing down, before the pads they show go. */
+    void close();
+
+private:
+    SamplePads& pads;
+    Frame& frame;
+    std::unique_ptr<PadWindow> padWindow;
+    std::unique_ptr<PadDock> padDock;
+    juce::String savedKit;
+    float scale = 1.0f;
+    bool pinned = false, dockShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadsController)
+};

@@ -1,0 +1,166 @@
+// The pads controller over a plain window of the test's own: no main window, pads of the test's own and a
+// settings file in a fresh home.
+#include "pads/PadMidi.h"
+#include "pads/SamplePads.h"
+#include "pads/ui/PadDock.h"
+#include "pads/ui/PadWindow.h"
+#include "pads/ui/PadsController.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/PadChanges.h"
+#include "support/TempHome.h"
+#include "support/WindowManagedTest.h"
+#include "support/X11Support.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+/** The window the controller sits in: a plain component, a settings file and what was placed in the
+    sidebar. */
+struct TestFrame : PadsController::Frame
+{
+    TestFrame() { window.setSize(900, 600); }
+
+    juce::Component& padsFrameComponent() override { return window; }
+    juce::PropertiesFile* padsSettings() override { return &settings; }
+    void savePadsSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.save();
+        ++saves;
+    }
+    void storePadsSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+    }
+    void placePadDock(PadDock* dock) override
+    {
+        placed = dock;
+        ++placements;
+    }
+    std::vector<KeyOption> padRecordSources() override { return {{3, "Vocal", true}, {5001, "Bus 1", true}}; }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component window;
+    PadDock* placed = nullptr;
+    int placements = 0, saves = 0;
+};
+
+struct ControllerRig
+{
+    ControllerRig()
+    {
+        // The framework's windows set properties that this display server answers with errors.
+        X11Support::tolerateXErrors();
+        frame.settings.getFile().getParentDirectory().createDirectory();
+    }
+
+    TestFrame frame;
+    SamplePads pads;
+    PadsController controller{pads, frame};
+};
+
+juce::var storedKit(juce::PropertiesFile& settings)
+{
+    return juce::JSON::parse(settings.getValue("samplePads"));
+}
+
+/** For the tests that open the pad window: a window manager frames it. */
+class PadsControllerWindows : public WindowManagedTest
+{
+};
+
+} // namespace
+
+TEST(PadsController, LoadsTheKitOfTheSettingsAndStoresAChangedKitAtMostOnceASecond)
+{
+    ControllerRig rig;
+    SamplePads stored;
+    stored.setPadNote(3, 99);
+    stored.setMidiChannel(5);
+    rig.frame.settings.setValue("samplePads", juce::JSON::toString(stored.toVar(), true));
+    rig.frame.settings.setValue("rec32Float", false);
+    rig.controller.loadSettings();
+    EXPECT_EQ(rig.pads.pad(3).note.load(), 99);
+    EXPECT_EQ(rig.pads.getMidiChannel(), 5);
+    EXPECT_FALSE(rig.pads.isRecord32Float());
+    EXPECT_TRUE(rig.pads.getRecordingFolder().getFileName() == "Recording");
+    const auto sources = rig.pads.recordSources();
+    ASSERT_EQ(sources.size(), 2u) << "the frame's channels and buses";
+    EXPECT_EQ(sources[1].id, 5001);
+
+    for (int n = 0; n < 30; ++n)
+        rig.controller.tick(n);
+    EXPECT_EQ(rig.frame.saves, 0) << "an unchanged kit is not written again";
+
+    rig.pads.setPadNote(3, 42);
+    rig.controller.tick(4);
+    EXPECT_EQ(storedKit(rig.frame.settings)["pads"][3]["note"], juce::var(99)) << "only once a second";
+    rig.controller.tick(35);
+    EXPECT_EQ(storedKit(rig.frame.settings)["pads"][3]["note"], juce::var(42));
+    EXPECT_EQ(rig.frame.saves, 1);
+}
+
+TEST_F(PadsControllerWindows, PinningMovesThePadsBetweenTheirWindowAndTheSidebar)
+{
+    ControllerRig rig;
+    rig.controller.loadSettings();
+    EXPECT_EQ(rig.controller.window(), nullptr);
+    EXPECT_EQ(rig.controller.dock(), nullptr);
+
+    rig.controller.showPads();
+    ASSERT_NE(rig.controller.window(), nullptr);
+    EXPECT_TRUE(rig.controller.window()->isVisible());
+    EXPECT_EQ(rig.controller.dock(), nullptr) << "an unpinned kit opens its window only";
+
+    rig.controller.setPinned(true);
+    EXPECT_TRUE(rig.controller.isPinned());
+    EXPECT_FALSE(rig.controller.window()->isVisible());
+    ASSERT_NE(rig.controller.dock(), nullptr);
+    EXPECT_EQ(rig.frame.placed, rig.controller.dock());
+    EXPECT_TRUE(rig.frame.settings.getBoolValue("padsPinned"));
+    EXPECT_TRUE(rig.frame.settings.getBoolValue("padDockShown"));
+
+    rig.controller.setPinned(false);
+    EXPECT_EQ(rig.frame.placed, nullptr) << "the listing left the sidebar";
+    EXPECT_NE(rig.controller.dock(), nullptr) << "the listing object stays";
+    EXPECT_TRUE(rig.controller.window()->isVisible());
+    EXPECT_FALSE(rig.frame.settings.getBoolValue("padsPinned", true));
+    EXPECT_FALSE(rig.frame.settings.getBoolValue("padDockShown", true));
+
+    rig.controller.close();
+    EXPECT_EQ(rig.controller.window(), nullptr);
+    EXPECT_EQ(rig.controller.dock(), nullptr);
+}
+
+TEST(PadsController, PadsPinnedAndShownAtTheLastRunComeBackInTheSidebar)
+{
+    ControllerRig rig;
+    rig.frame.settings.setValue("padsPinned", true);
+    rig.frame.settings.setValue("padDockShown", true);
+    rig.controller.loadSettings();
+    ASSERT_NE(rig.controller.dock(), nullptr);
+    EXPECT_EQ(rig.frame.placed, rig.controller.dock());
+    EXPECT_EQ(rig.controller.window(), nullptr);
+}
+
+TEST(PadsController, ALearnFinishedOnTheMidiThreadReachesTheViewsAtTheNextTick)
+{
+    ControllerRig rig;
+    rig.controller.loadSettings();
+    rig.pads.setLearnTarget(2);
+    int told = 0;
+    const PadChanges counted(rig.pads, told);
+    std::thread midi(
+        [&rig] { PadMidi::handleMessage(rig.pads, juce::MidiMessage::noteOn(1, 80, (juce::uint8) 100)); });
+    midi.join();
+    EXPECT_EQ(told, 0);
+    rig.controller.tick(1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(rig.pads.pad(2).note.load(), 80);
+}
