@@ -1,5 +1,5 @@
 // The compact media player's own part: heading, volume, now-playing lines, lyric line, waveform,
-// transport keys, toggles, file drops and the timer that keeps it in step with the Media window.
+// transport keys, toggles, file drops and the timer that keeps it in step with the player model.
 #include "docks/MediaCompact.h"
 
 #include "app/A11y.h"
@@ -7,7 +7,13 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "player/PlayerView.h"
+#include "player/PlayerWork.h"
+#include "player/Waveform.h"
+#include "player/WaveMaker.h"
+#include "player/ui/LibraryMenus.h"
 #include "player/ui/VideoWindow.h"
+#include "setup/FaderMidi.h"
 
 #include <cmath>
 
@@ -62,8 +68,9 @@ MediaCompact::~MediaCompact()
     columnBar.removeListener(this);
 }
 
-void MediaCompact::say(const juce::String& text) const
+void MediaCompact::say(const juce::String& text)
 {
+    said = text;
     if (A11y::screenReaderActive())
         A11y::announce(text, false);
 }
@@ -103,21 +110,19 @@ void MediaCompact::makePlayerControls()
         key->learnId = spec.learnId;
         key->onClick = [this, control = spec.control]
         {
-            // The window's list decides what Play and Next play; without it the model's queue does.
-            if (auto* c = content())
-                c->triggerControl(control);
+            // Play and Next walk the model's queue: the view this list and the Media window show.
+            if (control == 3)
+            {
+                if (onRecord)
+                    onRecord();
+            }
             else if (auto* m = model())
                 m->runControl(control);
         };
         addAndMakeVisible(*key);
         keys[(size_t) i] = std::move(key);
     }
-    keys[playKey]->setMenuHandler(
-        [this]
-        {
-            if (auto* c = content())
-                c->showPlayMenu(keys[playKey].get());
-        });
+    keys[playKey]->setMenuHandler([this] { showPlayMenu(); });
 
     volume.setSliderStyle(juce::Slider::LinearHorizontal);
     volume.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -138,43 +143,46 @@ void MediaCompact::makePlayerControls()
     { return ValueEntry::parseDecibels(text, value, -60.0); };
     volume.onValueChange = [this]
     {
-        if (auto* c = content())
-            c->volumeKnob.setValue(juce::jlimit(-60.0, 6.0, volume.getValue()), juce::sendNotificationSync);
+        setVolume(juce::jlimit(-60.0, 6.0, volume.getValue()));
         repaint(volumeValueBox);
     };
     addAndMakeVisible(volume);
 
     subtitleBar.setFeed({[this]
                          {
-                             auto* c = content();
+                             auto* m = model();
                              // Keyed as the Media window's own lyrics views key it.
-                             return c != nullptr && c->isSongLoaded() ? c->libraryKey(c->model.currentSong())
+                             return m != nullptr && m->isSongLoaded() ? m->keyFor(m->currentSong())
                                                                       : juce::String();
                          },
                          {},
                          [this]
                          {
-                             auto* c = content();
-                             return c != nullptr ? c->playProgress() : 0.0;
+                             auto* m = model();
+                             return m != nullptr ? m->position() : 0.0;
                          },
                          {},
-                         [this]() -> Karaoke::Engine*
-                         {
-                             auto* c = content();
-                             return c != nullptr ? &c->lyrics : nullptr;
-                         }});
+                         [this]() -> Karaoke::Engine* { return getLyrics ? getLyrics() : nullptr; }});
     subtitleBar.onActiveChanged = [this] { resized(); };
     addChildComponent(subtitleBar);
 
     wave.onSeek = [this](double seconds)
     {
-        if (auto* c = content())
-            c->seekShownSong(seconds);
+        auto* m = model();
+        if (m == nullptr || waveSong.isEmpty())
+            return;
+        if (m->isSongLoaded() && waveSong == m->currentSong())
+            m->seek(seconds);
+        else if (juce::File(waveSong).existsAsFile())
+        {
+            m->loadSong(waveSong, false);
+            m->seekWhenReady(seconds);
+        }
     };
     wave.positionSeconds = [this]
     {
-        auto* c = content();
-        return c != nullptr && c->wave.positionSeconds ? c->wave.positionSeconds() : -1.0e9;
+        auto* m = model();
+        return m != nullptr && m->isSongLoaded() && waveSong == m->currentSong() ? m->position() : -1.0e9;
     };
     addAndMakeVisible(wave);
 
@@ -184,15 +192,37 @@ void MediaCompact::makePlayerControls()
                                        "true peak at -1 dBTP at most. No limiter: the dynamics stay."));
     autoGainToggle.onClick = [this]
     {
-        if (auto* c = content())
-            c->setAutoGain(autoGainToggle.getToggleState());
+        if (auto* m = model())
+        {
+            m->work().setAutoGain(autoGainToggle.getToggleState());
+            say(Lang::tr(autoGainToggle.getToggleState() ? "Auto Gain on" : "Auto Gain off"));
+        }
+        refreshControls();
+        repaint();
     };
     targetButton.setTitle(Lang::tr("Auto Gain target"));
     targetButton.setTooltip(Lang::tr("The loudness target of Auto Gain"));
     targetButton.onClick = [this]
     {
-        if (auto* c = content())
-            c->showAutoTargetMenu(&targetButton);
+        auto* m = model();
+        if (m == nullptr)
+            return;
+        RecorderUi::autoTargetMenu(m->library().autoTarget)
+            .showMenuAsync(juce::PopupMenu::Options()
+                               .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+                               .withTargetComponent(&targetButton),
+                           [weak = juce::Component::SafePointer<MediaCompact>(this)](int result)
+                           {
+                               auto* self = weak.getComponent();
+                               auto* m = self != nullptr ? self->model() : nullptr;
+                               if (m == nullptr || result <= 0)
+                                   return;
+                               m->work().setAutoTarget(-(double) result);
+                               self->say(Lang::tr("Auto Gain target") + " " +
+                                         RecorderUi::autoTargetText(m->library().autoTarget));
+                               self->refreshControls();
+                               self->repaint();
+                           });
     };
     videoToggle.setClickingTogglesState(true);
     videoToggle.setTitle(Lang::tr("Show video"));
@@ -200,8 +230,9 @@ void MediaCompact::makePlayerControls()
                                     "(MP4, MOV, M4V)."));
     videoToggle.onClick = [this]
     {
-        if (auto* c = content())
-            c->setVideoShown(videoToggle.getToggleState());
+        if (onShowVideo)
+            onShowVideo(videoToggle.getToggleState());
+        refreshControls();
     };
     lyricsToggle.setClickingTogglesState(true);
     lyricsToggle.setTitle(Lang::tr("Show lyrics"));
@@ -210,8 +241,9 @@ void MediaCompact::makePlayerControls()
                  "as they are sung (songs in the Karaoke playlist get their lyrics made)."));
     lyricsToggle.onClick = [this]
     {
-        if (auto* c = content())
-            c->compactShowLyrics(lyricsToggle.getToggleState());
+        if (onShowLyrics)
+            onShowLyrics(lyricsToggle.getToggleState());
+        refreshControls();
     };
     for (juce::Component* control :
          std::initializer_list<juce::Component*>{&autoGainToggle, &targetButton, &videoToggle, &lyricsToggle})
@@ -232,50 +264,59 @@ void MediaCompact::foldStep()
     resized();
 }
 
-PlayerLib::PlayerModel* MediaCompact::model() const
+void MediaCompact::setVolume(double db)
 {
-    if (getModel)
-        return getModel();
-    auto* c = content();
-    return c != nullptr ? &c->model : nullptr;
+    auto* m = model();
+    if (m == nullptr || m->player() == nullptr)
+        return;
+    m->player()->gain().store(db > -60.0 ? (float) std::pow(10.0, db / 20.0) : 0.0f);
+    if (onVolumeChanged)
+        onVolumeChanged(db);
+}
+
+void MediaCompact::showPlayMenu()
+{
+    auto* m = model();
+    if (m == nullptr)
+        return;
+    juce::PopupMenu menu;
+    menu.addItem(1, Lang::tr("Loop playback"), true, m->loop());
+    menu.addSeparator();
+    FaderMidi::addLearnItems(menu, "app/mediaPlay", 100);
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+                           .withTargetComponent(keys[playKey].get()),
+                       [weak = juce::Component::SafePointer<MediaCompact>(this)](int result)
+                       {
+                           auto* self = weak.getComponent();
+                           auto* m = self != nullptr ? self->model() : nullptr;
+                           if (m == nullptr || result == 0)
+                               return;
+                           if (result == 1)
+                               m->setLoop(!m->loop());
+                           else if (result >= 100)
+                               FaderMidi::handleLearnMenuResult("app/mediaPlay", result, 100, {});
+                           self->refreshControls();
+                       });
 }
 
 juce::String MediaCompact::nowPlayingLine() const
 {
-    auto* c = content();
-    if (c == nullptr)
-    {
-        const auto* m = model();
-        const auto playing = m != nullptr ? m->nowPlayingTitle() : juce::String();
-        return playing.isNotEmpty() ? Lang::tr("NOW PLAYING: ") + playing : Lang::tr("No song loaded");
-    }
-    const auto shownName = c->shownSongName();
-    const auto playing = shownName != Lang::tr("Recording") ? c->nowPlayingTitle() : juce::String();
-    if (playing.isNotEmpty())
-        return Lang::tr("NOW PLAYING: ") + playing;
-    return shownName.isNotEmpty() ? shownName : Lang::tr("No song loaded");
+    const auto* m = model();
+    if (isRecording && isRecording())
+        return Lang::tr("Recording");
+    const auto playing = m != nullptr && m->isSongLoaded() ? m->nowPlayingTitle() : juce::String();
+    return playing.isNotEmpty() ? Lang::tr("NOW PLAYING: ") + playing : Lang::tr("No song loaded");
 }
 
 juce::String MediaCompact::timeLine() const
 {
-    auto* c = content();
-    if (c == nullptr)
-    {
-        const auto* m = model();
-        return m != nullptr ? clockText(m->position()) + " / " + clockText(m->length())
-                            : clockText(0.0) + " / " + clockText(0.0);
-    }
-    const auto shownName = c->shownSongName();
-    if (shownName != Lang::tr("Recording") && c->nowPlayingTitle().isNotEmpty())
-    {
-        const double length = c->host.player != nullptr ? c->host.player->lengthSeconds() : 0.0;
-        auto text = clockText(c->model.position()) + " / " + clockText(length);
-        if (c->shownSong.isNotEmpty() && !c->shownSong.equalsIgnoreCase(c->model.currentSong()))
-            text << juce::String(juce::CharPointer_UTF8("   \xc2\xb7   ")) << Lang::tr("Waveform: ")
-                 << shownName;
-        return text;
-    }
-    return clockText(0.0) + " / " + clockText(c->recording ? c->takeSeconds : 0.0);
+    const auto* m = model();
+    if (isRecording && isRecording())
+        return clockText(0.0) + " / " + clockText(recordedSeconds ? recordedSeconds() : 0.0);
+    if (m == nullptr || !m->isSongLoaded())
+        return clockText(0.0) + " / " + clockText(0.0);
+    return clockText(m->position()) + " / " + clockText(m->length());
 }
 
 void MediaCompact::resized()
@@ -459,21 +500,18 @@ void MediaCompact::paintOverChildren(juce::Graphics& g)
 
 void MediaCompact::refreshControls()
 {
-    if (auto* m = model())
-    {
-        keys[loopKey]->setToggleState(m->loop(), juce::dontSendNotification);
-        keys[shuffleKey]->setToggleState(m->shuffle(), juce::dontSendNotification);
-    }
-    auto* c = content();
-    if (c == nullptr)
+    auto* m = model();
+    if (m == nullptr)
         return;
-    autoGainToggle.setToggleState(c->library.autoGain, juce::dontSendNotification);
-    videoToggle.setToggleState(c->videoWindow != nullptr, juce::dontSendNotification);
-    lyricsToggle.setToggleState(c->lyricsWindow != nullptr, juce::dontSendNotification);
-    const bool video = c->isVideoLoaded();
+    keys[loopKey]->setToggleState(m->loop(), juce::dontSendNotification);
+    keys[shuffleKey]->setToggleState(m->shuffle(), juce::dontSendNotification);
+    autoGainToggle.setToggleState(m->library().autoGain, juce::dontSendNotification);
+    videoToggle.setToggleState(isVideoShown && isVideoShown(), juce::dontSendNotification);
+    lyricsToggle.setToggleState(isLyricsShown && isLyricsShown(), juce::dontSendNotification);
+    const bool video = m->isSongLoaded() && RecorderUi::VideoWindow::hasVideo(m->currentSong());
     videoToggle.setEnabled(video);
     videoToggle.setAlpha(video ? 1.0f : 0.45f);
-    const auto target = c->autoTargetText();
+    const auto target = RecorderUi::autoTargetText(m->library().autoTarget);
     if (targetButton.getButtonText() != target)
     {
         targetButton.setButtonText(target);
@@ -499,21 +537,58 @@ void MediaCompact::tick()
     refresh();
 }
 
+void MediaCompact::showWaveOf(PlayerLib::PlayerModel& m)
+{
+    // The song loaded, its detailed waveform once made; the overview meanwhile.
+    const auto song = m.isSongLoaded() ? m.currentSong() : juce::String();
+    if (song == waveSong &&
+        (waveDetailed || song.isEmpty() || m.work().waves().makingDetailOf(juce::File(song))))
+        return;
+    const bool newSong = song != waveSong;
+    waveSong = song;
+    waveDetailed = false;
+    if (song.isEmpty())
+    {
+        wave.showText(Lang::tr("Select a song, press REC, or drop songs here"));
+        return;
+    }
+    const auto detailed = PlayerLib::waveCacheFile(juce::File(song));
+    PlayerLib::Waveform waveform;
+    if (PlayerLib::readWaveform(detailed, waveform))
+    {
+        waveDetailed = true;
+        wave.setWaveform(std::move(waveform));
+        return;
+    }
+    if (PlayerLib::readWaveform(detailed.withFileExtension("vlwc"), waveform))
+    {
+        waveform.coarse = true;
+        wave.setWaveform(std::move(waveform));
+    }
+    else if (newSong)
+        wave.showText(Lang::tr("Making the waveform (only the first time)"));
+    if (newSong)
+        m.work().requestWave(juce::File(song), true);
+}
+
 void MediaCompact::refresh()
 {
-    auto* c = content();
-    if (c != nullptr && c->wave.generation != lastWaveGeneration)
+    auto* m = model();
+    if (m != nullptr)
     {
-        lastWaveGeneration = c->wave.generation;
-        if (c->wave.waveform.numPairs() > 0)
-            wave.setWaveform(c->wave.waveform);
-        else
-            wave.showText(c->wave.hint);
+        // A song newly loaded, here or in another view, is the one selected, as in the Media window.
+        const auto loaded = m->isSongLoaded() ? m->currentSong() : juce::String();
+        if (loaded.isNotEmpty() && loaded != waveSong)
+        {
+            selection = juce::StringArray(loaded);
+            selectionAnchor = loaded;
+        }
+        showWaveOf(*m);
+        followColumns(*m);
     }
     wave.followPlayhead();
 
-    if (auto* m = model();
-        m != nullptr && !searchBox.hasKeyboardFocus(true) && m->view().search != searchBox.getText().trim())
+    if (m != nullptr && !searchBox.hasKeyboardFocus(true) && m->view().search != searchBox.getText().trim())
         searchBox.setText(m->view().search, juce::dontSendNotification);
 
     rebuildList();
@@ -521,7 +596,7 @@ void MediaCompact::refresh()
     followPlayingSong();
     updateScrollBars();
 
-    if (auto* m = model())
+    if (m != nullptr)
     {
         const bool playing = m->player() != nullptr && m->player()->playing.load();
         keys[playKey]->setToggleState(playing, juce::dontSendNotification);
@@ -530,15 +605,17 @@ void MediaCompact::refresh()
             wasPlaying = playing;
             keys[playKey]->setTitle(Lang::tr(playing ? "Pause" : "Play"));
         }
+        if (auto* player = m->player())
+        {
+            const double db = juce::Decibels::gainToDecibels((double) player->gain().load(), -60.0);
+            if (std::abs(volume.getValue() - db) > 0.05)
+                volume.setValue(db, juce::dontSendNotification);
+        }
     }
-    if (c != nullptr)
-    {
-        if (std::abs(volume.getValue() - c->volumeKnob.getValue()) > 0.05)
-            volume.setValue(c->volumeKnob.getValue(), juce::dontSendNotification);
-        keys[recordKey]->setToggleState(c->recording, juce::dontSendNotification);
-        if (c->recording)
-            keys[recordKey]->repaint();
-    }
+    const bool taking = isRecording && isRecording();
+    keys[recordKey]->setToggleState(taking, juce::dontSendNotification);
+    if (taking)
+        keys[recordKey]->repaint();
     repaint();
 }
 
@@ -574,8 +651,8 @@ void MediaCompact::filesDropped(const juce::StringArray& files, int, int)
 {
     dragHover = false;
     repaint();
-    if (auto* c = content())
-        c->importFiles(files, targetPlaylist(), false);
+    if (onImport && model() != nullptr)
+        onImport(files, targetPlaylist());
 }
 
 juce::String MediaCompact::targetPlaylist() const

@@ -5,8 +5,10 @@
 #include "docks/FineSlider.h"
 #include "docks/SmallButton.h"
 #include "karaoke/SubtitleBar.h"
+#include "player/PlayerModel.h"
+#include "player/SongList.h"
 #include "player/ui/ProKey.h"
-#include "player/ui/RecorderContent.h"
+#include "player/ui/ShiftWheelOnly.h"
 #include "player/ui/ZoomWave.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,12 +20,13 @@
 
 namespace SideDocks
 {
-/** The media player in miniature that the right sidebar shows on its Media page. It owns no player,
-    library or settings: its transport keys and now-playing lines show the player model (`getModel`), and
-    it asks `getContent` for the Media window's content on every use to list, sort and play from the
-    list, so both always show the same state. Without a model it shows its frame and "No song loaded" and
-    does nothing. The song list below the transport keeps its own search filter, smooth scrolling, column
-    scrolling and drag reordering on top of the content's list.
+/** The media player in miniature that the right sidebar shows on its Media page, a view of the player
+    model (`getModel`, asked on every use): its transport keys, now-playing lines, waveform, volume and
+    switches show and drive the model, and its song list shows the model's shared view, sort and search,
+    with the Media window open or not. It owns no player, library or settings; what needs a window of
+    the media player's (the song menu, the file choosers, the lyrics and video windows, a take) it asks
+    its owner for. Without a model it shows its frame and "No song loaded" and does nothing. The song
+    list keeps its own selection, smooth scrolling, column scrolling and drag reordering.
     Thread: message
 */
 class MediaCompact : public juce::Component,
@@ -37,10 +40,30 @@ public:
 
     static constexpr int rowHeight = 30, headingHeight = 22, tickMs = 66, smoothTickMs = 16, numKeys = 9;
 
-    /** The Media window content, or null while there is none (filled by the host). */
-    std::function<RecorderUi::Content*()> getContent;
-    /** The media library and player model; empty takes the content's. */
+    /** The media library and player model; null while there is none. */
     std::function<PlayerLib::PlayerModel*()> getModel;
+    /** The lyrics engine the sung line reads; may be empty. */
+    std::function<Karaoke::Engine*()> getLyrics;
+    /** The Record key: a take starts or stops. */
+    std::function<void()> onRecord;
+    /** A take runs, and how long it is so far. */
+    std::function<bool()> isRecording;
+    std::function<double()> recordedSeconds;
+    /** The LYRICS and VIDEO switches: the windows open or close; the queries say whether one is open. */
+    std::function<void(bool)> onShowLyrics, onShowVideo;
+    std::function<bool()> isLyricsShown, isVideoShown;
+    /** OPEN: the file chooser for songs that join the playlist (empty: none). */
+    std::function<void(const juce::String& playlist)> onChooseFiles;
+    /** Dropped files and folders are imported into the playlist (empty: none). */
+    std::function<void(const juce::StringArray& paths, const juce::String& playlist)> onImport;
+    /** The view menu's playlist items: "+ New Playlist", and the folder chooser (into the playlist
+        named, or with an empty name each folder a playlist of its own). */
+    std::function<void()> onNewPlaylist;
+    std::function<void(const juce::String& playlist)> onChooseFolders;
+    /** A right click on a song: the song menu for the selected files, `clicked` the song clicked. */
+    std::function<void(const juce::StringArray& files, const juce::String& clicked)> onSongMenu;
+    /** The playback volume was set (dB): the owner keeps it. */
+    std::function<void(double)> onVolumeChanged;
     /** Opens the Media window or brings it to the front. */
     std::function<void()> onOpenMediaWindow;
     /** Takes the player out of the sidebar. */
@@ -61,21 +84,35 @@ public:
     juce::String timeLine() const;
     /** One step of the timer: a smooth-scroll step, and (every fourth step while one runs) a refresh. */
     void tick();
-    /** One refresh: the waveform, search text, list, scroll bars, volume and keys follow the content. */
+    /** One refresh: the waveform, search text, list, scroll bars, volume and keys follow the model. */
     void refresh();
-    /** Takes the content's list again and applies the search filter. */
+    /** Builds the rows of the model's view again and applies the search filter. */
     void rebuildList();
-    /** Indices into the content's rows that the list shows, in order. */
+    /** The rows of the model's view, sorted, and the indices of those the list shows, in order. */
+    const std::vector<PlayerLib::SongRow>& rows() const noexcept { return songRows; }
     const std::vector<int>& shownRows() const noexcept { return shown; }
+    /** The title of a row; empty for none. */
+    juce::String rowTitle(int row) const;
+    bool isRowSelected(int row) const;
+    /** The files of the selected rows, in list order. */
+    juce::StringArray selectedFiles() const;
+    /** Selects a row as a click with the modifiers does (Shift a range, Ctrl one more). */
+    void selectRow(int row, juce::ModifierKeys mods);
+    /** Plays the row's song (double click, Return). */
+    void playRow(int row);
+    /** What the player said last (a sort, a move), as a screen reader hears it. */
+    const juce::String& lastMessage() const noexcept { return said; }
+    /** The columns as the list shows them: the library's stored layout of the songs table. */
+    juce::TableHeaderComponent& getColumnLayout() noexcept { return columnLayout; }
     float getScroll() const noexcept { return scroll; }
     float getScrollTarget() const noexcept { return scrollTarget; }
     float getColumnOffset() const noexcept { return columnOffset; }
     bool isSmoothScrolling() const noexcept { return smoothScrolling; }
     int getDropRow() const noexcept { return dropRow; }
-    /** The playlist on display when the content's view is one that still exists, else empty. */
+    /** The playlist on display when the model's view is one that still exists, else empty. */
     juce::String targetPlaylist() const;
 
-    /** A visible column of the content's table header: id, x from the list's left and width. */
+    /** A visible column of the list: id, x from the list's left and width. */
     struct ColumnSpan
     {
         int id = 0, x = 0, width = 0;
@@ -130,8 +167,7 @@ public:
 private:
     using VolumeSlider = RecorderUi::ShiftWheelOnly<ValueEntry::TypeInOnDoubleClick<FineSlider>>;
 
-    RecorderUi::Content* content() const { return getContent ? getContent() : nullptr; }
-    PlayerLib::PlayerModel* model() const;
+    PlayerLib::PlayerModel* model() const { return getModel ? getModel() : nullptr; }
     void makePlayerControls();
     void makeListControls();
     void refreshControls();
@@ -141,8 +177,21 @@ private:
      */
     void layoutToggles(const std::function<juce::Rectangle<int>(int)>& take, int d);
     void paintList(juce::Graphics& g);
-    void paintColumnHeader(juce::Graphics& g, RecorderUi::Content& c);
-    void paintRows(juce::Graphics& g, RecorderUi::Content& c);
+    void paintColumnHeader(juce::Graphics& g);
+    void paintRows(juce::Graphics& g, PlayerLib::PlayerModel& m);
+    /** The stored column layout taken up when it changed; `store` writes the list's own into the
+        library. */
+    void followColumns(PlayerLib::PlayerModel& m);
+    void storeColumns();
+    void showWaveOf(PlayerLib::PlayerModel& m);
+    void showPlayMenu();
+    void showViewMenu();
+    void showSortMenu();
+    void showColumnMenu(juce::Rectangle<int> screenArea);
+    void applySort(int columnId, bool forwards);
+    void setVolume(double db);
+    bool runCommand(const juce::KeyPress& key);
+    void deleteSelected();
     void searchChanged();
     void sortBy(int columnId);
     void updateScrollBars();
@@ -155,7 +204,7 @@ private:
     int columnEdgeAt(int x) const;
     bool mayDragRows() const;
     void selectStep(int delta);
-    void say(const juce::String& text) const;
+    void say(const juce::String& text);
 
     bool folded = false;
     Heading heading;
@@ -176,15 +225,29 @@ private:
     juce::TextEditor searchBox;
     PlayerLib::ZoomWave wave;
 
+    std::vector<PlayerLib::SongRow> songRows;
     std::vector<int> shown;
-    size_t shownFromCount = 0; // length of the content's list that `shown` was built from
+    /** What `songRows` were built from: the model's change count and view. */
+    struct Built
+    {
+        const PlayerLib::PlayerModel* model = nullptr;
+        int changes = -1, view = -1, sortColumn = 0;
+        bool sortForwards = true;
+        juce::String viewKey, search, needle;
+        bool operator==(const Built&) const = default;
+    } built;
+    juce::StringArray selection;
+    juce::String selectionAnchor, said;
+    juce::TableHeaderComponent columnLayout;
+    juce::String defaultColumns, appliedColumns;
+    juce::String waveSong;
+    bool waveDetailed = false;
     float scroll = 0.0f, scrollTarget = 0.0f;
     bool smoothScrolling = false;
     int pressedSong = -1, dropRow = -1;
     bool dragging = false;
     int pressX = 0, pressY = 0;
     int lastPlayingRow = -1;
-    int lastWaveGeneration = -1;
     int tickCount = 0;
     bool wasPlaying = false;
 

@@ -1,11 +1,18 @@
-// The compact media player's song list: the Media window's current view with its columns, sort and
-// selection, filtered by the player's search box, scrolled smoothly, sorted and resized from its own
-// column header and reordered by dragging rows.
+// The compact media player's song list: the player model's shared view with the library's columns and
+// sort, filtered by the player's search box, with a selection of its own, scrolled smoothly, sorted and
+// resized from its own column header and reordered by dragging rows.
 #include "docks/MediaCompact.h"
 
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "player/LibraryEdits.h"
+#include "player/Loudness.h"
 #include "player/MediaFiles.h"
+#include "player/PlayerView.h"
+#include "player/PlayerWork.h"
+#include "player/ui/LibraryMenus.h"
+#include "setup/CommandRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +21,9 @@ namespace SideDocks
 {
 namespace
 {
-constexpr const char* columnNames[] = {"#",     "Name",     "Artist",     "Album",
-                                       "Genre", "Duration", "Date Added", "Plays"};
-
 juce::String columnName(int id)
 {
-    return id == PlayerLib::numberColumn ? juce::String("#")
-                                         : Lang::tr(columnNames[juce::jlimit(1, 8, id) - 1]);
+    return RecorderUi::songColumnName(id);
 }
 
 bool holds(const juce::String& text, const juce::String& needle)
@@ -28,18 +31,36 @@ bool holds(const juce::String& text, const juce::String& needle)
     return text.containsIgnoreCase(needle);
 }
 
-juce::String cellOf(const RecorderUi::Content& c, int row, int id)
+juce::String cellOf(const PlayerLib::SongRow& r, int id)
 {
-    const auto& r = c.rows[(size_t) row];
     switch (id)
     {
+        case PlayerLib::numberColumn:
+            return juce::String(r.number + 1);
         case PlayerLib::nameColumn:
-            return c.rowTitle(row);
+            return r.title;
+        case PlayerLib::artistColumn:
+            return r.artist;
+        case PlayerLib::albumColumn:
+            return r.album;
+        case PlayerLib::genreColumn:
+            return r.genre;
+        case PlayerLib::durationColumn:
+            return TimeText::minSec(r.seconds);
         case PlayerLib::addedColumn:
             return juce::Time(r.added).formatted("%d %b %Y");
+        case PlayerLib::playsColumn:
+            return r.plays > 0 ? juce::String(r.plays) : juce::String();
         default:
-            return c.cellText(row, id);
+            return {};
     }
+}
+
+juce::PopupMenu::Options menuAt(juce::Component* anchor)
+{
+    return juce::PopupMenu::Options()
+        .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+        .withTargetComponent(anchor);
 }
 } // namespace
 
@@ -49,21 +70,7 @@ void MediaCompact::makeListControls()
     listFoldButton.onClick = [this] { listFoldStep(); };
     listButton.setTitle(Lang::tr("Playlist"));
     listButton.setTooltip(Lang::tr("Which list: All Songs, Recordings, Imported or a playlist"));
-    listButton.onClick = [this]
-    {
-        if (auto* c = content())
-            c->compactShowViewMenu(&listButton, juce::Component::SafePointer<juce::Component>(this),
-                                   [weak = juce::Component::SafePointer<MediaCompact>(this)]
-                                   {
-                                       if (auto* self = weak.getComponent())
-                                       {
-                                           self->setScroll(0.0f);
-                                           self->rebuildList();
-                                           self->refreshListControls();
-                                           self->repaint();
-                                       }
-                                   });
-    };
+    listButton.onClick = [this] { showViewMenu(); };
     openSongsButton.setButtonText(Lang::tr("OPEN"));
     openSongsButton.setTitle(Lang::tr("Open songs"));
     openSongsButton.setTooltip(
@@ -71,8 +78,8 @@ void MediaCompact::makeListControls()
                  "the playlist shown. You can also drop files or folders on the Player."));
     openSongsButton.onClick = [this]
     {
-        if (auto* c = content())
-            c->chooseFiles(targetPlaylist());
+        if (onChooseFiles && model() != nullptr)
+            onChooseFiles(targetPlaylist());
     };
     sortButton.setButtonText(Lang::tr("SORT"));
     sortButton.setTitle(Lang::tr("Sort by"));
@@ -83,20 +90,7 @@ void MediaCompact::makeListControls()
     sortButton.setTooltip(
         Lang::tr("Sort by: #, Name, Artist, Album, Genre, Duration, Date Added or Plays (the "
                  "same as the Media window). Choose it again to reverse."));
-    sortButton.onClick = [this]
-    {
-        if (auto* c = content())
-            c->compactShowSortMenu(&sortButton,
-                                   [weak = juce::Component::SafePointer<MediaCompact>(this)]
-                                   {
-                                       if (auto* self = weak.getComponent())
-                                       {
-                                           self->setScroll(0.0f);
-                                           self->rebuildList();
-                                           self->repaint();
-                                       }
-                                   });
-    };
+    sortButton.onClick = [this] { showSortMenu(); };
     for (auto* button : {&listFoldButton, &listButton, &openSongsButton, &sortButton})
         addAndMakeVisible(button);
 
@@ -112,11 +106,10 @@ void MediaCompact::makeListControls()
     searchBox.onTextChange = [this] { searchChanged(); };
     searchBox.onReturnKey = [this]
     {
-        auto* c = content();
-        if (c == nullptr || shown.empty())
+        if (model() == nullptr || shown.empty())
             return;
-        c->playRow(shown.front());
-        say(c->rowTitle(shown.front()));
+        playRow(shown.front());
+        say(rowTitle(shown.front()));
     };
     searchBox.onEscapeKey = [this]
     {
@@ -124,6 +117,11 @@ void MediaCompact::makeListControls()
         searchChanged();
     };
     addAndMakeVisible(searchBox);
+
+    RecorderUi::addSongColumns(columnLayout);
+    defaultColumns = columnLayout.toString();
+    // No layout text is a single newline: the first refresh takes up the stored one, even an empty one.
+    appliedColumns = "\n";
 
     columnBar.setTitle(Lang::tr("Song list columns scroll bar"));
     listBar.setTitle(Lang::tr("Song list scroll bar"));
@@ -150,15 +148,22 @@ void MediaCompact::listFoldStep()
 
 void MediaCompact::refreshListControls()
 {
-    auto* c = content();
+    auto* m = model();
     const juce::String playlist = Lang::tr("PLAYLIST");
     const auto fold = listCollapsed() ? juce::String(juce::CharPointer_UTF8("\xe2\x96\xb2 ")) + playlist +
-                                            " (" + juce::String(c != nullptr ? (int) c->rows.size() : 0) + ")"
+                                            " (" + juce::String((int) songRows.size()) + ")"
                                       : juce::String(juce::CharPointer_UTF8("\xe2\x96\xbc ")) + playlist;
     if (listFoldButton.getButtonText() != fold)
         listFoldButton.setButtonText(fold);
     listFoldButton.setTitle(Lang::tr("Playlist") + Lang::tr(listCollapsed() ? ", collapsed" : ", expanded"));
-    const auto name = c != nullptr ? c->currentListName() : Lang::tr("All Songs");
+    auto name = Lang::tr("All Songs");
+    if (m != nullptr)
+        for (const auto& choice : RecorderUi::viewChoices(m->library()))
+            if (choice.view == m->view().view && choice.key == m->view().viewKey)
+            {
+                name = choice.label;
+                break;
+            }
     const auto text = name + juce::String(juce::CharPointer_UTF8("  \xe2\x96\xbe"));
     if (listButton.getButtonText() != text)
     {
@@ -197,8 +202,8 @@ void MediaCompact::layoutList(juce::Rectangle<int> rest)
 
     const auto spans = columns();
     const int total = spans.empty() ? 0 : spans.back().x + spans.back().width;
-    auto* c = content();
-    const int visible = juce::jmax(W - (c != nullptr && c->library.autoGain ? 56 : 0) - 30, 40);
+    auto* m = model();
+    const int visible = juce::jmax(W - (m != nullptr && m->library().autoGain ? 56 : 0) - 30, 40);
     const bool barShown = total > visible && !folded && !listCollapsed();
     columnBar.setVisible(barShown);
     if (barShown)
@@ -216,46 +221,142 @@ void MediaCompact::layoutList(juce::Rectangle<int> rest)
 std::vector<MediaCompact::ColumnSpan> MediaCompact::columns() const
 {
     std::vector<ColumnSpan> spans;
-    auto* c = content();
-    if (c == nullptr || c->songsTable == nullptr)
+    if (model() == nullptr)
         return spans;
-    auto& header = c->songsTable->getHeader();
     int x = 0;
-    for (int i = 0; i < header.getNumColumns(true); ++i)
+    for (int i = 0; i < columnLayout.getNumColumns(true); ++i)
     {
-        const int id = header.getColumnIdOfIndex(i, true);
-        const int width = header.getColumnWidth(id);
+        const int id = columnLayout.getColumnIdOfIndex(i, true);
+        const int width = columnLayout.getColumnWidth(id);
         spans.push_back({id, x, width});
         x += width;
     }
     return spans;
 }
 
+void MediaCompact::followColumns(PlayerLib::PlayerModel& m)
+{
+    // The Media window stores its table's layout in the library; the list shows the same columns.
+    const auto& stored = m.library().columns;
+    if (stored == appliedColumns)
+        return;
+    appliedColumns = stored;
+    columnLayout.restoreFromString(stored.isNotEmpty() ? stored : defaultColumns);
+    resized();
+}
+
+void MediaCompact::storeColumns()
+{
+    auto* m = model();
+    if (m == nullptr)
+        return;
+    const auto state = columnLayout.toString();
+    if (state == (m->library().columns.isEmpty() ? defaultColumns : m->library().columns))
+        return;
+    m->library().columns = appliedColumns = state;
+    m->save();
+}
+
+juce::String MediaCompact::rowTitle(int row) const
+{
+    return row >= 0 && row < (int) songRows.size() ? songRows[(size_t) row].title : juce::String();
+}
+
+bool MediaCompact::isRowSelected(int row) const
+{
+    return row >= 0 && row < (int) songRows.size() && selection.contains(songRows[(size_t) row].file);
+}
+
+juce::StringArray MediaCompact::selectedFiles() const
+{
+    juce::StringArray files;
+    for (const auto& row : songRows)
+        if (selection.contains(row.file))
+            files.addIfNotAlreadyThere(row.file);
+    return files;
+}
+
+void MediaCompact::selectRow(int row, juce::ModifierKeys mods)
+{
+    if (row < 0 || row >= (int) songRows.size())
+        return;
+    const auto& file = songRows[(size_t) row].file;
+    if (mods.isShiftDown() && selectionAnchor.isNotEmpty())
+    {
+        int anchor = row;
+        for (int i = 0; i < (int) songRows.size(); ++i)
+            if (songRows[(size_t) i].file == selectionAnchor)
+                anchor = i;
+        if (!mods.isCtrlDown())
+            selection.clear();
+        for (int i = juce::jmin(anchor, row); i <= juce::jmax(anchor, row); ++i)
+            selection.addIfNotAlreadyThere(songRows[(size_t) i].file);
+        return;
+    }
+    if (mods.isCtrlDown())
+    {
+        if (selection.contains(file))
+            selection.removeString(file);
+        else
+            selection.add(file);
+    }
+    else
+        selection = juce::StringArray(file);
+    selectionAnchor = file;
+}
+
+void MediaCompact::playRow(int row)
+{
+    auto* m = model();
+    if (m == nullptr || row < 0 || row >= (int) songRows.size())
+        return;
+    selection = juce::StringArray(songRows[(size_t) row].file);
+    selectionAnchor = selection[0];
+    m->loadSong(songRows[(size_t) row].file, true);
+}
+
 void MediaCompact::rebuildList()
 {
-    shown.clear();
-    shownFromCount = 0;
-    auto* c = content();
-    if (c == nullptr)
-        return;
-    shownFromCount = c->rows.size();
-    const auto needle = searchBox.getText().trim();
-    for (int i = 0; i < (int) c->rows.size(); ++i)
+    auto* m = model();
+    if (m == nullptr)
     {
-        const auto& r = c->rows[(size_t) i];
-        if (needle.isEmpty() || holds(r.title, needle) || holds(r.artist, needle) || holds(r.album, needle) ||
-            holds(r.genre, needle) || holds(juce::File(r.file).getFileNameWithoutExtension(), needle))
+        songRows.clear();
+        shown.clear();
+        built = {};
+        return;
+    }
+    const auto& view = m->view();
+    const Built now{
+        m,           m->changeCount(),          view.view, view.sortColumn, view.sortForwards, view.viewKey,
+        view.search, searchBox.getText().trim()};
+    if (now == built)
+        return;
+    built = now;
+    songRows = PlayerLib::buildRows(m->library(), m->folder(), view.view, view.viewKey, view.search);
+    PlayerLib::sortRows(songRows, view.sortColumn, view.sortForwards);
+    shown.clear();
+    juce::StringArray files;
+    for (int i = 0; i < (int) songRows.size(); ++i)
+    {
+        const auto& r = songRows[(size_t) i];
+        files.add(r.file);
+        if (now.needle.isEmpty() || holds(r.title, now.needle) || holds(r.artist, now.needle) ||
+            holds(r.album, now.needle) || holds(r.genre, now.needle) ||
+            holds(juce::File(r.file).getFileNameWithoutExtension(), now.needle))
             shown.push_back(i);
     }
+    // Previous, Next and a song's end walk the view on display.
+    m->setQueue(files);
+    for (int i = selection.size(); --i >= 0;)
+        if (!files.contains(selection[i]))
+            selection.remove(i);
     setScroll(scroll);
 }
 
 void MediaCompact::searchChanged()
 {
     // The Media window filters by the same shared text, so both lists agree; blanks alone find all.
-    if (auto* c = content())
-        c->setSearchText(searchBox.getText(), false);
-    else if (auto* m = model())
+    if (auto* m = model())
         m->view().search = searchBox.getText().trim();
     smoothScrolling = false;
     scroll = scrollTarget = 0.0f;
@@ -274,8 +375,8 @@ float MediaCompact::maxColumnOffset() const
 {
     const auto spans = columns();
     const int total = spans.empty() ? 0 : spans.back().x + spans.back().width;
-    auto* c = content();
-    const int visible = juce::jmax(getWidth() - (c != nullptr && c->library.autoGain ? 56 : 0) - 30, 40);
+    auto* m = model();
+    const int visible = juce::jmax(getWidth() - (m != nullptr && m->library().autoGain ? 56 : 0) - 30, 40);
     return (float) juce::jmax(total - visible, 0);
 }
 
@@ -343,12 +444,12 @@ void MediaCompact::smoothStep()
 
 void MediaCompact::followPlayingSong()
 {
-    auto* c = content();
+    auto* m = model();
     int playingRow = -1;
-    if (c != nullptr && c->isSongLoaded())
+    if (m != nullptr && m->isSongLoaded())
         for (int i = 0; i < (int) shown.size(); ++i)
-            if (shown[(size_t) i] < (int) c->rows.size() &&
-                c->rows[(size_t) shown[(size_t) i]].file == c->model.currentSong())
+            if (shown[(size_t) i] < (int) songRows.size() &&
+                songRows[(size_t) shown[(size_t) i]].file == m->currentSong())
                 playingRow = i;
     if (playingRow == lastPlayingRow)
         return;
@@ -381,24 +482,114 @@ int MediaCompact::columnEdgeAt(int x) const
 bool MediaCompact::mayDragRows() const
 {
     auto* m = model();
-    return content() != nullptr && m != nullptr && pressedSong >= 0 && m->view().inListOrder() &&
-           searchBox.getText().isEmpty();
+    return m != nullptr && pressedSong >= 0 && m->view().inListOrder() && searchBox.getText().isEmpty();
+}
+
+void MediaCompact::applySort(int columnId, bool forwards)
+{
+    auto* m = model();
+    if (m == nullptr || columnName(columnId).isEmpty())
+        return;
+    m->view().sortColumn = columnId;
+    m->view().sortForwards = forwards;
+    say(Lang::tr("Sort by") + " " + columnName(columnId) + ", " +
+        Lang::tr(forwards ? "ascending" : "descending"));
+    setScroll(0.0f);
+    scrollTarget = 0.0f;
+    rebuildList();
+    repaint();
 }
 
 void MediaCompact::sortBy(int columnId)
 {
-    auto* c = content();
-    if (c == nullptr)
+    auto* m = model();
+    if (m == nullptr)
         return;
-    auto& header = c->songsTable->getHeader();
-    const bool forwards = header.getSortColumnId() == columnId ? !header.isSortedForwards() : true;
-    header.setSortColumnId(columnId, forwards);
-    c->setStatusText(Lang::tr("Sort by") + " " + columnName(columnId) + ", " +
-                     Lang::tr(forwards ? "ascending" : "descending"));
-    setScroll(0.0f);
-    scrollTarget = 0.0f;
-    rebuildList();
+    applySort(columnId, m->view().sortColumn == columnId ? !m->view().sortForwards : true);
     grabKeyboardFocus();
+}
+
+void MediaCompact::showSortMenu()
+{
+    auto* m = model();
+    if (m == nullptr)
+        return;
+    RecorderUi::sortMenu(m->view()).showMenuAsync(
+        menuAt(&sortButton),
+        [weak = juce::Component::SafePointer<MediaCompact>(this)](int result)
+        {
+            auto* self = weak.getComponent();
+            auto* m = self != nullptr ? self->model() : nullptr;
+            if (m == nullptr || result <= 0)
+                return;
+            self->applySort(result, m->view().sortColumn == result ? !m->view().sortForwards : true);
+        });
+}
+
+void MediaCompact::showViewMenu()
+{
+    auto* m = model();
+    if (m == nullptr)
+        return;
+    auto choices = RecorderUi::viewChoices(m->library());
+    const auto shownPlaylist = targetPlaylist();
+    RecorderUi::viewMenu(choices, m->view(), shownPlaylist)
+        .showMenuAsync(
+            menuAt(&listButton),
+            [weak = juce::Component::SafePointer<MediaCompact>(this), choices, shownPlaylist](int result)
+            {
+                auto* self = weak.getComponent();
+                auto* m = self != nullptr ? self->model() : nullptr;
+                if (m == nullptr || result == 0)
+                    return;
+                if (result == RecorderUi::newPlaylistItem)
+                {
+                    if (self->onNewPlaylist)
+                        self->onNewPlaylist();
+                    return;
+                }
+                if (result == RecorderUi::importFolderItem || result == RecorderUi::addFolderItem)
+                {
+                    if (self->onChooseFolders)
+                        self->onChooseFolders(result == RecorderUi::addFolderItem ? shownPlaylist
+                                                                                  : juce::String());
+                    return;
+                }
+                if (result < 1 || result > (int) choices.size())
+                    return;
+                const auto& choice = choices[(size_t) result - 1];
+                // Stored as the view shown last, and every view of the model follows it.
+                auto& view = m->view();
+                view.view = choice.view;
+                view.viewKey = choice.key;
+                m->library().lastView = choice.view;
+                m->library().lastViewKey = choice.key;
+                m->save();
+                self->say(choice.label);
+                self->setScroll(0.0f);
+                self->rebuildList();
+                self->refreshListControls();
+                self->repaint();
+            });
+}
+
+void MediaCompact::showColumnMenu(juce::Rectangle<int> screenArea)
+{
+    RecorderUi::columnMenu(columnLayout)
+        .showMenuAsync(juce::PopupMenu::Options()
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+                           .withTargetScreenArea(screenArea),
+                       [weak = juce::Component::SafePointer<MediaCompact>(this)](int result)
+                       {
+                           auto* self = weak.getComponent();
+                           if (self == nullptr || result <= 0)
+                               return;
+                           RecorderUi::applyColumnChoice(self->columnLayout, result, self->defaultColumns);
+                           self->storeColumns();
+                           self->updateScrollBars();
+                           self->resized();
+                           self->repaint();
+                       });
 }
 
 void MediaCompact::mouseMove(const juce::MouseEvent& e)
@@ -415,29 +606,19 @@ void MediaCompact::mouseDown(const juce::MouseEvent& e)
     dropRow = -1;
     pressX = e.x;
     pressY = e.y;
-    auto* c = content();
-    if (c == nullptr || folded)
+    if (model() == nullptr || folded)
         return;
     if (columnHeader.contains(e.getPosition()))
     {
         if (e.mods.isPopupMenu())
         {
-            c->compactColumnMenu({e.getScreenX(), e.getScreenY(), 1, 1},
-                                 [weak = juce::Component::SafePointer<MediaCompact>(this)]
-                                 {
-                                     if (auto* self = weak.getComponent())
-                                     {
-                                         self->updateScrollBars();
-                                         self->resized();
-                                         self->repaint();
-                                     }
-                                 });
+            showColumnMenu({e.getScreenX(), e.getScreenY(), 1, 1});
             return;
         }
         if (const int edge = columnEdgeAt(e.x); edge != 0)
         {
             resizeColumn = edge;
-            resizeStartWidth = c->songsTable->getHeader().getColumnWidth(edge);
+            resizeStartWidth = columnLayout.getColumnWidth(edge);
             resizePressX = e.x;
             return;
         }
@@ -459,29 +640,32 @@ void MediaCompact::mouseDown(const juce::MouseEvent& e)
         return;
     if (e.mods.isPopupMenu())
     {
-        c->cellClicked(song, PlayerLib::nameColumn, e);
+        // The song menu acts on the selection, or on the song clicked outside it.
+        if (!isRowSelected(song))
+            selectRow(song, {});
+        if (onSongMenu)
+            onSongMenu(selectedFiles(), songRows[(size_t) song].file);
         return;
     }
     if (e.getNumberOfClicks() > 1)
     {
-        c->cellDoubleClicked(song, PlayerLib::nameColumn, e);
+        playRow(song);
         return;
     }
-    if (!c->isRowSelected(song) || e.mods.isShiftDown() || e.mods.isCtrlDown())
-        c->selectRow(song, e.mods);
+    if (!isRowSelected(song) || e.mods.isShiftDown() || e.mods.isCtrlDown())
+        selectRow(song, e.mods);
     pressedSong = song;
     grabKeyboardFocus();
 }
 
 void MediaCompact::mouseDrag(const juce::MouseEvent& e)
 {
-    auto* c = content();
-    if (c == nullptr)
+    if (model() == nullptr)
         return;
     if (resizeColumn != 0)
     {
-        c->songsTable->getHeader().setColumnWidth(
-            resizeColumn, juce::jlimit(30, 600, resizeStartWidth + (e.x - resizePressX)));
+        columnLayout.setColumnWidth(resizeColumn,
+                                    juce::jlimit(30, 600, resizeStartWidth + (e.x - resizePressX)));
         updateScrollBars();
         repaint();
         return;
@@ -499,17 +683,34 @@ void MediaCompact::mouseDrag(const juce::MouseEvent& e)
 
 void MediaCompact::mouseUp(const juce::MouseEvent& e)
 {
-    auto* c = content();
+    auto* m = model();
     if (resizeColumn != 0)
+    {
         resizeColumn = 0;
-    else if (c != nullptr && dragging && dropRow >= 0)
-        c->moveSongs(c->selectedRows(), dropRow);
-    else if (c != nullptr && pressedSong >= 0 && !e.mods.isShiftDown() && !e.mods.isCtrlDown() &&
+        storeColumns();
+    }
+    else if (m != nullptr && dragging && dropRow >= 0)
+    {
+        const auto files = selectedFiles();
+        const auto target =
+            dropRow < (int) shown.size() ? songRows[(size_t) shown[(size_t) dropRow]].file : juce::String();
+        if (PlayerLib::moveSongs(*m, files, target, Lang::tr("Move")))
+        {
+            rebuildList();
+            for (int i = 0; i < (int) shown.size(); ++i)
+                if (songRows[(size_t) shown[(size_t) i]].file == files[0])
+                    say(Lang::tr("Moved to position ") + juce::String(i + 1));
+        }
+    }
+    else if (m != nullptr && pressedSong >= 0 && !e.mods.isShiftDown() && !e.mods.isCtrlDown() &&
              e.getDistanceFromDragStart() < 5)
     {
-        c->selectRow(pressedSong, e.mods);
-        if (c->announcePending)
-            c->announceSelectedSong();
+        selectRow(pressedSong, e.mods);
+        // One song chosen waits in the player, ready for Play; a playing song is left alone.
+        const auto& file = songRows[(size_t) pressedSong].file;
+        if (!m->isPlaying() && !(m->isSongLoaded() && file == m->currentSong()))
+            m->loadSong(file, false);
+        say(rowTitle(pressedSong));
     }
     pressedSong = dropRow = -1;
     dragging = false;
@@ -554,12 +755,14 @@ void MediaCompact::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWh
 
 void MediaCompact::selectStep(int delta)
 {
-    auto* c = content();
-    if (c == nullptr || shown.empty())
+    if (model() == nullptr || shown.empty())
         return;
     // A selected song the search hides still has its place in the list: the step goes from there to the
     // nearest shown song on that side.
-    const auto selected = c->songsTable->getSelectedRow();
+    int selected = -1;
+    for (int i = 0; i < (int) songRows.size() && selected < 0; ++i)
+        if (selection.contains(songRows[(size_t) i].file))
+            selected = i;
     int place = 0;
     if (selected >= 0)
     {
@@ -570,25 +773,81 @@ void MediaCompact::selectStep(int delta)
         place = juce::jlimit(0, (int) shown.size() - 1, place);
     }
     const int song = shown[(size_t) place];
-    c->selectRow(song, {});
+    selectRow(song, {});
     const float top = (float) (place * rowHeight);
     if (top < scroll)
         setScroll(top);
     else if (top + rowHeight > scroll + (float) listArea.getHeight())
         setScroll(top + rowHeight - (float) listArea.getHeight());
     scrollTarget = scroll;
-    say(c->rowTitle(song));
+    say(rowTitle(song));
     grabKeyboardFocus();
+}
+
+bool MediaCompact::runCommand(const juce::KeyPress& key)
+{
+    auto* m = model();
+    const auto* registry = CommandRegistry::inUse();
+    if (m == nullptr || registry == nullptr)
+        return false;
+    const auto id = registry->commandForKey(key);
+    juce::String label;
+    if (id == "edit.undo" || id == "edit.redo" || id == "edit.redo2")
+    {
+        const bool back = id == "edit.undo";
+        if (back ? m->undo(label) : m->redo(label))
+        {
+            // A playlist view whose playlist went shows all songs.
+            auto& view = m->view();
+            if (view.view == PlayerLib::playlistView && view.shownPlaylist(m->library()).isEmpty())
+            {
+                view.view = PlayerLib::allSongs;
+                view.viewKey = {};
+            }
+            say(Lang::tr(back ? "Undo " : "Redo ") + label);
+        }
+        else
+            say(Lang::tr(back ? "Nothing to undo in the Player" : "Nothing to redo in the Player"));
+        return true;
+    }
+    if (id == "edit.selectAll")
+    {
+        selection.clear();
+        for (const int row : shown)
+            selection.add(songRows[(size_t) row].file);
+        return true;
+    }
+    if (id == "media.play")
+    {
+        m->playPause();
+        return true;
+    }
+    return false;
+}
+
+void MediaCompact::deleteSelected()
+{
+    // No question asked: Undo brings the songs back.
+    auto* m = model();
+    const auto files = selectedFiles();
+    if (m == nullptr || files.isEmpty())
+        return;
+    const auto playlist = targetPlaylist();
+    if (m->view().view == PlayerLib::playlistView)
+        PlayerLib::removeFromPlaylist(*m, playlist, files, Lang::tr("Remove from Playlist"));
+    else if (PlayerLib::removeFromLibrary(*m, files, Lang::tr("Remove from Library")))
+        say(juce::String(files.size()) +
+            Lang::tr(" song(s) removed from the library (the files are still in the Player folder). Undo "
+                     "brings them back."));
 }
 
 bool MediaCompact::keyPressed(const juce::KeyPress& key)
 {
-    auto* c = content();
-    if (c == nullptr || folded)
+    if (model() == nullptr || folded)
         return false;
-    if (c->handleCommand(key))
+    if (runCommand(key))
     {
-        // Undo and redo change the content's list at once; the shown rows must follow before painting.
+        // Undo and redo change the list at once; the shown rows must follow before painting.
         rebuildList();
         updateScrollBars();
         repaint();
@@ -598,13 +857,16 @@ bool MediaCompact::keyPressed(const juce::KeyPress& key)
     const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
     if (key.getKeyCode() == juce::KeyPress::returnKey && plain)
     {
-        c->returnKeyPressed(c->songsTable->getSelectedRow());
+        const auto files = selectedFiles();
+        for (int i = 0; i < (int) songRows.size() && files.size() > 0; ++i)
+            if (songRows[(size_t) i].file == files[files.size() - 1])
+                playRow(i);
         return true;
     }
     if ((key.getKeyCode() == juce::KeyPress::backspaceKey || key.getKeyCode() == juce::KeyPress::deleteKey) &&
         mods == juce::ModifierKeys())
     {
-        c->deleteKeyPressed(c->songsTable->getSelectedRow());
+        deleteSelected();
         rebuildList();
         updateScrollBars();
         repaint();
@@ -622,17 +884,16 @@ bool MediaCompact::keyPressed(const juce::KeyPress& key)
 
 void MediaCompact::paintList(juce::Graphics& g)
 {
-    auto* c = content();
-    if (c == nullptr || listCollapsed() || listArea.isEmpty())
+    auto* m = model();
+    if (m == nullptr || listCollapsed() || listArea.isEmpty())
         return;
-    // The song menu and the Media window change the content's list between our ticks.
-    if (shownFromCount != c->rows.size())
-        rebuildList();
-    paintColumnHeader(g, *c);
-    paintRows(g, *c);
+    // The song menu and the Media window change the library between our ticks.
+    rebuildList();
+    paintColumnHeader(g);
+    paintRows(g, *m);
 }
 
-void MediaCompact::paintColumnHeader(juce::Graphics& g, RecorderUi::Content& c)
+void MediaCompact::paintColumnHeader(juce::Graphics& g)
 {
     // The near-black bar of dark themes; light themes get their own darker section colour, where
     // their dark texts stay readable.
@@ -644,8 +905,8 @@ void MediaCompact::paintColumnHeader(juce::Graphics& g, RecorderUi::Content& c)
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(columnHeader.getX() + 10, columnHeader.getY(),
                        juce::jmax(columnHeader.getWidth() - 20, 0), columnHeader.getHeight());
-    auto& header = c.songsTable->getHeader();
-    const int sortColumn = header.getSortColumnId();
+    auto* m = model();
+    const int sortColumn = m != nullptr ? m->view().sortColumn : 0;
     const float cy = (float) columnHeader.getCentreY();
     g.setFont(juce::Font(12.0f, juce::Font::bold));
     for (const auto& span : columns())
@@ -663,7 +924,7 @@ void MediaCompact::paintColumnHeader(juce::Graphics& g, RecorderUi::Content& c)
         {
             juce::Path triangle;
             const float tx = (float) end + 1.0f;
-            if (header.isSortedForwards())
+            if (m->view().sortForwards)
                 triangle.addTriangle(tx - 3.0f, cy + 2.0f, tx + 3.0f, cy + 2.0f, tx, cy - 3.0f);
             else
                 triangle.addTriangle(tx - 3.0f, cy - 3.0f, tx + 3.0f, cy - 3.0f, tx, cy + 2.0f);
@@ -673,7 +934,7 @@ void MediaCompact::paintColumnHeader(juce::Graphics& g, RecorderUi::Content& c)
     }
 }
 
-void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
+void MediaCompact::paintRows(juce::Graphics& g, PlayerLib::PlayerModel& m)
 {
     g.setColour(Theme::sectionBorder);
     g.fillRect(listArea.getX(), listArea.getY(), listArea.getWidth(), 1);
@@ -683,14 +944,14 @@ void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
         const auto spans = columns();
         const int first = (int) scroll / rowHeight;
         int y = listArea.getY() - ((int) scroll % rowHeight);
-        const bool autoGain = c.library.autoGain;
+        const bool autoGain = m.library().autoGain;
         for (int i = first; i < (int) shown.size() && y < listArea.getBottom(); ++i, y += rowHeight)
         {
             const int song = shown[(size_t) i];
-            if (song < 0 || song >= (int) c.rows.size())
+            if (song < 0 || song >= (int) songRows.size())
                 continue;
-            const auto& r = c.rows[(size_t) song];
-            if (c.isRowSelected(song))
+            const auto& r = songRows[(size_t) song];
+            if (isRowSelected(song))
             {
                 g.setColour(Theme::selection);
                 g.fillRect(listArea.getX(), y, listArea.getWidth(), rowHeight);
@@ -703,9 +964,9 @@ void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
                 const int gainWidth = juce::jmin(textWidth, 56);
                 double loudness = 0.0, peak = 0.0;
                 juce::String gain = "-";
-                if (c.model.work().songLoudness(r.file, loudness, peak))
+                if (m.work().songLoudness(r.file, loudness, peak))
                 {
-                    const double db = PlayerLib::loudnessGainDb(loudness, peak, c.library.autoTarget);
+                    const double db = PlayerLib::loudnessGainDb(loudness, peak, m.library().autoTarget);
                     gain = (db > 0.05 ? "+" : "") + juce::String(db, 1) + " dB";
                 }
                 g.setColour(Theme::textDim);
@@ -716,7 +977,7 @@ void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
             }
             juce::Graphics::ScopedSaveState cells(g);
             g.reduceClipRegion(listArea.getX() + 10, y, textWidth, rowHeight);
-            const bool loaded = c.isSongLoaded() && r.file.equalsIgnoreCase(c.model.currentSong());
+            const bool loaded = m.isSongLoaded() && r.file.equalsIgnoreCase(m.currentSong());
             for (const auto& span : spans)
             {
                 const int x = listArea.getX() + span.x - juce::roundToInt(columnOffset) + 13;
@@ -733,7 +994,7 @@ void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
                 const bool right = span.id == PlayerLib::durationColumn || span.id == PlayerLib::playsColumn;
                 const auto justification =
                     right ? juce::Justification::centredRight : juce::Justification::centredLeft;
-                const auto text = cellOf(c, song, span.id);
+                const auto text = cellOf(r, span.id);
                 if (span.id == PlayerLib::nameColumn)
                 {
                     g.setColour(Theme::textNormal);

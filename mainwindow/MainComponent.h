@@ -743,6 +743,11 @@ public:
     VisualiserUi::Content* getPinnedVisualiser() const noexcept { return pinnedVisualiser.get(); }
     /** The media window's content, or null while there is no media window. */
     RecorderUi::Content* recorderContent() const noexcept;
+    /** The media window's content, made with the window hidden when there is none yet. */
+    RecorderUi::Content* madeRecorderContent();
+    /** Makes the sidebar's compact player a view of the player model, and hands it what needs the media
+        window (song menu, choosers, lyrics and video windows, takes). */
+    void wireMediaCompact(SideDocks::MediaCompact& media);
     /** The record-armed channels in strip order with their recording ids; VCA folders are left out. */
     std::vector<RecorderUi::SourceOption> armedChannels() const;
     /** How much later than the player's position its sound is heard: the mixer's path plus the device's

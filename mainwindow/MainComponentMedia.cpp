@@ -46,6 +46,94 @@ RecorderUi::Content* MainComponent::recorderContent() const noexcept
     return recorderWindow != nullptr ? recorderWindow->content : nullptr;
 }
 
+RecorderUi::Content* MainComponent::madeRecorderContent()
+{
+    if (recorderWindow == nullptr)
+        showRecorder(false);
+    return recorderContent();
+}
+
+void MainComponent::wireMediaCompact(SideDocks::MediaCompact& media)
+{
+    media.getModel = [this] { return &playerModel; };
+    media.getLyrics = [this] { return &session.lyricsEngine(); };
+    media.onVolumeChanged = [this](double db)
+    {
+        if (auto* s = settingsFile())
+            s->setValue("playerVolumeDb", db);
+    };
+    // Takes, the song menu, the choosers and the lyrics and video windows are the Media window's.
+    media.onRecord = [this]
+    {
+        if (auto* content = madeRecorderContent())
+            content->triggerControl(3);
+    };
+    media.isRecording = [this]
+    {
+        auto* content = recorderContent();
+        return content != nullptr && content->recording;
+    };
+    media.recordedSeconds = [this]
+    {
+        auto* content = recorderContent();
+        return content != nullptr ? content->takeSeconds : 0.0;
+    };
+    media.onShowLyrics = [this](bool open)
+    {
+        if (auto* content = madeRecorderContent())
+            content->compactShowLyrics(open);
+    };
+    media.isLyricsShown = [this]
+    {
+        auto* content = recorderContent();
+        return content != nullptr && content->lyricsWindow != nullptr;
+    };
+    media.onShowVideo = [this](bool show)
+    {
+        if (auto* content = madeRecorderContent())
+            content->setVideoShown(show);
+    };
+    media.isVideoShown = [this]
+    {
+        auto* content = recorderContent();
+        return content != nullptr && content->videoWindow != nullptr;
+    };
+    media.onChooseFiles = [this](const juce::String& playlist)
+    {
+        if (auto* content = madeRecorderContent())
+            content->chooseFiles(playlist);
+    };
+    media.onImport = [this](const juce::StringArray& paths, const juce::String& playlist)
+    {
+        if (auto* content = madeRecorderContent())
+            content->importFiles(paths, playlist, false);
+    };
+    media.onNewPlaylist = [this]
+    {
+        if (auto* content = madeRecorderContent())
+            content->askPlaylistName({}, {}, &rightBar.getMedia(), true);
+    };
+    media.onChooseFolders = [this](const juce::String& playlist)
+    {
+        if (auto* content = madeRecorderContent())
+            content->chooseFolders(playlist);
+    };
+    media.onSongMenu = [this](const juce::StringArray& files, const juce::String& clicked)
+    {
+        auto* content = madeRecorderContent();
+        if (content == nullptr)
+            return;
+        content->refreshSongs({});
+        content->reselectRows(files);
+        for (size_t i = 0; i < content->rows.size(); ++i)
+            if (content->rows[i].file == clicked)
+            {
+                content->showSongMenu((int) i);
+                break;
+            }
+    };
+}
+
 void MainComponent::showRecorder(bool bringToFront)
 {
     if (recorderWindow != nullptr)

@@ -26,9 +26,7 @@ void MainComponent::installSidebarHooks()
     auto& media = rightBar.getMedia();
     media.onOpenMediaWindow = [this] { showRecorder(true); };
     media.onUnpin = [this] { setMediaPinned(false); };
-    // The compact player drives the Media window's content; it asks for it on every use.
-    media.getContent = [this] { return recorderContent(); };
-    media.getModel = [this] { return &playerModel; };
+    wireMediaCompact(media);
     rightBar.channelNameOf = [this](const InsertEffect* effect)
     {
         for (auto* strip : mixer.allStrips())

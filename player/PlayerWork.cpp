@@ -336,6 +336,20 @@ bool PlayerWork::songLoudness(const juce::String& file, double& loudness, double
     return loudness > -99.0;
 }
 
+void PlayerWork::setAutoGain(bool on)
+{
+    model.library().autoGain = on;
+    model.save();
+    applySongGain();
+}
+
+void PlayerWork::setAutoTarget(double lufs)
+{
+    model.library().autoTarget = lufs;
+    model.save();
+    applySongGain();
+}
+
 void PlayerWork::applySongGain()
 {
     auto* player = model.player();

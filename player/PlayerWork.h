@@ -96,6 +96,10 @@ public:
     void forgetLoudness() { loudnessCache.clear(); }
     /** Sets the player's song gain from Auto Gain: exactly 1 when it is off or the loudness is unknown. */
     void applySongGain();
+    /** Switches Auto Gain, or sets its target (LUFS), for every view: stored in the library and applied
+        to the song held. */
+    void setAutoGain(bool on);
+    void setAutoTarget(double lufs);
 
     // Takes
     /** A take is being written: the tag reads wait, no import starts. */

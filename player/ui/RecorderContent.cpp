@@ -60,6 +60,8 @@ Content::Content(Host hostRecord)
     if (ownModel != nullptr)
         shared = savedView().view;
     songsTable->getHeader().setSortColumnId(sortColumn, sortForwards);
+    headerSortColumn = sortColumn;
+    headerSortForwards = sortForwards;
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
     if (ownModel != nullptr)
         model.setShuffle(savedView().shuffle);
@@ -266,6 +268,7 @@ void Content::timerCallback()
             saveLibrary();
         }
     }
+    followSharedView();
     // A change of the library made elsewhere (a recording added, a play counted by a key command) is
     // shown as the list's own changes are.
     const bool changedElsewhere = started && !listDirty && model.changeCount() != seenChanges;
@@ -292,6 +295,43 @@ void Content::timerCallback()
         return;
     }
     followTransport();
+}
+
+void Content::followSharedView()
+{
+    // The compact player sorts, searches, sets the volume and lays out the columns of the same model.
+    if (!started || songsTable == nullptr)
+        return;
+    auto& header = songsTable->getHeader();
+    if (!columnsDirty && library.columns != columnsSeen)
+    {
+        const bool first = columnsSeen.isEmpty();
+        columnsSeen = library.columns;
+        if (!first && library.columns.isNotEmpty())
+        {
+            const juce::ScopedValueSetter<bool> quiet(suppressColumnWatch, true);
+            header.restoreFromString(library.columns);
+            header.setSortColumnId(sortColumn, sortForwards);
+        }
+    }
+    if (headerSortColumn != sortColumn || headerSortForwards != sortForwards)
+    {
+        headerSortColumn = sortColumn;
+        headerSortForwards = sortForwards;
+        header.setSortColumnId(sortColumn, sortForwards);
+        refreshSongs(model.currentSong());
+    }
+    if (!searchBox.hasKeyboardFocus(true) && searchBox.getText().trim() != shared.search)
+    {
+        searchBox.setText(shared.search, juce::dontSendNotification);
+        refreshSongs(model.currentSong());
+    }
+    if (host.player != nullptr && !volumeKnob.isMouseButtonDown())
+    {
+        const double db = juce::Decibels::gainToDecibels((double) host.player->gain().load(), -60.0);
+        if (std::abs(db - volumeKnob.getValue()) > 0.05)
+            volumeKnob.setValue(db, juce::dontSendNotification);
+    }
 }
 
 void Content::updateOutputButton()

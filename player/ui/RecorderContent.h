@@ -23,6 +23,7 @@
 #include "player/ui/ProKey.h"
 #include "player/ui/RecorderHost.h"
 #include "player/ui/RecordingDisk.h"
+#include "player/ui/ShiftWheelOnly.h"
 #include "player/ui/TransportLcd.h"
 #include "player/ui/SmoothList.h"
 #include "player/ui/VideoWindow.h"
@@ -41,31 +42,6 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
-};
-
-/** A slider that the mouse wheel moves only while Shift is held, so scrolling the window past it
-    leaves the volume alone. With Shift each wheel event is one step of 1 (0.1 with Ctrl), whatever
-    its size: a negative delta raises the value, the mixer's reverse-wheel setting turns it round. */
-template <typename SliderType> class ShiftWheelOnly : public SliderType
-{
-public:
-    using SliderType::SliderType;
-
-    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
-    {
-        if (!e.mods.isShiftDown())
-        {
-            if (auto* parent = this->getParentComponent())
-                parent->mouseWheelMove(e.getEventRelativeTo(parent), wheel);
-            return;
-        }
-        const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
-        if (delta == 0.0f)
-            return;
-        const double step =
-            (reverseWheel ? -1.0 : 1.0) * (delta < 0.0f ? 1.0 : -1.0) * (e.mods.isCtrlDown() ? 0.1 : 1.0);
-        this->setValue(this->getValue() + step, juce::sendNotificationSync);
-    }
 };
 
 /** What a media window with a model of its own (one made without the program's) starts from when it is
@@ -360,13 +336,8 @@ public:
     // Lyrics views
     /** Opens (true) or closes the Lyrics window; the LYRICS toggle then shows whether one is open. */
     void compactShowLyrics(bool open);
-    /** The compact media panel's menus on this content: sort by a column, the library views and
-        playlists, and the songs table's columns. `onDone` runs after a choice was applied. */
-    void compactShowSortMenu(juce::Component* anchor, std::function<void()> onDone);
-    void compactShowViewMenu(juce::Component* anchor, juce::Component::SafePointer<juce::Component> panel,
-                             std::function<void()> onDone);
-    void compactColumnMenu(juce::Rectangle<int> screenArea, std::function<void()> onDone);
-    /** The menus as built, and what a choice in each does. */
+    /** The songs table's menus (sort by a column, the library views and playlists, the columns) as
+        built, and what a choice in each does. */
     juce::PopupMenu makeSortMenu() const;
     void applySortChoice(int column);
     juce::PopupMenu makeViewMenu(std::vector<int>& rowOfId, juce::String& shownPlaylist);
@@ -458,6 +429,11 @@ public:
     int columnsDirtySteps = 0;
     bool suppressColumnWatch = false;
     juce::String defaultColumns;
+    /** The stored column layout last taken up: another view's layout is taken up once it changes. */
+    juce::String columnsSeen;
+    /** The order the songs table's header was given or reported last. */
+    int headerSortColumn = PlayerLib::numberColumn;
+    bool headerSortForwards = true;
     bool quietSelection = false;
     juce::StringArray dragSongs;
     bool dragArmed = false, dragMoved = false, announcePending = false;
@@ -520,6 +496,8 @@ private:
     void followTransport();
     /** The transport display after the loaded song: its time, length and time left, and its title. */
     void showTransportState();
+    /** Takes up the sort, search, volume and column layout changed by another view of the model. */
+    void followSharedView();
     /** The media output button: "Output: " and where the player goes. */
     void updateOutputButton();
     /** The level meter: bars falling 1.5 dB a step, the held peak only rising. */

@@ -1,38 +1,21 @@
-// The three menus the compact media panel opens on the media window's content: sort by a column, the
-// library views and playlists, and the songs table's columns.
+// The media window's menus of the songs table as the content builds them: sort by a column, the library
+// views and playlists, and the songs table's columns; the shared builders make the sort and column menus.
 #include "player/ui/RecorderContent.h"
 
 #include "app/Lang.h"
-#include "app/TessaroLookAndFeel.h"
+#include "player/ui/LibraryMenus.h"
 
 namespace RecorderUi
 {
 namespace
 {
-constexpr const char* columnNames[] = {"#",     "Name",     "Artist",     "Album",
-                                       "Genre", "Duration", "Date Added", "Plays"};
 constexpr int numColumns = 8;
-constexpr int newPlaylistId = 100000, importFolderId = 100001, addFolderId = 100002, resetColumnsId = 100;
-
-juce::PopupMenu::Options menuAt(juce::Component* anchor)
-{
-    auto options = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
-    return anchor != nullptr ? options.withTargetComponent(anchor) : options.withMousePosition();
-}
+constexpr int newPlaylistId = 100000, importFolderId = 100001, addFolderId = 100002;
 } // namespace
 
 juce::PopupMenu Content::makeSortMenu() const
 {
-    juce::PopupMenu menu;
-    menu.addSectionHeader(Lang::tr("SORT BY"));
-    for (int id = 1; id <= numColumns; ++id)
-    {
-        auto text = Lang::tr(columnNames[id - 1]);
-        if (id == sortColumn)
-            text += juce::String(juce::CharPointer_UTF8(sortForwards ? "  \xe2\x96\xb2" : "  \xe2\x96\xbc"));
-        menu.addItem(id, text, true, id == sortColumn);
-    }
-    return menu;
+    return sortMenu(shared);
 }
 
 void Content::applySortChoice(int column)
@@ -41,21 +24,8 @@ void Content::applySortChoice(int column)
         return;
     const bool ascending = column == sortColumn ? !sortForwards : true;
     songsTable->getHeader().setSortColumnId(column, ascending);
-    setStatusText(Lang::tr("Sort by") + " " + Lang::tr(columnNames[column - 1]) + ", " +
+    setStatusText(Lang::tr("Sort by") + " " + songColumnName(column) + ", " +
                   Lang::tr(ascending ? "ascending" : "descending"));
-}
-
-void Content::compactShowSortMenu(juce::Component* anchor, std::function<void()> onDone)
-{
-    makeSortMenu().showMenuAsync(menuAt(anchor),
-                                 [weak = juce::Component::SafePointer<Content>(this), onDone](int result)
-                                 {
-                                     if (weak == nullptr || result <= 0)
-                                         return;
-                                     weak->applySortChoice(result);
-                                     if (onDone)
-                                         onDone();
-                                 });
 }
 
 juce::PopupMenu Content::makeViewMenu(std::vector<int>& rowOfId, juce::String& shownPlaylist)
@@ -136,56 +106,13 @@ void Content::applyViewChoice(int result, const std::vector<int>& rowOfId, const
     }
 }
 
-void Content::compactShowViewMenu(juce::Component* anchor,
-                                  juce::Component::SafePointer<juce::Component> panel,
-                                  std::function<void()> onDone)
-{
-    std::vector<int> rowOfId;
-    juce::String shownPlaylist;
-    auto menu = makeViewMenu(rowOfId, shownPlaylist);
-    menu.showMenuAsync(menuAt(anchor),
-                       [weak = juce::Component::SafePointer<Content>(this), rowOfId, shownPlaylist, panel,
-                        onDone](int result)
-                       {
-                           if (weak != nullptr && result != 0)
-                               weak->applyViewChoice(result, rowOfId, shownPlaylist, panel.getComponent(),
-                                                     onDone);
-                       });
-}
-
 juce::PopupMenu Content::makeColumnMenu() const
 {
-    juce::PopupMenu menu;
-    auto& header = songsTable->getHeader();
-    for (int id = 1; id <= numColumns; ++id)
-        menu.addItem(id, id == 1 ? juce::String("#") : Lang::tr(columnNames[id - 1]), id != 2,
-                     header.isColumnVisible(id));
-    menu.addSeparator();
-    menu.addItem(resetColumnsId, Lang::tr("Reset Columns"));
-    return menu;
+    return columnMenu(songsTable->getHeader());
 }
 
 void Content::applyColumnChoice(int result)
 {
-    auto& header = songsTable->getHeader();
-    if (result == resetColumnsId)
-        header.restoreFromString(defaultColumns);
-    else if (result >= 1 && result <= numColumns && result != 2)
-        header.setColumnVisible(result, !header.isColumnVisible(result));
-}
-
-void Content::compactColumnMenu(juce::Rectangle<int> screenArea, std::function<void()> onDone)
-{
-    makeColumnMenu().showMenuAsync(juce::PopupMenu::Options()
-                                       .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
-                                       .withTargetScreenArea(screenArea),
-                                   [weak = juce::Component::SafePointer<Content>(this), onDone](int result)
-                                   {
-                                       if (weak == nullptr || result <= 0)
-                                           return;
-                                       weak->applyColumnChoice(result);
-                                       if (onDone)
-                                           onDone();
-                                   });
+    RecorderUi::applyColumnChoice(songsTable->getHeader(), result, defaultColumns);
 }
 } // namespace RecorderUi

@@ -4,29 +4,10 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "player/ui/LibraryMenus.h"
 
 namespace RecorderUi
 {
-namespace
-{
-struct ColumnSpec
-{
-    int id;
-    const char* title;
-    int width, minimum, maximum;
-};
-
-constexpr ColumnSpec songColumns[] = {
-    {.id = 1, .title = "#", .width = 38, .minimum = 30, .maximum = 60},
-    {.id = 2, .title = "Name", .width = 230, .minimum = 80, .maximum = 600},
-    {.id = 3, .title = "Artist", .width = 130, .minimum = 60, .maximum = 400},
-    {.id = 4, .title = "Album", .width = 130, .minimum = 60, .maximum = 400},
-    {.id = 5, .title = "Genre", .width = 90, .minimum = 50, .maximum = 300},
-    {.id = 6, .title = "Duration", .width = 72, .minimum = 50, .maximum = 120},
-    {.id = 7, .title = "Date Added", .width = 130, .minimum = 80, .maximum = 220},
-    {.id = 8, .title = "Plays", .width = 50, .minimum = 40, .maximum = 90},
-};
-} // namespace
 
 void Content::makeControls()
 {
@@ -205,11 +186,7 @@ void Content::makeControls()
     songsTable->setMultipleSelectionEnabled(true);
     songsTable->setTitle(Lang::tr("Songs"));
     auto& header = songsTable->getHeader();
-    for (const auto& column : songColumns)
-        header.addColumn(column.id == 1 ? juce::String(column.title) : Lang::tr(column.title), column.id,
-                         column.width, column.minimum, column.maximum,
-                         juce::TableHeaderComponent::defaultFlags);
-    header.setSortColumnId(1, true);
+    addSongColumns(header);
     header.setTitle(Lang::tr("Song list columns"));
     // The rows are painted: a screen reader hears a row by the texts of its shown columns.
     songsTable->getProperties().set("a11yRowName",

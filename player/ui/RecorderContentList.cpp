@@ -368,6 +368,12 @@ juce::String Content::getCellTooltip(int row, int)
 
 void Content::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
+    // The header reports its order a message later: a report of the order it was given last is that
+    // order coming back, not a choice, and must not undo a sort chosen meanwhile in the compact player.
+    if (newSortColumnId == headerSortColumn && isForwards == headerSortForwards)
+        return;
+    headerSortColumn = newSortColumnId;
+    headerSortForwards = isForwards;
     sortColumn = newSortColumnId;
     sortForwards = isForwards;
     refreshSongs(model.currentSong());

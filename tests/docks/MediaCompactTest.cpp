@@ -41,7 +41,7 @@ bool makeTone(const juce::File& file, double seconds)
 }
 
 /** The engine with the media player on an audio channel to output pair 1, the Media window's real
-    content on a Player folder of tone files, and a compact player that drives that content. */
+    content on a Player folder of tone files, and a compact player on the content's player model. */
 struct CompactRig
 {
     /** On an engine of its own with the player heard on output pair 1, or on the given one. */
@@ -65,13 +65,13 @@ struct CompactRig
         h.retroFolder = [f = folder] { return f; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
-        compact.getContent = [this] { return content.get(); };
+        compact.getModel = [this] { return &content->model; };
         compact.setSize(332, 760);
         compact.refresh();
     }
     ~CompactRig()
     {
-        compact.getContent = nullptr;
+        compact.getModel = nullptr;
         content.reset();
         RecorderUi::savedView() = {};
     }
@@ -102,7 +102,7 @@ struct CompactRig
     {
         juce::StringArray titles;
         for (int row : compact.shownRows())
-            titles.add(content->rowTitle(row));
+            titles.add(compact.rowTitle(row));
         return titles;
     }
 
@@ -142,7 +142,7 @@ double levelOf(EngineRig& engine)
 }
 } // namespace
 
-TEST(MediaCompact, PlaysPausesSeeksAndSetsTheVolumeOfTheMediaWindowsPlayer)
+TEST(MediaCompact, PlaysPausesSeeksAndSetsTheVolumeOfTheModelsPlayer)
 {
     CompactRig rig({"Song 1"});
     ASSERT_TRUE(rig.made);
@@ -186,11 +186,12 @@ TEST(MediaCompact, PlaysPausesSeeksAndSetsTheVolumeOfTheMediaWindowsPlayer)
     rig.engine.render({}, 512);
     EXPECT_NEAR(rig.player().positionSeconds(), 1.0, 0.05);
 
-    // The volume slider sets the Media window's own knob, which sets the player's gain.
+    // The volume slider sets the player's gain, and the Media window's knob follows it.
     compact.getKey(3).triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player().playing.load(); }, 5000));
     compact.getVolumeSlider().setValue(-6.0, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ(content.volumeKnob.getValue(), -6.0);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.volumeKnob.getValue() == -6.0; }, 5000))
+        << content.volumeKnob.getValue();
     rig.engine.render({}, 4096); // the gain glides to its new value
     EXPECT_NEAR(levelOf(rig.engine), 0.125 * std::pow(10.0, -6.0 / 20.0), 2e-3);
 
@@ -228,8 +229,9 @@ TEST(MediaCompact, WithoutTheMediaWindowItsKeysPlayTheModelsSongsAndShowThem)
     RetroPlayer player;
     PlayerLib::PlayerModel model(&player);
     model.open(folder);
-    model.setQueue({folder.getChildFile("Alpha.wav").getFullPathName(),
-                    folder.getChildFile("Bravo.wav").getFullPathName()});
+    // The list the compact player shows is the one Play and Next walk.
+    model.library().order = {"Alpha.wav", "Bravo.wav"};
+    model.save();
     SideDocks::MediaCompact compact;
     compact.getModel = [&model] { return &model; };
     compact.setSize(332, 700);
@@ -393,13 +395,16 @@ TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.sortColumn == PlayerLib::nameColumn; }, 5000));
     compact.refresh();
     EXPECT_EQ(rig.shownTitles(), juce::StringArray({"Alpha", "Bravo", "Cello"}));
-    EXPECT_EQ(content.statusLabel.getText(), "Sort by Name, ascending");
+    EXPECT_EQ(compact.lastMessage(), "Sort by Name, ascending");
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return content.songsTable->getHeader().getSortColumnId() == PlayerLib::nameColumn; }, 5000))
+        << "the Media window's table shows the same sort";
     compact.mouseDown(mouseEventOn(compact, name));
     compact.mouseUp(mouseEventOn(compact, name, juce::ModifierKeys::leftButtonModifier, 1, name));
     ASSERT_TRUE(pumpMessagesUntil([&] { return !content.sortForwards; }, 5000));
     compact.refresh();
     EXPECT_EQ(rig.shownTitles(), juce::StringArray({"Cello", "Bravo", "Alpha"}));
-    EXPECT_EQ(content.statusLabel.getText(), "Sort by Name, descending");
+    EXPECT_EQ(compact.lastMessage(), "Sort by Name, descending");
 
     // The search matches in any letter case, and a search of blanks shows every song.
     auto& search = compact.getSearchBox();
@@ -407,7 +412,7 @@ TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
     ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 1; }, 5000));
     EXPECT_EQ(rig.shownTitles(), juce::StringArray("Bravo"));
     EXPECT_EQ(content.model.view().search, "bRa") << "the Media window filters by the same text";
-    EXPECT_EQ(content.rows.size(), 1u);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 1u; }, 5000));
 
     // Return plays the first song shown.
     search.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
@@ -444,7 +449,7 @@ TEST(MediaCompact, DraggingRowsReordersAPlaylistOnlyInNumberOrderWithoutSearch)
     compact.mouseUp(mouseEventOn(compact, to, juce::ModifierKeys::leftButtonModifier, 1, from));
     compact.refresh();
     EXPECT_EQ(rig.shownTitles(), juce::StringArray(before[1], before[2], before[0]));
-    EXPECT_TRUE(content.statusLabel.getText().startsWith("Moved to position "));
+    EXPECT_TRUE(compact.lastMessage().startsWith("Moved to position ")) << compact.lastMessage();
 
     // Sorted by Name, a drag does nothing and the release only selects.
     content.songsTable->getHeader().setSortColumnId(PlayerLib::nameColumn, true);
@@ -457,7 +462,7 @@ TEST(MediaCompact, DraggingRowsReordersAPlaylistOnlyInNumberOrderWithoutSearch)
     compact.mouseUp(mouseEventOn(compact, to, juce::ModifierKeys::leftButtonModifier, 1, rig.rowPoint(0)));
     compact.refresh();
     EXPECT_EQ(rig.shownTitles(), sorted);
-    EXPECT_TRUE(content.isRowSelected(compact.shownRows()[0]));
+    EXPECT_TRUE(compact.isRowSelected(compact.shownRows()[0]));
 }
 
 TEST(MediaCompact, AWheelNotchEasesTheListBy240PixelsAndColumnWidthsStayInTheirLimits)
@@ -492,7 +497,7 @@ TEST(MediaCompact, AWheelNotchEasesTheListBy240PixelsAndColumnWidthsStayInTheirL
 
     // A column's right edge dragged far left and far right: never below 30 or above 600 px, and never
     // past the Media window's own limits of that column (Name 80..600, # 30..60).
-    auto& header = rig.content->songsTable->getHeader();
+    auto& header = compact.getColumnLayout();
     struct Case
     {
         int column, dx, width;
@@ -551,7 +556,7 @@ TEST(MediaCompact, TheSidebarShowsPlayerListAndALivePinnedMeterInTwoThemes)
     ASSERT_TRUE(rig.made);
     SideDocks::RightBar bar;
     bar.mediaPinned = true;
-    bar.getMedia().getContent = [&rig] { return rig.content.get(); };
+    bar.getMedia().getModel = [&rig] { return &rig.content->model; };
     bar.channelNameOf = [&strip](const InsertEffect* effect)
     { return effect == strip.insertEffect(0) ? strip.getName() : juce::String(); };
     X11Support::tolerateXErrors();
@@ -792,30 +797,30 @@ TEST(MediaCompact, RemovingAndUndoingSongsRebuildsTheShownRowsBeforeTheNextPaint
     auto& compact = rig.compact;
     rig.showAsPlaylist("Set");
     ASSERT_EQ(compact.shownRows().size(), 3u);
-    const auto shownValid = [&]
+    const auto shownValid = [&](size_t count)
     {
         for (int song : compact.shownRows())
-            if (song < 0 || song >= (int) content.rows.size())
+            if (song < 0 || song >= (int) compact.rows().size())
                 return false;
-        return compact.shownRows().size() == content.rows.size();
+        return compact.shownRows().size() == count && compact.rows().size() == count;
     };
 
-    content.songsTable->selectRow(compact.shownRows()[2]);
+    compact.selectRow(compact.shownRows()[2], {});
     EXPECT_TRUE(compact.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
-    EXPECT_EQ(content.rows.size(), 2u);
-    EXPECT_TRUE(shownValid()) << "after the Delete key";
+    EXPECT_TRUE(shownValid(2)) << "after the Delete key";
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 2u; }, 5000));
 
     // Ctrl+Z is the default key of "edit.undo".
     const CommandRegistry registry;
     EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_EQ(content.rows.size(), 3u);
-    EXPECT_TRUE(shownValid()) << "after Ctrl+Z";
+    EXPECT_TRUE(shownValid(3)) << "after Ctrl+Z";
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 3u; }, 5000));
 
     // "Remove from this Playlist" of the song menu, then a paint before the timer ticks.
     content.songMenuResult(7, content.rows[0].file, {content.rows[0].file, content.rows[1].file});
     EXPECT_EQ(content.rows.size(), 1u);
     const auto image = compact.createComponentSnapshot(compact.getLocalBounds());
-    EXPECT_TRUE(shownValid()) << "after the song menu's removal";
+    EXPECT_TRUE(shownValid(1)) << "after the song menu's removal";
 }
 
 // Guards against Up or Down from a selected song that the player's search hides jumping to the first row.
@@ -823,12 +828,11 @@ TEST(MediaCompact, UpAndDownFromASongTheSearchHidesStepFromItsPlace)
 {
     CompactRig rig({"Alpha", "Bravo", "Cello", "Delta"}, 0.5);
     ASSERT_TRUE(rig.made);
-    auto& content = *rig.content;
     auto& compact = rig.compact;
-    ASSERT_EQ(content.rows.size(), 4u);
+    ASSERT_EQ(compact.rows().size(), 4u);
     int hidden = -1;
     for (int i = 0; i < 4; ++i)
-        if (content.rowTitle(i) == "Cello")
+        if (compact.rowTitle(i) == "Cello")
             hidden = i;
     ASSERT_GT(hidden, 0) << "a song above the hidden one is needed";
     ASSERT_LT(hidden, 3) << "and one below it";
@@ -842,9 +846,10 @@ TEST(MediaCompact, UpAndDownFromASongTheSearchHidesStepFromItsPlace)
     };
     for (const auto& c : {Case{juce::KeyPress::downKey, hidden + 1}, Case{juce::KeyPress::upKey, hidden - 1}})
     {
-        content.songsTable->selectRow(hidden);
+        compact.selectRow(hidden, {});
         EXPECT_TRUE(compact.keyPressed(juce::KeyPress(c.key)));
-        EXPECT_EQ(content.songsTable->getSelectedRow(), c.selectedAfter) << c.key;
+        EXPECT_TRUE(compact.isRowSelected(c.selectedAfter)) << c.key;
+        EXPECT_EQ(compact.selectedFiles().size(), 1) << c.key;
     }
 }
 
@@ -885,4 +890,94 @@ TEST(MediaCompact, NarrowSwitchesGoOnToMoreRowsWithWholeCaptionsAndLyricsMoveNoK
         compact.getSubtitleBar().active = false;
         compact.resized();
     }
+}
+
+// Guards against a compact player whose list, menus, volume and switches act only once the Media window's
+// content has been made.
+TEST(MediaCompact, WithTheMediaWindowNeverOpenedItsListMenusVolumeAndSwitchesActOnTheModel)
+{
+    TempFolder temp;
+    const auto folder = temp.file("Player");
+    folder.createDirectory();
+    for (const auto* name : {"Cello", "Alpha", "Bravo"})
+        ASSERT_TRUE(makeTone(folder.getChildFile(juce::String(name) + ".wav"), 0.3));
+    RetroPlayer player;
+    PlayerLib::PlayerModel model(&player);
+    model.open(folder);
+    const auto stored = [&]
+    {
+        PlayerLib::Library library;
+        library.load(folder);
+        return library;
+    };
+    SideDocks::MediaCompact compact;
+    compact.getModel = [&model] { return &model; };
+    double keptDb = 1.0;
+    compact.onVolumeChanged = [&keptDb](double db) { keptDb = db; };
+    juce::Component window;
+    window.addAndMakeVisible(compact);
+    compact.setBounds(0, 0, 332, 700);
+    X11Support::tolerateXErrors();
+    ASSERT_TRUE(showFocusedWindow(window, {300, 200, 332, 700}));
+    compact.refresh();
+    ASSERT_EQ(compact.shownRows().size(), 3u) << "the list shows the model's songs";
+
+    // The sort menu sorts by Name.
+    PeerMouse mouse(window);
+    auto& sort = compact.getSortButton();
+    mouse.click(sort, sort.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
+    auto* menu = openMenuWindow();
+    ASSERT_NE(menu, nullptr);
+    auto* name = menuRow(*menu, "Name");
+    ASSERT_NE(name, nullptr);
+    chooseMenuRow(*menu, *name);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return model.view().sortColumn == PlayerLib::nameColumn; }, 5000));
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    juce::StringArray titles;
+    for (const int row : compact.shownRows())
+        titles.add(compact.rowTitle(row));
+    EXPECT_EQ(titles, juce::StringArray({"Alpha", "Bravo", "Cello"}));
+
+    // A song chosen and Return plays it; Previous and Next walk the list shown.
+    compact.selectRow(compact.shownRows()[1], {});
+    EXPECT_TRUE(compact.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(model.currentSong(), folder.getChildFile("Bravo.wav").getFullPathName());
+    EXPECT_EQ(model.relativeSong(1), folder.getChildFile("Cello.wav").getFullPathName());
+
+    // The volume sets the player's gain and is handed on to be kept.
+    compact.getVolumeSlider().setValue(-6.0, juce::sendNotificationSync);
+    EXPECT_NEAR(player.gain().load(), std::pow(10.0, -6.0 / 20.0), 1e-6);
+    EXPECT_DOUBLE_EQ(keptDb, -6.0);
+
+    // Auto Gain switches for the library, stored at once.
+    compact.getAutoGainToggle().triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return model.library().autoGain; }, 5000));
+    EXPECT_TRUE(stored().autoGain);
+    EXPECT_TRUE(compact.getAutoGainToggle().getToggleState());
+
+    // The list menu shows a playlist; Delete takes a song out of it, Ctrl+Z puts it back.
+    model.library().playlists.push_back({"Set", {"Alpha.wav", "Cello.wav"}});
+    model.save();
+    auto& list = compact.getListButton();
+    mouse.click(list, list.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
+    menu = openMenuWindow();
+    ASSERT_NE(menu, nullptr);
+    auto* set = menuRow(*menu, "Set");
+    ASSERT_NE(set, nullptr);
+    chooseMenuRow(*menu, *set);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return model.view().viewKey == "Set"; }, 5000));
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_EQ(stored().lastViewKey, "Set") << "the view shown last is kept";
+    ASSERT_EQ(compact.shownRows().size(), 2u);
+    EXPECT_EQ(compact.targetPlaylist(), "Set");
+    compact.selectRow(compact.shownRows()[0], {});
+    EXPECT_TRUE(compact.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(PlayerLib::findPlaylist(model.library(), "Set")->items, juce::StringArray("Cello.wav"));
+    EXPECT_EQ(compact.shownRows().size(), 1u);
+    const CommandRegistry registry; // Ctrl+Z is the default key of "edit.undo"
+    EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(compact.shownRows().size(), 2u);
+    window.removeFromDesktop();
 }

@@ -113,7 +113,8 @@ TEST(MediaLyrics, TheSungWordsOfThePlayingSongLightInTimeWithThePlayer)
     display.setSize(900, 390);
     // The pinned player's bar reads the same song under the same library key.
     SideDocks::MediaCompact compact;
-    compact.getContent = [&content] { return &content; };
+    compact.getModel = [&content] { return &content.model; };
+    compact.getLyrics = [&content] { return &content.lyrics; };
     compact.setSize(332, 760);
 
     // Each step plays on until the player's position passes the time; every time lies 0.2 s or more
@@ -160,7 +161,8 @@ TEST(MediaLyrics, TheSungWordsOfThePlayingSongLightInTimeWithThePlayer)
         EXPECT_TRUE(compact.getSubtitleBar().active);
         EXPECT_EQ(compact.getSubtitleBar().currentLine(), step.line);
     }
-    compact.getContent = nullptr;
+    compact.getModel = nullptr;
+    compact.getLyrics = nullptr;
     saveArtefact(content.createComponentSnapshot(content.getLocalBounds(), true, 1.0f),
                  "karaoke/media-window-subtitle-bar");
 }
