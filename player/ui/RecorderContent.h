@@ -429,11 +429,6 @@ public:
     int columnsDirtySteps = 0;
     bool suppressColumnWatch = false;
     juce::String defaultColumns;
-    /** The stored column layout last taken up: another view's layout is taken up once it changes. */
-    juce::String columnsSeen;
-    /** The order the songs table's header was given or reported last. */
-    int headerSortColumn = PlayerLib::numberColumn;
-    bool headerSortForwards = true;
     bool quietSelection = false;
     juce::StringArray dragSongs;
     bool dragArmed = false, dragMoved = false, announcePending = false;
@@ -479,6 +474,12 @@ public:
     std::unique_ptr<Karaoke::LyricsEditorWindow> lyricsEditorWindow;
 
 private:
+    /** The stored column layout last taken up: another view's layout is taken up once it changes. */
+    juce::String columnsSeen;
+    /** The order the songs table's header was given or reported last. */
+    int headerSortColumn = PlayerLib::numberColumn;
+    bool headerSortForwards = true;
+
     void makeControls();
     void makeLyricsViews();
     /** Gives the subtitle bar the foot of the waveform panel while it is active. */
