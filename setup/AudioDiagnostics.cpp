@@ -152,9 +152,17 @@ void LogWriter::run()
         lock.unlock();
         write(text, file);
         lock.lock();
+        ++done.count;
+        done.lastThread = std::this_thread::get_id();
         writing = false;
         written.notify_all();
     }
+}
+
+LogWriter::Writes LogWriter::writes()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return done;
 }
 
 LogWriter& logWriter()

@@ -68,6 +68,13 @@ public:
     void waitUntilWritten();
     /** How many texts were handed over since the writer was made. */
     int handedOver() const noexcept { return handed; }
+    /** The files written since the writer was made and the thread that wrote the last one. Thread: any. */
+    struct Writes
+    {
+        int count = 0;
+        std::thread::id lastThread;
+    };
+    Writes writes();
 
 private:
     void run();
@@ -82,6 +89,7 @@ private:
     juce::String pendingText;
     juce::File pendingFile;
     bool pending = false, writing = false, stopping = false;
+    Writes done;
     std::thread thread;
 };
 

@@ -6,6 +6,9 @@
 #include "setup/AudioDiagnostics.h"
 #include "support/MainWindowRig.h"
 
+#include <cmath>
+#include <thread>
+
 namespace
 {
 /** The process's log writer on a clock the test moves; the real clock comes back after. */
@@ -112,4 +115,30 @@ TEST(MainComponentDiagnostics, ABurstOfRecordsIsWrittenOnceItsSecondIsUpAndAWait
     EXPECT_EQ(skippedLines(file), 3);
     rig.main.reset();
     EXPECT_EQ(skippedLines(file), 4);
+}
+
+TEST(MainComponentDiagnostics, ManyGlitchesWriteTheLogAtMostOnceASecondAndNeverOnTheMessageThread)
+{
+    LogClock clock;
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    const auto file = MainComponent::audioDiagnosticsFile();
+    file.deleteFile();
+    const auto before = clock.writer().writes();
+    const double start = clock.now;
+    // A glitch every 50 ms for two and a half seconds, each looked at by the window's check.
+    for (int i = 0; i < 50; ++i)
+    {
+        main.getEngine().pushBlockStats(skippedRecord());
+        main.checkAudioDiagnostics();
+        clock.writer().waitUntilWritten();
+        clock.now += 0.05;
+    }
+    const auto after = clock.writer().writes();
+    const int seconds =
+        (int) std::floor((clock.now - start) / AudioDiagnostics::LogWriter::minIntervalSeconds);
+    EXPECT_GE(after.count - before.count, 2);
+    EXPECT_LE(after.count - before.count, seconds + 1) << "once at the first glitch, then once a second";
+    EXPECT_NE(after.lastThread, std::this_thread::get_id()) << "the message thread does not write the file";
+    EXPECT_GT(skippedLines(file), 1);
 }
