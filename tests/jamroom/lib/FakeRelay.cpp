@@ -94,6 +94,12 @@ void FakeRelay::setMember(uint8_t index, uint8_t count, std::vector<uint8_t> ent
     policyEntries = std::move(entries);
 }
 
+void FakeRelay::setPolicy(std::vector<uint8_t> entries)
+{
+    std::lock_guard lock(mutex);
+    policyEntries = std::move(entries);
+}
+
 bool FakeRelay::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mutex);
@@ -364,6 +370,7 @@ void FakeRelay::handleRoom(std::vector<uint8_t> bytes, const sockaddr_storage& f
             payload.push_back(static_cast<uint8_t>(room.size()));
             payload.insert(payload.end(), 8, 0);
             le::append<uint32_t>(payload, 7u);
+            payload.insert(payload.end(), policyEntries.begin(), policyEntries.end());
             sendToMember(session, relay::packet::welcome, 0, payload);
             sendMemberMap();
             return;

@@ -81,6 +81,8 @@ public:
         echoMember.store(fromMember);
     }
     void setMember(uint8_t index, uint8_t count, std::vector<uint8_t> policyEntries = {});
+    /** The policy entries (type, length, value) every WELCOME carries from now on, a room member's too. */
+    void setPolicy(std::vector<uint8_t> policyEntries);
     /** Carries a room from now on, as the real relay does: each member's HELLO is welcomed with its own
         index, every join sends the member map to everyone joined, and media from one member goes on to
         the others (MEDIA_ALL to all, MEDIA_TO to the index it names), marked with the sender's index.

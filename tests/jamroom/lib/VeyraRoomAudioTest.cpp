@@ -1,6 +1,7 @@
 #include "FakeRelay.h"
 #include "FakeService.h"
 #include "HandleRig.h"
+#include "RelayMember.h"
 #include "RoomTone.h"
 #include "TransportRig.h"
 
@@ -70,30 +71,14 @@ namespace
 {
 
 /** One member of the room in the two-handle test: its handle, the credentials the relay knows it by. */
-struct Member
+struct Member : veyratest::RelayMember
 {
     Member(const std::string& id, const std::string& name, uint8_t index, const std::string& url)
-        : id(id), name(name), index(index), rig(url, "token-" + id)
+        : RelayMember(id, index), name(name), rig(url, "token-" + id)
     {
-        for (size_t i = 0; i < token.size(); ++i)
-            token[i] = static_cast<uint8_t>(index * 31 + i);
-        for (size_t i = 0; i < key.size(); ++i)
-            key[i] = static_cast<uint8_t>(index * 17 + 3 * i + 1);
     }
 
-    FakeRelay::RoomMember relayView() const { return {token, key, index, norvex::veyra::peerTag(id)}; }
-
-    std::string credentials(const FakeRelay& relay) const
-    {
-        return R"({"type":"relay","token":")" + norvex::veyra::base64Encode(token.data(), token.size()) +
-               R"(","key":")" + norvex::veyra::base64Encode(key.data(), key.size()) + R"(","relay":")" +
-               relay.udpAddress() + "\"}";
-    }
-
-    std::string id, name;
-    uint8_t index;
-    std::array<uint8_t, 61> token{};
-    std::array<uint8_t, 32> key{};
+    std::string name;
     HandleRig rig;
     Handle handle;
 };
