@@ -3,7 +3,9 @@
 // field panels) and the painting of what the tick marks for repainting, on a display of the benchmark's
 // own. Every channel's level moves each tick, as in a busy show, so every column repaints. Feeding the strips
 // and the Meter Suite (the audio thread's and the strips' own work) is not timed. "coreShare" is the share of
-// one core the refresh takes at 30 ticks a second.
+// one core the refresh takes at 30 ticks a second. "stalePixels" counts the pixels where the window,
+// painted whole once and then only where the ticks marked, differs at the end from a whole paint: any
+// is a part that changed without marking itself.
 #include <benchmark/benchmark.h>
 
 #include "effects/time-pitch-colour/MeterSuite.h"
@@ -43,6 +45,19 @@ bool ownDisplayReady()
     }();
     return ready;
 }
+
+/** The content painted whole, as a newly opened window shows it. */
+juce::Image wholePaint(juce::Component& content)
+{
+    juce::Image whole(juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
+    juce::Graphics g(whole);
+    content.paintEntireComponent(g, true);
+    return whole;
+}
+
+/** The tick after which TESSARO_METER_STRIP_SNAPSHOT, when set, names where the whole paint is saved
+    ("-full.png" or "-columns.png" added), to compare the strip's look before and after a change. */
+constexpr int snapshotTick = 100;
 
 void MeterStripRefresh64Channels(benchmark::State& state)
 {
@@ -98,7 +113,13 @@ void MeterStripRefresh64Channels(benchmark::State& state)
 
     auto* marks = new RepaintMarks(content);
     content.setCachedComponentImage(marks);
+    // What the window shows: painted whole as it opens, then only where each tick marks.
     juce::Image image(juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        content.paintEntireComponent(g, true);
+    }
+    const auto snapshotFile = juce::SystemStats::getEnvironmentVariable("TESSARO_METER_STRIP_SNAPSHOT", {});
 
     std::vector<float> left(1600), right(1600);
     double phase = 0.0, timedMs = 0.0, paintedPixels = 0.0;
@@ -144,6 +165,29 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         }
         timedMs += juce::Time::getMillisecondCounterHiRes() - start;
         ++n;
+        if (n == snapshotTick && snapshotFile.isNotEmpty())
+        {
+            state.PauseTiming();
+            juce::FileOutputStream out(juce::File(snapshotFile + (full ? "-full.png" : "-columns.png")));
+            if (out.openedOk())
+            {
+                out.setPosition(0);
+                out.truncate();
+                juce::PNGImageFormat().writeImageToStream(wholePaint(content), out);
+            }
+            state.ResumeTiming();
+        }
+    }
+    // Pixels where the marked repaints left the window other than a whole paint would draw it now.
+    {
+        const auto whole = wholePaint(content);
+        const juce::Image::BitmapData a(image, juce::Image::BitmapData::readOnly),
+            b(whole, juce::Image::BitmapData::readOnly);
+        int stale = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                stale += a.getPixelColour(x, y) != b.getPixelColour(x, y) ? 1 : 0;
+        state.counters["stalePixels"] = stale;
     }
     state.counters["coreShare"] = timedMs / (double) std::max(1, n) / (1000.0 / 30.0);
     state.counters["columns"] = (double) content.columns.size();

@@ -178,7 +178,10 @@ void LargeView::timerCallback()
         for (int j = 0; j < numBands; ++j)
             row.setPixelColour(j, 0, spectrogramColour(bands[(size_t) j]));
     }
-    repaint();
+    // Only the curves and the spectrogram move; the face, the keys and the frequency labels stay. The
+    // curves' strokes reach a pixel past the spectrum's edges.
+    repaint(spectrumArea.expanded(2.0f).getSmallestIntegerContainer());
+    repaint(spectrogramArea.getSmallestIntegerContainer());
 }
 
 void LargeView::resized()

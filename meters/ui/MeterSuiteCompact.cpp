@@ -82,7 +82,28 @@ void MeterSuiteCompact::timerCallback()
                        Lang::tr(" LUFS short term, true peak ") +
                        MeterSuitePaint::dbText(s->truePeakMaxDb.load()) + Lang::tr(", correlation ") +
                        juce::String(s->correlation.load(), 2));
+    // The loudness numbers move in tenths: most ticks show the same texts, which need no painting.
+    auto look = loudnessLook(*s);
+    if (look.isNotEmpty() && look == shownLook)
+        return;
+    shownLook = std::move(look);
     repaint();
+}
+
+juce::String MeterSuiteCompact::loudnessLook(const MeterSuiteEffect& s) const
+{
+    if ((parts & 15) != 1)
+        return {};
+    const float truePeak = s.truePeakMaxDb.load(), correlation = s.correlation.load(),
+                lra = s.loudnessRange.load();
+    // Everything the loudness painter reads, as it shows it, and the view's own state around it.
+    return juce::String::toHexString((juce::pointer_sized_int) &s) + " " + juce::String(hiddenOf(s)) + " " +
+           getLocalBounds().toString() + (plainFrame ? " p " : " f ") +
+           MeterSuitePaint::dbText(s.shortTermLufs.load()) + " " +
+           MeterSuitePaint::dbText(s.integratedLufs.load()) + " " + MeterSuitePaint::dbText(truePeak) +
+           (truePeak > -0.1f ? "! " : " ") + (correlation >= 0.0f ? "+" : "") + juce::String(correlation, 1) +
+           (correlation < 0.0f ? "! " : " ") + juce::String(std::max(lra, 0.0f), 1) +
+           (lra >= 0.0f ? " " : "- ") + juce::String(std::max(s.psr.load(), 0.0f), 1);
 }
 
 void MeterSuiteCompact::paintVerticalLed(juce::Graphics& g, juce::Rectangle<float> part)

@@ -62,6 +62,11 @@ public:
 
 private:
     void paintVerticalLed(juce::Graphics& g, juce::Rectangle<float> part);
+    /** What a view that shows the loudness numbers alone draws, as text; empty for any other view. */
+    juce::String loudnessLook(const MeterSuiteEffect& s) const;
+
+    /** The look of the last tick's repaint; a tick whose look is the same has nothing new to draw. */
+    juce::String shownLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MeterSuiteCompact)
 };

@@ -7,6 +7,7 @@
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/RepaintMarks.h"
 #include "support/Signals.h"
 #include "support/X11Support.h"
 
@@ -168,4 +169,43 @@ TEST(MeterSuiteCompact, AViewWithoutLevelMetersLeavesThePeaksToTheOneThatShowsTh
         level.timerCallback();
     }
     EXPECT_NEAR(level.levels.level[0], 20.0f * std::log10(0.5f), 0.1f);
+}
+
+TEST(MeterSuiteCompact, ALoudnessPanelRepaintsOnlyWhenTheTextsItShowsChange)
+{
+    MeterSuite suite;
+    MeterSuiteCompact view;
+    view.suite = &suite;
+    view.parts = 1;
+    view.plainFrame = true;
+    Shown shown(view, 600, 60);
+    auto* marks = new RepaintMarks(view);
+    view.setCachedComponentImage(marks);
+    suite.shortTermLufs = -14.02f;
+    suite.integratedLufs = -15.0f;
+    suite.truePeakMaxDb = -0.5f;
+    suite.correlation = 0.51f;
+    view.timerCallback();
+    EXPECT_FALSE(marks->marks.isEmpty()) << "the first tick paints";
+
+    const struct
+    {
+        std::atomic<float>* value;
+        float to;
+        bool repaints;
+    } cases[] = {
+        {&suite.shortTermLufs, -14.04f, false},  {&suite.shortTermLufs, -14.2f, true},
+        {&suite.integratedLufs, -15.01f, false}, {&suite.integratedLufs, -15.3f, true},
+        {&suite.truePeakMaxDb, -0.52f, false},   {&suite.truePeakMaxDb, -0.05f, true},
+        {&suite.correlation, 0.53f, false},      {&suite.correlation, -0.02f, true},
+        {&suite.loudnessRange, 0.04f, false},    {&suite.psr, 3.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        marks->marks.clear();
+        c.value->store(c.to);
+        view.timerCallback();
+        EXPECT_EQ(!marks->marks.isEmpty(), c.repaints) << c.to;
+    }
+    view.setCachedComponentImage(nullptr);
 }
