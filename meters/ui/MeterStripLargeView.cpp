@@ -244,8 +244,20 @@ void LargeView::resized()
 
 void LargeView::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(stripBackground));
-    face.draw(g, contentArea.toNearestInt(), 5.0f, juce::Colour(stripBackground));
+    {
+        // The spectrum's fill and the spectrogram cover every pixel inside them whole, so the background
+        // and the face beneath those pixels would only be painted over.
+        juce::Graphics::ScopedSaveState kept(g);
+        for (const auto& r : {spectrumArea, spectrogramArea})
+        {
+            const int x0 = (int) std::ceil(r.getX()) + 1, y0 = (int) std::ceil(r.getY()) + 1;
+            const int x1 = (int) std::floor(r.getRight()) - 1, y1 = (int) std::floor(r.getBottom()) - 1;
+            if (x1 > x0 && y1 > y0)
+                g.excludeClipRegion({x0, y0, x1 - x0, y1 - y0});
+        }
+        g.fillAll(juce::Colour(stripBackground));
+        face.draw(g, contentArea.toNearestInt(), 5.0f, juce::Colour(stripBackground));
+    }
     if (!spectrumArea.isEmpty())
     {
         const auto a = spectrumArea;
