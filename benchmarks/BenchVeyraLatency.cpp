@@ -32,24 +32,12 @@
 
 namespace
 {
-using norvex::veyra::CodecConfig;
 using norvex::veyra::RoomTransport;
 
 constexpr int block = 128;
 constexpr double rate = 48000.0;
 constexpr int burstEvery = 24000, burstLength = 240;
 constexpr float burstLevel = 0.5f, onsetLevel = 0.05f;
-
-CodecConfig codecOf(int quality)
-{
-    CodecConfig c;
-    c.kind = quality == 2 ? CodecConfig::pcm24 : CodecConfig::opus;
-    c.bitrateKbps = quality == 0 ? 64 : 192;
-    c.frameMs = quality == 0 ? 10.0 : quality == 2 ? 2.5 : 5.0;
-    c.lowDelay = 1;
-    c.redundancy = 1;
-    return c;
-}
 
 const char* nameOf(int quality)
 {
@@ -62,7 +50,7 @@ struct Side
     Side(const char* id, uint8_t index, int quality) : member(id, index)
     {
         rig.config.localId = id;
-        rig.config.sendCodec = codecOf(quality);
+        rig.config.sendCodec = norvex::veyra::codecOfRoomQuality(quality);
     }
     veyratest::RelayMember member;
     veyratest::TransportRig rig;

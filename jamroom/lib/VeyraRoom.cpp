@@ -2,10 +2,10 @@
 // and the link statistics of the room's members.
 
 #include "jamroom/lib/VeyraHandle.h"
+#include "jamroom/lib/media/AudioCodec.h"
 
 #include <cstring>
 
-using norvex::veyra::CodecConfig;
 using norvex::veyra::LinkState;
 using norvex::veyra::LinkStats;
 using norvex::veyra::PeerInfo;
@@ -36,18 +36,6 @@ veyra::Member memberOf(const json::Value& element)
     m.maySpeak = element.get("maySpeak").asBool(true);
     m.quality = qualityCode(element.get("quality"));
     return m;
-}
-
-/** The send codec of a room quality: 0 standard, 1 high, 2 lossless. */
-CodecConfig codecOfQuality(int quality)
-{
-    CodecConfig c;
-    c.kind = quality == 2 ? CodecConfig::pcm24 : CodecConfig::opus;
-    c.bitrateKbps = quality == 0 ? 64 : 192;
-    c.frameMs = quality == 0 ? 10.0 : quality == 2 ? 2.5 : 5.0;
-    c.lowDelay = 1;
-    c.redundancy = 1;
-    return c;
 }
 
 } // namespace
@@ -133,7 +121,7 @@ void veyra::roomSnapshot(const json::Value& room, const std::string& text)
         join.localId = self.id;
         join.displayName = self.name;
         join.serviceAddress = serviceAddress;
-        join.codec = codecOfQuality(quality);
+        join.codec = norvex::veyra::codecOfRoomQuality(quality);
         join.deviceKey = deviceKey;
         join.clientId = clientId;
         if (config.log_fn != nullptr)
@@ -145,7 +133,7 @@ void veyra::roomSnapshot(const json::Value& room, const std::string& text)
     }
     else
     {
-        transportHost->setSendCodec(codecOfQuality(quality));
+        transportHost->setSendCodec(norvex::veyra::codecOfRoomQuality(quality));
     }
     transportHost->setTempoHost(room.get("host").asString({}));
     const json::Value& timeline = room.get("timeline");

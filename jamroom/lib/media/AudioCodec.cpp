@@ -8,6 +8,17 @@
 namespace norvex::veyra
 {
 
+CodecConfig codecOfRoomQuality(int quality) noexcept
+{
+    CodecConfig c;
+    c.kind = quality == 2 ? CodecConfig::pcm24 : CodecConfig::opus;
+    c.bitrateKbps = quality == 0 ? 64 : 192;
+    c.frameMs = quality == 0 ? 10.0 : quality == 2 ? 2.5 : 5.0;
+    c.lowDelay = 1;
+    c.redundancy = 1;
+    return c;
+}
+
 CodecConfig normaliseCodecConfig(CodecConfig config)
 {
     static constexpr double lengths[] = {2.5, 5.0, 10.0, 20.0};

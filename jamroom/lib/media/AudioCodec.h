@@ -23,6 +23,10 @@ struct CodecConfig
     uint8_t redundancy = 0;
 };
 
+/** The send codec of a room quality: 0 standard (Opus 64 kbps, 10 ms), 1 high (Opus 192 kbps, 5 ms),
+    2 lossless (PCM24, 2.5 ms); each with low delay and the previous frame sent again. */
+CodecConfig codecOfRoomQuality(int quality) noexcept;
+
 /** A frame length of 2.5, 5, 10 or 20 ms (PCM24 always 2.5, PCM16 at most 5) and 16..510 kbps. */
 CodecConfig normaliseCodecConfig(CodecConfig config);
 
