@@ -47,9 +47,9 @@ public:
 class PublishingEffect : public ScaleEffect
 {
 public:
-    void process(float* l, float* r, int n) override
+    // The scale's own gain reduction is not written: a reader would see it between two of these stores.
+    void process(float*, float*, int) override
     {
-        ScaleEffect::process(l, r, n);
         for (int k = 0; k < InsertEffect::numLiveMeters; ++k)
             liveMeters[k].store((float) (4 * blocks + k), std::memory_order_relaxed);
         ++blocks;
