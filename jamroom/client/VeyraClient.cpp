@@ -299,6 +299,7 @@ void VeyraClient::signOut()
     account->revokeLater(given);
     signInFailure = {};
     clearAccountData();
+    accountDataHeld = false;
     model.signedIn = false;
     veyra_reconnect(handle);
     say(tr("Signed out"));

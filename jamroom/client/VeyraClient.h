@@ -255,6 +255,9 @@ public:
         a failed sign-in runs signed out and forgets the account's data, but the user still has to read
         why. */
     juce::String signInFailure;
+    // The service reports "signed out" again each time its socket looks for a token; the account's data
+    // is emptied once per sign-out, not at every report.
+    bool accountDataHeld = true;
 
 private:
     VeyraClient(VeyraAuth::Account* account, const Options& options);

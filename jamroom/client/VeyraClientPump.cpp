@@ -11,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstring>
+#include <utility>
 
 using EngineText::tr;
 
@@ -170,11 +171,14 @@ void VeyraClient::applyEvent(int kind, int peer, int value, const juce::String& 
             model.service = value;
             model.signedIn = account != nullptr && account->hasToken();
             if (value == 4)
+            {
                 model.serviceAccount = text;
+                accountDataHeld = true;
+            }
             if (value == 2)
             {
                 model.serviceAccount = {};
-                if (!model.signedIn)
+                if (!model.signedIn && std::exchange(accountDataHeld, false))
                     clearAccountData();
             }
             break;

@@ -257,6 +257,37 @@ TEST_F(VeyraClientTest, RoomEventsChangeTheModelAndAreSpoken)
     EXPECT_TRUE(m.account.isVoid()) << "waiting for a token with no token stored forgets the account";
 }
 
+// Guards against the account's data being emptied again at every "signed out" the service socket reports
+// each time it looks for a token: what came after the first one went too.
+TEST_F(VeyraClientTest, TheAccountsDataIsEmptiedOncePerSignOut)
+{
+    start(true);
+    auto& m = client->state();
+    const auto invite = [&]
+    {
+        m.invites.push_back({"https://veyra.example/j/fri", "Amy", "Friday jam",
+                             "https://veyra.example/j/fri",
+                             (int) (juce::Time::getMillisecondCounter() + 30000)});
+    };
+    inject(VEYRA_EVENT_SERVICE_STATE, 4, "rina");
+    pump();
+    invite();
+    inject(VEYRA_EVENT_SERVICE_STATE, 2);
+    pump();
+    EXPECT_TRUE(m.invites.empty()) << "signed out, the account's invitations go";
+    invite();
+    for (int again : {1, 2})
+    {
+        inject(VEYRA_EVENT_SERVICE_STATE, again);
+        pump();
+    }
+    EXPECT_EQ(m.invites.size(), 1u) << "a second report of the same sign-out empties nothing";
+    inject(VEYRA_EVENT_SERVICE_STATE, 4, "rina");
+    inject(VEYRA_EVENT_SERVICE_STATE, 2);
+    pump();
+    EXPECT_TRUE(m.invites.empty()) << "the next sign-out empties it again";
+}
+
 TEST_F(VeyraClientTest, BurstOfWakeUpsPostsOnePump)
 {
     start(true);
