@@ -19,6 +19,14 @@ const char* const meterFoldedTitle = "Meter Strip (folded)";
 const char* const meterOpenTip =
     "Drag to share the height between the mixer and the Meter Strip. Double-click to fold it.";
 const char* const meterFoldedTip = "Click to open the Meter Strip again";
+/** A bar answers keys and reports its state to a screen reader by its own flag and title, which follow
+    the fold of its dock. */
+void showFold(PadDockDivider& divider, bool folded, const char* foldedTitle, const char* openTitle)
+{
+    divider.folded = folded;
+    divider.setTitle(Lang::tr(folded ? foldedTitle : openTitle));
+    divider.repaint();
+}
 } // namespace
 
 DocksController::DocksController(Frame& owner) : frame(owner) {}
@@ -123,13 +131,9 @@ void DocksController::loadSettings()
     s.padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, settings->getIntValue("padDockWidth", 260));
     s.padDockRequest = s.padDockWidth;
     s.rightBarCollapsed = settings->getBoolValue("rightBarCollapsed", false);
-    rightDivider.folded = s.rightBarCollapsed;
-    if (s.rightBarCollapsed)
-        rightDivider.setTitle(Lang::tr(rightBarFoldedTitle));
+    showFold(rightDivider, s.rightBarCollapsed, rightBarFoldedTitle, rightBarOpenTitle);
     s.channelDockCollapsed = settings->getBoolValue("channelDockCollapsed", false);
-    channelDivider.folded = s.channelDockCollapsed;
-    if (s.channelDockCollapsed)
-        channelDivider.setTitle(Lang::tr(channelFoldedTitle));
+    showFold(channelDivider, s.channelDockCollapsed, channelFoldedTitle, channelOpenTitle);
     s.meterDockCollapsed = settings->getBoolValue("meterDockCollapsed", false);
     meterDivider.collapsed = s.meterDockCollapsed;
     if (s.meterDockCollapsed)
@@ -183,9 +187,7 @@ void DocksController::setRightBarCollapsed(bool collapsed)
     if (collapsed == dockSizes.rightBarCollapsed)
         return;
     dockSizes.rightBarCollapsed = collapsed;
-    rightDivider.folded = collapsed;
-    rightDivider.setTitle(Lang::tr(collapsed ? rightBarFoldedTitle : rightBarOpenTitle));
-    rightDivider.repaint();
+    showFold(rightDivider, collapsed, rightBarFoldedTitle, rightBarOpenTitle);
     frame.storeSetting("rightBarCollapsed", collapsed);
     frame.relayoutDocks();
     A11y::announce(Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
@@ -196,9 +198,7 @@ void DocksController::unfoldRightBarQuietly()
     if (!dockSizes.rightBarCollapsed)
         return;
     dockSizes.rightBarCollapsed = false;
-    rightDivider.folded = false;
-    rightDivider.setTitle(Lang::tr(rightBarOpenTitle));
-    rightDivider.repaint();
+    showFold(rightDivider, false, rightBarFoldedTitle, rightBarOpenTitle);
     frame.storeSetting("rightBarCollapsed", false);
 }
 
@@ -207,9 +207,7 @@ void DocksController::setChannelDockCollapsed(bool collapsed)
     if (collapsed == dockSizes.channelDockCollapsed)
         return;
     dockSizes.channelDockCollapsed = collapsed;
-    channelDivider.folded = collapsed;
-    channelDivider.setTitle(Lang::tr(collapsed ? channelFoldedTitle : channelOpenTitle));
-    channelDivider.repaint();
+    showFold(channelDivider, collapsed, channelFoldedTitle, channelOpenTitle);
     frame.saveSetting("channelDockCollapsed", collapsed);
     frame.relayoutDocks();
     A11y::announce(Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
@@ -257,16 +255,11 @@ void DocksController::applyStoredDocks(const WindowSetValues::Reader& read)
     s.channelsDocked = read.flag("channelsDocked", false);
     s.channelDockWidth = juce::jlimit(channelMinimum, channelMaximum, read.whole("channelDockWidth", 220));
     s.channelDockCollapsed = read.flag("channelDockCollapsed", false);
-    // The bars answer keys and report their state by their own flag, which follows the fold.
-    channelDivider.folded = s.channelDockCollapsed;
-    channelDivider.setTitle(Lang::tr(s.channelDockCollapsed ? channelFoldedTitle : channelOpenTitle));
+    showFold(channelDivider, s.channelDockCollapsed, channelFoldedTitle, channelOpenTitle);
     s.padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, read.whole("padDockWidth", 260));
     s.rightBarCollapsed = read.flag("rightBarCollapsed", false);
-    rightDivider.folded = s.rightBarCollapsed;
-    rightDivider.setTitle(Lang::tr(s.rightBarCollapsed ? rightBarFoldedTitle : rightBarOpenTitle));
+    showFold(rightDivider, s.rightBarCollapsed, rightBarFoldedTitle, rightBarOpenTitle);
     s.meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, read.whole("meterDockHeight", 300));
-    rightDivider.repaint();
-    channelDivider.repaint();
 }
 
 // Window sets --------------------------------------------------------------------------------------------
