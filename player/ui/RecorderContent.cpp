@@ -7,6 +7,7 @@
 #include "engine/RetroPlayer.h"
 #include "karaoke/LyricsEngine.h"
 #include "app/WindowPlace.h"
+#include "platform/WindowWithdraw.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 
@@ -379,7 +380,7 @@ void Content::ColumnWatch::tableColumnsResized(juce::TableHeaderComponent* heade
 }
 
 Window::Window(Host host)
-    : juce::DocumentWindow(Lang::tr("Media"), Theme::bodyBg, juce::DocumentWindow::closeButton)
+    : juce::DocumentWindow(Lang::tr("Media"), Theme::bodyBg, juce::DocumentWindow::closeButton, false)
 {
     setUsingNativeTitleBar(true);
     auto* made = new Content(std::move(host));
@@ -389,6 +390,11 @@ Window::Window(Host host)
     setResizeLimits(800, 460, 1800, 1300);
     setAlwaysOnTop(made->library.onTop);
     made->onTopChanged = [this](bool onTop) { setAlwaysOnTop(onTop); };
+    // On the desktop only now: the framework rebuilds a desktop window for its title bar and its
+    // resizing and brings the rebuilt one to the front, which puts it on the screen even while it is
+    // hidden. The window is built hidden for the pinned player, and a window manager that saw it come
+    // and go at once now and then kept it on the screen after it was hidden.
+    addToDesktop();
 }
 
 Window::~Window()
@@ -416,6 +422,10 @@ void Window::setVisible(bool shouldBeVisible)
         if (getPeer() != nullptr && getWidth() > 0 && getHeight() > 0)
             placeWhenHidden = getBounds();
         juce::DocumentWindow::setVisible(false);
+        // Shown a moment before, the window may not be on the screen yet when it is hidden: the window
+        // manager would then put it there after all and keep it.
+        if (auto* peer = getPeer())
+            WindowWithdraw::tell(peer->getNativeHandle());
         return;
     }
     const bool shownBefore = !placeWhenHidden.isEmpty();

@@ -105,6 +105,15 @@ bool X11Support::clickAt(int x, int y)
     return true;
 }
 
+bool X11Support::isViewable(void* nativeWindow)
+{
+    auto* display = testDisplay();
+    XWindowAttributes attributes;
+    return display != nullptr && nativeWindow != nullptr &&
+           XGetWindowAttributes(display, (Window) nativeWindow, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 int X11Support::stackingRank(void* nativeWindow)
 {
     auto* display = testDisplay();

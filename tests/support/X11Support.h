@@ -44,6 +44,9 @@ int stackingRank(void* nativeWindow);
     when the display or the extension is missing. */
 bool clickAt(int x, int y);
 
+/** True when the server shows the native window: it is mapped, and so is everything that holds it. */
+bool isViewable(void* nativeWindow);
+
 /** The colour (0xRRGGBB) the screen shows at that point right now, as the server has it: what a user
     sees, including stale pixels a window has not yet repainted. False when it cannot be read. */
 bool screenPixel(int x, int y, unsigned int& rgb);

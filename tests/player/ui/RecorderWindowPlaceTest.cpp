@@ -93,6 +93,20 @@ TEST_F(RecorderWindowPlace, AHiddenMediaWindowShownAgainStandsWhereTheUserLeftIt
     }
 }
 
+// Built hidden for the pinned player, the window stayed on the screen as an empty frame; hidden and
+// shown again, the window manager now and then kept it there after it was hidden.
+TEST_F(RecorderWindowPlace, AMediaWindowBuiltHiddenIsNotOnTheScreen)
+{
+    MediaWindowRig rig;
+    auto* peer = rig.window->getPeer();
+    ASSERT_NE(peer, nullptr);
+    // Once the window manager has put another program's window, asked for later, on the screen, it has
+    // carried out every earlier request of ours as well.
+    X11Support::ForeignFocus later;
+    ASSERT_TRUE(later.holdsFocus());
+    EXPECT_FALSE(X11Support::isViewable(peer->getNativeHandle()));
+}
+
 TEST_F(RecorderWindowPlace, AMediaWindowBuiltHiddenOffTheScreensShowsInTheWorkArea)
 {
     MediaWindowRig rig;

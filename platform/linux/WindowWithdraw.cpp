@@ -1,0 +1,36 @@
+#include "platform/WindowWithdraw.h"
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+namespace
+{
+struct DisplayClose
+{
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+} // namespace
+
+bool WindowWithdraw::tell(void* nativeWindow)
+{
+    if (nativeWindow == nullptr)
+        return false;
+    const std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    if (display == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(display.get());
+    const auto window = (Window) reinterpret_cast<unsigned long>(nativeWindow);
+    // The framework has unmapped the window already; the unmap is repeated here so that the note never
+    // reaches the window manager before it, whichever connection the server serves first.
+    XUnmapWindow(display.get(), window);
+    XEvent event{};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.event = root;
+    event.xunmap.window = window;
+    event.xunmap.from_configure = False;
+    const bool sent = XSendEvent(display.get(), root, False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XFlush(display.get());
+    return sent;
+}
