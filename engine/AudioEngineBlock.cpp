@@ -269,7 +269,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                     (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n &&
                     (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
                 {
-                    std::copy_n(channel->postLeft.data(), n, channel->keyDelayLeft.data());
+                    std::copy_n(channel->postLeftData(), n, channel->keyDelayLeft.data());
                     std::copy_n(channel->postRightData(), n, channel->keyDelayRight.data());
                 }
 

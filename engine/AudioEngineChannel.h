@@ -70,14 +70,27 @@ struct AudioEngine::Channel
     }
     /** Thread: message. */
     void setType(ChannelType newType) noexcept { type.store(static_cast<int>(newType)); }
+    /** The post-insert left channel of this block: the work pair itself unless a scene fade changed
+        that in place, so the block does not copy it. Thread: audio (after the channel ran in this
+        block). */
+    const float* postLeftData() const noexcept { return postInWork ? workLeft.data() : postLeft.data(); }
     /** The post-insert right channel of this block: a mono channel's is its left, which is not copied.
-        Thread: audio (after the channel ran in this block). */
-    const float* postRightData() const noexcept { return monoSource ? postLeft.data() : postRight.data(); }
+        Thread: as postLeftData. */
+    const float* postRightData() const noexcept
+    {
+        if (monoSource)
+            return postLeftData();
+        return postInWork ? workRight.data() : postRight.data();
+    }
     /** This block's post-insert pair (what keys and recorders read). Thread: audio (after the channel
         ran in this block), or the message thread once the blocks stopped. */
-    SignalPair postPair() const noexcept { return {postLeft.data(), postRightData()}; }
+    SignalPair postPair() const noexcept { return {postLeftData(), postRightData()}; }
+    /** The right channel after fader and pan: a mono source whose pan gives both sides the same
+        samples renders only the left. Thread: as postPair. */
+    float* faderRightData() noexcept { return faderMono ? faderLeft.data() : faderRight.data(); }
+    const float* faderRightData() const noexcept { return faderMono ? faderLeft.data() : faderRight.data(); }
     /** This block's pair after fader and pan. Thread: as postPair. */
-    SignalPair faderPair() const noexcept { return {faderLeft.data(), faderRight.data()}; }
+    SignalPair faderPair() const noexcept { return {faderLeft.data(), faderRightData()}; }
     /** What the last block found of the channel's input: two sides, or one side fed to both.
         Thread: as postPair. */
     bool isStereo() const noexcept { return stereo; }
@@ -199,11 +212,13 @@ private:
     bool noInput = true;
     bool insertsActive = false;
     bool hasSignal = false, stereo = false, monoSource = false;
+    /** The post-insert pair is the work pair (no scene fade touched it this block). */
+    bool postInWork = false;
+    /** The fader pair's right is its left (a mono source panned alike to both sides). */
+    bool faderMono = false;
     float panState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float lastFaderGain = 0.0f;
     bool panStateValid = false;
-    /** Two sections each: high-pass left, high-pass right, low-pass left, low-pass right. */
-    Biquad filterStates[8];
     float inputGain = 1.0f;
     float sendGainState[numSends] = {};
     int sendTargetState[numSends] = {};
@@ -241,6 +256,10 @@ private:
         PlannedSend sends[Channel::numSends];
     };
     FinishPlan plan;
+    /** Two sections each: high-pass left, high-pass right, low-pass left, low-pass right. Behind the
+        plan, with the other state the job reads only while it is in use (a filter on, a delay set), so
+        the lines asked for ahead of a job end with the plan's first ones. */
+    Biquad filterStates[8];
 
 public:
     // Latency compensation, written by the message thread.

@@ -168,7 +168,7 @@ SignalPair ChannelProcessing::resolveKeySource(const Channel& asking, int keyId)
             if (loop != 0 && channel->keyLoop.load(std::memory_order_acquire) == loop &&
                 (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n)
                 return {channel->keyDelayLeft.data(), channel->keyDelayRight.data()};
-            return {channel->postLeft.data(), channel->postRightData()};
+            return channel->postPair();
         }
         return {};
     }
@@ -177,6 +177,15 @@ SignalPair ChannelProcessing::resolveKeySource(const Channel& asking, int keyId)
 
 void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
 {
+    // A clock read costs as much as a small insert: a channel is timed in the blocks its inserts are,
+    // one of a few, and in its first block after one that left it out or after its start.
+    const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
+                       (juce::uint64) channel.number.load(std::memory_order_relaxed);
+    if (phase % engine.insertTimingPeriod != 0 && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
+    {
+        processChannel(channel, lane);
+        return;
+    }
     const auto start = CycleClock::now();
     processChannel(channel, lane);
     const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
@@ -318,9 +327,15 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noex
 
 void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
 {
+    // Not the plan's planned sends nor the filter states behind them: a job reads those only when a
+    // send or a filter is on, and the rest of the record is read by every job.
     const auto* lines = reinterpret_cast<const char*>(&channel);
-    for (size_t at = 0; at < sizeof(Channel); at += 64)
-        __builtin_prefetch(lines + at, 0, 3);
+    const auto* skipFrom = reinterpret_cast<const char*>(&channel.plan.sends[0]);
+    const auto* skipTo = reinterpret_cast<const char*>(&channel.filterStates[0] + 8);
+    for (const char* at = lines; at < skipFrom; at += 64)
+        __builtin_prefetch(at, 0, 3);
+    for (const char* at = skipTo; at < lines + sizeof(Channel); at += 64)
+        __builtin_prefetch(at, 0, 3);
 }
 
 std::atomic<bool>& ChannelProcessing::skipSilentChannels() noexcept
@@ -755,12 +770,23 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         channel.hasSignal = channel.stereo = channel.monoSource = false;
         return;
     }
+    channel.hasSignal = left != nullptr;
+    channel.stereo = right != nullptr && right != left;
+    channel.monoSource = left != nullptr && right == left;
+    if (left != nullptr)
+        copyOrClear(channel.workLeft.data(), left, n);
+    if (channel.stereo)
+        copyOrClear(channel.workRight.data(), right, n);
+    // The post pair is the work pair until a scene fade scales that in place: no copy of every block.
+    // A signal with a left only gets its left on both sides of the post pair, as a copy.
+    channel.postInWork = left != nullptr && !channel.mute.load(std::memory_order_relaxed) &&
+                         (right != nullptr || channel.monoSource);
+    if (channel.postInWork)
+        return;
     if (left != nullptr && !channel.mute.load(std::memory_order_relaxed))
     {
         juce::FloatVectorOperations::copy(channel.postLeft.data(), left, n);
-        // A mono channel's readers take its right from postLeft.
-        if (right != left)
-            juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
+        juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
         channel.postClearFrames = 0;
     }
     else if (channel.postClearFrames < n)
@@ -769,13 +795,6 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         juce::FloatVectorOperations::clear(channel.postRight.data(), n);
         channel.postClearFrames = n;
     }
-    channel.hasSignal = left != nullptr;
-    channel.stereo = right != nullptr && right != left;
-    channel.monoSource = left != nullptr && right == left;
-    if (left != nullptr)
-        copyOrClear(channel.workLeft.data(), left, n);
-    if (channel.stereo)
-        copyOrClear(channel.workRight.data(), right, n);
 }
 
 void ChannelProcessing::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept

@@ -43,6 +43,8 @@ public:
     void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
     /** A rendered channel's in-order part: the monitor, its sends and its planned output sums. */
     void finishChannel(Channel& channel) noexcept;
+    /** finishChannel timed from mark, the clock reading before it, which becomes the reading after it. */
+    void finishChannelFrom(Channel& channel, std::int64_t& mark) noexcept;
     /** Adds up, in order, the unity sums into one master bus of a run of rendered channels (the master
         of the first such sum), marks each channel's mix as taken and notes whether the run's channels
         have anything else left to finish. */

@@ -128,6 +128,15 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
     const float fadeTarget = channel.fadeTarget.load(std::memory_order_relaxed);
     if (fadeTarget != channel.fadeLevel || channel.fadeLevel < 1.0f)
     {
+        if (channel.postInWork)
+        {
+            // The post pair keeps the signal before the fade.
+            juce::FloatVectorOperations::copy(channel.postLeft.data(), channel.workLeft.data(), n);
+            if (channel.stereo)
+                juce::FloatVectorOperations::copy(channel.postRight.data(), channel.workRight.data(), n);
+            channel.postClearFrames = 0;
+            channel.postInWork = false;
+        }
         const float step = (float) (1.0 / (juce::jmax(engine.sampleRate, 8000.0) * sceneFadeSeconds));
         float level = channel.fadeLevel;
         const bool separateRight = inRight != nullptr && inRight != inLeft;
@@ -164,6 +173,8 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
     }
     float* outLeft = channel.faderLeft.data();
     float* outRight = channel.faderRight.data();
+    const auto type = channel.getType();
+    channel.faderMono = false;
     const float g0 = channel.lastFaderGain;
     const float gStep = (gainTarget - g0) / (float) n;
     bool panMoving = false;
@@ -243,7 +254,15 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
             else
             {
                 measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
-                measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
+                // A mono source panned alike to both sides gets the very same right, sum for sum (an
+                // addition's order does not change its result): its left stands for it. A master's
+                // pair is written again on its way out.
+                channel.faderMono = inLeft == inRight && type != ChannelType::master &&
+                                    ((p[2] == p[0] && p[3] == p[1]) || (p[2] == p[1] && p[3] == p[0]));
+                if (channel.faderMono)
+                    measured[1] = measured[0];
+                else
+                    measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
                 channel.faderClearFrames = 0;
             }
         }
@@ -260,8 +279,8 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
         }
     }
     channel.lastFaderGain = gainTarget;
+    outRight = channel.faderRightData();
 
-    const auto type = channel.getType();
     if (type == ChannelType::aux && (int) channel.auxLeft.size() >= n && (int) channel.auxRight.size() >= n)
     {
         juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
@@ -335,7 +354,7 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
         send.start = channel.sendGainState[s];
         send.gain = gain;
         channel.sendGainState[s] = gain;
-        send.source = {channel.faderLeft.data(), channel.faderRight.data()};
+        send.source = {channel.faderLeft.data(), channel.faderRightData()};
         if (channel.sendPre[(size_t) s].load(std::memory_order_relaxed))
             send.source = {pre.left, pre.right != nullptr
                                          ? pre.right
@@ -370,7 +389,7 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
 void ChannelProcessing::sendChannel(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
 {
     const float* outLeft = channel.faderLeft.data();
-    const float* outRight = channel.faderRight.data();
+    const float* outRight = channel.faderRightData();
     const bool monoMaster =
         channel.getType() == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
 
@@ -421,7 +440,7 @@ void ChannelProcessing::delayChannel(Channel& channel, int n) noexcept
         return;
     // Into a pair of its own: the post-fader sends read the fader pair undelayed.
     runDelayRing(channel.outputDelayLeft.data(), channel.outputDelayRight.data(), ringLength,
-                 channel.outputDelayWrite, delay, channel.faderLeft.data(), channel.faderRight.data(),
+                 channel.outputDelayWrite, delay, channel.faderLeft.data(), channel.faderRightData(),
                  channel.delayedLeft.data(), channel.delayedRight.data(), n);
     channel.plan.output = {channel.delayedLeft.data(), channel.delayedRight.data()};
 }
@@ -548,13 +567,22 @@ void ChannelProcessing::finishChannel(Channel& channel) noexcept
     // Every path runs a channel's job before its finish in the same block, and the job sets the flag.
     if (!channel.plan.rendered)
         return;
-    const auto start = CycleClock::now();
+    auto mark = CycleClock::now();
+    finishChannelFrom(channel, mark);
+}
+
+void ChannelProcessing::finishChannelFrom(Channel& channel, std::int64_t& mark) noexcept
+{
+    if (!channel.plan.rendered)
+        return;
+    const auto start = mark;
     const int n = engine.blockSamples;
 
     sendChannel(channel, n, engine.blockOutputs, engine.blockNumOutputs);
     mixPlannedOutputs(channel, n, engine.blockOutputs, engine.blockNumOutputs);
 
-    const auto ticks = CycleClock::now() - start;
+    mark = CycleClock::now();
+    const auto ticks = mark - start;
     engine.finishTicks += ticks;
     channel.finishUs += 0.25f * ((float) CycleClock::toMicroseconds(ticks) - channel.finishUs);
     if (ticks > engine.maxFinishTicks)
@@ -596,8 +624,7 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
             std::fill_n(run.right.data(), n, 0.0);
             tally.master = m;
         }
-        EngineRouting::addRampToDouble(run.left.data(), plan.output.left, n, 1.0f, 1.0f);
-        EngineRouting::addRampToDouble(run.right.data(), plan.output.right, n, 1.0f, 1.0f);
+        EngineRouting::addPairToDouble(run.left.data(), run.right.data(), plan.output, n, 1.0f, 1.0f);
         plan.runMix = k;
         break;
     }
@@ -618,8 +645,10 @@ void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const
     }
     else
     {
+        // One clock read between two finishes: each one's time runs from the end of the one before.
+        auto mark = CycleClock::now();
         for (int c = 0; c < count; ++c)
-            finishChannel(*channels[c]);
+            finishChannelFrom(*channels[c], mark);
     }
     if (run.master < 0)
         return;
@@ -646,7 +675,7 @@ void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
             continue;
         sendChannel(ch, n, engine.blockOutputs, engine.blockNumOutputs);
         auto* left = ch.faderLeft.data();
-        auto* right = ch.faderRight.data();
+        auto* right = ch.faderRightData();
         if (ch.number.load(std::memory_order_relaxed) < 2 &&
             engine.recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0)
             engine.recorders.recordMasterOne(left, right, n);

@@ -51,6 +51,26 @@ __attribute__((target("avx2"))) void addRampToDoubleWide(double* destination, co
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
 }
 
+/** addScaledToDoubleWide into two sums at once. */
+__attribute__((target("avx2"))) void
+addScaledToDoublePairWide(double* left, double* right, const float* source, int n, double gain) noexcept
+{
+    const __m256d gains = _mm256_set1_pd(gain);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d y = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(source + i)), gains);
+        _mm256_storeu_pd(left + i, _mm256_add_pd(_mm256_loadu_pd(left + i), y));
+        _mm256_storeu_pd(right + i, _mm256_add_pd(_mm256_loadu_pd(right + i), y));
+    }
+    for (; i < n; ++i)
+    {
+        const double y = (double) source[i] * gain;
+        left[i] += y;
+        right[i] += y;
+    }
+}
+
 __attribute__((target("avx2"))) void addDoubleToFloatWide(float* destination, const double* source,
                                                           int n) noexcept
 {
@@ -286,7 +306,7 @@ SignalPair EngineRouting::resolveRecordingSource(int sourceId) const noexcept
             {
                 if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
                     return {};
-                return {channel->postLeft.data(), channel->postRightData()};
+                return channel->postPair();
             }
         return {};
     }
@@ -359,6 +379,39 @@ void EngineRouting::addRampToDouble(double* destination, const float* source, in
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
 }
 
+void EngineRouting::addPairToDouble(double* left, double* right, SignalPair source, int n, float startGain,
+                                    float endGain) noexcept
+{
+    if (source.left != source.right || startGain != endGain || source.left == nullptr)
+    {
+        addRampToDouble(left, source.left, n, startGain, endGain);
+        addRampToDouble(right, source.right, n, startGain, endGain);
+        return;
+    }
+    const double g = startGain;
+    if (CpuFeatures::wideKernels())
+    {
+        addScaledToDoublePairWide(left, right, source.left, n, g);
+        return;
+    }
+    const __m128d gains = _mm_set1_pd(g);
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d y = _mm_mul_pd(
+            _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source.left + i)))),
+            gains);
+        _mm_storeu_pd(left + i, _mm_add_pd(_mm_loadu_pd(left + i), y));
+        _mm_storeu_pd(right + i, _mm_add_pd(_mm_loadu_pd(right + i), y));
+    }
+    for (; i < n; ++i)
+    {
+        const double y = (double) source.left[i] * g;
+        left[i] += y;
+        right[i] += y;
+    }
+}
+
 void EngineRouting::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                                  juce::AudioBuffer<float>& bus, bool& busClear, int n) noexcept
 {
@@ -402,8 +455,8 @@ void EngineRouting::addToBus(int bus, const float* left, const float* right, int
         }
         if (slot != 0)
         {
-            addRampToDouble(busSlots64.getWritePointer(2 * slot - 2), left, n, startGain, endGain);
-            addRampToDouble(busSlots64.getWritePointer(2 * slot - 1), right, n, startGain, endGain);
+            addPairToDouble(busSlots64.getWritePointer(2 * slot - 2),
+                            busSlots64.getWritePointer(2 * slot - 1), {left, right}, n, startGain, endGain);
             busUsed[bus] = true;
             return;
         }
@@ -478,8 +531,8 @@ void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, boo
                 bus64.clear(0, n);
                 written64 = true;
             }
-            addRampToDouble(bus64.getWritePointer(0), left, n, startGain, endGain);
-            addRampToDouble(bus64.getWritePointer(1), right, n, startGain, endGain);
+            addPairToDouble(bus64.getWritePointer(0), bus64.getWritePointer(1), {left, right}, n, startGain,
+                            endGain);
             return;
         }
         addRamp(bus.getWritePointer(0), left, n, startGain, endGain);

@@ -107,6 +107,10 @@ public:
                         float endGain) noexcept;
     static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
                                 float endGain) noexcept;
+    /** addRampToDouble of each side of source into its side of the destination pair, the bits the same;
+        a source whose sides are one signal is read once for both. */
+    static void addPairToDouble(double* left, double* right, SignalPair source, int numSamples,
+                                float startGain, float endGain) noexcept;
 
 private:
     int masterSlot(int masterNumber) const noexcept { return juce::jlimit(1, masterCount, masterNumber) - 1; }

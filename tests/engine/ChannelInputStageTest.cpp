@@ -8,6 +8,7 @@
 #include "support/Signals.h"
 #include "support/TestEffects.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -736,6 +737,52 @@ TEST(ChannelInputStage, AStripWhoseInputGoesAwayIsSilentInEveryPairBlockAfterBlo
     for (int b = 16; b < 19; ++b)
         s.rig.runBlock(block, {s.in}, b * block, &back);
     EXPECT_GT(Signals::peak(back[0], block, 2 * block), 0.3f);
+}
+
+// Guards the pairs the block no longer copies: the post pair is the signal before a scene fade that
+// scales the work pair in place, and a mono strip's fader pair gives each side its own pan.
+TEST(ChannelInputStage, ThePostPairIsTheSignalBeforeASceneFadeAndEachFaderSideHasItsPan)
+{
+    constexpr int block = 128;
+    const auto in = tone(0.5f, 24 * block);
+    struct Case
+    {
+        const char* name;
+        float fadeTarget;
+        std::array<float, 4> pan;
+        float leftShare, rightShare; // of the post pair's samples in the fader pair
+    };
+    const Case cases[] = {
+        {"centre", 1.0f, {0.7f, 0.0f, 0.0f, 0.7f}, 0.7f, 0.7f},
+        {"to the left", 1.0f, {0.9f, 0.0f, 0.0f, 0.3f}, 0.9f, 0.3f},
+        {"fading out", 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 0.0f},
+    };
+    for (const auto& k : cases)
+    {
+        EngineRig rig(block);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        // Set before the first block, the pan needs no ease.
+        for (int m = 0; m < 4; ++m)
+            c.panMatrixA[(size_t) m] = k.pan[(size_t) m];
+        rig.order();
+        int b = 0;
+        for (; b < 4; ++b)
+            rig.runBlock(block, {in}, b * block);
+        // Past the fade, then one block looked at.
+        c.fadeTarget = k.fadeTarget;
+        for (; b < 20; ++b)
+            rig.runBlock(block, {in}, b * block);
+        const auto p = c.postPair();
+        const auto f = c.faderPair();
+        for (int i = 0; i < block; ++i)
+        {
+            const float x = in[(size_t) ((b - 1) * block + i)];
+            ASSERT_EQ(p.left[i], x) << k.name << " sample " << i;
+            ASSERT_EQ(p.right[i], x) << k.name << " sample " << i;
+            ASSERT_NEAR(f.left[i], k.leftShare * x, 1e-6f) << k.name << " sample " << i;
+            ASSERT_NEAR(f.right[i], k.rightShare * x, 1e-6f) << k.name << " sample " << i;
+        }
+    }
 }
 
 // Guards against a silent block longer than the last clear finding an earlier block's samples past it.
