@@ -596,9 +596,8 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 
 /** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a
     Compressor at typical settings, into 8 buses read by 8 aux channels into the master. */
-void EngineBlockRealisticMix(benchmark::State& state)
+void runRealisticMix(benchmark::State& state, double& singleThreadUs, bool onDeviceThread)
 {
-    static double singleThreadUs = 0.0;
     const int workers = (int) state.range(0);
     MixRig rig;
     for (int i = 1; i <= numInputs; ++i)
@@ -618,7 +617,24 @@ void EngineBlockRealisticMix(benchmark::State& state)
     rig.finish(workers);
 
     DeviceBlock io(13, 0.1f);
-    runBlocks(state, rig, io, workers, singleThreadUs);
+    runBlocks(state, rig, io, workers, singleThreadUs, onDeviceThread);
+}
+
+/** The realistic mix, the blocks called from the benchmark's thread. */
+void EngineBlockRealisticMix(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    runRealisticMix(state, singleThreadUs, false);
+}
+
+/** The same, the blocks called from a real-time thread at the block period, as the audio device calls
+    them: from the benchmark's thread of normal priority, the block waits behind the real-time workers
+    and the machine's other load whenever these take its core, which the running program's audio thread
+    does not. */
+void EngineBlockRealisticMixOnDeviceThread(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    runRealisticMix(state, singleThreadUs, true);
 }
 } // namespace
 
@@ -632,6 +648,14 @@ void onTheWorkerCounts(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(EngineBlockRealisticMix)->Apply(onTheWorkerCounts);
+BENCHMARK(EngineBlockRealisticMixOnDeviceThread)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(7)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(EngineBlockMultiCore)->Apply(onTheWorkerCounts);
 BENCHMARK(EngineBlockMultiCoreCeiling)
     ->ArgName("lanes")
