@@ -43,6 +43,7 @@ void AudioEngine::prepareBlockBuffers()
     {
         for (auto& state : channel->filterStates)
             state = Biquad{};
+        channel->highStatesClear = channel->lowStatesClear = true;
         channel->lastInputId = -1;
         channel->lastOutputId = 0;
         for (int s = 0; s < Channel::numSends; ++s)

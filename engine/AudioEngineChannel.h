@@ -224,7 +224,26 @@ private:
     int sendTargetState[numSends] = {};
     InsertEffect* previousInserts[numInserts] = {};
     int lastInputId = -1;
+    bool highPassOn = false, lowPassOn = false;
+    /** The high-pass (left and right) or the low-pass sections are as new, nothing having run them
+        since: a filter that stays off need not clear them again, nor a silent channel's test read them. */
+    bool highStatesClear = true, lowStatesClear = true;
+    bool inputDelayCleared = false;
+    float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
+    /** Frames in a row, in blocks of `silentBlockLength`, that the channel's job ran on an exactly silent
+        input with nothing in the channel ringing or moving: its delay rings hold only zeros once this
+        reaches their length, and the job may leave the channel out. */
+    int silentFrames = 0, silentBlockLength = 0;
 
+public:
+    // Latency compensation, written by the message thread; every job reads the two delays.
+    std::atomic<int> insertLatency{0};
+    std::atomic<int> inputDelay{0};
+    std::atomic<int> outputDelay{0};
+    /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */
+    std::atomic<juce::int64> skippedBlocks{0};
+
+private:
     /** A send the serial part sums: its source pair (a delayed send's block, already delayed), and a bus
         or an output pair to sum into (neither: the delay ran unheard). */
     struct PlannedSend
@@ -257,19 +276,13 @@ private:
     };
     FinishPlan plan;
     /** Two sections each: high-pass left, high-pass right, low-pass left, low-pass right. Behind the
-        plan, with the other state the job reads only while it is in use (a filter on, a delay set), so
-        the lines asked for ahead of a job end with the plan's first ones. */
+        plan, with the other state the job reads only while it is in use, so the lines asked for ahead
+        of a job end with the plan's first ones. */
     Biquad filterStates[8];
 
-public:
-    // Latency compensation, written by the message thread.
-    std::atomic<int> insertLatency{0};
-    std::atomic<int> inputDelay{0};
-
-private:
+    // What follows is read only while in use: a filter on, a delay set.
     std::vector<float> inputDelayLeft, inputDelayRight;
     int inputDelayWrite = 0;
-    bool inputDelayCleared = false;
 
 public:
     std::array<std::atomic<int>, numSends> sendDelay;
@@ -278,24 +291,8 @@ private:
     std::vector<float> sendDelayLeft, sendDelayRight;
     int sendDelayWrite[numSends] = {};
 
-public:
-    std::atomic<int> outputDelay{0};
-
-private:
     std::vector<float> outputDelayLeft, outputDelayRight;
     int outputDelayWrite = 0;
-
-    bool highPassOn = false, lowPassOn = false;
-    float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
-
-    /** Frames in a row, in blocks of `silentBlockLength`, that the channel's job ran on an exactly silent
-        input with nothing in the channel ringing or moving: its delay rings hold only zeros once this
-        reaches their length, and the job may leave the channel out. */
-    int silentFrames = 0, silentBlockLength = 0;
-
-public:
-    /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */
-    std::atomic<juce::int64> skippedBlocks{0};
 
 private:
     // The block's run state and buffers belong to the engine's steps.

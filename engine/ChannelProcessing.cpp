@@ -327,14 +327,11 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noex
 
 void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
 {
-    // Not the plan's planned sends nor the filter states behind them: a job reads those only when a
-    // send or a filter is on, and the rest of the record is read by every job.
+    // Up to the plan's planned sends: a job reads those and everything behind them (the filter states,
+    // the delays' rings) only when a send, a filter or a delay is on.
     const auto* lines = reinterpret_cast<const char*>(&channel);
-    const auto* skipFrom = reinterpret_cast<const char*>(&channel.plan.sends[0]);
-    const auto* skipTo = reinterpret_cast<const char*>(&channel.filterStates[0] + 8);
-    for (const char* at = lines; at < skipFrom; at += 64)
-        __builtin_prefetch(at, 0, 3);
-    for (const char* at = skipTo; at < lines + sizeof(Channel); at += 64)
+    const auto* end = reinterpret_cast<const char*>(&channel.plan.sends[0]);
+    for (const char* at = lines; at < end; at += 64)
         __builtin_prefetch(at, 0, 3);
 }
 
@@ -388,9 +385,13 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
             (channel.inserts[(size_t) i].load(std::memory_order_acquire) != nullptr &&
              !channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed)))
             return false;
-    for (const auto& section : channel.filterStates)
+    // Sections as new hold nothing: only those that ran are looked at.
+    for (int s = channel.highStatesClear ? 4 : 0; s < (channel.lowStatesClear ? 4 : 8); ++s)
+    {
+        const auto& section = channel.filterStates[s];
         if (std::abs(section.z1) >= inaudibleFilterState || std::abs(section.z2) >= inaudibleFilterState)
             return false;
+    }
 
     // Whatever the gains do to silence, it stays silence; what follows is whether the job would leave
     // every state where it is.
@@ -575,12 +576,19 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
                                         channel.lowPassHz.load(std::memory_order_relaxed));
     const bool highOn = highCut > highPassOffBelowHz;
     const bool lowOn = lowCut < lowPassOffAboveHz;
-    if (!channel.highPassOn && !highOn)
+    // A filter that stays off starts as new when it comes on; its sections are cleared once.
+    if (!channel.highPassOn && !highOn && !channel.highStatesClear)
+    {
         for (int s = 0; s < 4; ++s)
             channel.filterStates[s] = Biquad{};
-    if (!channel.lowPassOn && !lowOn)
+        channel.highStatesClear = true;
+    }
+    if (!channel.lowPassOn && !lowOn && !channel.lowStatesClear)
+    {
         for (int s = 4; s < 8; ++s)
             channel.filterStates[s] = Biquad{};
+        channel.lowStatesClear = true;
+    }
     const bool highChanged = highOn != channel.highPassOn;
     const bool lowChanged = lowOn != channel.lowPassOn;
 
@@ -617,6 +625,7 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         auto runFilter = [&](bool high, float cutoff, float* l, float* r)
         {
             Biquad* states = channel.filterStates + (high ? 0 : 4);
+            (high ? channel.highStatesClear : channel.lowStatesClear) = false;
             runInputFilter(states, high, cutoff, l, n);
             if (r != nullptr)
                 runInputFilter(states + 2, high, cutoff, r, n);

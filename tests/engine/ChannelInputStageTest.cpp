@@ -785,6 +785,49 @@ TEST(ChannelInputStage, ThePostPairIsTheSignalBeforeASceneFadeAndEachFaderSideHa
     }
 }
 
+// Guards the filters' clearing, done once after they were turned off: one that comes on again starts as
+// new, whatever it filtered before, while a strip that had its filters running meanwhile does not.
+TEST(ChannelInputStage, AFilterTurnedOnAgainStartsAsNew)
+{
+    constexpr int block = 128, before = 12, off = 8, after = 12;
+    const auto burst = Signals::noise((before + off + after) * block, 0.5f);
+    auto run = [&](bool playedBefore, bool filtersStayOn)
+    {
+        EngineRig rig(block);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        rig.order();
+        auto filters = [&](bool on)
+        {
+            c.highPassHz = on ? 150.0f : 20.0f;
+            c.lowPassHz = on ? 5000.0f : 20000.0f;
+        };
+        std::vector<Signal> in{burst};
+        int b = 0;
+        filters(playedBefore);
+        for (; b < before; ++b)
+            rig.runBlock(block, playedBefore ? in : std::vector<Signal>{}, b * block);
+        filters(filtersStayOn);
+        for (; b < before + off; ++b)
+            rig.runBlock(block, {}, b * block);
+        filters(true);
+        std::vector<Signal> out;
+        for (; b < before + off + after; ++b)
+            rig.runBlock(block, in, b * block, &out);
+        return out;
+    };
+    const auto fresh = run(false, false);
+    const auto again = run(true, false);
+    const auto kept = run(true, true);
+    ASSERT_EQ(fresh.size(), again.size());
+    for (size_t o = 0; o < 2; ++o)
+    {
+        EXPECT_TRUE(fresh[o] == again[o]) << "output " << o + 1;
+        EXPECT_GT(Signals::peak(again[o], 0, after * block), 0.1f) << "output " << o + 1;
+        // Filters that ran on through the silence still ring with the burst when the signal returns.
+        EXPECT_FALSE(fresh[o] == kept[o]) << "output " << o + 1;
+    }
+}
+
 // Guards against a silent block longer than the last clear finding an earlier block's samples past it.
 TEST(ChannelInputStage, ASilentBlockLongerThanTheLastOneIsSilentThroughout)
 {
