@@ -17,6 +17,8 @@ namespace
 {
 /** How many channels ahead of its job a channel's record is asked for. */
 constexpr int recordsAhead = 4;
+/** How many channels ahead of its job a channel's inserts are asked for, once its record is in. */
+constexpr int insertsAhead = 2;
 
 double ticksToUs(juce::int64 ticks) noexcept
 {
@@ -309,6 +311,9 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             // memory), so each is in cache when its job starts.
             if (i + recordsAhead < level.end)
                 ChannelProcessing::prefetchRecord(*orderList[(size_t) (i + recordsAhead)]);
+            // Half way there, its record has come in: its inserts are asked for next.
+            if (i + insertsAhead < level.end)
+                ChannelProcessing::prefetchInserts(*orderList[(size_t) (i + insertsAhead)]);
             processing->renderChannelJob(*orderList[(size_t) i], lane);
         }
         // Each run is added in before the next one starts, so one sum serves them all and stays in cache.

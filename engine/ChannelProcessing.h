@@ -61,6 +61,11 @@ public:
         record is cold when its job starts, and its first reads would each wait for memory. Reads
         nothing of the record itself. Thread: audio or a worker. */
     static void prefetchRecord(const Channel& channel) noexcept;
+    /** Asks for the lines of the channel's inserts that every block of theirs reads first: an effect's
+        opening lines and those where the shared part ends and its own state begins. Reads the record's
+        insert slots, so it is for a channel whose record was asked for a while ago. Thread: audio or a
+        worker. */
+    static void prefetchInserts(const Channel& channel) noexcept;
     /** The output stage and the sends (`AudioEngine::renderChannelOutput`). */
     bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
 

@@ -330,10 +330,14 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
     constexpr int ringLength = Channel::sendDelayRingLength;
     // Each send's delayed block has a place of its own, so its sums can wait and still read it.
     const auto stride = channel.faderLeft.size();
-    const bool ringsExist = (int) channel.sendDelayLeft.size() >= ringLength * Channel::numSends &&
-                            (int) channel.sendDelayRight.size() >= ringLength * Channel::numSends &&
-                            channel.sendBlockLeft.size() >= stride * Channel::numSends &&
-                            channel.sendBlockRight.size() >= stride * Channel::numSends;
+    // Asked only of a delayed send: the rings lie behind the lines every job reads.
+    auto ringsExist = [&]
+    {
+        return (int) channel.sendDelayLeft.size() >= ringLength * Channel::numSends &&
+               (int) channel.sendDelayRight.size() >= ringLength * Channel::numSends &&
+               channel.sendBlockLeft.size() >= stride * Channel::numSends &&
+               channel.sendBlockRight.size() >= stride * Channel::numSends;
+    };
     for (int s = 0; s < Channel::numSends; ++s)
     {
         const int targetId = channel.sendTargets[(size_t) s].load(std::memory_order_relaxed);
@@ -362,7 +366,7 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
 
         const int delay =
             juce::jmin(channel.sendDelay[(size_t) s].load(std::memory_order_relaxed), ringLength - 1);
-        if (delay > 0 && ringsExist)
+        if (delay > 0 && ringsExist())
         {
             float* ringLeft = channel.sendDelayLeft.data() + s * ringLength;
             float* ringRight = channel.sendDelayRight.data() + s * ringLength;
