@@ -173,16 +173,20 @@ Peer::Peer(bool isOfferer, std::vector<IceServer> serverList, Callbacks cb, uint
       servers(std::move(serverList)), portBegin(begin), portEnd(end), localOnly(onlyLocal)
 {
     if (callbacks.onLog)
-        initTransportLogging(
-            gated<const std::string&>(gate, std::function<void(const std::string&)>(callbacks.onLog)),
-            gate.get());
+    {
+        transportLog = std::make_shared<TransportLog>();
+        transportLog->setSink(
+            gated<const std::string&>(gate, std::function<void(const std::string&)>(callbacks.onLog)));
+        TransportLog::attach(transportLog);
+    }
     build();
 }
 
 Peer::~Peer()
 {
     stopping = true;
-    TransportLog::instance().flush();
+    if (transportLog != nullptr)
+        transportLog->flush();
     {
         std::lock_guard<std::mutex> lock(gate->mutex);
         gate->closed = true;
@@ -207,7 +211,7 @@ Peer::~Peer()
     }
     if (closing)
         closing->close();
-    releaseTransportLogging(gate.get());
+    TransportLog::detach(transportLog.get());
     {
         std::unique_lock<std::mutex> lock(gate->mutex);
         const int self = currentGate == gate.get() ? 1 : 0;

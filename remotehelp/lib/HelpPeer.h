@@ -2,6 +2,7 @@
 
 #include "remotehelp/lib/IceServers.h"
 #include "remotehelp/lib/RtcPeerConnection.h"
+#include "remotehelp/lib/TransportLog.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -97,6 +98,8 @@ private:
 
     std::shared_ptr<Gate> gate;
     Callbacks callbacks;
+    /** This connection's share of the layer's log; null without an onLog callback. */
+    std::shared_ptr<TransportLog> transportLog;
     bool offerer;
     std::vector<IceServer> servers;
     uint16_t portBegin, portEnd;

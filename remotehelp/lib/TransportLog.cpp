@@ -2,6 +2,7 @@
 
 #include "remotehelp/lib/RtcLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <vector>
@@ -23,12 +24,6 @@ TransportLog::TransportLog(std::function<double()> c) : clock(std::move(c))
         clock = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
-}
-
-TransportLog& TransportLog::instance()
-{
-    static TransportLog* forwarder = new TransportLog(); // the layer may log from its threads at exit
-    return *forwarder;
 }
 
 void TransportLog::setSink(Sink s)
@@ -112,8 +107,26 @@ void TransportLog::flush()
 namespace
 {
 
-std::mutex ownerMutex;
-const void* logOwner = nullptr;
+/** The forwarders attached to the layer's log, oldest first. The layer may log from its threads at
+    exit, so the list is never destroyed. */
+struct Attached
+{
+    std::mutex mutex;
+    std::vector<std::shared_ptr<TransportLog>> logs;
+};
+
+Attached& attached()
+{
+    static auto* list = new Attached();
+    return *list;
+}
+
+std::shared_ptr<TransportLog> newestAttached()
+{
+    auto& list = attached();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    return list.logs.empty() ? nullptr : list.logs.back();
+}
 
 const char* levelName(rtc::LogLevel level)
 {
@@ -133,27 +146,30 @@ const char* levelName(rtc::LogLevel level)
 
 } // namespace
 
-void initTransportLogging(TransportLog::Sink sink, const void* owner)
+void TransportLog::attach(const std::shared_ptr<TransportLog>& log)
 {
     {
-        std::lock_guard<std::mutex> lock(ownerMutex);
-        logOwner = owner;
-        TransportLog::instance().setSink(std::move(sink));
+        auto& list = attached();
+        std::lock_guard<std::mutex> lock(list.mutex);
+        list.logs.push_back(log);
     }
     rtc::InitLogger(rtc::LogLevel::info,
-                    [](rtc::LogLevel level, const std::string& message) {
-                        TransportLog::instance().write(std::string("rtc ") + levelName(level) + ": " +
-                                                       maskAddresses(message));
+                    [](rtc::LogLevel level, const std::string& message)
+                    {
+                        // Written outside the list's lock: the sink may end a session, which detaches.
+                        if (const auto log = newestAttached())
+                            log->write(std::string("rtc ") + levelName(level) + ": " +
+                                       maskAddresses(message));
                     });
 }
 
-void releaseTransportLogging(const void* owner)
+void TransportLog::detach(const TransportLog* log)
 {
-    std::lock_guard<std::mutex> lock(ownerMutex);
-    if (logOwner != owner)
-        return;
-    logOwner = nullptr;
-    TransportLog::instance().setSink({});
+    auto& list = attached();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.logs.erase(std::remove_if(list.logs.begin(), list.logs.end(),
+                                   [log](const auto& attachedLog) { return attachedLog.get() == log; }),
+                    list.logs.end());
 }
 
 } // namespace norvex::veyra::help

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace norvex::veyra::help
 {
@@ -13,8 +15,10 @@ namespace norvex::veyra::help
     Thread: any. */
 std::string maskAddresses(const std::string& text);
 
-/** The forwarder of the peer connection layer's log into the session log: repeats within a few seconds
+/** The forwarder of the peer connection layer's log into one session's log: repeats within a few seconds
     fold into a count and at most a few dozen lines pass per counting window, the rest counted in one note.
+    Each peer connection owns one. The layer logs for the whole process, so its lines go to the forwarder
+    attached last; when that one detaches, the one attached before it gets them again.
 */
 class TransportLog
 {
@@ -29,8 +33,11 @@ public:
     /** A forwarder of its own on the steady clock, or on the given clock (seconds) in tests. */
     explicit TransportLog(std::function<double()> clock = {});
 
-    /** The one forwarder of the process, made on first use and never destroyed. Thread: any. */
-    static TransportLog& instance();
+    /** Connects the layer's log (fatal to info, labelled and with the addresses masked) to this
+        forwarder until it detaches. Thread: any. */
+    static void attach(const std::shared_ptr<TransportLog>& log);
+    /** Takes the forwarder off the layer's log; a line being written still finishes. Thread: any. */
+    static void detach(const TransportLog* log);
 
     /** Replaces the sink; an empty one drops every line (counting and folding go on). Thread: any. */
     void setSink(Sink sink);
@@ -58,11 +65,5 @@ private:
     unsigned shown = 0;
     unsigned heldBack = 0;
 };
-
-/** Connects the layer's log (fatal to info) to the process forwarder with this sink, and makes owner the
-    log owner. Thread: any. */
-void initTransportLogging(TransportLog::Sink sink, const void* owner);
-/** When owner is still the log owner, clears it and silences the forwarder; a newer owner's sink stays. */
-void releaseTransportLogging(const void* owner);
 
 } // namespace norvex::veyra::help

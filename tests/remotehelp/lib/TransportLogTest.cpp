@@ -118,23 +118,29 @@ TEST(TransportLogForwarder, AnEmptySinkDropsLinesButCountingGoesOn)
     EXPECT_EQ(rig.out[0], "a (1 more times)");
 }
 
-TEST(TransportLogging, LayerLinesArriveLabelledAndMaskedUntilTheOwnerLetsGo)
+// Regression: ending the newer of two sessions silenced the layer's log for the older one.
+TEST(TransportLogging, LayerLinesArriveLabelledAndMaskedAtTheForwarderAttachedLast)
 {
     std::vector<std::string> first, second;
-    int ownerA = 0, ownerB = 0;
-    initTransportLogging([&](const std::string& l) { first.push_back(l); }, &ownerA);
+    const auto a = std::make_shared<TransportLog>(), b = std::make_shared<TransportLog>();
+    a->setSink([&](const std::string& l) { first.push_back(l); });
+    b->setSink([&](const std::string& l) { second.push_back(l); });
+    TransportLog::attach(a);
     rtc::log(rtc::LogLevel::warning, "no route to 172.16.0.9:443 first");
     rtc::log(rtc::LogLevel::debug, "never passed on");
     rtc::log(rtc::LogLevel::fatal, "fatal one");
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0], "rtc warn: no route to <ip> first");
     EXPECT_EQ(first[1], "rtc error: fatal one");
-    initTransportLogging([&](const std::string& l) { second.push_back(l); }, &ownerB);
-    releaseTransportLogging(&ownerA); // a newer owner took over: its sink stays
+    TransportLog::attach(b);
     rtc::log(rtc::LogLevel::info, "second");
     EXPECT_EQ(second, std::vector<std::string>{"rtc info: second"});
-    releaseTransportLogging(&ownerB);
+    EXPECT_EQ(first.size(), 2u);
+    TransportLog::detach(b.get());
+    rtc::log(rtc::LogLevel::info, "back to the first");
+    EXPECT_EQ(first.back(), "rtc info: back to the first") << "the older session keeps its log";
+    TransportLog::detach(a.get());
     rtc::log(rtc::LogLevel::info, "dropped");
     EXPECT_EQ(second.size(), 1u);
-    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(first.size(), 3u);
 }
