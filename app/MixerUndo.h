@@ -3,22 +3,27 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <functional>
 
 /** The mixer's own undo and redo, for controls outside the main window. */
 namespace MixerUndo
 {
-/** Installed by the main window while it exists: false undoes the last mixer change, true redoes one.
-    Callers do nothing while it is empty. Thread: message. */
-inline std::function<void(bool redo)> hook;
-
-/** One undo (or redo) step through the hook; false, and nothing done, while it is empty.
-    Thread: message. */
-inline bool step(bool redo)
+/** What undoes and redoes the mixer's changes for the controls outside the mixer's own code (an FX Chain
+    slot, the pads): the mixer window, which they find above them (WindowServices). Thread: message. */
+class Target
 {
-    if (!hook)
+public:
+    virtual ~Target() = default;
+    /** False undoes the last mixer change, true redoes one. */
+    virtual void mixerUndoStep(bool redo) = 0;
+};
+
+/** One undo (or redo) step through the target; false, and nothing done, without one.
+    Thread: message. */
+inline bool step(Target* target, bool redo)
+{
+    if (target == nullptr)
         return false;
-    hook(redo);
+    target->mixerUndoStep(redo);
     return true;
 }
 

@@ -68,7 +68,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
-    installEarlyHooks();
     createToolbar();
     installDockHooks();
     installToolbarCallbacks();
@@ -377,8 +376,6 @@ void MainComponent::loadStartSettings()
     mixer.setStripWidth(whole("stripWidth", 100));
     loadPadSettings();
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
-    FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
-    { saveSetting("fxChainHorizontal", horizontal); };
     {
         const auto stored = text("playerWaveColour");
         PlayerLib::waveColour() =

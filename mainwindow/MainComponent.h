@@ -8,6 +8,7 @@
 #include "player/ui/RecordingDisk.h"
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/MixerUndo.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 #include "docks/AccountButton.h"
@@ -21,6 +22,9 @@
 #include "docks/TransportButton.h"
 #include "docks/UndoRedoButton.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "effects/framework/ui/FxChainLayout.h"
+#include "effects/framework/ui/ParamLearn.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "app/WindowPlace.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
@@ -102,6 +106,11 @@ class MainComponent : public juce::Component,
                       public DeviceOutHost,
                       public EffectWindow::Host,
                       public A11y::ContextMenuKey::Claim,
+                      public MixerUndo::Target,
+                      public FaderMidi::ParamLearn,
+                      public FxChainLayout::Store,
+                      public MeterSuiteEffect::PinListener,
+                      public MidiRouter::PortsListener,
                       private juce::Timer,
                       private VellHelp::Listener,
                       private MixerModel::Listener,
@@ -472,6 +481,17 @@ public:
     bool canRedoMixer();
     void undoMixer();
     void redoMixer();
+    /** The pads and the FX Chain's slots undo through the window they belong to. */
+    void mixerUndoStep(bool redo) override { redo ? redoMixer() : undoMixer(); }
+    /** An effect editor's learn menu, through this window's registry. */
+    void openParamLearnMenu(juce::Component& control, InsertEffect* effect,
+                            const juce::String& parameterName) override;
+    /** Stores the FX Chain editor's layout choice ("fxChainHorizontal"). */
+    void fxChainLayoutChosen(bool horizontal) override;
+    /** A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it. */
+    void meterSuitePinned() override;
+    /** Stores the switched-off MIDI ports ("midiDisabledPorts"). */
+    void midiPortsSwitched() override;
     /** The timer's change check, on every third tick. */
     void checkMixerChanges();
     MixerHistory& getMixerHistory() noexcept { return *history; }
@@ -1295,7 +1315,6 @@ private:
     void loadLayoutAndMidiSettings();
     void createToolbar();
     void layoutToolbar();
-    void installEarlyHooks();
     void installLaterHooks();
     void installSceneBoxHooks();
     /** A strip dragged by its name moves through this window's channel drag. */

@@ -42,15 +42,23 @@ void MainComponent::storeSetting(const juce::String& key, const juce::var& value
         s->setValue(key, value);
 }
 
-void MainComponent::installEarlyHooks()
+void MainComponent::midiPortsSwitched()
 {
-    MidiRouter::portsChangedHook() = [this]
-    {
-        juce::StringArray ids;
-        for (const auto& id : MidiRouter::disabledPorts())
-            ids.add(id);
-        saveSetting("midiDisabledPorts", ids.joinIntoString("\n"));
-    };
+    juce::StringArray ids;
+    for (const auto& id : MidiRouter::disabledPorts())
+        ids.add(id);
+    saveSetting("midiDisabledPorts", ids.joinIntoString("\n"));
+}
+
+void MainComponent::fxChainLayoutChosen(bool horizontal)
+{
+    saveSetting("fxChainHorizontal", horizontal);
+}
+
+void MainComponent::openParamLearnMenu(juce::Component& control, InsertEffect* effect,
+                                       const juce::String& parameterName)
+{
+    keyRegistry->openParamLearnMenu(control, effect, parameterName);
 }
 
 juce::String MainComponent::auxName(int aux)
@@ -114,16 +122,13 @@ void MainComponent::installLaterHooks()
 
 void MainComponent::emptyHooks()
 {
-    MidiRouter::portsChangedHook() = nullptr;
     keyRegistry->setTargetNames({}, {});
     PanKnob::modeChangedHook() = nullptr;
     mixer.onStripDragStart = nullptr;
     mixer.onStripDragMove = nullptr;
     mixer.onStripDrop = nullptr;
-    FxChainLayout::fxChainLayoutHook = nullptr;
     PlayerLib::waveColourHook() = nullptr;
     mixer.removeListener(this);
-    MixerUndo::hook = nullptr;
 }
 
 void MainComponent::mixerViewSettingChanged(MixerModel::ViewSetting setting, int index)

@@ -36,12 +36,6 @@ void MainComponent::installSidebarHooks()
                         return strip->getName();
         return juce::String();
     };
-    // A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it.
-    MeterSuiteEffect::pinnedHook() = [weak = Weak(this)]
-    {
-        if (auto* main = weak.getComponent(); main != nullptr && main->rightBarCollapsed)
-            main->setRightBarCollapsed(false);
-    };
     // Restored as it was left: the stored page, not the pin, says what shows.
     if (auto* s = settingsFile())
         rightBar.mediaPinned = s->getBoolValue("mediaPinned", false);
@@ -290,4 +284,10 @@ void MainComponent::setupAccountButton()
                            else if (main->jamRoom().account()->hasToken())
                                main->ensureVeyraClient(true);
                        });
+}
+
+void MainComponent::meterSuitePinned()
+{
+    if (rightBarCollapsed)
+        setRightBarCollapsed(false);
 }

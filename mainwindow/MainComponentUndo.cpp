@@ -144,9 +144,4 @@ void MainComponent::installUndoControls()
 {
     undoButton.onClick = [this] { undoMixer(); };
     redoButton.onClick = [this] { redoMixer(); };
-    MixerUndo::hook = [weak = juce::Component::SafePointer<MainComponent>(this)](bool redo)
-    {
-        if (auto* main = weak.getComponent())
-            redo ? main->redoMixer() : main->undoMixer();
-    };
 }

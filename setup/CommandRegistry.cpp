@@ -1,6 +1,7 @@
 #include "setup/CommandRegistry.h"
 
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 
 #include <algorithm>
 
@@ -202,6 +203,16 @@ juce::String CommandRegistry::targetName(const juce::String& target) const
 juce::String CommandRegistry::effectTarget(InsertEffect* effect, const juce::String& parameter) const
 {
     return effectTargetOfParameter ? effectTargetOfParameter(effect, parameter) : juce::String();
+}
+
+void CommandRegistry::openParamLearnMenu(juce::Component& control, InsertEffect* effect,
+                                         const juce::String& parameterName) const
+{
+    if (!namesEffectTargets())
+        return;
+    const auto id = effectTarget(effect, parameterName);
+    if (id.isNotEmpty())
+        FaderMidi::showMenuAtMouse(id, FaderMidi::learnOutlineFor(control));
 }
 
 void CommandRegistry::setKeyHolders(KeyHolders newHolders)

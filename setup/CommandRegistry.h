@@ -97,6 +97,11 @@ public:
     bool namesTargets() const noexcept { return (bool) nameOfTarget; }
     juce::String effectTarget(InsertEffect* effect, const juce::String& parameter) const;
     bool namesEffectTargets() const noexcept { return (bool) effectTargetOfParameter; }
+    /** Opens the learn menu of the effect parameter's target at the mouse, outlining the control while a
+        learn started there runs; nothing when no target names it. The window that owns the registry
+        answers its effect editors' `FaderMidi::ParamLearn` with it. */
+    void openParamLearnMenu(juce::Component& control, InsertEffect* effect,
+                            const juce::String& parameterName) const;
 
     /** Who else holds keys a learn may want: the owner text of a key ("Key Command: " and the id, "Sample
         Pad key"; empty for none), the key command bound to a key (pads excluded), taking a key from its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WheelDirection.h"
+#include "effects/framework/ui/ParamLearn.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,15 +19,6 @@ class InsertEffect;
 */
 namespace FaderMidi
 {
-/** Implemented by a component that learnable controls inside it belong to: it names their effect. */
-class FxOwner
-{
-public:
-    virtual ~FxOwner() = default;
-    /** The effect of the controls inside; may be null. */
-    virtual InsertEffect* ownedEffect() = 0;
-};
-
 /** Recent MIDI input for learn: codes 0..127 are controllers, 128..255 notes (note + 128). Written by
     the MIDI input thread, read by the learn step on the message thread; every field is atomic. */
 struct MidiActivity

@@ -119,7 +119,8 @@ public:
 };
 
 HardwareSetupWindow::HardwareSetupWindow(Hooks hooks)
-    : juce::DocumentWindow(Lang::tr("Hardware"), Theme::bodyBg, juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow(Lang::tr("Hardware"), Theme::bodyBg, juce::DocumentWindow::closeButton, true),
+      opener(hooks.openedFrom)
 {
     impl = std::make_unique<Impl>(std::move(hooks));
     setUsingNativeTitleBar(true);

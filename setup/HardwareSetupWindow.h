@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowServices.h"
 #include "engine/HardwareSetup.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -19,7 +20,7 @@ class Panel;
     changes passes through its hooks. Made once by the main window and then only hidden.
     Thread: message
 */
-class HardwareSetupWindow : public juce::DocumentWindow
+class HardwareSetupWindow : public juce::DocumentWindow, public WindowServices::Opener
 {
 public:
     struct Hooks
@@ -32,6 +33,9 @@ public:
         /** A rate, buffer or channel choice the device refused, with the reason (the previous choice
             runs again). */
         std::function<void(const juce::String&)> onDeviceRefused;
+        /** The mixer window's component the window was opened from: the MIDI page tells it of switched
+            ports. */
+        juce::Component* openedFrom = nullptr;
     };
 
     class Impl;
@@ -50,7 +54,9 @@ public:
 
     bool keyPressed(const juce::KeyPress& key) override;
     void closeButtonPressed() override;
+    juce::Component* openedFrom() const override { return opener.getComponent(); }
 
 private:
+    juce::Component::SafePointer<juce::Component> opener;
     std::unique_ptr<Impl> impl;
 };

@@ -332,6 +332,7 @@ void MainComponent::showHardwareSetup(int)
             if (auto* main = weak.getComponent())
                 warn(main, Lang::tr("Audio Settings"), why);
         };
+        hooks.openedFrom = this;
         hardwareWindow = std::make_unique<HardwareSetupWindow>(std::move(hooks));
         hardwareWindow->centreAroundComponent(this, hardwareWindow->getWidth(), hardwareWindow->getHeight());
     }

@@ -4,6 +4,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
+#include "app/WindowServices.h"
 #include "setup/MidiRouter.h"
 
 namespace
@@ -89,8 +90,8 @@ void MidiPanel::onSwitchClicked(const juce::String& identifier, PortSwitch& port
         }
     if (A11y::screenReaderActive())
         A11y::announce(portSwitch.getTitle() + Lang::tr(on ? " on" : " off"), false);
-    if (auto& hook = MidiRouter::portsChangedHook())
-        hook();
+    if (auto* listener = WindowServices::find<MidiRouter::PortsListener>(*this))
+        listener->midiPortsSwitched();
     repaint();
 }
 

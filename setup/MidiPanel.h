@@ -17,7 +17,7 @@ public:
 
 /** The hardware window's MIDI tab: the MIDI inputs and outputs side by side, each input with a switch.
 
-    A switch only edits the set of switched-off ports and calls the router's ports-changed hook; the
+    A switch only edits the set of switched-off ports and tells the ports listener above the panel; the
     main window opens and closes the inputs themselves at its next route rebuild. The port lists are
     taken once, when the panel is made. Thread: message.
 */

@@ -207,9 +207,3 @@ void MidiRouter::setDisabled(const juce::MidiDeviceInfo& port, bool disabled)
         set.erase(nameEntry(port));
     }
 }
-
-std::function<void()>& MidiRouter::portsChangedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}

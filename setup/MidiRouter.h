@@ -92,8 +92,14 @@ public:
                            const juce::Array<juce::MidiDeviceInfo>& present);
     /** Switches a port off (its identifier and its name kept) or on (both removed). Thread: message. */
     static void setDisabled(const juce::MidiDeviceInfo& port, bool disabled);
-    /** Called after a port was switched on or off; the main window saves the set. Thread: message. */
-    static std::function<void()>& portsChangedHook();
+    /** Told after a port was switched on or off: the mixer window, which saves the set; the ports panel
+        finds it above itself (WindowServices). Thread: message. */
+    class PortsListener
+    {
+    public:
+        virtual ~PortsListener() = default;
+        virtual void midiPortsSwitched() = 0;
+    };
 
 private:
     using RouteList = std::vector<Route>;

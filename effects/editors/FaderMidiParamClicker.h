@@ -1,44 +1,4 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <map>
-#include <vector>
-
-namespace FaderMidi
-{
-/** A mouse listener that an editor attaches to its buttons, pills and knobs: a right click on such a
-    control opens the learn menu for the parameter the control edits. It must be destroyed after the
-    controls attached to it (editors declare it before them).
-    Thread: message
-*/
-class ParamClicker : public juce::MouseListener
-{
-public:
-    ParamClicker() = default;
-    ~ParamClicker() override = default;
-
-    /** Records the learn name for the control (replacing an earlier one) and listens to its mouse
-        events, children included. */
-    void attach(juce::Component& control, const juce::String& learnName);
-
-    /** The learn name recorded for the control; empty when it is not attached. */
-    juce::String nameFor(const juce::Component& control) const;
-
-    /** The controls attached so far. */
-    std::vector<juce::Component*> controls() const;
-
-    void mouseDown(const juce::MouseEvent& e) override;
-
-private:
-    std::map<const juce::Component*, juce::String> names;
-
-    JUCE_DECLARE_WEAK_REFERENCEABLE(ParamClicker)
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ParamClicker)
-};
-
-/** Opens the learn menu for the named parameter of the effect owned by the nearest FxOwner above the
-    component (itself included); nothing without an owner, a registry that names effect targets, or a
-    target id. While a learn started there runs, the component is outlined. */
-void openLearnMenuFrom(juce::Component& component, const juce::String& learnName);
-} // namespace FaderMidi
+// The clicker lives with the effect frame it serves; the editors keep their include.
+#include "effects/framework/ui/ParamLearn.h"

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "app/WindowServices.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
@@ -152,8 +153,9 @@ void MeterSuiteEditor::setupToggle(juce::TextButton& button, const juce::String&
         const bool on = button.getToggleState();
         setParam(index, on ? 1.0f : 0.0f);
         A11y::announce(text + (on ? Lang::tr(" on") : Lang::tr(" off")), false);
-        if (index == MeterSuite::pinToSidebar && on && MeterSuiteEffect::pinnedHook())
-            MeterSuiteEffect::pinnedHook()();
+        if (index == MeterSuite::pinToSidebar && on)
+            if (auto* listener = WindowServices::find<MeterSuiteEffect::PinListener>(*this))
+                listener->meterSuitePinned();
     };
     addAndMakeVisible(button);
 }

@@ -63,12 +63,6 @@ void MeterSuiteEffect::removeInstance(MeterSuiteEffect* suite)
     r.suites.erase(std::remove(r.suites.begin(), r.suites.end(), suite), r.suites.end());
 }
 
-std::function<void()>& MeterSuiteEffect::pinnedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 bool MeterSuiteEffect::readScope(const MeterSuiteEffect& suite, float* left, float* right, int count)
 {
     if ((int) suite.scopeLeft.size() != scopeLength || (int) suite.scopeRight.size() != scopeLength)

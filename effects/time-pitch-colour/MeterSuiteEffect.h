@@ -36,9 +36,14 @@ public:
     static std::vector<MeterSuiteEffect*> instances();
     /** True while the suite is alive; views check a kept pointer before each use. Thread: any. */
     static bool isLive(const MeterSuiteEffect* suite);
-    /** Called by the editor when its "Pin to sidebar" toggle is switched on; empty until the main window
-        fills it. Thread: message. */
-    static std::function<void()>& pinnedHook();
+    /** Told by the editor when its "Pin to sidebar" toggle is switched on: the mixer window, which the
+        editor finds above it (its sidebar shows the pinned suite). Thread: message. */
+    class PinListener
+    {
+    public:
+        virtual ~PinListener() = default;
+        virtual void meterSuitePinned() = 0;
+    };
 
     /** Copies the newest count samples of both scope rings, oldest first; false while the rings are not
         allocated. Thread: any. */

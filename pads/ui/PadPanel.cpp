@@ -6,6 +6,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/MixerUndo.h"
+#include "app/WindowServices.h"
 #include "pads/PadImport.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadFileActions.h"
@@ -179,8 +180,8 @@ void PadPanel::buildHeader()
     };
     refreshMidiPorts();
 
-    undoButton.onClick = [] { MixerUndo::step(false); };
-    redoButton.onClick = [] { MixerUndo::step(true); };
+    undoButton.onClick = [this] { MixerUndo::step(WindowServices::find<MixerUndo::Target>(*this), false); };
+    redoButton.onClick = [this] { MixerUndo::step(WindowServices::find<MixerUndo::Target>(*this), true); };
     masterKnob.setValue(pads.getMasterGainDb());
     masterKnob.onValueChange = [this](float db)
     {
@@ -878,7 +879,7 @@ bool PadPanel::keyPressed(const juce::KeyPress& key)
     if (mods.isCtrlDown() || mods.isCommandDown())
     {
         if (k == 'Z')
-            return MixerUndo::step(mods.isShiftDown());
+            return MixerUndo::step(WindowServices::find<MixerUndo::Target>(*this), mods.isShiftDown());
         if (k == 'A')
         {
             selectAllInBank();

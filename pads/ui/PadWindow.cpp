@@ -4,6 +4,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/MixerUndo.h"
+#include "app/WindowServices.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadPanel.h"
@@ -48,9 +49,9 @@ float PadWindow::clampScale(float s) noexcept
 }
 
 PadWindow::PadWindow(SamplePads& model, std::function<void()> pin, std::function<void(float)> onScaleChanged,
-                     float initialScale)
+                     float initialScale, juce::Component* openedFrom)
     : juce::DocumentWindow(Lang::tr("Sample Pads"), Theme::bodyBg, juce::DocumentWindow::closeButton, true),
-      pads(model), onPin(pin), bounds(std::move(onScaleChanged))
+      pads(model), onPin(pin), opener(openedFrom), bounds(std::move(onScaleChanged))
 {
     auto* panel = new PadPanel(pads);
     panel->onPinToMixer = std::move(pin);
@@ -236,7 +237,7 @@ bool PadWindow::keyPressed(const juce::KeyPress& key)
         return false;
     const int k = key.getKeyCode();
     if (k == 'Z' || k == 'z')
-        return MixerUndo::step(mods.isShiftDown());
+        return MixerUndo::step(WindowServices::find<MixerUndo::Target>(*this), mods.isShiftDown());
     if (k == 'W' || k == 'w')
     {
         closeButtonPressed();

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowServices.h"
+
 #include <functional>
 #include <memory>
 
@@ -39,13 +41,15 @@ private:
     0.5 and 2.4 and reported to the owner, Ctrl+Z / Ctrl+Shift+Z for the mixer's undo and Ctrl+W to close.
     Closing only hides it.
     Thread: message */
-class PadWindow : public juce::DocumentWindow
+class PadWindow : public juce::DocumentWindow, public WindowServices::Opener
 {
 public:
     static constexpr float minScale = 0.5f, maxScale = 2.4f;
 
+    /** openedFrom is the mixer window's component whose undo the window's keys and buttons reach; it may
+        be null (nothing to undo) and may go first. */
     PadWindow(SamplePads& pads, std::function<void()> onPin, std::function<void(float)> onScaleChanged,
-              float initialScale = 1.0f);
+              float initialScale = 1.0f, juce::Component* openedFrom = nullptr);
     ~PadWindow() override;
 
     /** Zooms the grid, shrinking to fit the work area of its display (never below 0.5) and keeping the
@@ -61,6 +65,7 @@ public:
     ScalingHost& scalingHost() const noexcept { return *host; }
 
     bool keyPressed(const juce::KeyPress& key) override;
+    juce::Component* openedFrom() const override { return opener.getComponent(); }
     void resized() override;
     void closeButtonPressed() override;
 
@@ -87,6 +92,7 @@ private:
 
     SamplePads& pads;
     std::function<void()> onPin;
+    juce::Component::SafePointer<juce::Component> opener;
     std::unique_ptr<ScalingHost> host;
     std::unique_ptr<PadDock> dock;
     bool listMode = false;

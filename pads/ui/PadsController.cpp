@@ -102,16 +102,17 @@ void PadsController::showEditorWindow()
     if (padWindow == nullptr)
     {
         const float stored = scale;
+        auto& around = frame.padsFrameComponent();
         padWindow = std::make_unique<PadWindow>(
             pads, [this] { setPinned(true); },
             [this](float ratio)
             {
                 scale = PadWindow::clampScale(ratio);
                 frame.savePadsSetting("padWinScale", scale);
-            });
+            },
+            1.0f, &around);
         if (std::abs(stored - 1.0f) > 0.01f)
             padWindow->setScale(stored);
-        auto& around = frame.padsFrameComponent();
         padWindow->centreAroundComponent(&around, padWindow->getWidth(), padWindow->getHeight());
     }
     padWindow->setVisible(true);

@@ -188,9 +188,14 @@ TEST(MeterSuiteEditor, TheMeterButtonsAndTogglesWriteTheSuite)
 {
     Fixture f;
     auto& e = f.editor;
-    int pinned = 0;
-    auto saved = MeterSuiteEffect::pinnedHook();
-    MeterSuiteEffect::pinnedHook() = [&] { ++pinned; };
+    // Stands for the mixer window the editor sits in, whose sidebar shows a pinned suite.
+    struct PinWatch : juce::Component, MeterSuiteEffect::PinListener
+    {
+        void meterSuitePinned() override { ++pinned; }
+        int pinned = 0;
+    } window;
+    window.addChildComponent(e);
+    auto& pinned = window.pinned;
 
     e.vuButton.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.suite->getParam(MeterSuite::meter) == 0.0f; }));
@@ -209,7 +214,7 @@ TEST(MeterSuiteEditor, TheMeterButtonsAndTogglesWriteTheSuite)
     e.pinToggle.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.suite->getParam(MeterSuite::pinToSidebar) == 0.0f; }));
     EXPECT_EQ(pinned, 1) << "switching it off does not pin";
-    MeterSuiteEffect::pinnedHook() = saved;
+    window.removeChildComponent(&e);
 
     e.slowToggle.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.suite->getParam(MeterSuite::analyzerSpeed) == 1.0f; }));

@@ -13,6 +13,7 @@
 #include "effects/editors/VinylNoiseEditor.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
+#include "support/LearnWindow.h"
 #include "support/MouseEvents.h"
 #include "support/TableEffect.h"
 
@@ -79,13 +80,14 @@ TEST(ParamClicker, ARightClickInsideARegisteredControlAsksTheNearestOwnerForItsP
     EXPECT_EQ(clicker.controls().size(), 1u);
 
     std::vector<std::pair<InsertEffect*, juce::String>> asked;
-    CommandRegistry registry;
-    registry.setTargetNames({},
-                            [&](InsertEffect* fx, const juce::String& name)
-                            {
-                                asked.push_back({fx, name});
-                                return juce::String();
-                            });
+    LearnWindow window;
+    window.addChildComponent(outer);
+    window.registry.setTargetNames({},
+                                   [&](InsertEffect* fx, const juce::String& name)
+                                   {
+                                       asked.push_back({fx, name});
+                                       return juce::String();
+                                   });
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     clicker.mouseDown(mouseEventOn(text, {2.0f, 2.0f}));
     EXPECT_TRUE(asked.empty()) << "a left click asks nothing";

@@ -6,6 +6,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "setup/CommandRegistry.h"
+#include "support/LearnWindow.h"
 #include "setup/FaderMidi.h"
 #include "support/Artefacts.h"
 #include "support/BoundsTable.h"
@@ -56,21 +57,22 @@ struct OwnerBox : juce::Component, FaderMidi::FxOwner
     InsertEffect* ownedEffect() override { return owned; }
 };
 
-/** A registry of its own that records what it was asked for effect targets while it lives, and answers
-    with a target id. */
+/** A mixer window of its own whose registry records what it was asked for effect targets and answers with
+    a target id; the owner goes inside it. */
 struct LearnHook
 {
-    explicit LearnHook(juce::String answer = {})
+    explicit LearnHook(juce::Component& owner, juce::String answer = {})
     {
-        registry.setTargetNames({},
-                                [this, answer](InsertEffect* fx, const juce::String& name)
-                                {
-                                    asked.push_back({fx, name});
-                                    return answer;
-                                });
+        window.addChildComponent(owner);
+        window.registry.setTargetNames({},
+                                       [this, answer](InsertEffect* fx, const juce::String& name)
+                                       {
+                                           asked.push_back({fx, name});
+                                           return answer;
+                                       });
     }
 
-    CommandRegistry registry;
+    LearnWindow window;
     std::vector<std::pair<InsertEffect*, juce::String>> asked;
 };
 
@@ -360,7 +362,7 @@ TEST(StripGEditor, RightClicksOnEveryPillAndLampAskForTheirParametersLearnMenu)
     owner.owned = &strip;
     auto* editor = new StripGEditor(strip);
     owner.addAndMakeVisible(editor);
-    LearnHook hook;
+    LearnHook hook(owner);
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
 
     std::vector<std::pair<juce::Component*, int>> targets;
@@ -399,11 +401,13 @@ TEST_F(StripGEditorWindow, ClosingTheEditorWithItsLearnMenuOpenLeavesNothingBehi
     OwnerBox owner;
     owner.owned = &strip;
     owner.setBounds(0, 0, 720, 946);
-    owner.addToDesktop(0);
+    LearnHook hook(owner, "ch/1/fx1/Invert");
+    hook.window.setBounds(owner.getBounds());
+    hook.window.addToDesktop(0);
+    hook.window.setVisible(true);
     owner.setVisible(true);
     auto editor = std::make_unique<StripGEditor>(strip);
     owner.addAndMakeVisible(*editor);
-    LearnHook hook("ch/1/fx1/Invert");
     auto* lamp = editor->lampFor(P::invert);
     editor->clicker.mouseDown(
         mouseEventOn(*lamp, {4.0f, 4.0f}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
@@ -415,7 +419,7 @@ TEST_F(StripGEditorWindow, ClosingTheEditorWithItsLearnMenuOpenLeavesNothingBehi
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE(pumpMessagesUntil(
         [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 10000));
-    owner.removeFromDesktop();
+    hook.window.removeFromDesktop();
 }
 
 TEST(StripGEditor, ScreenshotsInTwoThemes)

@@ -173,7 +173,7 @@ TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
 TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
 {
     MidiRouter::disabledPorts() = {"port-b", "port-a"};
-    MidiRouter::portsChangedHook()();
+    main->midiPortsSwitched();
     EXPECT_EQ(MixerSettingsFile::saved(home, "midiDisabledPorts"), "port-a\nport-b");
 
     main->mixerModel().setFadersAsKnobs(true);

@@ -2,6 +2,7 @@
 
 #include "app/A11yContextMenuKey.h"
 #include "app/Theme.h"
+#include "app/WindowServices.h"
 #include "engine/IoNames.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -142,14 +143,12 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_TRUE((bool) PanKnob::modeChangedHook());
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
-    EXPECT_TRUE((bool) MidiRouter::portsChangedHook());
     ASSERT_EQ(CommandRegistry::inUse(), &main->commandRegistry());
     EXPECT_TRUE(main->commandRegistry().namesTargets());
     EXPECT_TRUE(main->commandRegistry().namesEffectTargets());
     EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(main.get())) << "the window answers for its engine";
 
     main.reset();
-    EXPECT_FALSE((bool) MidiRouter::portsChangedHook());
     EXPECT_EQ(CommandRegistry::inUse(), nullptr) << "the window's registry goes with it";
     EXPECT_EQ(IoNames::host(), nullptr);
     EXPECT_FALSE((bool) PanKnob::modeChangedHook());
@@ -197,6 +196,49 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoEffectWindowHostAndNoEffectClipb
     EXPECT_EQ(first->getSession().effectClipboard().typeId, 2);
     EXPECT_EQ(second->getSession().effectClipboard().typeId, 0);
     EXPECT_NE(&first->getSession().effectClipboard(), &second->getSession().effectClipboard());
+}
+
+// Guards against the undo, learn and stored choices of a window opened from one session's strip reaching
+// the main window made last.
+TEST(MainComponent, TwoSessionsSideBySideAnswerTheWindowsOpenedFromTheirOwnStrips)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    auto* strip = first->findStrip(ChannelType::master, 1);
+    auto* other = second->findStrip(ChannelType::master, 1);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(other, nullptr);
+    /** Stands for an effect window or the pads' window opened from the strip. */
+    struct Opened : juce::Component, WindowServices::Opener
+    {
+        juce::Component* openedFrom() const override { return from; }
+        juce::Component* from = nullptr;
+    } opened;
+    opened.from = strip;
+    juce::Component control;
+    opened.addChildComponent(control);
+
+    EXPECT_EQ(WindowServices::find<FaderMidi::ParamLearn>(control),
+              static_cast<FaderMidi::ParamLearn*>(first.get()));
+    EXPECT_EQ(WindowServices::find<FxChainLayout::Store>(control),
+              static_cast<FxChainLayout::Store*>(first.get()));
+    EXPECT_EQ(WindowServices::find<MeterSuiteEffect::PinListener>(control),
+              static_cast<MeterSuiteEffect::PinListener*>(first.get()));
+    EXPECT_EQ(WindowServices::find<MidiRouter::PortsListener>(control),
+              static_cast<MidiRouter::PortsListener*>(first.get()));
+
+    for (auto* main : {first.get(), second.get()})
+        main->resetMixerHistory();
+    const auto before = strip->getName();
+    strip->setName("Lead");
+    first->noteMixerChange();
+    other->setName("Stage");
+    second->noteMixerChange();
+    ASSERT_TRUE(MixerUndo::step(WindowServices::find<MixerUndo::Target>(control), false));
+    EXPECT_EQ(first->findStrip(ChannelType::master, 1)->getName(), before);
+    EXPECT_EQ(second->findStrip(ChannelType::master, 1)->getName(), "Stage")
+        << "the other session's change stays";
 }
 
 // Two sessions in one process each keep their plug-in host and lyrics engine: a choice made in one

@@ -3,6 +3,7 @@
 #include "engine/IoNames.h"
 #include "mainwindow/MainComponent.h"
 #include "app/MixerUndo.h"
+#include "app/WindowServices.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
 #include "pads/SamplePads.h"
@@ -88,15 +89,15 @@ TEST(MainComponentUndo, UndoAndRedoBringWholeMixersBackStripsIncluded)
     ASSERT_TRUE(r.stripsGone());
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 5), nullptr);
     EXPECT_EQ(r.main->mixerStateJson(), edited);
-    // The key command and the hook the effect windows call reach the same history.
+    // The key command and the undo the effect windows find reach the same history.
     ASSERT_TRUE(r.main->runProjectCommand("edit.undo"));
     EXPECT_EQ(r.main->mixerStateJson(), start);
     EXPECT_EQ(r.fader(ChannelType::audio, 1), 0.0);
     EXPECT_FALSE(r.main->canUndoMixer());
     EXPECT_TRUE(r.main->getRedoButton().isEnabled());
 
-    ASSERT_TRUE(static_cast<bool>(MixerUndo::hook));
-    MixerUndo::hook(true);
+    // What the pads and the effect windows find above them is this window.
+    ASSERT_TRUE(MixerUndo::step(WindowServices::find<MixerUndo::Target>(*r.main), true));
     EXPECT_EQ(r.main->mixerStateJson(), edited);
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->getName(), "Lead");
     ASSERT_TRUE(r.main->runProjectCommand("edit.redo2"));
@@ -107,7 +108,6 @@ TEST(MainComponentUndo, UndoAndRedoBringWholeMixersBackStripsIncluded)
     EXPECT_TRUE(r.main->getTitleText().endsWith(" *"));
 
     r.main.reset();
-    EXPECT_FALSE(static_cast<bool>(MixerUndo::hook)) << "no hook outlives its window";
 }
 
 TEST(MainComponentUndo, AHeldChangeBecomesAStepOnTheTimerAndMarksTheProjectChanged)

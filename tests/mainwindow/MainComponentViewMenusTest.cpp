@@ -2,6 +2,7 @@
 
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "app/WindowServices.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
@@ -465,10 +466,11 @@ TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
 // Guards against the FX Chain layout switch being left to the delayed save, which a crash loses.
 TEST_F(ViewMenus, TheFxChainLayoutSwitchIsSavedAtOnce)
 {
-    ASSERT_TRUE(FxChainLayout::fxChainLayoutHook);
-    FxChainLayout::fxChainLayoutHook(false);
+    auto* store = WindowServices::find<FxChainLayout::Store>(main());
+    ASSERT_EQ(store, static_cast<FxChainLayout::Store*>(&main()));
+    store->fxChainLayoutChosen(false);
     EXPECT_EQ(saved("fxChainHorizontal"), "0");
-    FxChainLayout::fxChainLayoutHook(true);
+    store->fxChainLayoutChosen(true);
     EXPECT_EQ(saved("fxChainHorizontal"), "1");
 }
 

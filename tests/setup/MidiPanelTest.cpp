@@ -14,17 +14,19 @@
 
 namespace
 {
-/** Keeps the process-wide switched-off set and the hook inside one test. */
+/** Keeps the process-wide switched-off set inside one test. */
 struct PortsGuard
 {
     std::set<juce::String> ports = MidiRouter::disabledPorts();
-    std::function<void()> hook = MidiRouter::portsChangedHook();
     PortsGuard() { MidiRouter::disabledPorts().clear(); }
-    ~PortsGuard()
-    {
-        MidiRouter::disabledPorts() = ports;
-        MidiRouter::portsChangedHook() = hook;
-    }
+    ~PortsGuard() { MidiRouter::disabledPorts() = ports; }
+};
+
+/** Stands for the mixer window the panel's window was opened from. */
+struct PortsWatch : juce::Component, MidiRouter::PortsListener
+{
+    void midiPortsSwitched() override { ++calls; }
+    int calls = 0;
 };
 
 juce::Array<juce::MidiDeviceInfo> threeInputs()
@@ -106,9 +108,9 @@ TEST(MidiPanel, WithoutPortsBothSectionsShowNoneInOneRow)
 TEST(MidiPanel, ASwitchClickStoresThePortAndRepaintsItsRow)
 {
     PortsGuard guard;
-    int hookCalls = 0;
-    MidiRouter::portsChangedHook() = [&hookCalls] { ++hookCalls; };
+    PortsWatch window;
     MidiPanel panel(threeInputs(), {});
+    window.addChildComponent(panel);
     panel.setSize(620, panel.preferredHeight());
 
     auto image = render(panel);
@@ -117,7 +119,7 @@ TEST(MidiPanel, ASwitchClickStoresThePortAndRepaintsItsRow)
 
     panel.getSwitch(1)->triggerClick();
     pumpPostedMessages();
-    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(window.calls, 1);
     EXPECT_EQ(MidiRouter::disabledPorts().count("20-0"), 1u);
     EXPECT_EQ(MidiRouter::disabledPorts().count("28-0"), 0u);
     image = render(panel);
@@ -133,7 +135,7 @@ TEST(MidiPanel, ASwitchClickStoresThePortAndRepaintsItsRow)
 
     panel.getSwitch(1)->triggerClick();
     pumpPostedMessages();
-    EXPECT_EQ(hookCalls, 2);
+    EXPECT_EQ(window.calls, 2);
     EXPECT_TRUE(MidiRouter::disabledPorts().empty());
     image = render(panel);
     EXPECT_TRUE(coloursNear(dotColour(image, panel, 1), Theme::meterGreen, 24));

@@ -3,11 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/VellHelp.h"
-#include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/framework/ui/EffectUi.h"
+#include "effects/framework/ui/ParamLearn.h"
 #include "effects/framework/ui/PlugIconButton.h"
 #include "effects/framework/PluginUndo.h"
-#include "setup/FaderMidi.h"
 
 #include "effects/framework/EffectClipboard.h"
 

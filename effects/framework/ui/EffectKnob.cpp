@@ -4,12 +4,12 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
-#include "effects/editors/FaderMidiParamClicker.h"
+#include "app/WheelDirection.h"
 #include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/framework/ui/KnobStepKeys.h"
+#include "effects/framework/ui/ParamLearn.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/ValueEntryBox.h"
-#include "setup/FaderMidi.h"
 
 #include <cmath>
 

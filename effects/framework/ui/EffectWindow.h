@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/A11yContextMenuKey.h"
+#include "app/WindowServices.h"
 #include "effects/framework/EffectClipboard.h"
 
 #include <functional>
@@ -21,7 +22,8 @@ class InsertEffect;
 */
 class EffectWindow : public juce::DocumentWindow,
                      public A11y::ContextMenuKey::Claim,
-                     public EffectClipboard::Holder
+                     public EffectClipboard::Holder,
+                     public WindowServices::Opener
 {
 public:
     /** What the window asks of the main window it was opened from, found among the anchor's parents:
@@ -68,6 +70,8 @@ public:
     bool claimsKey(const juce::KeyPress& key) override;
     /** The clipboard of the main window this one was opened from, else the window's own. */
     EffectClipboard& effectClipboard() override;
+    /** The control the window was opened from: the services of its window answer inside this one. */
+    juce::Component* openedFrom() const override { return anchor.getComponent(); }
     static std::vector<EffectWindow*>& openWindows();
 
     /** The largest scale at which an editor first opens. */

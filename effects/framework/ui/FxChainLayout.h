@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 /** The FX Chain editor's layout choice, kept for the whole run and beyond it.
     Thread: message
 */
@@ -9,6 +7,12 @@ namespace FxChainLayout
 {
 /** True: slots side by side; false: one column. The main window loads it from the settings. */
 inline bool fxChainHorizontalLayout = true;
-/** Stores a new choice in the settings when set. */
-inline std::function<void(bool horizontal)> fxChainLayoutHook;
+/** Keeps the user's choice beyond the run: the mixer window, which the FX Chain editor finds above it
+    (WindowServices). */
+class Store
+{
+public:
+    virtual ~Store() = default;
+    virtual void fxChainLayoutChosen(bool horizontal) = 0;
+};
 } // namespace FxChainLayout

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/MixerUndo.h"
+#include "app/WindowServices.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
@@ -128,16 +129,8 @@ SlotPanel::SlotPanel(FxChainModel& m, int s, std::function<PanelBase*(int)> pane
             setFolded(foldButton.getToggleState(), true);
     };
     bypassButton.onClick = [this] { bypassClicked(); };
-    undoButton.onClick = []
-    {
-        if (MixerUndo::hook)
-            MixerUndo::hook(false);
-    };
-    redoButton.onClick = []
-    {
-        if (MixerUndo::hook)
-            MixerUndo::hook(true);
-    };
+    undoButton.onClick = [this] { MixerUndo::step(WindowServices::find<MixerUndo::Target>(*this), false); };
+    redoButton.onClick = [this] { MixerUndo::step(WindowServices::find<MixerUndo::Target>(*this), true); };
     copyButton.onClick = [this] { copySettings(); };
     pasteButton.onClick = [this] { pasteSettings(); };
     resetButton.onClick = [this] { resetSettings(); };

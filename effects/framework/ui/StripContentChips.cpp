@@ -1,6 +1,7 @@
 #include "effects/framework/ui/StripContent.h"
 
 #include "app/TessaroLookAndFeel.h"
+#include "app/WindowServices.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/ui/FxChainLayout.h"
 
@@ -113,8 +114,8 @@ void StripContent::toggleLayout()
 {
     horizontal = !horizontal;
     FxChainLayout::fxChainHorizontalLayout = horizontal;
-    if (FxChainLayout::fxChainLayoutHook)
-        FxChainLayout::fxChainLayoutHook(horizontal);
+    if (auto* store = WindowServices::find<FxChainLayout::Store>(*this))
+        store->fxChainLayoutChosen(horizontal);
     updateLayoutButton();
     view.setViewPosition(0, 0);
     setSize(horizontal ? 1240 : 780, horizontal ? 640 : 900);

@@ -6,6 +6,7 @@
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/ValueEntryBox.h"
 #include "setup/CommandRegistry.h"
+#include "support/LearnWindow.h"
 #include "setup/FaderMidi.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -155,15 +156,15 @@ TEST(EffectKnob, RightClickAsksTheNearestOwnerAndNeverDrags)
     InsertEffect* askedEffect = nullptr;
     juce::String askedName;
     int asks = 0;
-    CommandRegistry registry;
-    registry.setTargetNames({},
-                            [&](InsertEffect* fx, const juce::String& name)
-                            {
-                                ++asks;
-                                askedEffect = fx;
-                                askedName = name;
-                                return juce::String();
-                            });
+    LearnWindow window;
+    window.registry.setTargetNames({},
+                                   [&](InsertEffect* fx, const juce::String& name)
+                                   {
+                                       ++asks;
+                                       askedEffect = fx;
+                                       askedName = name;
+                                       return juce::String();
+                                   });
 
     EffectKnob knob(effect.paramInfo(0));
     knob.setBounds(0, 0, 44, 44);
@@ -182,6 +183,9 @@ TEST(EffectKnob, RightClickAsksTheNearestOwnerAndNeverDrags)
     inner.owned = &effect;
     outer.addChildComponent(inner);
     inner.addChildComponent(knob);
+    knob.mouseDown(mouseEventOn(knob, {22.0f, 22.0f}, right));
+    EXPECT_EQ(asks, 0) << "an owner outside a mixer window has no learn";
+    window.addChildComponent(outer);
     knob.mouseDown(mouseEventOn(knob, {22.0f, 22.0f}, right));
     EXPECT_EQ(asks, 1);
     EXPECT_EQ(askedEffect, &effect);

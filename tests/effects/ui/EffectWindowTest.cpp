@@ -6,11 +6,14 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "effects/framework/ui/ParamLearn.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "support/Artefacts.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "support/Signals.h"
 #include "support/TableEffect.h"
 #include "support/ThemeGuard.h"
@@ -20,6 +23,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -191,6 +195,33 @@ TEST_F(EffectWindowTest, OnTopChoiceReachesEveryWindowAndTheMainWindow)
     EffectWindow::setWindowsOnTop(true);
     EXPECT_TRUE(wa.frame()->onTopButton.getToggleState());
     EXPECT_TRUE(wb.isAlwaysOnTop());
+}
+
+// Regression: an effect editor's learn went to the registry made last, not to the window it was opened from.
+TEST_F(EffectWindowTest, AKnobLearnsThroughTheMainWindowItWasOpenedFrom)
+{
+    struct LearningMain : MainWindowStandIn, FaderMidi::ParamLearn
+    {
+        void openParamLearnMenu(juce::Component& control, InsertEffect* effect,
+                                const juce::String& parameterName) override
+        {
+            asked.push_back({&control, effect, parameterName});
+        }
+        std::vector<std::tuple<juce::Component*, InsertEffect*, juce::String>> asked;
+    };
+    LearningMain opener, other; // the other one made last
+    TableEffect effect(2, "Gate", {{.name = "Threshold", .min = -80.0f, .max = 0.0f}});
+    auto* knob = new EffectKnob(effect.paramInfo(0));
+    knob->setSize(44, 44);
+    open(&effect, knob, "Audio 1", &opener.strip);
+
+    knob->mouseDown(mouseEventOn(*knob, {22.0f, 22.0f}, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ(opener.asked.size(), 1u);
+    EXPECT_EQ(opener.asked[0],
+              std::make_tuple(static_cast<juce::Component*>(knob), static_cast<InsertEffect*>(&effect),
+                              juce::String("Threshold")));
+    EXPECT_TRUE(other.asked.empty());
+    windows.clear(); // before the effect goes
 }
 
 TEST_F(EffectWindowTest, ShortcutsUndoRedoCloseAndForwardTheRest)

@@ -23,16 +23,16 @@ constexpr int gateKind = 1, eqKind = 5, compressorKind = 4;
 /** The layout choice comes back after the test. */
 struct LayoutGuard
 {
-    LayoutGuard() : horizontal(FxChainLayout::fxChainHorizontalLayout), hook(FxChainLayout::fxChainLayoutHook)
-    {
-    }
-    ~LayoutGuard()
-    {
-        FxChainLayout::fxChainHorizontalLayout = horizontal;
-        FxChainLayout::fxChainLayoutHook = hook;
-    }
+    LayoutGuard() : horizontal(FxChainLayout::fxChainHorizontalLayout) {}
+    ~LayoutGuard() { FxChainLayout::fxChainHorizontalLayout = horizontal; }
     bool horizontal;
-    std::function<void(bool)> hook;
+};
+
+/** Stands for the window the FX Chain editor sits in, which keeps the layout choice. */
+struct LayoutStore : juce::Component, FxChainLayout::Store
+{
+    void fxChainLayoutChosen(bool horizontal) override { stored.push_back(horizontal); }
+    std::vector<bool> stored;
 };
 
 struct EditorRig
@@ -193,12 +193,12 @@ TEST(StripContent, HeaderActionsBypassFoldAndSwitchTheLayout)
     rig.editor->foldAll(false);
     EXPECT_FALSE(rig.editor->slotPanel(2).isFolded());
 
-    bool stored = true;
-    FxChainLayout::fxChainLayoutHook = [&](bool horizontal) { stored = horizontal; };
+    LayoutStore store;
+    store.addChildComponent(*rig.editor);
     rig.editor->toggleLayout();
     EXPECT_FALSE(rig.editor->isHorizontal());
     EXPECT_FALSE(FxChainLayout::fxChainHorizontalLayout);
-    EXPECT_FALSE(stored);
+    EXPECT_EQ(store.stored, std::vector<bool>{false}) << "the window it sits in keeps the choice";
     EXPECT_EQ(rig.editor->getWidth(), 780);
     EXPECT_EQ(rig.editor->getHeight(), 900);
     EXPECT_EQ(rig.editor->layoutButton.getButtonText(), "Layout: vertical");

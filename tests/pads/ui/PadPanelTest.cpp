@@ -210,8 +210,14 @@ TEST_F(PadPanelTest, KeyLearnStoresTheUpperCaseKeyOnOnePadOnly)
 
 TEST_F(PadPanelTest, CtrlASelectsTheShownBankAndCtrlZAsksTheMixersUndo)
 {
-    std::vector<bool> calls;
-    MixerUndo::hook = [&](bool redo) { calls.push_back(redo); };
+    // Stands for the mixer window the panel sits in.
+    struct UndoWatch : juce::Component, MixerUndo::Target
+    {
+        void mixerUndoStep(bool redo) override { calls.push_back(redo); }
+        std::vector<bool> calls;
+    } window;
+    window.addChildComponent(*panel);
+    const auto& calls = window.calls;
     panel->switchBank(1);
     EXPECT_TRUE(panel->keyPressed(press('a', ctrl)));
     EXPECT_EQ(panel->getSelection().size(), 16u);
@@ -220,8 +226,8 @@ TEST_F(PadPanelTest, CtrlASelectsTheShownBankAndCtrlZAsksTheMixersUndo)
     EXPECT_TRUE(panel->keyPressed(press('z', ctrl)));
     EXPECT_TRUE(panel->keyPressed(press('Z', ctrl | shift)));
     EXPECT_EQ(calls, (std::vector<bool>{false, true}));
-    MixerUndo::hook = nullptr;
-    EXPECT_FALSE(panel->keyPressed(press('z', ctrl)));
+    window.removeChildComponent(panel.get());
+    EXPECT_FALSE(panel->keyPressed(press('z', ctrl))) << "outside a mixer window nothing undoes";
 }
 
 TEST_F(PadPanelTest, MasterLabelReadsMinusInfAtTheFloor)

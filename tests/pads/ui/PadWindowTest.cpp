@@ -21,10 +21,10 @@ using KeyPresses::shift;
 class PadWindowTest : public WindowManagedTest
 {
 protected:
-    std::unique_ptr<PadWindow> make(float initial = 1.0f)
+    std::unique_ptr<PadWindow> make(float initial = 1.0f, juce::Component* openedFrom = nullptr)
     {
         return std::make_unique<PadWindow>(
-            pads, nullptr, [this](float r) { reported = r; }, initial);
+            pads, nullptr, [this](float r) { reported = r; }, initial, openedFrom);
     }
     int contentWidth(PadWindow& w) { return w.getContentComponent()->getWidth(); }
     int contentHeight(PadWindow& w) { return w.getContentComponent()->getHeight(); }
@@ -100,9 +100,15 @@ TEST_F(PadWindowTest, DraggingTheLowerEdgeZoomsByHeightAndACornerByWidth)
 
 TEST_F(PadWindowTest, CtrlZUndoesCtrlShiftZRedoesAndCtrlWHides)
 {
-    std::vector<bool> calls;
-    MixerUndo::hook = [&](bool redo) { calls.push_back(redo); };
-    auto w = make();
+    // Stands for the mixer window the pads' window was opened from.
+    struct UndoWatch : juce::Component, MixerUndo::Target
+    {
+        void mixerUndoStep(bool redo) override { calls.push_back(redo); }
+        std::vector<bool> calls;
+    };
+    auto mixer = std::make_unique<UndoWatch>();
+    const auto& calls = mixer->calls;
+    auto w = make(1.0f, mixer.get());
     w->setVisible(true);
     EXPECT_TRUE(w->keyPressed(press('Z', ctrl)));
     EXPECT_TRUE(w->keyPressed(press('Z', ctrl | shift)));
@@ -112,8 +118,8 @@ TEST_F(PadWindowTest, CtrlZUndoesCtrlShiftZRedoesAndCtrlWHides)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->keyPressed(press('W', ctrl)));
     EXPECT_FALSE(w->isVisible());
-    MixerUndo::hook = nullptr;
-    EXPECT_FALSE(w->keyPressed(press('Z', ctrl)));
+    mixer.reset();
+    EXPECT_FALSE(w->keyPressed(press('Z', ctrl))) << "the window it was opened from is gone";
 }
 
 TEST_F(PadWindowTest, ResetWindowWithTheWaveformOpenEndsAtZoomOneFolded)

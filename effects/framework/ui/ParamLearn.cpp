@@ -1,8 +1,6 @@
-#include "effects/editors/FaderMidiParamClicker.h"
+#include "effects/framework/ui/ParamLearn.h"
 
-#include "setup/CommandRegistry.h"
-#include "setup/FaderMidi.h"
-#include "setup/LearnOutline.h"
+#include "app/WindowServices.h"
 
 namespace FaderMidi
 {
@@ -49,12 +47,8 @@ void openLearnMenuFrom(juce::Component& component, const juce::String& learnName
     {
         if (auto* owner = dynamic_cast<FxOwner*>(c))
         {
-            const auto* registry = CommandRegistry::inUse();
-            if (registry == nullptr || !registry->namesEffectTargets())
-                return;
-            const auto id = registry->effectTarget(owner->ownedEffect(), learnName);
-            if (id.isNotEmpty())
-                showMenuAtMouse(id, learnOutlineFor(component));
+            if (auto* learn = WindowServices::find<ParamLearn>(*c))
+                learn->openParamLearnMenu(component, owner->ownedEffect(), learnName);
             return;
         }
     }
