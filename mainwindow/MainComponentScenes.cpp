@@ -14,6 +14,7 @@
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
 #include "engine/HardwareMatch.h"
+#include "mixer/ChannelFade.h"
 #include "strip/ChannelStrip.h"
 
 #include <unordered_set>
@@ -179,8 +180,7 @@ void MainComponent::fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving,
 {
     for (auto* strip : leaving)
     {
-        strip->engineChannel().fadeTarget.store(0.0f);
-        strip->engineChannel().fadeRequested.fetch_add(1);
+        ChannelEngine::applyFade(0.0f, strip->engineChannel());
         strip->setSelected(false);
         strip->setVisible(false);
         if (!mixer.isLeaving(strip))
@@ -271,8 +271,7 @@ void MainComponent::applyMixerState(const juce::var& state)
             if (leaving != going.end())
             {
                 going.erase(leaving);
-                entry.strip->engineChannel().fadeTarget.store(1.0f);
-                entry.strip->engineChannel().fadeRequested.fetch_add(1);
+                ChannelEngine::applyFade(1.0f, entry.strip->engineChannel());
             }
             entry.strip->setVisible(true);
             continue;

@@ -3,6 +3,7 @@
 #include "app/DelayedCall.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioEngineChannel.h"
+#include "mixer/ChannelFade.h"
 #include "strip/ChannelStrip.h"
 
 namespace
@@ -26,8 +27,7 @@ StripMutes::StripMutes(AudioEngine& engine, const std::vector<ChannelStrip*>& st
     for (auto* strip : strips)
     {
         auto& channel = strip->engineChannel();
-        channel.fadeTarget.store(0.0f);
-        requests.emplace_back(&channel, channel.fadeRequested.fetch_add(1) + 1);
+        requests.emplace_back(&channel, ChannelEngine::applyFade(0.0f, channel));
         muted.emplace_back(strip);
     }
     if (requests.empty())
@@ -64,8 +64,7 @@ StripMutes::~StripMutes()
                            for (auto& strip : pending.strips)
                                if (auto* s = strip.getComponent())
                                {
-                                   s->engineChannel().fadeTarget.store(1.0f);
-                                   s->engineChannel().fadeRequested.fetch_add(1);
+                                   ChannelEngine::applyFade(1.0f, s->engineChannel());
                                }
                            pending.strips.clear();
                        });
