@@ -436,7 +436,7 @@ void MainComponent::loadLayoutAndMidiSettings()
     // The clock port setting applies as it stands; it is not written back.
     engine.midiSync().setPort(s->getValue("clockPort"));
     mixer.setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
-    ChannelStrip::panAsSlider() = s->getBoolValue("panSlider2", true);
+    mixer.setPanAsSlider(s->getBoolValue("panSlider2", true));
 
     auto& disabled = MidiRouter::disabledPorts();
     disabled.clear();

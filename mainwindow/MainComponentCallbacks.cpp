@@ -102,28 +102,12 @@ void MainComponent::installLaterHooks()
                                     return juce::String();
                                 });
 
-    using Weak = juce::Component::SafePointer<MainComponent>;
-    PanKnob::modeChangedHook() = [weak = Weak(this)]
-    {
-        if (auto* main = weak.getComponent())
-        {
-            main->saveSetting("panSlider2", ChannelStrip::panAsSlider());
-            // The pan section changes its height with the mode, so every strip lays itself out anew.
-            for (auto& strip : main->strips)
-            {
-                strip->resized();
-                strip->repaint();
-            }
-            main->resized();
-        }
-    };
     mixer.addListener(this);
 }
 
 void MainComponent::emptyHooks()
 {
     keyRegistry->setTargetNames({}, {});
-    PanKnob::modeChangedHook() = nullptr;
     mixer.onStripDragStart = nullptr;
     mixer.onStripDragMove = nullptr;
     mixer.onStripDrop = nullptr;
@@ -150,6 +134,16 @@ void MainComponent::mixerViewSettingChanged(MixerModel::ViewSetting setting, int
             break;
         case View::sectionOrder:
             saveSetting("stripSectionOrder4", mixer.sectionOrderText());
+            break;
+        case View::panDisplay:
+            saveSetting("panSlider2", mixer.panAsSlider());
+            // The pan section changes its height with the display, so every strip lays itself out anew.
+            for (auto& strip : strips)
+            {
+                strip->resized();
+                strip->repaint();
+            }
+            resized();
             break;
         case View::elementsShown:
             for (int element = 0; element < ChannelStrip::numElements; ++element)

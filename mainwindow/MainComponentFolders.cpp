@@ -138,7 +138,10 @@ void MainComponent::rebuildStacks()
         auto* head = findSumHead(link);
         if (head == nullptr || head == &s || s.outputId() != IoRouting::busDestinationId(link))
         {
-            (s.stackHead ? s.stackParent : s.stackOf) = 0;
+            if (s.stackHead)
+                s.stackParent = 0;
+            else
+                s.stackOf = 0;
             s.stackPrevOut = 0;
             s.stackPrevExtra.fill(0);
         }

@@ -35,7 +35,10 @@ ChannelStrip* MainComponent::ensureSourceChannel(bool pads, bool& made)
             return s.get();
 
     auto* strip = addChannel(ChannelType::audio);
-    (pads ? strip->padsChannel : strip->mediaChannel) = true;
+    if (pads)
+        strip->padsChannel = true;
+    else
+        strip->mediaChannel = true;
     auto settings = strip->captureSettings();
     settings.inputId = source;
     strip->applySettings(settings);

@@ -132,7 +132,7 @@ void MainComponent::sumSelectedChannels()
     }
 
     const int heads =
-        (int) std::count_if(strips.begin(), strips.end(), [](const auto& s) { return s->stackHead; });
+        (int) std::count_if(strips.begin(), strips.end(), [](const auto& s) { return (bool) s->stackHead; });
     std::vector<ChannelStrip*> group;
     for (auto& s : strips)
         if (std::any_of(chosen.begin(), chosen.end(),
@@ -176,7 +176,10 @@ void MainComponent::sumSelectedChannels()
             if (IoRouting::busOfDestination(before.outputId) < firstSumBus)
                 m->stackPrevExtra = before.outputExtra;
             setOutputs(*m, IoRouting::busDestinationId(bus), {});
-            (m->stackHead ? m->stackParent : m->stackOf) = bus;
+            if (m->stackHead)
+                m->stackParent = bus;
+            else
+                m->stackOf = bus;
         }
     }
 
@@ -232,7 +235,10 @@ void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<Ch
                 break;
             }
         }
-        (m.stackHead ? m.stackParent : m.stackOf) = 0;
+        if (m.stackHead)
+            m.stackParent = 0;
+        else
+            m.stackOf = 0;
         m.stackPrevOut = 0;
         out = juce::jmax(1, out);
 
@@ -251,10 +257,13 @@ void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<Ch
         {
             // Still in a stack: the extra outputs wait until it leaves that one too.
             setOutputs(m, out, {});
-            (m.stackHead ? m.stackParent : m.stackOf) = bus;
+            if (m.stackHead)
+                m.stackParent = bus;
+            else
+                m.stackOf = bus;
             continue;
         }
-        const auto extras = m.stackPrevExtra;
+        const auto extras = m.stackPrevExtra.get();
         m.stackPrevExtra.fill(0);
         setOutputs(m, out, extras);
     }

@@ -75,6 +75,7 @@ void MixerModel::removeView(ChannelView& view)
     forgetSelectedKey(view.viewedChannel(), &view);
     shownStates.erase(&view);
     shownRecords.erase(&view);
+    shownValueStore.erase(&view);
     eraseValue(editedViews, static_cast<const ChannelView*>(&view));
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
@@ -471,6 +472,16 @@ void MixerModel::setFadersAsKnobs(bool knobs)
     showFadersAsKnobs(knobs);
     announceChange({}, knobs ? "Faders shown as knobs" : "Faders shown as faders");
     notifyView(ViewSetting::fadersAsKnobs);
+}
+
+void MixerModel::setPanAsSlider(bool slider)
+{
+    // The display follows even when this mixer already says so: another mixer may have changed it.
+    showPanAsSlider(slider);
+    if (slider == panSlider)
+        return;
+    panSlider = slider;
+    notifyView(ViewSetting::panDisplay);
 }
 
 void MixerModel::setStripWidth(int width) noexcept

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "mixer/ChannelLinks.h"
 #include "mixer/ChannelSettings.h"
 
 #include <array>
@@ -51,7 +52,9 @@ public:
         elementsShown,
         sectionSize,
         fadersAsKnobs,
-        insertSendsSplit
+        insertSendsSplit,
+        /** The pan controls are drawn as sliders or as knobs. */
+        panDisplay
     };
 
     /** Hears the mixer's changes. Thread: message. */
@@ -96,10 +99,12 @@ public:
     ChannelView* findView(int type, int number) const noexcept;
 
     // Channel records ----------------------------------------------------------------------------------
-    // Every channel of the mixer has its channel record here. A channel with a strip is shown by it: the
-    // model holds the record as the strip last gave it, and the strip tells it of every change
-    // (`stripRecordEdited`), so the record is read in again before anyone reads it; a set record is shown
-    // by the strip. A channel without a strip (a mixer that is not on screen) is held by the model alone.
+    // Every channel of the mixer has its channel record here. A channel without a strip (a mixer that is
+    // not on screen) is held by the model alone. Of a channel with a strip the model holds its links and
+    // its settings values (`ShownValues`), which the strip's controls hand it as they change; what its
+    // inserts hold, its name, colour, icon and switches the strip still gives, and it tells the model of
+    // every change (`viewRecordEdited`), so the record is read in again before anyone reads it; a set
+    // record is shown by the strip.
 
     /** The plain state of one channel, for readers that are no strip (the web remote). */
     struct ChannelState
@@ -172,6 +177,28 @@ public:
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
     static constexpr double minInputGainDb = -24.0, maxInputGainDb = 6.0;
     static constexpr double minSendDb = -96.0, maxSendDb = 12.0;
+
+    /** What the model holds itself of a channel that a view shows, instead of reading it from the view:
+        the channel's links, and its settings record: the values each of the view's controls hands it as
+        it changes, and those that no control shows (the extra sources and outputs, the capture's mono
+        switch, the MIDI port, the meter source, the fader level, the sends' mute switches). What the
+        inserts hold and the filters' side chains are the view's to fill in. */
+    struct ShownValues
+    {
+        ChannelLinks links;
+        ChannelSettings settings;
+    };
+    /** The values held for the view; the defaults for a view the model holds none for. */
+    const ShownValues& shownValues(const ChannelView& view) const;
+    /** The values to change in place, made for a view that has none yet. Whoever changes them tells
+        the model (`viewRecordEdited`), which then tells the listeners. */
+    ShownValues& editShownValues(const ChannelView& view);
+    /** Lets go of the values held for a view: the view's last step as it goes. */
+    void forgetShownValues(const ChannelView& view);
+    /** The channel's links; nothing when the mixer has no such channel. */
+    std::optional<ChannelLinks> channelLinks(int type, int number);
+    /** Makes the links the channel's, shown or held; the listeners hear of it. */
+    bool setChannelLinks(int type, int number, const ChannelLinks& links);
 
     /** The records of the mixer's channels in its order: each strip's (leaving strips left out), then
         those the model holds alone. */
@@ -394,6 +421,11 @@ public:
     /** Turns every strip's fader into a knob or back. */
     void setFadersAsKnobs(bool knobs);
 
+    /** Whether the pan controls are drawn as horizontal sliders (the "panSlider2" setting). */
+    bool panAsSlider() const noexcept { return panSlider; }
+    /** Gives every pan control the slider or the knob display; the listeners hear of a change. */
+    void setPanAsSlider(bool slider);
+
     /** Default strip width in pixels, shared by strips without a width of their own. */
     int stripWidth() const noexcept { return sharedStripWidth; }
     /** Limited to 52..180. */
@@ -412,6 +444,8 @@ protected:
     virtual void relayoutViews() {}
     /** Turns every view's fader into a knob or back. */
     virtual void showFadersAsKnobs(bool knobs) { juce::ignoreUnused(knobs); }
+    /** Draws every pan control as a slider or as a knob. */
+    virtual void showPanAsSlider(bool slider) { juce::ignoreUnused(slider); }
     /** The fader balancing of the last layout, when something was laid out. */
     virtual std::optional<int> laidOutInsertSendsDelta() const { return std::nullopt; }
     /** Tells a screen reader of a change: the prefix as it is, then the text in the user's language. */
@@ -465,6 +499,8 @@ private:
         captured (the model holds the short form). */
     juce::var recordOf(const ChannelView& view);
     const juce::String& recordJson(const ChannelView& view);
+    /** The record with the links the model holds for the view written in. */
+    juce::var withShownLinks(const ChannelView& view, juce::var record) const;
     /** Takes a view's record as the one the listeners heard of now. */
     void markHeard(const ChannelView& view);
     /** Drops the key from the selection without a word, unless another view than the going one still
@@ -475,6 +511,7 @@ private:
     juce::ListenerList<Listener> listeners;
     juce::uint64 changeCounter = 0;
     std::map<const ChannelView*, ShownRecord> shownRecords;
+    std::map<const ChannelView*, ShownValues> shownValueStore;
     std::vector<const ChannelView*> editedViews;
     int recordReads = 0;
     std::vector<ChannelView*> views;
@@ -498,6 +535,7 @@ private:
     std::array<int, numSectionSizes> sectionExtras{};
     int insertSendsSplit = defaultInsertSendsSplit;
     bool faderKnobs = false;
+    bool panSlider = true;
     int sharedStripWidth = defaultStripWidth;
     int peakHoldSeconds = 0;
     int insertRows = 1, sendRows = 1;

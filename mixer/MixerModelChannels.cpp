@@ -102,13 +102,70 @@ juce::var* MixerModel::heldRecord(int type, int number)
     return nullptr;
 }
 
+const MixerModel::ShownValues& MixerModel::shownValues(const ChannelView& view) const
+{
+    static const ShownValues none;
+    const auto found = shownValueStore.find(&view);
+    return found != shownValueStore.end() ? found->second : none;
+}
+
+MixerModel::ShownValues& MixerModel::editShownValues(const ChannelView& view)
+{
+    ++changeCounter;
+    return shownValueStore[&view];
+}
+
+void MixerModel::forgetShownValues(const ChannelView& view)
+{
+    shownValueStore.erase(&view);
+}
+
+juce::var MixerModel::withShownLinks(const ChannelView& view, juce::var record) const
+{
+    if (auto* object = record.getDynamicObject())
+    {
+        const auto& links = shownValues(view).links;
+        links.writeTo(*object);
+        links.writeWindowSizesTo(*object);
+    }
+    return record;
+}
+
+std::optional<ChannelLinks> MixerModel::channelLinks(int type, int number)
+{
+    if (auto* view = viewOf(type, number))
+        return shownValues(*view).links;
+    if (auto* record = heldRecord(type, number))
+        return ChannelLinks::fromRecord(*record);
+    return std::nullopt;
+}
+
+bool MixerModel::setChannelLinks(int type, int number, const ChannelLinks& links)
+{
+    ++changeCounter;
+    if (auto* view = viewOf(type, number))
+    {
+        // The view reads its links from here: it hears of the change with the other listeners.
+        editShownValues(*view).links = links;
+        viewRecordEdited(*view);
+        return true;
+    }
+    auto* record = heldRecord(type, number);
+    if (record == nullptr || !record->isObject())
+        return false;
+    links.writeTo(*record->getDynamicObject());
+    links.writeWindowSizesTo(*record->getDynamicObject());
+    notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
+    return true;
+}
+
 MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
 {
     auto& shown = shownRecords[&view];
     if (shown.stale || shown.edited)
     {
         shown.settings = view.viewedSettings();
-        shown.record = view.viewedRecord(*shown.settings);
+        shown.record = withShownLinks(view, view.viewedRecord(*shown.settings));
         shown.json.clear();
         shown.stale = false;
         ++recordReads;
@@ -119,7 +176,7 @@ MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
 juce::var MixerModel::recordOf(const ChannelView& view)
 {
     if (stripCapture.fullState)
-        return view.viewedRecordInFull();
+        return withShownLinks(view, view.viewedRecordInFull());
     return shownRecord(view).record.clone();
 }
 
@@ -297,6 +354,8 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             continue;
         if (change.view != nullptr)
         {
+            auto& links = editShownValues(*change.view).links;
+            links = ChannelLinks::fromRecord(change.record, links);
             change.view->showRecord(change.record);
             // The listeners hear of it below: the edits it made are no news to them.
             markHeard(*change.view);

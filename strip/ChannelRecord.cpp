@@ -1,27 +1,10 @@
 // The strip's channel record: its writer, its reader and pasting a copied record.
 #include "strip/ChannelStrip.h"
 
-#include <algorithm>
-
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "engine/IoRouting.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
-
-namespace
-{
-void setIfTrue(juce::DynamicObject& record, const char* key, bool value)
-{
-    if (value)
-        record.setProperty(key, true);
-}
-
-void setIfPositive(juce::DynamicObject& record, const char* key, int value)
-{
-    if (value > 0)
-        record.setProperty(key, value);
-}
-} // namespace
 
 juce::var ChannelStrip::toChannelVar() const
 {
@@ -36,45 +19,15 @@ juce::var ChannelStrip::toChannelVar(const Settings& settings) const
     record->setProperty("name", name);
     record->setProperty("colour", juce::String::toHexString((int) colour.getARGB()));
     record->setProperty("icon", icon);
-    record->setProperty("group", trackGroup.get());
-    setIfTrue(*record, "hidden", hiddenInView);
-    // Stack and VCA links, then the view marks: only what the strip has.
-    setIfPositive(*record, "stackOf", stackOf);
-    setIfTrue(*record, "stackHead", stackHead);
-    setIfPositive(*record, "stackParent", stackParent);
-    setIfTrue(*record, "padsChannel", padsChannel);
-    setIfTrue(*record, "mediaChannel", mediaChannel);
-    setIfTrue(*record, "linkChannel", linkChannel);
-    setIfTrue(*record, "stackCollapsed", stackCollapsed);
-    setIfTrue(*record, "vstiCollapsed", vstiCollapsed);
-    setIfPositive(*record, "stackPrevOut", stackPrevOut);
-    if (std::any_of(stackPrevExtra.begin(), stackPrevExtra.end(), [](int id) { return id > 0; }))
-    {
-        juce::Array<juce::var> extras;
-        for (int id : stackPrevExtra)
-            extras.add(id);
-        record->setProperty("stackPrevExtra", extras);
-    }
-    setIfTrue(*record, "vcaHead", vcaHead);
-    setIfPositive(*record, "vcaNum", vcaNum);
-    setIfPositive(*record, "vcaOf", vcaOf);
-    setIfTrue(*record, "vcaCollapsed", vcaCollapsed);
-    setIfTrue(*record, "vcaFolder", vcaHead && vcaFolder);
+    // The group, the stack and VCA links and the view marks, as the model holds them.
+    const auto& links = mixer.shownValues(*this).links;
+    links.writeTo(*record);
     record->setProperty("mute", toggles[(size_t) Toggle::mute]->getToggleState());
     record->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
     record->setProperty("safe", toggles[(size_t) Toggle::safe]->getToggleState());
     record->setProperty("arm", toggles[(size_t) Toggle::arm]->getToggleState());
     record->setProperty("settings", settingsToVar(settings));
-    bool anyWindow = false;
-    for (int i = 0; i < numInsertSlots; ++i)
-        anyWindow = anyWindow || fxWindowSizes[(size_t) (2 * i)] > 0;
-    if (anyWindow)
-    {
-        juce::Array<juce::var> sizes;
-        for (int v : fxWindowSizes)
-            sizes.add(v);
-        record->setProperty("fxWin", sizes);
-    }
+    links.writeWindowSizesTo(*record);
     return juce::var(record);
 }
 
@@ -122,18 +75,10 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
     const bool partial = record.getProperty("partial", false);
     applySettings(applySettingsVar(record["settings"]));
 
-    if (!partial || record.hasProperty("fxWin"))
-    {
-        const auto* sizes = record["fxWin"].getArray();
-        std::array<int, 2 * numInsertSlots> stored{};
-        for (int slot = 0; slot < numInsertSlots; ++slot)
-            if (sizes != nullptr && sizes->size() >= 2 * (slot + 1))
-            {
-                stored[(size_t) (2 * slot)] = (int) (*sizes)[2 * slot];
-                stored[(size_t) (2 * slot + 1)] = (int) (*sizes)[2 * slot + 1];
-            }
-        fxWindowSizes = stored;
-    }
+    // The links are the model's: a record given to the strip directly reaches them there.
+    if (const auto links = ChannelLinks::fromRecord(record, mixer.shownValues(*this).links);
+        !(links == mixer.shownValues(*this).links))
+        mixer.editShownValues(*this).links = links;
 
     if (const auto text = record["name"].toString(); text.isNotEmpty())
         name = text;
@@ -144,29 +89,6 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
         icon = juce::jmax(0, (int) record["icon"]);
 
     auto flag = [&](const char* key) { return (bool) record.getProperty(key, false); };
-    auto number = [&](const char* key) { return (int) record.getProperty(key, 0); };
-    trackGroup = number("group");
-    hiddenInView = flag("hidden");
-    stackOf = number("stackOf");
-    stackHead = flag("stackHead");
-    stackParent = stackHead ? number("stackParent") : 0;
-    padsChannel = flag("padsChannel");
-    mediaChannel = flag("mediaChannel");
-    linkChannel = flag("linkChannel");
-    stackCollapsed = flag("stackCollapsed");
-    vstiCollapsed = flag("vstiCollapsed");
-    stackPrevOut = number("stackPrevOut");
-    std::array<int, numExtraOutputs> extras{};
-    if (const auto* stored = record["stackPrevExtra"].getArray())
-        for (int i = 0; i < juce::jmin(stored->size(), numExtraOutputs); ++i)
-            extras[(size_t) i] = juce::jmax(0, (int) (*stored)[i]);
-    stackPrevExtra = extras;
-    vcaHead = flag("vcaHead");
-    vcaNum = vcaHead ? number("vcaNum") : 0;
-    vcaOf = number("vcaOf");
-    vcaCollapsed = vcaHead && flag("vcaCollapsed");
-    vcaFolder = vcaHead && flag("vcaFolder");
-
     if (!partial || record.hasProperty("mute"))
     {
         // Without notification: no click actions run; the next tick tells the engine.

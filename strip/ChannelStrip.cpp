@@ -49,7 +49,8 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 
 ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number) : mixer(mixerModel)
 {
-    extraAppSources.fill(-1);
+    // The model holds values for the strip from now on; nothing left under this address counts.
+    mixer.forgetShownValues(*this);
     ChannelEngine::applyIdentity(type, number, channel);
     name = defaultName(type, number);
     colour = typeColour(type);
@@ -199,6 +200,7 @@ ChannelStrip::~ChannelStrip()
 
     AudioEngine::removeChannel(channel);
     ChannelEngine::releaseInserts(channel);
+    mixer.forgetShownValues(*this);
 }
 
 // Routing pickers
@@ -219,31 +221,14 @@ int ChannelStrip::outputId() const
 
 ChannelStrip::Settings ChannelStrip::captureSettings() const
 {
-    Settings s;
-    s.inputId = inputId();
-    s.extraAppHashes = extraAppSources;
-    s.extraInputIds = extraInputs;
-    s.appMono = appMono;
-    s.inputGain = inputGain->getValue();
-    s.midiPort = midiPort;
-    s.midiChannel = juce::jmax(0, midiChannelPicker->getSelectedId() - 1);
-    s.phase = phase->getToggleState();
-    s.hpf = hpfKnob->getValue();
-    s.lpf = lpfKnob->getValue();
+    // The model holds what the controls took (`installRecordWatch`) and the values no control shows;
+    // what the inserts hold is their effects' own.
+    Settings s = mixer.shownValues(*this).settings;
     s.hpfSc = filterSc[0];
     s.lpfSc = filterSc[1];
-    s.outputId = outputId();
-    s.outputExtra = extraOutputs;
-    s.panValue = pan->getPan();
-    s.panWidth = pan->getWidthPercent();
-    s.panMode = pan->isStereoPan() ? 1 : 0;
-    s.fader = faderLevel;
-    s.meterSrc = meterSource;
     for (int i = 0; i < numInsertSlots; ++i)
     {
         const auto slot = (size_t) i;
-        s.insertId[slot] = juce::jmax(1, insertBoxes[slot]->getSelectedId());
-        s.insertBypassed[slot] = bypassButtons[slot]->getToggleState();
         if (const auto* effect = insertEffects[slot].get())
         {
             auto& values = s.insertParams[slot];
@@ -290,14 +275,6 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
             }
             s.insertPluginState[slot] = state;
         }
-    }
-    for (int i = 0; i < numSendSlots; ++i)
-    {
-        const auto slot = (size_t) i;
-        s.sendId[slot] = juce::jmax(1, sendBoxes[slot]->getSelectedId());
-        s.sendLevel[slot] = sendKnobs[slot]->getValue();
-        s.sendPre[slot] = prePostButtons[slot]->getToggleState();
-        s.sendMuted[slot] = sendMuted[slot];
     }
     return s;
 }
@@ -858,7 +835,7 @@ void ChannelStrip::toggleInputMonoStereo()
         return;
     // Through the picker's own handler, so the change is routed like a user's choice; the same source
     // in another width keeps the applications summed into it.
-    const auto captures = extraAppSources;
+    const auto captures = extraAppSources.get();
     inputPicker->setSelectedId(next, juce::sendNotificationSync);
     extraAppSources = captures;
     updateAppCaptureButton();

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/AudioEngineChannel.h"
@@ -86,67 +88,70 @@ public:
         arm
     };
 
-    /** A value of the strip's channel record. Every assignment that changes it tells the strip, which
-        tells its model (`noteRecordEdit`), so no write to the record can pass the model by. Reads give
-        the value; a copy is a plain value that belongs to no strip. Thread: message. */
-    template <typename T> class RecordField
+    /** One value of the channel that the mixer model holds for the strip (`MixerModel::ShownValues`):
+        reading it reads the model, and an assignment that changes it changes the model's value and
+        tells the model (`noteRecordEdit`). It keeps nothing itself and cannot be copied; a read gives a
+        plain value. Thread: message. */
+    template <auto part, auto member> class ModelValue
     {
+        using T = std::remove_cvref_t<decltype(std::declval<MixerModel::ShownValues&>().*part.*member)>;
         static constexpr bool isArray = requires(const T& v) { std::size(v); };
 
     public:
-        explicit RecordField(ChannelStrip* owner, T initial = T{}) : strip(owner), value(std::move(initial))
+        explicit ModelValue(ChannelStrip* owner) : strip(owner) {}
+        ModelValue(const ModelValue&) = delete;
+        ModelValue& operator=(const ModelValue& other) { return *this = other.get(); }
+        ModelValue& operator=(const T& next)
         {
-        }
-        RecordField(const RecordField& other) : value(other.value) {}
-        RecordField& operator=(const RecordField& other) { return *this = other.value; }
-        RecordField& operator=(const T& next)
-        {
-            if (!(next == value))
+            if (!(next == get()))
             {
-                value = next;
-                if (strip != nullptr)
-                    strip->noteRecordEdit();
+                held() = next;
+                strip->noteRecordEdit();
             }
             return *this;
         }
-        operator const T&() const noexcept { return value; }
-        friend bool operator==(const RecordField& a, const RecordField& b) { return a.value == b.value; }
-        friend bool operator==(const RecordField& a, const T& b) { return a.value == b; }
-        const T& get() const noexcept { return value; }
+        const T& get() const noexcept { return strip->mixer.shownValues(*strip).*part.*member; }
+        operator const T&() const noexcept { return get(); }
+        friend bool operator==(const ModelValue& a, const ModelValue& b) { return a.get() == b.get(); }
+        friend bool operator==(const ModelValue& a, const T& b) { return a.get() == b; }
         /** For array values: one element, the elements, and every element set to one value. */
-        decltype(auto) operator[](size_t index) const requires isArray { return value[index]; }
-        auto begin() const requires isArray { return std::begin(value); }
-        auto end() const requires isArray { return std::end(value); }
+        decltype(auto) operator[](size_t index) const requires isArray { return get()[index]; }
+        auto begin() const requires isArray { return std::begin(get()); }
+        auto end() const requires isArray { return std::end(get()); }
         template <typename V>
         requires isArray void fill(const V& element)
         {
-            T next = value;
+            T next = get();
             next.fill(element);
             *this = next;
         }
-        /** The value to change in place: the strip hears of it now, and the model reads the record in
+        /** The model's value to change in place: the model hears of it now and reads the record in
             again until the message loop turns, so the change must be made before then. */
         T& edit()
         {
-            if (strip != nullptr)
-                strip->noteRecordEdit();
+            auto& value = held();
+            strip->noteRecordEdit();
             return value;
         }
-        auto size() const noexcept requires isArray { return std::size(value); }
+        auto size() const noexcept requires isArray { return std::size(get()); }
         template <typename V>
         requires isArray void set(size_t index, const V& element)
         {
-            T next = value;
+            T next = get();
             next[index] = element;
             *this = next;
         }
 
     private:
-        ChannelStrip* strip = nullptr;
-        T value;
+        T& held() { return strip->mixer.editShownValues(*strip).*part.*member; }
+        ChannelStrip* strip;
     };
+    /** A link of the channel, held by the model (`ChannelLinks`). */
+    template <auto member> using LinkValue = ModelValue<&MixerModel::ShownValues::links, member>;
+    /** A settings value that no control shows, held by the model. */
+    template <auto member> using SettingValue = ModelValue<&MixerModel::ShownValues::settings, member>;
 
-    /** Something of the channel record changed (a control, a field, an effect, a plug-in's state): the
+    /** Something of the channel record changed (a control, a model value, an effect, a plug-in's state): the
         model re-reads the record before anyone reads it and tells its listeners once the change is
         over. Every change of the record calls it, whoever made it. Thread: message. */
     void noteRecordEdit();
@@ -170,8 +175,8 @@ public:
 
     // Settings --------------------------------------------------------------------------------------------
 
-    /** The record of the strip's controls; hosted plug-in states as "#ps:" keys unless the full-state
-        capture flag is raised. */
+    /** The channel's settings record: the model's values of the channel with what its inserts hold;
+        hosted plug-in states as "#ps:" keys unless the full-state capture flag is raised. */
     Settings captureSettings() const;
     /** Makes the record the strip's state: pickers, knobs, filters, pan, fader, meter source, inserts
         with their stored parameters, sends. Values are clamped or mapped, nothing is refused. */
@@ -439,7 +444,7 @@ public:
         "colour" as hexadecimal text}; an empty array for no strips. */
     static juce::var trackGroupsToVar(const std::vector<ChannelStrip*>& strips);
     /** The channel group the strip belongs to; 0 none. */
-    RecordField<int> trackGroup{this};
+    LinkValue<&ChannelLinks::group> trackGroup{this};
     /** The colour a new group with this id takes from the eight-colour palette. */
     static juce::uint32 trackGroupColour(int id) noexcept { return MixerModel::trackGroupColour(id); }
     /** Gives every strip the group id (0 none), repaints them and drops the groups that have no member
@@ -473,23 +478,25 @@ public:
 
     // Stacks, VCA folders and view marks that the channel record carries ---------------------------------
 
-    RecordField<int> stackOf{this};
-    RecordField<bool> stackHead{this};
-    RecordField<int> stackParent{this};
-    RecordField<bool> stackCollapsed{this};
-    RecordField<bool> vstiCollapsed{this};
-    RecordField<int> stackPrevOut{this};
+    LinkValue<&ChannelLinks::stackOf> stackOf{this};
+    LinkValue<&ChannelLinks::stackHead> stackHead{this};
+    LinkValue<&ChannelLinks::stackParent> stackParent{this};
+    LinkValue<&ChannelLinks::stackCollapsed> stackCollapsed{this};
+    LinkValue<&ChannelLinks::vstiCollapsed> vstiCollapsed{this};
+    LinkValue<&ChannelLinks::stackPrevOut> stackPrevOut{this};
     /** A member's extra outputs from before it was routed to the Sum bus; restored when it leaves. */
-    RecordField<std::array<int, numExtraOutputs>> stackPrevExtra{this};
-    RecordField<bool> vcaHead{this};
-    RecordField<int> vcaNum{this};
-    RecordField<int> vcaOf{this};
-    RecordField<bool> vcaCollapsed{this};
-    RecordField<bool> vcaFolder{this};
-    RecordField<bool> hiddenInView{this};
-    RecordField<bool> padsChannel{this}, mediaChannel{this}, linkChannel{this};
+    LinkValue<&ChannelLinks::stackPrevExtra> stackPrevExtra{this};
+    LinkValue<&ChannelLinks::vcaHead> vcaHead{this};
+    LinkValue<&ChannelLinks::vcaNum> vcaNum{this};
+    LinkValue<&ChannelLinks::vcaOf> vcaOf{this};
+    LinkValue<&ChannelLinks::vcaCollapsed> vcaCollapsed{this};
+    LinkValue<&ChannelLinks::vcaFolder> vcaFolder{this};
+    LinkValue<&ChannelLinks::hidden> hiddenInView{this};
+    LinkValue<&ChannelLinks::padsChannel> padsChannel{this};
+    LinkValue<&ChannelLinks::mediaChannel> mediaChannel{this};
+    LinkValue<&ChannelLinks::linkChannel> linkChannel{this};
     /** Remembered content width and height of each insert slot's effect window; 0 none. */
-    RecordField<std::array<int, 2 * numInsertSlots>> fxWindowSizes{this};
+    LinkValue<&ChannelLinks::fxWindowSizes> fxWindowSizes{this};
 
     /** Run-time links kept by the main window's relinking: the head this strip's "vcaOf" names, and
         for heads their members. */
@@ -1207,14 +1214,14 @@ private:
     }
     void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
 
-    /** Hears the record's controls and remembers the insert effects (StripRecordWatch.h). */
+    /** Binds the record's controls to the model and hears the insert effects (StripRecordWatch.h). */
     struct RecordWatch;
     std::unique_ptr<RecordWatch> recordWatch;
-    /** Starts hearing the controls; the constructor's last step. */
+    /** Binds the controls; the constructor's last step. */
     void installRecordWatch();
 
     /** Plain copies of the control values the tick reads, kept by the controls' values themselves
-        (`ControlMirror`), so a tick does not reach into forty controls. */
+        (their model bindings, or `ControlMirror`), so a tick does not reach into forty controls. */
     struct ControlCopies
     {
         int inputId = 0, outputId = 0, phase = 0, monoMonitor = 0;
@@ -1224,7 +1231,7 @@ private:
     };
     ControlCopies copies;
     std::vector<juce::ReferenceCountedObjectPtr<ControlMirror>> controlMirrors;
-    /** Makes the controls keep `copies`; before the record watch starts hearing them. */
+    /** Makes the controls that are not bound to the model keep `copies`; before the binding. */
     void installControlMirrors();
 
 private:
@@ -1303,15 +1310,15 @@ private:
     int draggedSection = -1, dropTarget = -2;
     std::array<bool, 2> filterHover{};
 
-    RecordField<std::array<int, numExtraAppSources>> extraAppSources{this};
-    RecordField<std::array<int, numExtraInputs>> extraInputs{this};
-    RecordField<std::array<int, numExtraOutputs>> extraOutputs{this};
-    RecordField<bool> appMono{this};
-    RecordField<juce::String> midiPort{this};
-    RecordField<int> meterSource{this, 2};
+    SettingValue<&ChannelSettings::extraAppHashes> extraAppSources{this};
+    SettingValue<&ChannelSettings::extraInputIds> extraInputs{this};
+    SettingValue<&ChannelSettings::outputExtra> extraOutputs{this};
+    SettingValue<&ChannelSettings::appMono> appMono{this};
+    SettingValue<&ChannelSettings::midiPort> midiPort{this};
+    SettingValue<&ChannelSettings::meterSrc> meterSource{this};
     FilterScSettings filterSc[2];
-    RecordField<double> faderLevel{this};
-    RecordField<std::array<bool, numSendSlots>> sendMuted{this};
+    SettingValue<&ChannelSettings::fader> faderLevel{this};
+    SettingValue<&ChannelSettings::sendMuted> sendMuted{this};
 
     std::unique_ptr<ArrowSafeComboBox> inputPicker, outputPicker;
     std::unique_ptr<SendLevelKnob> inputGain;

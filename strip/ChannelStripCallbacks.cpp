@@ -69,6 +69,8 @@ void ChannelStrip::installControlCallbacks()
         }
     };
     pan->onPanChange = [this] { reportChannelState(); };
+    // The display is the mixer's setting: the mixer switches every pan control and tells the window.
+    pan->onDisplayChoice = [this](bool slider) { mixer.setPanAsSlider(slider); };
     // A user's pan move reaches the action targets as the same difference, each within its range.
     pan->onPanDelta = [this](float delta)
     {

@@ -1,6 +1,6 @@
-// How the strip tells its model of every change of its channel record: the record's controls by their
-// values, its fields by their assignment (`RecordField`), its effects and hosted plug-ins by the effects'
-// write path as each change is made.
+// How the strip's controls give the model their values as they take them (`ModelBinding`), and how the
+// strip tells its model of every change of its effects and hosted plug-ins through the effects' write
+// path as each change is made.
 #include "strip/ChannelStrip.h"
 
 #include "effects/framework/InsertEffect.h"
@@ -14,31 +14,112 @@ void ChannelStrip::installRecordWatch()
 {
     recordWatch = std::make_unique<RecordWatch>(*this);
     auto& w = *recordWatch;
-    for (auto* box : {inputPicker.get(), outputPicker.get()})
-        w.watch(box->getSelectedIdAsValue());
-    w.watch(midiPortPicker->getSelectedIdAsValue());
-    w.watch(midiChannelPicker->getSelectedIdAsValue());
-    w.watch(phase->getToggleStateValue());
-    w.watch(hpfKnob->getValueObject());
-    w.watch(lpfKnob->getValueObject());
-    w.watch(fader->getValueObject());
+    // One value of the model's settings record of the channel; the model hears of a change at once.
+    const auto write = [this](auto ChannelSettings::*member, auto value)
+    {
+        auto& held = mixer.editShownValues(*this).settings.*member;
+        if (held == value)
+            return;
+        held = value;
+        noteRecordEdit();
+    };
+    const auto writeAt = [this](auto ChannelSettings::*member, size_t slot, auto value)
+    {
+        auto& held = (mixer.editShownValues(*this).settings.*member)[slot];
+        if (held == value)
+            return;
+        held = value;
+        noteRecordEdit();
+    };
+    const auto number = [](const juce::var& v) { return (int) v; };
+    const auto flag = [](const juce::var& v) { return (bool) v; };
+
+    w.bind(inputPicker->getSelectedIdAsValue(),
+           [this, write, number](const juce::var& v)
+           {
+               copies.inputId = number(v);
+               write(&ChannelSettings::inputId, number(v));
+           });
+    w.bind(outputPicker->getSelectedIdAsValue(),
+           [this, write, number](const juce::var& v)
+           {
+               copies.outputId = number(v);
+               write(&ChannelSettings::outputId, number(v));
+           });
+    w.bind(midiChannelPicker->getSelectedIdAsValue(), [write, number](const juce::var& v)
+           { write(&ChannelSettings::midiChannel, juce::jmax(0, number(v) - 1)); });
+    w.bind(phase->getToggleStateValue(),
+           [this, write, flag](const juce::var& v)
+           {
+               copies.phase = flag(v) ? 1 : 0;
+               write(&ChannelSettings::phase, flag(v));
+           });
+    w.bind(hpfKnob->getValueObject(),
+           [write](const juce::var& v) { write(&ChannelSettings::hpf, (double) v); });
+    w.bind(lpfKnob->getValueObject(),
+           [write](const juce::var& v) { write(&ChannelSettings::lpf, (double) v); });
     for (size_t i = 0; i < (size_t) numInsertSlots; ++i)
     {
-        w.watch(insertBoxes[i]->getSelectedIdAsValue());
-        w.watch(bypassButtons[i]->getToggleStateValue());
+        w.bind(insertBoxes[i]->getSelectedIdAsValue(),
+               [this, writeAt, number, i](const juce::var& v)
+               {
+                   copies.insertIds[i] = number(v);
+                   writeAt(&ChannelSettings::insertId, i, juce::jmax(1, number(v)));
+               });
+        w.bind(bypassButtons[i]->getToggleStateValue(),
+               [this, writeAt, flag, i](const juce::var& v)
+               {
+                   copies.bypassed[i] = flag(v) ? 1 : 0;
+                   writeAt(&ChannelSettings::insertBypassed, i, flag(v));
+               });
     }
     for (size_t i = 0; i < (size_t) numSendSlots; ++i)
     {
-        w.watch(sendBoxes[i]->getSelectedIdAsValue());
-        w.watch(prePostButtons[i]->getToggleStateValue());
-        w.watch(sendMuteButtons[i]->getToggleStateValue());
+        w.bind(sendBoxes[i]->getSelectedIdAsValue(),
+               [this, writeAt, number, i](const juce::var& v)
+               {
+                   copies.sendIds[i] = number(v);
+                   writeAt(&ChannelSettings::sendId, i, juce::jmax(1, number(v)));
+               });
+        w.bind(prePostButtons[i]->getToggleStateValue(),
+               [this, writeAt, flag, i](const juce::var& v)
+               {
+                   copies.prePost[i] = flag(v) ? 1 : 0;
+                   writeAt(&ChannelSettings::sendPre, i, flag(v));
+               });
         // The level knobs keep their value themselves and report every change of it.
-        sendKnobs[i]->onValueChange = [this](float) { noteRecordEdit(); };
+        sendKnobs[i]->onValueChange = [writeAt, i](float db)
+        { writeAt(&ChannelSettings::sendLevel, i, (double) db); };
+        writeAt(&ChannelSettings::sendLevel, i, (double) sendKnobs[i]->getValue());
     }
-    inputGain->onValueChange = [this](float) { noteRecordEdit(); };
-    pan->onModeChange = [this](bool) { noteRecordEdit(); };
-    for (auto& toggle : toggles)
-        w.watch(toggle->getToggleStateValue());
+    inputGain->onValueChange = [write](float db) { write(&ChannelSettings::inputGain, (double) db); };
+    write(&ChannelSettings::inputGain, (double) inputGain->getValue());
+
+    // The pan control reports its position, width and mode; switching to Stereo Pan opens the width
+    // without a position report, so each report takes all three.
+    const auto writePan = [this, write]
+    {
+        write(&ChannelSettings::panValue, pan->getPan());
+        write(&ChannelSettings::panWidth, pan->getWidthPercent());
+        write(&ChannelSettings::panMode, pan->isStereoPan() ? 1 : 0);
+    };
+    pan->onModeChange = [writePan](bool) { writePan(); };
+    pan->onPanChange = [writePan, shown = std::move(pan->onPanChange)]
+    {
+        writePan();
+        if (shown)
+            shown();
+    };
+    writePan();
+
+    // The switches are the record's own keys: their changes are told as they are made.
+    for (size_t t = 0; t < toggles.size(); ++t)
+        w.bind(toggles[t]->getToggleStateValue(),
+               [this, flag, t](const juce::var& v)
+               {
+                   copies.toggles[t] = flag(v) ? 1 : 0;
+                   noteRecordEdit();
+               });
 }
 
 ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)
@@ -50,8 +131,8 @@ ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)
 ChannelStrip::RecordWatch::~RecordWatch()
 {
     EffectEdit::removeListener(*this);
-    for (auto* value : watched)
-        value->removeListener(this);
+    for (auto& binding : bindings)
+        binding->detach();
 }
 
 bool ChannelStrip::RecordWatch::holds(const InsertEffect& effect) const

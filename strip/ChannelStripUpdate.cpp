@@ -59,24 +59,12 @@ void ChannelStrip::installControlMirrors()
 {
     auto mirror = [this](juce::Value& value, int& copy, bool asFlag)
     { controlMirrors.push_back(ControlMirror::attach(value, copy, asFlag)); };
-    mirror(inputPicker->getSelectedIdAsValue(), copies.inputId, false);
-    mirror(outputPicker->getSelectedIdAsValue(), copies.outputId, false);
-    mirror(phase->getToggleStateValue(), copies.phase, true);
+    // The controls of the settings record keep their copies through their model bindings
+    // (`installRecordWatch`).
     if (monoMonitorButton != nullptr)
         mirror(monoMonitorButton->getToggleStateValue(), copies.monoMonitor, true);
-    for (size_t t = 0; t < toggles.size(); ++t)
-        mirror(toggles[t]->getToggleStateValue(), copies.toggles[t], true);
-    for (size_t i = 0; i < (size_t) numInsertSlots; ++i)
-    {
-        mirror(insertBoxes[i]->getSelectedIdAsValue(), copies.insertIds[i], false);
-        mirror(bypassButtons[i]->getToggleStateValue(), copies.bypassed[i], true);
-    }
     for (size_t i = 0; i < (size_t) numSendSlots; ++i)
-    {
-        mirror(sendBoxes[i]->getSelectedIdAsValue(), copies.sendIds[i], false);
-        mirror(prePostButtons[i]->getToggleStateValue(), copies.prePost[i], true);
         mirror(sendMuteButtons[i]->getToggleStateValue(), copies.sendMuted[i], true);
-    }
 }
 
 void ChannelStrip::periodicUpdate()

@@ -8,6 +8,7 @@
 #include "app/Lang.h"
 #include "plugins/PluginHost.h"
 #include "strip/ChannelStrip.h"
+#include "strip/PanKnob.h"
 
 MixerStrips::MixerStrips() = default;
 
@@ -154,6 +155,11 @@ void MixerStrips::showFadersAsKnobs(bool knobs)
 {
     for (auto* strip : strips)
         strip->showFaderAsKnob(knobs);
+}
+
+void MixerStrips::showPanAsSlider(bool slider)
+{
+    PanKnob::setShownAsSlider(slider);
 }
 
 std::optional<int> MixerStrips::laidOutInsertSendsDelta() const

@@ -116,6 +116,7 @@ public:
 protected:
     void relayoutViews() override;
     void showFadersAsKnobs(bool knobs) override;
+    void showPanAsSlider(bool slider) override;
     std::optional<int> laidOutInsertSendsDelta() const override;
     void announceChange(const juce::String& prefix, const char* text) override;
     bool isLeavingView(const ChannelView& view) const noexcept override;

@@ -81,8 +81,6 @@ void PanKnob::setShownAsSlider(bool shown)
         knob->updateMouseCursor();
         knob->repaint();
     }
-    if (auto& hook = modeChangedHook())
-        hook();
 }
 
 juce::MouseCursor PanKnob::getMouseCursor()
@@ -602,7 +600,10 @@ void PanKnob::modeMenuResult(int id)
             setWidth(100.0);
             break;
         case sliderItem:
-            setShownAsSlider(!shownAsSlider());
+            if (onDisplayChoice)
+                onDisplayChoice(!shownAsSlider());
+            else
+                setShownAsSlider(!shownAsSlider());
             announce(Lang::tr(shownAsSlider() ? "Pan shown as a slider" : "Pan shown as a knob"));
             return;
         default:

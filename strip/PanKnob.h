@@ -63,8 +63,7 @@ public:
         return slider;
     }
     /** Switches every live pan control between the slider and the knob display: each gets the cursor of
-        that display and repaints; then modeChangedHook runs. Nothing when the display is already so.
-        Thread: message */
+        that display and repaints. Nothing when the display is already so. Thread: message */
     static void setShownAsSlider(bool shown);
     /** Every live pan control, in construction order; each adds itself when made and leaves when it
         goes. Thread: message */
@@ -90,13 +89,9 @@ public:
     std::function<void(juce::PopupMenu&)> addMenuItems;
     std::function<void(int)> onMenuItem;
 
-    /** Called after the user switched the pan display mode of all strips; the main window fills it
-        while it exists. Thread: message */
-    static std::function<void()>& modeChangedHook()
-    {
-        static std::function<void()> hook;
-        return hook;
-    }
+    /** The user chose the slider (true) or the knob display in the mode menu: the owner asks its mixer
+        for it, which switches every pan control. Without an owner's answer the display switches here. */
+    std::function<void(bool slider)> onDisplayChoice;
 
     void paint(juce::Graphics& g) override;
     /** The plain cursor over a slider, the four-way one over a knob; follows the display as it changes. */

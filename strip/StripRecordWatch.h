@@ -4,27 +4,26 @@
 
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "strip/ModelBinding.h"
 
 #include <array>
 #include <cstdint>
 
-/** Hears the value of every control the record reads, whether the change came with a notification or
-    quietly from program code (a control's value object reports both), and every change of its insert
-    effects through their one write path, as it is made: a parameter, an extra key source, an effect's
-    state or preset name, or an effect's own move on another thread. Nothing is looked at on a tick.
-    Thread: message */
-struct ChannelStrip::RecordWatch : private juce::Value::Listener, private EffectEdit::Listener
+/** Binds the controls of the channel's settings record to the model's values of the channel
+    (`ModelBinding`), so every change a control takes is the model's as it is made, whether it came with
+    a notification or quietly from program code; and hears every change of the insert effects through
+    their one write path: a parameter, an extra key source, an effect's state or preset name, or an
+    effect's own move on another thread. Nothing is looked at on a tick. Thread: message */
+struct ChannelStrip::RecordWatch : private EffectEdit::Listener
 {
     explicit RecordWatch(ChannelStrip& owner);
     ~RecordWatch() override;
 
-    void watch(juce::Value& value)
+    /** Binds the control's value: the writer puts each value it takes into the model. */
+    void bind(juce::Value& value, ModelBinding::Writer writer)
     {
-        value.addListener(this);
-        watched.push_back(&value);
+        bindings.push_back(ModelBinding::attach(value, std::move(writer)));
     }
-
-    void valueChanged(juce::Value&) override { strip.noteRecordEdit(); }
 
     /** What a slot's effect had counted at the last look: its parameter stamp and, for a hosted
         plug-in, its state changes. An effect's own moves and an FX Chain's inner edits show there. */
@@ -37,7 +36,7 @@ struct ChannelStrip::RecordWatch : private juce::Value::Listener, private Effect
     std::array<EffectSeen, numInsertSlots> effects;
 
     ChannelStrip& strip;
-    std::vector<juce::Value*> watched;
+    std::vector<juce::ReferenceCountedObjectPtr<ModelBinding>> bindings;
 
 private:
     void parameterWillChange(InsertEffect& effect, int index, EffectEdit::Source source) override;

@@ -140,7 +140,6 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
 {
     TempHome home;
     auto main = std::make_unique<SessionMain>();
-    EXPECT_TRUE((bool) PanKnob::modeChangedHook());
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
     ASSERT_EQ(CommandRegistry::inUse(), &main->commandRegistry());
@@ -151,7 +150,6 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     main.reset();
     EXPECT_EQ(CommandRegistry::inUse(), nullptr) << "the window's registry goes with it";
     EXPECT_EQ(IoNames::host(), nullptr);
-    EXPECT_FALSE((bool) PanKnob::modeChangedHook());
     EXPECT_FALSE((bool) Theme::onChanged());
     EXPECT_EQ(AudioEngine::instance(), nullptr);
 }

@@ -477,12 +477,12 @@ TEST_F(ViewMenus, TheFxChainLayoutSwitchIsSavedAtOnce)
 // Guards against the strips keeping the pan section of the old mode until something else lays them out.
 TEST_F(ViewMenus, SwitchingThePanModeStoresItAndLaysEveryStripOutAgain)
 {
-    constexpr int panElement = 7;
+    constexpr int panElement = 7, sliderItem = 5;
+    main().mixerModel().setPanAsSlider(true);
     const int sliderHeight = strip(0).elementBounds(panElement).getHeight();
     ASSERT_GT(sliderHeight, 0);
-    ChannelStrip::panAsSlider() = false;
-    ASSERT_TRUE(PanKnob::modeChangedHook());
-    PanKnob::modeChangedHook()();
+    strip(0).panKnob().modeMenuResult(sliderItem);
+    EXPECT_FALSE(ChannelStrip::panAsSlider());
     EXPECT_EQ(saved("panSlider2"), "0");
     for (auto& s : main().getStrips())
         EXPECT_GT(s->elementBounds(panElement).getHeight(), sliderHeight) << s->getName();

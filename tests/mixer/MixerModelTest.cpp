@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -617,4 +618,118 @@ TEST(MixerModel, TheEngineSideGivesThePanAsTheChannelsGainsForItsSourceAndMode)
         }
     }
     law.store(savedLaw);
+}
+
+// Guards against a shown channel's links living in its view, where a change made through the model
+// (the window's organisation, a scene) and the record the model gives out could part.
+TEST(MixerModel, EveryLinkIsTheModelsForAHeldAndAShownChannelWrittenIntoItsRecordAndTakenBack)
+{
+    struct LinkEdit
+    {
+        const char* key;
+        std::function<void(ChannelLinks&)> change;
+        /** The record's value for the key once the edit is made. */
+        juce::var stored;
+    };
+    const LinkEdit edits[] = {
+        {"group", [](ChannelLinks& l) { l.group = 3; }, 3},
+        {"stackOf", [](ChannelLinks& l) { l.stackOf = 4; }, 4},
+        {"stackHead", [](ChannelLinks& l) { l.stackHead = true; }, true},
+        {"stackParent",
+         [](ChannelLinks& l)
+         {
+             l.stackHead = true;
+             l.stackParent = 2;
+         },
+         2},
+        {"stackCollapsed", [](ChannelLinks& l) { l.stackCollapsed = true; }, true},
+        {"vstiCollapsed", [](ChannelLinks& l) { l.vstiCollapsed = true; }, true},
+        {"stackPrevOut", [](ChannelLinks& l) { l.stackPrevOut = 9; }, 9},
+        {"stackPrevExtra", [](ChannelLinks& l) { l.stackPrevExtra[1] = 5; },
+         juce::Array<juce::var>{0, 5, 0, 0, 0, 0, 0}},
+        {"vcaHead", [](ChannelLinks& l) { l.vcaHead = true; }, true},
+        {"vcaNum",
+         [](ChannelLinks& l)
+         {
+             l.vcaHead = true;
+             l.vcaNum = 2;
+         },
+         2},
+        {"vcaOf", [](ChannelLinks& l) { l.vcaOf = 7; }, 7},
+        {"vcaCollapsed",
+         [](ChannelLinks& l)
+         {
+             l.vcaHead = true;
+             l.vcaCollapsed = true;
+         },
+         true},
+        {"vcaFolder",
+         [](ChannelLinks& l)
+         {
+             l.vcaHead = true;
+             l.vcaFolder = true;
+         },
+         true},
+        {"hidden", [](ChannelLinks& l) { l.hidden = true; }, true},
+        {"padsChannel", [](ChannelLinks& l) { l.padsChannel = true; }, true},
+        {"mediaChannel", [](ChannelLinks& l) { l.mediaChannel = true; }, true},
+        {"linkChannel", [](ChannelLinks& l) { l.linkChannel = true; }, true},
+        {"fxWin",
+         [](ChannelLinks& l)
+         {
+             l.fxWindowSizes[2] = 300;
+             l.fxWindowSizes[3] = 200;
+         },
+         juce::Array<juce::var>{0, 0, 300, 200, 0, 0, 0, 0}},
+    };
+    for (const bool shown : {false, true})
+        for (const auto& edit : edits)
+        {
+            const auto what = std::string(edit.key) + (shown ? " (shown)" : " (held)");
+            HeldMixer held;
+            auto& mixer = held.mixer;
+            std::optional<PlainView> view;
+            if (shown)
+                view.emplace(mixer, audio, 2);
+            MixerEvents events(mixer);
+            const auto before = mixer.captureState();
+            ASSERT_EQ(mixer.channelLinks(audio, 2), ChannelLinks{}) << what;
+            ChannelLinks links;
+            edit.change(links);
+
+            ASSERT_TRUE(mixer.setChannelLinks(audio, 2, links)) << what;
+            EXPECT_EQ(mixer.channelLinks(audio, 2), links) << what;
+            EXPECT_EQ(mixer.channelLinks(audio, 1), ChannelLinks{}) << what << ": the others keep theirs";
+            EXPECT_EQ(json(mixer.channelRecord(audio, 2)[edit.key]), json(edit.stored)) << what;
+            EXPECT_TRUE(pumpMessagesUntil([&] { return events.channelChanges > 0; })) << what;
+            EXPECT_EQ(events.lastChannel, (std::pair<int, int>{audio, 2})) << what;
+            if (!shown)
+                EXPECT_EQ(reopened(mixer), json(mixer.captureState())) << what << ": reopened as stored";
+
+            mixer.applyState(before);
+            EXPECT_EQ(mixer.channelLinks(audio, 2), ChannelLinks{}) << what << ": taken back";
+        }
+    EXPECT_FALSE(MixerModel().setChannelLinks(audio, 1, {})) << "no such channel";
+}
+
+TEST(MixerModel, TheLinksReaderKeepsAHeadsValuesToHeadsAndAPartialRecordsWindowSizes)
+{
+    auto record = [](const char* text) { return juce::JSON::parse(juce::String(text)); };
+    ChannelLinks sized;
+    sized.fxWindowSizes = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto notHead = ChannelLinks::fromRecord(
+        record(R"({"stackParent": 2, "vcaNum": 3, "vcaFolder": true, "vcaCollapsed": true,
+                   "stackPrevExtra": [-1, 4]})"),
+        sized);
+    EXPECT_EQ(notHead.stackParent, 0);
+    EXPECT_EQ(notHead.vcaNum, 0);
+    EXPECT_FALSE(notHead.vcaFolder);
+    EXPECT_FALSE(notHead.vcaCollapsed);
+    EXPECT_EQ(notHead.stackPrevExtra[0], 0) << "no negative output";
+    EXPECT_EQ(notHead.stackPrevExtra[1], 4);
+    EXPECT_EQ(notHead.fxWindowSizes, (std::array<int, 8>{})) << "a whole record says there are none";
+    EXPECT_EQ(ChannelLinks::fromRecord(record(R"({"partial": true})"), sized).fxWindowSizes,
+              sized.fxWindowSizes);
+    EXPECT_EQ(ChannelLinks::fromRecord(record(R"({"partial": true, "fxWin": [9, 8]})"), sized).fxWindowSizes,
+              (std::array<int, 8>{9, 8, 0, 0, 0, 0, 0, 0}));
 }

@@ -381,3 +381,78 @@ TEST(MixerStripsRecords, AnEditThatEndsWhereItStartedIsNotTold)
     mixer.deliverChannelChanges();
     EXPECT_EQ(events.channelChanges, 0);
 }
+
+// Guards against a strip keeping links of its own that a change through the model would not reach.
+TEST(MixerStripsRecords, AStripsLinksAreTheModelsWhicheverSideChangesThem)
+{
+    MixerStrips mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
+    ASSERT_TRUE(pumpPostedMessages());
+    mixer.deliverChannelChanges();
+    MixerEvents events(mixer);
+
+    ChannelLinks links;
+    links.group = 4;
+    links.vcaOf = 2;
+    links.fxWindowSizes[0] = 320;
+    ASSERT_TRUE(mixer.setChannelLinks(0, 1, links));
+    EXPECT_EQ((int) strip.trackGroup, 4) << "the strip reads the model's at once";
+    EXPECT_EQ((int) strip.vcaOf, 2);
+    EXPECT_EQ(strip.fxWindowSizes[0], 320);
+    EXPECT_EQ((int) strip.toChannelVar()["vcaOf"], 2);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return events.channelChanges > 0; }));
+
+    strip.stackOf = 5;
+    strip.hiddenInView = true;
+    EXPECT_EQ(mixer.channelLinks(0, 1)->stackOf, 5);
+    EXPECT_TRUE(mixer.channelLinks(0, 1)->hidden);
+
+    auto record = strip.toChannelVar();
+    record.getDynamicObject()->setProperty("stackOf", 6);
+    strip.applyChannelVar(record);
+    EXPECT_EQ(mixer.channelLinks(0, 1)->stackOf, 6) << "a record given to the strip reaches the model";
+    EXPECT_EQ(mixer.channelLinks(0, 1)->group, 4);
+}
+
+// Guards against a control changed quietly by program code reaching the model only when the message loop
+// turns: a read made before that (an undo snapshot, the remote's state) missed the change.
+TEST(MixerStripsRecords, AControlChangedQuietlyIsTheModelsBeforeTheMessageLoopTurns)
+{
+    const HardwarePorts ports;
+    struct QuietCase
+    {
+        std::string what;
+        std::function<void(ChannelStrip&)> change;
+        std::function<bool(const ChannelSettings&)> holds;
+    };
+    const QuietCase cases[] = {
+        {"high-pass", [](ChannelStrip& s) { s.highPassKnob().setValue(900.0, juce::dontSendNotification); },
+         [](const ChannelSettings& s) { return s.hpf == 900.0; }},
+        {"low-pass", [](ChannelStrip& s) { s.lowPassKnob().setValue(900.0, juce::dontSendNotification); },
+         [](const ChannelSettings& s) { return s.lpf == 900.0; }},
+        {"phase", [](ChannelStrip& s) { s.phaseButton().setToggleState(true, juce::dontSendNotification); },
+         [](const ChannelSettings& s) { return s.phase; }},
+        {"MIDI channel",
+         [](ChannelStrip& s) { s.midiChannelBox().setSelectedId(4, juce::dontSendNotification); },
+         [](const ChannelSettings& s) { return s.midiChannel == 3; }},
+        {"send position",
+         [](ChannelStrip& s) { s.prePostButton(1).setToggleState(true, juce::dontSendNotification); },
+         [](const ChannelSettings& s) { return s.sendPre[1]; }},
+        {"output", [](ChannelStrip& s) { s.outputBox().setSelectedId(0, juce::dontSendNotification); },
+         [](const ChannelSettings& s) { return s.outputId == 0; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips mixer;
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
+        ASSERT_TRUE(pumpPostedMessages());
+        mixer.deliverChannelChanges();
+        ASSERT_FALSE(c.holds(*mixer.channelSettings(0, 1))) << "the case must change something";
+
+        c.change(strip);
+        EXPECT_TRUE(c.holds(*mixer.channelSettings(0, 1))) << "read in the same turn of the message loop";
+        EXPECT_TRUE(c.holds(mixer.shownValues(strip).settings)) << "the model holds the control's value";
+        EXPECT_TRUE(c.holds(strip.captureSettings()));
+    }
+}

@@ -5,6 +5,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
+#include "support/MixerEvents.h"
 #include "support/RecordingGraphics.h"
 #include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
@@ -15,16 +16,29 @@
 
 // The main window reads its settings into the shared theme and strip layout; the guards keep that
 // from reaching later tests.
-TEST(PanKnob, TheMainWindowHoldsTheModeHookWhileItExists)
+// Guards against the display choice of one knob's menu passing its mixer by, through a process-wide hook.
+TEST(PanKnob, AKnobsDisplayChoiceIsItsMixersSettingWhichSwitchesEveryKnobAndIsToldOnce)
 {
-    TempHome home;
-    ThemeGuard themes;
-    EXPECT_FALSE(PanKnob::modeChangedHook());
-    auto main = std::make_unique<SessionMain>();
-    ASSERT_TRUE(PanKnob::modeChangedHook());
-    PanKnob::modeChangedHook()();
-    main.reset();
-    EXPECT_FALSE(PanKnob::modeChangedHook()) << "a late call finds nothing to call";
+    MixerStrips mixer;
+    StripLayoutGuard layout{mixer};
+    ChannelStrip first(mixer, ChannelStrip::ChannelType::audio, 1);
+    ChannelStrip second(mixer, ChannelStrip::ChannelType::audio, 2);
+    std::vector<MixerModel::ViewSetting> heard;
+    MixerEvents events(mixer);
+    events.onView = [&](MixerModel::ViewSetting setting, int) { heard.push_back(setting); };
+    ASSERT_TRUE(mixer.panAsSlider());
+
+    constexpr int sliderItem = 5;
+    first.panKnob().modeMenuResult(sliderItem);
+    EXPECT_FALSE(mixer.panAsSlider());
+    EXPECT_FALSE(PanKnob::shownAsSlider());
+    EXPECT_EQ(second.panKnob().getMouseCursor(),
+              juce::MouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor));
+    EXPECT_EQ(heard, std::vector<MixerModel::ViewSetting>{MixerModel::ViewSetting::panDisplay});
+
+    second.panKnob().modeMenuResult(sliderItem);
+    EXPECT_TRUE(mixer.panAsSlider());
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 namespace
@@ -136,30 +150,24 @@ TEST(PanKnob, EveryLivePanControlIsListedFromItsMakingToItsEnd)
     EXPECT_EQ(PanKnob::allKnobs().size(), before);
 }
 
-TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheHookOncePerChange)
+TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheMixersListenersOncePerChange)
 {
     MixerStrips mixer;
     StripLayoutGuard layout{mixer};
-    struct HookGuard
-    {
-        std::function<void()> previous = PanKnob::modeChangedHook();
-        ~HookGuard() { PanKnob::modeChangedHook() = previous; }
-    } hookGuard;
-    int heard = 0;
-    PanKnob::modeChangedHook() = [&] { ++heard; };
+    MixerEvents events(mixer);
     PanKnob a, b;
     ASSERT_TRUE(PanKnob::shownAsSlider());
     EXPECT_EQ(a.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 
-    PanKnob::setShownAsSlider(false);
+    mixer.setPanAsSlider(false);
     EXPECT_FALSE(PanKnob::shownAsSlider());
-    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(events.viewChanges, 1);
     for (auto* knob : {&a, &b})
         EXPECT_EQ(knob->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor));
 
-    PanKnob::setShownAsSlider(false);
-    EXPECT_EQ(heard, 1) << "no change, no call";
-    PanKnob::setShownAsSlider(true);
-    EXPECT_EQ(heard, 2);
+    mixer.setPanAsSlider(false);
+    EXPECT_EQ(events.viewChanges, 1) << "no change, no call";
+    mixer.setPanAsSlider(true);
+    EXPECT_EQ(events.viewChanges, 2);
     EXPECT_EQ(b.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }

@@ -24,7 +24,7 @@ public:
         mixer.setStripWidth(width);
         mixer.setSectionOrder(order);
         mixer.setFadersAsKnobs(knobs);
-        ChannelStrip::panAsSlider() = slider;
+        mixer.setPanAsSlider(slider);
         for (int i = 0; i < ChannelStrip::numElements; ++i)
             mixer.setSectionVisible(i, flags[(size_t) i]);
         for (int k = 0; k < 6; ++k)
@@ -39,7 +39,7 @@ public:
         mixer.setStripWidth(100);
         mixer.setSectionOrder({1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5});
         mixer.setFadersAsKnobs(false);
-        ChannelStrip::panAsSlider() = true;
+        mixer.setPanAsSlider(true);
         for (int i = 0; i < ChannelStrip::numElements; ++i)
             mixer.setSectionVisible(i, true);
         for (int k = 0; k < 6; ++k)
