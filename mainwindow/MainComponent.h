@@ -46,6 +46,7 @@
 #include "setup/KeyCommands.h"
 #include "webremote/ui/WebRemoteHost.h"
 #include "setup/MidiRouter.h"
+#include "setup/SetupController.h"
 #include "strip/DeviceOutHost.h"
 #include "strip/PresetComboBox.h"
 
@@ -69,7 +70,6 @@ struct Item;
 }
 class OtaFlow;
 class HardwareSetupWindow;
-struct SetupWindows;
 class PadWindow;
 class PadDock;
 namespace EffectUi
@@ -117,7 +117,8 @@ class MainComponent : public juce::Component,
                       private JamRoomController::Frame,
                       private WebRemoteHost::Frame,
                       private DocksController::Frame,
-                      private PadsController::Frame
+                      private PadsController::Frame,
+                      private SetupController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -839,73 +840,75 @@ public:
     std::vector<int> jamPeers() override;
     juce::String jamPeerName(int slot) override;
     juce::String deviceNameForChannel(bool isInput, int channel) override;
-    juce::String deviceOutName(int output) override;
+    juce::String deviceOutName(int output) override { return setupController.deviceOutName(output); }
     AppSession& getSession() noexcept { return session; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 
-    // The Setup menu --------------------------------------------------------------------------------------
+    // The Setup menu, its windows, the device outputs and the glitch log (setup/SetupController). ----------
+    /** The set-up's menu, windows, media-player and device outputs and glitch log. */
+    SetupController& setupControl() noexcept { return setupController; }
     /** The Setup menu as the current preferences make it. */
-    juce::PopupMenu setupMenu();
+    juce::PopupMenu setupMenu() { return setupController.setupMenu(); }
     /** Opens the Setup menu under its button. */
-    void showSetupMenu();
+    void showSetupMenu() { setupController.showSetupMenu(setupButton); }
     /** Carries out a chosen item of the Setup menu (0 does nothing). */
-    void handleSetupMenuResult(int id);
+    void handleSetupMenuResult(int id) { setupController.handleSetupMenuResult(id); }
     /** Stores the precision for the next start; asks whether to restart when it is not the one in use. */
-    void chooseProcessing(bool want64);
+    void chooseProcessing(bool want64) { setupController.chooseProcessing(want64); }
     /** Runs the mix on that many audio workers (0: the audio thread alone) and stores the choice as
         "mcThreads"; a start is always single-core and does not read it back. */
-    void setMultiCoreWorkers(int count);
+    void setMultiCoreWorkers(int count) { setupController.setMultiCoreWorkers(count); }
     /** The worker counts the Setup menu offers on this machine, ascending, ending with the default. */
-    static std::vector<int> multiCoreChoices();
+    static std::vector<int> multiCoreChoices() { return SetupController::multiCoreChoices(); }
 
-    static constexpr int setupLiveModeItem = 40;
-    static constexpr int setupProcessing64Item = 42;
-    static constexpr int setupProcessing32Item = 43;
-    static constexpr int setupLatencyItem = 44;
-    static constexpr int setupAppMuteItem = 47;
-    static constexpr int setupKeyCommandsItem = 52;
-    static constexpr int setupHardwareItem = 1;
-    static constexpr int setupAudioDeviceItem = 5;
-    static constexpr int setupWebRemoteItem = 54;
-    static constexpr int setupLyricsItem = 82;
-    static constexpr int setupVeyraBellItem = 83;
-    static constexpr int setupPanLawBase = 100;
+    static constexpr int setupLiveModeItem = SetupController::liveModeItem;
+    static constexpr int setupProcessing64Item = SetupController::processing64Item;
+    static constexpr int setupProcessing32Item = SetupController::processing32Item;
+    static constexpr int setupLatencyItem = SetupController::latencyItem;
+    static constexpr int setupAppMuteItem = SetupController::appMuteItem;
+    static constexpr int setupKeyCommandsItem = SetupController::keyCommandsItem;
+    static constexpr int setupHardwareItem = SetupController::hardwareItem;
+    static constexpr int setupAudioDeviceItem = SetupController::audioDeviceItem;
+    static constexpr int setupWebRemoteItem = SetupController::webRemoteItem;
+    static constexpr int setupLyricsItem = SetupController::lyricsItem;
+    static constexpr int setupVeyraBellItem = SetupController::veyraBellItem;
+    static constexpr int setupPanLawBase = SetupController::panLawBase;
     /** "Multi-core off", then base + n for n workers. */
-    static constexpr int setupMultiCoreBase = 200;
-    static constexpr int setupReverseWheelItem = 46;
-    static constexpr int setupKnobsHorizontalItem = 56;
-    static constexpr int setupKnobsVerticalItem = 57;
-    static constexpr int setupRecordingItem = 53;
-    static constexpr int setupEnglishItem = 90;
-    static constexpr int setupIndonesianItem = 91;
-    static constexpr int setupGlitchLogItem = 4;
-    static constexpr int setupResetItem = 1950;
-    /** The Setup menu with Alt held: the glitch log and the Reset window only. */
-    juce::PopupMenu maintenanceMenu();
+    static constexpr int setupMultiCoreBase = SetupController::multiCoreBase;
+    static constexpr int setupReverseWheelItem = SetupController::reverseWheelItem;
+    static constexpr int setupKnobsHorizontalItem = SetupController::knobsHorizontalItem;
+    static constexpr int setupKnobsVerticalItem = SetupController::knobsVerticalItem;
+    static constexpr int setupRecordingItem = SetupController::recordingItem;
+    static constexpr int setupEnglishItem = SetupController::englishItem;
+    static constexpr int setupIndonesianItem = SetupController::indonesianItem;
+    static constexpr int setupGlitchLogItem = SetupController::glitchLogItem;
+    static constexpr int setupResetItem = SetupController::resetItem;
     /** The framework's audio device selector in a call-out box over the window. */
     void showAudioDeviceSelector();
     juce::Component::SafePointer<juce::Component> audioDeviceSelector;
-    /** Sets the interface language (0 English, 1 Indonesian), keeps it and says when it changed. */
-    void chooseLanguage(int language);
     /** Whether the next Setup menu is the maintenance one (tests; else the Alt key decides). */
     std::function<bool()> setupMenuAltHook;
 
-    // Setup windows and hooks (setup/MainComponentSetup*.cpp). Thread: message ---------------------------
-    /** Installs the Output Router hooks, the About button and restores the device outputs; once. */
-    void installSetupHooks();
-    /** Clears the hooks and closes the setup windows; from the destructor. */
-    void dropSetupHooks();
     /** Restores the Output Router's routes from the settings. */
-    void loadDeviceOuts();
+    void loadDeviceOuts() { setupController.loadDeviceOuts(); }
     /** The four routes' device names, gains and delays into the settings, saved at once. */
-    void saveDeviceOuts();
+    void saveDeviceOuts() { setupController.saveDeviceOuts(); }
     /** The menu of Output Router output n (1..4); usedByChannel below 0 builds it on its own, else the
         ids are those of a channel's output menu and 1 ticks "Use on this channel". */
-    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel) override;
+    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel) override
+    {
+        return setupController.buildDeviceOutMenu(n, usedByChannel);
+    }
     /** Shows output n's menu at the mouse; done runs once the choice is finished or dismissed. */
-    void showDeviceOutMenu(int n, std::function<void()> done) override;
+    void showDeviceOutMenu(int n, std::function<void()> done) override
+    {
+        setupController.showDeviceOutMenu(n, std::move(done));
+    }
     /** Carries out an item of output n's menu (ids of the menu on its own). */
-    void chooseDeviceOut(int n, int item, std::function<void()> done) override;
+    void chooseDeviceOut(int n, int item, std::function<void()> done) override
+    {
+        setupController.chooseDeviceOut(n, item, std::move(done));
+    }
     /** A key an effect window opened from this window's strips did not use: the mixer's shortcuts. */
     bool keyFromEffectWindow(const juce::KeyPress& key) override;
     /** Keeps the user's "On top" choice of the effect windows in the settings. */
@@ -916,46 +919,49 @@ public:
         command's key or a learned control's. */
     bool claimsKey(const juce::KeyPress& key) override;
     /** The gain or delay entry window while one is open. */
-    juce::AlertWindow* getDeviceOutEditor() const noexcept { return deviceOutEditor.getComponent(); }
+    juce::AlertWindow* getDeviceOutEditor() const noexcept { return setupController.deviceOutEditor(); }
 
     /** Shows a file selected in the desktop's file manager; tests replace it. */
     std::function<void(const juce::File&)> revealFileHook;
     /** Writes "AudioDiagnostics.txt": the set-up, the engine's counters and its newest block records. */
-    void writeAudioDiagnostics();
+    void writeAudioDiagnostics() { setupController.writeAudioDiagnostics(); }
     /** The report's file in the data folder. */
-    static juce::File audioDiagnosticsFile();
+    static juce::File audioDiagnosticsFile() { return SetupController::audioDiagnosticsFile(); }
     /** From the timer: writes the report when a block record or an effect reset came since the last. */
-    void checkAudioDiagnostics();
+    void checkAudioDiagnostics() { setupController.checkAudioDiagnostics(); }
 
     /** Opens the Reset window (made on first use, then only hidden). */
-    void showResetWindow();
-    juce::Component* getResetWindow() const noexcept;
+    void showResetWindow() { setupController.showResetWindow(); }
+    juce::Component* getResetWindow() const noexcept { return setupController.resetWindow(); }
     /** Where the reset request goes; tests point it elsewhere. */
     std::function<juce::File()> resetRequestFileHook;
     /** Stops the message loop after a written reset request; tests replace it. */
     std::function<void()> quitHook;
 
     /** Carries out an item of the media-output menus (700 clears, others toggle their destination). */
-    void togglePlayerOutput(int item);
+    void togglePlayerOutput(int item) { setupController.togglePlayerOutput(item); }
     /** The media output button's caption. */
-    juce::String playerOutputSummary();
+    juce::String playerOutputSummary() { return setupController.playerOutputSummary(); }
     /** Appends the media player's output choices, ticked where the player feeds them. */
-    void addPlayerOutputItems(juce::PopupMenu& menu);
+    void addPlayerOutputItems(juce::PopupMenu& menu) { setupController.addPlayerOutputItems(menu); }
     /** Fills the media window's output menu and output name hooks. */
-    void fillPlayerOutputHooks(RecorderUi::Host& host);
+    void fillPlayerOutputHooks(RecorderUi::Host& host) { setupController.fillPlayerOutputHooks(host); }
 
     /** Opens the Recording window (made once, then refreshed and raised). */
-    void showRecordingSetup();
-    juce::Component* getRecordingSetupWindow() const noexcept;
+    void showRecordingSetup() { setupController.showRecordingSetup(); }
+    juce::Component* getRecordingSetupWindow() const noexcept
+    {
+        return setupController.recordingSetupWindow();
+    }
     /** Stores the maximum take length ("recorderMaxMinutes"; below 1 is no limit). */
-    void setRecorderMaxMinutes(int minutes);
+    void setRecorderMaxMinutes(int minutes) { setupController.setRecorderMaxMinutes(minutes); }
     /** True when "retroFormat" is exactly "aif"; anything else saves WAV. */
-    bool retroFormatIsAif();
-    void setRetroFormatAif(bool aif);
+    bool retroFormatIsAif() { return setupController.retroFormatIsAif(); }
+    void setRetroFormatAif(bool aif) { setupController.setRetroFormatAif(aif); }
 
     /** Opens the About box unless one is open. */
-    void showAbout();
-    juce::Component* getAboutBox() const noexcept;
+    void showAbout() { setupController.showAbout(); }
+    juce::Component* getAboutBox() const noexcept { return setupController.aboutBox(); }
 
     // Web remote (MainComponentWebRemote.cpp). Thread: message ---------------------------------------------
     /** Makes the server (the host's `setup`, replacing the one it had) and starts it when its settings
@@ -1513,10 +1519,6 @@ private:
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
-    std::shared_ptr<SetupWindows> setupWindows;
-    juce::StringArray deviceOutMenuNames;
-    juce::Component::SafePointer<juce::AlertWindow> deviceOutEditor;
-    int diagnosticsRecordsSeen = 0, diagnosticsResetsSeen = 0;
     juce::RecentlyOpenedFilesList recentFiles;
 
     std::unique_ptr<juce::PropertiesFile> settings;
@@ -1525,6 +1527,32 @@ private:
     AppSession& session;
     AudioEngine& engine;
     SceneFade sceneFade{engine};
+    /** The Setup menu, its windows, the device outputs and the glitch log. */
+    SetupController setupController{engine, deviceManager, session.lyricsEngine(), *this};
+    /** Restores the device outputs and fills the About button; once. */
+    void installSetupHooks();
+    /** Lets go of the audio device selector and closes the setup windows; from the destructor. */
+    void dropSetupHooks();
+    // The set-up's way into this window (mainwindow/MainComponentSetupFrame.cpp).
+    juce::Component& setupFrameComponent() override { return *this; }
+    juce::PropertiesFile* setupSettings() override { return settingsFile(); }
+    void saveSetupSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
+    bool setupMenuAltHeld() override;
+    void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) override;
+    bool handleSetupMenuPart(int id) override;
+    void openSetupWindow(SetupWindow window) override;
+    void setupLanguageChosen() override { applyHelpSettings(true); }
+    void restartForSetup() override { requestRestart(); }
+    AppCaptureManager* setupAppCapture() override { return appCapture.get(); }
+    void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
+    void prepareForReset(std::function<void()> then) override;
+    juce::File resetRequestTarget() override;
+    void quitForReset() override;
+    void fillRetroRecording(RecordingSetupHost& host) override;
+    int groupChannelCount() override;
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */

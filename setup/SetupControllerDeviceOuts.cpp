@@ -1,12 +1,13 @@
-// The main window's side of the Output Router's four device outputs: their devices, gains and delays,
-// the menus the strips show for them, and their settings.
+// The Output Router's four device outputs as the set-up keeps them: their devices, gains and delays, the
+// menus the strips show for them, and their settings.
 
-#include "mainwindow/MainComponent.h"
+#include "setup/SetupController.h"
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "engine/AudioEngine.h"
 #include "engine/CableOut.h"
 #include "engine/IoNames.h"
 
@@ -27,14 +28,14 @@ juce::String keyOf(int n, const char* field)
 }
 } // namespace
 
-juce::String MainComponent::deviceOutName(int n)
+juce::String SetupController::deviceOutName(int n)
 {
     return isOutput(n) ? engine.deviceOut(n - 1).deviceName : juce::String();
 }
 
-void MainComponent::loadDeviceOuts()
+void SetupController::loadDeviceOuts()
 {
-    auto* s = settingsFile();
+    auto* s = frame.setupSettings();
     if (s == nullptr)
         return;
     for (int n = 1; n <= numOutputs; ++n)
@@ -47,9 +48,9 @@ void MainComponent::loadDeviceOuts()
     }
 }
 
-void MainComponent::saveDeviceOuts()
+void SetupController::saveDeviceOuts()
 {
-    auto* s = settingsFile();
+    auto* s = frame.setupSettings();
     if (s == nullptr)
         return;
     for (int n = 1; n <= numOutputs; ++n)
@@ -63,7 +64,7 @@ void MainComponent::saveDeviceOuts()
     s->saveIfNeeded();
 }
 
-juce::PopupMenu MainComponent::buildDeviceOutMenu(int n, int usedByChannel)
+juce::PopupMenu SetupController::buildDeviceOutMenu(int n, int usedByChannel)
 {
     juce::PopupMenu menu;
     if (!isOutput(n))
@@ -93,28 +94,28 @@ juce::PopupMenu MainComponent::buildDeviceOutMenu(int n, int usedByChannel)
     return menu;
 }
 
-void MainComponent::showDeviceOutMenu(int n, std::function<void()> done)
+void SetupController::showDeviceOutMenu(int n, std::function<void()> done)
 {
     if (!isOutput(n))
         return;
     buildDeviceOutMenu(n, -1).showMenuAsync(
         juce::PopupMenu::Options().withMousePosition().withStandardItemHeight(
             TessaroLookAndFeel::bigMenuItemHeight()),
-        [weak = juce::Component::SafePointer<MainComponent>(this), n, done](int result)
+        [weak = juce::WeakReference<SetupController>(this), n, done](int result)
         {
-            if (auto* main = weak.getComponent(); main != nullptr && result != 0)
-                main->chooseDeviceOut(n, result, done);
+            if (auto* setup = weak.get(); setup != nullptr && result != 0)
+                setup->chooseDeviceOut(n, result, done);
             else if (done)
                 done();
         });
 }
 
-void MainComponent::chooseDeviceOut(int n, int item, std::function<void()> done)
+void SetupController::chooseDeviceOut(int n, int item, std::function<void()> done)
 {
-    auto finish = [weak = juce::Component::SafePointer<MainComponent>(this), done]
+    auto finish = [weak = juce::WeakReference<SetupController>(this), done]
     {
-        if (auto* main = weak.getComponent())
-            main->saveDeviceOuts();
+        if (auto* setup = weak.get())
+            setup->saveDeviceOuts();
         if (done)
             done();
     };
@@ -154,32 +155,32 @@ void MainComponent::chooseDeviceOut(int n, int item, std::function<void()> done)
     const bool gain = item == 2;
     auto& out = engine.deviceOut(n - 1);
     const float current = gain ? out.gainDb.load() : out.delayMs.load();
-    auto* window =
-        new juce::AlertWindow(Lang::tr(gain ? "Gain" : "Delay"), {}, juce::MessageBoxIconType::NoIcon, this);
+    auto* window = new juce::AlertWindow(Lang::tr(gain ? "Gain" : "Delay"), {},
+                                         juce::MessageBoxIconType::NoIcon, &frame.setupFrameComponent());
     window->addTextEditor("v", juce::String(current, 1),
                           Lang::tr(gain ? "Gain in dB (-60 to +12)" : "Delay in ms (0 to 1000)"));
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->addButton(Lang::tr("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    deviceOutEditor = window;
+    outEditor = window;
     DialogUtil::placeNearMouseSoon(*window);
     window->enterModalState(
         true,
         juce::ModalCallbackFunction::create(
-            [weak = juce::Component::SafePointer<MainComponent>(this), window, gain, n, finish](int result)
+            [weak = juce::WeakReference<SetupController>(this), window, gain, n, finish](int result)
             {
-                auto* main = weak.getComponent();
-                if (main != nullptr && result == 1)
+                auto* setup = weak.get();
+                if (setup != nullptr && result == 1)
                 {
                     // A text without a leading number reads as 0, as the framework reads numbers.
                     const float value = (float) window->getTextEditorContents("v").getDoubleValue();
-                    auto& route = main->engine.deviceOut(n - 1);
+                    auto& route = setup->engine.deviceOut(n - 1);
                     if (gain)
                         route.gainDb.store(juce::jlimit(minGainDb, maxGainDb, value));
                     else
                         route.delayMs.store(juce::jlimit(0.0f, maxDelayMs, value));
                 }
-                if (main != nullptr && main->deviceOutEditor == window)
-                    main->deviceOutEditor = nullptr;
+                if (setup != nullptr && setup->outEditor == window)
+                    setup->outEditor = nullptr;
                 finish();
             }),
         true);

@@ -1,18 +1,19 @@
-// The main window's audio glitch log: written after a glitch (at most once a second, by the log's own
-// thread), from the Setup menu and, when a glitch is still waiting for its second, as the window goes.
+// The audio glitch log: written after a glitch (at most once a second, by the log's own thread), from the
+// Setup menu and, when a glitch is still waiting for its second, as the window goes.
 
-#include "mainwindow/MainComponent.h"
+#include "setup/SetupController.h"
 
 #include "app/AppPaths.h"
+#include "engine/AudioEngine.h"
 #include "engine/MixSwitches.h"
 #include "setup/AudioDiagnostics.h"
 
-juce::File MainComponent::audioDiagnosticsFile()
+juce::File SetupController::audioDiagnosticsFile()
 {
     return AppPaths::get().editionDataFolder.getChildFile("AudioDiagnostics.txt");
 }
 
-void MainComponent::writeAudioDiagnostics()
+void SetupController::writeAudioDiagnostics()
 {
     const auto records = engine.recentBlockStats();
     diagnosticsRecordsSeen = records.empty() ? diagnosticsRecordsSeen : records.back().sequence;
@@ -42,7 +43,7 @@ void MainComponent::writeAudioDiagnostics()
     AudioDiagnostics::logWriter().handOver(AudioDiagnostics::buildReport(f, records), audioDiagnosticsFile());
 }
 
-void MainComponent::checkAudioDiagnostics()
+void SetupController::checkAudioDiagnostics()
 {
     const auto records = engine.recentBlockStats();
     const int newest = records.empty() ? diagnosticsRecordsSeen : records.back().sequence;

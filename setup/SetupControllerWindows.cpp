@@ -1,7 +1,7 @@
-// The main window's Setup windows: the Reset window with its request, the Recording window with the
-// recorder's choices, the media player's direct outputs and the About box.
+// The Setup windows: the Reset window with its request, the Recording window with the recorder's choices,
+// the glitch log's window, the media player's direct outputs and the About box.
 
-#include "mainwindow/MainComponent.h"
+#include "setup/SetupController.h"
 
 #include "app/A11y.h"
 #include "app/AppPaths.h"
@@ -10,61 +10,45 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "player/ui/RecorderHost.h"
-#include "setup/AudioDevicePanel.h"
+#include "app/TessaroLookAndFeel.h"
+#include "engine/AudioEngine.h"
+#include "setup/AudioDiagnostics.h"
 #include "setup/PlayerOutputItems.h"
 #include "setup/SetupWindows.h"
-#include "strip/ChannelStrip.h"
 
-namespace
+SetupWindows& SetupController::windows()
 {
-SetupWindows& windowsOf(std::shared_ptr<SetupWindows>& windows)
-{
-    if (windows == nullptr)
-        windows = std::make_shared<SetupWindows>();
-    return *windows;
-}
-} // namespace
-
-void MainComponent::installSetupHooks()
-{
-    loadDeviceOuts();
-    aboutButton.onClick = [this] { showAbout(); };
+    if (setupWindows == nullptr)
+        setupWindows = std::make_unique<SetupWindows>();
+    return *setupWindows;
 }
 
-void MainComponent::dropSetupHooks()
+void SetupController::closeWindows()
 {
-    // A call-out box may outlive the window and its device manager.
-    if (auto* panel = dynamic_cast<AudioDevicePanel*>(audioDeviceSelector.getComponent()))
-    {
-        panel->detach();
-        if (auto* box = panel->findParentComponentOfClass<juce::CallOutBox>())
-            box->dismiss();
-    }
     setupWindows.reset();
 }
 
 // Reset -------------------------------------------------------------------------------------------------
 
-void MainComponent::showResetWindow()
+void SetupController::showResetWindow()
 {
-    auto& windows = windowsOf(setupWindows);
-    if (windows.reset == nullptr)
+    auto& shown = windows();
+    auto& frameComponent = frame.setupFrameComponent();
+    if (shown.reset == nullptr)
     {
-        windows.reset = std::make_unique<ResetWindow>(
-            [weak = juce::Component::SafePointer<MainComponent>(this)](int bits)
+        shown.reset = std::make_unique<ResetWindow>(
+            [weak = juce::WeakReference<SetupController>(this)](int bits)
             {
-                auto* main = weak.getComponent();
-                if (main == nullptr)
+                auto* setup = weak.get();
+                if (setup == nullptr)
                     return;
-                main->saveAudioDeviceState();
-                main->confirmUnsaved(
+                setup->frame.prepareForReset(
                     [weak, bits]
                     {
-                        auto* m = weak.getComponent();
+                        auto* m = weak.get();
                         if (m == nullptr)
                             return;
-                        const auto file =
-                            m->resetRequestFileHook ? m->resetRequestFileHook() : resetRequestFile();
+                        const auto file = m->frame.resetRequestTarget();
                         if (!writeResetRequest(bits, file))
                         {
                             // Quitting now would promise a reset that the next start cannot find.
@@ -76,31 +60,29 @@ void MainComponent::showResetWindow()
                                                           "written, so nothing will be reset: ") +
                                                  file.getFullPathName())
                                     .withButton(Lang::tr("OK"))
-                                    .withAssociatedComponent(m),
+                                    .withAssociatedComponent(&m->frame.setupFrameComponent()),
                                 {});
                             return;
                         }
-                        if (m->quitHook)
-                            m->quitHook();
-                        else
-                            juce::JUCEApplication::quit();
+                        m->frame.quitForReset();
                     });
             });
-        windows.reset->centreAroundComponent(this, windows.reset->getWidth(), windows.reset->getHeight());
+        shown.reset->centreAroundComponent(&frameComponent, shown.reset->getWidth(),
+                                           shown.reset->getHeight());
     }
-    windows.reset->setVisible(true);
-    windows.reset->toFront(true);
-    windows.reset->content().grabKeyboardFocus();
+    shown.reset->setVisible(true);
+    shown.reset->toFront(true);
+    shown.reset->content().grabKeyboardFocus();
 }
 
-juce::Component* MainComponent::getResetWindow() const noexcept
+juce::Component* SetupController::resetWindow() const noexcept
 {
     return setupWindows != nullptr ? setupWindows->reset.get() : nullptr;
 }
 
 // Media player outputs ------------------------------------------------------------------------------------
 
-void MainComponent::togglePlayerOutput(int item)
+void SetupController::togglePlayerOutput(int item)
 {
     auto list = engine.playerOutIds();
     list.erase(std::remove(list.begin(), list.end(), 0), list.end());
@@ -119,10 +101,10 @@ void MainComponent::togglePlayerOutput(int item)
     juce::StringArray text;
     for (const int id : list)
         text.add(juce::String(id));
-    saveSetting("playerOutIds", text.joinIntoString(","));
+    frame.saveSetupSetting("playerOutIds", text.joinIntoString(","));
 }
 
-juce::String MainComponent::playerOutputSummary()
+juce::String SetupController::playerOutputSummary()
 {
     auto list = engine.playerOutIds();
     list.erase(std::remove(list.begin(), list.end(), 0), list.end());
@@ -133,7 +115,7 @@ juce::String MainComponent::playerOutputSummary()
     return juce::String((int) list.size()) + Lang::tr(" outputs");
 }
 
-void MainComponent::addPlayerOutputItems(juce::PopupMenu& menu)
+void SetupController::addPlayerOutputItems(juce::PopupMenu& menu)
 {
     using namespace PlayerOutputItems;
     const auto current = engine.playerOutIds();
@@ -145,10 +127,7 @@ void MainComponent::addPlayerOutputItems(juce::PopupMenu& menu)
     menu.addSectionHeader(Lang::tr("Tick one or more"));
     menu.addItem(clearItem, Lang::tr("Only through a channel (INPUT Media)"), true, none);
     item(menu, IoRouting::masterOneId);
-    int groups = 0;
-    for (const auto& strip : strips)
-        if (strip != nullptr && strip->getType() == ChannelType::group)
-            groups = juce::jmax(groups, strip->getNumber());
+    const int groups = frame.groupChannelCount();
     for (int i = 1; i <= juce::jmin(groups, numGroups); ++i)
         item(menu, IoRouting::groupId(i));
     menu.addSeparator();
@@ -184,7 +163,7 @@ void MainComponent::addPlayerOutputItems(juce::PopupMenu& menu)
     }
 }
 
-void MainComponent::fillPlayerOutputHooks(RecorderUi::Host& host)
+void SetupController::fillPlayerOutputHooks(RecorderUi::Host& host)
 {
     host.outputSummary = [this] { return playerOutputSummary(); };
     host.showOutputMenu = [this](juce::Component* target)
@@ -193,20 +172,20 @@ void MainComponent::fillPlayerOutputHooks(RecorderUi::Host& host)
         addPlayerOutputItems(menu);
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target).withStandardItemHeight(
                                TessaroLookAndFeel::bigMenuItemHeight()),
-                           [weak = juce::Component::SafePointer<MainComponent>(this)](int result)
+                           [weak = juce::WeakReference<SetupController>(this)](int result)
                            {
-                               if (auto* main = weak.getComponent(); main != nullptr && result > 0)
-                                   main->togglePlayerOutput(result);
+                               if (auto* setup = weak.get(); setup != nullptr && result > 0)
+                                   setup->togglePlayerOutput(result);
                            });
     };
 }
 
 // Recording ---------------------------------------------------------------------------------------------
 
-void MainComponent::setRecorderMaxMinutes(int minutes)
+void SetupController::setRecorderMaxMinutes(int minutes)
 {
     minutes = minutes < 1 ? 0 : minutes;
-    saveSetting("recorderMaxMinutes", minutes);
+    frame.saveSetupSetting("recorderMaxMinutes", minutes);
     if (A11y::screenReaderActive())
         A11y::announce(minutes == 0 ? Lang::tr("Maximum record time: no limit")
                                     : Lang::tr("Maximum record time: ") +
@@ -214,58 +193,45 @@ void MainComponent::setRecorderMaxMinutes(int minutes)
                        false);
 }
 
-bool MainComponent::retroFormatIsAif()
+bool SetupController::retroFormatIsAif()
 {
-    auto* s = settingsFile();
+    auto* s = frame.setupSettings();
     return s != nullptr && s->getValue("retroFormat", "wav") == "aif";
 }
 
-void MainComponent::setRetroFormatAif(bool aif)
+void SetupController::setRetroFormatAif(bool aif)
 {
-    saveSetting("retroFormat", aif ? "aif" : "wav");
+    frame.saveSetupSetting("retroFormat", aif ? "aif" : "wav");
 }
 
-void MainComponent::showRecordingSetup()
+void SetupController::showRecordingSetup()
 {
-    auto& windows = windowsOf(setupWindows);
-    if (windows.recording != nullptr)
-        windows.recording->content().refresh();
+    auto& shown = windows();
+    if (shown.recording != nullptr)
+        shown.recording->content().refresh();
     else
     {
         RecordingSetupHost host;
-        host.sources = [this]
-        {
-            std::vector<std::pair<juce::String, int>> list{{"Master", 0}};
-            for (const auto& option : recordSourceOptions())
-                list.emplace_back(option.name, option.id);
-            return list;
-        };
-        // The same sources, and the same setter, as the Record key's menu.
-        host.currentSource = [this] { return engine.retroRecorder().source.load(); };
-        host.setSource = [this](int sourceId) { setRetroSource(sourceId); };
+        frame.fillRetroRecording(host);
         host.isAiff = [this] { return retroFormatIsAif(); };
         host.setAiff = [this](bool aif) { setRetroFormatAif(aif); };
         host.isFloat32 = [this]
         {
-            auto* s = settingsFile();
+            auto* s = frame.setupSettings();
             return s == nullptr || s->getBoolValue("rec32Float", true);
         };
         host.setFloat32 = [this](bool asFloat)
         {
             engine.samplePads().setRecord32Float(asFloat);
-            saveSetting("rec32Float", asFloat);
+            frame.saveSetupSetting("rec32Float", asFloat);
         };
         host.maxMinutesChoices = recorderMaxMinutesChoices;
         host.maxMinutes = [this]
         {
-            auto* s = settingsFile();
+            auto* s = frame.setupSettings();
             return s != nullptr ? juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0;
         };
         host.setMaxMinutes = [this](int minutes) { setRecorderMaxMinutes(minutes); };
-        host.folder = [this] { return retroFolder(); };
-        host.chooseFolder = [this] { chooseRetroFolder(); };
-        host.retroOn = [this] { return engine.retroRecorder().enabled.load(); };
-        host.setRetroOn = [this](bool on) { setRetroRecord(on); };
         host.outputsMenu = [this]
         {
             juce::PopupMenu menu;
@@ -275,47 +241,72 @@ void MainComponent::showRecordingSetup()
         host.outputChosen = [this](int item) { togglePlayerOutput(item); };
         host.multitrack = [this]
         {
-            auto* s = settingsFile();
+            auto* s = frame.setupSettings();
             return s == nullptr || s->getBoolValue("recMultitrack", true);
         };
-        host.setMultitrack = [this](bool on) { saveSetting("recMultitrack", on); };
-        windows.recording = std::make_unique<RecordingSetupWindow>(std::move(host));
-        windows.recording->centreAroundComponent(this, windows.recording->getWidth(),
-                                                 windows.recording->getHeight());
+        host.setMultitrack = [this](bool on) { frame.saveSetupSetting("recMultitrack", on); };
+        shown.recording = std::make_unique<RecordingSetupWindow>(std::move(host));
+        shown.recording->centreAroundComponent(&frame.setupFrameComponent(), shown.recording->getWidth(),
+                                               shown.recording->getHeight());
     }
-    windows.recording->setVisible(true);
-    windows.recording->toFront(true);
+    shown.recording->setVisible(true);
+    shown.recording->toFront(true);
 }
 
-juce::Component* MainComponent::getRecordingSetupWindow() const noexcept
+juce::Component* SetupController::recordingSetupWindow() const noexcept
 {
     return setupWindows != nullptr ? setupWindows->recording.get() : nullptr;
 }
 
 // About ------------------------------------------------------------------------------------------------
 
-void MainComponent::showAbout()
+void SetupController::showAbout()
 {
-    auto& windows = windowsOf(setupWindows);
-    if (windows.about != nullptr)
+    auto& shown = windows();
+    if (shown.about != nullptr)
         return;
-    juce::Component::SafePointer<MainComponent> weak(this);
-    windows.about = std::make_unique<VellSplash>(
+    juce::WeakReference<SetupController> weak(this);
+    shown.about = std::make_unique<VellSplash>(
         [weak]
         {
             // Posted: the close comes from inside the box.
             juce::MessageManager::callAsync(
                 [weak]
                 {
-                    if (auto* main = weak.getComponent(); main != nullptr && main->setupWindows != nullptr)
-                        if (auto box = std::move(main->setupWindows->about))
+                    if (auto* setup = weak.get(); setup != nullptr && setup->setupWindows != nullptr)
+                        if (auto box = std::move(setup->setupWindows->about))
                             box.reset();
                 });
         },
-        true, nullptr, getTopLevelComponent(), true, false);
+        true, nullptr, frame.setupFrameComponent().getTopLevelComponent(), true, false);
 }
 
-juce::Component* MainComponent::getAboutBox() const noexcept
+juce::Component* SetupController::aboutBox() const noexcept
 {
     return setupWindows != nullptr ? setupWindows->about.get() : nullptr;
+}
+
+// Glitch log ---------------------------------------------------------------------------------------------
+
+void SetupController::showGlitchLog()
+{
+    writeAudioDiagnostics();
+    AudioDiagnostics::logWriter().waitUntilWritten();
+    const auto file = audioDiagnosticsFile();
+    // Where no file manager opens, the log is shown here: the user asked to see it.
+    frame.revealSetupFile(file,
+                          [weak = juce::WeakReference<SetupController>(this), file]
+                          {
+                              auto* setup = weak.get();
+                              if (setup == nullptr)
+                                  return;
+                              auto& window = setup->windows().glitchLog;
+                              if (window == nullptr)
+                              {
+                                  window = std::make_unique<GlitchLogWindow>();
+                                  window->centreAroundComponent(&setup->frame.setupFrameComponent(),
+                                                                window->getWidth(), window->getHeight());
+                              }
+                              window->show(file);
+                          });
 }

@@ -1,0 +1,281 @@
+// The Setup menu: the hardware and audio device windows, plug-ins, language, processing precision,
+// audio workers, latency compensation, live mode, the mouse wheel and knobs, the application-capture
+// mute, key commands, the recording set-up, pan law, the update checks and, with Alt held, the glitch log
+// and the Reset window.
+
+#include "setup/SetupController.h"
+
+#include "app/A11y.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/KnobSteps.h"
+#include "app/TessaroLookAndFeel.h"
+#include "setup/AudioDiagnostics.h"
+#include "setup/FaderMidi.h"
+#include "setup/SetupWindows.h"
+#include "engine/AudioEngine.h"
+#include "engine/AppCaptureManager.h"
+#include "engine/MixSwitches.h"
+#include "karaoke/LyricsEngine.h"
+
+namespace
+{
+constexpr const char* label64 = "64-bit (best quality)";
+constexpr const char* label32 = "32-bit (light CPU)";
+
+double panLawOfItem(int id)
+{
+    return -3.0 - 0.5 * (id - SetupController::panLawBase);
+}
+
+void announceIfReading(const juce::String& text)
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(text, false);
+}
+} // namespace
+
+namespace
+{
+juce::String multiCoreText(int count)
+{
+    return Lang::tr("Multi-core ") + juce::String(count) +
+           (count == 1 ? Lang::tr(" core") : Lang::tr(" cores"));
+}
+} // namespace
+
+SetupController::SetupController(AudioEngine& audioEngine, juce::AudioDeviceManager& devices,
+                                 Karaoke::Engine& lyrics, Frame& owner)
+    : engine(audioEngine), deviceManager(devices), lyricsEngine(lyrics), frame(owner)
+{
+}
+
+SetupController::~SetupController()
+{
+    closeWindows();
+}
+
+std::vector<int> SetupController::multiCoreChoices()
+{
+    // Every count up to eight, then steps of four, and always the machine's own default.
+    const int most = AudioEngine::defaultWorkerCount();
+    std::vector<int> counts;
+    for (int n = 1; n <= most; n += n < 8 ? 1 : 4)
+        counts.push_back(n);
+    if (counts.empty() || counts.back() != most)
+        counts.push_back(most);
+    return counts;
+}
+
+juce::PopupMenu SetupController::maintenanceMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem(glitchLogItem, Lang::tr("Show Audio Glitch Log (clicks / pops)"));
+    menu.addItem(resetItem, Lang::tr("Reset"));
+    return menu;
+}
+
+juce::PopupMenu SetupController::setupMenu()
+{
+    if (frame.setupMenuAltHeld())
+        return maintenanceMenu();
+    juce::PopupMenu menu;
+    menu.addItem(hardwareItem, Lang::tr("Hardware"));
+    menu.addItem(audioDeviceItem, Lang::tr("Audio Device (driver, device, sample rate, buffer)"));
+    frame.addSetupMenuPart(Frame::SetupMenuPart::plugins, menu);
+    juce::PopupMenu language;
+    language.addItem(englishItem, "English", true, !Lang::isIndonesian());
+    language.addItem(indonesianItem, "Bahasa Indonesia", true, Lang::isIndonesian());
+    menu.addSubMenu(Lang::tr("Language"), language);
+    auto* s = frame.setupSettings();
+    const bool inUse64 = MixSwitches::processing64().load();
+    const bool pending64 = s != nullptr ? s->getBoolValue("processing64", inUse64) : inUse64;
+    auto precisionText = [&](bool is64)
+    {
+        auto text = Lang::tr(is64 ? label64 : label32);
+        if (is64 == pending64 && pending64 != inUse64)
+            text << Lang::tr(" - after restart");
+        return text;
+    };
+
+    juce::PopupMenu processing;
+    processing.addItem(processing64Item, precisionText(true), true, inUse64);
+    processing.addItem(processing32Item, precisionText(false), true, !inUse64);
+    processing.addSeparator();
+    processing.addItem(multiCoreBase, Lang::tr("Multi-core off"), true, engine.getWorkerCount() == 0);
+    for (const int n : multiCoreChoices())
+        processing.addItem(multiCoreBase + n, multiCoreText(n), true, engine.getWorkerCount() == n);
+    processing.addSeparator();
+    processing.addItem(latencyItem, Lang::tr("Latency Compensation"), true, MixSwitches::pdcEnabled().load());
+    menu.addSubMenu(Lang::tr("Processing"), processing);
+    menu.addItem(liveModeItem, Lang::tr("Live Mode (no lookahead)"), true, MixSwitches::liveMode().load());
+    menu.addItem(reverseWheelItem, Lang::tr("Reverse Mouse Wheel"), true, ::reverseWheel);
+    juce::PopupMenu knobs;
+    knobs.addItem(knobsHorizontalItem, Lang::tr("Horizontal"), true, !::knobDragVertical);
+    knobs.addItem(knobsVerticalItem, Lang::tr("Vertical"), true, ::knobDragVertical);
+    menu.addSubMenu(Lang::tr("Knob Direction"), knobs);
+    auto* capture = frame.setupAppCapture();
+    menu.addItem(appMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
+                 capture == nullptr || capture->muteCaptured);
+    menu.addItem(keyCommandsItem, Lang::tr("Key Commands"));
+    frame.addSetupMenuPart(Frame::SetupMenuPart::jamRoom, menu);
+    menu.addItem(webRemoteItem, Lang::tr("Web Remote"));
+    menu.addItem(recordingItem, Lang::tr("Recording"));
+    menu.addSeparator();
+
+    juce::PopupMenu panLaw;
+    const float law = MixSwitches::panLawDb().load();
+    for (int id = panLawBase; id <= panLawBase + 6; ++id)
+        panLaw.addItem(id, juce::String(panLawOfItem(id), 1) + " dB", true,
+                       std::abs(law - panLawOfItem(id)) <= 0.01);
+    menu.addSubMenu(Lang::tr("Pan Law (mono pan + Stereo Pan)"), panLaw);
+    menu.addSeparator();
+    frame.addSetupMenuPart(Frame::SetupMenuPart::updates, menu);
+    menu.addItem(lyricsItem, Lang::tr("Make karaoke lyrics"), true, lyricsEngine.isEnabled());
+    return menu;
+}
+
+void SetupController::showSetupMenu(juce::Component& button)
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(Lang::tr("Setup menu"), false);
+    setupMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
+                                  TessaroLookAndFeel::bigMenuItemHeight()),
+                              [weak = juce::WeakReference<SetupController>(this)](int result)
+                              {
+                                  if (auto* setup = weak.get(); setup != nullptr && result != 0)
+                                      setup->handleSetupMenuResult(result);
+                              });
+}
+
+void SetupController::handleSetupMenuResult(int id)
+{
+    if (frame.handleSetupMenuPart(id))
+        return;
+    if (id == keyCommandsItem)
+        frame.openSetupWindow(Frame::SetupWindow::keyCommands);
+    else if (id == audioDeviceItem)
+        frame.openSetupWindow(Frame::SetupWindow::audioDevice);
+    else if (id == englishItem || id == indonesianItem)
+        chooseLanguage(id == indonesianItem ? 1 : 0);
+    else if (id == reverseWheelItem)
+    {
+        ::reverseWheel = !::reverseWheel;
+        frame.saveSetupSetting("reverseWheel", ::reverseWheel);
+    }
+    else if (id == knobsHorizontalItem || id == knobsVerticalItem)
+    {
+        ::knobDragVertical = id == knobsVerticalItem;
+        announceIfReading(
+            Lang::tr(::knobDragVertical ? "Knobs: drag up and down" : "Knobs: drag left and right"));
+        frame.saveSetupSetting("knobDragVertical", ::knobDragVertical);
+    }
+    else if (id == recordingItem)
+        showRecordingSetup();
+    else if (id == glitchLogItem)
+        showGlitchLog();
+    else if (id == resetItem)
+        showResetWindow();
+    else if (id == hardwareItem)
+        frame.openSetupWindow(Frame::SetupWindow::hardware);
+    else if (id == webRemoteItem)
+        frame.openSetupWindow(Frame::SetupWindow::webRemote);
+    else if (id == processing64Item || id == processing32Item)
+        chooseProcessing(id == processing64Item);
+    else if (id >= multiCoreBase && id <= multiCoreBase + 255)
+        setMultiCoreWorkers(id - multiCoreBase);
+    else if (id == latencyItem)
+    {
+        const bool on = !MixSwitches::pdcEnabled().load();
+        MixSwitches::pdcEnabled().store(on);
+        frame.saveSetupSetting("pdcEnabled", on);
+        // The delays follow at once rather than at the next tick.
+        engine.updatePdc();
+    }
+    else if (id == lyricsItem)
+    {
+        auto& lyrics = lyricsEngine;
+        lyrics.setEnabled(!lyrics.isEnabled());
+        frame.saveSetupSetting("karaokeLyrics", lyrics.isEnabled());
+        if (A11y::screenReaderActive())
+            A11y::announce(Lang::tr(lyrics.isEnabled() ? "Karaoke lyrics on" : "Karaoke lyrics off"), false);
+    }
+    else if (id == liveModeItem)
+    {
+        const bool on = !MixSwitches::liveMode().load();
+        MixSwitches::liveMode().store(on);
+        frame.saveSetupSetting("liveMode", on);
+    }
+    else if (id == appMuteItem)
+    {
+        if (auto* capture = frame.setupAppCapture())
+        {
+            capture->muteCaptured = !capture->muteCaptured;
+            frame.saveSetupSetting("appCaptureMute", capture->muteCaptured);
+        }
+    }
+    else if (id >= panLawBase && id <= panLawBase + 6)
+    {
+        MixSwitches::panLawDb().store((float) panLawOfItem(id));
+        frame.saveSetupSetting("panLawDb", panLawOfItem(id));
+    }
+}
+
+void SetupController::setMultiCoreWorkers(int count)
+{
+    count = juce::jlimit(0, 255, count);
+    engine.setMultiCore(count);
+    frame.saveSetupSetting("mcThreads", count);
+    announceIfReading(count == 0 ? Lang::tr("Multi-core off") : multiCoreText(count));
+}
+
+void SetupController::chooseProcessing(bool want64)
+{
+    const auto text = Lang::tr("Processing") + ": " + Lang::tr(want64 ? label64 : label32);
+    if (want64 == MixSwitches::processing64().load())
+    {
+        // Choosing the precision in use withdraws a pending change.
+        frame.saveSetupSetting("processing64", want64);
+        announceIfReading(text);
+        return;
+    }
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::QuestionIcon)
+            .withTitle(Lang::tr("Processing"))
+            .withMessage(Lang::tr(want64 ? "64-bit processing starts after a restart. Restart now?"
+                                         : "32-bit processing starts after a restart. Restart now?"))
+            .withButton(Lang::tr("Restart Now"))
+            .withButton(Lang::tr("Later"))
+            .withButton(Lang::tr("Cancel"))
+            .withAssociatedComponent(&frame.setupFrameComponent()),
+        [weak = juce::WeakReference<SetupController>(this), want64, text](int result)
+        {
+            auto* setup = weak.get();
+            if (setup == nullptr || result == 0)
+                return;
+            setup->frame.saveSetupSetting("processing64", want64);
+            announceIfReading(text + Lang::tr(" - after restart"));
+            if (result == 1)
+                setup->frame.restartForSetup();
+        });
+}
+
+void SetupController::chooseLanguage(int language)
+{
+    const bool changed = language != Lang::uiLanguage;
+    Lang::uiLanguage = language;
+    Lang::installJuceStrings();
+    frame.setupLanguageChosen();
+    if (!changed)
+        return;
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::InfoIcon)
+            .withTitle(Lang::tr("Language changed"))
+            .withMessage(Lang::tr("Menus, dialogs and tooltips use the new language now. Close "
+                                  "Tessaro and open it again to change the rest of the windows."))
+            .withButton(Lang::tr("OK"))
+            .withAssociatedComponent(&frame.setupFrameComponent()),
+        {});
+}

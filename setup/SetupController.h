@@ -1,0 +1,188 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppCaptureManager;
+class AudioEngine;
+struct RecordingSetupHost;
+struct SetupWindows;
+namespace Karaoke
+{
+class Engine;
+}
+namespace RecorderUi
+{
+struct Host;
+}
+
+/** The mixer's set-up: the Setup menu and what its items do, the windows it opens (Reset, Recording, the
+    glitch log and the About box), the media player's direct outputs, the Output Router's four device
+    outputs and the audio glitch log. It works on the engine, the device manager and the lyrics engine it
+    is given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
+class SetupController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the setup windows open over and the dialogs belong to. */
+        virtual juce::Component& setupFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* setupSettings() = 0;
+        /** Sets a settings key and writes the file at once. */
+        virtual void saveSetupSetting(const juce::String& key, const juce::var& value) = 0;
+        /** Whether the next Setup menu is the maintenance one (Alt held). */
+        virtual bool setupMenuAltHeld() = 0;
+
+        /** The groups of Setup menu items that other parts of the window own. */
+        enum class SetupMenuPart
+        {
+            /** The Plug-In Manager and the insert menu's listing, after the device items. */
+            plugins,
+            /** The jam room's notification sound and its tab, after Key Commands. */
+            jamRoom,
+            /** The update checks, before the karaoke lyrics. */
+            updates
+        };
+        virtual void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) = 0;
+        /** Carries out an item of those groups; false for any other id. */
+        virtual bool handleSetupMenuPart(int id) = 0;
+
+        /** The windows of other parts that Setup menu items open. */
+        enum class SetupWindow
+        {
+            keyCommands,
+            hardware,
+            webRemote,
+            audioDevice
+        };
+        virtual void openSetupWindow(SetupWindow window) = 0;
+        /** The interface language was chosen: the help texts follow and the choice is stored. */
+        virtual void setupLanguageChosen() = 0;
+        /** Quits and starts the mixer again, as the user's restart does. */
+        virtual void restartForSetup() = 0;
+        /** The application-capture manager; null while there is none. */
+        virtual AppCaptureManager* setupAppCapture() = 0;
+        /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
+        virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
+        /** Before a reset request: keeps the device state and offers unsaved changes for saving, then runs
+            `then` unless the user cancelled. */
+        virtual void prepareForReset(std::function<void()> then) = 0;
+        /** Where the reset request is written. */
+        virtual juce::File resetRequestTarget() = 0;
+        /** Stops the program after a written reset request. */
+        virtual void quitForReset() = 0;
+        /** The Recording window's Retrospective Record parts: its sources, folder and switch. */
+        virtual void fillRetroRecording(RecordingSetupHost& host) = 0;
+        /** The highest number of the mixer's group channels; 0 without one. */
+        virtual int groupChannelCount() = 0;
+    };
+
+    SetupController(AudioEngine& engine, juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
+                    Frame& frame);
+    ~SetupController();
+
+    // The Setup menu ----------------------------------------------------------------------------------------
+    /** The Setup menu as the current preferences make it; the maintenance menu while Alt is held. */
+    juce::PopupMenu setupMenu();
+    /** The Setup menu with Alt held: the glitch log and the Reset window only. */
+    juce::PopupMenu maintenanceMenu();
+    /** Opens the Setup menu under the button. */
+    void showSetupMenu(juce::Component& button);
+    /** Carries out a chosen item of the Setup menu (0 does nothing). */
+    void handleSetupMenuResult(int id);
+    /** Stores the precision for the next start; asks whether to restart when it is not the one in use. */
+    void chooseProcessing(bool want64);
+    /** Runs the mix on that many audio workers (0: the audio thread alone) and stores it as "mcThreads". */
+    void setMultiCoreWorkers(int count);
+    /** The worker counts the Setup menu offers on this machine, ascending, ending with the default. */
+    static std::vector<int> multiCoreChoices();
+    /** Sets the interface language (0 English, 1 Indonesian), keeps it and says when it changed. */
+    void chooseLanguage(int language);
+
+    static constexpr int hardwareItem = 1, glitchLogItem = 4, audioDeviceItem = 5, liveModeItem = 40,
+                         processing64Item = 42, processing32Item = 43, latencyItem = 44,
+                         reverseWheelItem = 46, appMuteItem = 47, keyCommandsItem = 52, recordingItem = 53,
+                         webRemoteItem = 54, knobsHorizontalItem = 56, knobsVerticalItem = 57,
+                         lyricsItem = 82, veyraBellItem = 83, englishItem = 90, indonesianItem = 91,
+                         panLawBase = 100, resetItem = 1950;
+    /** "Multi-core off", then base + n for n workers. */
+    static constexpr int multiCoreBase = 200;
+
+    // Setup windows -----------------------------------------------------------------------------------------
+    /** Opens the Reset window (made on first use, then only hidden). */
+    void showResetWindow();
+    juce::Component* resetWindow() const noexcept;
+    /** Opens the Recording window (made once, then refreshed and raised). */
+    void showRecordingSetup();
+    juce::Component* recordingSetupWindow() const noexcept;
+    /** Stores the maximum take length ("recorderMaxMinutes"; below 1 is no limit). */
+    void setRecorderMaxMinutes(int minutes);
+    /** True when "retroFormat" is exactly "aif"; anything else saves WAV. */
+    bool retroFormatIsAif();
+    void setRetroFormatAif(bool aif);
+    /** Opens the About box unless one is open. */
+    void showAbout();
+    juce::Component* aboutBox() const noexcept;
+    /** Writes the glitch log and shows it in the file manager, else in a window of its own. */
+    void showGlitchLog();
+    /** Closes every setup window. */
+    void closeWindows();
+
+    // The media player's direct outputs ---------------------------------------------------------------------
+    /** Carries out an item of the media-output menus (700 clears, others toggle their destination). */
+    void togglePlayerOutput(int item);
+    /** The media output button's caption. */
+    juce::String playerOutputSummary();
+    /** Appends the media player's output choices, ticked where the player feeds them. */
+    void addPlayerOutputItems(juce::PopupMenu& menu);
+    /** Fills the media window's output menu and output name hooks. */
+    void fillPlayerOutputHooks(RecorderUi::Host& host);
+
+    // The Output Router's device outputs --------------------------------------------------------------------
+    /** Restores the four routes' devices, gains and delays from the settings. */
+    void loadDeviceOuts();
+    /** The four routes' device names, gains and delays into the settings, saved at once. */
+    void saveDeviceOuts();
+    /** The device name of output n (1..4); empty when none or n is no output. */
+    juce::String deviceOutName(int n);
+    /** The menu of output n (1..4); usedByChannel below 0 builds it on its own, else the ids are those of
+        a channel's output menu and 1 ticks "Use on this channel". */
+    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel);
+    /** Shows output n's menu at the mouse; done runs once the choice is finished or dismissed. */
+    void showDeviceOutMenu(int n, std::function<void()> done);
+    /** Carries out an item of output n's menu (ids of the menu on its own). */
+    void chooseDeviceOut(int n, int item, std::function<void()> done);
+    /** The gain or delay entry window while one is open. */
+    juce::AlertWindow* deviceOutEditor() const noexcept { return outEditor.getComponent(); }
+
+    // The audio glitch log ----------------------------------------------------------------------------------
+    /** Writes "AudioDiagnostics.txt": the set-up, the engine's counters and its newest block records. */
+    void writeAudioDiagnostics();
+    /** The report's file in the data folder. */
+    static juce::File audioDiagnosticsFile();
+    /** From the timer: writes the report when a block record or an effect reset came since the last. */
+    void checkAudioDiagnostics();
+
+private:
+    SetupWindows& windows();
+
+    AudioEngine& engine;
+    juce::AudioDeviceManager& deviceManager;
+    Karaoke::Engine& lyricsEngine;
+    Frame& frame;
+    std::unique_ptr<SetupWindows> setupWindows;
+    juce::StringArray deviceOutMenuNames;
+    juce::Component::SafePointer<juce::AlertWindow> outEditor;
+    int diagnosticsRecordsSeen = 0, diagnosticsResetsSeen = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(SetupController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SetupController)
+};

@@ -1,0 +1,202 @@
+// The set-up controller over a plain window of the test's own: no main window, an engine of its own, a
+// settings file in a fresh home, and a frame that records what the controller asked of it.
+#include <gtest/gtest.h>
+
+#include "engine/AudioEngine.h"
+#include "engine/MixSwitches.h"
+#include "jamroom/client/VeyraAudioBridge.h"
+#include "karaoke/LyricsEngine.h"
+#include "setup/GlitchLogWindow.h"
+#include "setup/ResetWindow.h"
+#include "setup/SetupController.h"
+#include "support/Alerts.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+namespace
+{
+using Frame = SetupController::Frame;
+constexpr int pluginsMark = 7001, jamRoomMark = 7002, updatesMark = 7003;
+
+struct TestFrame : Frame
+{
+    TestFrame()
+    {
+        window.setSize(900, 600);
+        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
+    }
+
+    juce::Component& setupFrameComponent() override { return window; }
+    juce::PropertiesFile* setupSettings() override { return &settings; }
+    void saveSetupSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.saveIfNeeded();
+    }
+    bool setupMenuAltHeld() override { return altHeld; }
+    void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) override
+    {
+        const int mark = part == SetupMenuPart::plugins   ? pluginsMark
+                         : part == SetupMenuPart::jamRoom ? jamRoomMark
+                                                          : updatesMark;
+        menu.addItem(mark, "part " + juce::String(mark));
+    }
+    bool handleSetupMenuPart(int id) override
+    {
+        if (id < pluginsMark || id > updatesMark)
+            return false;
+        handled.add(id);
+        return true;
+    }
+    void openSetupWindow(SetupWindow which) override { opened.push_back(which); }
+    void setupLanguageChosen() override {}
+    void restartForSetup() override {}
+    AppCaptureManager* setupAppCapture() override { return nullptr; }
+    void revealSetupFile(const juce::File& file, std::function<void()> notShown) override
+    {
+        revealed = file;
+        if (!fileManager)
+            notShown();
+    }
+    void prepareForReset(std::function<void()> then) override
+    {
+        ++preparations;
+        then();
+    }
+    juce::File resetRequestTarget() override { return home.file("reset_request.txt"); }
+    void quitForReset() override { ++quits; }
+    void fillRetroRecording(RecordingSetupHost&) override {}
+    int groupChannelCount() override { return 0; }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component window;
+    bool altHeld = false, fileManager = true;
+    juce::Array<int> handled;
+    std::vector<SetupWindow> opened;
+    juce::File revealed;
+    int preparations = 0, quits = 0;
+};
+
+struct ControllerRig
+{
+    ControllerRig() { X11Support::tolerateXErrors(); }
+
+    TestFrame frame;
+    VeyraAudioBridge bridge;
+    AudioEngine engine{bridge};
+    juce::AudioDeviceManager devices;
+    Karaoke::Engine lyrics;
+    SetupController controller{engine, devices, lyrics, frame};
+};
+
+/** Puts the process-wide switches the items change back as they were. */
+struct SwitchesGuard
+{
+    bool pdc = MixSwitches::pdcEnabled().load(), live = MixSwitches::liveMode().load();
+    float panLaw = MixSwitches::panLawDb().load();
+    ~SwitchesGuard()
+    {
+        MixSwitches::pdcEnabled().store(pdc);
+        MixSwitches::liveMode().store(live);
+        MixSwitches::panLawDb().store(panLaw);
+    }
+};
+} // namespace
+
+TEST(SetupController, TheMenuHoldsTheFramesItemsInTheirPlacesAndWithAltOnlyTheMaintenanceItems)
+{
+    ControllerRig rig;
+    const auto texts = MenuItems::topLevelTexts(rig.controller.setupMenu());
+    auto at = [&](const juce::String& text) { return texts.indexOf(text); };
+    ASSERT_GE(at("part 7001"), 0) << texts.joinIntoString("|");
+    EXPECT_EQ(at("part 7001"), at("Audio Device (driver, device, sample rate, buffer)") + 1);
+    EXPECT_EQ(at("part 7002"), at("Key Commands") + 1);
+    EXPECT_EQ(at("part 7003"), at("Make karaoke lyrics") - 1);
+
+    rig.frame.altHeld = true;
+    EXPECT_EQ(MenuItems::ids(rig.controller.setupMenu()), juce::Array<int>({4, 1950}));
+}
+
+TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthersToTheFrame)
+{
+    SwitchesGuard guard;
+    ControllerRig rig;
+    auto& setup = rig.controller;
+    const struct
+    {
+        int item;
+        Frame::SetupWindow window;
+    } windows[] = {{SetupController::hardwareItem, Frame::SetupWindow::hardware},
+                   {SetupController::audioDeviceItem, Frame::SetupWindow::audioDevice},
+                   {SetupController::keyCommandsItem, Frame::SetupWindow::keyCommands},
+                   {SetupController::webRemoteItem, Frame::SetupWindow::webRemote}};
+    for (const auto& c : windows)
+    {
+        rig.frame.opened.clear();
+        setup.handleSetupMenuResult(c.item);
+        EXPECT_EQ(rig.frame.opened, std::vector<Frame::SetupWindow>{c.window}) << c.item;
+    }
+    setup.handleSetupMenuResult(jamRoomMark);
+    EXPECT_EQ(rig.frame.handled, juce::Array<int>({jamRoomMark}));
+
+    const bool pdc = MixSwitches::pdcEnabled().load();
+    setup.handleSetupMenuResult(SetupController::latencyItem);
+    EXPECT_EQ(MixSwitches::pdcEnabled().load(), !pdc);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "pdcEnabled"), pdc ? "0" : "1");
+
+    setup.handleSetupMenuResult(SetupController::panLawBase + 2);
+    EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), -4.0f);
+    EXPECT_DOUBLE_EQ(MixerSettingsFile::saved(rig.frame.home, "panLawDb").getDoubleValue(), -4.0);
+
+    setup.handleSetupMenuResult(SetupController::multiCoreBase);
+    EXPECT_EQ(rig.engine.getWorkerCount(), 0);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "mcThreads"), "0");
+
+    // Without an application capture the mute item has nothing to change.
+    setup.handleSetupMenuResult(SetupController::appMuteItem);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "appCaptureMute"), "");
+}
+
+TEST(SetupController, TheGlitchLogIsWrittenAndShownInAWindowOfItsOwnWhereNoFileManagerShowsIt)
+{
+    ControllerRig rig;
+    auto glitchWindows = []
+    {
+        int count = 0;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* w = dynamic_cast<GlitchLogWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                count += w->isVisible() ? 1 : 0;
+        return count;
+    };
+    rig.controller.handleSetupMenuResult(SetupController::glitchLogItem);
+    EXPECT_EQ(rig.frame.revealed, SetupController::audioDiagnosticsFile());
+    EXPECT_TRUE(rig.frame.revealed.loadFileAsString().startsWith("Tessaro audio diagnostics\r\n"));
+    EXPECT_EQ(glitchWindows(), 0) << "the file manager showed it";
+
+    rig.frame.fileManager = false;
+    rig.controller.handleSetupMenuResult(SetupController::glitchLogItem);
+    EXPECT_EQ(glitchWindows(), 1);
+    rig.controller.closeWindows();
+    EXPECT_EQ(glitchWindows(), 0);
+}
+
+TEST(SetupController, AConfirmedResetIsWrittenWhereTheFrameSaysAndThenTheFrameQuits)
+{
+    ControllerRig rig;
+    rig.controller.showResetWindow();
+    auto* window = dynamic_cast<ResetWindow*>(rig.controller.resetWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    window->content().rowToggle(0).triggerClick();
+    window->content().resetButton().triggerClick();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Reset"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.quits == 1; }, 5000));
+    EXPECT_EQ(rig.frame.preparations, 1);
+    EXPECT_EQ(rig.frame.resetRequestTarget().loadFileAsString(),
+              juce::String(window->content().currentBits()));
+}
