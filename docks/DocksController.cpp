@@ -249,6 +249,50 @@ void DocksController::saveChannelDockWidth()
     frame.saveSetting("channelDockWidth", dockSizes.channelDockWidth);
 }
 
+// Pinning ------------------------------------------------------------------------------------------------
+
+void DocksController::loadPins()
+{
+    auto* settings = frame.settingsFile();
+    if (settings == nullptr)
+        return;
+    pinState.padsPinned = settings->getBoolValue("padsPinned", false);
+    pinState.mediaPinned = settings->getBoolValue("mediaPinned", false);
+    pinState.visPinned = settings->getBoolValue("visPinned", false);
+    pinState.meterDocked = settings->getBoolValue("meterDocked", false);
+}
+
+void DocksController::setPadsPinned(bool pinned)
+{
+    pinState.padsPinned = pinned;
+    frame.storeSetting("padsPinned", pinned);
+}
+
+void DocksController::setMediaPinned(bool pinned)
+{
+    pinState.mediaPinned = pinned;
+    frame.saveSetting("mediaPinned", pinned);
+}
+
+void DocksController::setVisPinned(bool pinned)
+{
+    pinState.visPinned = pinned;
+    frame.saveSetting("visPinned", pinned);
+}
+
+void DocksController::setMeterDocked(bool docked)
+{
+    pinState.meterDocked = docked;
+    frame.saveSetting("meterDocked", docked);
+}
+
+void DocksController::applyStoredPins(const WindowSetValues::Reader& read)
+{
+    pinState.padsPinned = read.flag("padsPinned", false);
+    pinState.visPinned = read.flag("visPinned", false);
+    pinState.meterDocked = read.flag("meterDocked", false);
+}
+
 void DocksController::applyStoredDocks(const WindowSetValues::Reader& read)
 {
     auto& s = dockSizes;

@@ -7,10 +7,10 @@
 #include "docks/model/WindowSetStore.h"
 
 /** The main window's docks and window sets: the dividers of the right sidebar, the docked channels list
-    and the docked Meter Strip with the sizes and folds they keep in the settings, and the named window
-    sets with their View-menu submenu, Save dialog, recall, rename and delete. What a set records and how
-    it is applied to the windows is the frame's; the window it sits in is reached only through `Frame`.
-    Thread: message */
+    and the docked Meter Strip with the sizes and folds they keep in the settings, where the pads, the
+    media player, the visualiser and the Meter Strip are pinned, and the named window sets with their
+   View-menu submenu, Save dialog, recall, rename and delete. What a set records and how it is applied to the
+   windows is the frame's; the window it sits in is reached only through `Frame`. Thread: message */
 class DocksController
 {
 public:
@@ -59,6 +59,13 @@ public:
         bool meterDockCollapsed = false;
     };
 
+    /** Where the pads, the media player, the visualiser and the Meter Strip live: pinned into the main
+        window, or each in a window of its own. Each is kept under the settings key of its name. */
+    struct Pins
+    {
+        bool padsPinned = false, mediaPinned = false, visPinned = false, meterDocked = false;
+    };
+
     static constexpr int foldBelow = 110, padMinimum = 140, padStoredMaximum = 520, channelMinimum = 150,
                          channelMaximum = 600, meterMinimum = 160, meterMaximum = 2000;
     /** The View menu's window-set ids: save, recall 9301 + i, delete 9351 + i, and the end of the block. */
@@ -97,6 +104,23 @@ public:
         out, written or announced. */
     void applyStoredDocks(const WindowSetValues::Reader& read);
 
+    // Pinning ---------------------------------------------------------------------------------------------
+    /** Reads the four pins back from the settings, without writing or announcing; before the panels that
+        follow them are restored. */
+    void loadPins();
+    const Pins& pins() const noexcept { return pinState; }
+    /** Keeps the pads' pin, left to the settings file's delayed save. */
+    void setPadsPinned(bool pinned);
+    /** Keeps the media player's pin and writes it at once. */
+    void setMediaPinned(bool pinned);
+    /** Keeps the visualiser's pin and writes it at once. */
+    void setVisPinned(bool pinned);
+    /** Keeps whether the Meter Strip is docked and writes it at once. */
+    void setMeterDocked(bool docked);
+    /** A window set's pins of the pads, the visualiser and the Meter Strip, taken without writing; the
+        views follow with the set's own calls, as the media player's pin does with its own. */
+    void applyStoredPins(const WindowSetValues::Reader& read);
+
     Sizes& sizes() noexcept { return dockSizes; }
     const Sizes& sizes() const noexcept { return dockSizes; }
     PadDockDivider& rightBarDivider() noexcept { return rightDivider; }
@@ -130,6 +154,7 @@ public:
 private:
     Frame& frame;
     Sizes dockSizes;
+    Pins pinState;
     PadDockDivider rightDivider, channelDivider;
     SideDocks::HSplitter meterDivider;
 

@@ -348,9 +348,10 @@ void MainComponent::loadStartSettings()
     TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
     session.lyricsEngine().setEnabled(flag("karaokeLyrics", true));
     setTempo(number("tempoBpm", 120.0));
-    meterDocked = flag("meterDocked", false);
-    meterDockHeight = juce::jlimit(160, 2000, whole("meterDockHeight", 300));
-    if (meterDocked && flag("meterDockShown", false))
+    // The pins come first: the panels restored below follow them.
+    docks.loadPins();
+    docks.sizes().meterDockHeight = juce::jlimit(160, 2000, whole("meterDockHeight", 300));
+    if (isMeterDocked() && flag("meterDockShown", false))
     {
         juce::Component::SafePointer<MainComponent> weak(this);
         juce::MessageManager::callAsync(

@@ -220,7 +220,7 @@ public:
     juce::uint32 (*uptimeClock)() = &juce::Time::getMillisecondCounter;
     /** When the main window was built, on `uptimeClock`'s scale. */
     juce::uint32 builtAtMs() const noexcept { return createdAtMs; }
-    bool isMediaPinned() const noexcept { return rightBar.mediaPinned; }
+    bool isMediaPinned() const noexcept { return docks.pins().mediaPinned; }
 
     /** Adds the right-sidebar, channels-list and Meter Strip dividers and installs their hooks; once,
         before the stored dock settings are read. */
@@ -237,19 +237,21 @@ public:
     void savePadDockWidth();
     /** Keeps the channels list's width and saves the settings file at once. */
     void saveChannelDockWidth();
-    int getPadDockWidth() const noexcept { return padDockWidth; }
-    int getChannelDockWidth() const noexcept { return channelDockWidth; }
-    bool isRightBarCollapsed() const noexcept { return rightBarCollapsed; }
-    bool isChannelDockCollapsed() const noexcept { return channelDockCollapsed; }
-    PadDockDivider& getRightBarDivider() noexcept { return rightBarDivider; }
-    PadDockDivider& getChannelDockDivider() noexcept { return channelDockDivider; }
+    int getPadDockWidth() const noexcept { return docks.sizes().padDockWidth; }
+    int getChannelDockWidth() const noexcept { return docks.sizes().channelDockWidth; }
+    bool isRightBarCollapsed() const noexcept { return docks.sizes().rightBarCollapsed; }
+    bool isChannelDockCollapsed() const noexcept { return docks.sizes().channelDockCollapsed; }
+    PadDockDivider& getRightBarDivider() noexcept { return docks.rightBarDivider(); }
+    PadDockDivider& getChannelDockDivider() noexcept { return docks.channelDockDivider(); }
     /** Asks for a docked Meter Strip height, 160..2000; while folded a height above 0 opens it. */
     void setMeterDockHeight(int height);
     /** Folds the docked Meter Strip to its divider or opens it; writes and announces even unchanged. */
     void setMeterDockCollapsed(bool collapsed);
-    int getMeterDockHeight() const noexcept { return meterDockHeight; }
-    bool isMeterDockCollapsed() const noexcept { return meterDockCollapsed; }
-    SideDocks::HSplitter& getMeterDockDivider() noexcept { return meterDockDivider; }
+    int getMeterDockHeight() const noexcept { return docks.sizes().meterDockHeight; }
+    bool isMeterDockCollapsed() const noexcept { return docks.sizes().meterDockCollapsed; }
+    SideDocks::HSplitter& getMeterDockDivider() noexcept { return docks.meterDockDivider(); }
+    /** The docks' dividers, sizes, folds and pins and the window sets. */
+    DocksController& docksControl() noexcept { return docks; }
     /** The channels list's way to the mixer: the strips in mixer order, showing, hiding and selecting
         them, and the list's own settings. Each call holds only a weak reference to this window. */
     ChannelSidebarUi::Host makeSidebarHost();
@@ -258,7 +260,7 @@ public:
     void toggleSidebar();
     /** Moves an open channels list to the other place; a closed one only keeps the choice. */
     void setChannelsDocked(bool docked);
-    bool areChannelsDocked() const noexcept { return channelsDocked; }
+    bool areChannelsDocked() const noexcept { return docks.sizes().channelsDocked; }
     ChannelSidebarUi::Panel* getDockedChannelList() const noexcept { return dockedChannelList.get(); }
     ChannelSidebarUi::Window* getChannelsWindow() const noexcept { return channelsWindow.get(); }
     /** The saves of the Channels and Meter Strip windows' bounds, which wait until a move settled. */
@@ -747,7 +749,7 @@ public:
     void setMeterDocked(bool docked);
     /** Removes the docked Meter Strip, if shown ("meterDockShown" false). */
     void hideMeterDock();
-    bool isMeterDocked() const noexcept { return meterDocked; }
+    bool isMeterDocked() const noexcept { return docks.pins().meterDocked; }
     MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStripWindow.get(); }
     MeterStripUi::Content* getDockedMeterStrip() const noexcept { return dockedMeterStrip.get(); }
 
@@ -759,7 +761,7 @@ public:
     void showVisualiser();
     /** Moves the visualiser into the right sidebar's lower section or back into its window ("visPinned"). */
     void setVisualiserPinned(bool pinned);
-    bool isVisualiserPinned() const noexcept { return visPinned; }
+    bool isVisualiserPinned() const noexcept { return docks.pins().visPinned; }
     VisualiserUi::Window* getVisualiserWindow() const noexcept { return visualiserWindow.get(); }
     VisualiserUi::Content* getPinnedVisualiser() const noexcept { return pinnedVisualiser.get(); }
     /** The media window's content, or null while there is no media window. */
@@ -1356,11 +1358,8 @@ private:
     // and the engine before the device manager that calls it.
     SideDocks::StripRail stripRail{mixer};
     SideDocks::RightBar rightBar;
-    /** The docks' dividers, sizes and folds and the window sets; the names below are its state as the
-        layout and the panels' hosting read and write it. */
+    /** The docks' dividers, sizes, folds and pins and the window sets. */
     DocksController docks{*this};
-    PadDockDivider &rightBarDivider = docks.rightBarDivider(),
-                   &channelDockDivider = docks.channelDockDivider();
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     UndoRedoButton undoButton{false}, redoButton{true};
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
@@ -1372,17 +1371,12 @@ private:
     void retroSaveDone(const juce::String& problem, const juce::File& file,
                        std::shared_ptr<const RetroRecorder::Take> take);
     bool retroRecordChosen = false;
-    bool meterDocked = false;
-    int& meterDockHeight = docks.sizes().meterDockHeight;
-    bool& meterDockCollapsed = docks.sizes().meterDockCollapsed;
-    SideDocks::HSplitter& meterDockDivider = docks.meterDockDivider();
     std::unique_ptr<MeterStripUi::Window> meterStripWindow;
     std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
     /** Posts `setVisualiserPinned`, dropped when the window has gone by then. */
     void postVisualiserPinned(bool pinned);
     /** At start: a visualiser pinned before is pinned again once the window is built. */
     void loadVisualiserSettings();
-    bool visPinned = false;
     std::unique_ptr<VisualiserUi::Window> visualiserWindow;
     std::unique_ptr<VisualiserUi::Content> pinnedVisualiser;
     /** The files the running saves write. */
@@ -1491,11 +1485,6 @@ private:
     int uiZoom = 100;
     /** A theme refresh is waiting for its short delay. */
     bool themeRefreshPending = false;
-    int &padDockWidth = docks.sizes().padDockWidth, &padDockRequest = docks.sizes().padDockRequest;
-    bool& rightBarCollapsed = docks.sizes().rightBarCollapsed;
-    int& channelDockWidth = docks.sizes().channelDockWidth;
-    bool &channelsDocked = docks.sizes().channelsDocked,
-         &channelDockCollapsed = docks.sizes().channelDockCollapsed;
     /** The docked channels list's panel and the Channels window; at most one of them exists. */
     std::unique_ptr<ChannelSidebarUi::Panel> dockedChannelList;
     std::unique_ptr<ChannelSidebarUi::Window> channelsWindow;
@@ -1624,6 +1613,8 @@ private:
         storeSetting(key, value);
     }
     void placePadDock(PadDock* dock) override;
+    bool padsPinned() override { return docks.pins().padsPinned; }
+    void keepPadsPinned(bool pinned) override { docks.setPadsPinned(pinned); }
     std::vector<KeyOption> padRecordSources() override;
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */

@@ -32,7 +32,7 @@ void MainComponent::toggleSidebar()
                     main->setChannelsDocked(docked);
             });
     };
-    if (channelsDocked)
+    if (docks.sizes().channelsDocked)
     {
         dockedChannelList = std::make_unique<ChannelSidebarUi::Panel>(makeSidebarHost(), &mixer);
         dockedChannelList->setPinned(true);
@@ -91,17 +91,17 @@ void MainComponent::channelsListChanged()
     const bool open = dockedChannelList != nullptr || channelsWindow != nullptr;
     saveSetting("channelSidebar", open);
     resized();
-    channelDockDivider.setVisible(dockedChannelList != nullptr);
+    docks.channelDockDivider().setVisible(dockedChannelList != nullptr);
     relayoutDocks();
     A11y::announce(Lang::tr(open ? "Channels window open" : "Channels window closed"), false);
 }
 
 void MainComponent::setChannelsDocked(bool docked)
 {
-    channelsDocked = docked;
-    channelDockCollapsed = false;
-    channelDockDivider.folded = false;
-    channelDockDivider.setTitle(Lang::tr("Channels list width"));
+    docks.sizes().channelsDocked = docked;
+    docks.sizes().channelDockCollapsed = false;
+    docks.channelDockDivider().folded = false;
+    docks.channelDockDivider().setTitle(Lang::tr("Channels list width"));
     storeSetting("channelsDocked", docked);
     saveSetting("channelDockCollapsed", false);
     const bool wasOpen = dockedChannelList != nullptr || channelsWindow != nullptr;

@@ -183,7 +183,7 @@ void MainComponent::registerKeyCommands()
     add({"window.meterPin"},
         [this](const juce::String&)
         {
-            setMeterDocked(!meterDocked);
+            setMeterDocked(!isMeterDocked());
             return true;
         });
     add({"window.hardware"},

@@ -14,25 +14,26 @@ void MainComponent::layoutColumns()
     if (dockedChannelList != nullptr)
     {
         stripRail.setVisible(false);
-        channelDockDivider.setVisible(true);
-        if (channelDockCollapsed)
+        docks.channelDockDivider().setVisible(true);
+        if (docks.sizes().channelDockCollapsed)
         {
             dockedChannelList->setVisible(false);
-            channelDockDivider.setBounds(take(PadDockDivider::foldedThickness, true));
+            docks.channelDockDivider().setBounds(take(PadDockDivider::foldedThickness, true));
         }
         else
         {
-            const int wanted = channelDockWidth < 150
-                                   ? 150
-                                   : juce::jmin(channelDockWidth, juce::jmax(area.getWidth() / 2, 150));
+            const int wanted =
+                docks.sizes().channelDockWidth < 150
+                    ? 150
+                    : juce::jmin(docks.sizes().channelDockWidth, juce::jmax(area.getWidth() / 2, 150));
             dockedChannelList->setBounds(take(wanted, true));
             dockedChannelList->setVisible(true);
-            channelDockDivider.setBounds(take(PadDockDivider::openThickness, true));
+            docks.channelDockDivider().setBounds(take(PadDockDivider::openThickness, true));
         }
     }
     else
     {
-        channelDockDivider.setVisible(false);
+        docks.channelDockDivider().setVisible(false);
         stripRail.setVisible(true);
         stripRail.setBounds(take(
             stripRail.isFolded() ? SideDocks::StripRail::foldedWidth : SideDocks::StripRail::width, true));
@@ -41,52 +42,54 @@ void MainComponent::layoutColumns()
 
     if (rightBar.hasContent())
     {
-        rightBarDivider.setVisible(true);
-        if (rightBarCollapsed)
+        docks.rightBarDivider().setVisible(true);
+        if (docks.sizes().rightBarCollapsed)
         {
             rightBar.setVisible(false);
-            rightBarDivider.setBounds(take(PadDockDivider::foldedThickness, false));
+            docks.rightBarDivider().setBounds(take(PadDockDivider::foldedThickness, false));
         }
         else
         {
             const int wanted =
-                padDockWidth < 140 ? 140 : juce::jmin(padDockWidth, juce::jmax(140, area.getWidth() / 2));
+                docks.sizes().padDockWidth < 140
+                    ? 140
+                    : juce::jmin(docks.sizes().padDockWidth, juce::jmax(140, area.getWidth() / 2));
             rightBar.setBounds(take(wanted, false));
             rightBar.setVisible(true);
-            rightBarDivider.setBounds(take(PadDockDivider::openThickness, false));
+            docks.rightBarDivider().setBounds(take(PadDockDivider::openThickness, false));
             layoutPadDock();
         }
     }
     else
     {
-        rightBarDivider.setVisible(false);
+        docks.rightBarDivider().setVisible(false);
         rightBar.setVisible(false);
     }
     if (dockedMeterStrip != nullptr)
     {
-        meterDockDivider.setVisible(true);
+        docks.meterDockDivider().setVisible(true);
         auto takeBottom = [&area](int wanted)
         { return area.removeFromBottom(juce::jmin(wanted, area.getHeight())); };
-        if (meterDockCollapsed)
+        if (docks.sizes().meterDockCollapsed)
         {
             dockedMeterStrip->setVisible(false);
-            meterDockDivider.setBounds(takeBottom(14));
+            docks.meterDockDivider().setBounds(takeBottom(14));
         }
         else
         {
             // The mixer keeps 240 px of the main area's height unless the Meter Strip would go under 160.
             const int wanted =
-                meterDockHeight < 160
+                docks.sizes().meterDockHeight < 160
                     ? 160
-                    : juce::jmin(meterDockHeight, juce::jmax(stripArea.getHeight() - 240, 160));
+                    : juce::jmin(docks.sizes().meterDockHeight, juce::jmax(stripArea.getHeight() - 240, 160));
             dockedMeterStrip->setBounds(takeBottom(wanted));
             dockedMeterStrip->setVisible(true);
-            meterDockDivider.setBounds(takeBottom(8));
+            docks.meterDockDivider().setBounds(takeBottom(8));
         }
     }
     else
     {
-        meterDockDivider.setVisible(false);
+        docks.meterDockDivider().setVisible(false);
     }
     stripViewport.setBounds(area);
 }

@@ -201,7 +201,7 @@ void MainComponent::showRecorder(bool bringToFront)
         if (video != nullptr)
         {
             rightBar.setBottomTab(0, false);
-            if (rightBarCollapsed)
+            if (isRightBarCollapsed())
                 setRightBarCollapsed(false);
         }
         rightBar.resized();

@@ -105,7 +105,7 @@ void MainComponent::showMeterStrip()
             });
     };
 
-    if (meterDocked)
+    if (docks.pins().meterDocked)
     {
         if (dockedMeterStrip != nullptr)
         {
@@ -177,8 +177,7 @@ void MainComponent::hideMeterDock()
 
 void MainComponent::setMeterDocked(bool docked)
 {
-    meterDocked = docked;
-    saveSetting("meterDocked", docked);
+    docks.setMeterDocked(docked);
     meterWindowPlace.flush();
     meterStripWindow.reset();
     hideMeterDock();

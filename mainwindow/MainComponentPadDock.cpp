@@ -45,7 +45,7 @@ void MainComponent::placePadDock(PadDock* dock)
             rightBar.removeChildComponent(shown);
     }
     // A width left over from a drag or a fold must not be the start of the next step.
-    padDockRequest = padDockWidth;
+    docks.sizes().padDockRequest = docks.sizes().padDockWidth;
     if (dock != nullptr)
         rightBar.setPage(samplePadsPage, true);
     if (stripArea.getWidth() > 0)

@@ -37,8 +37,7 @@ void MainComponent::installSidebarHooks()
         return juce::String();
     };
     // Restored as it was left: the stored page, not the pin, says what shows.
-    if (auto* s = settingsFile())
-        rightBar.mediaPinned = s->getBoolValue("mediaPinned", false);
+    rightBar.mediaPinned = docks.pins().mediaPinned;
     rightBar.resized();
     // The pinned player needs the Media window's content behind it before the user ever opens that
     // window; built once the constructor is done, and only if the pin still stands then.
@@ -54,8 +53,8 @@ void MainComponent::installSidebarHooks()
 
 void MainComponent::setMediaPinned(bool pinned, bool restoring)
 {
+    docks.setMediaPinned(pinned);
     rightBar.mediaPinned = pinned;
-    saveSetting("mediaPinned", pinned);
     if (pinned)
     {
         // The start-up restore pins within the quiet time: a channel the user removed stays removed.

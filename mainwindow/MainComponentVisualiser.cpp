@@ -60,7 +60,7 @@ void MainComponent::postVisualiserPinned(bool pinned)
 
 void MainComponent::showVisualiser()
 {
-    if (visPinned)
+    if (docks.pins().visPinned)
     {
         setVisualiserPinned(true);
         return;
@@ -98,8 +98,7 @@ void MainComponent::showVisualiser()
 
 void MainComponent::setVisualiserPinned(bool pinned)
 {
-    visPinned = pinned;
-    saveSetting("visPinned", pinned);
+    docks.setVisPinned(pinned);
     if (pinned)
     {
         visualiserWindow.reset();
@@ -130,7 +129,14 @@ void MainComponent::setVisualiserPinned(bool pinned)
 
 void MainComponent::loadVisualiserSettings()
 {
-    auto* s = settingsFile();
-    if (s != nullptr && s->getBoolValue("visPinned", false) && pinnedVisualiser == nullptr)
-        postVisualiserPinned(true);
+    if (!docks.pins().visPinned || pinnedVisualiser != nullptr)
+        return;
+    // Pinned again once the window is built, unless the pin was taken back before then.
+    juce::MessageManager::callAsync(
+        [weak = juce::Component::SafePointer<MainComponent>(this)]
+        {
+            if (auto* main = weak.getComponent();
+                main != nullptr && main->isVisualiserPinned() && main->getPinnedVisualiser() == nullptr)
+                main->setVisualiserPinned(true);
+        });
 }

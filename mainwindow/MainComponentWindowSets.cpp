@@ -108,23 +108,24 @@ juce::var MainComponent::captureUiLayout()
                 ui->setProperty(key, s->getValue(key));
     auto set = [ui](const juce::String& key, const juce::var& value) { ui->setProperty(key, value); };
     auto flag = [&set](const juce::String& key, bool on) { set(key, on ? 1 : 0); };
-    flag("channelsDocked", channelsDocked);
-    set("channelDockWidth", channelDockWidth);
-    flag("channelDockCollapsed", channelDockCollapsed);
-    flag("meterDocked", meterDocked);
-    flag("meterDockShown", meterDocked && dockedMeterStrip != nullptr);
-    set("meterDockHeight", meterDockHeight);
-    flag("padsPinned", padsController.isPinned());
+    flag("channelsDocked", docks.sizes().channelsDocked);
+    set("channelDockWidth", docks.sizes().channelDockWidth);
+    flag("channelDockCollapsed", docks.sizes().channelDockCollapsed);
+    const auto& pins = docks.pins();
+    flag("meterDocked", pins.meterDocked);
+    flag("meterDockShown", pins.meterDocked && dockedMeterStrip != nullptr);
+    set("meterDockHeight", docks.sizes().meterDockHeight);
+    flag("padsPinned", pins.padsPinned);
     flag("padDockShown", padsController.isDockShown());
-    set("padDockWidth", padDockWidth);
+    set("padDockWidth", docks.sizes().padDockWidth);
     set("padWinScale", padsController.windowScale());
-    flag("rightBarCollapsed", rightBarCollapsed);
+    flag("rightBarCollapsed", docks.sizes().rightBarCollapsed);
     set("rightBarPage", rightBar.getPage());
     set("rightBarSplit0", rightBar.getSplit(0));
     set("rightBarSplit1", rightBar.getSplit(1));
     set("rightBottomTab", rightBar.getBottomTab());
-    flag("mediaPinned", rightBar.mediaPinned);
-    flag("visPinned", visPinned);
+    flag("mediaPinned", pins.mediaPinned);
+    flag("visPinned", pins.visPinned);
     flag("veyraDockShown", veyraDockShown);
     set("stripWidth", mixer.stripWidth());
     flag("stripFaderKnob", mixer.fadersAsKnobs());
@@ -148,10 +149,10 @@ juce::var MainComponent::captureWindowSet()
     auto* top = getTopLevelComponent();
     record->setProperty("main", WindowPlace::toText(top != nullptr && top != this ? top->getBounds()
                                                                                   : juce::Rectangle<int>()));
-    record->setProperty("chDock", channelsDocked);
-    record->setProperty("mDock", meterDocked);
-    record->setProperty("vPin", visPinned);
-    record->setProperty("pPin", padsController.isPinned());
+    record->setProperty("chDock", docks.sizes().channelsDocked);
+    record->setProperty("mDock", isMeterDocked());
+    record->setProperty("vPin", isVisualiserPinned());
+    record->setProperty("pPin", arePadsPinned());
     record->setProperty("channels", shownBounds(channelsWindow.get()));
     record->setProperty("meters", shownBounds(meterStripWindow.get()));
     record->setProperty("media", shownBounds(recorderWindow.get()));
@@ -214,18 +215,18 @@ void MainComponent::applyWindowSet(const juce::var& set)
     {
         auto truth = [&set](const char* key, bool current)
         { return set.hasProperty(key) ? (bool) set[key] : current; };
-        if (const bool d = truth("chDock", channelsDocked); d != channelsDocked)
+        if (const bool d = truth("chDock", docks.sizes().channelsDocked); d != docks.sizes().channelsDocked)
             setChannelsDocked(d);
-        if (const bool d = truth("mDock", meterDocked); d != meterDocked)
+        if (const bool d = truth("mDock", isMeterDocked()); d != isMeterDocked())
             setMeterDocked(d);
-        if (const bool d = truth("vPin", visPinned); d != visPinned)
+        if (const bool d = truth("vPin", isVisualiserPinned()); d != isVisualiserPinned())
             setVisualiserPinned(d);
         if (const bool d = truth("pPin", padsController.isPinned()); d != padsController.isPinned())
             setPadsPinned(d);
         applyMainBounds(set);
     }
 
-    if (!channelsDocked)
+    if (!docks.sizes().channelsDocked)
         restoreWindowBounds(
             set, "channels", [this]() -> juce::DocumentWindow* { return channelsWindow.get(); },
             [this]
@@ -233,11 +234,11 @@ void MainComponent::applyWindowSet(const juce::var& set)
                 if (dockedChannelList == nullptr && channelsWindow == nullptr)
                     toggleSidebar();
             });
-    if (!meterDocked)
+    if (!isMeterDocked())
         restoreWindowBounds(
             set, "meters", [this]() -> juce::DocumentWindow* { return meterStripWindow.get(); },
             [this] { showMeterStrip(); });
-    if (!visPinned)
+    if (!isVisualiserPinned())
         restoreWindowBounds(
             set, "vis", [this]() -> juce::DocumentWindow* { return visualiserWindow.get(); },
             [this] { showVisualiser(); });
@@ -360,28 +361,26 @@ void MainComponent::applyUiLayout(const juce::var& set)
     }
     loadToolbarSettings();
 
-    // The docks' sizes and folds with their dividers; the pins beside them are the panels' hosting.
+    // The docks' sizes and folds with their dividers, and the pins the panels follow below.
     docks.applyStoredDocks(read);
-    padsController.restorePinned(read.flag("padsPinned", false));
+    docks.applyStoredPins(read);
     for (int index = 0; index < 2; ++index)
     {
         const auto key = "rightBarSplit" + juce::String(index);
         rightBar.setSplit(index, (float) juce::jlimit(0.1, 0.9, read.number(key, 0.5)));
         rightBar.resized();
     }
-    meterDocked = read.flag("meterDocked", false);
-    visPinned = read.flag("visPinned", false);
 
     applyMainBounds(set);
     if ((bool) set.getProperty("chOpen", false))
         toggleSidebar();
 
-    if (read.flag("mediaPinned", false) != rightBar.mediaPinned)
+    if (read.flag("mediaPinned", false) != isMediaPinned())
     {
         // A recording keeps its window when the player leaves the sidebar.
-        if (rightBar.mediaPinned)
+        if (isMediaPinned())
             showRecorder(true);
-        setMediaPinned(!rightBar.mediaPinned);
+        setMediaPinned(!isMediaPinned());
     }
     if (padsController.isPinned())
     {
@@ -390,11 +389,11 @@ void MainComponent::applyUiLayout(const juce::var& set)
         if (read.flag("padDockShown", false))
             showPadDock(true);
     }
-    if (visPinned)
+    if (isVisualiserPinned())
         setVisualiserPinned(true);
     if (const bool jam = read.flag("veyraDockShown", false); jam != veyraDockShown)
         setVeyraDock(jam, true);
-    if (meterDocked && read.flag("meterDockShown", false))
+    if (isMeterDocked() && read.flag("meterDockShown", false))
         showMeterStrip();
 }
 

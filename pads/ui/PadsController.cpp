@@ -32,13 +32,12 @@ void PadsController::loadSettings()
     auto* s = frame.padsSettings();
     if (s == nullptr)
         return;
-    pinned = s->getBoolValue("padsPinned", false);
     scale = PadWindow::clampScale((float) s->getDoubleValue("padWinScale", 1.0));
     pads.setRecord32Float(s->getBoolValue("rec32Float", true));
     savedKit = s->getValue("samplePads");
     if (savedKit.isNotEmpty())
         pads.fromVar(OutsideJson::parse(savedKit));
-    if (pinned && s->getBoolValue("padDockShown", false))
+    if (frame.padsPinned() && s->getBoolValue("padDockShown", false))
         showDock(true);
 }
 
@@ -69,10 +68,9 @@ void PadsController::showDock(bool show)
     frame.storePadsSetting("padDockShown", dockShown);
 }
 
-void PadsController::setPinned(bool pinnedNow)
+void PadsController::setPinned(bool pinned)
 {
-    pinned = pinnedNow;
-    frame.storePadsSetting("padsPinned", pinned);
+    frame.keepPadsPinned(pinned);
     frame.savePadsSetting("padWinScale", scale);
     if (pinned)
     {
@@ -91,7 +89,7 @@ void PadsController::setPinned(bool pinnedNow)
 
 void PadsController::showPads()
 {
-    if (pinned)
+    if (frame.padsPinned())
         showDock(true);
     else
         showEditorWindow();

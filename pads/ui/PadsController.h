@@ -36,14 +36,18 @@ public:
         virtual void placePadDock(PadDock* dock) = 0;
         /** The channels and buses a pad recording can take, in the mixer's order. */
         virtual std::vector<KeyOption> padRecordSources() = 0;
+        /** Whether the pads are pinned to the sidebar; the window keeps the pin with its docks. */
+        virtual bool padsPinned() = 0;
+        /** Keeps a new pin of the pads ("padsPinned"). */
+        virtual void keepPadsPinned(bool pinned) = 0;
     };
 
     PadsController(SamplePads& pads, Frame& frame);
     ~PadsController();
 
-    /** The recording folder, the sources, the kit ("samplePads"), the pinning ("padsPinned"), the window's
-        zoom ("padWinScale") and the recording format ("rec32Float") from the settings; shows the listing
-        when it was pinned and shown ("padDockShown"). */
+    /** The recording folder, the sources, the kit ("samplePads"), the window's zoom ("padWinScale") and the
+        recording format ("rec32Float") from the settings; shows the listing when the pads are pinned and
+        it was shown ("padDockShown"). */
     void loadSettings();
     /** Every tick: releases retired samples and sends a change left by a MIDI learn; once a second the
         recording format is read again and a changed kit is stored. */
@@ -59,9 +63,7 @@ public:
     /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */
     void showEditorWindow();
 
-    bool isPinned() const noexcept { return pinned; }
-    /** Takes a pinning read from a window set; the views follow with the set's own calls. */
-    void restorePinned(bool isPinnedNow) noexcept { pinned = isPinnedNow; }
+    bool isPinned() const { return frame.padsPinned(); }
     bool isDockShown() const noexcept { return dockShown; }
     float windowScale() const noexcept { return scale; }
     /** The listing; null until first shown. */
@@ -79,7 +81,7 @@ private:
     std::unique_ptr<PadDock> padDock;
     juce::String savedKit;
     float scale = 1.0f;
-    bool pinned = false, dockShown = false;
+    bool dockShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadsController)
 };

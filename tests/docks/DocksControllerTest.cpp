@@ -285,3 +285,45 @@ TEST(DocksController, GoingTakesItsDividersOutOfTheFrameAndDropsWhatItHadPosted)
     EXPECT_TRUE(rig.frame.applied.isEmpty());
     EXPECT_EQ(rig.frame.toggles, 0);
 }
+
+TEST(DocksController, KeepsThePinsInTheSettingsAndTakesAWindowSetsWithoutWriting)
+{
+    ControllerRig rig;
+    auto& docks = *rig.controller;
+    auto& settings = rig.frame.settings;
+    settings.setValue("padsPinned", true);
+    settings.setValue("mediaPinned", true);
+    settings.setValue("meterDocked", true);
+    docks.loadPins();
+    auto pinsNow = [&docks]
+    {
+        const auto& p = docks.pins();
+        return std::vector<bool>{p.padsPinned, p.mediaPinned, p.visPinned, p.meterDocked};
+    };
+    EXPECT_EQ(pinsNow(), std::vector<bool>({true, true, false, true}));
+
+    // The pads' pin waits for the file's delayed save; the others are written at once.
+    docks.setPadsPinned(false);
+    EXPECT_FALSE(settings.getBoolValue("padsPinned", true));
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "padsPinned"), "");
+    const struct
+    {
+        std::function<void(bool)> set;
+        const char* key;
+    } written[] = {{[&](bool on) { docks.setMediaPinned(on); }, "mediaPinned"},
+                   {[&](bool on) { docks.setVisPinned(on); }, "visPinned"},
+                   {[&](bool on) { docks.setMeterDocked(on); }, "meterDocked"}};
+    for (const auto& c : written)
+        for (const bool on : {true, false})
+        {
+            c.set(on);
+            EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, c.key), on ? "1" : "0") << c.key;
+        }
+    EXPECT_EQ(pinsNow(), std::vector<bool>({false, false, false, false}));
+
+    // A set's pins are taken as they are; the media player's stays for its own call.
+    const auto set = uiOf({{"padsPinned", 1}, {"mediaPinned", 1}, {"visPinned", 1}, {"meterDocked", 1}});
+    docks.applyStoredPins(WindowSetValues::Reader{set});
+    EXPECT_EQ(pinsNow(), std::vector<bool>({true, false, true, true}));
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "visPinned"), "0") << "nothing written";
+}

@@ -146,3 +146,22 @@ TEST(MainComponentVisualiser, ChoosingAChannelInTheVisualiserMovesTheMeterSuiteI
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "meterSuiteSource"), MeterStripUi::channelKey(*audio));
     EXPECT_EQ(window->getName(), audio->getName() + " - Visualiser");
 }
+
+TEST(MainComponentVisualiser, APinKeptFromTheLastRunHoldsFromTheStartAndAnUnpinBeforeItsRestoreStands)
+{
+    MainWindowRig rig;
+    rig.main.reset();
+    juce::StringPairArray values;
+    values.set("visPinned", "1");
+    MixerSettingsFile::write(rig.home, values);
+    rig.main = std::make_unique<SessionMain>();
+    EXPECT_TRUE(rig.main->isVisualiserPinned()) << "read with the settings, before the view is built";
+
+    // Taken back before the posted restore runs: the restore finds it unpinned and leaves it so.
+    rig.main->setVisualiserPinned(false);
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_FALSE(rig.main->isVisualiserPinned());
+    EXPECT_EQ(rig.main->getPinnedVisualiser(), nullptr);
+    EXPECT_NE(rig.main->getVisualiserWindow(), nullptr);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "visPinned"), "0");
+}

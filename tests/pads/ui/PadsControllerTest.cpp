@@ -43,6 +43,9 @@ struct TestFrame : PadsController::Frame
         ++placements;
     }
     std::vector<KeyOption> padRecordSources() override { return {{3, "Vocal", true}, {5001, "Bus 1", true}}; }
+    // The pin is kept where the window keeps it: here in the settings themselves.
+    bool padsPinned() override { return settings.getBoolValue("padsPinned", false); }
+    void keepPadsPinned(bool pinned) override { settings.setValue("padsPinned", pinned); }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
