@@ -1,6 +1,5 @@
 #include "mainwindow/MainComponent.h"
 
-#include "engine/OutsideJson.h"
 #include "karaoke/LyricsEngine.h"
 #include "plugins/PluginHost.h"
 
@@ -21,8 +20,6 @@
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
-#include "engine/HardwareMatch.h"
-#include "engine/VellCables.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/ui/VeyraBanner.h"
@@ -30,7 +27,6 @@
 #include "jamroom/client/auth/Account.h"
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
-#include "platform/AudioDeviceChoice.h"
 #include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
 #include "player/ui/RecorderContent.h"
@@ -38,13 +34,11 @@
 #include "setup/AudioDiagnostics.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
-#include "setup/HardwareSetupWindow.h"
 #include "setup/KeyCommandsUi.h"
 #include "visualiser/ui/VisualiserContent.h"
 
 namespace
 {
-constexpr int maxDeviceChannels = 512;
 constexpr int maxRecentFiles = 10;
 
 void styleMenuButton(juce::TextButton& button)
@@ -161,8 +155,7 @@ MainComponent::~MainComponent()
     saveSettings();
     session.lyricsEngine().stop();
     // The Hardware window listens to the device manager, which goes before it.
-    hardwareWindow.reset();
-    VellCables::devicesHook = nullptr;
+    hardwareController.close();
     Theme::onChanged() = nullptr;
     // Its tips are drawn by the look-and-feel member, which goes before it.
     tooltipWindow.reset();
@@ -464,57 +457,11 @@ void MainComponent::loadLayoutAndMidiSettings()
     cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
 }
 
-void MainComponent::restoreAudioDevice()
-{
-    auto* s = settingsFile();
-    std::unique_ptr<juce::XmlElement> state;
-    if (s != nullptr)
-        state = s->getXmlValue("audioDeviceState");
-
-    const auto stored = s != nullptr ? s->getValue("hardwareSetup") : juce::String();
-    if (stored.isNotEmpty())
-        hardwareSetup = HardwareSetup::fromVar(OutsideJson::parse(stored));
-    // Combining several devices into one system device is not available here: the saved device
-    // state alone decides, and the set-up is then taken from the device that opened.
-    if (hardwareSetup.deviceNames().size() > 1)
-        hardwareSetup = {};
-
-    if (state == nullptr)
-    {
-        const auto type = AudioDeviceChoice::preferredType(deviceManager);
-        if (type.isNotEmpty())
-            deviceManager.setCurrentAudioDeviceType(type, false);
-    }
-    // The error text is not shown: a machine without audio hardware runs the mixer without a device.
-    deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, state.get(), true);
-    // A stored set-up whose device opened is kept as it is (by its matched name and present counts).
-    const auto match = matchAvailableHardware(hardwareSetup, presentHardware());
-    if (!match.usable.devices.empty() && deviceManager.getCurrentAudioDevice() != nullptr)
-    {
-        hardwareSetup = match.usable;
-        refreshHardwarePortNames();
-    }
-    else
-        syncHardwareSetupFromDevice();
-}
-
 void MainComponent::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     syncHardwareSetupFromDevice();
     updateDeviceStatus();
     saveAudioDeviceState();
-}
-
-void MainComponent::saveAudioDeviceState()
-{
-    auto* s = settingsFile();
-    if (s == nullptr)
-        return;
-    if (auto xml = deviceManager.createStateXml())
-    {
-        s->setValue("audioDeviceState", xml.get());
-        s->saveIfNeeded();
-    }
 }
 
 void MainComponent::timerCallback()

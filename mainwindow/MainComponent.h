@@ -46,6 +46,7 @@
 #include "setup/KeyCommands.h"
 #include "webremote/ui/WebRemoteHost.h"
 #include "setup/MidiRouter.h"
+#include "setup/HardwareController.h"
 #include "setup/SetupController.h"
 #include "strip/DeviceOutHost.h"
 #include "strip/PresetComboBox.h"
@@ -118,7 +119,8 @@ class MainComponent : public juce::Component,
                       private WebRemoteHost::Frame,
                       private DocksController::Frame,
                       private PadsController::Frame,
-                      private SetupController::Frame
+                      private SetupController::Frame,
+                      private HardwareController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -271,44 +273,57 @@ public:
         state. Thread: message. */
     void changeListenerCallback(juce::ChangeBroadcaster*) override;
     /** Stores the device manager's state under "audioDeviceState" and saves the settings at once. */
-    void saveAudioDeviceState();
+    void saveAudioDeviceState() { hardwareController.saveAudioDeviceState(); }
     /** Shows the open device, its rate, block size and latency in the status label. */
     void updateDeviceStatus();
     /** The device status text, "No Device | --- kHz | --- samples | --- ms" without a device. */
     juce::String getDeviceStatusText() const { return deviceStatus.getText(); }
     /** Makes the hardware set-up the open device and its channel names the hardware port names. */
-    void syncHardwareSetupFromDevice();
-    const HardwareSetup& getHardwareSetup() const noexcept { return hardwareSetup; }
+    void syncHardwareSetupFromDevice() { hardwareController.syncHardwareSetupFromDevice(); }
+    const HardwareSetup& getHardwareSetup() const noexcept { return hardwareController.setup(); }
+    HardwareController& hardwareControl() noexcept { return hardwareController; }
 
     // Hardware set-up ------------------------------------------------------------------------------------
     /** Opens the set-up's device; false (the previous device still running, the user told why) when it
         cannot be opened. Thread: message. */
-    bool openHardware(const HardwareSetup& setup);
+    bool openHardware(const HardwareSetup& setup) { return hardwareController.openHardware(setup); }
     /** Matches, opens, remaps the strips (when asked) and stores the set-up; a set-up that does not open
         is neither stored nor remapped, and the project is not marked changed. Thread: message. */
-    void applyHardwareSetup(const HardwareSetup& setup, bool remapStrips);
+    void applyHardwareSetup(const HardwareSetup& setup, bool remapStrips)
+    {
+        hardwareController.applyHardwareSetup(setup, remapStrips);
+    }
     /** The hardware port names from the devices of the set-up; pickers rebuilt. Thread: message. */
-    void refreshHardwarePortNames();
+    void refreshHardwarePortNames() { hardwareController.refreshHardwarePortNames(); }
     /** Moves every strip's hardware routing and (when asked) the custom port names from one channel
         numbering to another; what a missing device loses is kept to come back with it. */
-    void remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames);
+    void remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames)
+    {
+        hardwareController.remapStripIo(from, to, remapPortNames);
+    }
     /** Tells which of the missing devices were used here before (not in the first 20 s). */
-    void showDevicesNotConnected(const juce::StringArray& names) { warnMissingHardware(names); }
+    void showDevicesNotConnected(const juce::StringArray& names) override { warnMissingHardware(names); }
     /** Device names used on this computer, first use first. */
-    juce::StringArray knownHardwareDevices();
-    void rememberHardwareDevices(const HardwareSetup& setup);
+    juce::StringArray knownHardwareDevices() { return hardwareController.knownHardwareDevices(); }
+    void rememberHardwareDevices(const HardwareSetup& setup)
+    {
+        hardwareController.rememberHardwareDevices(setup);
+    }
     /** The Hardware window (made on first use, then only hidden), first tab, in front. */
-    void showHardwareSetup(int unused = 0);
-    HardwareSetupWindow* getHardwareWindow() noexcept { return hardwareWindow.get(); }
+    void showHardwareSetup(int = 0) { hardwareController.showHardwareSetup(); }
+    HardwareSetupWindow* getHardwareWindow() noexcept { return hardwareController.window(); }
     /** The menus of the status bar's rate indicator and device label. */
     void showSampleRateMenu();
     void showBufferMenu();
     /** The rate and buffer menus as they are shown now (for the menus and their tests). */
-    juce::PopupMenu sampleRateMenu(juce::Array<double>& rates);
-    juce::PopupMenu bufferMenu();
+    juce::PopupMenu sampleRateMenu(juce::Array<double>& rates)
+    {
+        return hardwareController.sampleRateMenu(rates);
+    }
+    juce::PopupMenu bufferMenu() { return hardwareController.bufferMenu(); }
     /** What the rate and buffer menus do with an item; errors are shown. */
-    void chooseSampleRate(double rate);
-    void chooseBufferSize(int samples);
+    void chooseSampleRate(double rate) { hardwareController.chooseSampleRate(rate); }
+    void chooseBufferSize(int samples) { hardwareController.chooseBufferSize(samples); }
     /** The tempo sync menu: the internal clock, MIDI Clock or MIDI time code from every input or one.
         Shown at the target (the status bar's sync indicator) or at the mouse. Thread: message. */
     void showSyncMenu(juce::Component* target = nullptr);
@@ -326,7 +341,7 @@ public:
     void updateSyncIndicator();
     SampleRateIndicator& getSampleRateIndicator() noexcept { return sampleRateIndicator; }
     juce::String getDeviceStatusTooltip() { return deviceStatus.getTooltip(); }
-    /** Fills the present-device hook with the open device; emptied again by the destructor. */
+    /** Hooks the status bar's rate indicator and device figures to their menus. */
     void installHardwareHooks();
     void installSyncIndicator();
 
@@ -1318,7 +1333,7 @@ private:
     /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */
     void showPadEditorWindow();
     /** Restores the audio device from the saved device state and hardware set-up. */
-    void restoreAudioDevice();
+    void restoreAudioDevice() { hardwareController.restoreAudioDevice(); }
     /** Reads the clock port, the MIDI ports switched off and the strip layout of the settings. */
     void loadLayoutAndMidiSettings();
     void createToolbar();
@@ -1501,13 +1516,8 @@ private:
     bool channelsListOpen() override;
     std::vector<Scene> scenes;
     int activeScene = 0;
-    HardwareSetup hardwareSetup;
-    /** Routes and names a missing device took with it, to come back with the device. */
-    HardwareRemap::Park hardwarePark;
-    AudioDeviceControl::ChannelCounts lastChannelCounts;
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
-    std::unique_ptr<HardwareSetupWindow> hardwareWindow;
     juce::RecentlyOpenedFilesList recentFiles;
 
     std::unique_ptr<juce::PropertiesFile> settings;
@@ -1542,6 +1552,15 @@ private:
     void quitForReset() override;
     void fillRetroRecording(RecordingSetupHost& host) override;
     int groupChannelCount() override;
+    // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
+    juce::Component& hardwareFrameComponent() override { return *this; }
+    juce::PropertiesFile* hardwareSettings() override { return settingsFile(); }
+    void hardwareChangeComing() override { noteMixerChange(); }
+    void hardwareChangedProject() override;
+    void deviceFiguresChanged() override { updateDeviceStatus(); }
+    /** The set-up, the Hardware window and the device figures; after the device manager and the mixer
+        it works on. */
+    HardwareController hardwareController{deviceManager, mixer, *this};
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */

@@ -87,7 +87,7 @@ juce::String MainComponent::masterName(int master)
 
 juce::String MainComponent::deviceNameForChannel(bool isInput, int channel)
 {
-    return virtualCableDeviceName(hardwareSetup, isInput, channel);
+    return virtualCableDeviceName(getHardwareSetup(), isInput, channel);
 }
 
 void MainComponent::installLaterHooks()

@@ -51,7 +51,7 @@ NewSceneInfo MainComponent::newSceneInfo()
     if (VellCables::devicesHook)
         for (const auto& device : VellCables::devicesHook())
             info.deviceNames.add(device.name);
-    info.hardwareText = hardwareSetup.deviceNames().joinIntoString(" + ");
+    info.hardwareText = getHardwareSetup().deviceNames().joinIntoString(" + ");
 
     info.numInputs = IoRouting::hardwareInputCount();
     info.numOutputs = IoRouting::hardwareOutputCount();
@@ -102,7 +102,7 @@ void MainComponent::createSceneFromRequest(const NewSceneRequest& request)
     if (request.kind == 2 && request.templateName.isNotEmpty())
         if (const auto file = SceneTemplates::find(request.templateName); file.existsAsFile())
             sources.templateState = PlistFile::read(file)["state"];
-    sources.hardware = hardwareSetup;
+    sources.hardware = getHardwareSetup();
     if (VellCables::devicesHook)
         sources.devices = VellCables::devicesHook();
     auto state = NewSceneState::build(request, sources);

@@ -91,8 +91,8 @@ juce::var MainComponent::getMixerState(bool full)
     state->setProperty("ducking", MixSwitches::duckingEnabled().load());
     state->setProperty("playerVolumeDb", playerVolumeDb(engine.playerGain().load()));
     state->setProperty("toolbarKey", toolbarKey);
-    if (!hardwareSetup.devices.empty())
-        state->setProperty("hardware", hardwareSetup.toVar());
+    if (!getHardwareSetup().devices.empty())
+        state->setProperty("hardware", getHardwareSetup().toVar());
     return result;
 }
 
@@ -113,8 +113,8 @@ bool MainComponent::handleStateHardware(const juce::var& state, bool apply)
         if (apply && !match.missing.isEmpty())
             warnMissingHardware(match.missing);
         bool changes = false;
-        if (!match.usable.devices.empty() &&
-            !(match.usable.devices == hardwareSetup.devices && match.usable.master == hardwareSetup.master))
+        if (!match.usable.devices.empty() && !(match.usable.devices == getHardwareSetup().devices &&
+                                               match.usable.master == getHardwareSetup().master))
         {
             changes = true;
             // A set-up that does not open leaves the running device as it was, and says why.
@@ -349,7 +349,7 @@ void MainComponent::applyMixerState(const juce::var& state)
         const auto usable = matchAvailableHardware(stored, presentHardware()).usable;
         // Only toward a set-up that runs: after a refused open the strips keep the stored numbering.
         if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices) &&
-            usable.devices == hardwareSetup.devices)
+            usable.devices == getHardwareSetup().devices)
             remapStripIo(stored, usable, true);
     }
     // Loading a kit reads every sample file again: only a different kit is loaded.

@@ -58,12 +58,13 @@ void MainComponent::applySceneTemplate(const juce::String& name)
     // The device, the port names and the pad kit of this computer stay; only the strips' hardware
     // outputs follow the devices, by name.
     applyMixerState(state);
-    if (layout.devices.empty() || hardwareSetup.devices.empty() || layout.devices == hardwareSetup.devices)
+    if (layout.devices.empty() || getHardwareSetup().devices.empty() ||
+        layout.devices == getHardwareSetup().devices)
         return;
     for (auto& strip : strips)
     {
         auto record = strip->captureSettings();
-        const auto moved = layout.remapOutputId(hardwareSetup, record.outputId);
+        const auto moved = layout.remapOutputId(getHardwareSetup(), record.outputId);
         if (moved == record.outputId)
             continue;
         record.outputId = moved;

@@ -159,7 +159,7 @@ juce::var MainComponent::captureWindowSet()
     record->setProperty("pads", shownBounds(padsController.window()));
     record->setProperty("vis", shownBounds(visualiserWindow.get()));
     record->setProperty("keys", shownBounds(keyCommandsWindow.get()));
-    record->setProperty("hw", shownBounds(hardwareWindow.get()));
+    record->setProperty("hw", shownBounds(hardwareController.window()));
     record->setProperty("v", 2);
     record->setProperty("ui", captureUiLayout());
     record->setProperty("chOpen", channelsWindow != nullptr || dockedChannelList != nullptr);
@@ -253,7 +253,7 @@ void MainComponent::applyWindowSet(const juce::var& set)
         set, "keys", [this]() -> juce::DocumentWindow* { return keyCommandsWindow.get(); },
         [this] { showKeyCommands(); });
     restoreWindowBounds(
-        set, "hw", [this]() -> juce::DocumentWindow* { return hardwareWindow.get(); },
+        set, "hw", [this]() -> juce::DocumentWindow* { return hardwareController.window(); },
         [this] { showHardwareSetup(); });
 
     if (!layout)

@@ -1,20 +1,24 @@
-// The main window's hardware set-up: the present devices, opening and applying a set-up, moving the
-// strips' hardware routing and the port names with the channel numbering, the devices known here, the
-// Hardware window, and the status bar's device figures with its rate and buffer menus.
+// The mixer's audio hardware: the present devices, opening and applying a set-up, moving the strips'
+// hardware routing and the port names with the channel numbering, the devices known here, the Hardware
+// window, and the status bar's device figures with its rate and buffer menus.
 
-#include "mainwindow/MainComponent.h"
+#include "setup/HardwareController.h"
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
-#include "app/TessaroLookAndFeel.h"
+#include "app/VellHelp.h"
 #include "engine/HardwareMatch.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/OutsideJson.h"
 #include "engine/VellCables.h"
+#include "platform/AudioDeviceChoice.h"
 #include "setup/HardwareSetupWindow.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
+#include "strip/MixerStrips.h"
+
+#include <map>
 
 namespace
 {
@@ -59,9 +63,26 @@ juce::String stripKey(const ChannelStrip& strip)
 }
 
 using DialogUtil::warn;
+
+// Enough for every device the mixer can meet; the device manager opens only what the device has.
+constexpr int maxDeviceChannels = 512;
+
+/** Hands a changed copy of the device set-up to the device manager; a refusal is undone and shown. */
+template <typename Change>
+void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner, const char* title,
+                      const char* failure, Change&& change)
+{
+    if (manager.getCurrentAudioDevice() == nullptr)
+        return;
+    auto wanted = manager.getAudioDeviceSetup();
+    change(wanted);
+    if (const auto error = AudioDeviceControl::applyOrRestore(manager, wanted); error.isNotEmpty())
+        warn(owner, Lang::tr(title), Lang::tr(failure) + error);
+}
 } // namespace
 
-void MainComponent::installHardwareHooks()
+HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips, Frame& owner)
+    : deviceManager(devices), mixer(strips), frame(owner)
 {
     VellCables::devicesHook = [this]
     {
@@ -78,27 +99,78 @@ void MainComponent::installHardwareHooks()
         }
         return list;
     };
-    sampleRateIndicator.onClick = [this] { showSampleRateMenu(); };
-    sampleRateIndicator.setTooltip(Lang::tr(
-        "Sample rate the audio device is running at. Click to choose a rate the hardware supports."));
-    addAndMakeVisible(sampleRateIndicator);
-    deviceStatus.addMouseListener(this, false);
-    deviceStatus.setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
-bool MainComponent::openHardware(const HardwareSetup& setup)
+HardwareController::~HardwareController()
+{
+    close();
+}
+
+void HardwareController::close()
+{
+    hardwareWindow.reset();
+    VellCables::devicesHook = nullptr;
+}
+
+void HardwareController::restoreAudioDevice()
+{
+    auto* s = frame.hardwareSettings();
+    std::unique_ptr<juce::XmlElement> state;
+    if (s != nullptr)
+        state = s->getXmlValue("audioDeviceState");
+
+    const auto stored = s != nullptr ? s->getValue("hardwareSetup") : juce::String();
+    if (stored.isNotEmpty())
+        hardwareSetup = HardwareSetup::fromVar(OutsideJson::parse(stored));
+    // Combining several devices into one system device is not available here: the saved device
+    // state alone decides, and the set-up is then taken from the device that opened.
+    if (hardwareSetup.deviceNames().size() > 1)
+        hardwareSetup = {};
+
+    if (state == nullptr)
+    {
+        const auto type = AudioDeviceChoice::preferredType(deviceManager);
+        if (type.isNotEmpty())
+            deviceManager.setCurrentAudioDeviceType(type, false);
+    }
+    // The error text is not shown: a machine without audio hardware runs the mixer without a device.
+    deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, state.get(), true);
+    // A stored set-up whose device opened is kept as it is (by its matched name and present counts).
+    const auto match = matchAvailableHardware(hardwareSetup, presentHardware());
+    if (!match.usable.devices.empty() && deviceManager.getCurrentAudioDevice() != nullptr)
+    {
+        hardwareSetup = match.usable;
+        refreshHardwarePortNames();
+    }
+    else
+        syncHardwareSetupFromDevice();
+}
+
+void HardwareController::saveAudioDeviceState()
+{
+    auto* s = frame.hardwareSettings();
+    if (s == nullptr)
+        return;
+    if (auto xml = deviceManager.createStateXml())
+    {
+        s->setValue("audioDeviceState", xml.get());
+        s->saveIfNeeded();
+    }
+}
+
+bool HardwareController::openHardware(const HardwareSetup& setup)
 {
     if (setup.devices.empty())
         return false;
     if (const auto error = AudioDeviceControl::openSetup(deviceManager, setup); error.isNotEmpty())
     {
         // The device that ran before still runs: the mixer does not go silent over a refused choice.
-        warn(this, Lang::tr("Audio hardware"),
+        warn(&frame.hardwareFrameComponent(), Lang::tr("Audio hardware"),
              error == "Not available on this platform."
                  ? error
                  : Lang::tr("The audio hardware could not be opened: ") + error +
                        Lang::tr("\nThe previous device keeps running."));
-        updateDeviceStatus();
+        frame.deviceFiguresChanged();
         return false;
     }
     hardwareSetup = setup;
@@ -112,41 +184,40 @@ bool MainComponent::openHardware(const HardwareSetup& setup)
     }
     rememberHardwareDevices(hardwareSetup);
     refreshHardwarePortNames();
-    updateDeviceStatus();
+    frame.deviceFiguresChanged();
     juce::MessageManager::callAsync(
-        [weak = juce::Component::SafePointer<MainComponent>(this)]
+        [weak = juce::WeakReference<HardwareController>(this)]
         {
-            if (auto* main = weak.getComponent();
-                main != nullptr && main->hardwareWindow != nullptr && main->hardwareWindow->isVisible())
-                main->hardwareWindow->rebuild();
+            if (auto* self = weak.get();
+                self != nullptr && self->hardwareWindow != nullptr && self->hardwareWindow->isVisible())
+                self->hardwareWindow->rebuild();
         });
     return true;
 }
 
-void MainComponent::applyHardwareSetup(const HardwareSetup& setup, bool remapStrips)
+void HardwareController::applyHardwareSetup(const HardwareSetup& setup, bool remapStrips)
 {
     const auto match = matchAvailableHardware(setup, presentHardware());
     const auto& m = match.usable;
     if (m.devices.empty() || (m.devices == hardwareSetup.devices && m.master == hardwareSetup.master))
         return;
-    noteMixerChange();
+    frame.hardwareChangeComing();
     const auto old = hardwareSetup;
     if (!openHardware(m))
         return;
     if (remapStrips)
         remapStripIo(old, hardwareSetup, true);
-    if (auto* s = settingsFile())
+    if (auto* s = frame.hardwareSettings())
     {
         s->setValue("hardwareSetup", juce::JSON::toString(hardwareSetup.toVar(), true));
         s->saveIfNeeded();
     }
-    projectChanged = true;
-    updateTitle();
+    frame.hardwareChangedProject();
     if (!match.missing.isEmpty())
-        showDevicesNotConnected(match.missing);
+        frame.showDevicesNotConnected(match.missing);
 }
 
-void MainComponent::syncHardwareSetupFromDevice()
+void HardwareController::syncHardwareSetupFromDevice()
 {
     auto* device = deviceManager.getCurrentAudioDevice();
     if (device == nullptr)
@@ -177,9 +248,9 @@ void MainComponent::syncHardwareSetupFromDevice()
         remapStripIo(hardwareSetup, hardwareSetup, true);
 }
 
-void MainComponent::refreshHardwarePortNames()
+void HardwareController::refreshHardwarePortNames()
 {
-    for (auto& strip : strips)
+    for (auto* strip : mixer.allStrips())
         ListRebuildQueue::enqueue(*strip, true);
     const auto present = presentHardware();
     juce::StringArray ins, outs;
@@ -196,18 +267,20 @@ void MainComponent::refreshHardwarePortNames()
         return;
     IoNames::hardwareInputNames = ins;
     IoNames::hardwareOutputNames = outs;
-    for (auto& strip : strips)
+    for (auto* strip : mixer.allStrips())
         strip->rebuildRoutingLists(false);
     IoNames::notifyChanged();
 }
 
-void MainComponent::remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames)
+void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames)
 {
     if (from.devices.empty() || to.devices.empty())
         return;
     const bool moving = !(from.devices == to.devices && from.master == to.master);
+    // A copy: applying settings must not meet a list that changes under it.
+    const auto strips = mixer.allStrips();
     std::map<juce::String, HardwareRemap::Routing> before;
-    for (auto& strip : strips)
+    for (auto* strip : strips)
         before[stripKey(*strip)] = routingOf(strip->captureSettings());
     std::map<juce::String, HardwareRemap::Routing> after;
     if (moving)
@@ -227,7 +300,7 @@ void MainComponent::remapStripIo(const HardwareSetup& from, const HardwareSetup&
     bool changedAny = false;
     {
         const BulkChange::Scope bulk;
-        for (auto& strip : strips)
+        for (auto* strip : strips)
         {
             const auto key = stripKey(*strip);
             if (after[key] == before[key])
@@ -257,9 +330,9 @@ void MainComponent::remapStripIo(const HardwareSetup& from, const HardwareSetup&
     IoNames::notifyChanged();
 }
 
-juce::StringArray MainComponent::knownHardwareDevices()
+juce::StringArray HardwareController::knownHardwareDevices()
 {
-    auto* s = settingsFile();
+    auto* s = frame.hardwareSettings();
     if (s == nullptr)
         return {};
     juce::StringArray known;
@@ -278,7 +351,7 @@ juce::StringArray MainComponent::knownHardwareDevices()
     return kept;
 }
 
-void MainComponent::rememberHardwareDevices(const HardwareSetup& setup)
+void HardwareController::rememberHardwareDevices(const HardwareSetup& setup)
 {
     auto known = knownHardwareDevices();
     bool added = false;
@@ -288,14 +361,14 @@ void MainComponent::rememberHardwareDevices(const HardwareSetup& setup)
             known.add(name);
             added = true;
         }
-    if (auto* s = settingsFile(); s != nullptr && added)
+    if (auto* s = frame.hardwareSettings(); s != nullptr && added)
     {
         s->setValue("knownHwDevices", known.joinIntoString("\n"));
         s->saveIfNeeded();
     }
 }
 
-void MainComponent::showHardwareSetup(int)
+void HardwareController::showHardwareSetup()
 {
     if (hardwareWindow != nullptr)
         hardwareWindow->rebuild();
@@ -315,71 +388,72 @@ void MainComponent::showHardwareSetup(int)
         hooks.getCurrentSetup = [this] { return hardwareSetup; };
         hooks.onDefaultMasterChanged = [this]
         {
-            if (auto* s = settingsFile())
+            if (auto* s = frame.hardwareSettings())
             {
                 s->setValue("defaultMasterOut", IoRouting::defaultMasterOut());
                 s->saveIfNeeded();
             }
         };
-        hooks.onApply = [weak = juce::Component::SafePointer<MainComponent>(this)](const HardwareSetup& setup)
+        hooks.onApply = [weak = juce::WeakReference<HardwareController>(this)](const HardwareSetup& setup)
         {
-            if (auto* main = weak.getComponent())
-                main->applyHardwareSetup(setup, true);
+            if (auto* self = weak.get())
+                self->applyHardwareSetup(setup, true);
         };
         hooks.onDeviceRefused =
-            [weak = juce::Component::SafePointer<MainComponent>(this)](const juce::String& why)
+            [weak = juce::WeakReference<HardwareController>(this)](const juce::String& why)
         {
-            if (auto* main = weak.getComponent())
-                warn(main, Lang::tr("Audio Settings"), why);
+            if (auto* self = weak.get())
+                warn(&self->frame.hardwareFrameComponent(), Lang::tr("Audio Settings"), why);
         };
         hooks.openedFrom = this;
         hardwareWindow = std::make_unique<HardwareSetupWindow>(std::move(hooks));
-        hardwareWindow->centreAroundComponent(this, hardwareWindow->getWidth(), hardwareWindow->getHeight());
+        hardwareWindow->centreAroundComponent(&frame.hardwareFrameComponent(), hardwareWindow->getWidth(),
+                                              hardwareWindow->getHeight());
     }
     hardwareWindow->showFirstTab();
 }
 
 // Status bar ----------------------------------------------------------------------------------------------
 
-void MainComponent::updateDeviceStatus()
+HardwareController::DeviceFigures HardwareController::updateDeviceFigures()
 {
     auto* device = deviceManager.getCurrentAudioDevice();
     IoRouting::hardwareInputCount() =
         device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
     IoRouting::hardwareOutputCount() =
         device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
+    DeviceFigures figures;
     if (device == nullptr)
     {
-        deviceStatus.setText(Lang::tr("No Device | --- samples | --- ms"), juce::dontSendNotification);
-        sampleRateIndicator.setSampleRate(0.0);
-        return;
+        figures.text = Lang::tr("No Device | --- samples | --- ms");
+        return figures;
     }
     const double rate = device->getCurrentSampleRate();
     const int buffer = device->getCurrentBufferSizeSamples();
     const int latency = device->getInputLatencyInSamples() + device->getOutputLatencyInSamples();
-    sampleRateIndicator.setSampleRate(rate);
+    figures.sampleRate = rate;
     const AudioDeviceControl::ChannelCounts counts{device->getInputChannelNames().size(),
                                                    device->getOutputChannelNames().size()};
     if (!(counts == lastChannelCounts))
     {
         lastChannelCounts = counts;
-        for (auto& strip : strips)
+        for (auto* strip : mixer.allStrips())
             ListRebuildQueue::enqueue(*strip, true);
     }
     const double rtt = AudioDeviceControl::roundTripMs(device->getInputLatencyInSamples(),
                                                        device->getOutputLatencyInSamples(), buffer, rate);
-    deviceStatus.setText(juce::String(buffer) + Lang::tr(" smp") + Lang::tr(" | RTT ") +
-                             juce::String(rtt, 1) + " ms",
-                         juce::dontSendNotification);
+    figures.text =
+        juce::String(buffer) + Lang::tr(" smp") + Lang::tr(" | RTT ") + juce::String(rtt, 1) + " ms";
     auto help = VellHelp::text("h.st.device");
     if (help == "h.st.device")
         help = Lang::tr("The open audio device: its buffer and the round trip from input to output. Click to "
                         "choose the buffer size; the Setup menu's Hardware window has every setting.");
-    deviceStatus.setTooltip(help + Lang::tr("\nRound trip = 2 x buffer + device latency (") +
-                            juce::String(latency) + Lang::tr(" samples)."));
+    figures.tooltip = help + Lang::tr("\nRound trip = 2 x buffer + device latency (") +
+                      juce::String(latency) + Lang::tr(" samples).");
+    return figures;
 }
 
-juce::PopupMenu MainComponent::sampleRateMenu(juce::Array<double>& rates)
+juce::PopupMenu HardwareController::sampleRateMenu(juce::Array<double>& rates)
 {
     juce::PopupMenu menu;
     auto* device = deviceManager.getCurrentAudioDevice();
@@ -393,7 +467,7 @@ juce::PopupMenu MainComponent::sampleRateMenu(juce::Array<double>& rates)
     return menu;
 }
 
-juce::PopupMenu MainComponent::bufferMenu()
+juce::PopupMenu HardwareController::bufferMenu()
 {
     juce::PopupMenu menu;
     auto* device = deviceManager.getCurrentAudioDevice();
@@ -414,64 +488,16 @@ juce::PopupMenu MainComponent::bufferMenu()
     return menu;
 }
 
-void MainComponent::showSampleRateMenu()
+void HardwareController::chooseSampleRate(double rate)
 {
-    juce::Array<double> rates;
-    auto menu = sampleRateMenu(rates);
-    if (rates.isEmpty())
-        return;
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(&sampleRateIndicator)
-                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-                       [weak = juce::Component::SafePointer<MainComponent>(this), rates](int r)
-                       {
-                           if (auto* main = weak.getComponent();
-                               main != nullptr && r > 0 && r <= rates.size())
-                               main->chooseSampleRate(rates[r - 1]);
-                       });
+    changeOpenDevice(
+        deviceManager, &frame.hardwareFrameComponent(), "Sample rate",
+        "Could not change the sample rate: ", [rate](auto& wanted) { wanted.sampleRate = rate; });
 }
 
-void MainComponent::showBufferMenu()
+void HardwareController::chooseBufferSize(int samples)
 {
-    auto* device = deviceManager.getCurrentAudioDevice();
-    if (device == nullptr)
-        return;
-    const int kept = device->getCurrentBufferSizeSamples();
-    bufferMenu().showMenuAsync(juce::PopupMenu::Options()
-                                   .withTargetComponent(&deviceStatus)
-                                   .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-                               [weak = juce::Component::SafePointer<MainComponent>(this), kept](int r)
-                               {
-                                   if (auto* main = weak.getComponent();
-                                       main != nullptr && r > 0 && r != kept)
-                                       main->chooseBufferSize(r);
-                               });
-}
-
-namespace
-{
-/** Hands a changed copy of the device set-up to the device manager; a refusal is undone and shown. */
-template <typename Change>
-void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner, const char* title,
-                      const char* failure, Change&& change)
-{
-    if (manager.getCurrentAudioDevice() == nullptr)
-        return;
-    auto wanted = manager.getAudioDeviceSetup();
-    change(wanted);
-    if (const auto error = AudioDeviceControl::applyOrRestore(manager, wanted); error.isNotEmpty())
-        warn(owner, Lang::tr(title), Lang::tr(failure) + error);
-}
-} // namespace
-
-void MainComponent::chooseSampleRate(double rate)
-{
-    changeOpenDevice(deviceManager, this, "Sample rate", "Could not change the sample rate: ",
-                     [rate](auto& wanted) { wanted.sampleRate = rate; });
-}
-
-void MainComponent::chooseBufferSize(int samples)
-{
-    changeOpenDevice(deviceManager, this, "Buffer size", "Could not change the buffer size: ",
-                     [samples](auto& wanted) { wanted.bufferSize = samples; });
+    changeOpenDevice(
+        deviceManager, &frame.hardwareFrameComponent(), "Buffer size",
+        "Could not change the buffer size: ", [samples](auto& wanted) { wanted.bufferSize = samples; });
 }

@@ -1,0 +1,67 @@
+// The main window as the frame of the hardware: the status bar's rate indicator and device figures with
+// the menus they open, and what an applied set-up changes of the project.
+#include "mainwindow/MainComponent.h"
+
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "setup/HardwareSetupWindow.h"
+
+void MainComponent::installHardwareHooks()
+{
+    sampleRateIndicator.onClick = [this] { showSampleRateMenu(); };
+    sampleRateIndicator.setTooltip(Lang::tr(
+        "Sample rate the audio device is running at. Click to choose a rate the hardware supports."));
+    addAndMakeVisible(sampleRateIndicator);
+    deviceStatus.addMouseListener(this, false);
+    deviceStatus.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void MainComponent::updateDeviceStatus()
+{
+    const auto figures = hardwareController.updateDeviceFigures();
+    deviceStatus.setText(figures.text, juce::dontSendNotification);
+    // Without a device the figures have no tip: the last device's stays.
+    if (figures.tooltip.isNotEmpty())
+        deviceStatus.setTooltip(figures.tooltip);
+    sampleRateIndicator.setSampleRate(figures.sampleRate);
+}
+
+void MainComponent::showSampleRateMenu()
+{
+    juce::Array<double> rates;
+    auto menu = hardwareController.sampleRateMenu(rates);
+    if (rates.isEmpty())
+        return;
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetComponent(&sampleRateIndicator)
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                       [weak = juce::Component::SafePointer<MainComponent>(this), rates](int r)
+                       {
+                           if (auto* main = weak.getComponent();
+                               main != nullptr && r > 0 && r <= rates.size())
+                               main->chooseSampleRate(rates[r - 1]);
+                       });
+}
+
+void MainComponent::showBufferMenu()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return;
+    const int kept = device->getCurrentBufferSizeSamples();
+    hardwareController.bufferMenu().showMenuAsync(
+        juce::PopupMenu::Options()
+            .withTargetComponent(&deviceStatus)
+            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+        [weak = juce::Component::SafePointer<MainComponent>(this), kept](int r)
+        {
+            if (auto* main = weak.getComponent(); main != nullptr && r > 0 && r != kept)
+                main->chooseBufferSize(r);
+        });
+}
+
+void MainComponent::hardwareChangedProject()
+{
+    projectChanged = true;
+    updateTitle();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+#include "engine/AudioDeviceControl.h"
+#include "engine/HardwareRemap.h"
+#include "engine/HardwareSetup.h"
+
+class HardwareSetupWindow;
+class MixerStrips;
+
+/** The mixer's audio hardware: the set-up of devices it runs on, opening and applying one, the strips'
+    hardware routing and the port names that follow the channel numbering, the devices known on this
+    computer, the Hardware window, the stored device state, and the figures and the rate and buffer menus
+    of the status bar. It works on the device manager and the mixer's strips it is given; what belongs to
+    other parts of the window is asked of `Frame`. Thread: message */
+class HardwareController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the Hardware window opens centred on and the warnings belong to. */
+        virtual juce::Component& hardwareFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* hardwareSettings() = 0;
+        /** A set-up is about to change the mixer: the state before it is kept for undo. */
+        virtual void hardwareChangeComing() = 0;
+        /** An applied set-up changed the project: it counts as unsaved. */
+        virtual void hardwareChangedProject() = 0;
+        /** Tells which of the missing devices were used here before. */
+        virtual void showDevicesNotConnected(const juce::StringArray& names) = 0;
+        /** The open device or its figures changed: the status bar shows them again. */
+        virtual void deviceFiguresChanged() = 0;
+    };
+
+    /** What the status bar shows of the open device. */
+    struct DeviceFigures
+    {
+        /** 0 without a device. */
+        double sampleRate = 0.0;
+        juce::String text, tooltip;
+    };
+
+    HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, Frame& frame);
+    ~HardwareController();
+
+    // The set-up --------------------------------------------------------------------------------------------
+    const HardwareSetup& setup() const noexcept { return hardwareSetup; }
+    /** Opens the device from the stored device state and set-up ("audioDeviceState", "hardwareSetup"), or
+        the preferred device type's default without one; a stored set-up whose device opened is kept. */
+    void restoreAudioDevice();
+    /** Stores the device manager's state under "audioDeviceState" and saves the settings at once. */
+    void saveAudioDeviceState();
+    /** Opens the set-up's device; false (the previous device still running, the user told why) when it
+        cannot be opened. */
+    bool openHardware(const HardwareSetup& setup);
+    /** Matches, opens, remaps the strips (when asked) and stores the set-up; a set-up that does not open
+        is neither stored nor remapped, and the project is not marked changed. */
+    void applyHardwareSetup(const HardwareSetup& setup, bool remapStrips);
+    /** Makes the hardware set-up the open device and its channel names the hardware port names. */
+    void syncHardwareSetupFromDevice();
+    /** The hardware port names from the devices of the set-up; pickers rebuilt. */
+    void refreshHardwarePortNames();
+    /** Moves every strip's hardware routing and (when asked) the custom port names from one channel
+        numbering to another; what a missing device loses is kept to come back with it. */
+    void remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames);
+    /** Device names used on this computer, first use first ("knownHwDevices"). */
+    juce::StringArray knownHardwareDevices();
+    void rememberHardwareDevices(const HardwareSetup& setup);
+
+    // The Hardware window -----------------------------------------------------------------------------------
+    /** The Hardware window (made on first use, then only hidden), first tab, in front. */
+    void showHardwareSetup();
+    HardwareSetupWindow* window() const noexcept { return hardwareWindow.get(); }
+    /** Closes the Hardware window, which listens to the device manager, and lets go of the present-device
+        hook; before the device manager goes. */
+    void close();
+
+    // The status bar ----------------------------------------------------------------------------------------
+    /** The open device's channel counts into the routing and, when they changed, the strips' lists
+        rebuilt; returns what the status bar shows. */
+    DeviceFigures updateDeviceFigures();
+    /** The rate and buffer menus as they are shown now; `rates` gets the rates the items stand for. */
+    juce::PopupMenu sampleRateMenu(juce::Array<double>& rates);
+    juce::PopupMenu bufferMenu();
+    /** What the rate and buffer menus do with an item; a refusal is undone and shown. */
+    void chooseSampleRate(double rate);
+    void chooseBufferSize(int samples);
+
+private:
+    juce::AudioDeviceManager& deviceManager;
+    MixerStrips& mixer;
+    Frame& frame;
+    HardwareSetup hardwareSetup;
+    /** Routes and names a missing device took with it, to come back with the device. */
+    HardwareRemap::Park hardwarePark;
+    AudioDeviceControl::ChannelCounts lastChannelCounts;
+    std::unique_ptr<HardwareSetupWindow> hardwareWindow;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(HardwareController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HardwareController)
+};

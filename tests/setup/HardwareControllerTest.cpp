@@ -1,0 +1,178 @@
+// The hardware controller over a plain window of the test's own: no main window, no strips, two fake
+// devices ("Desk" open, "Broken" refusing, "Stage" to move to), a settings file in a fresh home, and a
+// frame that counts what the controller asked of it.
+#include <gtest/gtest.h>
+
+#include "engine/HardwareMatch.h"
+#include "engine/IoRouting.h"
+#include "engine/VellCables.h"
+#include "setup/HardwareController.h"
+#include "setup/HardwareSetupWindow.h"
+#include "strip/MixerStrips.h"
+#include "support/Alerts.h"
+#include "support/FakeAudioDeviceType.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+namespace
+{
+struct TestFrame : HardwareController::Frame
+{
+    TestFrame()
+    {
+        window.setSize(900, 600);
+        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
+    }
+
+    juce::Component& hardwareFrameComponent() override { return window; }
+    juce::PropertiesFile* hardwareSettings() override { return &settings; }
+    void hardwareChangeComing() override { ++changesComing; }
+    void hardwareChangedProject() override { ++projectChanges; }
+    void showDevicesNotConnected(const juce::StringArray& names) override { notConnected.addArray(names); }
+    void deviceFiguresChanged() override { ++figureChanges; }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component window;
+    int changesComing = 0, projectChanges = 0, figureChanges = 0;
+    juce::StringArray notConnected;
+};
+
+struct ControllerRig
+{
+    ControllerRig()
+    {
+        X11Support::tolerateXErrors();
+        FakeDeviceSetup desk{"Desk", 4, {44100.0, 48000.0}, 256};
+        FakeDeviceSetup broken{"Broken", 2, {48000.0}, 256, true};
+        FakeDeviceSetup stage{"Stage", 2, {48000.0}, 128};
+        auto type = std::make_unique<FakeAudioDeviceType>(std::vector<FakeDeviceSetup>{desk, broken, stage});
+        type->scanForDevices();
+        devices.addAudioDeviceType(std::move(type));
+        devices.setCurrentAudioDeviceType("Fake", true);
+        auto setup = devices.getAudioDeviceSetup();
+        setup.outputDeviceName = "Desk";
+        setup.inputDeviceName = {};
+        setup.sampleRate = 48000.0;
+        setup.useDefaultOutputChannels = true;
+        EXPECT_EQ(devices.setAudioDeviceSetup(setup, true), "");
+        controller.syncHardwareSetupFromDevice();
+    }
+    ~ControllerRig() { devices.closeAudioDevice(); }
+
+    TestFrame frame;
+    juce::AudioDeviceManager devices;
+    MixerStrips mixer;
+    HardwareController controller{devices, mixer, frame};
+};
+
+HardwareSetup one(const juce::String& name, int ins, int outs)
+{
+    HardwareSetup s;
+    s.devices = {{name, ins, outs}};
+    s.master = name;
+    return s;
+}
+
+/** Lists the named devices as present while it lives, as a device of the system would be. */
+struct PresentDevices
+{
+    explicit PresentDevices(std::vector<VellCables::Device> list)
+    {
+        VellCables::devicesHook = [list] { return list; };
+    }
+    ~PresentDevices() { VellCables::devicesHook = own; }
+    std::function<std::vector<VellCables::Device>()> own = VellCables::devicesHook;
+};
+} // namespace
+
+TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindowAround)
+{
+    ControllerRig rig;
+    auto* device = rig.devices.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(rig.controller.setup().deviceNames(), juce::StringArray{"Desk"});
+    EXPECT_EQ(rig.controller.setup().devices.front().outs,
+              device->getActiveOutputChannels().countNumberOfSetBits());
+
+    auto figures = rig.controller.updateDeviceFigures();
+    EXPECT_DOUBLE_EQ(figures.sampleRate, 48000.0);
+    EXPECT_EQ(figures.text, "256 smp | RTT 10.7 ms");
+    EXPECT_TRUE(figures.tooltip.endsWith("(0 samples).")) << figures.tooltip;
+    EXPECT_EQ(IoRouting::hardwareOutputCount(), device->getActiveOutputChannels().countNumberOfSetBits());
+    EXPECT_EQ(IoRouting::hardwareInputCount(), 0);
+
+    juce::Array<double> rates;
+    EXPECT_EQ(MenuItems::topLevelTexts(rig.controller.sampleRateMenu(rates)),
+              (juce::StringArray{"44.1 kHz", "48 kHz"}));
+    EXPECT_EQ(rates, (juce::Array<double>{44100.0, 48000.0}));
+    EXPECT_EQ(MenuItems::topLevelTexts(rig.controller.bufferMenu()),
+              (juce::StringArray{"Buffer size", "256 samples  (RTT 10.7 ms)"}));
+
+    rig.controller.chooseSampleRate(44100.0);
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return rig.controller.updateDeviceFigures().sampleRate == 44100.0; }, 5000));
+    EXPECT_EQ(rig.controller.updateDeviceFigures().text, "256 smp | RTT 11.6 ms");
+    EXPECT_EQ(Alerts::count(), 0);
+
+    rig.devices.closeAudioDevice();
+    figures = rig.controller.updateDeviceFigures();
+    EXPECT_EQ(figures.sampleRate, 0.0);
+    EXPECT_EQ(figures.text, "No Device | --- samples | --- ms");
+    EXPECT_EQ(IoRouting::hardwareOutputCount(), 0);
+    EXPECT_TRUE(rig.controller.bufferMenu().getNumItems() == 0);
+}
+
+TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWhereARefusedOneDoesNeither)
+{
+    ControllerRig rig;
+    {
+        // Guards against a refused set-up being adopted and stored for a device that does not run.
+        const PresentDevices present({{"Broken", 0, 2, {}, {"1", "2"}, {}}});
+        rig.controller.applyHardwareSetup(one("Broken", 0, 2), true);
+    }
+    ASSERT_NE(rig.devices.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(rig.devices.getCurrentAudioDevice()->getName(), "Desk");
+    EXPECT_EQ(rig.controller.setup().deviceNames(), juce::StringArray{"Desk"});
+    EXPECT_EQ(rig.frame.projectChanges, 0);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "hardwareSetup"), "");
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("in use")) << Alerts::message(*Alerts::top());
+    Alerts::closeAll();
+
+    {
+        const PresentDevices present({{"Stage", 0, 2, {}, {"1", "2"}, {}}});
+        rig.controller.applyHardwareSetup(one("Stage", 0, 2), true);
+    }
+    ASSERT_NE(rig.devices.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(rig.devices.getCurrentAudioDevice()->getName(), "Stage");
+    EXPECT_EQ(rig.controller.setup().deviceNames(), juce::StringArray{"Stage"});
+    EXPECT_EQ(rig.frame.projectChanges, 1);
+    EXPECT_EQ(rig.frame.changesComing, 2);
+    EXPECT_GE(rig.frame.figureChanges, 2);
+    EXPECT_TRUE(MixerSettingsFile::saved(rig.frame.home, "hardwareSetup").contains("Stage"));
+    EXPECT_TRUE(rig.controller.knownHardwareDevices().contains("Stage"));
+    EXPECT_TRUE(rig.frame.notConnected.isEmpty());
+    EXPECT_EQ(Alerts::count(), 0);
+}
+
+TEST(HardwareController, TheHardwareWindowIsMadeOnceAndClosingLetsGoOfItAndOfThePresentDevices)
+{
+    ControllerRig rig;
+    EXPECT_EQ(presentHardware().size(), 1u);
+    rig.controller.showHardwareSetup();
+    auto* window = rig.controller.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    window->getTabs().setCurrentTabIndex(1);
+    rig.controller.showHardwareSetup();
+    EXPECT_EQ(rig.controller.window(), window);
+    EXPECT_EQ(window->getTabs().getCurrentTabIndex(), 0);
+
+    rig.controller.close();
+    EXPECT_EQ(rig.controller.window(), nullptr);
+    EXPECT_TRUE(presentHardware().empty());
+}
