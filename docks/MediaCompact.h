@@ -102,6 +102,13 @@ public:
     void playRow(int row);
     /** What the player said last (a sort, a move), as a screen reader hears it. */
     const juce::String& lastMessage() const noexcept { return said; }
+    /** Says how something went: kept as the last message and told to a screen reader. */
+    void say(const juce::String& text);
+    /** Selects every song the list shows. */
+    void selectAll();
+    /** Undoes (`back`) or redoes the newest library step and says which; a playlist view whose playlist
+        went shows all songs. */
+    void stepLibrary(bool back);
     /** The columns as the list shows them: the library's stored layout of the songs table. */
     juce::TableHeaderComponent& getColumnLayout() noexcept { return columnLayout; }
     float getScroll() const noexcept { return scroll; }
@@ -204,7 +211,6 @@ private:
     int columnEdgeAt(int x) const;
     bool mayDragRows() const;
     void selectStep(int delta);
-    void say(const juce::String& text);
 
     bool folded = false;
     Heading heading;

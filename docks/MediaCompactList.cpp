@@ -791,30 +791,14 @@ bool MediaCompact::runCommand(const juce::KeyPress& key)
     if (m == nullptr || registry == nullptr)
         return false;
     const auto id = registry->commandForKey(key);
-    juce::String label;
     if (id == "edit.undo" || id == "edit.redo" || id == "edit.redo2")
     {
-        const bool back = id == "edit.undo";
-        if (back ? m->undo(label) : m->redo(label))
-        {
-            // A playlist view whose playlist went shows all songs.
-            auto& view = m->view();
-            if (view.view == PlayerLib::playlistView && view.shownPlaylist(m->library()).isEmpty())
-            {
-                view.view = PlayerLib::allSongs;
-                view.viewKey = {};
-            }
-            say(Lang::tr(back ? "Undo " : "Redo ") + label);
-        }
-        else
-            say(Lang::tr(back ? "Nothing to undo in the Player" : "Nothing to redo in the Player"));
+        stepLibrary(id == "edit.undo");
         return true;
     }
     if (id == "edit.selectAll")
     {
-        selection.clear();
-        for (const int row : shown)
-            selection.add(songRows[(size_t) row].file);
+        selectAll();
         return true;
     }
     if (id == "media.play")
@@ -823,6 +807,35 @@ bool MediaCompact::runCommand(const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void MediaCompact::stepLibrary(bool back)
+{
+    auto* m = model();
+    if (m == nullptr)
+        return;
+    juce::String label;
+    if (back ? m->undo(label) : m->redo(label))
+    {
+        // A playlist view whose playlist went shows all songs.
+        auto& view = m->view();
+        if (view.view == PlayerLib::playlistView && view.shownPlaylist(m->library()).isEmpty())
+        {
+            view.view = PlayerLib::allSongs;
+            view.viewKey = {};
+        }
+        say(Lang::tr(back ? "Undo " : "Redo ") + label);
+    }
+    else
+        say(Lang::tr(back ? "Nothing to undo in the Player" : "Nothing to redo in the Player"));
+}
+
+void MediaCompact::selectAll()
+{
+    selection.clear();
+    for (const int row : shown)
+        selection.add(songRows[(size_t) row].file);
+    repaint();
 }
 
 void MediaCompact::deleteSelected()

@@ -51,6 +51,7 @@ public:
     PlayerWork& work() noexcept { return *backgroundWork; }
     /** The view, sort and search the Media window and the compact player share. */
     PlayerView& view() noexcept { return *sharedView; }
+    const PlayerView& view() const noexcept { return *sharedView; }
 
     // Library
     /** Reads the library of the Player folder, forgets the undo steps, deletes unfinished copies (".part"),

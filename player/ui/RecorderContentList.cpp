@@ -4,8 +4,9 @@
 #include "player/ui/WaveLcd.h"
 
 #include "karaoke/LyricsEngine.h"
+#include "player/LibraryEdits.h"
+#include "player/ui/LibraryDialogs.h"
 
-#include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 
@@ -207,59 +208,22 @@ void Content::addToPlaylist(const juce::String& playlistName, const juce::String
 void Content::askPlaylistName(const juce::String& oldName, const juce::StringArray& files,
                               juce::Component* anchor, bool show)
 {
-    auto* alert = new juce::AlertWindow(Lang::tr(oldName.isNotEmpty() ? "Rename Playlist" : "New Playlist"),
-                                        Lang::tr("Playlist name:"), juce::MessageBoxIconType::NoIcon,
-                                        anchor != nullptr ? anchor : this);
-    alert->addTextEditor("name", oldName.isNotEmpty() ? oldName : Lang::tr("New Playlist"));
-    // First in the focus order: the window gets its focus from the window manager only once it is
-    // mapped, after the grab below, and then gives it to the first of its controls, which is otherwise
-    // a button. There Ctrl+A and the typed name went nowhere and Return pressed Cancel.
-    if (auto* editor = alert->getTextEditor("name"))
-        editor->setExplicitFocusOrder(1);
-    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(*alert);
-    juce::Component::SafePointer<Content> weak(this);
-    alert->enterModalState(
-        true,
-        juce::ModalCallbackFunction::create(
-            [weak, alert, oldName, files, show](int result)
-            {
-                auto* content = weak.getComponent();
-                if (result != 1 || content == nullptr)
-                    return;
-                const auto name = alert->getTextEditorContents("name").trim();
-                if (name.isEmpty())
-                    return;
-                auto& library = content->library;
-                content->pushUndo(Lang::tr(oldName.isNotEmpty() ? "Rename Playlist" : "New Playlist"), false);
-                if (oldName.isEmpty())
-                {
-                    const auto freeName = PlayerLib::uniquePlaylistName(library, name);
-                    PlayerLib::Playlist playlist{freeName, {}};
-                    for (const auto& file : files)
-                        playlist.items.add(content->libraryKey(file));
-                    library.playlists.push_back(playlist);
-                    if (show)
-                    {
-                        content->currentView = PlayerLib::playlistView;
-                        content->currentViewKey = freeName;
-                    }
-                }
-                else if (auto* playlist = content->findPlaylist(oldName);
-                         playlist != nullptr && content->findPlaylist(name) == nullptr)
-                {
-                    playlist->name = name;
-                    if (content->currentView == PlayerLib::playlistView && content->currentViewKey == oldName)
-                        content->currentViewKey = name;
-                }
-                content->saveLibrary();
-                content->rebuildSidebar();
-                content->refreshSongs({});
-            }),
-        true);
-    if (auto* editor = alert->getTextEditor("name"))
-        DialogUtil::focusFieldWhenShown(*alert, *editor);
+    RecorderUi::askPlaylistName(
+        anchor != nullptr ? *anchor : *this, oldName,
+        [weak = juce::Component::SafePointer<Content>(this), oldName, files, show](const juce::String& name)
+        {
+            auto* content = weak.getComponent();
+            if (content == nullptr)
+                return;
+            const auto label = Lang::tr(oldName.isNotEmpty() ? "Rename Playlist" : "New Playlist");
+            if (oldName.isEmpty())
+                PlayerLib::newPlaylist(content->model, name, files, show, label);
+            else
+                PlayerLib::renamePlaylist(content->model, oldName, name, label);
+            content->librarySaved();
+            content->rebuildSidebar();
+            content->refreshSongs({});
+        });
 }
 
 juce::StringArray Content::selectedRows() const

@@ -120,3 +120,55 @@ TEST(LibraryEdits, AutoGainAndItsTargetAreStoredForEveryView)
     EXPECT_TRUE(stored.autoGain);
     EXPECT_DOUBLE_EQ(stored.autoTarget, -18.0);
 }
+
+TEST(LibraryEdits, ANewPlaylistTakesAFreeNameAndARenameFollowsTheViewUnlessTheNameIsTaken)
+{
+    EditRig rig;
+    ASSERT_TRUE(rig.made);
+    const auto made = PlayerLib::newPlaylist(rig.model, "Set", {rig.file("C.wav")}, true, "New Playlist");
+    EXPECT_EQ(made, "Set 2");
+    ASSERT_NE(PlayerLib::findPlaylist(rig.stored(), "Set 2"), nullptr) << "written at once";
+    EXPECT_EQ(PlayerLib::findPlaylist(rig.stored(), "Set 2")->items, juce::StringArray("C.wav"));
+    EXPECT_EQ(rig.model.view().viewKey, "Set 2") << "shown";
+
+    EXPECT_FALSE(PlayerLib::renamePlaylist(rig.model, "Set 2", "Set", "Rename Playlist")) << "taken";
+    EXPECT_FALSE(PlayerLib::renamePlaylist(rig.model, "Nothing", "Other", "Rename Playlist"));
+    EXPECT_NE(PlayerLib::findPlaylist(rig.model.library(), "Set 2"), nullptr);
+    ASSERT_TRUE(PlayerLib::renamePlaylist(rig.model, "Set 2", "Evening", "Rename Playlist"));
+    EXPECT_EQ(rig.model.view().viewKey, "Evening");
+    EXPECT_NE(PlayerLib::findPlaylist(rig.stored(), "Evening"), nullptr);
+    juce::String label;
+    ASSERT_TRUE(rig.model.undo(label));
+    EXPECT_EQ(label, "Rename Playlist");
+    EXPECT_NE(PlayerLib::findPlaylist(rig.model.library(), "Set 2"), nullptr);
+}
+
+TEST(LibraryEdits, ARenamedSongKeepsItsPlacesAndANameInUseLeavesItWhereItIs)
+{
+    struct Case
+    {
+        const char* typed;
+        bool unchanged, renamed;
+    };
+    for (const auto& c : {Case{"  ", true, false}, Case{"A", true, false}, Case{"B", false, false},
+                          Case{" Intro ", false, true}})
+    {
+        EditRig rig;
+        ASSERT_TRUE(rig.made);
+        const auto result = PlayerLib::renameSong(rig.model, juce::File(rig.file("A.wav")), c.typed);
+        EXPECT_EQ(result.unchanged, c.unchanged) << c.typed;
+        EXPECT_EQ(result.renamed != juce::File(), c.renamed) << c.typed;
+        EXPECT_EQ(juce::File(rig.file("A.wav")).existsAsFile(), !c.renamed) << c.typed;
+        if (!c.renamed)
+            continue;
+        EXPECT_EQ(result.renamed, rig.folder.getChildFile("Intro.wav"));
+        const auto stored = rig.stored();
+        EXPECT_EQ(stored.order, juce::StringArray({"Intro.wav", "B.wav", "C.wav", "D.wav"}));
+        EXPECT_EQ(PlayerLib::findPlaylist(stored, "Set")->items,
+                  juce::StringArray({"B.wav", "Intro.wav", "B.wav"}));
+        ASSERT_EQ(stored.songs.count("Intro.wav"), 1u);
+        EXPECT_EQ(stored.songs.at("Intro.wav").title, "Intro")
+            << "a title taken from the file name follows it";
+        EXPECT_EQ(rig.model.undoSteps(), 0) << "the steps named the old file";
+    }
+}

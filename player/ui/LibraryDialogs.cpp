@@ -1,0 +1,161 @@
+// The library's dialogs that the Media window and the compact player share: choosers, "Add songs" and
+// the playlist name.
+#include "player/ui/LibraryDialogs.h"
+
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "platform/StandardFolders.h"
+#include "player/MediaFiles.h"
+
+namespace RecorderUi
+{
+namespace
+{
+/** The mode last confirmed in the "Add songs" dialog: 0 copy, 1 use in place. */
+int& rememberedMode()
+{
+    static int mode = 1;
+    return mode;
+}
+
+juce::String sizeText(juce::int64 bytes)
+{
+    if (bytes < 1024)
+        return juce::String(bytes) + (bytes == 1 ? " byte" : " bytes");
+    if (bytes < 1048576)
+        return juce::String((double) bytes / 1024.0, 1) + " KB";
+    if (bytes < 1073741824)
+        return juce::String((double) bytes / 1048576.0, 1) + " MB";
+    return juce::String((double) bytes / 1073741824.0, 1) + " GB";
+}
+
+juce::StringArray pathsOf(const juce::FileChooser& chooser)
+{
+    juce::StringArray paths;
+    for (const auto& f : chooser.getResults())
+        paths.add(f.getFullPathName());
+    return paths;
+}
+
+juce::Component* shownOrNull(juce::Component& owner)
+{
+    return owner.isShowing() ? &owner : nullptr;
+}
+} // namespace
+
+void chooseMediaFiles(std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner,
+                      std::function<void(const juce::StringArray&)> chosen)
+{
+    chooser = std::make_unique<juce::FileChooser>(
+        Lang::tr("Open audio or video files"), StandardFolders::music(),
+        "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3;*.m4a;*.aac;*.caf;*.mp4;*.mov;*.m4v");
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                             juce::FileBrowserComponent::canSelectMultipleItems,
+                         [weak = juce::Component::SafePointer<juce::Component>(&owner),
+                          chosen = std::move(chosen)](const juce::FileChooser& c)
+                         {
+                             const auto paths = pathsOf(c);
+                             if (weak != nullptr && !paths.isEmpty())
+                                 chosen(paths);
+                         });
+}
+
+void chooseMediaFolders(std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner,
+                        const juce::String& playlist, std::function<void(const juce::StringArray&)> chosen)
+{
+    chooser =
+        std::make_unique<juce::FileChooser>(playlist.isNotEmpty() ? Lang::tr("Add a folder to this playlist")
+                                                                  : Lang::tr("Import folders as playlists"),
+                                            StandardFolders::music());
+    chooser->launchAsync(
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories |
+            juce::FileBrowserComponent::canSelectMultipleItems,
+        [weak = juce::Component::SafePointer<juce::Component>(&owner),
+         chosen = std::move(chosen)](const juce::FileChooser& c)
+        {
+            const auto paths = pathsOf(c);
+            if (weak == nullptr || paths.isEmpty())
+                return;
+            if (PlayerLib::collectMedia(paths).folders.empty())
+            {
+                DialogUtil::showAsync(juce::MessageBoxOptions()
+                                          .withTitle(Lang::tr("Import Folder"))
+                                          .withMessage(Lang::tr("No audio files in this folder."))
+                                          .withButton(Lang::tr("OK"))
+                                          .withAssociatedComponent(shownOrNull(*weak)),
+                                      {});
+                return;
+            }
+            chosen(paths);
+        });
+}
+
+void askImport(juce::Component& owner, const std::vector<PlayerLib::PlayerWork::ImportTask>& tasks,
+               std::function<void(bool copy)> add)
+{
+    if (tasks.empty())
+        return;
+    juce::int64 bytes = 0;
+    for (const auto& task : tasks)
+        bytes += juce::jmax((juce::int64) 0, juce::File(task.path).getSize());
+    auto* alert = new juce::AlertWindow(
+        Lang::tr("Add songs"), juce::String((int) tasks.size()) + Lang::tr(" song(s), ") + sizeText(bytes),
+        juce::MessageBoxIconType::NoIcon, shownOrNull(owner));
+    alert->addComboBox("mode",
+                       {Lang::tr("Copy into the Player folder (Tessaro / Music)"),
+                        Lang::tr("Use the files where they are (no copy)")},
+                       Lang::tr("Songs:"));
+    if (auto* mode = alert->getComboBoxComponent("mode"))
+        mode->setSelectedItemIndex(rememberedMode(), juce::dontSendNotification);
+    alert->addTextBlock(
+        Lang::tr("Copy: saved in the Player folder, safe if the originals move.\nWhere they are: "
+                 "no copy, no disk space; do not move the originals (Move to Trash then "
+                 "removes your file)."));
+    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    alert->addButton(Lang::tr("Add"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*alert);
+    alert->enterModalState(true,
+                           juce::ModalCallbackFunction::create(
+                               [weak = juce::Component::SafePointer<juce::Component>(&owner), alert,
+                                add = std::move(add)](int result)
+                               {
+                                   if (result != 1 || weak == nullptr)
+                                       return;
+                                   const int mode =
+                                       alert->getComboBoxComponent("mode")->getSelectedItemIndex();
+                                   rememberedMode() = mode;
+                                   add(mode == 0);
+                               }),
+                           true);
+}
+
+void askPlaylistName(juce::Component& owner, const juce::String& oldName,
+                     std::function<void(const juce::String&)> named)
+{
+    auto* alert = new juce::AlertWindow(Lang::tr(oldName.isNotEmpty() ? "Rename Playlist" : "New Playlist"),
+                                        Lang::tr("Playlist name:"), juce::MessageBoxIconType::NoIcon, &owner);
+    alert->addTextEditor("name", oldName.isNotEmpty() ? oldName : Lang::tr("New Playlist"));
+    // First in the focus order: the window gets its focus from the window manager only once it is
+    // mapped, after the grab below, and then gives it to the first of its controls, which is otherwise
+    // a button. There Ctrl+A and the typed name went nowhere and Return pressed Cancel.
+    if (auto* editor = alert->getTextEditor("name"))
+        editor->setExplicitFocusOrder(1);
+    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    alert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*alert);
+    alert->enterModalState(true,
+                           juce::ModalCallbackFunction::create(
+                               [weak = juce::Component::SafePointer<juce::Component>(&owner), alert,
+                                named = std::move(named)](int result)
+                               {
+                                   if (result != 1 || weak == nullptr)
+                                       return;
+                                   if (const auto name = alert->getTextEditorContents("name").trim();
+                                       name.isNotEmpty())
+                                       named(name);
+                               }),
+                           true);
+    if (auto* editor = alert->getTextEditor("name"))
+        DialogUtil::focusFieldWhenShown(*alert, *editor);
+}
+} // namespace RecorderUi
