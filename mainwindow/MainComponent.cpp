@@ -488,9 +488,7 @@ void MainComponent::mainTick()
     padTick(n);
     updateSyncIndicator();
     refreshRetroButtons();
-    // Without the Media window the player's songs still follow one another.
-    if (recorderWindow == nullptr)
-        playerModel.tick();
+    mediaController.tick();
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();

@@ -35,6 +35,7 @@
 #include "engine/HardwareSetup.h"
 #include "jamroom/client/ui/JamRoomController.h"
 #include "pads/ui/PadsController.h"
+#include "player/ui/MediaController.h"
 #include "mainwindow/AppSession.h"
 #include "mainwindow/StripContainer.h"
 #include "player/PlayerModel.h"
@@ -120,7 +121,8 @@ class MainComponent : public juce::Component,
                       private DocksController::Frame,
                       private PadsController::Frame,
                       private SetupController::Frame,
-                      private HardwareController::Frame
+                      private HardwareController::Frame,
+                      private MediaController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -734,8 +736,8 @@ public:
     /** A learned value 0..127 for a target; pressed when the code crossed into its on state. */
     void applyLearnedMidi(const juce::String& target, int value, bool pressed);
     /** One of the media player's transport controls (the Media window's numbering: 0 previous, 1 play,
-        2 stop, 3 record, 4 next, 5 loop, 6 shuffle); without a media window its content is made
-        hidden first, as for the pinned player, so the keys act from the mixer too. */
+        2 stop, 3 record, 4 next, 5 loop, 6 shuffle), run by the media controller: with or without a
+        media window, so the keys act from the mixer too. */
     void runMediaControl(int control);
     /** The main window's keys: a pending key learn, learned keys, the menu-bar and toolbar focus keys,
         then the key commands. */
@@ -780,12 +782,9 @@ public:
     VisualiserUi::Window* getVisualiserWindow() const noexcept { return visualiserWindow.get(); }
     VisualiserUi::Content* getPinnedVisualiser() const noexcept { return pinnedVisualiser.get(); }
     /** The media window's content, or null while there is no media window. */
-    RecorderUi::Content* recorderContent() const noexcept;
-    /** The media window's content, made with the window hidden when there is none yet. */
-    RecorderUi::Content* madeRecorderContent();
-    /** Makes the sidebar's compact player a view of the player model, and hands it what needs the media
-        window (song menu, choosers, lyrics and video windows, takes). */
-    void wireMediaCompact(SideDocks::MediaCompact& media);
+    RecorderUi::Content* recorderContent() const noexcept { return mediaController.content(); }
+    /** The media window, the compact player's wiring and the media keys. */
+    MediaController& mediaControl() noexcept { return mediaController; }
     /** The record-armed channels in strip order with their recording ids; VCA folders are left out. */
     std::vector<RecorderUi::SourceOption> armedChannels() const;
     /** How much later than the player's position its sound is heard: the mixer's path plus the device's
@@ -1580,8 +1579,23 @@ private:
     /** The media library and player, with or without the Media window; the window and the compact
         player show it. Before the window, which goes first. */
     PlayerLib::PlayerModel playerModel{&engine.retroPlayer()};
-    // Holds the engine's media player: it goes before the engine.
-    std::unique_ptr<RecorderUi::Window> recorderWindow;
+    // The media player's way into this window (MainComponentMedia.cpp).
+    juce::Component& mediaFrameComponent() override { return *this; }
+    juce::File mediaPlayerFolder() override;
+    void fillMediaRecorderHooks(RecorderUi::Host& host) override;
+    bool mediaPinnedNow() override { return isMediaPinned(); }
+    void pinMedia(bool pinned) override { setMediaPinned(pinned); }
+    void placePinnedVideo(juce::Component* video) override;
+    double mediaOutputDelaySeconds() override { return playerOutputDelaySeconds(); }
+    void storeMediaSetting(const juce::String& key, const juce::var& value) override
+    {
+        storeSetting(key, value);
+    }
+    bool mediaMayOpenFileDialog() override { return mayOpenFileDialog(); }
+    void needMediaChannel() override { ensureMediaChannel(false); }
+    /** The Media window, made on first use; it holds the engine's media player, so it goes before the
+        engine. */
+    MediaController mediaController{playerModel, session.lyricsEngine(), *this};
     // The web remote's way into this window: the scenes, the key commands and the undo state.
     juce::StringArray remoteSceneNames() override
     {

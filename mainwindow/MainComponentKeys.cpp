@@ -36,24 +36,6 @@ ChannelStrip* stripWithKey(const MixerStrips& mixer, const juce::String& key)
     return nullptr;
 }
 
-/** The media player's transport behind the media commands and learned player targets: the main window's
-    player, whose content is made hidden when no Media window exists. */
-class WindowPlayerControls : public CommandRegistry::Media
-{
-public:
-    explicit WindowPlayerControls(MainComponent& owner) : main(owner) {}
-    void previousSong() override { main.runMediaControl(0); }
-    void playPause() override { main.runMediaControl(1); }
-    void stop() override { main.runMediaControl(2); }
-    void record() override { main.runMediaControl(3); }
-    void nextSong() override { main.runMediaControl(4); }
-    void toggleLoop() override { main.runMediaControl(5); }
-    void toggleShuffle() override { main.runMediaControl(6); }
-
-private:
-    MainComponent& main;
-};
-
 /** Watches every mouse press in the program while it is installed. Thread: message */
 class PresetModeWatcher : public juce::MouseListener
 {
@@ -221,7 +203,7 @@ void MainComponent::registerKeyCommands()
             engine.samplePads().trigger(KeyCommands::padIndexOf(id), 1.0f);
             return true;
         });
-    registry.setMedia(std::make_unique<WindowPlayerControls>(*this));
+    mediaController.registerMedia(registry);
 }
 
 void MainComponent::registerLearnTargets()
@@ -285,19 +267,6 @@ void MainComponent::registerLearnTargets()
     for (const auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                             ChannelType::master})
         registry.addTarget(juce::String((int) type) + ":*", strip);
-}
-
-void MainComponent::runMediaControl(int control)
-{
-    // The songs, the selection and the transport live in the Media window's content; it plays on while
-    // hidden, so the keys need no window on the screen.
-    if (recorderContent() == nullptr)
-    {
-        ensureMediaChannel(false);
-        showRecorder(false);
-    }
-    if (auto* content = recorderContent())
-        content->triggerControl(control);
 }
 
 std::vector<juce::Component*> MainComponent::toolbarFocusRing()

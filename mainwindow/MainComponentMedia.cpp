@@ -1,4 +1,5 @@
-// The media window as the main window makes and keeps it, and the host record it hands over.
+// What the media controller asks of the main window: the Player folder, the recorders and sources a take
+// uses, the pinned video's place in the sidebar.
 #include "mainwindow/MainComponent.h"
 
 #include "app/AppPaths.h"
@@ -41,122 +42,26 @@ double MainComponent::playerOutputDelaySeconds()
     return (double) (engine.playerPathLatency() + engine.getPlayerOutputLatency()) / rate;
 }
 
-RecorderUi::Content* MainComponent::recorderContent() const noexcept
+juce::File MainComponent::mediaPlayerFolder()
 {
-    return recorderWindow != nullptr ? recorderWindow->content : nullptr;
-}
-
-RecorderUi::Content* MainComponent::madeRecorderContent()
-{
-    if (recorderWindow == nullptr)
-        showRecorder(false);
-    return recorderContent();
-}
-
-void MainComponent::wireMediaCompact(SideDocks::MediaCompact& media)
-{
-    media.getModel = [this] { return &playerModel; };
-    media.getLyrics = [this] { return &session.lyricsEngine(); };
-    media.onVolumeChanged = [this](double db)
-    {
-        if (auto* s = settingsFile())
-            s->setValue("playerVolumeDb", db);
-    };
-    // Takes, the song menu, the choosers and the lyrics and video windows are the Media window's.
-    media.onRecord = [this]
-    {
-        if (auto* content = madeRecorderContent())
-            content->triggerControl(3);
-    };
-    media.isRecording = [this]
-    {
-        auto* content = recorderContent();
-        return content != nullptr && content->recording;
-    };
-    media.recordedSeconds = [this]
-    {
-        auto* content = recorderContent();
-        return content != nullptr ? content->takeSeconds : 0.0;
-    };
-    media.onShowLyrics = [this](bool open)
-    {
-        if (auto* content = madeRecorderContent())
-            content->compactShowLyrics(open);
-    };
-    media.isLyricsShown = [this]
-    {
-        auto* content = recorderContent();
-        return content != nullptr && content->lyricsWindow != nullptr;
-    };
-    media.onShowVideo = [this](bool show)
-    {
-        if (auto* content = madeRecorderContent())
-            content->setVideoShown(show);
-    };
-    media.isVideoShown = [this]
-    {
-        auto* content = recorderContent();
-        return content != nullptr && content->videoWindow != nullptr;
-    };
-    media.onChooseFiles = [this](const juce::String& playlist)
-    {
-        if (auto* content = madeRecorderContent())
-            content->chooseFiles(playlist);
-    };
-    media.onImport = [this](const juce::StringArray& paths, const juce::String& playlist)
-    {
-        if (auto* content = madeRecorderContent())
-            content->importFiles(paths, playlist, false);
-    };
-    media.onNewPlaylist = [this]
-    {
-        if (auto* content = madeRecorderContent())
-            content->askPlaylistName({}, {}, &rightBar.getMedia(), true);
-    };
-    media.onChooseFolders = [this](const juce::String& playlist)
-    {
-        if (auto* content = madeRecorderContent())
-            content->chooseFolders(playlist);
-    };
-    media.onSongMenu = [this](const juce::StringArray& files, const juce::String& clicked)
-    {
-        auto* content = madeRecorderContent();
-        if (content == nullptr)
-            return;
-        content->refreshSongs({});
-        content->reselectRows(files);
-        for (size_t i = 0; i < content->rows.size(); ++i)
-            if (content->rows[i].file == clicked)
-            {
-                content->showSongMenu((int) i);
-                break;
-            }
-    };
+    auto folder = retroFolder();
+    folder.createDirectory();
+    return folder;
 }
 
 void MainComponent::showRecorder(bool bringToFront)
 {
-    if (recorderWindow != nullptr)
-    {
-        if (bringToFront)
-        {
-            recorderWindow->setVisible(true);
-            recorderWindow->toFront(true);
-        }
-        return;
-    }
+    mediaController.showWindow(bringToFront);
+}
 
-    RecorderUi::Host host;
+void MainComponent::runMediaControl(int control)
+{
+    mediaController.runControl(control);
+}
+
+void MainComponent::fillMediaRecorderHooks(RecorderUi::Host& host)
+{
     host.retro = &engine.retroRecorder();
-    host.player = &engine.retroPlayer();
-    host.model = &playerModel;
-    host.lyrics = &session.lyricsEngine();
-    host.retroFolder = [this]
-    {
-        auto folder = retroFolder();
-        folder.createDirectory();
-        return folder;
-    };
     // The same sources, and the same setter, as the Record key's menu.
     host.sources = [this]
     {
@@ -191,62 +96,22 @@ void MainComponent::showRecorder(bool bringToFront)
         auto* s = settingsFile();
         return s == nullptr || s->getBoolValue("recMultitrack", true);
     };
-    host.mediaPinned = [this] { return isMediaPinned(); };
-    host.setMediaPinned = [this](bool pinned) { setMediaPinned(pinned); };
+}
 
+void MainComponent::placePinnedVideo(juce::Component* video)
+{
     // A pinned video sits in the sidebar's lower section; the sidebar opens for it when folded.
-    host.showPinnedVideo = [this](juce::Component* video)
+    rightBar.setPinnedVideo(video);
+    if (video != nullptr)
     {
-        rightBar.setPinnedVideo(video);
-        if (video != nullptr)
-        {
-            rightBar.setBottomTab(0, false);
-            if (isRightBarCollapsed())
-                setRightBarCollapsed(false);
-        }
-        rightBar.resized();
-        if (stripArea.getWidth() > 0)
-        {
-            layoutColumns();
-            layoutStrips(false);
-        }
-    };
-    // The picture of a video song shows what is heard: the player's sound reaches the speakers this
-    // much later.
-    host.outputDelaySeconds = [this] { return playerOutputDelaySeconds(); };
-    host.storePlayerVolume = [this](double db)
-    {
-        if (auto* s = settingsFile())
-            s->setValue("playerVolumeDb", db);
-    };
-    host.mayOpenFileDialog = [this] { return mayOpenFileDialog(); };
-
-    recorderWindow = std::make_unique<RecorderUi::Window>(std::move(host));
-    auto& window = *recorderWindow;
-    const auto centre = getScreenBounds().getCentre();
-    window.setBounds(centre.x - 410, centre.y - 280, 820, 560);
-    juce::Component::SafePointer<MainComponent> weak(this);
-    window.onClose = [weak]
-    {
-        // Posted: the close comes from inside the window. While the player is pinned the content keeps
-        // running hidden for the compact player, with its song and position.
-        juce::MessageManager::callAsync(
-            [weak]
-            {
-                auto* main = weak.getComponent();
-                if (main == nullptr || main->recorderWindow == nullptr)
-                    return;
-                if (main->isMediaPinned())
-                    main->recorderWindow->setVisible(false);
-                else
-                    main->recorderWindow.reset();
-            });
-    };
-    if (bringToFront)
-    {
-        window.setVisible(true);
-        window.toFront(true);
+        rightBar.setBottomTab(0, false);
+        if (isRightBarCollapsed())
+            setRightBarCollapsed(false);
     }
-    else
-        window.addToDesktop();
+    rightBar.resized();
+    if (stripArea.getWidth() > 0)
+    {
+        layoutColumns();
+        layoutStrips(false);
+    }
 }

@@ -26,7 +26,7 @@ void MainComponent::installSidebarHooks()
     auto& media = rightBar.getMedia();
     media.onOpenMediaWindow = [this] { showRecorder(true); };
     media.onUnpin = [this] { setMediaPinned(false); };
-    wireMediaCompact(media);
+    mediaController.wireCompact(media);
     rightBar.channelNameOf = [this](const InsertEffect* effect)
     {
         for (auto* strip : mixer.allStrips())
@@ -62,10 +62,10 @@ void MainComponent::setMediaPinned(bool pinned, bool restoring)
             ensureMediaChannel(false);
         showRecorder(false);
     }
-    else if (recorderWindow != nullptr && !recorderWindow->isVisible())
+    else
     {
         // Built only for the pinned player: nothing on screen goes with it.
-        recorderWindow.reset();
+        mediaController.dropHiddenWindow();
     }
     // An open Media window's PIN key follows a pin or unpin from elsewhere.
     if (auto* content = recorderContent())
@@ -287,6 +287,6 @@ void MainComponent::setupAccountButton()
 
 void MainComponent::meterSuitePinned()
 {
-    if (rightBarCollapsed)
+    if (isRightBarCollapsed())
         setRightBarCollapsed(false);
 }

@@ -155,7 +155,7 @@ juce::var MainComponent::captureWindowSet()
     record->setProperty("pPin", arePadsPinned());
     record->setProperty("channels", shownBounds(channelsWindow.get()));
     record->setProperty("meters", shownBounds(meterStripWindow.get()));
-    record->setProperty("media", shownBounds(recorderWindow.get()));
+    record->setProperty("media", shownBounds(mediaController.window()));
     record->setProperty("pads", shownBounds(padsController.window()));
     record->setProperty("vis", shownBounds(visualiserWindow.get()));
     record->setProperty("keys", shownBounds(keyCommandsWindow.get()));
@@ -247,7 +247,7 @@ void MainComponent::applyWindowSet(const juce::var& set)
             set, "pads", [this]() -> juce::DocumentWindow* { return padsController.window(); },
             [this] { showSamplePads(); });
     restoreWindowBounds(
-        set, "media", [this]() -> juce::DocumentWindow* { return recorderWindow.get(); },
+        set, "media", [this]() -> juce::DocumentWindow* { return mediaController.window(); },
         [this] { showRecorder(true); });
     restoreWindowBounds(
         set, "keys", [this]() -> juce::DocumentWindow* { return keyCommandsWindow.get(); },

@@ -266,23 +266,28 @@ TEST_F(MainKeys, EveryCommandOfTheKeyListAndEveryLearnTargetHasAnOwner)
 }
 
 // Guards against a learned player control that the media player never hears: it reaches the player the
-// window registered, with no Media window.
+// window registered, with no Media window, and an open Media window's key follows it.
 TEST_F(MainKeys, ALearnedMediaTargetActsOnThePlayerTheWindowRegistered)
 {
-    X11Support::tolerateXErrors(); // the hidden Media window the player's content is made in
+    X11Support::tolerateXErrors(); // the Media window opened at the end
     auto* player = main->commandRegistry().media();
     ASSERT_NE(player, nullptr) << "the window registers its player";
     EXPECT_EQ(main->recorderContent(), nullptr);
+    auto* model = main->getRightBar().getMedia().getModel();
+    ASSERT_NE(model, nullptr);
+    const bool loop = model->loop();
     FaderMidi::setMidiCode("app/mediaLoop", 30);
     play(cc(30, 127));
+    EXPECT_NE(model->loop(), loop) << "the learned control flipped the player's Loop";
+    EXPECT_EQ(main->recorderContent(), nullptr) << "no Media window was made for it";
+    main->showRecorder(false);
     auto* content = main->recorderContent();
-    ASSERT_NE(content, nullptr) << "the learned control made the player's content, hidden";
-    const bool loop = content->library.loop;
-    EXPECT_EQ(content->loopKey.getToggleState(), loop);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->loopKey.getToggleState(), !loop);
     play(cc(30, 0));
     play(cc(30, 100));
-    EXPECT_NE(content->library.loop, loop) << "the next press flips it";
-    EXPECT_NE(content->loopKey.getToggleState(), loop);
+    EXPECT_EQ(content->library.loop, loop) << "the next press flips it back";
+    EXPECT_EQ(content->loopKey.getToggleState(), loop);
 }
 
 // Guards against Space in the mixer window missing the media player: the key's command reaches whatever

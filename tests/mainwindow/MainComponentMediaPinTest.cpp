@@ -249,37 +249,38 @@ TEST(MainComponentMediaPin, ATakeArmsTheRetrospectiveRingAndReleasesItOnlyWhenTh
 }
 
 // Guards against Space, the Loop and Shuffle commands and the learned player controls doing nothing from
-// the mixer window.
+// the mixer window: they act on the player model, and no Media window is made for them.
 TEST(MainComponentMediaPin, MediaKeysAndLearnedPlayerControlsActWithoutAMediaWindow)
 {
     PinRig rig;
     auto& main = *rig.main;
     main.setSize(1400, 800);
     ASSERT_EQ(main.recorderContent(), nullptr);
+    auto* model = main.getRightBar().getMedia().getModel();
+    ASSERT_NE(model, nullptr);
+    const int channels = rig.mediaChannels();
     EXPECT_TRUE(main.runKeyCommand("media.shuffle"));
-    auto* content = main.recorderContent();
-    ASSERT_NE(content, nullptr) << "the player's content is made for the key";
-    EXPECT_FALSE(rig.mediaWindow()->isVisible()) << "and kept off the screen";
-    EXPECT_TRUE(content->shuffleKey.getToggleState());
+    EXPECT_EQ(main.recorderContent(), nullptr) << "no Media window is made for the key";
+    EXPECT_EQ(rig.mediaChannels(), juce::jmax(1, channels))
+        << "the player is heard through the Media channel";
+    EXPECT_TRUE(model->shuffle());
     main.applyLearnedMidi("app/mediaShuffle", 127, true);
-    EXPECT_FALSE(content->shuffleKey.getToggleState());
-    const bool loop = content->library.loop;
+    EXPECT_FALSE(model->shuffle());
+    const bool loop = model->loop();
     EXPECT_TRUE(main.runKeyCommand("media.loop"));
-    EXPECT_NE(content->library.loop, loop);
+    EXPECT_NE(model->loop(), loop);
     main.applyLearnedMidi("app/mediaLoop", 127, true);
-    EXPECT_EQ(content->library.loop, loop);
+    EXPECT_EQ(model->loop(), loop);
 
     const auto song = rig.home.file("Music/tone.wav");
     ASSERT_TRUE(makeLavfiMedia(song, "sine=frequency=750:sample_rate=48000:duration=3",
                                {"-af", "pan=stereo|c0=c0|c1=c0", "-c:a", "pcm_s16le"}));
-    content->addRecording(song);
-    ASSERT_EQ(content->rows.size(), 1u);
-    content->songsTable->selectRow(0);
+    ASSERT_TRUE(model->addRecording(song));
     auto& player = main.getEngine().retroPlayer();
-    ASSERT_TRUE(
-        pumpMessagesUntil([&] { return content->isSongLoaded() && player.lengthSeconds() > 0.0; }, 10000));
     EXPECT_TRUE(main.runKeyCommand("media.play"));
     ASSERT_TRUE(pumpMessagesUntil([&] { return player.playing.load(); }, 5000)) << "Space plays";
+    EXPECT_EQ(model->currentSong(), song.getFullPathName());
     main.applyLearnedMidi("app/mediaPlay", 127, true);
     ASSERT_TRUE(pumpMessagesUntil([&] { return !player.playing.load(); }, 5000)) << "the learned Play pauses";
+    EXPECT_EQ(main.recorderContent(), nullptr);
 }

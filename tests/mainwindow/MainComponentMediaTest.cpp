@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/RetroPlayer.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
+#include "player/SongList.h"
 #include "player/ui/RecorderContent.h"
 #include "strip/StripButtons.h"
+#include "support/Alerts.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/NoAudioDevice.h"
 #include "support/NumberedVideo.h"
+#include "support/TestAudio.h"
 #include "support/WizardDriving.h"
 
 TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
@@ -196,5 +201,149 @@ TEST(MainComponentMedia, TheOutputDelayCountsOnlyWhileThePlayerPlaysOnARunningDe
     player.play();
     EXPECT_EQ(host.outputDelaySeconds(), 0.0) << "nothing loaded";
     engine.audioDeviceStopped();
+    RecorderUi::savedView() = {};
+}
+
+// Guards against the media keys needing a Media window behind them: each control acts on the session's
+// player model, and no Media window (not even a hidden one) is made for it.
+TEST(MainComponentMedia, TheMediaKeysActOnThePlayerWithNoMediaWindowMade)
+{
+    MainWindowRig rig;
+    RecorderUi::savedView() = {};
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    for (const auto* name : {"One.wav", "Two.wav"})
+        ASSERT_TRUE(writeWav(folder.getChildFile(name), sineAfterSilence(48000, 48000.0, 440.0, 0), 48000.0));
+    auto* model = main.getRightBar().getMedia().getModel();
+    ASSERT_NE(model, nullptr);
+
+    struct Case
+    {
+        int control;
+        const char* what;
+        std::function<bool()> holds;
+    };
+    const bool loop = model->loop(), shuffle = model->shuffle();
+    juce::String first;
+    const std::vector<Case> cases{
+        {1, "Play starts the first song", [&] { return model->isPlaying(); }},
+        {1, "Play again pauses it", [&] { return model->isSongLoaded() && !model->isPlaying(); }},
+        {4, "Next plays another song",
+         [&] {
+             return model->isPlaying() && model->currentSong() != first && model->currentSong().isNotEmpty();
+         }},
+        {2, "Stop stops it", [&] { return !model->isPlaying(); }},
+        {5, "Loop flips", [&] { return model->loop() != loop; }},
+        {6, "Shuffle flips", [&] { return model->shuffle() != shuffle; }},
+    };
+    for (const auto& c : cases)
+    {
+        main.runMediaControl(c.control);
+        if (first.isEmpty())
+            first = model->currentSong();
+        EXPECT_TRUE(c.holds()) << c.what;
+        EXPECT_EQ(main.recorderContent(), nullptr) << c.what << ": no Media window was made";
+    }
+    EXPECT_EQ(model->library().songs.size(), 2u) << "the model read the Player folder";
+    RecorderUi::savedView() = {};
+}
+
+// Guards against the compact player's library work making a hidden Media window: its drops, New Playlist,
+// song menu and choosers act on the player model with the Media window never opened.
+TEST(MainComponentMedia, TheCompactPlayersDropsPlaylistsSongMenuAndChoosersNeedNoMediaWindow)
+{
+    MainWindowRig rig;
+    RecorderUi::savedView() = {};
+    auto& main = *rig.main;
+    auto& compact = main.getRightBar().getMedia();
+    auto* model = compact.getModel();
+    ASSERT_NE(model, nullptr);
+    const auto outside = rig.home.file("Elsewhere/Song.wav");
+    outside.getParentDirectory().createDirectory();
+    ASSERT_TRUE(writeWav(outside, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+
+    compact.filesDropped({outside.getFullPathName()}, 10, 10);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* add = Alerts::top();
+    ASSERT_EQ(add->getName(), "Add songs");
+    add->getComboBoxComponent("mode")->setSelectedItemIndex(1, juce::sendNotificationSync);
+    ASSERT_TRUE(Alerts::press(*add, "Add"));
+    EXPECT_EQ(model->library().songs.count(outside.getFullPathName()), 1u) << "the song is used where it is";
+    EXPECT_EQ(main.recorderContent(), nullptr) << "a drop";
+
+    ASSERT_TRUE(compact.onNewPlaylist);
+    compact.onNewPlaylist();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* name = Alerts::top();
+    ASSERT_EQ(name->getName(), "New Playlist");
+    name->getTextEditor("name")->setText("Evening");
+    ASSERT_TRUE(Alerts::press(*name, "OK"));
+    EXPECT_NE(PlayerLib::findPlaylist(model->library(), "Evening"), nullptr);
+    EXPECT_EQ(compact.targetPlaylist(), "Evening") << "the new playlist is shown";
+    EXPECT_EQ(main.recorderContent(), nullptr) << "New Playlist";
+
+    // The song menu opens on the model's songs; its first item plays the song clicked.
+    ASSERT_TRUE(compact.onSongMenu);
+    compact.onSongMenu({outside.getFullPathName()}, outside.getFullPathName());
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            menu = juce::Component::getCurrentlyModalComponent();
+            return menu != nullptr && menu->isShowing() && !menu->getChildren().isEmpty();
+        },
+        5000))
+        << "the song menu opens";
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return model->currentSong() == outside.getFullPathName(); }, 5000))
+        << "Play plays the song clicked";
+    EXPECT_EQ(main.recorderContent(), nullptr) << "the song menu";
+
+    for (const auto& open : {compact.onChooseFiles, compact.onChooseFolders})
+    {
+        ASSERT_TRUE(open);
+        open({});
+        ASSERT_TRUE(pumpMessagesUntil(
+            [] {
+                return dynamic_cast<juce::FileChooserDialogBox*>(
+                    juce::Component::getCurrentlyModalComponent());
+            },
+            5000))
+            << "the chooser opens";
+        juce::Component::getCurrentlyModalComponent()->exitModalState(0);
+        pumpPostedMessages();
+        EXPECT_EQ(main.recorderContent(), nullptr) << "a chooser";
+    }
+    RecorderUi::savedView() = {};
+}
+
+// Guards against the compact player's LYRICS switch making a hidden Media window for its Lyrics window:
+// the window opens and closes with none, and a Media window made later takes it over.
+TEST(MainComponentMedia, TheCompactPlayersLyricsSwitchNeedsNoMediaWindow)
+{
+    MainWindowRig rig;
+    RecorderUi::savedView() = {};
+    auto& main = *rig.main;
+    auto& compact = main.getRightBar().getMedia();
+    ASSERT_TRUE(compact.onShowLyrics && compact.isLyricsShown);
+    compact.onShowLyrics(true);
+    EXPECT_TRUE(compact.isLyricsShown());
+    EXPECT_EQ(main.recorderContent(), nullptr);
+    compact.onShowLyrics(false);
+    EXPECT_FALSE(compact.isLyricsShown());
+    EXPECT_EQ(main.recorderContent(), nullptr);
+
+    compact.onShowLyrics(true);
+    main.showRecorder(false);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    EXPECT_NE(content->lyricsWindow, nullptr) << "the Media window took the Lyrics window over";
+    EXPECT_TRUE(content->lyricsToggle.getToggleState());
+    EXPECT_TRUE(compact.isLyricsShown());
+    compact.onShowLyrics(false);
+    EXPECT_EQ(content->lyricsWindow, nullptr);
     RecorderUi::savedView() = {};
 }

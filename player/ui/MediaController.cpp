@@ -1,0 +1,436 @@
+// The media player in the main window: the Media window it makes and keeps, the compact player's wiring
+// and the transport that the key commands reach.
+#include "player/ui/MediaController.h"
+
+#include "docks/MediaCompact.h"
+#include "engine/RetroPlayer.h"
+#include "karaoke/LyricsWindow.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "player/LibraryEdits.h"
+#include "player/PlayerModel.h"
+#include "player/ui/LibraryDialogs.h"
+#include "player/ui/SongMenu.h"
+#include "player/ui/RecorderContent.h"
+#include "setup/CommandRegistry.h"
+
+namespace
+{
+/** The transport behind the media commands and learned player targets: the controller's controls. */
+class ControllerMedia : public CommandRegistry::Media
+{
+public:
+    explicit ControllerMedia(MediaController& owner) : controller(owner) {}
+    void previousSong() override { controller.runControl(0); }
+    void playPause() override { controller.runControl(1); }
+    void stop() override { controller.runControl(2); }
+    void record() override { controller.runControl(3); }
+    void nextSong() override { controller.runControl(4); }
+    void toggleLoop() override { controller.runControl(5); }
+    void toggleShuffle() override { controller.runControl(6); }
+
+private:
+    MediaController& controller;
+};
+
+constexpr int recordControl = 3;
+} // namespace
+
+MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
+                                 Frame& owner)
+    : model(playerModel), lyrics(lyricsEngine), frame(owner)
+{
+}
+
+MediaController::~MediaController()
+{
+    close();
+}
+
+RecorderUi::Content* MediaController::content() const noexcept
+{
+    return mediaWindow != nullptr ? mediaWindow->content : nullptr;
+}
+
+void MediaController::close()
+{
+    lyricsWindow.reset();
+    mediaWindow.reset();
+}
+
+void MediaController::showLyrics(bool open)
+{
+    if (auto* shown = content())
+    {
+        shown->compactShowLyrics(open);
+        return;
+    }
+    if (!open)
+    {
+        lyricsWindow.reset();
+        return;
+    }
+    if (lyricsWindow != nullptr)
+        return;
+    // The engine knows a song by its library key.
+    Karaoke::Feed feed;
+    feed.lyricsEngine = [this] { return &lyrics; };
+    feed.songFile = [this]
+    { return model.isSongLoaded() ? model.keyFor(model.playerFile()) : juce::String(); };
+    feed.songTitle = [this]
+    {
+        if (!model.isSongLoaded())
+            return juce::String();
+        const auto& songs = model.library().songs;
+        const auto found = songs.find(model.keyFor(model.playerFile()));
+        return found != songs.end() && found->second.title.isNotEmpty()
+                   ? found->second.title
+                   : juce::File(model.playerFile()).getFileNameWithoutExtension();
+    };
+    feed.playPosition = [this]
+    { return model.player() != nullptr ? model.player()->positionSeconds() : 0.0; };
+    lyricsWindow = std::make_unique<Karaoke::LyricsWindow>(std::move(feed));
+    const juce::Component::SafePointer<Karaoke::LyricsWindow> weak(lyricsWindow.get());
+    // Posted, both: they come from inside the window, which the Media window's own then replaces.
+    lyricsWindow->body().onEdit = [this, weak]
+    {
+        juce::MessageManager::callAsync(
+            [this, weak]
+            {
+                if (weak == nullptr)
+                    return;
+                showWindow(false);
+                if (auto* shown = content())
+                    shown->showLyricsEditor();
+            });
+    };
+    lyricsWindow->onClose = [this, weak]
+    {
+        juce::MessageManager::callAsync(
+            [this, weak]
+            {
+                if (weak != nullptr && weak.getComponent() == lyricsWindow.get())
+                    lyricsWindow.reset();
+            });
+    };
+}
+
+bool MediaController::isLyricsShown() const noexcept
+{
+    if (auto* shown = content())
+        return shown->lyricsWindow != nullptr;
+    return lyricsWindow != nullptr;
+}
+
+void MediaController::dropHiddenWindow()
+{
+    if (mediaWindow != nullptr && !mediaWindow->isVisible())
+        mediaWindow.reset();
+}
+
+PlayerLib::PlayerModel& MediaController::openModel()
+{
+    model.ensureOpen(frame.mediaPlayerFolder());
+    return model;
+}
+
+void MediaController::tick()
+{
+    if (mediaWindow == nullptr)
+        model.tick();
+}
+
+void MediaController::registerMedia(CommandRegistry& registry)
+{
+    registry.setMedia(std::make_unique<ControllerMedia>(*this));
+}
+
+void MediaController::runControl(int control)
+{
+    if (auto* shown = content())
+    {
+        shown->triggerControl(control);
+        return;
+    }
+    if (!channelAsked)
+    {
+        channelAsked = true;
+        frame.needMediaChannel();
+    }
+    if (control != recordControl)
+    {
+        openModel().runControl(control);
+        return;
+    }
+    // A take is the recorder's in the Media window's content; it records on while hidden.
+    showWindow(false);
+    if (auto* made = content())
+        made->triggerControl(control);
+}
+
+void MediaController::wireCompact(SideDocks::MediaCompact& media)
+{
+    media.getModel = [this] { return &model; };
+    media.getLyrics = [this] { return &lyrics; };
+    media.onVolumeChanged = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
+    // Takes and the Video window are the Media window's.
+    media.onRecord = [this]
+    {
+        showWindow(false);
+        if (auto* shown = content())
+            shown->triggerControl(recordControl);
+    };
+    media.isRecording = [this] { return takeRunning(); };
+    media.recordedSeconds = [this]
+    {
+        auto* shown = content();
+        return shown != nullptr ? shown->takeSeconds : 0.0;
+    };
+    media.onShowLyrics = [this](bool open) { showLyrics(open); };
+    media.isLyricsShown = [this] { return isLyricsShown(); };
+    media.onShowVideo = [this](bool show)
+    {
+        showWindow(false);
+        if (auto* shown = content())
+            shown->setVideoShown(show);
+    };
+    media.isVideoShown = [this]
+    {
+        auto* shown = content();
+        return shown != nullptr && shown->videoWindow != nullptr;
+    };
+    // The library's dialogs sit over the compact player and act on the model, with or without the
+    // Media window; a running take keeps the library as it is.
+    media.onChooseFiles = [this, &media](const juce::String& playlist)
+    {
+        if (!frame.mediaMayOpenFileDialog())
+            return;
+        RecorderUi::chooseMediaFiles(chooser, media,
+                                     [this, &media, playlist](const juce::StringArray& paths)
+                                     { importInto(media, paths, playlist, false); });
+    };
+    media.onImport = [this, &media](const juce::StringArray& paths, const juce::String& playlist)
+    { importInto(media, paths, playlist, false); };
+    media.onNewPlaylist = [this, &media]
+    {
+        RecorderUi::askPlaylistName(media, {},
+                                    [this](const juce::String& name)
+                                    {
+                                        PlayerLib::newPlaylist(openModel(), name, {}, true,
+                                                               Lang::tr("New Playlist"));
+                                        if (auto* shown = content())
+                                            shown->librarySaved();
+                                    });
+    };
+    media.onChooseFolders = [this, &media](const juce::String& playlist)
+    {
+        if (takeRunning() || !frame.mediaMayOpenFileDialog())
+            return;
+        RecorderUi::chooseMediaFolders(chooser, media, playlist,
+                                       [this, &media, playlist](const juce::StringArray& paths)
+                                       { importInto(media, paths, playlist, playlist.isEmpty()); });
+    };
+    media.onSongMenu = [this, &media](const juce::StringArray& files, const juce::String& clicked)
+    {
+        RecorderUi::songMenu(openModel(), files, clicked)
+            .showMenuAsync(juce::PopupMenu::Options()
+                               .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+                               .withMousePosition(),
+                           [this, weak = juce::Component::SafePointer<SideDocks::MediaCompact>(&media), files,
+                            clicked](int result)
+                           {
+                               if (weak != nullptr && result != 0)
+                                   songMenuChoice(*weak, result, files, clicked);
+                           });
+    };
+}
+
+void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
+                                     const juce::StringArray& files, const juce::String& clicked)
+{
+    // An open Media window carries the choice out itself, so its list and status line follow.
+    if (auto* shown = content())
+    {
+        shown->refreshSongs({});
+        shown->reselectRows(files);
+        shown->songMenuResult(result, clicked, files);
+        return;
+    }
+    using namespace RecorderUi;
+    auto& library = model.library();
+    const juce::File file(clicked);
+    const auto shownPlaylist = model.view().shownPlaylist(library);
+    switch (result)
+    {
+        case playSongItem:
+            if (model.currentSong() == clicked && model.isSongLoaded())
+                model.isPlaying() ? model.pause() : model.startPlaying();
+            else
+                model.loadSong(clicked, true);
+            break;
+        case songInfoItem:
+            if (const auto song = library.songs.find(model.keyFor(clicked)); song != library.songs.end())
+                askSongInfo(media, file, song->second,
+                            [this, key = song->first](const PlayerLib::SongInfo& typed)
+                            { PlayerLib::setSongInfo(model, key, typed, Lang::tr("Song Info")); });
+            break;
+        case renameSongItem:
+            askSongName(media, file,
+                        [this, &media, file](const juce::String& typed)
+                        {
+                            const auto renamed = PlayerLib::renameSong(model, file, typed);
+                            if (!renamed.unchanged && renamed.renamed == juce::File())
+                                media.say(Lang::tr("Cannot rename: \"") +
+                                          juce::File::createLegalFileName(typed.trim()) +
+                                          Lang::tr("\" exists or the file is in use."));
+                        });
+            break;
+        case copySongsItem:
+            songClipboard().clear();
+            for (const auto& f : files)
+                songClipboard().add(model.keyFor(f));
+            media.say(juce::String(files.size()) + Lang::tr(" song(s) copied."));
+            break;
+        case pasteSongsItem:
+            if (const int pasted =
+                    PlayerLib::pasteIntoPlaylist(model, shownPlaylist, songClipboard(), Lang::tr("Paste"));
+                pasted >= 0)
+                media.say(juce::String(pasted) + Lang::tr(" song(s) pasted into ") + shownPlaylist);
+            break;
+        case removeFromPlaylistItem:
+            PlayerLib::removeFromPlaylist(model, shownPlaylist, files, Lang::tr("Remove from Playlist"));
+            break;
+        case showInFolderItem:
+            file.revealToUser();
+            break;
+        case removeFromLibraryItem:
+            if (PlayerLib::removeFromLibrary(model, files, Lang::tr("Remove from Library")))
+                media.say(
+                    juce::String(files.size()) +
+                    Lang::tr(" song(s) removed from the library (the files are still in the Player folder). "
+                             "Undo brings them back."));
+            break;
+        case trashSongsItem:
+        {
+            juce::Array<juce::File> list;
+            for (const auto& f : files)
+                list.add(juce::File(f));
+            askTrash(media, list, model.folder(),
+                     [this, &media, list]
+                     {
+                         for (const auto& [trashed, reason] : PlayerLib::trashSongs(model, list))
+                             media.say(Lang::tr("Cannot move \"") + trashed.getFileName() +
+                                       Lang::tr("\" to the Trash.") + " " + reason);
+                     });
+            break;
+        }
+        case selectAllSongsItem:
+            media.selectAll();
+            break;
+        case undoSongsItem:
+        case redoSongsItem:
+            media.stepLibrary(result == undoSongsItem);
+            break;
+        case newPlaylistOfSongsItem:
+            RecorderUi::askPlaylistName(
+                media, {},
+                [this, files](const juce::String& name)
+                { PlayerLib::newPlaylist(model, name, files, false, Lang::tr("New Playlist")); });
+            break;
+        default:
+            if (result >= addToPlaylistFirstItem &&
+                result - addToPlaylistFirstItem < (int) library.playlists.size())
+            {
+                const auto name = library.playlists[(size_t) (result - addToPlaylistFirstItem)].name;
+                if (const int added = model.addToPlaylist(name, files, Lang::tr("Add to Playlist"));
+                    added >= 0)
+                    media.say(juce::String(added) + Lang::tr(" song(s) added to ") + name);
+            }
+            break;
+    }
+}
+
+bool MediaController::takeRunning() const
+{
+    auto* shown = content();
+    return shown != nullptr && shown->recording;
+}
+
+void MediaController::importInto(juce::Component& owner, const juce::StringArray& paths,
+                                 const juce::String& playlist, bool makeNewPlaylist)
+{
+    if (takeRunning())
+        return;
+    const auto tasks = openModel().work().tasksFor(paths, playlist, makeNewPlaylist);
+    RecorderUi::askImport(owner, tasks,
+                          [this, tasks](bool copy)
+                          {
+                              // An open Media window shows how the import goes.
+                              if (auto* shown = content())
+                                  shown->startImport(tasks, copy);
+                              else if (!takeRunning())
+                                  model.work().startImport(tasks, copy);
+                          });
+}
+
+void MediaController::showWindow(bool bringToFront)
+{
+    if (mediaWindow != nullptr)
+    {
+        if (bringToFront)
+        {
+            mediaWindow->setVisible(true);
+            mediaWindow->toFront(true);
+        }
+        return;
+    }
+
+    RecorderUi::Host host;
+    host.player = model.player();
+    host.model = &model;
+    host.lyrics = &lyrics;
+    host.retroFolder = [this] { return frame.mediaPlayerFolder(); };
+    frame.fillMediaRecorderHooks(host);
+    host.mediaPinned = [this] { return frame.mediaPinnedNow(); };
+    host.setMediaPinned = [this](bool pinned) { frame.pinMedia(pinned); };
+    host.showPinnedVideo = [this](juce::Component* video) { frame.placePinnedVideo(video); };
+    // The picture of a video song shows what is heard: the player's sound reaches the speakers this
+    // much later.
+    host.outputDelaySeconds = [this] { return frame.mediaOutputDelaySeconds(); };
+    host.storePlayerVolume = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
+    host.mayOpenFileDialog = [this] { return frame.mediaMayOpenFileDialog(); };
+
+    mediaWindow = std::make_unique<RecorderUi::Window>(std::move(host));
+    auto& made = *mediaWindow;
+    const auto centre = frame.mediaFrameComponent().getScreenBounds().getCentre();
+    made.setBounds(centre.x - 410, centre.y - 280, 820, 560);
+    made.onClose = [this, weak = juce::Component::SafePointer<RecorderUi::Window>(&made)]
+    {
+        // Posted: the close comes from inside the window. While the player is pinned the content keeps
+        // running hidden for the compact player, with its song and position.
+        juce::MessageManager::callAsync(
+            [this, weak]
+            {
+                if (weak == nullptr || weak.getComponent() != mediaWindow.get())
+                    return;
+                if (frame.mediaPinnedNow())
+                    mediaWindow->setVisible(false);
+                else
+                    mediaWindow.reset();
+            });
+    };
+    if (bringToFront)
+    {
+        made.setVisible(true);
+        made.toFront(true);
+    }
+    else
+        made.addToDesktop();
+    // The content shows the song's lyrics from now on: it takes over a Lyrics window opened without it.
+    if (lyricsWindow != nullptr)
+    {
+        lyricsWindow.reset();
+        if (auto* shown = content())
+            shown->compactShowLyrics(true);
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class CommandRegistry;
+
+namespace PlayerLib
+{
+class PlayerModel;
+}
+namespace Karaoke
+{
+class Engine;
+class LyricsWindow;
+} // namespace Karaoke
+namespace SideDocks
+{
+class MediaCompact;
+}
+namespace RecorderUi
+{
+class Content;
+class Window;
+struct Host;
+} // namespace RecorderUi
+
+/** The media player in the main window: the one Media window, the sidebar's compact player wired to the
+    session's player model, and the transport that key commands and learned controls reach. The keys, the
+    compact player's library work, its Lyrics window and a song's end act on the model with or without
+    the Media window; a take (Record) and the Video window need the window's content. The window it sits in is
+   reached only through `Frame`. Thread: message */
+class MediaController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the Media window opens centred on, and that the compact player's dialogs follow. */
+        virtual juce::Component& mediaFrameComponent() = 0;
+        /** The Player folder (made when missing): the library, imported copies and takes. */
+        virtual juce::File mediaPlayerFolder() = 0;
+        /** Fills what a take and the player's outputs need of the mixer: the recorders, the sources, the
+            output menus and the take settings. */
+        virtual void fillMediaRecorderHooks(RecorderUi::Host& host) = 0;
+        /** The player is pinned into the sidebar. */
+        virtual bool mediaPinnedNow() = 0;
+        virtual void pinMedia(bool pinned) = 0;
+        /** Shows a pinned video in the sidebar, or (null) takes it out. */
+        virtual void placePinnedVideo(juce::Component* video) = 0;
+        /** How much later than the player's position its sound reaches the speakers, in seconds. */
+        virtual double mediaOutputDelaySeconds() = 0;
+        /** Sets a settings key; the file is written with the next save. */
+        virtual void storeMediaSetting(const juce::String& key, const juce::var& value) = 0;
+        /** False while a remote helper controls the program: no file chooser opens then. */
+        virtual bool mediaMayOpenFileDialog() = 0;
+        /** The Media channel, made when there is none: the player's sound reaches the mixer. */
+        virtual void needMediaChannel() = 0;
+    };
+
+    MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, Frame& frame);
+    ~MediaController();
+
+    /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
+        exists; made without showing, the window stays hidden. */
+    void showWindow(bool bringToFront);
+    /** The Media window, or null while there is none. */
+    RecorderUi::Window* window() const noexcept { return mediaWindow.get(); }
+    /** The Media window's content, or null while there is no Media window. */
+    RecorderUi::Content* content() const noexcept;
+    /** Takes down a Media window that is not on screen (built only for the pinned player). */
+    void dropHiddenWindow();
+    /** Takes the Media window down, before the players it shows go. */
+    void close();
+
+    /** Makes the sidebar's compact player a view of the player model, and hands it what it does. */
+    void wireCompact(SideDocks::MediaCompact& compact);
+    /** The transport controls key commands and learned controls run (the Media window's numbering: 0
+        previous, 1 play, 2 stop, 3 record, 4 next, 5 loop, 6 shuffle, 7 back, 8 forward). An open Media
+        window's keys run them, so its list and status line show it; without one they act on the model,
+        and only Record makes the window (hidden) for its recorder. The first control of a run with no
+        window makes the Media channel when there is none. */
+    void runControl(int control);
+    /** Gives the registry its media interface: every media command and learned player target runs one
+        of the controls. */
+    void registerMedia(CommandRegistry& registry);
+    /** The model's library, opened from the Player folder unless it is open already. */
+    PlayerLib::PlayerModel& openModel();
+    /** Every tick of the main window: without the Media window the player's songs still follow one
+        another. */
+    void tick();
+    /** Opens (true) or closes the Lyrics window of the song the player holds: the Media window's when
+        there is one, else one of the controller's own, which a Media window made later takes over. */
+    void showLyrics(bool open);
+    /** A Lyrics window is open. */
+    bool isLyricsShown() const noexcept;
+
+private:
+    /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
+    void songMenuChoice(SideDocks::MediaCompact& media, int result, const juce::StringArray& files,
+                        const juce::String& clicked);
+    /** A take of the Media window's recorder runs. */
+    bool takeRunning() const;
+    /** Asks "Add songs" for the paths over `owner`, then imports them into the playlist. */
+    void importInto(juce::Component& owner, const juce::StringArray& paths, const juce::String& playlist,
+                    bool makeNewPlaylist);
+
+    PlayerLib::PlayerModel& model;
+    Karaoke::Engine& lyrics;
+    Frame& frame;
+    bool channelAsked = false;
+    std::unique_ptr<juce::FileChooser> chooser;
+    /** The Lyrics window opened while there was no Media window. */
+    std::unique_ptr<Karaoke::LyricsWindow> lyricsWindow;
+    // Holds the engine's media player through its content.
+    std::unique_ptr<RecorderUi::Window> mediaWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MediaController)
+};
