@@ -271,12 +271,7 @@ void MainComponent::retroSaveDone(const juce::String& problem, const juce::File&
     if (problem.isEmpty())
     {
         refreshRetroButtons();
-        showRecorder(true);
-        if (auto* content = recorderContent())
-        {
-            content->addRecording(file);
-            content->setStatusText(Lang::tr("Saved the last minutes as ") + file.getFileName());
-        }
+        mediaController.showSavedTake(file, Lang::tr("Saved the last minutes as ") + file.getFileName());
         return;
     }
     refreshRetroButtons();

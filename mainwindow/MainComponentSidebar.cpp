@@ -67,9 +67,7 @@ void MainComponent::setMediaPinned(bool pinned, bool restoring)
         // Built only for the pinned player: nothing on screen goes with it.
         mediaController.dropHiddenWindow();
     }
-    // An open Media window's PIN key follows a pin or unpin from elsewhere.
-    if (auto* content = recorderContent())
-        content->pinToggle.setToggleState(pinned, juce::dontSendNotification);
+    mediaController.followPin(pinned);
     rightBar.resized();
     if (rightBar.onLayoutChanged)
         rightBar.onLayoutChanged();

@@ -164,8 +164,8 @@ juce::var MainComponent::captureWindowSet()
     record->setProperty("ui", captureUiLayout());
     record->setProperty("chOpen", channelsWindow != nullptr || dockedChannelList != nullptr);
     record->setProperty("folds", rightBar.foldState());
-    if (auto* content = recorderContent())
-        record->setProperty("video", content->videoState());
+    if (const auto video = mediaController.videoState(); !video.isVoid())
+        record->setProperty("video", video);
     if (cpuMeter.window != nullptr)
         record->setProperty("cpu", WindowPlace::toText(cpuMeter.window->getBounds()));
     if (auto* manager = session.pluginHost().managerWindowIfOpen();
@@ -259,8 +259,8 @@ void MainComponent::applyWindowSet(const juce::var& set)
     if (!layout)
         return;
     const auto& ui = set["ui"];
-    if (auto* content = recorderContent(); content != nullptr && set.hasProperty("video"))
-        content->setVideoState(set["video"]);
+    if (set.hasProperty("video"))
+        mediaController.setVideoState(set["video"]);
     if (const auto cpu = WindowPlace::parse(set.getProperty("cpu", {}).toString()); opens(cpu))
     {
         cpuMeter.window.reset();

@@ -122,6 +122,34 @@ bool MediaController::isLyricsShown() const noexcept
     return lyricsWindow != nullptr;
 }
 
+void MediaController::showSavedTake(const juce::File& file, const juce::String& status)
+{
+    showWindow(true);
+    if (auto* shown = content())
+    {
+        shown->addRecording(file);
+        shown->setStatusText(status);
+    }
+}
+
+void MediaController::followPin(bool pinned)
+{
+    if (auto* shown = content())
+        shown->pinToggle.setToggleState(pinned, juce::dontSendNotification);
+}
+
+juce::var MediaController::videoState() const
+{
+    auto* shown = content();
+    return shown != nullptr ? shown->videoState() : juce::var();
+}
+
+void MediaController::setVideoState(const juce::var& state)
+{
+    if (auto* shown = content())
+        shown->setVideoState(state);
+}
+
 void MediaController::dropHiddenWindow()
 {
     if (mediaWindow != nullptr && !mediaWindow->isVisible())

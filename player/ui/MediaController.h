@@ -97,6 +97,16 @@ public:
     void showLyrics(bool open);
     /** A Lyrics window is open. */
     bool isLyricsShown() const noexcept;
+    /** A retrospective take written to `file`: the Media window comes up with the take in its library,
+        waiting in the paused player, and its status line says `status`. */
+    void showSavedTake(const juce::File& file, const juce::String& status);
+    /** The player was pinned or unpinned from elsewhere: an open Media window's PIN key follows. */
+    void followPin(bool pinned);
+    /** The Video window as a window set keeps it (shown, pinned, where it stands); void while there is
+        no Media window, which is the Video window's owner. */
+    juce::var videoState() const;
+    /** Brings the Video window to a window set's state; nothing without a Media window. */
+    void setVideoState(const juce::var& state);
 
 private:
     /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
