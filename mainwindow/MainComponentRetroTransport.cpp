@@ -7,7 +7,6 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/RetroRecorder.h"
-#include "player/ui/RecorderContent.h"
 #include "player/ui/RecordingDisk.h"
 #include "strip/ChannelStrip.h"
 

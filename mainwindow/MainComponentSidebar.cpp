@@ -10,7 +10,6 @@
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/ui/VeyraPanel.h"
-#include "player/ui/RecorderContent.h"
 #include "strip/ChannelStrip.h"
 
 namespace
