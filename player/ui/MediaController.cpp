@@ -9,6 +9,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "player/LibraryEdits.h"
 #include "player/PlayerModel.h"
+#include "player/ui/KaraokeQueue.h"
 #include "player/ui/LibraryDialogs.h"
 #include "player/ui/SongMenu.h"
 #include "player/ui/RecorderContent.h"
@@ -40,11 +41,20 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
                                  Frame& owner)
     : model(playerModel), lyrics(lyricsEngine), frame(owner)
 {
+    model.addListener(this);
 }
 
 MediaController::~MediaController()
 {
+    model.removeListener(this);
     close();
+}
+
+void MediaController::libraryChanged()
+{
+    // An open Media window hands the playlist over itself after each of its writes.
+    if (mediaWindow == nullptr && model.isOpen())
+        RecorderUi::queueKaraoke(model.library(), model.folder(), lyrics);
 }
 
 RecorderUi::Content* MediaController::content() const noexcept

@@ -4,12 +4,10 @@
 
 #include <memory>
 
+#include "player/PlayerModel.h"
+
 class CommandRegistry;
 
-namespace PlayerLib
-{
-class PlayerModel;
-}
 namespace Karaoke
 {
 class Engine;
@@ -31,7 +29,7 @@ struct Host;
     compact player's library work, its Lyrics window and a song's end act on the model with or without
     the Media window; a take (Record) and the Video window need the window's content. The window it sits in is
    reached only through `Frame`. Thread: message */
-class MediaController
+class MediaController : private PlayerLib::PlayerModel::Listener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -62,7 +60,7 @@ public:
     };
 
     MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, Frame& frame);
-    ~MediaController();
+    ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
         exists; made without showing, the window stays hidden. */
@@ -109,6 +107,8 @@ public:
     void setVideoState(const juce::var& state);
 
 private:
+    /** Without the Media window the lyrics engine still follows the Karaoke playlist. */
+    void libraryChanged() override;
     /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
     void songMenuChoice(SideDocks::MediaCompact& media, int result, const juce::StringArray& files,
                         const juce::String& clicked);

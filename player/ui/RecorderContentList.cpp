@@ -5,6 +5,7 @@
 
 #include "karaoke/LyricsEngine.h"
 #include "player/LibraryEdits.h"
+#include "player/ui/KaraokeQueue.h"
 #include "player/ui/LibraryDialogs.h"
 
 #include "app/Lang.h"
@@ -32,20 +33,7 @@ PlayerLib::Playlist* Content::karaokePlaylist()
 
 void Content::syncKaraoke()
 {
-    const auto folder = playerFolder();
-    std::vector<Karaoke::Engine::Job> jobs;
-    if (const auto* playlist = karaokePlaylist())
-        for (const auto& key : playlist->items)
-        {
-            const auto file = PlayerLib::fileForKey(folder, key);
-            const auto song = library.songs.find(key);
-            const auto title = song != library.songs.end() && song->second.title.isNotEmpty()
-                                   ? song->second.title
-                                   : file.getFileNameWithoutExtension();
-            jobs.push_back({key, file.getFullPathName(), title});
-        }
-    lyrics.setLibraryFolder(folder);
-    lyrics.setQueue(std::move(jobs));
+    queueKaraoke(library, playerFolder(), lyrics);
 }
 
 void Content::saveLibrary()

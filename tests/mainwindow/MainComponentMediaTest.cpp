@@ -4,6 +4,7 @@
 
 #include "engine/RetroPlayer.h"
 #include "engine/IoRouting.h"
+#include "karaoke/LyricsEngine.h"
 #include "mainwindow/MainComponent.h"
 #include "player/SongList.h"
 #include "player/ui/RecorderContent.h"
@@ -317,6 +318,31 @@ TEST(MainComponentMedia, TheCompactPlayersDropsPlaylistsSongMenuAndChoosersNeedN
         pumpPostedMessages();
         EXPECT_EQ(main.recorderContent(), nullptr) << "a chooser";
     }
+    RecorderUi::savedView() = {};
+}
+
+// Guards against a song put into the Karaoke playlist with no Media window (from the compact player's
+// song menu, say) waiting for its lyrics until a Media window opens: the engine follows every change.
+TEST(MainComponentMedia, TheLyricsEngineFollowsTheKaraokePlaylistWithNoMediaWindow)
+{
+    MainWindowRig rig;
+    RecorderUi::savedView() = {};
+    auto& main = *rig.main;
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    const auto song = folder.getChildFile("Song.wav");
+    ASSERT_TRUE(writeWav(song, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+    auto& compact = main.getRightBar().getMedia();
+    ASSERT_TRUE(compact.getLyrics);
+    auto* lyrics = compact.getLyrics();
+    ASSERT_NE(lyrics, nullptr);
+    auto& model = main.mediaControl().openModel();
+    ASSERT_EQ(model.library().songs.size(), 1u);
+
+    const int before = lyrics->changeCount.load();
+    ASSERT_EQ(model.addToPlaylist("Karaoke", {song.getFullPathName()}, "Add to Playlist"), 1);
+    EXPECT_GT(lyrics->changeCount.load(), before) << "the engine was handed the playlist";
+    EXPECT_EQ(main.recorderContent(), nullptr);
     RecorderUi::savedView() = {};
 }
 
