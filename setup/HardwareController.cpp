@@ -405,7 +405,7 @@ void HardwareController::showHardwareSetup()
             if (auto* self = weak.get())
                 warn(&self->frame.hardwareFrameComponent(), Lang::tr("Audio Settings"), why);
         };
-        hooks.openedFrom = this;
+        hooks.openedFrom = &frame.hardwareFrameComponent();
         hardwareWindow = std::make_unique<HardwareSetupWindow>(std::move(hooks));
         hardwareWindow->centreAroundComponent(&frame.hardwareFrameComponent(), hardwareWindow->getWidth(),
                                               hardwareWindow->getHeight());
