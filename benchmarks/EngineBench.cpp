@@ -641,21 +641,25 @@ void EngineBlockRealisticMixOnDeviceThread(benchmark::State& state)
 namespace
 {
 /** The pool cases: no workers first (the speed-up's reference), then 2, 4 and 7. */
+void workerCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("workers")->Arg(0)->Arg(2)->Arg(4)->Arg(7)->Unit(benchmark::kMicrosecond);
+}
 void onTheWorkerCounts(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("workers")->Arg(0)->Arg(2)->Arg(4)->Arg(7)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    workerCounts(b);
+    b->UseRealTime();
+}
+/** The same counts where the case times each block itself, as the device thread calls it. */
+void onTheWorkerCountsOnDeviceThread(benchmark::internal::Benchmark* b)
+{
+    workerCounts(b);
+    b->UseManualTime();
 }
 } // namespace
 
 BENCHMARK(EngineBlockRealisticMix)->Apply(onTheWorkerCounts);
-BENCHMARK(EngineBlockRealisticMixOnDeviceThread)
-    ->ArgName("workers")
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(7)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
+BENCHMARK(EngineBlockRealisticMixOnDeviceThread)->Apply(onTheWorkerCountsOnDeviceThread);
 BENCHMARK(EngineBlockMultiCore)->Apply(onTheWorkerCounts);
 BENCHMARK(EngineBlockMultiCoreCeiling)
     ->ArgName("lanes")
@@ -664,13 +668,6 @@ BENCHMARK(EngineBlockMultiCoreCeiling)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(EngineBlockMultiCoreAgainstCeiling)->Iterations(9)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(EngineBlockMultiCoreOnDeviceThread)
-    ->ArgName("workers")
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(7)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
+BENCHMARK(EngineBlockMultiCoreOnDeviceThread)->Apply(onTheWorkerCountsOnDeviceThread);
 
 BENCHMARK_MAIN();

@@ -1,17 +1,11 @@
 #include "platform/WindowFullScreen.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "platform/linux/OwnDisplay.h"
 
-#include <memory>
+#include <X11/Xatom.h>
 
 namespace
 {
-struct DisplayClose
-{
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-
 // True when a window manager names itself on the root window, and lists full screen among what it does.
 bool managerOffersFullScreen(Display* display, Window root, Atom fullScreen)
 {
@@ -37,7 +31,7 @@ bool WindowFullScreen::set(void* nativeWindow, bool fullScreen)
 {
     if (nativeWindow == nullptr)
         return false;
-    const std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    const auto display = OwnDisplay::open();
     if (display == nullptr)
         return false;
     const Window root = DefaultRootWindow(display.get());

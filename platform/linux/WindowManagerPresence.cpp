@@ -1,17 +1,11 @@
 #include "platform/WindowManagerPresence.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "platform/linux/OwnDisplay.h"
 
-#include <memory>
+#include <X11/Xatom.h>
 
 namespace
 {
-struct DisplayClose
-{
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-
 /** The window that the property names on that window, or None. */
 Window namedWindow(Display* display, Window on, Atom property)
 {
@@ -32,7 +26,7 @@ Window namedWindow(Display* display, Window on, Atom property)
 
 bool WindowManagerPresence::running()
 {
-    const std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    const auto display = OwnDisplay::open();
     if (display == nullptr)
         return false;
     const Atom check = XInternAtom(display.get(), "_NET_SUPPORTING_WM_CHECK", True);

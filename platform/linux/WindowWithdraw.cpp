@@ -1,22 +1,12 @@
 #include "platform/WindowWithdraw.h"
 
-#include <X11/Xlib.h>
-
-#include <memory>
-
-namespace
-{
-struct DisplayClose
-{
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-} // namespace
+#include "platform/linux/OwnDisplay.h"
 
 bool WindowWithdraw::tell(void* nativeWindow)
 {
     if (nativeWindow == nullptr)
         return false;
-    const std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    const auto display = OwnDisplay::open();
     if (display == nullptr)
         return false;
     const Window root = DefaultRootWindow(display.get());

@@ -1,0 +1,6 @@
+#include "platform/linux/OwnDisplay.h"
+
+OwnDisplay::Handle OwnDisplay::open()
+{
+    return Handle(XOpenDisplay(nullptr));
+}
