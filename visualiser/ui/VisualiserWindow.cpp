@@ -9,7 +9,7 @@
 namespace VisualiserUi
 {
 Window::Window(Host host, const juce::String& storedBounds)
-    : juce::DocumentWindow(Lang::tr("Visualiser"), Theme::bodyBg, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow(Lang::tr("Visualiser"), Theme::bodyBg, juce::DocumentWindow::allButtons, false),
       boundsWatch(*this, host.saveBounds)
 {
     boundsWatch.reports = [this] { return !fullScreen; };
@@ -35,6 +35,10 @@ Window::Window(Host host, const juce::String& storedBounds)
         setBounds(stored);
     else
         centreWithSize(720, 480);
+    // On the desktop only now, at its own size: the framework rebuilds a desktop window for its title bar
+    // and its resizing and brings the rebuilt one to the front, and a window manager that took it in at
+    // the content's size then now and then kept that size instead of the stored one.
+    addToDesktop();
     setVisible(true);
     toFront(true);
 }

@@ -53,6 +53,12 @@ TEST_F(VisualiserFullScreen, CoversTheScreenWithoutFrameAnswersAScreenReaderAndL
     ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
     ASSERT_TRUE(pumpMessagesUntil([&] { return canvas.framesDrawn() >= 3; }, 30000)) << "no frame drawn";
 
+    // The window opens at its stored size, which is what Escape must give back.
+    const auto opened = areasOf(window);
+    ASSERT_TRUE(opened.window.width == 720 && opened.window.height == 480 && window.getWidth() == 720)
+        << "the window opened at " << opened.window.width << "x" << opened.window.height
+        << ", the framework's " << window.getWidth() << "x" << window.getHeight();
+
     window.toggleFullScreen();
     ASSERT_TRUE(pumpMessagesUntil([&] { return coversTheScreenWithoutFrame(areasOf(window)); }, 20000))
         << "not full screen: window " << areasOf(window).window.x << "," << areasOf(window).window.y << " "
