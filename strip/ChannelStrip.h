@@ -18,7 +18,7 @@
 #include "engine/ProcessingOrder.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelSettings.h"
-#include "strip/ControlMirror.h"
+#include "strip/ModelBinding.h"
 #include "strip/MixerStrips.h"
 #include "strip/OutputPickerHolder.h"
 
@@ -1221,7 +1221,8 @@ private:
     void installRecordWatch();
 
     /** Plain copies of the control values the tick reads, kept by the controls' values themselves
-        (their model bindings, or `ControlMirror`), so a tick does not reach into forty controls. */
+        (their model bindings, or bindings that write only the copy), so a tick does not reach into forty
+        controls. */
     struct ControlCopies
     {
         int inputId = 0, outputId = 0, phase = 0, monoMonitor = 0;
@@ -1230,7 +1231,7 @@ private:
         std::array<int, numSendSlots> sendIds{}, prePost{}, sendMuted{};
     };
     ControlCopies copies;
-    std::vector<juce::ReferenceCountedObjectPtr<ControlMirror>> controlMirrors;
+    std::vector<juce::ReferenceCountedObjectPtr<ModelBinding>> controlMirrors;
     /** Makes the controls that are not bound to the model keep `copies`; before the binding. */
     void installControlMirrors();
 

@@ -58,7 +58,10 @@ ChannelStrip* ChannelStrip::folderOf() const
 void ChannelStrip::installControlMirrors()
 {
     auto mirror = [this](juce::Value& value, int& copy, bool asFlag)
-    { controlMirrors.push_back(ControlMirror::attach(value, copy, asFlag)); };
+    {
+        controlMirrors.push_back(ModelBinding::attach(value, [&copy, asFlag](const juce::var& v)
+                                                      { copy = asFlag ? ((bool) v ? 1 : 0) : (int) v; }));
+    };
     // The controls of the settings record keep their copies through their model bindings
     // (`installRecordWatch`).
     if (monoMonitorButton != nullptr)
