@@ -27,8 +27,10 @@
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -68,6 +70,12 @@ protected:
             windowManager.emplace();
     }
     static void TearDownTestSuite() { windowManager.reset(); }
+
+    void TearDown() override
+    {
+        if (windowManager.has_value())
+            windowManager->release();
+    }
 
     void SetUp() override
     {
@@ -142,6 +150,9 @@ TEST_F(ScreenReaderAccess, StripControlsNameTheirChannelAndComboBoxesTheirChoice
     JackTestServer server;
     ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
 
+    // A loaded machine's window manager frames the window late: the tree is there before, and the
+    // screen reader's user is not yet in the window.
+    ASSERT_TRUE(windowManager.has_value() && windowManager->hold()) << "no window manager of the test's own";
     ChildProgram app;
     ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
 
@@ -178,8 +189,15 @@ TEST_F(ScreenReaderAccess, StripControlsNameTheirChannelAndComboBoxesTheirChoice
     // The screen reader's user adds the second capture port in the input's own pop-up, then takes the
     // first away: the box's name follows each choice at once, with the event a screen reader listens
     // for, and counts the extra input as the box shows it.
+    std::thread framer(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            windowManager->release();
+        });
     const auto chosen = runClient({"choose", appName, "Audio 1 input, capture_1", "Hardware>capture_2",
                                    "Audio 1 input, capture_1 +1", "capture_1", "Audio 1 input, capture_2"});
+    framer.join();
     EXPECT_EQ(chosen.exitCode, 0) << chosen.output;
     EXPECT_TRUE(
         chosen.output.contains("renamed Audio 1 input, capture_1 +1\nrenamed Audio 1 input, capture_2"))

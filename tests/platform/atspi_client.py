@@ -243,8 +243,22 @@ def press_row(app, step):
     return wait_for(press)
 
 
+def window_of(node):
+    while node is not None and node.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW,
+                                                      pyatspi.ROLE_DIALOG):
+        node = node.parent
+    return node
+
+
 def choose(app, box_name, choices):
     box = control(app, box_name)
+    # The tree is there before the window manager has framed and focused the window, and a pop-up opened
+    # from a window that is not yet the active one closes again: a screen reader's user only reaches the
+    # box once the window is theirs.
+    window = window_of(box)
+    if window is None or not wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE)):
+        print("the window of", box_name, "never became active")
+        return 1
     events = Events("object:property-change:accessible-name")
     action = box.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]

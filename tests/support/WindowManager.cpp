@@ -119,23 +119,38 @@ ScopedWindowManager::ScopedWindowManager()
         running = waitUntilReady(deadline, [] { return true; });
         return;
     }
-    openbox = std::make_unique<juce::ChildProcess>();
-    if (!openbox->start(juce::StringArray{"openbox", "--sm-disable"}, 0))
+    openbox = std::make_unique<ChildProgram>();
+    if (!openbox->start(juce::StringArray{"openbox", "--sm-disable"}))
     {
         openbox.reset();
         return;
     }
-    running = waitUntilReady(deadline, [this] { return openbox->isRunning(); });
+    running = waitUntilReady(deadline, [this] { return !openbox->hasEnded(); });
+}
+
+bool ScopedWindowManager::hold()
+{
+    if (openbox == nullptr || openbox->hasEnded())
+        return false;
+    held = ::kill(openbox->processId(), SIGSTOP) == 0;
+    return held;
+}
+
+void ScopedWindowManager::release()
+{
+    if (held && openbox != nullptr && openbox->running())
+        ::kill(openbox->processId(), SIGCONT);
+    held = false;
 }
 
 ScopedWindowManager::~ScopedWindowManager()
 {
-    if (openbox != nullptr && openbox->isRunning())
+    release();
+    if (openbox != nullptr && !openbox->hasEnded())
     {
-        openbox->kill();
-        openbox->waitForProcessToFinish(2000);
-        // Killed, it cannot take back its announcement, and the next fixture would wait for a
-        // manager that is gone.
+        openbox->stop();
+        // Ended by force when it does not stop in time, it cannot take back its announcement, and the
+        // next fixture would wait for a manager that is gone.
         if (Display* display = XOpenDisplay(nullptr))
         {
             const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);

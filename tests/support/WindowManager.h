@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildProgram.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -18,10 +20,15 @@ public:
 
     bool available() const noexcept { return running; }
 
+    /** Holds a manager this object started still, as a loaded machine can: until `release()` it frames,
+        places and focuses no window. */
+    bool hold();
+    void release();
+
     ScopedWindowManager(const ScopedWindowManager&) = delete;
     ScopedWindowManager& operator=(const ScopedWindowManager&) = delete;
 
 private:
-    std::unique_ptr<juce::ChildProcess> openbox;
-    bool running = false;
+    std::unique_ptr<ChildProgram> openbox;
+    bool running = false, held = false;
 };
