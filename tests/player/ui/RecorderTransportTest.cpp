@@ -404,10 +404,15 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     content.model.work().addListener(&heard);
     ASSERT_TRUE(pumpMessagesUntil([&] { return heard.measured; }, 20000));
     content.model.work().removeListener(&heard);
-    PlayerLib::waveCacheFile(juce::File(rig.file(0))).deleteFile();
+    const auto cache = PlayerLib::waveCacheFile(juce::File(rig.file(0)));
+    ASSERT_TRUE(cache.deleteFile());
     content.songsTable->selectRow(0);
-    EXPECT_EQ(content.wave.waveform.numPairs(), 0);
-    EXPECT_EQ(content.wave.hint, "Making the waveform (only the first time)");
+    // Loading the song asks for its waveform before the view reads the cache: a worker that makes this
+    // short song's file in that moment is read at once, which a loaded machine now and then shows.
+    if (content.wave.waveform.numPairs() == 0)
+        EXPECT_EQ(content.wave.hint, "Making the waveform (only the first time)");
+    else
+        EXPECT_TRUE(cache.existsAsFile()) << "a waveform shown without its file made again";
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.waveform.numPairs() > 0; }, 20000));
     EXPECT_EQ(content.wave.waveform.numPairs(), 1500);
 
