@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchInput.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/editors/Eq32Editor.h"

@@ -6,7 +6,7 @@
 
 #include "effects/dynamics-eq/BassContour.h"
 #include "effects/dynamics-eq/ConsoleEq.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/dynamics-eq/PassiveEq.h"
 #include "effects/dynamics-eq/SampleDelay.h"

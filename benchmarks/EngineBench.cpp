@@ -255,8 +255,8 @@ public:
 
     ~DeviceThread() override
     {
-        signalThreadShouldExit();
-        stopThread(2000);
+        // Its loop looks at the flag between blocks, so it is joined, never killed.
+        stopThread(-1);
     }
 
     /** The block the following calls of runBlock run. Thread: the benchmark's, between blocks. */

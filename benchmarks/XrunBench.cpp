@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ProgramRun.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "support/TempFolder.h"
 
 #include <jack/jack.h>

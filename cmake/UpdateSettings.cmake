@@ -8,5 +8,7 @@ set(TESSARO_WEB_SITE "https://www.tessaro-nomi.com" CACHE STRING
 set(TESSARO_DOWNLOAD_PAGE "https://www.tessaro-nomi.com/download" CACHE STRING
     "The page where users download the program by hand")
 
-set_source_files_properties(${CMAKE_SOURCE_DIR}/app/Ota.cpp PROPERTIES COMPILE_DEFINITIONS
+# The update check is compiled from the foundation's view of the tree (CMakeLists.txt), where its source is a
+# link at the same path.
+set_source_files_properties(${CMAKE_BINARY_DIR}/layer-views/foundation-ui/app/Ota.cpp PROPERTIES COMPILE_DEFINITIONS
     "TESSARO_UPDATE_SERVER=\"${TESSARO_UPDATE_SERVER}\";TESSARO_RELEASE_KEY=\"${TESSARO_RELEASE_KEY}\";TESSARO_WEB_SITE=\"${TESSARO_WEB_SITE}\";TESSARO_DOWNLOAD_PAGE=\"${TESSARO_DOWNLOAD_PAGE}\"")

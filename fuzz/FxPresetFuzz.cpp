@@ -1,6 +1,6 @@
 // libFuzzer entry for effect preset files: any bytes as a ".vellfxpreset" are read or refused; a preset
 // that reads is applied to an effect of its type, which then processes a block of sound.
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/OutsideJson.h"

@@ -2,7 +2,7 @@
 // its problem or built into the panel of the effect it names (one of the effects that have a layout, the
 // Console EQ otherwise), which then paints and runs its animation hooks; never a crash, a hang or a
 // texture of unbounded size.
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/layouts/LayoutEditor.h"
 #include "effects/layouts/LayoutReading.h"

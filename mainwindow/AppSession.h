@@ -18,7 +18,7 @@
 class AppSession
 {
 public:
-    AppSession() { plugins.serveHostedEffects(); }
+    AppSession() = default;
     ~AppSession() = default;
 
     AudioEngine& engine() noexcept { return audioEngine; }

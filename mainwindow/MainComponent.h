@@ -1526,7 +1526,8 @@ private:
     AudioEngine& engine;
     SceneFade sceneFade{engine};
     /** The Setup menu, its windows, the device outputs and the glitch log. */
-    SetupController setupController{engine, deviceManager, session.lyricsEngine(), *this};
+    SetupController setupController{engine, deviceManager, session.lyricsEngine(), session.pluginHost(),
+                                    *this};
     /** Restores the device outputs and fills the About button; once. */
     void installSetupHooks();
     /** Lets go of the audio device selector and closes the setup windows; from the destructor. */

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 
 namespace

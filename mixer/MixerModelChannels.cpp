@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 

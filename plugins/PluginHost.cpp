@@ -1,6 +1,6 @@
 #include "plugins/PluginHost.h"
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "engine/OutsideXml.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/OutOfProcessScanner.h"
@@ -22,13 +22,6 @@ juce::File& processFolderOverride()
     return folder;
 }
 
-/** The host the effect registry's hosted-plug-in hooks ask: they are plain functions. */
-PluginHost*& servingHost()
-{
-    static PluginHost* host = nullptr;
-    return host;
-}
-
 void writeXml(const juce::XmlElement& xml, const juce::File& file)
 {
     file.getParentDirectory().createDirectory();
@@ -42,24 +35,17 @@ PluginHost::~PluginHost()
 {
     knownList.removeChangeListener(this);
     delete managerWindow.getComponent();
-    if (servingHost() == this)
-    {
-        servingHost() = nullptr;
-        EffectRegistry::hostedPlugins() = {};
-    }
 }
 
-void PluginHost::serveHostedEffects()
+std::unique_ptr<InsertEffect> PluginHost::makeHostedEffect(int typeId)
 {
-    servingHost() = this;
-    auto& hosted = EffectRegistry::hostedPlugins();
-    hosted.make = [](int typeId) -> std::unique_ptr<InsertEffect>
-    {
-        juce::String ignored;
-        return servingHost() != nullptr ? servingHost()->createEffect(typeId, ignored) : nullptr;
-    };
-    hosted.name = [](int typeId)
-    { return servingHost() != nullptr ? servingHost()->pluginName(typeId) : juce::String(); };
+    juce::String ignored;
+    return createEffect(typeId, ignored);
+}
+
+juce::String PluginHost::hostedEffectName(int typeId) const
+{
+    return pluginName(typeId);
 }
 
 juce::File PluginHost::dataFolder()

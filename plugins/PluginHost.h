@@ -2,15 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "plugins/PluginSearch.h"
+#include "effects/framework/HostedEffects.h"
+#include "effects/framework/ui/PluginSearch.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
-
-class InsertEffect;
 
 /** The plug-in host: the framework's formats and known-plug-in list with its blacklist, the effect type
     id of every known plug-in, the lists the insert menus, the search panel and the Plug-In Manager show,
@@ -21,7 +20,7 @@ class InsertEffect;
     never hands the id to a different plug-in, so a stored id keeps naming the plug-in it was stored for.
     Thread: message
 */
-class PluginHost : public juce::ChangeBroadcaster, private juce::ChangeListener
+class PluginHost : public juce::ChangeBroadcaster, public HostedEffects, private juce::ChangeListener
 {
 public:
     static constexpr int firstPluginId = 0x40000000;
@@ -64,9 +63,10 @@ public:
     /** Closes its Plug-In Manager window; effects it made must be gone by then. */
     ~PluginHost() override;
 
-    /** Makes this host the one that `createEffect` and `effectTypeName` ask for hosted plug-in ids, until
-        it goes or another host takes over. */
-    void serveHostedEffects();
+    /** For `createEffect` and `effectTypeName` when they are handed this host: a known plug-in's effect
+        (made on the calling thread) and name. */
+    std::unique_ptr<InsertEffect> makeHostedEffect(int typeId) override;
+    juce::String hostedEffectName(int typeId) const override;
 
     /** The first call registers the formats, reads the preferences, the kept ids and "KnownPlugins.xml",
         purges ARA plug-ins, builds the lists and installs the out-of-process scanner; later calls return

@@ -3,7 +3,7 @@
 #include "plugins/PluginHost.h"
 
 #include "app/Lang.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "plugins/PluginCategories.h"
 #include "plugins/ui/SwitchRow.h"
 

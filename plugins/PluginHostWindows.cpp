@@ -1,19 +1,8 @@
 // The host's windows: the search panel in its pop-up and the Plug-In Manager.
 #include "plugins/PluginHost.h"
 
-#include "app/GlassPopup.h"
 #include "plugins/ui/ManagerWindow.h"
-#include "plugins/ui/SearchPanel.h"
-
-namespace
-{
-juce::Rectangle<int> anchorArea(juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        return anchor->getScreenBounds();
-    return juce::Rectangle<int>().withPosition(juce::Desktop::getMousePosition());
-}
-} // namespace
+#include "effects/framework/ui/SearchPanel.h"
 
 void PluginHost::listPlugins(juce::Component* anchor, std::function<void(int)> onPick, bool instruments,
                              int scope)
@@ -21,14 +10,13 @@ void PluginHost::listPlugins(juce::Component* anchor, std::function<void(int)> o
     ensureLoaded();
     auto panel = std::make_unique<SearchPanel>(
         searchEntries(instruments), instruments && scope == 1 ? 0 : scope, instruments, std::move(onPick));
-    GlassPopup::launch(std::move(panel), anchorArea(anchor));
+    SearchPanel::show(std::move(panel), anchor);
 }
 
 void PluginHost::showSearchPanel(juce::Component* anchor, std::vector<PluginSearch::Entry> entries,
                                  std::function<void(int)> onPick)
 {
-    GlassPopup::launch(std::make_unique<SearchPanel>(std::move(entries), 1, false, std::move(onPick)),
-                       anchorArea(anchor));
+    SearchPanel::show(std::make_unique<SearchPanel>(std::move(entries), 1, false, std::move(onPick)), anchor);
 }
 
 void PluginHost::showManager(juce::Component* anchor)

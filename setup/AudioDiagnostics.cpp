@@ -1,7 +1,7 @@
 #include "setup/AudioDiagnostics.h"
 
 #include "app/Lang.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "platform/FileReplace.h"
 
 namespace AudioDiagnostics
@@ -35,7 +35,7 @@ juce::String timeOfDay(double wallSeconds)
 }
 } // namespace
 
-juce::String recordLine(const BlockStats& r)
+juce::String recordLine(const BlockStats& r, const HostedEffects* plugins)
 {
     juce::String line = timeOfDay(r.wallClockSeconds) + "  ";
     if (r.kind == BlockStats::overrun)
@@ -45,8 +45,8 @@ juce::String recordLine(const BlockStats& r)
              << " master " << ms(r.postChannelsUs) << " | slowest: " << typeName(r.slowestType) << " "
              << r.slowestNumber << " " << ms(r.slowestUs) << " ms";
         if (r.slowestInsertTypeId >= 0)
-            line << " (effect " << effectTypeName(r.slowestInsertTypeId) << " " << ms(r.slowestInsertUs)
-                 << " ms)";
+            line << " (effect " << effectTypeName(r.slowestInsertTypeId, plugins) << " "
+                 << ms(r.slowestInsertUs) << " ms)";
         line << Lang::tr(" | helpers ") << r.poolWorkers << " | pool " << ms(r.forkedUs) << " stageB "
              << ms(r.finishUs) << " (slowest " << typeName(r.maxFinishType) << " " << r.maxFinishNumber << " "
              << ms(r.maxFinishUs) << ")";
@@ -87,7 +87,7 @@ juce::String buildReport(const Figures& f, const std::vector<BlockStats>& record
            "LATE = the callback itself arrived late (system / driver / other apps starving the audio thread) "
            "while our work was fine\n\n";
     for (const auto& record : records)
-        text << recordLine(record) << "\n";
+        text << recordLine(record, f.plugins) << "\n";
     return text;
 }
 

@@ -10,6 +10,8 @@
 
 #include "engine/BlockStats.h"
 
+class HostedEffects;
+
 /** The audio glitch log: the set-up, the engine's counters and its newest block records, each record
     classed as an overrun, a skipped block or a late callback. Thread: message.
 */
@@ -31,12 +33,14 @@ struct Figures
     int overruns = 0, skippedBlocks = 0;
     float worstBlockLoad = 0.0f;
     int nanResets = 0;
+    /** The session's plug-in host, which names a hosted insert that was the slowest; null: "Plug-In". */
+    const HostedEffects* plugins = nullptr;
 };
 
 /** The whole text, lines ending in "\n". */
 juce::String buildReport(const Figures& figures, const std::vector<BlockStats>& records);
 /** One record's line, without its line end. */
-juce::String recordLine(const BlockStats& record);
+juce::String recordLine(const BlockStats& record, const HostedEffects* plugins = nullptr);
 /** The text as UTF-8 with CR LF line ends, through a temporary file; false when it could not be written. */
 bool write(const juce::String& text, const juce::File& file);
 

@@ -45,8 +45,8 @@ juce::String multiCoreText(int count)
 } // namespace
 
 SetupController::SetupController(AudioEngine& audioEngine, juce::AudioDeviceManager& devices,
-                                 Karaoke::Engine& lyrics, Frame& owner)
-    : engine(audioEngine), deviceManager(devices), lyricsEngine(lyrics), frame(owner)
+                                 Karaoke::Engine& lyrics, const HostedEffects& hosted, Frame& owner)
+    : engine(audioEngine), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted), frame(owner)
 {
 }
 

@@ -9,6 +9,7 @@
 
 class AppCaptureManager;
 class AudioEngine;
+class HostedEffects;
 struct RecordingSetupHost;
 struct SetupWindows;
 namespace Karaoke
@@ -85,8 +86,9 @@ public:
         virtual int groupChannelCount() = 0;
     };
 
+    /** `plugins` names a hosted insert in the glitch log. */
     SetupController(AudioEngine& engine, juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
-                    Frame& frame);
+                    const HostedEffects& plugins, Frame& frame);
     ~SetupController();
 
     // The Setup menu ----------------------------------------------------------------------------------------
@@ -177,6 +179,7 @@ private:
     AudioEngine& engine;
     juce::AudioDeviceManager& deviceManager;
     Karaoke::Engine& lyricsEngine;
+    const HostedEffects& plugins;
     Frame& frame;
     std::unique_ptr<SetupWindows> setupWindows;
     juce::StringArray deviceOutMenuNames;

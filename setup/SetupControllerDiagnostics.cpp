@@ -40,6 +40,7 @@ void SetupController::writeAudioDiagnostics()
     f.skippedBlocks = load.skippedLockBlocks;
     f.worstBlockLoad = load.peakLoad;
     f.nanResets = engine.nanResetCount();
+    f.plugins = &plugins;
     AudioDiagnostics::logWriter().handOver(AudioDiagnostics::buildReport(f, records), audioDiagnosticsFile());
 }
 

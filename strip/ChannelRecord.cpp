@@ -1,7 +1,7 @@
 // The strip's channel record: its writer, its reader and pasting a copied record.
 #include "strip/ChannelStrip.h"
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "engine/IoRouting.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"

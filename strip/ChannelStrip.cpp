@@ -14,7 +14,7 @@
 #include "app/Theme.h"
 #include "engine/EngineHost.h"
 #include "engine/MixSwitches.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"

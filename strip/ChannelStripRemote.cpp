@@ -7,7 +7,7 @@
 #include "app/A11y.h"
 #include "app/KnobSteps.h"
 #include "app/Lang.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/KnobStepKeys.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/Lang.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "plugins/PluginHost.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"

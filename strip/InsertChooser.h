@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 
 #include <vector>
 

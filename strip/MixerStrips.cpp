@@ -22,7 +22,6 @@ PluginHost& MixerStrips::plugins()
     {
         // A mixer on its own, as a test or a tool makes one: its hosted inserts are its host's.
         ownPlugins = std::make_unique<PluginHost>(juce::File());
-        ownPlugins->serveHostedEffects();
     }
     return *ownPlugins;
 }

@@ -2,7 +2,7 @@
 
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 
 #include <cmath>
 

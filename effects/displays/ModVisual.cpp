@@ -3,7 +3,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/displays/DelayVisual.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/TempoSync.h"
 
 #include <cmath>

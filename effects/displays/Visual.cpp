@@ -15,7 +15,7 @@
 #include "effects/displays/TransferVisual.h"
 #include "effects/displays/VocalVerbVisual.h"
 #include "effects/displays/VoiceVisual.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"

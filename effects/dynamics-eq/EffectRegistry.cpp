@@ -1,4 +1,4 @@
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
 
 #include <array>
@@ -180,34 +180,24 @@ const EffectType* findNamed(const juce::String& name) noexcept
                 return &t;
     return nullptr;
 }
-
-HostedPlugins& hostedPlugins() noexcept
-{
-    static HostedPlugins hosted;
-    return hosted;
-}
 } // namespace EffectRegistry
 
-std::unique_ptr<InsertEffect> createEffect(int typeId)
+std::unique_ptr<InsertEffect> createEffect(int typeId, HostedEffects* hosted)
 {
     // Hosted plug-in ids need the plug-in host's known list; without an entry there is nothing to open.
     if (typeId >= EffectRegistry::firstHostedTypeId)
-    {
-        const auto make = EffectRegistry::hostedPlugins().make;
-        return make != nullptr ? make(typeId) : nullptr;
-    }
+        return hosted != nullptr ? hosted->makeHostedEffect(typeId) : nullptr;
     const auto* type = EffectRegistry::find(typeId);
     if (type == nullptr || type->make == nullptr)
         return {};
     return type->make();
 }
 
-juce::String effectTypeName(int typeId)
+juce::String effectTypeName(int typeId, const HostedEffects* hosted)
 {
     if (typeId >= EffectRegistry::firstHostedTypeId)
     {
-        const auto name = EffectRegistry::hostedPlugins().name;
-        const auto known = name != nullptr ? name(typeId) : juce::String();
+        const auto known = hosted != nullptr ? hosted->hostedEffectName(typeId) : juce::String();
         return known.isNotEmpty() ? known : juce::String("Plug-In");
     }
     const auto* type = EffectRegistry::find(typeId);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/dynamics-eq/FxChainCore.h"
 #include "effects/dynamics-eq/FxChainParams.h"
 

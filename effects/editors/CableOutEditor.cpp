@@ -5,7 +5,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/CableOutEffect.h"
 #include "engine/CableOutSink.h"
 

@@ -1,10 +1,12 @@
 #include "effects/framework/ui/EditorFactory.h"
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/dynamics-eq/FxChainEffect.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
+#include "effects/editors/FxModel.h"
 #include "effects/editors/HarmonizerEditor.h"
 #include "effects/editors/MeterEditor.h"
 #include "effects/editors/MeterSuiteEditor.h"
@@ -21,7 +23,7 @@
 #include "effects/editors/VinylNoiseEditor.h"
 #include "effects/editors/VuMeterEditor.h"
 #include "effects/framework/EqSectionDesign.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/layouts/LayoutEditor.h"
@@ -57,7 +59,10 @@ juce::Component* eqEditor(InsertEffect& effect)
 
 juce::Component* fxChainEditor(InsertEffect& effect)
 {
-    return createFxChainEditor(effect);
+    auto* chain = dynamic_cast<FxChainEffect*>(&effect);
+    if (chain == nullptr)
+        return nullptr;
+    return new StripContent(std::make_unique<FxModel>(*chain));
 }
 
 juce::Component* multibandCompEditor(InsertEffect& effect)

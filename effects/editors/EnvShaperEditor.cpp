@@ -8,7 +8,7 @@
 #include "effects/dynamics-eq/EnvShaperEffect.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 
 #include <algorithm>
 #include <cmath>

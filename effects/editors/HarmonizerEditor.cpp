@@ -8,7 +8,7 @@
 #include "effects/framework/ChordFollower.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/Harmonizer.h"
 #include "plugins/IntervalNames.h"
 

@@ -4,7 +4,7 @@
 #include "app/Theme.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/MeterEffect.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "app/Theme.h"
 #include "app/WindowServices.h"
 #include "effects/framework/EffectEdit.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "meters/MeterScale.h"
 #include "meters/MeterSuiteMenus.h"

@@ -6,7 +6,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/layouts/ConsoleKnobSkin.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 

@@ -5,7 +5,7 @@
 #include "effects/editors/GraphFillGradient.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/SpectrumEffect.h"
 

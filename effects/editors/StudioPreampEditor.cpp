@@ -4,7 +4,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
 
 #include <algorithm>

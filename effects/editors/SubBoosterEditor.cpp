@@ -6,7 +6,7 @@
 #include "effects/framework/Biquad.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 
 #include <cmath>
 #include <complex>

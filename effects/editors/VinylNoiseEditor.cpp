@@ -5,7 +5,7 @@
 #include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 
 #include <cmath>
 

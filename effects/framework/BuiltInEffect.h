@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cstddef>
@@ -179,8 +179,7 @@ protected:
         static_assert(std::is_base_of_v<BuiltInEffect, Effect>,
                       "an effect derives from BuiltInEffect<itself>");
         static_assert(std::is_base_of_v<InsertEffect, Interface>, "an effect interface is an InsertEffect");
-        static_assert(Effect::identity.typeId > 0 &&
-                          Effect::identity.typeId < EffectRegistry::firstHostedTypeId,
+        static_assert(Effect::identity.typeId > 0 && Effect::identity.typeId < EffectTypeId::firstHosted,
                       "a built-in type id lies between 1 and the hosted range");
         static_assert(*Effect::identity.name != 0, "a built-in effect has a name");
         static_assert(std::size(Effect::paramTable) <= (std::size_t) InsertEffect::maxParams,

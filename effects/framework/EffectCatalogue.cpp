@@ -1,6 +1,6 @@
 #include "effects/framework/EffectCatalogue.h"
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ReservedEffect.h"
 #include "effects/framework/Retired.h"
 

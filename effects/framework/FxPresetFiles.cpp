@@ -1,6 +1,6 @@
 #include "effects/framework/FxPresetFiles.h"
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/EngineText.h"

@@ -1,7 +1,7 @@
 #include "effects/layouts/LayoutEditor.h"
 
 #include "app/Resources.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/layouts/LayoutReading.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "app/Defaults.h"
 #include "app/Resources.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
 

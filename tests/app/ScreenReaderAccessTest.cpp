@@ -1,7 +1,7 @@
 // The built program as a screen reader on the Linux desktop reaches it: at-spi2-core's accessibility bus
 // and registry on a session bus of the test's own, a private JACK server for the mixer's sound, and a
 // client on at-spi2's Python bindings that finds, reads and drives the strips' controls.
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "karaoke/LyricsEditor.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/displays/ModVisual.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "app/Theme.h"
 #include "support/Artefacts.h"
 #include "support/ThemeGuard.h"

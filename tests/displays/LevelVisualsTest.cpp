@@ -8,7 +8,7 @@
 #include "effects/displays/RestorationVisuals.h"
 #include "effects/displays/ToneVisual.h"
 #include "effects/displays/VoiceVisual.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "engine/MixSwitches.h"
 #include "support/TableEffect.h"
 #include "tests/displays/VisualTestKit.h"

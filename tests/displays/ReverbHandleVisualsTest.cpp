@@ -3,7 +3,7 @@
 #include "app/Theme.h"
 #include "effects/displays/GateReverbVisual.h"
 #include "effects/displays/VocalVerbVisual.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "support/TableEffect.h"
 #include "support/WriteCounter.h"

@@ -7,7 +7,7 @@
 #include "effects/displays/ModVisual.h"
 #include "effects/displays/ReverbVisual.h"
 #include "effects/displays/VocalVerbVisual.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "engine/BeatClock.h"
 #include "support/TableEffect.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/displays/Visual.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"

@@ -3,7 +3,7 @@
 #include "docks/MediaCompact.h"
 #include "docks/RightBar.h"
 #include "effects/framework/EffectEdit.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/RecorderContent.h"

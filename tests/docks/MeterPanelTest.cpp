@@ -2,7 +2,7 @@
 
 #include "docks/RightBar.h"
 #include "effects/framework/EffectEdit.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "strip/ChannelStrip.h"
 #include "support/MessagePump.h"

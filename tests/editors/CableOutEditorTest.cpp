@@ -6,7 +6,7 @@
 #include "app/Theme.h"
 #include "effects/editors/CableOutEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/CableOutEffect.h"
 #include "support/Artefacts.h"
 #include "support/EffectBlocks.h"

@@ -5,9 +5,9 @@
 // tick of its timer in between.
 
 #include "effects/dynamics-eq/BusComp.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/Eq32Effect.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/dynamics-eq/EnvShaper.h"
 #include "effects/dynamics-eq/ChannelStripEffect.h"
 #include "effects/editors/BusCompEditor.h"

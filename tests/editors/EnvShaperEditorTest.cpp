@@ -2,7 +2,7 @@
 
 #include "effects/framework/EffectEdit.h"
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/EnvShaper.h"
 #include "effects/dynamics-eq/EnvShaperCurves.h"
 #include "effects/editors/EnvShaperEditor.h"

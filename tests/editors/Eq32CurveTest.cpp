@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/editors/Eq32Curve.h"
 #include "support/EffectBlocks.h"

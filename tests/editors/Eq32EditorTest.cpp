@@ -3,7 +3,7 @@
 #include "effects/framework/EffectEdit.h"
 
 #include "effects/dynamics-eq/Eq32Effect.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "support/BoundsTable.h"

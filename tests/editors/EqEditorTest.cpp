@@ -2,14 +2,14 @@
 
 #include "effects/framework/EffectEdit.h"
 
-#include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/editors/EqEditor.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EqNodes.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "support/Artefacts.h"
 #include "support/BoundsTable.h"
 #include "support/EffectBlocks.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GlassPopup.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/editors/EqGraph.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/EqSectionDesign.h"

@@ -4,7 +4,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/SubBooster.h"
 #include "effects/dynamics-eq/TapeStop.h"
 #include "effects/dynamics-eq/VinylNoise.h"

@@ -5,7 +5,7 @@
 #include "editors/EditorTestKit.h"
 #include "effects/editors/HarmonizerEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/Harmonizer.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"

@@ -5,7 +5,7 @@
 #include "editors/ThemedShots.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Ducking.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/EnvShaper.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/HarmonizerEditor.h"

@@ -6,7 +6,7 @@
 #include "app/Theme.h"
 #include "effects/editors/MeterEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 #include "support/LoudnessSignals.h"

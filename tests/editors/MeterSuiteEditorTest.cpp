@@ -5,7 +5,7 @@
 #include "app/Theme.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "meters/MeterSuiteMenus.h"
 #include "support/BoundsTable.h"

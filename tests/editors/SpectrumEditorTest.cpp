@@ -7,7 +7,7 @@
 #include "ThemedShots.h"
 #include "effects/editors/SpectrumEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "app/Theme.h"

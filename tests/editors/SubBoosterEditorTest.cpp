@@ -6,7 +6,7 @@
 #include "effects/dynamics-eq/SubBooster.h"
 #include "effects/editors/SubBoosterEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"

@@ -4,7 +4,7 @@
 #include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/editors/VinylNoiseEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "support/BoundsTable.h"
 #include "support/EffectBlocks.h"
 #include "support/ScreenReaderRunning.h"

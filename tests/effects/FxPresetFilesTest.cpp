@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/framework/EffectClipboard.h"

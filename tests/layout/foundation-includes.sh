@@ -11,7 +11,7 @@ found="$(grep -rnoE '^#include "[^"]+"' app platform effects/framework --include
     sed -E 's/:[0-9]+:#include "([^"]+)"$/: \1/' |
     grep -vE ': (app|platform|effects/framework|engine|resources)/' |
     grep -E ': [^ ]+/' | LC_ALL=C sort -u || true)"
-listed="$(grep -vE '^(#|$)' "$left" | LC_ALL=C sort -u)"
+listed="$(grep -vE '^(#|$)' "$left" | LC_ALL=C sort -u || true)"
 status=0
 while IFS= read -r line; do
     [ -n "$line" ] || continue

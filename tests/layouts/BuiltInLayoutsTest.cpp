@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/layouts/LayoutEditor.h"
 #include "effects/layouts/LayoutReading.h"
 #include "support/Artefacts.h"

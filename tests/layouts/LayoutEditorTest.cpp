@@ -2,9 +2,9 @@
 
 #include "effects/framework/EffectEdit.h"
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/layouts/LayoutEditor.h"
 #include "effects/layouts/LayoutFader.h"
 #include "effects/layouts/LayoutReading.h"

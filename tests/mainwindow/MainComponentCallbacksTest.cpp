@@ -5,7 +5,7 @@
 #include "app/ThemeUtil.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectWindow.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/PresetMenuItem.h"
 #include "engine/IoNames.h"
 #include "engine/MixSwitches.h"

@@ -4,7 +4,7 @@
 // shows in the strip, in the engine's channel and in the undo history, which takes it back.
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/InsertEffect.h"
 #include "mainwindow/MainComponent.h"

@@ -6,7 +6,7 @@
 #include "engine/IoNames.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"

@@ -5,7 +5,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/EffectWindow.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "mainwindow/MainComponent.h"
 #include "projects/ScenePicker.h"
 #include "strip/ChannelStrip.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/PluginCategories.h"
-#include "plugins/PluginSearch.h"
+#include "effects/framework/ui/PluginSearch.h"
 
 using namespace PluginCategories;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "plugins/PluginHost.h"
 #include "support/TempFolder.h"
 
@@ -230,35 +230,30 @@ TEST(PluginHost, PreferencesStartAtTheirDefaultsAndEveryChangeIsWrittenAtOnce)
     EXPECT_EQ(reread.recentKeys().size(), 5u);
 }
 
-TEST(PluginHost, TheEffectFactoryNamesAndMakesHostedIdsThroughTheProgramsHost)
+TEST(PluginHost, TheEffectFactoryNamesAndMakesHostedIdsThroughTheHostItIsHanded)
 {
     const TempFolder folder;
     PluginHost host(folder.folder);
-    host.serveHostedEffects();
     const int id =
         host.addKnownPlugin(PluginHost::Description{"Named Thing", "/x/Named.vst3", "M", "Fx", false});
-    EXPECT_EQ(effectTypeName(id), "Named Thing");
-    EXPECT_EQ(effectTypeName(0x7FFFFFF0), "Plug-In");
-    EXPECT_EQ(createEffect(id), nullptr) << "no such file to load";
+    EXPECT_EQ(effectTypeName(id, &host), "Named Thing");
+    EXPECT_EQ(effectTypeName(id), "Plug-In") << "without a host no host is asked";
+    EXPECT_EQ(effectTypeName(0x7FFFFFF0, &host), "Plug-In");
+    EXPECT_EQ(createEffect(id, &host), nullptr) << "no such file to load";
     host.clearKnownPlugins();
-    EXPECT_EQ(effectTypeName(id), "Plug-In");
+    EXPECT_EQ(effectTypeName(id, &host), "Plug-In");
 }
 
-TEST(PluginHost, HostsShareNoKnownPluginAndTheFactoryAsksOnlyAHostThatStillServes)
+TEST(PluginHost, HostsShareNoKnownPluginAndTheFactoryAsksOnlyTheHostItIsHanded)
 {
     const TempFolder folderA, folderB;
-    auto a = std::make_unique<PluginHost>(folderA.folder);
+    PluginHost a(folderA.folder);
+    const int id = a.addKnownPlugin(PluginHost::Description{"Only In A", "/x/OnlyA.vst3", "M", "Fx", false});
     PluginHost b(folderB.folder);
-    a->serveHostedEffects();
-    const int id = a->addKnownPlugin(PluginHost::Description{"Only In A", "/x/OnlyA.vst3", "M", "Fx", false});
-    EXPECT_TRUE(a->isPluginId(id));
+    EXPECT_TRUE(a.isPluginId(id));
     EXPECT_FALSE(b.isPluginId(id));
-    EXPECT_EQ(effectTypeName(id), "Only In A");
-
-    b.serveHostedEffects();
-    EXPECT_EQ(effectTypeName(id), "Plug-In") << "the serving host does not know it";
-    a->serveHostedEffects();
-    a.reset();
-    EXPECT_EQ(effectTypeName(id), "Plug-In") << "a host that went names nothing";
-    EXPECT_EQ(createEffect(id), nullptr);
+    EXPECT_EQ(effectTypeName(id, &b), "Plug-In") << "the other host does not know it";
+    EXPECT_EQ(effectTypeName(id, &a), "Only In A") << "a host made later took nothing over";
+    EXPECT_EQ(effectTypeName(id), "Plug-In");
+    EXPECT_EQ(createEffect(id, &b), nullptr);
 }

@@ -3,7 +3,7 @@
 #include "app/GlassPopup.h"
 #include "plugins/PluginHost.h"
 #include "plugins/ui/ManagerWindow.h"
-#include "plugins/ui/SearchPanel.h"
+#include "effects/framework/ui/SearchPanel.h"
 #include "plugins/ui/SwitchRow.h"
 #include "support/KeyPresses.h"
 #include "support/MenuItems.h"

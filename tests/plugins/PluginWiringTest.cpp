@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/TestPlugins.h"
-#include "plugins/ui/SearchPanel.h"
+#include "effects/framework/ui/SearchPanel.h"
 #include "app/GlassPopup.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"

@@ -1,6 +1,8 @@
 // The audio glitch log's text and file, from figures and block records made for the purpose.
 #include <gtest/gtest.h>
 
+#include "effects/framework/HostedEffects.h"
+#include "effects/framework/InsertEffect.h"
 #include "setup/AudioDiagnostics.h"
 #include "support/TempFolder.h"
 
@@ -36,6 +38,16 @@ juce::StringArray linesOf(const juce::String& text)
 {
     return juce::StringArray::fromTokens(text, "\n", "");
 }
+
+/** A session's plug-in host as far as the log asks it: the one plug-in it knows. */
+struct OnePlugin : HostedEffects
+{
+    OnePlugin(int id, const char* name) : id(id), name(name) {}
+    std::unique_ptr<InsertEffect> makeHostedEffect(int) override { return {}; }
+    juce::String hostedEffectName(int typeId) const override { return typeId == id ? name : juce::String(); }
+    int id;
+    juce::String name;
+};
 } // namespace
 
 TEST(AudioDiagnostics, WithoutADeviceTheDeviceLineSaysNone)
@@ -79,6 +91,22 @@ TEST(AudioDiagnostics, TheHeadShowsTheSetUpAndTheCounters)
         EXPECT_TRUE(lines[6].startsWith("kinds: OVERRUN = "));
         EXPECT_EQ(lines[7], "");
     }
+}
+
+TEST(AudioDiagnostics, ASlowHostedInsertIsNamedByTheSessionsOwnPluginHost)
+{
+    constexpr int hostedId = 0x40000123;
+    const OnePlugin ours(hostedId, "Our Plug"), another(hostedId, "Their Plug");
+    auto record = overrunRecord();
+    record.slowestInsertTypeId = hostedId;
+    AudioDiagnostics::Figures figures;
+    figures.plugins = &ours;
+    const auto report = AudioDiagnostics::buildReport(figures, {record});
+    EXPECT_TRUE(report.contains("(effect Our Plug 3.90 ms)")) << report;
+    EXPECT_FALSE(report.contains("Their Plug")) << report;
+    EXPECT_TRUE(AudioDiagnostics::recordLine(record, &another).contains("(effect Their Plug 3.90 ms)"));
+    EXPECT_TRUE(AudioDiagnostics::recordLine(record).contains("(effect Plug-In 3.90 ms)"))
+        << "without a host nothing names it";
 }
 
 TEST(AudioDiagnostics, EachRecordKindHasItsLine)

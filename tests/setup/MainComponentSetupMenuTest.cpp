@@ -1,7 +1,7 @@
 // The Setup menu's processing choices, through the menu's own items and handler.
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/MixSwitches.h"
 #include "karaoke/LyricsEngine.h"

@@ -2,6 +2,8 @@
 // settings file in a fresh home, and a frame that records what the controller asked of it.
 #include <gtest/gtest.h>
 
+#include "effects/framework/HostedEffects.h"
+#include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
 #include "engine/MixSwitches.h"
 #include "jamroom/client/VeyraAudioBridge.h"
@@ -81,6 +83,12 @@ struct TestFrame : Frame
     int preparations = 0, quits = 0;
 };
 
+struct NoPlugins : HostedEffects
+{
+    std::unique_ptr<InsertEffect> makeHostedEffect(int) override { return nullptr; }
+    juce::String hostedEffectName(int) const override { return {}; }
+};
+
 struct ControllerRig
 {
     ControllerRig() { X11Support::tolerateXErrors(); }
@@ -90,7 +98,8 @@ struct ControllerRig
     AudioEngine engine{bridge};
     juce::AudioDeviceManager devices;
     Karaoke::Engine lyrics;
-    SetupController controller{engine, devices, lyrics, frame};
+    NoPlugins plugins;
+    SetupController controller{engine, devices, lyrics, plugins, frame};
 };
 
 /** Puts the process-wide switches the items change back as they were. */

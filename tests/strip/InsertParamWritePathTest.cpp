@@ -4,7 +4,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/PluginUndo.h"
 #include "effects/framework/ui/EffectKnob.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 #include "support/EngineRig.h"

@@ -2,8 +2,8 @@
 // reaches the model's record and its listeners, and setting the old record back restores the strip.
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoNames.h"

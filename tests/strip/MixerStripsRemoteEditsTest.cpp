@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "engine/IoRouting.h"
 #include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"

@@ -4,7 +4,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"

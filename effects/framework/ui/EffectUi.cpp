@@ -3,7 +3,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/FormatParamNumber.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "app/Theme.h"
 #include "app/WindowPlace.h"
 #include "effects/framework/ui/BypassFrame.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/framework/ui/WidthFittedEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,9 +153,9 @@ void EffectWindow::resized()
 {
     juce::DocumentWindow::resized();
     if (auto* f = frame(); f != nullptr && !f->isScaled() && f->getWidth() > 0)
-        if (auto* generic = dynamic_cast<GenericEffectEditor*>(f->getEditor()))
+        if (auto* fitted = dynamic_cast<WidthFittedEditor*>(f->getEditor()))
         {
-            const int required = generic->heightForWidth(f->getWidth()) + (getHeight() - f->getHeight()) +
+            const int required = fitted->heightForWidth(f->getWidth()) + (getHeight() - f->getHeight()) +
                                  BypassFrame::barsHeight();
             if (getHeight() < required)
             {

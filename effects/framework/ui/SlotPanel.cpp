@@ -13,8 +13,8 @@
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/FxChainModel.h"
 #include "effects/framework/ui/PanelBase.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginSearch.h"
+#include "effects/framework/ui/PluginSearch.h"
+#include "effects/framework/ui/SearchPanel.h"
 
 namespace
 {
@@ -239,12 +239,14 @@ void SlotPanel::chooserChanged()
         chooser.setSelectedId(t >= 0 ? t + 2 : emptyItemId, juce::dontSendNotification);
         refreshing = false;
         juce::Component::SafePointer<SlotPanel> weak(this);
-        PluginHost::showSearchPanel(&chooser, searchEntries(),
-                                    [weak](int picked)
-                                    {
-                                        if (auto* self = weak.getComponent())
-                                            self->choose(picked);
-                                    });
+        // Over the built-in effects alone, as the plug-in host's search over this list does.
+        SearchPanel::show(std::make_unique<SearchPanel>(searchEntries(), 1, false,
+                                                        [weak](int picked)
+                                                        {
+                                                            if (auto* self = weak.getComponent())
+                                                                self->choose(picked);
+                                                        }),
+                          &chooser);
         return;
     }
     choose(id);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "plugins/PluginSearch.h"
+#include "effects/framework/ui/PluginSearch.h"
 
 struct EffectClipboard;
 class FxChainModel;

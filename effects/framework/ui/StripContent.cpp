@@ -3,9 +3,7 @@
 #include "app/A11y.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
-#include "effects/dynamics-eq/FxChainEffect.h"
 #include "effects/framework/EffectCatalogue.h"
-#include "effects/framework/ui/FxModel.h"
 #include "effects/framework/ui/RealPanel.h"
 #include "effects/framework/ui/FxChainLayout.h"
 
@@ -407,12 +405,4 @@ void StripContent::followFocus(juce::Component* f)
         view.setViewPosition(0, juce::jmax(a - 48, 0));
     else if (a + b > e + V - 4)
         view.setViewPosition(0, juce::jmax(a + b - V + 48, 0));
-}
-
-juce::Component* createFxChainEditor(InsertEffect& effect)
-{
-    auto* chain = dynamic_cast<FxChainEffect*>(&effect);
-    if (chain == nullptr)
-        return nullptr;
-    return new StripContent(std::make_unique<FxModel>(*chain));
 }

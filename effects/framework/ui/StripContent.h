@@ -135,6 +135,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StripContent)
 };
-
-/** The FX Chain editor for an FX Chain effect; null for any other effect. */
-juce::Component* createFxChainEditor(InsertEffect& effect);

@@ -1,7 +1,7 @@
 // What every effect of the colour, EQ and utility families owes the audio thread and the engine.
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "engine/MixSwitches.h"
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"

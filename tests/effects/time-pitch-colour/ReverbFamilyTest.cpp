@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "engine/IoRouting.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineRig.h"

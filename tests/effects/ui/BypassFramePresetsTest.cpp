@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/ui/BypassFrame.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/TessaroLookAndFeel.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/layouts/LayoutEditor.h"
 #include "support/Artefacts.h"
 #include "support/ThemeGuard.h"

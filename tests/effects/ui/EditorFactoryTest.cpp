@@ -1,7 +1,7 @@
 #include "effects/dynamics-eq/BusComp.h"
 #include "effects/dynamics-eq/ChannelStripEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/CableOutEffect.h"
 #include "effects/time-pitch-colour/DjFx.h"
 #include "support/TableEffect.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/EffectEdit.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "effects/framework/PluginUndo.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"

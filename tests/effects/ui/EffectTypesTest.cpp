@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "strip/InsertChooser.h"
 

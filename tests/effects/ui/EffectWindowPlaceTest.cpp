@@ -2,8 +2,8 @@
 // on a laptop's.
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"

@@ -3,7 +3,7 @@
 #include "app/Theme.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
 #include "effects/framework/EffectEdit.h"
-#include "effects/framework/ui/FxModel.h"
+#include "effects/editors/FxModel.h"
 #include "effects/framework/ui/KnobCell.h"
 #include "effects/framework/ui/LevelMeter.h"
 #include "effects/framework/ui/RealPanel.h"

@@ -6,7 +6,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/PluginUndo.h"
 #include "effects/framework/ui/EditorFactory.h"
-#include "effects/framework/ui/FxModel.h"
+#include "effects/editors/FxModel.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "support/Artefacts.h"

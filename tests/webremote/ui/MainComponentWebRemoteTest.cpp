@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "projects/MixerHistory.h"

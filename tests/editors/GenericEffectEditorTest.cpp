@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/TessaroLookAndFeel.h"
-#include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/dynamics-eq/FeedbackKiller.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"

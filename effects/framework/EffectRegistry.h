@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectTypes.h"
+#include "effects/framework/HostedEffects.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <memory>
@@ -26,23 +27,13 @@ const EffectType* find(int typeId) noexcept;
 
 /** The first row whose menu name or other name is exactly the name; null for none. Thread: any. */
 const EffectType* findNamed(const juce::String& name) noexcept;
-
-/** How hosted plug-ins are made and named: the plug-in host of the user-interface layer installs both
-    when it is first used; until then a hosted id makes nothing and is called "Plug-In". */
-struct HostedPlugins
-{
-    std::unique_ptr<InsertEffect> (*make)(int typeId) = nullptr;
-    juce::String (*name)(int typeId) = nullptr;
-};
-/** Thread: message. */
-HostedPlugins& hostedPlugins() noexcept;
 } // namespace EffectRegistry
 
 /** A new effect of the type with its defaults loaded, not yet prepared; empty for an unknown type, for
     one that only the catalogue or the FX Chain creates, and for a type whose effect is not available in
-    this build. Shows no message. Thread: message. */
-std::unique_ptr<InsertEffect> createEffect(int typeId);
+    this build. A hosted id is made by the given host alone. Shows no message. Thread: message. */
+std::unique_ptr<InsertEffect> createEffect(int typeId, HostedEffects* hosted = nullptr);
 
 /** The display name of a type id for menus and slot labels; "- Empty -" for ids without a name,
-    "Plug-In" for a hosted id whose plug-in is not known. Thread: message. */
-juce::String effectTypeName(int typeId);
+    "Plug-In" for a hosted id that the given host (if any) does not know. Thread: message. */
+juce::String effectTypeName(int typeId, const HostedEffects* hosted = nullptr);

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "plugins/PluginSearch.h"
+#include "effects/framework/ui/PluginSearch.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +22,9 @@ public:
     SearchPanel(std::vector<PluginSearch::Entry> entries, int scope, bool instruments,
                 std::function<void(int)> onPick);
     ~SearchPanel() override;
+
+    /** Shows the panel in a pop-up at the anchor's area on the screen, or at the mouse without one. */
+    static void show(std::unique_ptr<SearchPanel> panel, juce::Component* anchor);
 
     void setScope(int scope);
     int scope() const noexcept { return currentScope; }

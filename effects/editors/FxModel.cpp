@@ -1,4 +1,4 @@
-#include "effects/framework/ui/FxModel.h"
+#include "effects/editors/FxModel.h"
 
 #include "app/Lang.h"
 #include "effects/dynamics-eq/FxChainEffect.h"

@@ -1,4 +1,4 @@
-#include "plugins/ui/SearchPanel.h"
+#include "effects/framework/ui/SearchPanel.h"
 
 #include "app/A11y.h"
 #include "app/GlassPopup.h"
@@ -84,6 +84,14 @@ SearchPanel::~SearchPanel()
 {
     field.removeKeyListener(this);
     rows.setModel(nullptr);
+}
+
+void SearchPanel::show(std::unique_ptr<SearchPanel> panel, juce::Component* anchor)
+{
+    const auto area = anchor != nullptr
+                          ? anchor->getScreenBounds()
+                          : juce::Rectangle<int>().withPosition(juce::Desktop::getMousePosition());
+    GlassPopup::launch(std::move(panel), area);
 }
 
 void SearchPanel::setScope(int scope)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/FxChainEffect.h"
-#include "effects/framework/ui/FxModel.h"
+#include "effects/editors/FxModel.h"
 #include "support/Signals.h"
 
 #include <cstring>

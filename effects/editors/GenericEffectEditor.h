@@ -9,6 +9,7 @@
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/OutLevelMeter.h"
+#include "effects/framework/ui/WidthFittedEditor.h"
 
 #include <memory>
 #include <vector>
@@ -22,7 +23,7 @@
     effect must outlive the editor.
     Thread: message
 */
-class GenericEffectEditor : public juce::Component, private juce::Timer
+class GenericEffectEditor : public juce::Component, public WidthFittedEditor, private juce::Timer
 {
 public:
     enum Kind
@@ -85,7 +86,7 @@ public:
     static Plan planFor(const std::vector<int>& sectionWidths, bool hasDisplay, int grMeterCount, int width);
 
     /** The height the layout needs at the width. */
-    int heightForWidth(int width) const;
+    int heightForWidth(int width) const override;
 
     int cellWidth(int index) const;
     /** One timer tick: housekeeping, key-source refresh and meters. */

@@ -1,4 +1,4 @@
-#include "plugins/PluginSearch.h"
+#include "effects/framework/ui/PluginSearch.h"
 
 #include <algorithm>
 

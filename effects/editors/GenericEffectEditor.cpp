@@ -1,4 +1,4 @@
-#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/editors/GenericEffectEditor.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
