@@ -350,16 +350,28 @@ juce::String& currentName()
     return name;
 }
 
-std::function<void()>& onChanged()
+namespace
 {
-    static std::function<void()> hook;
-    return hook;
+juce::ListenerList<Listener>& listeners()
+{
+    static juce::ListenerList<Listener> list;
+    return list;
+}
+} // namespace
+
+void addListener(Listener* listener)
+{
+    listeners().add(listener);
+}
+
+void removeListener(Listener* listener)
+{
+    listeners().remove(listener);
 }
 
 void notifyChanged()
 {
-    if (auto& hook = onChanged())
-        hook();
+    listeners().call([](Listener& l) { l.themeChanged(); });
 }
 
 juce::Result choose(const Entry& entry)

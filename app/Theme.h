@@ -110,8 +110,20 @@ int indexOfCurrent(const std::vector<Entry>& list);
 /** Display name of the theme last chosen from a list; empty after start. */
 juce::String& currentName();
 
-/** The change hook (the main window's handler); may be empty. */
-std::function<void()>& onChanged();
+/** Told after every change of theme; each main window registers one, so that every window open
+    follows the look and one that closes leaves the others told. */
+class Listener
+{
+public:
+    virtual ~Listener() = default;
+    virtual void themeChanged() = 0;
+};
+
+/** A listener must be removed before it goes. */
+void addListener(Listener* listener);
+void removeListener(Listener* listener);
+
+/** Tells every registered listener that the values changed. */
 void notifyChanged();
 
 /** Makes an entry the current theme: its name, its values, then the change notification.

@@ -156,7 +156,7 @@ MainComponent::~MainComponent()
     session.lyricsEngine().stop();
     // The Hardware window listens to the device manager, which goes before it.
     hardwareController.close();
-    Theme::onChanged() = nullptr;
+    Theme::removeListener(this);
     // Its tips are drawn by the look-and-feel member, which goes before it.
     tooltipWindow.reset();
     // Nothing the audio thread reads goes before the device is closed.
@@ -376,8 +376,7 @@ void MainComponent::loadStartSettings()
             juce::Colour::fromString(stored.isEmpty() ? juce::String("ff5b8fe0") : stored)
                 .withAlpha((juce::uint8) 0xff);
         ++PlayerLib::waveColourGeneration();
-        PlayerLib::waveColourHook() = [this](juce::Colour colour)
-        { saveSetting("playerWaveColour", colour.toString().toLowerCase()); };
+        PlayerLib::addWaveColourListener(this);
     }
     IoRouting::defaultMasterOut() = whole("defaultMasterOut", IoRouting::outputPairId(1));
 
@@ -395,7 +394,7 @@ void MainComponent::loadStartSettings()
         juce::Desktop::getInstance().setGlobalScaleFactor((float) uiZoom / 100.0f);
     }
     updateUiZoomButton();
-    installThemeHook();
+    Theme::addListener(this);
 
     IoNames::fromJson(text("ioNames"));
     IoNames::namesFollowHardware = flag("namesFollowHardware", true);

@@ -36,6 +36,7 @@
 #include "jamroom/client/ui/JamRoomController.h"
 #include "pads/ui/PadsController.h"
 #include "player/ui/MediaController.h"
+#include "player/ui/WaveLcd.h"
 #include "mainwindow/AppSession.h"
 #include "mainwindow/StripContainer.h"
 #include "player/PlayerModel.h"
@@ -115,6 +116,8 @@ class MainComponent : public juce::Component,
                       public MidiRouter::PortsListener,
                       private juce::Timer,
                       private VellHelp::Listener,
+                      private Theme::Listener,
+                      private PlayerLib::WaveColourListener,
                       private MixerModel::Listener,
                       private JamRoomController::Frame,
                       private WebRemoteHost::Frame,
@@ -1346,7 +1349,10 @@ private:
     void installStripRailHooks();
     void installToolbarCallbacks();
     void installCpuMeterHooks();
-    void installThemeHook();
+    /** A burst of theme changes (a slider in the theme editor) recolours the window once. */
+    void themeChanged() override;
+    /** Stores the new colour of the waveform displays. */
+    void waveColourChanged(juce::Colour colour) override;
     /** Empties every process-wide hook the constructor filled. */
     void emptyHooks();
     /** The strips' fold buttons and the Sum bus names. */

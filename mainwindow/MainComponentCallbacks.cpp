@@ -111,7 +111,7 @@ void MainComponent::emptyHooks()
     mixer.onStripDragStart = nullptr;
     mixer.onStripDragMove = nullptr;
     mixer.onStripDrop = nullptr;
-    PlayerLib::waveColourHook() = nullptr;
+    PlayerLib::removeWaveColourListener(this);
     mixer.removeListener(this);
 }
 
@@ -309,24 +309,25 @@ void MainComponent::updateDuckingButton()
     duckingButton.setColour(juce::TextButton::textColourOnId, text);
 }
 
-void MainComponent::installThemeHook()
+void MainComponent::themeChanged()
 {
-    // A burst of changes (a slider in the theme editor) repaints the window once.
-    Theme::onChanged() = [this]
-    {
-        if (themeRefreshPending)
-            return;
-        themeRefreshPending = true;
-        DelayedCall::after(70,
-                           [weak = juce::Component::SafePointer<MainComponent>(this)]
+    if (themeRefreshPending)
+        return;
+    themeRefreshPending = true;
+    DelayedCall::after(70,
+                       [weak = juce::Component::SafePointer<MainComponent>(this)]
+                       {
+                           if (auto* main = weak.getComponent())
                            {
-                               if (auto* main = weak.getComponent())
-                               {
-                                   main->themeRefreshPending = false;
-                                   main->refreshTheme();
-                               }
-                           });
-    };
+                               main->themeRefreshPending = false;
+                               main->refreshTheme();
+                           }
+                       });
+}
+
+void MainComponent::waveColourChanged(juce::Colour colour)
+{
+    saveSetting("playerWaveColour", colour.toString().toLowerCase());
 }
 
 void MainComponent::recolourWindows()

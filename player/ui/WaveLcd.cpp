@@ -21,18 +21,31 @@ int& waveColourGeneration()
     return generation;
 }
 
-std::function<void(juce::Colour)>& waveColourHook()
+namespace
 {
-    static std::function<void(juce::Colour)> hook;
-    return hook;
+juce::ListenerList<WaveColourListener>& waveColourListeners()
+{
+    static juce::ListenerList<WaveColourListener> list;
+    return list;
+}
+} // namespace
+
+void addWaveColourListener(WaveColourListener* listener)
+{
+    waveColourListeners().add(listener);
+}
+
+void removeWaveColourListener(WaveColourListener* listener)
+{
+    waveColourListeners().remove(listener);
 }
 
 void setWaveColour(juce::Colour colour)
 {
     waveColour() = colour.withAlpha((juce::uint8) 0xff);
     ++waveColourGeneration();
-    if (auto& hook = waveColourHook())
-        hook(waveColour());
+    const auto now = waveColour();
+    waveColourListeners().call([now](WaveColourListener& l) { l.waveColourChanged(now); });
 }
 
 namespace Lcd
@@ -121,10 +134,7 @@ void showColourMenu(juce::Component& component)
                                return;
                            if (result == 2)
                            {
-                               waveColour() = juce::Colour(defaultWaveColour);
-                               ++waveColourGeneration();
-                               if (auto& hook = waveColourHook())
-                                   hook(waveColour());
+                               setWaveColour(juce::Colour(defaultWaveColour));
                                A11y::announce(Lang::tr("Waveform color reset"), false);
                                return;
                            }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** What the media displays share: the process-wide waveform colour and the LCD-like panel and play mark
@@ -12,9 +10,19 @@ namespace PlayerLib
 juce::Colour& waveColour();
 /** Counts every change of `waveColour`: a view rebuilds its image when it saw another count. */
 int& waveColourGeneration();
-/** Called with each new colour (the main window stores it); empty until filled. */
-std::function<void(juce::Colour)>& waveColourHook();
-/** Sets the colour opaque, counts the change and tells the hook. */
+/** Told of each new waveform colour: every main window open stores it in its settings. */
+class WaveColourListener
+{
+public:
+    virtual ~WaveColourListener() = default;
+    virtual void waveColourChanged(juce::Colour colour) = 0;
+};
+
+/** A listener must be removed before it goes. */
+void addWaveColourListener(WaveColourListener* listener);
+void removeWaveColourListener(WaveColourListener* listener);
+
+/** Sets the colour opaque, counts the change and tells every listener. */
 void setWaveColour(juce::Colour colour);
 
 constexpr juce::uint32 defaultWaveColour = 0xff5b8fe0;

@@ -12,6 +12,20 @@
 
 namespace
 {
+/** Counts the theme changes it is told of while it lives, and the body colour each one left. */
+struct ThemeChanges : Theme::Listener
+{
+    ThemeChanges() { Theme::addListener(this); }
+    ~ThemeChanges() override { Theme::removeListener(this); }
+    void themeChanged() override
+    {
+        ++count;
+        seen = Theme::bodyBg;
+    }
+    int count = 0;
+    juce::Colour seen;
+};
+
 // "key=value ..." with colours as AARRGGBB and panel values in decimal.
 Theme::Values parseTable(const juce::String& text)
 {
@@ -396,15 +410,14 @@ TEST(Theme, BrokenThemeFileIsListedWithItsErrorAndChoosingItChangesNothing)
     Theme::apply(presetByName("Midnight Blue"));
     Theme::currentName() = "Midnight Blue";
     const auto before = Theme::capture();
-    int notified = 0;
-    Theme::onChanged() = [&] { ++notified; };
+    ThemeChanges changes;
 
     const auto result = Theme::choose(list[0]);
     EXPECT_TRUE(result.failed());
     EXPECT_EQ(result.getErrorMessage(), list[0].error);
     EXPECT_EQ(Theme::capture(), before);
     EXPECT_EQ(Theme::currentName(), "Midnight Blue");
-    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(changes.count, 0);
 
     // The user is told, in an alert that carries the reason.
     auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
@@ -416,24 +429,22 @@ TEST(Theme, BrokenThemeFileIsListedWithItsErrorAndChoosingItChangesNothing)
         [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }
 
-TEST(Theme, ChoosingAnEntrySetsNameAndValuesThenNotifiesOnce)
+TEST(Theme, ChoosingAnEntrySetsNameAndValuesThenTellsEveryListenerOnce)
 {
     ThemeGuard guard;
-    int notified = 0;
-    juce::Colour seen;
-    Theme::onChanged() = [&]
-    {
-        ++notified;
-        seen = Theme::bodyBg;
-    };
     const auto presets = Theme::builtInPresets();
-    EXPECT_TRUE(Theme::choose(presets[3]).wasOk());
-    EXPECT_EQ(notified, 1);
-    EXPECT_EQ(seen, juce::Colour(0xffd9dadeu));
-    EXPECT_EQ(Theme::currentName(), "Light");
-
-    Theme::onChanged() = nullptr;
-    EXPECT_TRUE(Theme::choose(presets[0]).wasOk()); // no hook: nothing to call, nothing breaks
+    ThemeChanges stays;
+    {
+        ThemeChanges goes;
+        EXPECT_TRUE(Theme::choose(presets[3]).wasOk());
+        EXPECT_EQ(stays.count, 1);
+        EXPECT_EQ(goes.count, 1);
+        EXPECT_EQ(goes.seen, juce::Colour(0xffd9dadeu)) << "told once the values are in";
+        EXPECT_EQ(Theme::currentName(), "Light");
+    }
+    EXPECT_TRUE(Theme::choose(presets[0]).wasOk());
+    EXPECT_EQ(stays.count, 2) << "a listener that went leaves the others told";
+    EXPECT_EQ(stays.seen, Theme::bodyBg);
 }
 
 TEST(Theme, IndexOfCurrentPrefersTheChosenNameAndIgnoresBrokenEntries)

@@ -10,6 +10,7 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
+#include "player/ui/WaveLcd.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
 #include "strip/StripButtons.h"
@@ -136,7 +137,7 @@ TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
     }
 }
 
-TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
+TEST(MainComponent, TeardownLeavesNothingToldOfItAndUnpublishesTheEngine)
 {
     TempHome home;
     auto main = std::make_unique<SessionMain>();
@@ -150,8 +151,11 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     main.reset();
     EXPECT_EQ(CommandRegistry::inUse(), nullptr) << "the window's registry goes with it";
     EXPECT_EQ(IoNames::host(), nullptr);
-    EXPECT_FALSE((bool) Theme::onChanged());
     EXPECT_EQ(AudioEngine::instance(), nullptr);
+    // The gone window hears of no later theme or waveform colour.
+    Theme::notifyChanged();
+    PlayerLib::setWaveColour(PlayerLib::waveColour());
+    pumpMessages(150);
 }
 
 // Guards against a window that closes taking the names of another session's window with it.
@@ -267,6 +271,53 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoPluginHostAndNoLyricsEngine)
     EXPECT_NE(&first->getSession().pluginHost(), &second->getSession().pluginHost());
     first.reset();
     EXPECT_TRUE(ticked(*second, MainComponent::setupLyricsItem));
+}
+
+// Guards against one hook for the theme: only the window made last followed a change, and closing it
+// left the other deaf to every later one.
+TEST(MainComponent, TwoWindowsSideBySideBothFollowAThemeChangeAndTheOneLeftKeepsFollowing)
+{
+    TempHome home;
+    ThemeGuard theme;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    const auto change = [](juce::uint32 button)
+    {
+        auto values = Theme::capture();
+        values["buttonBg"] = (int) button;
+        Theme::apply(values);
+        Theme::notifyChanged();
+    };
+    const auto shows = [](MainComponent& main, juce::uint32 button)
+    { return main.getDuckingButton().findColour(juce::TextButton::buttonColourId) == juce::Colour(button); };
+
+    change(0xff102030);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return shows(*first, 0xff102030) && shows(*second, 0xff102030); }));
+    second.reset();
+    change(0xff304050);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return shows(*first, 0xff304050); }));
+}
+
+// Guards against one hook for the waveform colour: only the window made last stored a new colour, and
+// closing it left the other storing none.
+TEST(MainComponent, TwoWindowsSideBySideBothStoreANewWaveformColourAndTheOneLeftKeepsStoring)
+{
+    TempHome home;
+    const auto before = PlayerLib::waveColour();
+    {
+        auto first = std::make_unique<SessionMain>();
+        auto second = std::make_unique<SessionMain>();
+        const auto stored = [](MainComponent& main)
+        { return main.settingsFile()->getValue("playerWaveColour"); };
+
+        PlayerLib::setWaveColour(juce::Colour(0xff00ff00));
+        EXPECT_EQ(stored(*first), juce::String("ff00ff00"));
+        EXPECT_EQ(stored(*second), juce::String("ff00ff00"));
+        second.reset();
+        PlayerLib::setWaveColour(juce::Colour(0xffff0000));
+        EXPECT_EQ(stored(*first), juce::String("ffff0000"));
+    }
+    PlayerLib::setWaveColour(before);
 }
 
 TEST(MainComponent, StripStatusButtonsFollowTheStoredAndTheNewlyChosenTheme)

@@ -5,24 +5,22 @@
 
 #include <vector>
 
-/** Keeps a test's theme changes inside the test: restores the values, the chosen name and the
-    change hook when it goes out of scope. */
+/** Keeps a test's theme changes inside the test: restores the values and the chosen name when it goes
+    out of scope. */
 class ThemeGuard
 {
 public:
-    ThemeGuard() : values(Theme::capture()), name(Theme::currentName()), hook(Theme::onChanged()) {}
+    ThemeGuard() : values(Theme::capture()), name(Theme::currentName()) {}
 
     ~ThemeGuard()
     {
         Theme::apply(values);
         Theme::currentName() = name;
-        Theme::onChanged() = hook;
     }
 
 private:
     Theme::Values values;
     juce::String name;
-    std::function<void()> hook;
 };
 
 /** Makes the built-in theme of that name the current one; false when there is none. */

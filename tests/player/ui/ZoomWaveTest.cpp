@@ -8,6 +8,7 @@
 #include "support/TextFit.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -160,15 +161,23 @@ TEST(ZoomWave, TheZoomLabelReadsWholeSongThenOneDecimalBelowTenAndNoneAbove)
     }
 }
 
-TEST(ZoomWave, AColourChangeRedrawsTheCachedWaveformAndTellsTheHook)
+TEST(ZoomWave, AColourChangeRedrawsTheCachedWaveformAndTellsTheListeners)
 {
     const juce::Colour before = PlayerLib::waveColour();
-    juce::Colour told;
-    PlayerLib::waveColourHook() = [&](juce::Colour c) { told = c; };
+    struct Told : PlayerLib::WaveColourListener
+    {
+        Told() { PlayerLib::addWaveColourListener(this); }
+        ~Told() override { PlayerLib::removeWaveColourListener(this); }
+        void waveColourChanged(juce::Colour c) override { colours.push_back(c); }
+        std::vector<juce::Colour> colours;
+    };
+    auto told = std::make_unique<Told>();
+    Told alsoTold;
     const auto restore = [&]
     {
-        PlayerLib::waveColourHook() = nullptr;
+        told.reset();
         PlayerLib::setWaveColour(before);
+        EXPECT_EQ(alsoTold.colours.back(), before) << "one listener that goes leaves the other told";
     };
 
     WaveRig rig(1000); // a rising ramp: the last columns reach near the top and bottom
@@ -180,7 +189,8 @@ TEST(ZoomWave, AColourChangeRedrawsTheCachedWaveformAndTellsTheHook)
         return image;
     };
     PlayerLib::setWaveColour(juce::Colours::red.withAlpha(0.5f));
-    EXPECT_EQ(told, juce::Colours::red) << "the colour is always opaque";
+    EXPECT_EQ(told->colours, std::vector<juce::Colour>{juce::Colours::red}) << "the colour is always opaque";
+    EXPECT_EQ(alsoTold.colours, told->colours);
     const auto red = render().getPixelAt(395, 45);
     EXPECT_GT(red.getRed(), 200);
     EXPECT_LT(red.getGreen(), 60);
