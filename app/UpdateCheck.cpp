@@ -84,10 +84,8 @@ void fetchAsync(std::function<void(bool, Manifest)> done)
         });
 }
 
-std::function<void()>& openDownloadPage()
+void openDownloadPageInBrowser()
 {
-    static std::function<void()> open = []
-    { juce::URL(Ota::settings().downloadPage).launchInDefaultBrowser(); };
-    return open;
+    juce::URL(Ota::settings().downloadPage).launchInDefaultBrowser();
 }
 } // namespace UpdateCheck

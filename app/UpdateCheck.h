@@ -30,6 +30,6 @@ Manifest readManifest(const juce::String& jsonText);
     message thread. reached is false when no server answered at all. */
 void fetchAsync(std::function<void(bool, Manifest)> done);
 
-/** Opens the download web page; tests replace it to keep the browser closed. */
-std::function<void()>& openDownloadPage();
+/** Opens the download web page of the update settings in the default browser. */
+void openDownloadPageInBrowser();
 } // namespace UpdateCheck

@@ -33,7 +33,7 @@ MainComponent& mainWindow()
         static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
         (void) framework;
         // Like the window, its session lives as long as the process.
-        return new MainComponent(*new AppSession());
+        return new MainComponent(*new AppSession([] {}));
     }();
     return *main;
 }

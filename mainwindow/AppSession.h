@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <utility>
+
 #include "effects/framework/EffectClipboard.h"
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
@@ -10,15 +13,17 @@
 #include "remotehelp/RemoteGuard.h"
 
 /** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
-    bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard and
-    the effect settings clipboard its effect windows share.
+    bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard,
+    the effect settings clipboard its effect windows share and the way it shows the download web page.
     The application makes one and hands it to the main window; each part is given what it needs when it
     is made, so two sessions in one process share none of them. Thread: message
 */
 class AppSession
 {
 public:
-    AppSession() = default;
+    /** `openDownloadPage` shows the user the download web page: the application opens it in the
+        default browser, while a test counts the pages its windows would open. */
+    explicit AppSession(std::function<void()> openDownloadPage) : pageOpener(std::move(openDownloadPage)) {}
     ~AppSession() = default;
 
     AudioEngine& engine() noexcept { return audioEngine; }
@@ -27,6 +32,12 @@ public:
     PluginHost& pluginHost() noexcept { return plugins; }
     Karaoke::Engine& lyricsEngine() noexcept { return lyrics; }
     EffectClipboard& effectClipboard() noexcept { return clipboard; }
+    /** Shows the user the download web page the way the session was given. */
+    void openDownloadPage() const
+    {
+        if (pageOpener)
+            pageOpener();
+    }
 
 private:
     // The plug-in host first: hosted effects the engine and the windows still hold belong to its formats.
@@ -37,6 +48,7 @@ private:
     RemoteGuard guard;
     EffectClipboard clipboard;
     AudioEngine audioEngine{bridge};
+    std::function<void()> pageOpener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AppSession)
 };

@@ -148,7 +148,7 @@ void MainComponent::checkWebManifest(bool manual)
                                       {
                                           auto* main = weak.getComponent();
                                           if (result == 1 && main != nullptr && !main->underRemoteControl())
-                                              UpdateCheck::openDownloadPage()();
+                                              main->session.openDownloadPage();
                                       });
                 return;
             }
@@ -188,7 +188,7 @@ void MainComponent::startUpdate()
             if (r.ok)
                 main->otaFlow().offer(r);
             else
-                UpdateCheck::openDownloadPage()();
+                main->session.openDownloadPage();
         });
 }
 
@@ -214,7 +214,7 @@ OtaFlow& MainComponent::otaFlow()
         };
         // No beforeQuit: downloads are only kept here, so the flow never quits the program.
         hooks.isRemoteControlled = [this] { return session.remoteGuard().underControl; };
-        hooks.onNotInstalled = [] { UpdateCheck::openDownloadPage()(); };
+        hooks.onNotInstalled = [&s = session] { s.openDownloadPage(); };
         flow = std::make_unique<OtaFlow>(std::move(hooks));
     }
     return *flow;

@@ -8,6 +8,7 @@
 #include "app/LanguageChoice.h"
 #include "app/Migration.h"
 #include "app/PendingReset.h"
+#include "app/UpdateCheck.h"
 #include "engine/OutsideXml.h"
 #include "mainwindow/MainComponent.h"
 #include "platform/FileReplace.h"
@@ -168,7 +169,7 @@ void TessaroApplication::buildMainWindow()
         return;
 
     if (session == nullptr)
-        session = std::make_unique<AppSession>();
+        session = std::make_unique<AppSession>(UpdateCheck::openDownloadPageInBrowser);
     auto window = std::make_unique<MainWindow>(getApplicationName(), *session);
     DialogUtil::mainWindow() = window.get();
 

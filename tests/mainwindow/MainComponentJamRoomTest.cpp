@@ -32,7 +32,7 @@ const VeyraAudioBridge::Binding* attached(VeyraAudioBridge& bridge)
 TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
 {
     // A session that outlives the window, as the application's does.
-    AppSession session;
+    AppSession session{[] {}};
     auto& bridge = session.jamBridge();
     MainWindowRig rig;
     rig.main = std::make_unique<MainComponent>(session);

@@ -23,18 +23,11 @@ const std::string manifestPath = "/v1/tessaro-nomi/linux-x86_64/stable/latest.js
 const std::string webPath = "/vell/update";
 const juce::String running = "2.5.4";
 
-struct PageOpenerGuard
-{
-    std::function<void()> saved = UpdateCheck::openDownloadPage();
-    ~PageOpenerGuard() { UpdateCheck::openDownloadPage() = saved; }
-};
-
 struct MainUpdates : testing::Test
 {
     TempFolder home;
     ScopedEnvironment config{"XDG_CONFIG_HOME", home.folder.getFullPathName().toRawUTF8()};
     UpdateSettingsGuard settingsGuard;
-    PageOpenerGuard pageGuard;
     LoopbackHttpServer server;
     TestSigner signer;
     int pagesOpened = 0;
@@ -46,8 +39,7 @@ struct MainUpdates : testing::Test
         Ota::settings().updateServer = server.base();
         Ota::settings().webSite = server.base();
         Ota::settings().releaseKeys = {signer.publicKeyHex()};
-        UpdateCheck::openDownloadPage() = [this] { ++pagesOpened; };
-        main = std::make_unique<SessionMain>();
+        main = std::make_unique<SessionMain>([this] { ++pagesOpened; });
     }
 
     ~MainUpdates() override
@@ -337,6 +329,21 @@ TEST_F(MainUpdates, StartUpdateWithoutASignedReleaseOpensTheDownloadPage)
     main->startUpdate();
     EXPECT_TRUE(pumpMessagesUntil([&] { return pagesOpened == 1; }, 10000));
     EXPECT_EQ(Alerts::count(), 0);
+}
+
+// Guards against one opener of the download page for the whole program: the window that set it last
+// opened the page for every other window.
+TEST_F(MainUpdates, EachWindowOpensTheDownloadPageThroughItsOwnSessionsOpener)
+{
+    int otherPagesOpened = 0;
+    auto other = std::make_unique<SessionMain>([&] { ++otherPagesOpened; });
+    server.set(manifestPath, {200, "{}", {}, {}});
+    other->startUpdate();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return otherPagesOpened == 1; }, 10000));
+    main->startUpdate();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return pagesOpened == 1; }, 10000));
+    EXPECT_EQ(otherPagesOpened, 1);
+    EXPECT_EQ(pagesOpened, 1);
 }
 
 TEST_F(MainUpdates, FlowStatusShowsInTheNoticeAndGivesWayToTheFoundVersion)

@@ -35,7 +35,7 @@ TEST_F(MainWindowPlace, OpensWithItsFrameFillingTheHeightOfTheWorkArea)
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         ASSERT_LE(area.getBottom(), size.y);
 
-        AppSession session;
+        AppSession session{[] {}};
         TessaroApplication::MainWindow window("Tessaro Nomi", session);
         window.placeOnScreen();
         window.setVisible(true);
@@ -62,7 +62,7 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
 {
     TempHome home;
     {
-        AppSession session;
+        AppSession session{[] {}};
         TessaroApplication::MainWindow window("Tessaro Nomi", session);
         window.placeOnScreen();
         window.setVisible(true);
@@ -72,7 +72,7 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
         window.storeMaximised();
     }
     {
-        AppSession session;
+        AppSession session{[] {}};
         TessaroApplication::MainWindow again("Tessaro Nomi", session);
         again.placeOnScreen();
         again.setVisible(true);
@@ -86,7 +86,7 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
         ASSERT_TRUE(WindowSettling::pumpUntil(again, [&] { return !again.fillsWorkArea(); }));
         again.storeMaximised();
     }
-    AppSession session;
+    AppSession session{[] {}};
     TessaroApplication::MainWindow third("Tessaro Nomi", session);
     third.placeOnScreen();
     third.setVisible(true);

@@ -7,13 +7,18 @@
     after it, as the application orders them. */
 struct SessionMainOwned
 {
+    explicit SessionMainOwned(std::function<void()> openDownloadPage) : owned(std::move(openDownloadPage)) {}
     AppSession owned;
 };
 
 /** A main window over a session of its own, for tests that build a main window without the
-    application. */
+    application. It opens the download page through the opener it is given, by default not at all: no
+    test opens a browser. */
 class SessionMain : private SessionMainOwned, public MainComponent
 {
 public:
-    SessionMain() : MainComponent(SessionMainOwned::owned) {}
+    explicit SessionMain(std::function<void()> openDownloadPage = [] {})
+        : SessionMainOwned(std::move(openDownloadPage)), MainComponent(SessionMainOwned::owned)
+    {
+    }
 };

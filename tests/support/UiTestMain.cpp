@@ -6,7 +6,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/Ota.h"
-#include "app/UpdateCheck.h"
 #include "plugins/PluginHost.h"
 #include "remotehelp/HelpPeerProgram.h"
 #include "support/PrivateDisplay.h"
@@ -18,11 +17,10 @@ int main(int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
-        // No test reaches the maker's servers or opens a browser: a check that no test pointed at a
-        // server of its own meets a closed loopback port.
+        // No test reaches the maker's servers: a check that no test pointed at a server of its own
+        // meets a closed loopback port. Each test's session is handed an opener of the download page.
         auto& updates = Ota::settings();
         updates.updateServer = updates.webSite = updates.downloadPage = "http://127.0.0.1:9";
-        UpdateCheck::openDownloadPage() = [] {};
         // The plug-in host's lists and preferences of a test run stay out of the user's own folder.
         const juce::TemporaryFile pluginData;
         pluginData.getFile().createDirectory();
