@@ -1,10 +1,37 @@
 #include "engine/AudioDeviceControl.h"
 
 #include "engine/EngineText.h"
-#include "engine/VellCables.h"
 
 namespace AudioDeviceControl
 {
+namespace
+{
+juce::StringArray activeNames(const juce::StringArray& names, const juce::BigInteger& active)
+{
+    juce::StringArray result;
+    for (int i = 0; i < names.size(); ++i)
+        if (active[i])
+            result.add(names[i]);
+    return result;
+}
+} // namespace
+
+std::vector<VellCables::Device> presentDevices(const juce::AudioDeviceManager& manager)
+{
+    std::vector<VellCables::Device> list;
+    if (auto* device = manager.getCurrentAudioDevice())
+    {
+        VellCables::Device d;
+        d.name = device->getName();
+        d.inputNames = activeNames(device->getInputChannelNames(), device->getActiveInputChannels());
+        d.outputNames = activeNames(device->getOutputChannelNames(), device->getActiveOutputChannels());
+        d.numInputs = d.inputNames.size();
+        d.numOutputs = d.outputNames.size();
+        list.push_back(std::move(d));
+    }
+    return list;
+}
+
 juce::String applyOrRestore(juce::AudioDeviceManager& manager,
                             const juce::AudioDeviceManager::AudioDeviceSetup& wanted)
 {
@@ -24,21 +51,22 @@ juce::String applyOrRestore(juce::AudioDeviceManager& manager,
     return error;
 }
 
-juce::String refusalOf(const HardwareSetup& setup)
+juce::String refusalOf(const HardwareSetup& setup, const std::vector<VellCables::Device>& present)
 {
     if (setup.devices.empty())
         return EngineText::tr("No device chosen.");
-    if (setup.devices.size() > 1 || VellCables::hasDuplicateDisplayName(setup.devices.front().name))
+    if (setup.devices.size() > 1 || VellCables::hasDuplicateDisplayName(setup.devices.front().name, present))
         return "Not available on this platform.";
     return {};
 }
 
-juce::String openSetup(juce::AudioDeviceManager& manager, const HardwareSetup& setup)
+juce::String openSetup(juce::AudioDeviceManager& manager, const HardwareSetup& setup,
+                       const std::vector<VellCables::Device>& present)
 {
-    if (auto refusal = refusalOf(setup); refusal.isNotEmpty())
+    if (auto refusal = refusalOf(setup, present); refusal.isNotEmpty())
         return refusal;
     const auto& device = setup.devices.front();
-    const auto shown = VellCables::displayName(device.name);
+    const auto shown = VellCables::displayName(device.name, present);
     auto wanted = manager.getAudioDeviceSetup();
     wanted.useDefaultInputChannels = wanted.useDefaultOutputChannels = true;
     const auto outputName = device.outs > 0 ? shown : juce::String();

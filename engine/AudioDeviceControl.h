@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HardwareSetup.h"
+#include "engine/VellCables.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -21,14 +22,22 @@ namespace AudioDeviceControl
 juce::String applyOrRestore(juce::AudioDeviceManager& manager,
                             const juce::AudioDeviceManager::AudioDeviceSetup& wanted);
 
-/** The reason a set-up cannot be opened before anything is tried: empty when it can; "Not available on
-    this platform." for a set-up that would need several devices combined. */
-juce::String refusalOf(const HardwareSetup& setup);
+/** The devices present as this platform knows them: the manager's open device with the names of its
+    active channels and no display name, or none when no device is open. Each device manager answers
+    for itself, so two mixers side by side each see their own device. */
+std::vector<VellCables::Device> presentDevices(const juce::AudioDeviceManager& manager);
 
-/** Opens the one device of the set-up with every channel (input and output by its display name; the
-    side without channels left empty). Nothing is reopened when that device already runs. On failure
-    the previous device keeps running and the reason is returned; empty on success. */
-juce::String openSetup(juce::AudioDeviceManager& manager, const HardwareSetup& setup);
+/** The reason a set-up cannot be opened before anything is tried: empty when it can; "Not available on
+    this platform." for a set-up that would need several devices combined, which a device whose display
+    name another present device shows as well would need too. */
+juce::String refusalOf(const HardwareSetup& setup, const std::vector<VellCables::Device>& present);
+
+/** Opens the one device of the set-up with every channel (input and output by its display name among
+    the present devices; the side without channels left empty). Nothing is reopened when that device
+    already runs. On failure the previous device keeps running and the reason is returned; empty on
+    success. */
+juce::String openSetup(juce::AudioDeviceManager& manager, const HardwareSetup& setup,
+                       const std::vector<VellCables::Device>& present);
 
 /** (input latency + output latency + 2 x buffer) x 1000 / rate; 0 when the rate is not above 0. */
 double roundTripMs(int inputLatency, int outputLatency, int buffer, double rate);

@@ -22,11 +22,6 @@ juce::String stablePart(const juce::String& name)
 }
 } // namespace HardwareNames
 
-std::vector<VellCables::Device> presentHardware()
-{
-    return VellCables::devicesHook ? VellCables::devicesHook() : std::vector<VellCables::Device>{};
-}
-
 HardwareMatch matchAvailableHardware(const HardwareSetup& stored,
                                      const std::vector<VellCables::Device>& present)
 {

@@ -22,9 +22,6 @@ struct HardwareMatch
 HardwareMatch matchAvailableHardware(const HardwareSetup& stored,
                                      const std::vector<VellCables::Device>& present);
 
-/** The devices the main window's hook lists now (none when the hook is not set). Thread: message. */
-std::vector<VellCables::Device> presentHardware();
-
 namespace HardwareNames
 {
 /** The name without the parts that change on re-plug: ALSA card and device numbers ("hw:2,0",

@@ -4,11 +4,6 @@ namespace VellCables
 {
 namespace
 {
-std::vector<Device> listedDevices()
-{
-    return devicesHook ? devicesHook() : std::vector<Device>{};
-}
-
 juce::String shownName(const Device& d)
 {
     return d.displayName.isNotEmpty() ? d.displayName : d.name;
@@ -52,17 +47,16 @@ juce::String currentName(const juce::String& name)
     return name;
 }
 
-juce::String displayName(const juce::String& name)
+juce::String displayName(const juce::String& name, const std::vector<Device>& listed)
 {
-    for (const auto& d : listedDevices())
+    for (const auto& d : listed)
         if (d.name == name)
             return shownName(d);
     return name;
 }
 
-bool hasDuplicateDisplayName(const juce::String& name)
+bool hasDuplicateDisplayName(const juce::String& name, const std::vector<Device>& devices)
 {
-    const auto devices = listedDevices();
     for (size_t i = 0; i < devices.size(); ++i)
     {
         if (devices[i].name != name)

@@ -2,13 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <utility>
 #include <vector>
 
 /** The virtual-cable devices of the companion driver, which carry other programs' sound into the
     mixer, recognised by their device names (on Linux, the sound server's devices of those names), and
-    the small device-list queries of the main window and the strips.
+    the small queries on a device list, which the caller brings: the devices present are known to
+    whoever owns the device manager, never to a process-wide list.
 
     Thread: message.
 */
@@ -25,9 +25,6 @@ struct Device
     juce::String displayName;
 };
 
-/** The open device with its channel counts and names, or nothing; filled by the main window. */
-inline std::function<std::vector<Device>()> devicesHook;
-
 /** True for exactly the eight named cables ("Vell-Music" ... "Vell-Stream"). */
 bool isVirtualCable(const juce::String& name);
 
@@ -41,11 +38,11 @@ const std::vector<std::pair<juce::String, juce::String>>& oldDeviceNames();
 juce::String currentName(const juce::String& name);
 
 /** The listed device's display name (or its name); an unlisted name is returned unchanged. */
-juce::String displayName(const juce::String& name);
+juce::String displayName(const juce::String& name, const std::vector<Device>& listed);
 
 /** True when another listed device shows the same display name in the same direction, so menus must
     show more than the display name. */
-bool hasDuplicateDisplayName(const juce::String& name);
+bool hasDuplicateDisplayName(const juce::String& name, const std::vector<Device>& listed);
 
 /** One device that combines the given ones; this platform cannot combine devices, so the answer is
     always empty with the reason in error. */

@@ -48,9 +48,8 @@ NewSceneInfo MainComponent::newSceneInfo()
     for (const auto& scene : scenes)
         info.sceneNames.add(scene.name);
     info.activeIndex = activeScene;
-    if (VellCables::devicesHook)
-        for (const auto& device : VellCables::devicesHook())
-            info.deviceNames.add(device.name);
+    for (const auto& device : hardwareController.presentDevices())
+        info.deviceNames.add(device.name);
     info.hardwareText = getHardwareSetup().deviceNames().joinIntoString(" + ");
 
     info.numInputs = IoRouting::hardwareInputCount();
@@ -103,8 +102,7 @@ void MainComponent::createSceneFromRequest(const NewSceneRequest& request)
         if (const auto file = SceneTemplates::find(request.templateName); file.existsAsFile())
             sources.templateState = PlistFile::read(file)["state"];
     sources.hardware = getHardwareSetup();
-    if (VellCables::devicesHook)
-        sources.devices = VellCables::devicesHook();
+    sources.devices = hardwareController.presentDevices();
     auto state = NewSceneState::build(request, sources);
 
     // The live mixer changes only for a switch, and then not at all for a copy of itself.

@@ -107,9 +107,7 @@ bool MainComponent::handleStateHardware(const juce::var& state, bool apply)
     if (state.hasProperty("hardware"))
     {
         const auto stored = HardwareSetup::fromVar(state["hardware"]);
-        const auto devices =
-            VellCables::devicesHook ? VellCables::devicesHook() : std::vector<VellCables::Device>{};
-        const auto match = matchAvailableHardware(stored, devices);
+        const auto match = matchAvailableHardware(stored, hardwareController.presentDevices());
         if (apply && !match.missing.isEmpty())
             warnMissingHardware(match.missing);
         bool changes = false;
@@ -346,7 +344,7 @@ void MainComponent::applyMixerState(const juce::var& state)
         // Routes and ports move from the stored numbering to that of the devices present, when they
         // differ; with nothing stored or nothing present there is no numbering to move to.
         const auto stored = HardwareSetup::fromVar(state["hardware"]);
-        const auto usable = matchAvailableHardware(stored, presentHardware()).usable;
+        const auto usable = matchAvailableHardware(stored, hardwareController.presentDevices()).usable;
         // Only toward a set-up that runs: after a refused open the strips keep the stored numbering.
         if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices) &&
             usable.devices == getHardwareSetup().devices)

@@ -22,15 +22,6 @@
 
 namespace
 {
-juce::StringArray activeNames(const juce::StringArray& names, const juce::BigInteger& active)
-{
-    juce::StringArray result;
-    for (int i = 0; i < names.size(); ++i)
-        if (active[i])
-            result.add(names[i]);
-    return result;
-}
-
 HardwareRemap::Routing routingOf(const ChannelStrip::Settings& s)
 {
     HardwareRemap::Routing r;
@@ -84,21 +75,6 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips, Frame& owner)
     : deviceManager(devices), mixer(strips), frame(owner)
 {
-    VellCables::devicesHook = [this]
-    {
-        std::vector<VellCables::Device> list;
-        if (auto* device = deviceManager.getCurrentAudioDevice())
-        {
-            VellCables::Device d;
-            d.name = device->getName();
-            d.inputNames = activeNames(device->getInputChannelNames(), device->getActiveInputChannels());
-            d.outputNames = activeNames(device->getOutputChannelNames(), device->getActiveOutputChannels());
-            d.numInputs = d.inputNames.size();
-            d.numOutputs = d.outputNames.size();
-            list.push_back(std::move(d));
-        }
-        return list;
-    };
 }
 
 HardwareController::~HardwareController()
@@ -109,7 +85,16 @@ HardwareController::~HardwareController()
 void HardwareController::close()
 {
     hardwareWindow.reset();
-    VellCables::devicesHook = nullptr;
+}
+
+std::vector<VellCables::Device> HardwareController::presentDevices() const
+{
+    return presentLister ? presentLister() : AudioDeviceControl::presentDevices(deviceManager);
+}
+
+void HardwareController::listPresentDevicesWith(std::function<std::vector<VellCables::Device>()> lister)
+{
+    presentLister = std::move(lister);
 }
 
 void HardwareController::restoreAudioDevice()
@@ -136,7 +121,7 @@ void HardwareController::restoreAudioDevice()
     // The error text is not shown: a machine without audio hardware runs the mixer without a device.
     deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, state.get(), true);
     // A stored set-up whose device opened is kept as it is (by its matched name and present counts).
-    const auto match = matchAvailableHardware(hardwareSetup, presentHardware());
+    const auto match = matchAvailableHardware(hardwareSetup, presentDevices());
     if (!match.usable.devices.empty() && deviceManager.getCurrentAudioDevice() != nullptr)
     {
         hardwareSetup = match.usable;
@@ -162,7 +147,8 @@ bool HardwareController::openHardware(const HardwareSetup& setup)
 {
     if (setup.devices.empty())
         return false;
-    if (const auto error = AudioDeviceControl::openSetup(deviceManager, setup); error.isNotEmpty())
+    if (const auto error = AudioDeviceControl::openSetup(deviceManager, setup, presentDevices());
+        error.isNotEmpty())
     {
         // The device that ran before still runs: the mixer does not go silent over a refused choice.
         warn(&frame.hardwareFrameComponent(), Lang::tr("Audio hardware"),
@@ -197,7 +183,7 @@ bool HardwareController::openHardware(const HardwareSetup& setup)
 
 void HardwareController::applyHardwareSetup(const HardwareSetup& setup, bool remapStrips)
 {
-    const auto match = matchAvailableHardware(setup, presentHardware());
+    const auto match = matchAvailableHardware(setup, presentDevices());
     const auto& m = match.usable;
     if (m.devices.empty() || (m.devices == hardwareSetup.devices && m.master == hardwareSetup.master))
         return;
@@ -252,7 +238,7 @@ void HardwareController::refreshHardwarePortNames()
 {
     for (auto* strip : mixer.allStrips())
         ListRebuildQueue::enqueue(*strip, true);
-    const auto present = presentHardware();
+    const auto present = presentDevices();
     juce::StringArray ins, outs;
     for (const auto& device : hardwareSetup.devices)
     {
@@ -379,7 +365,7 @@ void HardwareController::showHardwareSetup()
         hooks.getDialogInfo = [this]
         {
             HardwareDialogInfo info;
-            for (const auto& d : presentHardware())
+            for (const auto& d : presentDevices())
                 info.available.push_back(
                     {d.name, d.numInputs, d.numOutputs, VellCables::isVirtualCable(d.name)});
             info.current = hardwareSetup;

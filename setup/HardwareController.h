@@ -3,11 +3,14 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/AudioDeviceControl.h"
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
+#include "engine/VellCables.h"
 
 class HardwareSetupWindow;
 class MixerStrips;
@@ -52,6 +55,12 @@ public:
 
     // The set-up --------------------------------------------------------------------------------------------
     const HardwareSetup& setup() const noexcept { return hardwareSetup; }
+    /** The devices present now, with their channel counts and names: this controller's open device (this
+        platform lists no others), or what the lister given to `listPresentDevicesWith` answers. */
+    std::vector<VellCables::Device> presentDevices() const;
+    /** Takes the present devices from the lister instead of the open device (devices that are not open
+        yet can then be matched and tried); an empty lister gives the open device back. */
+    void listPresentDevicesWith(std::function<std::vector<VellCables::Device>()> lister);
     /** Opens the device from the stored device state and set-up ("audioDeviceState", "hardwareSetup"), or
         the preferred device type's default without one; a stored set-up whose device opened is kept. */
     void restoreAudioDevice();
@@ -78,8 +87,7 @@ public:
     /** The Hardware window (made on first use, then only hidden), first tab, in front. */
     void showHardwareSetup();
     HardwareSetupWindow* window() const noexcept { return hardwareWindow.get(); }
-    /** Closes the Hardware window, which listens to the device manager, and lets go of the present-device
-        hook; before the device manager goes. */
+    /** Closes the Hardware window, which listens to the device manager; before the device manager goes. */
     void close();
 
     // The status bar ----------------------------------------------------------------------------------------
@@ -101,6 +109,7 @@ private:
     /** Routes and names a missing device took with it, to come back with the device. */
     HardwareRemap::Park hardwarePark;
     AudioDeviceControl::ChannelCounts lastChannelCounts;
+    std::function<std::vector<VellCables::Device>()> presentLister;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(HardwareController)

@@ -11,15 +11,16 @@ namespace
 {
 struct FakeManager
 {
-    FakeManager()
+    explicit FakeManager(const juce::String& opened = "Desk")
     {
         FakeDeviceSetup desk{"Desk", 2, {44100.0, 48000.0}, 256};
         FakeDeviceSetup broken{"Broken", 2, {48000.0}, 256, true};
+        FakeDeviceSetup stage{"Stage", 4, {48000.0}, 128};
         manager.addAudioDeviceType(
-            std::make_unique<FakeAudioDeviceType>(std::vector<FakeDeviceSetup>{desk, broken}));
+            std::make_unique<FakeAudioDeviceType>(std::vector<FakeDeviceSetup>{desk, broken, stage}));
         manager.setCurrentAudioDeviceType("Fake", true);
         auto setup = manager.getAudioDeviceSetup();
-        setup.outputDeviceName = "Desk";
+        setup.outputDeviceName = opened;
         setup.inputDeviceName = {};
         manager.setAudioDeviceSetup(setup, true);
     }
@@ -43,7 +44,8 @@ TEST(AudioDeviceControl, ARefusedDeviceLeavesThePreviousOneRunningAndSaysWhy)
     ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
     ASSERT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Desk");
 
-    const auto error = AudioDeviceControl::openSetup(fake.manager, one("Broken", 0, 2));
+    const auto error = AudioDeviceControl::openSetup(fake.manager, one("Broken", 0, 2),
+                                                     AudioDeviceControl::presentDevices(fake.manager));
     EXPECT_TRUE(error.contains("in use")) << error;
     ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Desk");
@@ -55,9 +57,57 @@ TEST(AudioDeviceControl, ASetUpOfSeveralDevicesIsRefusedWithoutClosingTheOpenOne
     FakeManager fake;
     HardwareSetup two = one("Desk", 0, 2);
     two.devices.push_back({"Broken", 0, 2});
-    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, two), "Not available on this platform.");
+    EXPECT_EQ(
+        AudioDeviceControl::openSetup(fake.manager, two, AudioDeviceControl::presentDevices(fake.manager)),
+        "Not available on this platform.");
     ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Desk");
+}
+
+TEST(AudioDeviceControl, EachDeviceManagerListsItsOwnOpenDeviceWithItsActiveChannels)
+{
+    // Guards against one list of present devices for the whole program, answered by whichever mixer
+    // filled it last.
+    FakeManager desk, stage("Stage");
+    auto* stageDevice = stage.manager.getCurrentAudioDevice();
+    ASSERT_NE(stageDevice, nullptr);
+    ASSERT_EQ(stageDevice->getName(), "Stage");
+
+    const auto listed = AudioDeviceControl::presentDevices(stage.manager);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().name, "Stage");
+    EXPECT_EQ(listed.front().numOutputs, stageDevice->getActiveOutputChannels().countNumberOfSetBits());
+    EXPECT_EQ(listed.front().outputNames.size(), listed.front().numOutputs);
+    EXPECT_EQ(listed.front().outputNames[0], stageDevice->getOutputChannelNames()[0]);
+    EXPECT_EQ(listed.front().numInputs, 0);
+    EXPECT_TRUE(listed.front().displayName.isEmpty());
+
+    const auto deskListed = AudioDeviceControl::presentDevices(desk.manager);
+    ASSERT_EQ(deskListed.size(), 1u);
+    EXPECT_EQ(deskListed.front().name, "Desk");
+
+    desk.manager.closeAudioDevice();
+    EXPECT_TRUE(AudioDeviceControl::presentDevices(desk.manager).empty());
+    EXPECT_EQ(AudioDeviceControl::presentDevices(stage.manager).size(), 1u);
+}
+
+TEST(AudioDeviceControl, ASetUpOpensByTheDisplayNameOfTheListItIsHanded)
+{
+    FakeManager fake;
+    const std::vector<VellCables::Device> shownAsStage{{"hw:5", 0, 4, {}, {}, "Stage"}};
+    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, one("hw:5", 0, 4), shownAsStage), "");
+    ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Stage");
+
+    // Two present devices shown under one name would need combining: refused, the open one kept.
+    const std::vector<VellCables::Device> twins{{"hw:5", 0, 2, {}, {}, "Desk"},
+                                                {"hw:6", 0, 2, {}, {}, "Desk"}};
+    EXPECT_EQ(AudioDeviceControl::refusalOf(one("hw:5", 0, 2), twins), "Not available on this platform.");
+    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, one("hw:5", 0, 2), twins),
+              "Not available on this platform.");
+    EXPECT_EQ(AudioDeviceControl::refusalOf(one("hw:5", 0, 2), {twins.front()}), "");
+    ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Stage");
 }
 
 TEST(AudioDeviceControl, ATextTableOfRatesBuffersAndRoundTrips)
@@ -101,7 +151,7 @@ TEST(AudioDeviceControlJack, BufferAndRateChangesReachTheRunningServerClient)
     EXPECT_EQ((int) manager.getCurrentAudioDevice()->getCurrentSampleRate(), JackTestServer::rate) << error;
 
     // A device of this name that does not exist: refused, the JACK client still runs.
-    EXPECT_TRUE(AudioDeviceControl::openSetup(manager, one("No such server", 2, 2)).isNotEmpty());
+    EXPECT_TRUE(AudioDeviceControl::openSetup(manager, one("No such server", 2, 2), {}).isNotEmpty());
     ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
     EXPECT_TRUE(manager.getCurrentAudioDevice()->isPlaying());
     manager.closeAudioDevice();

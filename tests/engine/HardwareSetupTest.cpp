@@ -20,15 +20,6 @@ HardwareSetup read(const char* json)
     return HardwareSetup::fromVar(juce::JSON::parse(json));
 }
 
-/** Sets the device list for one test and empties it afterwards. */
-struct ListedDevices
-{
-    explicit ListedDevices(std::vector<VellCables::Device> list)
-    {
-        VellCables::devicesHook = [list] { return list; };
-    }
-    ~ListedDevices() { VellCables::devicesHook = nullptr; }
-};
 } // namespace
 
 TEST(HardwareSetup, ReadingRenamesOldCablesMergesTheirHalvesAndFixesTheMaster)
@@ -164,22 +155,24 @@ TEST(VellCables, NamesAreRecognisedExactly)
 
 TEST(VellCables, DisplayNamesComeFromTheListedDevices)
 {
-    EXPECT_EQ(VellCables::displayName("Anything"), "Anything"); // no hook
+    EXPECT_EQ(VellCables::displayName("Anything", {}), "Anything"); // nothing listed
 
-    const ListedDevices listed({{"hw:0", 2, 2, {}, {}, "Interface"},
-                                {"hw:1", 2, 0, {}, {}, "Interface"},
-                                {"hw:2", 0, 2, {}, {}, ""},
-                                {"Interface", 0, 0, {}, {}, ""},
-                                {"usb", 0, 2, {}, {}, "hw:2"}});
-    EXPECT_EQ(VellCables::displayName("hw:0"), "Interface");
-    EXPECT_EQ(VellCables::displayName("hw:2"), "hw:2");
-    EXPECT_EQ(VellCables::displayName("unlisted"), "unlisted");
+    const std::vector<VellCables::Device> listed{{"hw:0", 2, 2, {}, {}, "Interface"},
+                                                 {"hw:1", 2, 0, {}, {}, "Interface"},
+                                                 {"hw:2", 0, 2, {}, {}, ""},
+                                                 {"Interface", 0, 0, {}, {}, ""},
+                                                 {"usb", 0, 2, {}, {}, "hw:2"}};
+    EXPECT_EQ(VellCables::displayName("hw:0", listed), "Interface");
+    EXPECT_EQ(VellCables::displayName("hw:2", listed), "hw:2");
+    EXPECT_EQ(VellCables::displayName("unlisted", listed), "unlisted");
 
-    EXPECT_TRUE(VellCables::hasDuplicateDisplayName("hw:0")); // both have inputs
-    EXPECT_TRUE(VellCables::hasDuplicateDisplayName("hw:1"));
-    EXPECT_FALSE(VellCables::hasDuplicateDisplayName("Interface")); // same shown name, no channels
-    EXPECT_TRUE(VellCables::hasDuplicateDisplayName("hw:2"));       // "usb" shows "hw:2" as output too
-    EXPECT_FALSE(VellCables::hasDuplicateDisplayName("unlisted"));
+    EXPECT_TRUE(VellCables::hasDuplicateDisplayName("hw:0", listed)); // both have inputs
+    EXPECT_TRUE(VellCables::hasDuplicateDisplayName("hw:1", listed));
+    EXPECT_FALSE(VellCables::hasDuplicateDisplayName("Interface", listed)); // same shown name, no channels
+    EXPECT_TRUE(VellCables::hasDuplicateDisplayName("hw:2", listed)); // "usb" shows "hw:2" as output too
+    EXPECT_FALSE(VellCables::hasDuplicateDisplayName("unlisted", listed));
+    EXPECT_FALSE(VellCables::hasDuplicateDisplayName("hw:0", {listed.front()}))
+        << "only the list asked counts";
 }
 
 TEST(VellCables, CombiningIsRefusedWithAReason)

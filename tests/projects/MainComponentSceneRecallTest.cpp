@@ -25,21 +25,18 @@ constexpr float amplitude = 0.5f;
 constexpr double toneHz = 500.0;
 const float toneSlope = (float) (2.0 * std::numbers::pi * toneHz / 48000.0 * amplitude);
 
-/** The process-wide device list for the scene's hardware, emptied again at the end. */
-struct ListedDevice
+/** Lists a device of that name as the main window's one present device, in place of its open one. */
+void listDevice(MainComponent& main, const juce::String& name)
 {
-    explicit ListedDevice(const juce::String& name)
-    {
-        VellCables::devicesHook = [name]
+    main.hardwareControl().listPresentDevicesWith(
+        [name]
         {
             VellCables::Device device;
             device.name = name;
             device.numInputs = device.numOutputs = 2;
             return std::vector<VellCables::Device>{device};
-        };
-    }
-    ~ListedDevice() { VellCables::devicesHook = nullptr; }
-};
+        });
+}
 } // namespace
 
 // A recall while a tone plays: the mixer is rebuilt inside the fade, so the output never jumps.
@@ -50,7 +47,7 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
     auto main = std::make_unique<SessionMain>();
     runWithoutAudioDevice(*main);
     // The main window lists its open device; the test's list of present devices replaces that one.
-    ListedDevice listed("Scene Device");
+    listDevice(*main, "Scene Device");
 
     // Scene 2: Audio 1 gets a gate that stays open for the tone and its fader 6 dB down, and the scene
     // names audio hardware of its own, so the recall runs inside the scene fade.

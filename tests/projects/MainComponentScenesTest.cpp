@@ -309,13 +309,14 @@ TEST(MainComponentScenes, OnlyStatesThatOpenOtherDevicesOrChangeTheSetUpCountAsH
 {
     SceneRig r;
     runWithoutAudioDevice(*r.main);
-    VellCables::devicesHook = []
-    {
-        VellCables::Device device;
-        device.name = "Here";
-        device.numInputs = device.numOutputs = 2;
-        return std::vector<VellCables::Device>{device};
-    };
+    r.main->hardwareControl().listPresentDevicesWith(
+        []
+        {
+            VellCables::Device device;
+            device.name = "Here";
+            device.numInputs = device.numOutputs = 2;
+            return std::vector<VellCables::Device>{device};
+        });
     const auto absent = R"({"devices": [{"name": "Gone", "ins": 2, "outs": 2}], "master": "Gone"})";
     const auto present = R"({"devices": [{"name": "Here", "ins": 2, "outs": 2}], "master": "Here"})";
     const auto setup = [](const char* attributes)
@@ -347,7 +348,6 @@ TEST(MainComponentScenes, OnlyStatesThatOpenOtherDevicesOrChangeTheSetUpCountAsH
             object->setProperty("audioDevice", c.audioDevice);
         EXPECT_EQ(r.main->sceneChangesHardware(state), c.expected) << c.what;
     }
-    VellCables::devicesHook = nullptr;
 }
 
 TEST(MainComponentScenes, ANewScenesRateRequestDropsThePortsTheDeviceLacksHalfASecondLater)

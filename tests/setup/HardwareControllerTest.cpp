@@ -43,7 +43,7 @@ struct TestFrame : HardwareController::Frame
 
 struct ControllerRig
 {
-    ControllerRig()
+    explicit ControllerRig(const juce::String& opened = "Desk")
     {
         X11Support::tolerateXErrors();
         FakeDeviceSetup desk{"Desk", 4, {44100.0, 48000.0}, 256};
@@ -54,7 +54,7 @@ struct ControllerRig
         devices.addAudioDeviceType(std::move(type));
         devices.setCurrentAudioDeviceType("Fake", true);
         auto setup = devices.getAudioDeviceSetup();
-        setup.outputDeviceName = "Desk";
+        setup.outputDeviceName = opened;
         setup.inputDeviceName = {};
         setup.sampleRate = 48000.0;
         setup.useDefaultOutputChannels = true;
@@ -77,16 +77,26 @@ HardwareSetup one(const juce::String& name, int ins, int outs)
     return s;
 }
 
-/** Lists the named devices as present while it lives, as a device of the system would be. */
+/** Lists the named devices as present to the controller while it lives, as devices of the system would
+    be. */
 struct PresentDevices
 {
-    explicit PresentDevices(std::vector<VellCables::Device> list)
+    PresentDevices(HardwareController& c, std::vector<VellCables::Device> list) : controller(c)
     {
-        VellCables::devicesHook = [list] { return list; };
+        controller.listPresentDevicesWith([list] { return list; });
     }
-    ~PresentDevices() { VellCables::devicesHook = own; }
-    std::function<std::vector<VellCables::Device>()> own = VellCables::devicesHook;
+    ~PresentDevices() { controller.listPresentDevicesWith(nullptr); }
+    HardwareController& controller;
 };
+
+/** The devices' names, joined with commas. */
+juce::String namesOf(const std::vector<VellCables::Device>& devices)
+{
+    juce::StringArray names;
+    for (const auto& d : devices)
+        names.add(d.name);
+    return names.joinIntoString(",");
+}
 } // namespace
 
 TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindowAround)
@@ -131,7 +141,7 @@ TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWher
     ControllerRig rig;
     {
         // Guards against a refused set-up being adopted and stored for a device that does not run.
-        const PresentDevices present({{"Broken", 0, 2, {}, {"1", "2"}, {}}});
+        const PresentDevices present(rig.controller, {{"Broken", 0, 2, {}, {"1", "2"}, {}}});
         rig.controller.applyHardwareSetup(one("Broken", 0, 2), true);
     }
     ASSERT_NE(rig.devices.getCurrentAudioDevice(), nullptr);
@@ -144,7 +154,7 @@ TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWher
     Alerts::closeAll();
 
     {
-        const PresentDevices present({{"Stage", 0, 2, {}, {"1", "2"}, {}}});
+        const PresentDevices present(rig.controller, {{"Stage", 0, 2, {}, {"1", "2"}, {}}});
         rig.controller.applyHardwareSetup(one("Stage", 0, 2), true);
     }
     ASSERT_NE(rig.devices.getCurrentAudioDevice(), nullptr);
@@ -159,10 +169,9 @@ TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWher
     EXPECT_EQ(Alerts::count(), 0);
 }
 
-TEST(HardwareController, TheHardwareWindowIsMadeOnceAndClosingLetsGoOfItAndOfThePresentDevices)
+TEST(HardwareController, TheHardwareWindowIsMadeOnceAndClosingLetsGoOfIt)
 {
     ControllerRig rig;
-    EXPECT_EQ(presentHardware().size(), 1u);
     rig.controller.showHardwareSetup();
     auto* window = rig.controller.window();
     ASSERT_NE(window, nullptr);
@@ -174,5 +183,32 @@ TEST(HardwareController, TheHardwareWindowIsMadeOnceAndClosingLetsGoOfItAndOfThe
 
     rig.controller.close();
     EXPECT_EQ(rig.controller.window(), nullptr);
-    EXPECT_TRUE(presentHardware().empty());
+}
+
+TEST(HardwareController, TwoControllersSideBySideEachAnswerWithTheirOwnDevice)
+{
+    // Guards against one list of present devices for the whole program: the controller made last
+    // answered for every mixer, so a set-up was matched against another mixer's device, and the first
+    // controller closed left every mixer without one.
+    ControllerRig desk;
+    auto stage = std::make_unique<ControllerRig>("Stage");
+    EXPECT_EQ(namesOf(desk.controller.presentDevices()), "Desk");
+    EXPECT_EQ(namesOf(stage->controller.presentDevices()), "Stage");
+    {
+        const PresentDevices listed(stage->controller, {{"Elsewhere", 0, 2, {}, {"1", "2"}, {}}});
+        EXPECT_EQ(namesOf(desk.controller.presentDevices()), "Desk");
+    }
+    EXPECT_EQ(namesOf(stage->controller.presentDevices()), "Stage")
+        << "an empty lister gives the open device back";
+
+    desk.controller.applyHardwareSetup(one("Stage", 0, 2), true);
+    ASSERT_NE(desk.devices.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(desk.devices.getCurrentAudioDevice()->getName(), "Desk")
+        << "the other mixer's device was tried";
+    EXPECT_EQ(desk.frame.changesComing, 0);
+
+    desk.controller.close();
+    EXPECT_EQ(namesOf(stage->controller.presentDevices()), "Stage");
+    stage.reset();
+    EXPECT_EQ(namesOf(desk.controller.presentDevices()), "Desk");
 }

@@ -113,12 +113,12 @@ TEST(MainComponentHardware, ARefusedSetUpKeepsTheRunningDeviceAndIsNeitherStored
     const bool changedBefore = rig.main->hasProjectChanged();
 
     // The refusing device is listed as present, so the set-up matches and is tried.
-    const auto ownHook = VellCables::devicesHook;
-    VellCables::devicesHook = [] {
-        return std::vector<VellCables::Device>{{"Broken", 0, 2, {}, {"1", "2"}, {}}};
-    };
+    rig.main->hardwareControl().listPresentDevicesWith(
+        [] {
+            return std::vector<VellCables::Device>{{"Broken", 0, 2, {}, {"1", "2"}, {}}};
+        });
     rig.main->applyHardwareSetup(one("Broken", 0, 2), true);
-    VellCables::devicesHook = ownHook;
+    rig.main->hardwareControl().listPresentDevicesWith(nullptr);
 
     auto* device = rig.main->getDeviceManager().getCurrentAudioDevice();
     ASSERT_NE(device, nullptr) << "the mixer went silent";
@@ -315,12 +315,12 @@ TEST(MainComponentHardware, ASceneWhoseDeviceRefusesToOpenLeavesTheStripsInTheir
     stored.master = "Broken";
     state.getDynamicObject()->setProperty("hardware", stored.toVar());
 
-    const auto ownHook = VellCables::devicesHook;
-    VellCables::devicesHook = [] {
-        return std::vector<VellCables::Device>{{"Broken", 0, 2, {}, {"1", "2"}, {}}};
-    };
+    rig.main->hardwareControl().listPresentDevicesWith(
+        [] {
+            return std::vector<VellCables::Device>{{"Broken", 0, 2, {}, {"1", "2"}, {}}};
+        });
     rig.main->applyMixerState(state);
-    VellCables::devicesHook = ownHook;
+    rig.main->hardwareControl().listPresentDevicesWith(nullptr);
     pumpPostedMessages();
 
     ASSERT_NE(rig.main->getDeviceManager().getCurrentAudioDevice(), nullptr);
