@@ -431,7 +431,7 @@ void MainComponent::loadLayoutAndMidiSettings()
     mixer.setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
     mixer.setPanAsSlider(s->getBoolValue("panSlider2", true));
 
-    auto& disabled = MidiRouter::disabledPorts();
+    auto& disabled = midiRouter.disabledPorts();
     disabled.clear();
     for (const auto& id : juce::StringArray::fromLines(s->getValue("midiDisabledPorts")))
         if (id.isNotEmpty())

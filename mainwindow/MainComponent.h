@@ -1564,11 +1564,11 @@ private:
     void hardwareChangeComing() override { noteMixerChange(); }
     void hardwareChangedProject() override;
     void deviceFiguresChanged() override { updateDeviceStatus(); }
-    /** The set-up, the Hardware window and the device figures; after the device manager and the mixer
-        it works on. */
-    HardwareController hardwareController{deviceManager, mixer, *this};
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
+    /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
+        the MIDI router it works on. */
+    HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture();
     // After the engine, whose capture slots it fills.

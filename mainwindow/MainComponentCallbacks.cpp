@@ -45,7 +45,7 @@ void MainComponent::storeSetting(const juce::String& key, const juce::var& value
 void MainComponent::midiPortsSwitched()
 {
     juce::StringArray ids;
-    for (const auto& id : MidiRouter::disabledPorts())
+    for (const auto& id : midiRouter.disabledPorts())
         ids.add(id);
     saveSetting("midiDisabledPorts", ids.joinIntoString("\n"));
 }

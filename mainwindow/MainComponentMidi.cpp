@@ -59,7 +59,7 @@ void MainComponent::reconcileMidiInputs()
     const auto present = juce::MidiInput::getAvailableDevices();
     juce::Array<juce::MidiDeviceInfo> available;
     for (const auto& device : present)
-        if (!MidiRouter::isDisabled(device, present))
+        if (!midiRouter.isDisabled(device, present))
             available.add(device);
 
     midiRouter.openOnly(MidiRouter::wantedPorts(wanted, available));

@@ -72,8 +72,9 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 }
 } // namespace
 
-HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips, Frame& owner)
-    : deviceManager(devices), mixer(strips), frame(owner)
+HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips,
+                                       MidiRouter& midi, Frame& owner)
+    : deviceManager(devices), mixer(strips), midiRouter(midi), frame(owner)
 {
 }
 
@@ -362,6 +363,7 @@ void HardwareController::showHardwareSetup()
     {
         HardwareSetupWindow::Hooks hooks;
         hooks.deviceManager = &deviceManager;
+        hooks.midiPorts = &midiRouter;
         hooks.getDialogInfo = [this]
         {
             HardwareDialogInfo info;

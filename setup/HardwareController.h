@@ -13,13 +13,15 @@
 #include "engine/VellCables.h"
 
 class HardwareSetupWindow;
+class MidiRouter;
 class MixerStrips;
 
 /** The mixer's audio hardware: the set-up of devices it runs on, opening and applying one, the strips'
     hardware routing and the port names that follow the channel numbering, the devices known on this
     computer, the Hardware window, the stored device state, and the figures and the rate and buffer menus
-    of the status bar. It works on the device manager and the mixer's strips it is given; what belongs to
-    other parts of the window is asked of `Frame`. Thread: message */
+    of the status bar. It works on the device manager, the mixer's strips and the MIDI router (whose
+    switched-off ports the window's MIDI page shows) it is given; what belongs to other parts of the
+    window is asked of `Frame`. Thread: message */
 class HardwareController
 {
 public:
@@ -50,7 +52,7 @@ public:
         juce::String text, tooltip;
     };
 
-    HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, Frame& frame);
+    HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi, Frame& frame);
     ~HardwareController();
 
     // The set-up --------------------------------------------------------------------------------------------
@@ -104,6 +106,7 @@ public:
 private:
     juce::AudioDeviceManager& deviceManager;
     MixerStrips& mixer;
+    MidiRouter& midiRouter;
     Frame& frame;
     HardwareSetup hardwareSetup;
     /** Routes and names a missing device took with it, to come back with the device. */

@@ -44,7 +44,7 @@ public:
 class MidiTab : public juce::Viewport
 {
 public:
-    MidiTab()
+    explicit MidiTab(MidiRouter& router) : panel(router)
     {
         setViewedComponent(&panel, false);
         setScrollBarsShown(true, false, false, false);
@@ -101,7 +101,8 @@ public:
         }
         tabs.addTab(Lang::tr("Names"), Theme::bodyBg,
                     new IoNamesTabs(hooks.getCurrentSetup ? hooks.getCurrentSetup() : HardwareSetup()), true);
-        tabs.addTab(Lang::tr("MIDI"), Theme::bodyBg, new MidiTab(), true);
+        if (hooks.midiPorts != nullptr)
+            tabs.addTab(Lang::tr("MIDI"), Theme::bodyBg, new MidiTab(*hooks.midiPorts), true);
         tabs.setCurrentTabIndex(juce::jlimit(0, tabs.getNumTabs() - 1, current), false);
         A11y::setTabbedTitle(tabs, Lang::tr("Hardware"));
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class MidiRouter;
 class SettingsPanel;
 namespace AudioHardware
 {
@@ -26,6 +27,9 @@ public:
     struct Hooks
     {
         juce::AudioDeviceManager* deviceManager = nullptr;
+        /** The router whose switched-off ports the MIDI page shows and changes; without one there is no
+            MIDI page. */
+        MidiRouter* midiPorts = nullptr;
         std::function<HardwareDialogInfo()> getDialogInfo;
         std::function<HardwareSetup()> getCurrentSetup;
         std::function<void()> onDefaultMasterChanged;

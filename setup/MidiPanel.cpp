@@ -40,21 +40,22 @@ void PortSwitch::paintButton(juce::Graphics& g, bool highlighted, bool /*down*/)
     g.fillEllipse(knobX - 6.0f, track.getY() + 9.0f - 6.0f, 12.0f, 12.0f);
 }
 
-MidiPanel::MidiPanel()
-    : MidiPanel(juce::MidiInput::getAvailableDevices(), juce::MidiOutput::getAvailableDevices(),
+MidiPanel::MidiPanel(MidiRouter& ports)
+    : MidiPanel(ports, juce::MidiInput::getAvailableDevices(), juce::MidiOutput::getAvailableDevices(),
                 systemHasSequencer())
 {
 }
 
-MidiPanel::MidiPanel(juce::Array<juce::MidiDeviceInfo> inputs, juce::Array<juce::MidiDeviceInfo> outputs,
-                     bool sequencerPresent)
-    : inputPorts(std::move(inputs)), outputPorts(std::move(outputs)), sequencer(sequencerPresent)
+MidiPanel::MidiPanel(MidiRouter& ports, juce::Array<juce::MidiDeviceInfo> inputs,
+                     juce::Array<juce::MidiDeviceInfo> outputs, bool sequencerPresent)
+    : router(ports), inputPorts(std::move(inputs)), outputPorts(std::move(outputs)),
+      sequencer(sequencerPresent)
 {
     setDescription(noSequencerNote());
     for (const auto& port : inputPorts)
     {
         auto portSwitch = std::make_unique<PortSwitch>(port.name);
-        portSwitch->setToggleState(!MidiRouter::isDisabled(port, inputPorts), juce::dontSendNotification);
+        portSwitch->setToggleState(!router.isDisabled(port, inputPorts), juce::dontSendNotification);
         portSwitch->onClick = [this, id = port.identifier, s = portSwitch.get()] { onSwitchClicked(id, *s); };
         addAndMakeVisible(*portSwitch);
         switches.push_back(std::move(portSwitch));
@@ -85,7 +86,7 @@ void MidiPanel::onSwitchClicked(const juce::String& identifier, PortSwitch& port
     for (const auto& port : inputPorts)
         if (port.identifier == identifier)
         {
-            MidiRouter::setDisabled(port, !on);
+            router.setDisabled(port, !on);
             break;
         }
     if (A11y::screenReaderActive())

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class MidiRouter;
+
 /** The on/off switch of one MIDI input port: a small track with a knob, on when the port is open. */
 class PortSwitch : public juce::Button
 {
@@ -17,19 +19,19 @@ public:
 
 /** The hardware window's MIDI tab: the MIDI inputs and outputs side by side, each input with a switch.
 
-    A switch only edits the set of switched-off ports and tells the ports listener above the panel; the
-    main window opens and closes the inputs themselves at its next route rebuild. The port lists are
-    taken once, when the panel is made. Thread: message.
+    A switch only edits the set of switched-off ports of the router it is given and tells the ports
+    listener above the panel; the main window opens and closes the inputs themselves at its next route
+    rebuild. The port lists are taken once, when the panel is made. Thread: message.
 */
 class MidiPanel : public juce::Component
 {
 public:
     /** Lists the ports the system offers now. */
-    MidiPanel();
+    explicit MidiPanel(MidiRouter& router);
     /** Lists the given ports (the system's, or a test's own); without a MIDI sequencer on the system no
         port can be listed, and the panel says so. */
-    MidiPanel(juce::Array<juce::MidiDeviceInfo> inputs, juce::Array<juce::MidiDeviceInfo> outputs,
-              bool sequencerPresent = true);
+    MidiPanel(MidiRouter& router, juce::Array<juce::MidiDeviceInfo> inputs,
+              juce::Array<juce::MidiDeviceInfo> outputs, bool sequencerPresent = true);
 
     /** Whether the system has the ALSA sequencer, through which every MIDI port is listed. */
     static bool systemHasSequencer();
@@ -60,6 +62,7 @@ private:
     void paintInputRow(juce::Graphics& g, int index, juce::Rectangle<int> row) const;
     void paintOutputRow(juce::Graphics& g, int index, juce::Rectangle<int> row) const;
 
+    MidiRouter& router;
     juce::Array<juce::MidiDeviceInfo> inputPorts, outputPorts;
     bool sequencer = true;
     std::vector<std::unique_ptr<PortSwitch>> switches;

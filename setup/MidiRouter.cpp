@@ -157,12 +157,6 @@ juce::StringArray MidiRouter::openPortIds() const
     return ids;
 }
 
-std::set<juce::String>& MidiRouter::disabledPorts()
-{
-    static std::set<juce::String> ports;
-    return ports;
-}
-
 namespace
 {
 juce::String nameEntry(const juce::MidiDeviceInfo& port)
@@ -171,15 +165,15 @@ juce::String nameEntry(const juce::MidiDeviceInfo& port)
 }
 } // namespace
 
-bool MidiRouter::isDisabled(const juce::MidiDeviceInfo& port)
+bool MidiRouter::isDisabled(const juce::MidiDeviceInfo& port) const
 {
     return isDisabled(port, juce::Array<juce::MidiDeviceInfo>{port});
 }
 
 bool MidiRouter::isDisabled(const juce::MidiDeviceInfo& port,
-                            const juce::Array<juce::MidiDeviceInfo>& present)
+                            const juce::Array<juce::MidiDeviceInfo>& present) const
 {
-    const auto& set = disabledPorts();
+    const auto& set = switchedOff;
     if (set.count(port.identifier) != 0)
         return true;
     if (port.name.isEmpty() || set.count(nameEntry(port)) == 0)
@@ -194,7 +188,7 @@ bool MidiRouter::isDisabled(const juce::MidiDeviceInfo& port,
 
 void MidiRouter::setDisabled(const juce::MidiDeviceInfo& port, bool disabled)
 {
-    auto& set = disabledPorts();
+    auto& set = switchedOff;
     if (disabled)
     {
         set.insert(port.identifier);

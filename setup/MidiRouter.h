@@ -80,18 +80,20 @@ public:
         concurrent advance by less than a second. Thread: any (lock-free) */
     static void advanceTime(std::atomic<juce::uint32>& latest, juce::uint32 reading) noexcept;
 
-    /** The ports the user switched off in the hardware window ("midiDisabledPorts"). Thread: message. */
-    static std::set<juce::String>& disabledPorts();
+    /** The ports the user switched off in the hardware window ("midiDisabledPorts"): this router's own,
+        so the mixers of two sessions side by side each open the ports their user left on.
+        Thread: message. */
+    std::set<juce::String>& disabledPorts() noexcept { return switchedOff; }
+    const std::set<juce::String>& disabledPorts() const noexcept { return switchedOff; }
     /** True when the port is switched off: by its identifier, or by its name, because the system hands
         out new identifiers when a device is plugged in again. Thread: message. */
-    static bool isDisabled(const juce::MidiDeviceInfo& port);
+    bool isDisabled(const juce::MidiDeviceInfo& port) const;
     /** The same, among the ports present now: a name only stands for a port that came back under a new
         identifier, so it does not switch off a second device of that name while the one switched off
         is still present. Thread: message. */
-    static bool isDisabled(const juce::MidiDeviceInfo& port,
-                           const juce::Array<juce::MidiDeviceInfo>& present);
+    bool isDisabled(const juce::MidiDeviceInfo& port, const juce::Array<juce::MidiDeviceInfo>& present) const;
     /** Switches a port off (its identifier and its name kept) or on (both removed). Thread: message. */
-    static void setDisabled(const juce::MidiDeviceInfo& port, bool disabled);
+    void setDisabled(const juce::MidiDeviceInfo& port, bool disabled);
     /** Told after a port was switched on or off: the mixer window, which saves the set; the ports panel
         finds it above itself (WindowServices). Thread: message. */
     class PortsListener
@@ -112,6 +114,7 @@ private:
     std::atomic<int> walkers[2] = {0, 0};
     mutable std::mutex swapLock; // between callers of setRoutes and getRoutes only, never a MIDI thread
     std::atomic<juce::uint32> lastActivityMs{0};
+    std::set<juce::String> switchedOff;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MidiRouter)
 };

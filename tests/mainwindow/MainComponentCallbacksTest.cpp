@@ -172,7 +172,7 @@ TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
 
 TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
 {
-    MidiRouter::disabledPorts() = {"port-b", "port-a"};
+    main->getMidiRouter().disabledPorts() = {"port-b", "port-a"};
     main->midiPortsSwitched();
     EXPECT_EQ(MixerSettingsFile::saved(home, "midiDisabledPorts"), "port-a\nport-b");
 
@@ -185,14 +185,12 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     EXPECT_EQ(MixerSettingsFile::saved(home, "fxWindowsOnTop"), "0");
 
     main.reset();
-    MidiRouter::disabledPorts().clear();
     main = std::make_unique<SessionMain>();
-    EXPECT_EQ(MidiRouter::disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
+    EXPECT_EQ(main->getMidiRouter().disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
     EXPECT_TRUE(main->mixerModel().fadersAsKnobs());
     EXPECT_FALSE(main->mixerModel().sectionVisible(2));
     EXPECT_FALSE(EffectWindow::windowsOnTop);
     main.reset();
-    MidiRouter::disabledPorts().clear();
     EffectWindow::setWindowsOnTop(true);
 }
 

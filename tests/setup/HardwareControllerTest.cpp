@@ -8,6 +8,7 @@
 #include "engine/VellCables.h"
 #include "setup/HardwareController.h"
 #include "setup/HardwareSetupWindow.h"
+#include "setup/MidiRouter.h"
 #include "strip/MixerStrips.h"
 #include "support/Alerts.h"
 #include "support/FakeAudioDeviceType.h"
@@ -66,7 +67,8 @@ struct ControllerRig
     TestFrame frame;
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
-    HardwareController controller{devices, mixer, frame};
+    MidiRouter midi;
+    HardwareController controller{devices, mixer, midi, frame};
 };
 
 HardwareSetup one(const juce::String& name, int ins, int outs)

@@ -236,24 +236,22 @@ TEST(HardwareSetupWindowJack, TheThreeTabsShowTheJackDeviceAndApplyGoesThroughTh
 TEST(MidiRouterPorts, ASwitchedOffPortStaysOffWhenItComesBackUnderANewIdentifier)
 {
     // Guards against a re-plugged MIDI controller coming back on: ALSA gives it a new client number.
-    const auto before = MidiRouter::disabledPorts();
-    MidiRouter::disabledPorts().clear();
+    MidiRouter router;
     const juce::MidiDeviceInfo pad{"Launchpad Mini MIDI 1", "20-0"};
     const juce::MidiDeviceInfo replugged{"Launchpad Mini MIDI 1", "24-0"};
     const juce::MidiDeviceInfo keys{"Keystation 49 MIDI 1", "28-0"};
-    MidiRouter::setDisabled(pad, true);
-    EXPECT_TRUE(MidiRouter::isDisabled(pad));
-    EXPECT_TRUE(MidiRouter::isDisabled(replugged));
-    EXPECT_FALSE(MidiRouter::isDisabled(keys));
+    router.setDisabled(pad, true);
+    EXPECT_TRUE(router.isDisabled(pad));
+    EXPECT_TRUE(router.isDisabled(replugged));
+    EXPECT_FALSE(router.isDisabled(keys));
     // A set stored by an earlier version holds identifiers alone: they still count.
-    MidiRouter::disabledPorts() = {"28-0"};
-    EXPECT_TRUE(MidiRouter::isDisabled(keys));
-    EXPECT_FALSE(MidiRouter::isDisabled(replugged));
-    MidiRouter::disabledPorts() = {"20-0", "name:Launchpad Mini MIDI 1"};
-    MidiRouter::setDisabled(replugged, false);
-    EXPECT_FALSE(MidiRouter::isDisabled(replugged));
-    EXPECT_EQ(MidiRouter::disabledPorts(), std::set<juce::String>{"20-0"});
-    MidiRouter::disabledPorts() = before;
+    router.disabledPorts() = {"28-0"};
+    EXPECT_TRUE(router.isDisabled(keys));
+    EXPECT_FALSE(router.isDisabled(replugged));
+    router.disabledPorts() = {"20-0", "name:Launchpad Mini MIDI 1"};
+    router.setDisabled(replugged, false);
+    EXPECT_FALSE(router.isDisabled(replugged));
+    EXPECT_EQ(router.disabledPorts(), std::set<juce::String>{"20-0"});
 }
 
 TEST(HardwareSetupJack, ARecalledSceneMatchesTheRunningServerAndMovesStripsSendsAndPortNames)

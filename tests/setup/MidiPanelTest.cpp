@@ -14,14 +14,6 @@
 
 namespace
 {
-/** Keeps the process-wide switched-off set inside one test. */
-struct PortsGuard
-{
-    std::set<juce::String> ports = MidiRouter::disabledPorts();
-    PortsGuard() { MidiRouter::disabledPorts().clear(); }
-    ~PortsGuard() { MidiRouter::disabledPorts() = ports; }
-};
-
 /** Stands for the mixer window the panel's window was opened from. */
 struct PortsWatch : juce::Component, MidiRouter::PortsListener
 {
@@ -59,8 +51,8 @@ int namePixels(const juce::Image& image, const MidiPanel& panel, int row, juce::
 
 TEST(MidiPanel, ThreeInputsAndOneOutputMakeBothSectionsThreeRowsTall)
 {
-    PortsGuard guard;
-    MidiPanel panel(threeInputs(), midiPorts({{"Midi Through Port-0", "14-0"}}));
+    MidiRouter router;
+    MidiPanel panel(router, threeInputs(), midiPorts({{"Midi Through Port-0", "14-0"}}));
     panel.setSize(620, panel.preferredHeight());
     EXPECT_EQ(panel.rowCount(), 3);
     EXPECT_EQ(panel.preferredHeight(), 158);
@@ -89,8 +81,8 @@ TEST(MidiPanel, ThreeInputsAndOneOutputMakeBothSectionsThreeRowsTall)
 
 TEST(MidiPanel, WithoutPortsBothSectionsShowNoneInOneRow)
 {
-    PortsGuard guard;
-    MidiPanel panel({}, {});
+    MidiRouter router;
+    MidiPanel panel(router, {}, {});
     panel.setSize(620, panel.preferredHeight());
     EXPECT_EQ(panel.rowCount(), 1);
     EXPECT_EQ(panel.preferredHeight(), 98);
@@ -107,9 +99,9 @@ TEST(MidiPanel, WithoutPortsBothSectionsShowNoneInOneRow)
 
 TEST(MidiPanel, ASwitchClickStoresThePortAndRepaintsItsRow)
 {
-    PortsGuard guard;
+    MidiRouter router;
     PortsWatch window;
-    MidiPanel panel(threeInputs(), {});
+    MidiPanel panel(router, threeInputs(), {});
     window.addChildComponent(panel);
     panel.setSize(620, panel.preferredHeight());
 
@@ -120,8 +112,8 @@ TEST(MidiPanel, ASwitchClickStoresThePortAndRepaintsItsRow)
     panel.getSwitch(1)->triggerClick();
     pumpPostedMessages();
     EXPECT_EQ(window.calls, 1);
-    EXPECT_EQ(MidiRouter::disabledPorts().count("20-0"), 1u);
-    EXPECT_EQ(MidiRouter::disabledPorts().count("28-0"), 0u);
+    EXPECT_EQ(router.disabledPorts().count("20-0"), 1u);
+    EXPECT_EQ(router.disabledPorts().count("28-0"), 0u);
     image = render(panel);
     saveArtefact(image, "setup/midi-ports-panel-one-off");
     EXPECT_TRUE(coloursNear(dotColour(image, panel, 1), Theme::knobTrack, 24));
@@ -129,40 +121,56 @@ TEST(MidiPanel, ASwitchClickStoresThePortAndRepaintsItsRow)
     EXPECT_TRUE(coloursNear(dotColour(image, panel, 0), Theme::meterGreen, 24));
 
     // Made again, as the window does when it rebuilds its tabs: the port is still off.
-    MidiPanel reopened(threeInputs(), {});
+    MidiPanel reopened(router, threeInputs(), {});
     EXPECT_FALSE(reopened.getSwitch(1)->getToggleState());
     EXPECT_TRUE(reopened.getSwitch(0)->getToggleState());
 
     panel.getSwitch(1)->triggerClick();
     pumpPostedMessages();
     EXPECT_EQ(window.calls, 2);
-    EXPECT_TRUE(MidiRouter::disabledPorts().empty());
+    EXPECT_TRUE(router.disabledPorts().empty());
     image = render(panel);
     EXPECT_TRUE(coloursNear(dotColour(image, panel, 1), Theme::meterGreen, 24));
 }
 
+TEST(MidiPanel, APortSwitchedOffInOneRoutersPanelStaysOnInAnothers)
+{
+    // Guards against one set of switched-off ports for the whole program: a port switched off in one
+    // session's Hardware window was closed in every session's mixer.
+    MidiRouter first, second;
+    MidiPanel panel(first, threeInputs(), {});
+    panel.getSwitch(1)->triggerClick();
+    pumpPostedMessages();
+    EXPECT_EQ(first.disabledPorts().count("20-0"), 1u);
+    EXPECT_TRUE(second.disabledPorts().empty());
+    MidiPanel other(second, threeInputs(), {});
+    EXPECT_TRUE(other.getSwitch(1)->getToggleState());
+    MidiPanel reopened(first, threeInputs(), {});
+    EXPECT_FALSE(reopened.getSwitch(1)->getToggleState());
+}
+
 TEST(MidiPanel, TwoPortsOfOneNameSwitchApart)
 {
-    PortsGuard guard;
+    MidiRouter router;
     const auto twins =
         midiPorts({{"USB MIDI Interface MIDI 1", "20-0"}, {"USB MIDI Interface MIDI 1", "24-0"}});
     {
-        MidiPanel panel(twins, {});
+        MidiPanel panel(router, twins, {});
         panel.getSwitch(0)->triggerClick();
         pumpPostedMessages();
         EXPECT_FALSE(panel.getSwitch(0)->getToggleState());
         EXPECT_TRUE(panel.getSwitch(1)->getToggleState());
     }
-    MidiPanel reopened(twins, {});
+    MidiPanel reopened(router, twins, {});
     EXPECT_FALSE(reopened.getSwitch(0)->getToggleState());
     EXPECT_TRUE(reopened.getSwitch(1)->getToggleState());
 }
 
 TEST(MidiPanel, AScreenReaderHearsThePortNameAndItsState)
 {
-    PortsGuard guard;
+    MidiRouter router;
     ScreenReaderRunning reader;
-    MidiPanel panel(midiPorts({{"Keys", "30-0"}}), {});
+    MidiPanel panel(router, midiPorts({{"Keys", "30-0"}}), {});
     panel.getSwitch(0)->triggerClick();
     pumpPostedMessages();
     EXPECT_TRUE(reader.heard("Keys off"));
@@ -175,10 +183,10 @@ TEST(MidiPanel, AScreenReaderHearsThePortNameAndItsState)
 // be listed, and the panel says so under both sections, whole.
 TEST(MidiPanel, WithoutASequencerThePanelSaysWhyNoPortIsListed)
 {
-    PortsGuard guard;
+    MidiRouter router;
     for (const bool sequencer : {false, true})
     {
-        MidiPanel panel({}, {}, sequencer);
+        MidiPanel panel(router, {}, {}, sequencer);
         panel.setSize(620, panel.preferredHeight());
         const auto image = render(panel);
         if (!sequencer)
@@ -199,6 +207,6 @@ TEST(MidiPanel, WithoutASequencerThePanelSaysWhyNoPortIsListed)
         EXPECT_TRUE(TextFit::cutTexts(panel).isEmpty()) << TextFit::cutTexts(panel).joinIntoString(", ");
     }
     // Ports listed: the sequencer is there after all, and no note is wanted.
-    MidiPanel listed(threeInputs(), {}, false);
+    MidiPanel listed(router, threeInputs(), {}, false);
     EXPECT_EQ(listed.noSequencerNote(), "");
 }

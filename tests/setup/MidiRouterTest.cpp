@@ -142,20 +142,35 @@ TEST(MidiRouter, TheActivityTimeIsZeroUntilTheFirstMessage)
 
 TEST(MidiRouterPorts, TwoPortsOfOneNameAreSwitchedOffApart)
 {
-    const auto before = MidiRouter::disabledPorts();
-    MidiRouter::disabledPorts().clear();
+    MidiRouter router;
     const juce::MidiDeviceInfo first{"USB MIDI Interface MIDI 1", "20-0"};
     const juce::MidiDeviceInfo second{"USB MIDI Interface MIDI 1", "24-0"};
     const juce::Array<juce::MidiDeviceInfo> both{first, second};
-    MidiRouter::setDisabled(first, true);
-    EXPECT_TRUE(MidiRouter::isDisabled(first, both));
-    EXPECT_FALSE(MidiRouter::isDisabled(second, both));
+    router.setDisabled(first, true);
+    EXPECT_TRUE(router.isDisabled(first, both));
+    EXPECT_FALSE(router.isDisabled(second, both));
     // The first one unplugged, the second alone under that name: it is taken for the first come back.
-    EXPECT_TRUE(MidiRouter::isDisabled(second, juce::Array<juce::MidiDeviceInfo>{second}));
-    MidiRouter::setDisabled(first, false);
-    EXPECT_FALSE(MidiRouter::isDisabled(first, both));
-    EXPECT_TRUE(MidiRouter::disabledPorts().empty());
-    MidiRouter::disabledPorts() = before;
+    EXPECT_TRUE(router.isDisabled(second, juce::Array<juce::MidiDeviceInfo>{second}));
+    router.setDisabled(first, false);
+    EXPECT_FALSE(router.isDisabled(first, both));
+    EXPECT_TRUE(router.disabledPorts().empty());
+}
+
+TEST(MidiRouterPorts, APortSwitchedOffInOneRouterIsOnInAnother)
+{
+    // Guards against one set for every router: the mixers of two sessions switched their ports together.
+    MidiRouter first, second;
+    const juce::MidiDeviceInfo keys{"Keystation 49 MIDI 1", "28-0"};
+    const juce::MidiDeviceInfo replugged{"Keystation 49 MIDI 1", "32-0"};
+    first.setDisabled(keys, true);
+    EXPECT_TRUE(first.isDisabled(keys));
+    EXPECT_FALSE(second.isDisabled(keys));
+    EXPECT_FALSE(second.isDisabled(replugged)) << "nor by its name";
+    EXPECT_TRUE(second.disabledPorts().empty());
+    second.setDisabled(keys, true);
+    first.setDisabled(keys, false);
+    EXPECT_TRUE(second.isDisabled(keys)) << "switched on in one router, still off in the other";
+    EXPECT_FALSE(first.isDisabled(keys));
 }
 
 TEST(MidiRouter, TheLatestTimeGoesForwardAndOverTheWrapButNeverBackByLessThanASecond)
