@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
-
 /** The mixer's own undo and redo, for controls outside the main window. */
 namespace MixerUndo
 {
@@ -25,16 +23,5 @@ inline bool step(Target* target, bool redo)
         return false;
     target->mixerUndoStep(redo);
     return true;
-}
-
-/** Wall-clock time (ms) of the last mixer edit that came without a mouse press (MIDI, keys, remote);
-    0 = none yet. The undo history never folds a change made after it into its first entry. */
-inline std::atomic<juce::int64> lastUserEditMs{0};
-
-/** Called by every input path that edits the mixer without the mouse.
-    Thread: any (no locks, no allocation). */
-inline void noteUserEdit() noexcept
-{
-    lastUserEditMs.store(juce::Time::currentTimeMillis());
 }
 } // namespace MixerUndo

@@ -1616,6 +1616,7 @@ private:
     void remoteRunKeyCommand(const juce::String& id) override { runKeyCommand(id); }
     bool remoteCanUndo() override { return undoButton.isEnabled(); }
     bool remoteCanRedo() override { return redoButton.isEnabled(); }
+    void remoteEditedMixer() override { history->noteEditWithoutMouse(); }
     void remotePadKeysChanged() override { repaint(); }
     juce::Component& remoteDialogParent() override { return *this; }
     WebRemoteHost webRemote{mixer, engine.samplePads(), *this};

@@ -4,7 +4,6 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
-#include "app/MixerUndo.h"
 #include "engine/MixSwitches.h"
 #include "engine/OutsideJson.h"
 #include "player/ui/RecorderContent.h"
@@ -60,7 +59,7 @@ bool MainComponent::runKeyCommand(const juce::String& id)
 {
     // Keys and the web remote come without a mouse press: the undo history must see their edits as the
     // user's, also in the first seconds after a project opened.
-    MixerUndo::noteUserEdit();
+    history->noteEditWithoutMouse();
 
     // While a strip's preset row is in keyboard preset mode, Left and Right step its presets.
     if (auto* presetStrip = mixer.presetModeStrip();
@@ -398,7 +397,7 @@ void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
 {
     if (!target.containsChar('/'))
         return;
-    MixerUndo::noteUserEdit();
+    history->noteEditWithoutMouse();
     const auto channel = target.upToFirstOccurrenceOf("/", false, false);
     const auto control = target.fromFirstOccurrenceOf("/", false, false);
     if (channel == "pads")
@@ -661,7 +660,7 @@ void MainComponent::applyLearnedMidi(const juce::String& target, int value, bool
     if (!target.containsChar('/'))
         return;
     // Learned controls come without a mouse press: their edits are the user's for the undo history.
-    MixerUndo::noteUserEdit();
+    history->noteEditWithoutMouse();
     if (keyRegistry != nullptr)
         keyRegistry->applyTarget(target, value, pressed);
 }

@@ -2,8 +2,6 @@
 // sample pads, learn and sync.
 #include "mainwindow/MainComponent.h"
 
-#include "app/MixerUndo.h"
-
 #include "pads/PadMidi.h"
 #include "plugins/HostedPluginEffect.h"
 #include "setup/FaderMidi.h"
@@ -73,7 +71,7 @@ void MainComponent::handlePadMidi(const juce::MidiMessage& message) noexcept
     const int learned = kit.getLearnCount();
     PadMidi::handleMessage(kit, message);
     if (kit.getLearnCount() != learned)
-        MixerUndo::noteUserEdit();
+        history->noteEditWithoutMouse();
 }
 
 void MainComponent::handleSyncMidi(const juce::MidiMessage& message) noexcept

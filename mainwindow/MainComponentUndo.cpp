@@ -1,7 +1,6 @@
 // The main window's undo history of mixer changes: steps, undo and redo, and the change check.
 #include "mainwindow/MainComponent.h"
 
-#include "app/MixerUndo.h"
 #include "pads/SamplePads.h"
 #include "strip/ChannelStrip.h"
 
@@ -54,7 +53,6 @@ std::unique_ptr<MixerHistory> MainComponent::makeMixerHistory()
     auto made = std::make_unique<MixerHistory>(std::move(watched));
     made->clock.lastMousePressMillis = []
     { return juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds(); };
-    made->clock.lastOtherEditMillis = [] { return MixerUndo::lastUserEditMs.load(); };
     return made;
 }
 

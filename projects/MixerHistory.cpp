@@ -77,8 +77,7 @@ void MixerHistory::applied()
 juce::int64 MixerHistory::lastInputMillis() const
 {
     const auto mouse = clock.lastMousePressMillis ? clock.lastMousePressMillis() : 0;
-    const auto other = clock.lastOtherEditMillis ? clock.lastOtherEditMillis() : 0;
-    return juce::jmax(mouse, other);
+    return juce::jmax(mouse, lastEditWithoutMouse());
 }
 
 double MixerHistory::checkInterval() const

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -24,8 +25,6 @@ public:
         std::function<juce::int64()> wallMillis = &juce::Time::currentTimeMillis;
         /** Wall-clock time of the last mouse-button press. */
         std::function<juce::int64()> lastMousePressMillis;
-        /** Wall-clock time of the last edit made without the mouse; 0 = none. */
-        std::function<juce::int64()> lastOtherEditMillis;
     };
 
     static constexpr int maxEntries = 100;
@@ -60,6 +59,17 @@ public:
     explicit MixerHistory(Mixer mixerToWatch);
 
     Clock clock;
+
+    /** An edit came without a mouse press (MIDI, keys, the web remote) at that wall-clock time: the
+        history never folds a change made after it into its first entry. Each history keeps its own, so
+        an edit in one session leaves another session's history settling. Thread: any (no locks, no
+        allocation) */
+    void noteEditWithoutMouse(juce::int64 wallMillis = juce::Time::currentTimeMillis()) noexcept
+    {
+        editWithoutMouseMs.store(wallMillis);
+    }
+    /** Wall-clock time of the last edit made without the mouse; 0 = none yet. Thread: any */
+    juce::int64 lastEditWithoutMouse() const noexcept { return editWithoutMouseMs.load(); }
 
     /** Empties the history and starts it with the live mixer. */
     void reset();
@@ -109,4 +119,5 @@ private:
     bool unchangedAtCount = false;
     juce::int64 resetTime = 0;
     juce::uint32 settleDeadline = 0;
+    std::atomic<juce::int64> editWithoutMouseMs{0};
 };

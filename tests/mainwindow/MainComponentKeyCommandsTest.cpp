@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "app/Lang.h"
-#include "app/MixerUndo.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 #include "setup/KeyCommandsUi.h"
@@ -239,7 +238,7 @@ TEST(MainComponentKeyCommands, KeyAndMidiEditsRightAfterOpeningBecomeUndoSteps)
         juce::uint32 now = 50'000;
         r.main->getMixerHistory().clock.millis = [&now] { return now; };
         r.main->getMixerHistory().clock.preciseMillis = [&now] { return (double) now; };
-        MixerUndo::lastUserEditMs.store(0);
+        r.main->getMixerHistory().noteEditWithoutMouse(0);
         r.main->resetMixerHistory();
         const auto opened = r.main->mixerStateJson();
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainComponent.h"
-#include "app/MixerUndo.h"
 #include "strip/ChannelStrip.h"
 #include "support/MainWindowRig.h"
 
@@ -13,7 +12,7 @@ TEST(MainComponentRemoteChannels, TheRemoteFindsAChannelByTypeAndNumberAndMovesI
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip, main.mixerModel().findStrip((int) ChannelType::audio, 2));
 
-    MixerUndo::lastUserEditMs.store(0);
+    main.getMixerHistory().noteEditWithoutMouse(0);
     struct Case
     {
         double asked, shown;
@@ -27,15 +26,16 @@ TEST(MainComponentRemoteChannels, TheRemoteFindsAChannelByTypeAndNumberAndMovesI
         EXPECT_DOUBLE_EQ(state->faderDb, c.shown);
         EXPECT_EQ(state->name, strip->getName());
     }
-    EXPECT_GT(MixerUndo::lastUserEditMs.load(), 0) << "the undo history sees a remote move as an edit";
+    EXPECT_GT(main.getMixerHistory().lastEditWithoutMouse(), 0)
+        << "the undo history sees a remote move as an edit";
     EXPECT_DOUBLE_EQ(main.findStrip(ChannelType::audio, 1)->captureSettings().fader, 0.0)
         << "one channel moves, not its neighbours";
 
-    MixerUndo::lastUserEditMs.store(0);
+    main.getMixerHistory().noteEditWithoutMouse(0);
     EXPECT_FALSE(main.webRemoteHost().setChannelFader(ChannelType::audio, 99, -6.0));
     EXPECT_FALSE(main.webRemoteHost().setChannelFader(ChannelType::audio, 2, std::nan("")));
     EXPECT_FALSE(main.webRemoteHost().channelState(ChannelType::aux, 42).has_value());
-    EXPECT_EQ(MixerUndo::lastUserEditMs.load(), 0) << "a refused move is no edit";
+    EXPECT_EQ(main.getMixerHistory().lastEditWithoutMouse(), 0) << "a refused move is no edit";
 
     const auto scene = main.getMixerState(false);
     ASSERT_TRUE(scene["strips"].isArray());

@@ -179,6 +179,25 @@ TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
     EXPECT_EQ(AudioEngine::instance(), nullptr);
 }
 
+// Guards against one time of the last edit without the mouse for every session: keys pressed or a phone's
+// fader moved in one window kept the other's undo history from folding its settling into its first entry.
+TEST(MainComponent, AnEditWithoutTheMouseInOneSessionCountsForItsOwnUndoHistoryAlone)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    for (auto* main : {first.get(), second.get()})
+        main->getMixerHistory().noteEditWithoutMouse(0);
+    first->runKeyCommand("mixer.zoomIn");
+    EXPECT_GT(first->getMixerHistory().lastEditWithoutMouse(), 0);
+    EXPECT_EQ(second->getMixerHistory().lastEditWithoutMouse(), 0);
+
+    first->getMixerHistory().noteEditWithoutMouse(0);
+    ASSERT_TRUE(second->webRemoteHost().setChannelFader(ChannelType::audio, 1, -6.0));
+    EXPECT_GT(second->getMixerHistory().lastEditWithoutMouse(), 0);
+    EXPECT_EQ(first->getMixerHistory().lastEditWithoutMouse(), 0);
+}
+
 // An effect window opened from a strip answers to that strip's main window: its unused keys, its on-top
 // choice and its copied settings stay in that session; the other session's clipboard stays empty.
 TEST(MainComponent, TwoSessionsSideBySideShareNoEffectWindowHostAndNoEffectClipboard)

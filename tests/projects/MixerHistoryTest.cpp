@@ -15,7 +15,6 @@ struct HistoryRig
         history.clock.preciseMillis = [this] { return (double) now; };
         history.clock.wallMillis = [this] { return wallBase + now; };
         history.clock.lastMousePressMillis = [this] { return mousePress; };
-        history.clock.lastOtherEditMillis = [this] { return otherEdit; };
         history.reset();
     }
 
@@ -54,7 +53,7 @@ struct HistoryRig
     int strips = 8;
     juce::uint32 now = 1000;
     juce::int64 wallBase = 1'700'000'000'000;
-    juce::int64 mousePress = 0, otherEdit = 0;
+    juce::int64 mousePress = 0;
     MixerHistory history{{[this] { return snapshot(); }}};
 };
 
@@ -161,12 +160,13 @@ TEST(MixerHistory, ChangesRightAfterAResetFoldIntoTheFirstEntryOnlyWhenNobodyEdi
         SCOPED_TRACE(c.what);
         HistoryRig r;
         // The last input before the reset counts for nothing.
-        r.mousePress = r.otherEdit = r.wallNow() - 1;
+        r.mousePress = r.wallNow() - 1;
+        r.history.noteEditWithoutMouse(r.wallNow() - 1);
         r.run(c.waitMs);
         if (c.mouse)
             r.mousePress = r.wallNow();
         if (c.otherEdit)
-            r.otherEdit = r.wallNow();
+            r.history.noteEditWithoutMouse(r.wallNow());
         r.fader = -6.0;
         const auto outcomes = r.run(3500);
         EXPECT_EQ(count(outcomes, MixerHistory::Outcome::settled), c.folded ? 1 : 0);
@@ -175,6 +175,21 @@ TEST(MixerHistory, ChangesRightAfterAResetFoldIntoTheFirstEntryOnlyWhenNobodyEdi
         EXPECT_EQ(r.history.canUndo(), !c.folded);
         EXPECT_EQ((double) r.history.entry(0)["fader"], c.folded ? -6.0 : 0.0);
     }
+}
+
+TEST(MixerHistory, AnEditWithoutTheMouseCountsOnlyForTheHistoryItIsNotedIn)
+{
+    // Guards against one time of the last such edit for the whole program: keys pressed in one session
+    // kept another session's history from folding its own settling into its first entry.
+    HistoryRig keyed, other;
+    keyed.history.noteEditWithoutMouse(keyed.wallNow());
+    EXPECT_EQ(other.history.lastEditWithoutMouse(), 0);
+    keyed.fader = other.fader = -6.0;
+    keyed.run(3500);
+    other.run(3500);
+    EXPECT_EQ(keyed.history.size(), 2) << "the noted edit is a step of its own";
+    EXPECT_EQ(other.history.size(), 1) << "the other history still folds its settling";
+    EXPECT_EQ((double) other.history.entry(0)["fader"], -6.0);
 }
 
 TEST(MixerHistory, AnIdleMixerIsCheckedRarelyButANewStripIsCheckedAtOnce)

@@ -40,7 +40,6 @@ std::unique_ptr<MixerHistory> historyOf(MixerStrips& mixer)
     watched.snapshot = [&mixer] { return mixer.captureState(); };
     auto history = std::make_unique<MixerHistory>(std::move(watched));
     history->clock.lastMousePressMillis = [] { return (juce::int64) 0; };
-    history->clock.lastOtherEditMillis = [] { return (juce::int64) 0; };
     return history;
 }
 } // namespace

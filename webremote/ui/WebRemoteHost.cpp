@@ -4,7 +4,6 @@
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
-#include "app/MixerUndo.h"
 #include "engine/BeatClock.h"
 #include "pads/PadState.h"
 #include "pads/SamplePads.h"
@@ -134,7 +133,7 @@ bool WebRemoteHost::setChannelFader(ChannelType type, int number, double db)
 {
     if (!mixer.setChannelFader((int) type, number, db))
         return false;
-    MixerUndo::noteUserEdit();
+    frame.remoteEditedMixer();
     return true;
 }
 

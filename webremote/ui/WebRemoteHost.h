@@ -32,6 +32,9 @@ public:
         /** Whether a mixer change can be undone or redone now. */
         virtual bool remoteCanUndo() = 0;
         virtual bool remoteCanRedo() = 0;
+        /** A phone changed the mixer, without any mouse press: the window's undo history takes it as
+            the user's edit. */
+        virtual void remoteEditedMixer() = 0;
         /** A pad's key changed: the views that show the keys are drawn again. */
         virtual void remotePadKeysChanged() = 0;
         /** The component the host's dialogs are shown over. */

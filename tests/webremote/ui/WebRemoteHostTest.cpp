@@ -37,11 +37,12 @@ struct TestFrame : WebRemoteHost::Frame
     bool remoteCanUndo() override { return true; }
     bool remoteCanRedo() override { return false; }
     void remotePadKeysChanged() override { ++padKeyChanges; }
+    void remoteEditedMixer() override { ++mixerEdits; }
     juce::Component& remoteDialogParent() override { return window; }
 
     std::vector<int> recalled;
     juce::StringArray commands;
-    int padKeyChanges = 0;
+    int padKeyChanges = 0, mixerEdits = 0;
     juce::Component window;
 };
 
@@ -86,6 +87,12 @@ TEST(WebRemoteHost, CommandsActOnTheModelAndTheFrameWithoutAWindow)
     rig.send(R"({"c":"cmd","id":"pad.stop"})");
     EXPECT_TRUE(rig.pads.isStopPending());
     EXPECT_TRUE(rig.frame.commands.size() == 1) << "the pads' stop never reaches the window";
+
+    // A fader moved by a phone is the user's edit for the window's undo history; a refused one is none.
+    EXPECT_TRUE(rig.host.setChannelFader(ChannelType::audio, 1, -6.0));
+    EXPECT_EQ(rig.frame.mixerEdits, 1);
+    EXPECT_FALSE(rig.host.setChannelFader(ChannelType::audio, 9, -6.0));
+    EXPECT_EQ(rig.frame.mixerEdits, 1);
 }
 
 TEST(WebRemoteHost, StateAndTargetsComeFromTheModelAndTheFrame)
