@@ -111,20 +111,28 @@ void askImport(juce::Component& owner, const std::vector<PlayerLib::PlayerWork::
         Lang::tr("Copy: saved in the Player folder, safe if the originals move.\nWhere they are: "
                  "no copy, no disk space; do not move the originals (Move to Trash then "
                  "removes your file)."));
+    showConfirmable(alert, owner, Lang::tr("Add"),
+                    [add = std::move(add)](juce::AlertWindow& box)
+                    {
+                        const int mode = box.getComboBoxComponent("mode")->getSelectedItemIndex();
+                        rememberedMode() = mode;
+                        add(mode == 0);
+                    });
+}
+
+void showConfirmable(juce::AlertWindow* alert, juce::Component& owner, const juce::String& confirmText,
+                     std::function<void(juce::AlertWindow&)> confirmed)
+{
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert->addButton(Lang::tr("Add"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    alert->addButton(confirmText, 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*alert);
     alert->enterModalState(true,
                            juce::ModalCallbackFunction::create(
                                [weak = juce::Component::SafePointer<juce::Component>(&owner), alert,
-                                add = std::move(add)](int result)
+                                confirmed = std::move(confirmed)](int result)
                                {
-                                   if (result != 1 || weak == nullptr)
-                                       return;
-                                   const int mode =
-                                       alert->getComboBoxComponent("mode")->getSelectedItemIndex();
-                                   rememberedMode() = mode;
-                                   add(mode == 0);
+                                   if (result == 1 && weak != nullptr)
+                                       confirmed(*alert);
                                }),
                            true);
 }
@@ -140,21 +148,12 @@ void askPlaylistName(juce::Component& owner, const juce::String& oldName,
     // a button. There Ctrl+A and the typed name went nowhere and Return pressed Cancel.
     if (auto* editor = alert->getTextEditor("name"))
         editor->setExplicitFocusOrder(1);
-    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(*alert);
-    alert->enterModalState(true,
-                           juce::ModalCallbackFunction::create(
-                               [weak = juce::Component::SafePointer<juce::Component>(&owner), alert,
-                                named = std::move(named)](int result)
-                               {
-                                   if (result != 1 || weak == nullptr)
-                                       return;
-                                   if (const auto name = alert->getTextEditorContents("name").trim();
-                                       name.isNotEmpty())
-                                       named(name);
-                               }),
-                           true);
+    showConfirmable(alert, owner, "OK",
+                    [named = std::move(named)](juce::AlertWindow& box)
+                    {
+                        if (const auto name = box.getTextEditorContents("name").trim(); name.isNotEmpty())
+                            named(name);
+                    });
     if (auto* editor = alert->getTextEditor("name"))
         DialogUtil::focusFieldWhenShown(*alert, *editor);
 }

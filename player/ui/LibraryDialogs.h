@@ -16,6 +16,11 @@
 */
 namespace RecorderUi
 {
+/** Adds Cancel (Escape) and the confirming button (Return) to the box, puts it near the pointer and shows
+    it modal; the box deletes itself when it closes, and `confirmed` gets it only when the confirming
+    button was pressed while `owner` still lives. */
+void showConfirmable(juce::AlertWindow* alert, juce::Component& owner, const juce::String& confirmText,
+                     std::function<void(juce::AlertWindow&)> confirmed);
 /** The chooser for media files (OPEN); `chosen` gets the paths of the files picked, never none. */
 void chooseMediaFiles(std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner,
                       std::function<void(const juce::StringArray&)> chosen);

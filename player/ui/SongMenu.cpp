@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerView.h"
+#include "player/ui/LibraryDialogs.h"
 #include "player/ui/RecorderContent.h"
 
 namespace RecorderUi
@@ -58,24 +59,16 @@ void askSongInfo(juce::Component& owner, const juce::File& file, const PlayerLib
     // The first field takes the focus when the window gets it, not a button.
     if (auto* first = alert->getTextEditor("title"))
         first->setExplicitFocusOrder(1);
-    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(*alert);
-    alert->enterModalState(true,
-                           juce::ModalCallbackFunction::create(
-                               [weak = juce::Component::SafePointer<juce::Component>(&owner), alert,
-                                typed = std::move(typed)](int result)
-                               {
-                                   if (result != 1 || weak == nullptr)
-                                       return;
-                                   PlayerLib::SongInfo names;
-                                   names.title = alert->getTextEditorContents("title");
-                                   names.artist = alert->getTextEditorContents("artist");
-                                   names.album = alert->getTextEditorContents("album");
-                                   names.genre = alert->getTextEditorContents("genre");
-                                   typed(names);
-                               }),
-                           true);
+    showConfirmable(alert, owner, "OK",
+                    [typed = std::move(typed)](juce::AlertWindow& box)
+                    {
+                        PlayerLib::SongInfo names;
+                        names.title = box.getTextEditorContents("title");
+                        names.artist = box.getTextEditorContents("artist");
+                        names.album = box.getTextEditorContents("album");
+                        names.genre = box.getTextEditorContents("genre");
+                        typed(names);
+                    });
     if (auto* first = alert->getTextEditor("title"))
         DialogUtil::focusFieldWhenShown(*alert, *first);
 }
@@ -88,18 +81,9 @@ void askSongName(juce::Component& owner, const juce::File& file,
     alert->addTextEditor("name", file.getFileNameWithoutExtension(), "Name:");
     if (auto* field = alert->getTextEditor("name"))
         field->setExplicitFocusOrder(1);
-    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(*alert);
-    alert->enterModalState(true,
-                           juce::ModalCallbackFunction::create(
-                               [weak = juce::Component::SafePointer<juce::Component>(&owner), alert,
-                                typed = std::move(typed)](int result)
-                               {
-                                   if (result == 1 && weak != nullptr)
-                                       typed(alert->getTextEditorContents("name"));
-                               }),
-                           true);
+    showConfirmable(alert, owner, Lang::tr("Rename"),
+                    [typed = std::move(typed)](juce::AlertWindow& box)
+                    { typed(box.getTextEditorContents("name")); });
     if (auto* field = alert->getTextEditor("name"))
         DialogUtil::focusFieldWhenShown(*alert, *field);
 }
