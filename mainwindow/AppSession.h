@@ -14,7 +14,8 @@
 
 /** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
     bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard,
-    the effect settings clipboard its effect windows share and the way it shows the download web page.
+    the effect settings clipboard its effect windows share, the song clipboard of its Media window and
+    compact player, and the way it shows the download web page.
     The application makes one and hands it to the main window; each part is given what it needs when it
     is made, so two sessions in one process share none of them. Thread: message
 */
@@ -32,6 +33,8 @@ public:
     PluginHost& pluginHost() noexcept { return plugins; }
     Karaoke::Engine& lyricsEngine() noexcept { return lyrics; }
     EffectClipboard& effectClipboard() noexcept { return clipboard; }
+    /** The library keys copied with Copy in the Media window or the compact player. */
+    juce::StringArray& songClipboard() noexcept { return songKeys; }
     /** Shows the user the download web page the way the session was given. */
     void openDownloadPage() const
     {
@@ -47,6 +50,7 @@ private:
     VeyraAudioBridge bridge;
     RemoteGuard guard;
     EffectClipboard clipboard;
+    juce::StringArray songKeys;
     AudioEngine audioEngine{bridge};
     std::function<void()> pageOpener;
 

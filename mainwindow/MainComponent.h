@@ -1602,7 +1602,7 @@ private:
     void needMediaChannel() override { ensureMediaChannel(false); }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. */
-    MediaController mediaController{playerModel, session.lyricsEngine(), *this};
+    MediaController mediaController{playerModel, session.lyricsEngine(), session.songClipboard(), *this};
     // The web remote's way into this window: the scenes, the key commands and the undo state.
     juce::StringArray remoteSceneNames() override
     {

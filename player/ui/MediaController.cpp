@@ -38,8 +38,8 @@ constexpr int recordControl = 3;
 } // namespace
 
 MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
-                                 Frame& owner)
-    : model(playerModel), lyrics(lyricsEngine), frame(owner)
+                                 juce::StringArray& songKeys, Frame& owner)
+    : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), frame(owner)
 {
     model.addListener(this);
 }
@@ -270,7 +270,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     };
     media.onSongMenu = [this, &media](const juce::StringArray& files, const juce::String& clicked)
     {
-        RecorderUi::songMenu(openModel(), files, clicked)
+        RecorderUi::songMenu(openModel(), files, clicked, songClipboard)
             .showMenuAsync(juce::PopupMenu::Options()
                                .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
                                .withMousePosition(),
@@ -324,14 +324,14 @@ void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
                         });
             break;
         case copySongsItem:
-            songClipboard().clear();
+            songClipboard.clear();
             for (const auto& f : files)
-                songClipboard().add(model.keyFor(f));
+                songClipboard.add(model.keyFor(f));
             media.say(juce::String(files.size()) + Lang::tr(" song(s) copied."));
             break;
         case pasteSongsItem:
             if (const int pasted =
-                    PlayerLib::pasteIntoPlaylist(model, shownPlaylist, songClipboard(), Lang::tr("Paste"));
+                    PlayerLib::pasteIntoPlaylist(model, shownPlaylist, songClipboard, Lang::tr("Paste"));
                 pasted >= 0)
                 media.say(juce::String(pasted) + Lang::tr(" song(s) pasted into ") + shownPlaylist);
             break;
@@ -427,6 +427,7 @@ void MediaController::showWindow(bool bringToFront)
     host.player = model.player();
     host.model = &model;
     host.lyrics = &lyrics;
+    host.songClipboard = &songClipboard;
     host.retroFolder = [this] { return frame.mediaPlayerFolder(); };
     frame.fillMediaRecorderHooks(host);
     host.mediaPinned = [this] { return frame.mediaPinnedNow(); };

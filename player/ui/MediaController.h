@@ -59,7 +59,10 @@ public:
         virtual void needMediaChannel() = 0;
     };
 
-    MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, Frame& frame);
+    /** `songClipboard` holds the library keys copied with Copy, shared by the Media window and the
+        compact player. */
+    MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
+                    Frame& frame);
     ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
@@ -120,6 +123,7 @@ private:
 
     PlayerLib::PlayerModel& model;
     Karaoke::Engine& lyrics;
+    juce::StringArray& songClipboard;
     Frame& frame;
     bool channelAsked = false;
     std::unique_ptr<juce::FileChooser> chooser;

@@ -16,18 +16,6 @@
 
 namespace RecorderUi
 {
-juce::StringArray& songClipboard()
-{
-    static juce::StringArray keys;
-    return keys;
-}
-
-SavedView& savedView()
-{
-    static SavedView view;
-    return view;
-}
-
 void VolumeKnob::mouseDown(const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu())
@@ -58,14 +46,14 @@ Content::Content(Host hostRecord)
     makeLyricsViews();
     refreshSources();
 
-    if (ownModel != nullptr)
-        shared = savedView().view;
+    if (const auto* saved = savedView())
+        shared = saved->view;
     songsTable->getHeader().setSortColumnId(sortColumn, sortForwards);
     headerSortColumn = sortColumn;
     headerSortForwards = sortForwards;
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
-    if (ownModel != nullptr)
-        model.setShuffle(savedView().shuffle);
+    if (const auto* saved = savedView())
+        model.setShuffle(saved->shuffle);
     shuffleKey.setToggleState(model.shuffle(), juce::dontSendNotification);
 
     startUp();
@@ -87,6 +75,21 @@ Content::~Content()
     saveView();
 }
 
+juce::StringArray& Content::songClipboard() noexcept
+{
+    return host.songClipboard != nullptr ? *host.songClipboard : ownSongClipboard;
+}
+
+const juce::StringArray& Content::songClipboard() const noexcept
+{
+    return host.songClipboard != nullptr ? *host.songClipboard : ownSongClipboard;
+}
+
+SavedView* Content::savedView() const noexcept
+{
+    return ownModel != nullptr ? host.savedView : nullptr;
+}
+
 juce::File Content::playerFolder() const
 {
     return host.retroFolder ? host.retroFolder() : juce::File();
@@ -102,8 +105,8 @@ void Content::startUp()
     if (!shared.storedViewTaken)
     {
         shared.storedViewTaken = true;
-        if (ownModel != nullptr)
-            savedView().view.storedViewTaken = true;
+        if (auto* saved = savedView())
+            saved->view.storedViewTaken = true;
         currentView = juce::jlimit(0, 7, library.lastView);
         currentViewKey = currentView >= 3 && currentView <= 6 ? library.lastViewKey : juce::String();
         if (currentView == PlayerLib::playlistView && findPlaylist(currentViewKey) == nullptr)
@@ -130,9 +133,9 @@ void Content::startUp()
 
 void Content::restorePlayingSong()
 {
-    if (ownModel != nullptr)
+    if (const auto* saved = savedView())
     {
-        const auto path = savedView().currentSong;
+        const auto path = saved->currentSong;
         if (path.isNotEmpty() && juce::File(path).existsAsFile())
             model.adoptPlayerSong(path);
     }
@@ -163,15 +166,15 @@ void Content::refreshSources()
 void Content::saveView()
 {
     // The program's model keeps its view and song itself; a model of this content's own goes with it.
-    if (ownModel == nullptr)
+    auto* saved = savedView();
+    if (saved == nullptr)
         return;
-    auto& saved = savedView();
     // Whether the stored view was taken up is the run's, not this window's: a cleared record stays clear.
-    const bool taken = saved.view.storedViewTaken;
-    saved.view = shared;
-    saved.view.storedViewTaken = taken;
-    saved.currentSong = model.currentSong();
-    saved.shuffle = model.shuffle();
+    const bool taken = saved->view.storedViewTaken;
+    saved->view = shared;
+    saved->view.storedViewTaken = taken;
+    saved->currentSong = model.currentSong();
+    saved->shuffle = model.shuffle();
 }
 
 bool Content::handleCommand(const juce::KeyPress& key)

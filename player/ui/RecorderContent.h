@@ -45,17 +45,14 @@ public:
 };
 
 /** What a media window with a model of its own (one made without the program's) starts from when it is
-    closed and opened again in the same run; the program's model keeps these itself. */
+    closed and opened again in the same run, kept by the window's maker; the program's model keeps these
+    itself. */
 struct SavedView
 {
     PlayerLib::PlayerView view;
     juce::String currentSong;
     bool shuffle = false;
 };
-
-/** Library keys copied with Copy. Thread: message. */
-juce::StringArray& songClipboard();
-SavedView& savedView();
 
 /** The media window's content: the player's controls and the song library with its sidebar and songs
     table, a view of the player model. The model's work (imports, tags, waveforms) runs without it; the
@@ -375,6 +372,13 @@ public:
     /** The text a song-table cell shows, without the play marker. Thread: message. */
     juce::String cellText(int row, int column) const;
 
+    /** The library keys copied with Copy: the session's, or the content's own. */
+    juce::StringArray& songClipboard() noexcept;
+    const juce::StringArray& songClipboard() const noexcept;
+    /** Where a content with a model of its own keeps its view when it closes; null for the program's
+        model, or when its maker keeps none. */
+    SavedView* savedView() const noexcept;
+
     /** Set by the window that holds the content: its always-on-top follows ON TOP. */
     std::function<void(bool)> onTopChanged;
 
@@ -382,6 +386,8 @@ public:
     SideModel sideModel{*this};
     juce::ListBox sideList{"library", &sideModel};
     Host host;
+    /** The song clipboard of a content made without the session's. */
+    juce::StringArray ownSongClipboard;
     /** The model of a content made without one (a content on its own, as the tests make it). */
     std::unique_ptr<PlayerLib::PlayerModel> ownModel;
     /** The library and player this content shows and drives. */

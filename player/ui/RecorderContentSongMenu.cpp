@@ -25,7 +25,7 @@ void Content::cellClicked(int row, int, const juce::MouseEvent& e)
 
 juce::PopupMenu Content::songMenu(int row) const
 {
-    return RecorderUi::songMenu(model, selectedRows(), rows[(size_t) row].file);
+    return RecorderUi::songMenu(model, selectedRows(), rows[(size_t) row].file, songClipboard());
 }
 
 void Content::showSongMenu(int row)

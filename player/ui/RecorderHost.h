@@ -20,6 +20,8 @@ class PlayerModel;
 
 namespace RecorderUi
 {
+struct SavedView;
+
 /** A recording source as the media window lists it. */
 struct SourceOption
 {
@@ -36,6 +38,12 @@ struct Host
     PlayerLib::PlayerModel* model = nullptr;
     /** The session's lyrics engine; null makes the window one of its own. */
     Karaoke::Engine* lyrics = nullptr;
+    /** The session's song clipboard, the library keys copied with Copy; null makes the window one of
+        its own. */
+    juce::StringArray* songClipboard = nullptr;
+    /** For a window with a model of its own: kept by whoever makes the window, so one opened again
+        starts where the last one was closed. Null starts from the library's record and keeps nothing. */
+    SavedView* savedView = nullptr;
     /** May be null; its gain is the playback volume. */
     RetroPlayer* player = nullptr;
     /** The Player folder: Library.json, imported copies and takes. */

@@ -6,12 +6,11 @@
 #include "player/PlayerModel.h"
 #include "player/PlayerView.h"
 #include "player/ui/LibraryDialogs.h"
-#include "player/ui/RecorderContent.h"
 
 namespace RecorderUi
 {
 juce::PopupMenu songMenu(const PlayerLib::PlayerModel& model, const juce::StringArray& files,
-                         const juce::String& clicked)
+                         const juce::String& clicked, const juce::StringArray& clipboard)
 {
     const bool one = files.size() == 1;
     const auto& library = model.library();
@@ -30,7 +29,7 @@ juce::PopupMenu songMenu(const PlayerLib::PlayerModel& model, const juce::String
         playlists.addItem(addToPlaylistFirstItem + (int) i, library.playlists[i].name);
     menu.addSubMenu(Lang::tr("Add to Playlist"), playlists);
     menu.addItem(copySongsItem, Lang::tr("Copy"));
-    menu.addItem(pasteSongsItem, Lang::tr("Paste"), showingPlaylist && !songClipboard().isEmpty());
+    menu.addItem(pasteSongsItem, Lang::tr("Paste"), showingPlaylist && !clipboard.isEmpty());
     if (showingPlaylist)
         menu.addItem(removeFromPlaylistItem, Lang::tr("Remove from this Playlist"));
     menu.addItem(showInFolderItem, Lang::tr("Show in Folder"), one);

@@ -39,10 +39,11 @@ enum SongMenuItem
 };
 
 /** The song menu for the files selected, `clicked` the one clicked: Play, Get Info, Rename (a file of the
-    Player folder), Add to Playlist, Copy, Paste and "Remove from this Playlist" (while a playlist shows),
-    Show in Folder, Remove from Library, Move to Trash, Select All, Undo and Redo. */
+    Player folder), Add to Playlist, Copy, Paste (of the keys on `clipboard`) and "Remove from this
+    Playlist" (while a playlist shows), Show in Folder, Remove from Library, Move to Trash, Select All, Undo
+    and Redo. */
 juce::PopupMenu songMenu(const PlayerLib::PlayerModel& model, const juce::StringArray& files,
-                         const juce::String& clicked);
+                         const juce::String& clicked, const juce::StringArray& clipboard);
 /** The "Song Info" dialog of a library song; `typed` gets the names typed on OK. */
 void askSongInfo(juce::Component& owner, const juce::File& file, const PlayerLib::SongInfo& info,
                  std::function<void(const PlayerLib::SongInfo&)> typed);

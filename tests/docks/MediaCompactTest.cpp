@@ -54,7 +54,6 @@ struct CompactRig
             engine.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
             engine.order();
         }
-        RecorderUi::savedView() = {};
         SideDocks::MediaCompact::listCollapsed() = false;
         folder = temp.file("Player");
         folder.createDirectory();
@@ -73,7 +72,6 @@ struct CompactRig
     {
         compact.getModel = nullptr;
         content.reset();
-        RecorderUi::savedView() = {};
     }
 
     RetroPlayer& player() { return engine.engine.retroPlayer(); }

@@ -33,11 +33,9 @@ struct PinRig : MainWindowRig
 {
     PinRig()
     {
-        RecorderUi::savedView() = {};
         runWithoutAudioDevice(*main);
         useFakeClock(0);
     }
-    ~PinRig() { RecorderUi::savedView() = {}; }
 
     /** The main window is `elapsedMs` old on its clock. */
     void useFakeClock(juce::uint32 elapsedMs)

@@ -21,7 +21,6 @@
 TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     auto* media = WizardDriving::findButton(*rig.main, "Media");
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(rig.main->recorderContent(), nullptr);
@@ -47,13 +46,11 @@ TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
 
     window->closeButtonPressed();
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.main->recorderContent() == nullptr; }, 5000));
-    RecorderUi::savedView() = {};
 }
 
 TEST(MainComponentMedia, TheMediaWindowRecordsTheStripsWhoseRKeyIsOnThroughTheEnginesRecorder)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     rig.main->showRecorder(false);
     auto* content = rig.main->recorderContent();
     ASSERT_NE(content, nullptr);
@@ -79,13 +76,11 @@ TEST(MainComponentMedia, TheMediaWindowRecordsTheStripsWhoseRKeyIsOnThroughTheEn
     host.setRetroRecord(!wasOn);
     EXPECT_EQ(rig.main->getEngine().retroRecorder().enabled.load(), !wasOn);
     host.setRetroRecord(wasOn);
-    RecorderUi::savedView() = {};
 }
 
 TEST(MainComponentMedia, APinnedVideoGoesIntoTheRightSidebarWhichOpensForIt)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
     folder.createDirectory();
     ASSERT_TRUE(makeNumberedVideo(folder.getChildFile("Clip.mp4"), 1.0, 320, 180));
@@ -108,13 +103,11 @@ TEST(MainComponentMedia, APinnedVideoGoesIntoTheRightSidebarWhichOpensForIt)
     content->setVideoPinned(false, true);
     EXPECT_FALSE(rig.main->getRightBar().isParentOf(&body));
     EXPECT_TRUE(content->videoWindow->isVisible());
-    RecorderUi::savedView() = {};
 }
 
 TEST(MainComponentMedia, TheHostListsArmedChannelsWithoutVcaFoldersAndFollowsTheUsersRetroChoice)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     auto& main = *rig.main;
     main.showRecorder(false);
     ASSERT_NE(main.recorderContent(), nullptr);
@@ -167,13 +160,11 @@ TEST(MainComponentMedia, TheHostListsArmedChannelsWithoutVcaFoldersAndFollowsThe
     EXPECT_EQ(host.retroSource(), 0);
     EXPECT_EQ(host.sources().front().name, "Master");
     EXPECT_EQ(host.outputSummary(), main.playerOutputSummary());
-    RecorderUi::savedView() = {};
 }
 
 TEST(MainComponentMedia, TheOutputDelayCountsOnlyWhileThePlayerPlaysOnARunningDevice)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     auto& main = *rig.main;
     runWithoutAudioDevice(main);
     main.showRecorder(false);
@@ -202,7 +193,6 @@ TEST(MainComponentMedia, TheOutputDelayCountsOnlyWhileThePlayerPlaysOnARunningDe
     player.play();
     EXPECT_EQ(host.outputDelaySeconds(), 0.0) << "nothing loaded";
     engine.audioDeviceStopped();
-    RecorderUi::savedView() = {};
 }
 
 // Guards against the media keys needing a Media window behind them: each control acts on the session's
@@ -210,7 +200,6 @@ TEST(MainComponentMedia, TheOutputDelayCountsOnlyWhileThePlayerPlaysOnARunningDe
 TEST(MainComponentMedia, TheMediaKeysActOnThePlayerWithNoMediaWindowMade)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     auto& main = *rig.main;
     runWithoutAudioDevice(main);
     const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
@@ -248,7 +237,6 @@ TEST(MainComponentMedia, TheMediaKeysActOnThePlayerWithNoMediaWindowMade)
         EXPECT_EQ(main.recorderContent(), nullptr) << c.what << ": no Media window was made";
     }
     EXPECT_EQ(model->library().songs.size(), 2u) << "the model read the Player folder";
-    RecorderUi::savedView() = {};
 }
 
 // Guards against the compact player's library work making a hidden Media window: its drops, New Playlist,
@@ -256,7 +244,6 @@ TEST(MainComponentMedia, TheMediaKeysActOnThePlayerWithNoMediaWindowMade)
 TEST(MainComponentMedia, TheCompactPlayersDropsPlaylistsSongMenuAndChoosersNeedNoMediaWindow)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     auto& main = *rig.main;
     auto& compact = main.getRightBar().getMedia();
     auto* model = compact.getModel();
@@ -318,7 +305,6 @@ TEST(MainComponentMedia, TheCompactPlayersDropsPlaylistsSongMenuAndChoosersNeedN
         pumpPostedMessages();
         EXPECT_EQ(main.recorderContent(), nullptr) << "a chooser";
     }
-    RecorderUi::savedView() = {};
 }
 
 // Guards against a song put into the Karaoke playlist with no Media window (from the compact player's
@@ -326,7 +312,6 @@ TEST(MainComponentMedia, TheCompactPlayersDropsPlaylistsSongMenuAndChoosersNeedN
 TEST(MainComponentMedia, TheLyricsEngineFollowsTheKaraokePlaylistWithNoMediaWindow)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     auto& main = *rig.main;
     const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
     folder.createDirectory();
@@ -343,7 +328,6 @@ TEST(MainComponentMedia, TheLyricsEngineFollowsTheKaraokePlaylistWithNoMediaWind
     ASSERT_EQ(model.addToPlaylist("Karaoke", {song.getFullPathName()}, "Add to Playlist"), 1);
     EXPECT_GT(lyrics->changeCount.load(), before) << "the engine was handed the playlist";
     EXPECT_EQ(main.recorderContent(), nullptr);
-    RecorderUi::savedView() = {};
 }
 
 // Guards against the compact player's LYRICS switch making a hidden Media window for its Lyrics window:
@@ -351,7 +335,6 @@ TEST(MainComponentMedia, TheLyricsEngineFollowsTheKaraokePlaylistWithNoMediaWind
 TEST(MainComponentMedia, TheCompactPlayersLyricsSwitchNeedsNoMediaWindow)
 {
     MainWindowRig rig;
-    RecorderUi::savedView() = {};
     auto& main = *rig.main;
     auto& compact = main.getRightBar().getMedia();
     ASSERT_TRUE(compact.onShowLyrics && compact.isLyricsShown);
@@ -371,5 +354,4 @@ TEST(MainComponentMedia, TheCompactPlayersLyricsSwitchNeedsNoMediaWindow)
     EXPECT_TRUE(compact.isLyricsShown());
     compact.onShowLyrics(false);
     EXPECT_EQ(content->lyricsWindow, nullptr);
-    RecorderUi::savedView() = {};
 }

@@ -70,7 +70,6 @@ struct RetroRig : MainWindowRig
 {
     RetroRig()
     {
-        RecorderUi::savedView() = {};
         runWithoutAudioDevice(*main);
         // A disk of the test's own, with room to spare, whatever the machine's disk holds.
         main->retroFreeBytes = [](const juce::File&) { return 4 * RecordingDisk::minFreeBytes; };
@@ -78,7 +77,6 @@ struct RetroRig : MainWindowRig
         retro().prepare(rate);
         main->refreshRetroButtons();
     }
-    ~RetroRig() { RecorderUi::savedView() = {}; }
 
     RetroRecorder& retro() { return main->getEngine().retroRecorder(); }
     RetroPlayer& player() { return main->getEngine().retroPlayer(); }

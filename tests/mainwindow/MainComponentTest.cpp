@@ -10,6 +10,7 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
+#include "player/ui/RecorderContent.h"
 #include "player/ui/WaveLcd.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
@@ -22,6 +23,7 @@
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
+#include "support/X11Support.h"
 
 TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
 {
@@ -217,6 +219,40 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoEffectWindowHostAndNoEffectClipb
     EXPECT_EQ(first->getSession().effectClipboard().typeId, 2);
     EXPECT_EQ(second->getSession().effectClipboard().typeId, 0);
     EXPECT_NE(&first->getSession().effectClipboard(), &second->getSession().effectClipboard());
+}
+
+// Songs copied in one session's Media window are that session's: the other session's window, and the
+// compact player beside it, which pastes from the same clipboard, have nothing to paste.
+TEST(MainComponent, TwoSessionsSideBySideShareNoSongClipboard)
+{
+    // The Media windows set properties that this display server answers with errors.
+    X11Support::tolerateXErrors();
+    TempHome home;
+    const auto folder = home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    folder.getChildFile("Alpha.wav").replaceWithText("Alpha");
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    first->showRecorder(false);
+    second->showRecorder(false);
+    auto* copier = first->recorderContent();
+    auto* other = second->recorderContent();
+    ASSERT_NE(copier, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->rows.size(), 1u);
+
+    copier->copySongs({folder.getChildFile("Alpha.wav").getFullPathName()});
+    EXPECT_EQ(first->getSession().songClipboard(), juce::StringArray("Alpha.wav"));
+    EXPECT_TRUE(second->getSession().songClipboard().isEmpty());
+    other->playlistMenuResult(10, {});
+    ASSERT_NE(other->findPlaylist("New Playlist"), nullptr);
+    EXPECT_TRUE(other->findPlaylist("New Playlist")->items.isEmpty())
+        << "the first session's Copy was pasted";
+    copier->playlistMenuResult(10, {});
+    ASSERT_NE(copier->findPlaylist("New Playlist"), nullptr);
+    EXPECT_EQ(copier->findPlaylist("New Playlist")->items, juce::StringArray("Alpha.wav"));
+    second.reset();
+    first.reset();
 }
 
 // Guards against the undo, learn and stored choices of a window opened from one session's strip reaching

@@ -14,7 +14,6 @@ struct MenuRig
 {
     MenuRig()
     {
-        RecorderUi::savedView() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         made = makeTaggedMedia(folder.getChildFile("One.mp3"), "One", "The Band", "First", "Rock", 0.5) &&
@@ -25,11 +24,7 @@ struct MenuRig
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
     }
-    ~MenuRig()
-    {
-        content.reset();
-        RecorderUi::savedView() = {};
-    }
+    ~MenuRig() { content.reset(); }
 
     TempFolder temp;
     juce::File folder;

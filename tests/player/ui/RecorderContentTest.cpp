@@ -16,16 +16,15 @@
 
 namespace
 {
-/** A media window content on a Player folder of its own, with the process-wide view state reset. */
+/** A media window content on a Player folder of its own; the rig keeps the view its windows leave, as
+    the maker of such a window does. */
 struct MediaRig
 {
     MediaRig()
     {
-        RecorderUi::savedView() = {};
         folder = temp.file("Player");
         folder.createDirectory();
     }
-    ~MediaRig() { RecorderUi::savedView() = {}; }
 
     RecorderUi::Host host()
     {
@@ -33,6 +32,7 @@ struct MediaRig
         h.player = &player;
         h.retroFolder = [f = folder] { return f; };
         h.storePlayerVolume = [this](double db) { storedDb = db; };
+        h.savedView = &saved;
         return h;
     }
 
@@ -65,6 +65,7 @@ struct MediaRig
     juce::File folder;
     RetroPlayer player;
     double storedDb = 1000.0;
+    RecorderUi::SavedView saved;
     std::unique_ptr<RecorderUi::Content> content;
 };
 
@@ -170,11 +171,57 @@ TEST(RecorderContent, AClosedAndReopenedWindowShowsTheSameViewAndTheStoredViewAp
     EXPECT_FALSE(again.sortForwards);
     EXPECT_TRUE(again.shuffleKey.getToggleState());
 
-    RecorderUi::savedView() = {};
     rig.content.reset();
+    rig.saved = {}; // as in a new run
     library.lastView = 9;
     library.save(rig.folder);
     EXPECT_EQ(rig.open().currentView, PlayerLib::importedVideo) << "lastView 9 opens Imported Video";
+}
+
+// Guards against two makers of windows with models of their own sharing one song clipboard and one
+// saved view: a Copy in one was pasted in the other, and one's closed view was where the other started.
+TEST(RecorderContent, ContentsOfTwoMakersShareNeitherTheSongClipboardNorTheSavedView)
+{
+    MediaRig first, second;
+    for (auto* rig : {&first, &second})
+        ASSERT_TRUE(makeLavfiMedia(rig->folder.getChildFile("Alpha.wav"),
+                                   "sine=frequency=440:sample_rate=48000:duration=1", {"-c:a", "pcm_s16le"}));
+    auto& one = first.open();
+    auto& other = second.open();
+    one.copySongs({first.folder.getChildFile("Alpha.wav").getFullPathName()});
+    EXPECT_EQ(one.songClipboard(), juce::StringArray("Alpha.wav"));
+    EXPECT_TRUE(other.songClipboard().isEmpty());
+    other.playlistMenuResult(10, {});
+    ASSERT_NE(other.findPlaylist("New Playlist"), nullptr);
+    EXPECT_TRUE(other.findPlaylist("New Playlist")->items.isEmpty()) << "the other maker's Copy was pasted";
+
+    one.currentView = PlayerLib::recordings;
+    one.sortOrderChanged(PlayerLib::durationColumn, false);
+    one.setShuffle(true);
+    second.content.reset();
+    first.content.reset();
+    auto& reopened = second.open();
+    EXPECT_EQ(reopened.currentView, PlayerLib::allSongs);
+    EXPECT_EQ(reopened.sortColumn, PlayerLib::numberColumn);
+    EXPECT_TRUE(reopened.sortForwards);
+    EXPECT_FALSE(reopened.shuffleKey.getToggleState());
+    EXPECT_EQ(first.open().currentView, PlayerLib::recordings) << "each maker keeps its own";
+    EXPECT_TRUE(first.content->shuffleKey.getToggleState());
+
+    // A window whose maker keeps no view starts from the library's record and leaves nothing behind.
+    first.content.reset();
+    second.content.reset();
+    auto bare = second.host();
+    bare.savedView = nullptr;
+    {
+        RecorderUi::Content loose(bare);
+        EXPECT_EQ(loose.currentView, PlayerLib::allSongs);
+        EXPECT_FALSE(loose.shuffleKey.getToggleState());
+        loose.currentView = PlayerLib::importedVideo;
+        loose.setShuffle(false);
+    }
+    EXPECT_EQ(first.open().currentView, PlayerLib::recordings);
+    EXPECT_TRUE(first.content->shuffleKey.getToggleState());
 }
 
 TEST(RecorderContent, TheVolumeKnobSetsThePlayerGainAndMinusSixtyMutes)

@@ -35,7 +35,6 @@ struct LyricsRig
 {
     explicit LyricsRig(RetroPlayer& enginePlayer) : player(enginePlayer)
     {
-        RecorderUi::savedView() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         for (const auto* name : {"Song.wav", "Plain.wav"})
@@ -56,11 +55,7 @@ struct LyricsRig
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
     }
-    ~LyricsRig()
-    {
-        content.reset();
-        RecorderUi::savedView() = {};
-    }
+    ~LyricsRig() { content.reset(); }
 
     juce::File lyricFile() const { return folder.getChildFile("Lyrics/Song.lrc"); }
 

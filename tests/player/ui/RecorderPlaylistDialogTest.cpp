@@ -23,7 +23,6 @@ class RecorderPlaylistDialog : public WindowManagedTest
 // then went to the Cancel button, so Ctrl+A and the typed name went nowhere and Return pressed Cancel.
 TEST_F(RecorderPlaylistDialog, TheNameFieldHasTheFocusCtrlASelectsItsTextAndReturnMakesThePlaylist)
 {
-    RecorderUi::savedView() = {};
     TempFolder temp;
     const auto folder = temp.file("Player");
     folder.createDirectory();
@@ -93,5 +92,4 @@ TEST_F(RecorderPlaylistDialog, TheNameFieldHasTheFocusCtrlASelectsItsTextAndRetu
             << "no playlist " << name;
         Alerts::closeAll();
     }
-    RecorderUi::savedView() = {};
 }

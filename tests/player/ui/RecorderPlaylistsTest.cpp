@@ -52,8 +52,6 @@ struct LibraryRig
     LibraryRig()
     {
         X11Support::tolerateXErrors();
-        RecorderUi::savedView() = {};
-        RecorderUi::songClipboard().clear();
         folder.createDirectory();
         outside.createDirectory();
         makeSong(folder.getChildFile("Intro.wav"), 0.125f);
@@ -67,8 +65,6 @@ struct LibraryRig
             alert->exitModalState(0);
         pumpMessagesUntil([] { return Alerts::count() == 0; }, 10000);
         content.reset();
-        RecorderUi::savedView() = {};
-        RecorderUi::songClipboard().clear();
     }
 
     RecorderUi::Content& open()
@@ -220,7 +216,7 @@ TEST(RecorderPlaylists, TheMenuOfAPlaylistDuplicatesDeletesAndPastesWithUndo)
     EXPECT_TRUE(c.undo());
     ASSERT_NE(c.findPlaylist("Road Trip copy"), nullptr);
 
-    RecorderUi::songClipboard() = {"Chorus.wav", "Intro.wav", "Removed.wav"};
+    c.songClipboard() = {"Chorus.wav", "Intro.wav", "Removed.wav"};
     c.playlistMenuResult(10, {});
     c.playlistMenuResult(10, {});
     ASSERT_NE(c.findPlaylist("New Playlist"), nullptr);

@@ -64,7 +64,6 @@ struct RecordingRig
         : folder(takeFolder), armed(std::move(armedChannels))
     {
         folder.createDirectory(); // as the host's recording folder does
-        RecorderUi::savedView() = {};
         int input = 1;
         for (const auto& a : armed)
         {
@@ -98,11 +97,7 @@ struct RecordingRig
         // tests of its own on a tiny disk.
         content->diskReserve = 0;
     }
-    ~RecordingRig()
-    {
-        content.reset();
-        RecorderUi::savedView() = {};
-    }
+    ~RecordingRig() { content.reset(); }
 
     /** Plays `frames` through the engine, the signals going round, and drains the rings every 8 blocks
         as the window's timer would; `played` gets what each input played. */

@@ -36,7 +36,6 @@ struct TransportRig
     explicit TransportRig(int songs, double seconds = 0.5, RetroPlayer* enginePlayer = nullptr)
         : player(enginePlayer != nullptr ? *enginePlayer : ownPlayer)
     {
-        RecorderUi::savedView() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         for (int i = 0; i < songs; ++i)
@@ -50,11 +49,7 @@ struct TransportRig
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
     }
-    ~TransportRig()
-    {
-        content.reset();
-        RecorderUi::savedView() = {};
-    }
+    ~TransportRig() { content.reset(); }
 
     juce::String file(int row) const { return content->rows[(size_t) row].file; }
     int plays(int row) const { return content->library.songs.at(content->libraryKey(file(row))).plays; }

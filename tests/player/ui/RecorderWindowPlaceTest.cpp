@@ -16,7 +16,6 @@ struct MediaWindowRig
 {
     MediaWindowRig()
     {
-        RecorderUi::savedView() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         RecorderUi::Host host;
@@ -24,11 +23,7 @@ struct MediaWindowRig
         host.mediaPinned = [] { return true; };
         window = std::make_unique<RecorderUi::Window>(std::move(host));
     }
-    ~MediaWindowRig()
-    {
-        window.reset();
-        RecorderUi::savedView() = {};
-    }
+    ~MediaWindowRig() { window.reset(); }
 
     /** As the server has them: the frame the window manager put around the window, or the window
         itself when it has none. False when they cannot be read. */

@@ -22,7 +22,6 @@ struct VideoRig
 {
     VideoRig()
     {
-        RecorderUi::savedView() = {};
         folder = temp.file("Player");
         folder.createDirectory();
         made = makeNumberedVideo(folder.getChildFile("A clip.mp4"), 3.0, 640, 480) &&
@@ -47,11 +46,7 @@ struct VideoRig
         content->setSize(1000, 640);
         sidebar.setSize(300, 200);
     }
-    ~VideoRig()
-    {
-        content.reset();
-        RecorderUi::savedView() = {};
-    }
+    ~VideoRig() { content.reset(); }
 
     int row(const juce::String& name)
     {
