@@ -221,8 +221,8 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoEffectWindowHostAndNoEffectClipb
     EXPECT_NE(&first->getSession().effectClipboard(), &second->getSession().effectClipboard());
 }
 
-// Songs copied in one session's Media window are that session's: the other session's window, and the
-// compact player beside it, which pastes from the same clipboard, have nothing to paste.
+// Songs copied in one session's compact player are that session's: its Media window pastes them, the other
+// session's Media window has nothing to paste.
 TEST(MainComponent, TwoSessionsSideBySideShareNoSongClipboard)
 {
     // The Media windows set properties that this display server answers with errors.
@@ -230,9 +230,32 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoSongClipboard)
     TempHome home;
     const auto folder = home.file("Music/Kestrow/Recording/Player");
     folder.createDirectory();
-    folder.getChildFile("Alpha.wav").replaceWithText("Alpha");
+    const auto alpha = folder.getChildFile("Alpha.wav");
+    alpha.replaceWithText("Alpha");
     auto first = std::make_unique<SessionMain>();
     auto second = std::make_unique<SessionMain>();
+
+    // Copy, the menu's fifth item after Play, Get Info, Rename and Add to Playlist, with no Media window.
+    auto& compact = first->getRightBar().getMedia();
+    ASSERT_TRUE(compact.onSongMenu);
+    compact.onSongMenu({alpha.getFullPathName()}, alpha.getFullPathName());
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            menu = juce::Component::getCurrentlyModalComponent();
+            return menu != nullptr && menu->isShowing() && !menu->getChildren().isEmpty();
+        },
+        5000))
+        << "the song menu opens";
+    for (int step = 0; step < 5; ++step)
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return compact.lastMessage() == "1 song(s) copied."; }, 5000))
+        << compact.lastMessage();
+    EXPECT_EQ(first->getSession().songClipboard(), juce::StringArray("Alpha.wav"));
+    EXPECT_TRUE(second->getSession().songClipboard().isEmpty());
+
     first->showRecorder(false);
     second->showRecorder(false);
     auto* copier = first->recorderContent();
@@ -240,10 +263,6 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoSongClipboard)
     ASSERT_NE(copier, nullptr);
     ASSERT_NE(other, nullptr);
     ASSERT_EQ(other->rows.size(), 1u);
-
-    copier->copySongs({folder.getChildFile("Alpha.wav").getFullPathName()});
-    EXPECT_EQ(first->getSession().songClipboard(), juce::StringArray("Alpha.wav"));
-    EXPECT_TRUE(second->getSession().songClipboard().isEmpty());
     other->playlistMenuResult(10, {});
     ASSERT_NE(other->findPlaylist("New Playlist"), nullptr);
     EXPECT_TRUE(other->findPlaylist("New Playlist")->items.isEmpty())
