@@ -59,6 +59,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     AudioEngine::setInstance(&engine);
     engine.setHost(this);
     mixer.usePluginHost(&session.pluginHost());
+    mixer.useEngine(&engine);
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();

@@ -149,8 +149,9 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     createPresetPicker();
     refreshAccessibleTitles();
     mixer.addStrip(*this);
-    // Without an engine yet the record waits and is registered when the engine is set.
-    AudioEngine::addChannel(channel);
+    // Without an engine yet the record waits and is registered when the mixer is handed one.
+    if (auto* engine = mixer.engine())
+        engine->addChannelToEngine(channel);
     installControlMirrors();
     installRecordWatch();
     controlsBuilt = true;
@@ -198,7 +199,8 @@ ChannelStrip::~ChannelStrip()
     if (FaderMidi::learningTarget().startsWith(idKey() + "/"))
         A11y::announce(FaderMidi::endLearn() + Lang::tr(": learn cancelled"), false);
 
-    AudioEngine::removeChannel(channel);
+    if (auto* engine = mixer.engine())
+        engine->removeChannelFromEngine(channel);
     ChannelEngine::releaseInserts(channel);
     mixer.forgetShownValues(*this);
 }
@@ -600,7 +602,7 @@ std::unique_ptr<InsertEffect> ChannelStrip::createPreparedInsert(int typeId) con
     auto effect = createEffect(typeId);
     if (effect == nullptr)
         return {};
-    auto* engine = AudioEngine::instance();
+    auto* engine = mixer.engine();
     const double rate =
         engine != nullptr && engine->getSampleRate() > 0.0 ? engine->getSampleRate() : 48000.0;
     const int block = engine != nullptr ? juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock())

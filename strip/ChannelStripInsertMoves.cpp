@@ -182,7 +182,7 @@ bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int posi
     if (!plugin && effect != nullptr)
     {
         // Made and prepared even without a running engine, so the copy never falls back to defaults.
-        auto* engine = AudioEngine::instance();
+        auto* engine = mixer.engine();
         const bool running = engine != nullptr && engine->getSampleRate() > 0.0;
         duplicate = duplicateEffect(*effect, running ? engine->getSampleRate() : 48000.0,
                                     running ? juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock())

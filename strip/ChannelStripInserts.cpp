@@ -257,7 +257,7 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     current = std::move(effect);
     // An Output Router keeps its devices silent while this engine's jam room is private.
     if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
-        if (auto* engine = AudioEngine::instance())
+        if (auto* engine = mixer.engine())
             router->followPrivateRoom(&engine->jamBridge().privateRoom);
     noteRecordEdit();
     ChannelEngine::applyInsertEffect(slot, current.get(), channel);
@@ -272,10 +272,11 @@ void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypa
 {
     if (effect == nullptr)
         return;
-    if (ringsOut(effect->typeId()) && !bypassed && AudioEngine::instance() != nullptr)
+    auto* engine = mixer.engine();
+    if (ringsOut(effect->typeId()) && !bypassed && engine != nullptr)
     {
         const float gain = channel.mute.load() ? 0.0f : channel.faderGain.load();
-        AudioEngine::addTail(std::move(effect), gain);
+        engine->addTailToEngine(std::move(effect), gain);
         return;
     }
     retireEffect(std::move(effect));
@@ -283,7 +284,7 @@ void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypa
 
 void ChannelStrip::retireEffect(std::unique_ptr<InsertEffect> effect)
 {
-    if (auto* engine = AudioEngine::instance())
+    if (auto* engine = mixer.engine())
         engine->retire(std::move(effect));
 }
 

@@ -83,7 +83,7 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
         return;
     }
 
-    if (auto* engine = AudioEngine::instance(); engine != nullptr && engine->getSampleRate() > 0.0)
+    if (auto* engine = mixer.engine(); engine != nullptr && engine->getSampleRate() > 0.0)
         effect->prepare(engine->getSampleRate(), juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock()));
     // The stored values of a plug-in with a side-chain input: its key source, then the extra ones.
     if (effect->keySourceParamIndex() >= 0)

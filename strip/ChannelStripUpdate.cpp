@@ -292,7 +292,7 @@ void ChannelStrip::resetPeakHold()
 
 void ChannelStrip::updateLatencyText()
 {
-    const auto* engine = AudioEngine::instance();
+    const auto* engine = mixer.engine();
     if (engine == nullptr || engine->getSampleRate() <= 0.0)
         return;
     const double rate = engine->getSampleRate();

@@ -6,6 +6,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "engine/AudioEngine.h"
 #include "plugins/PluginHost.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PanKnob.h"
@@ -13,6 +14,20 @@
 MixerStrips::MixerStrips() = default;
 
 MixerStrips::~MixerStrips() = default;
+
+void MixerStrips::useEngine(AudioEngine* audio)
+{
+    if (audio == lentEngine)
+        return;
+    for (auto* strip : strips)
+    {
+        if (lentEngine != nullptr)
+            lentEngine->removeChannelFromEngine(strip->engineChannel());
+        if (audio != nullptr)
+            audio->addChannelToEngine(strip->engineChannel());
+    }
+    lentEngine = audio;
+}
 
 PluginHost& MixerStrips::plugins()
 {

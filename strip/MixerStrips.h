@@ -109,9 +109,13 @@ public:
     void usePluginHost(PluginHost* host) noexcept { lentPlugins = host; }
     /** The picker rebuilds of this mixer's strips, spread over ticks. */
     ListRebuildQueue& listRebuilds() noexcept { return rebuilds; }
-    /** The engine that plays the strips' channels; null when none was handed over. */
+    /** The engine that plays the strips' channels and rings out their inserts; null when none was
+        handed over. */
     AudioEngine* engine() const noexcept { return lentEngine; }
-    void useEngine(AudioEngine* audio) noexcept { lentEngine = audio; }
+    /** Moves every strip's channel from the engine it played on to this one (null: none). A strip made
+        before its mixer has an engine waits silent until it is handed one; the mixer lets its channels
+        go before the engine that plays them does. */
+    void useEngine(AudioEngine* audio);
 
 protected:
     void relayoutViews() override;

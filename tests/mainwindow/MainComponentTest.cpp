@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/A11yContextMenuKey.h"
 #include "app/Theme.h"
 #include "app/WindowServices.h"
@@ -179,6 +181,30 @@ TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
     EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stage");
     second.reset();
     EXPECT_EQ(AudioEngine::instance(), nullptr);
+}
+
+// Guards against strips reaching the one engine that plays: the first window's strips played on the
+// engine of the window opened after it.
+TEST(MainComponent, EachWindowsStripsPlayOnItsOwnEngine)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    // A channel added to the first window once the second is open.
+    first->appendStrip(ChannelType::audio, 9);
+    for (auto* main : {first.get(), second.get()})
+    {
+        auto* other = main == first.get() ? second.get() : first.get();
+        const auto& own = main->getEngine().getChannels();
+        const auto& others = other->getEngine().getChannels();
+        ASSERT_FALSE(main->getStrips().empty());
+        EXPECT_EQ(own.size(), main->getStrips().size());
+        for (const auto& strip : main->getStrips())
+        {
+            EXPECT_NE(std::find(own.begin(), own.end(), &strip->engineChannel()), own.end());
+            EXPECT_EQ(std::find(others.begin(), others.end(), &strip->engineChannel()), others.end());
+        }
+    }
 }
 
 // Guards against one time of the last edit without the mouse for every session: keys pressed or a phone's

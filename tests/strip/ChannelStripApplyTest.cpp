@@ -42,6 +42,7 @@ struct StripRig
     MixerStrips& mixer;
     explicit StripRig(MixerStrips& model) : mixer(model)
     {
+        mixer.useEngine(&rig.engine);
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         Settings m;
@@ -52,6 +53,7 @@ struct StripRig
     ~StripRig()
     {
         mixer.deselectAll();
+        mixer.useEngine(nullptr);
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
     }

@@ -152,6 +152,7 @@ TEST(ChannelStripOperations, TeardownCancelsOnlyItsOwnPendingLearnAndLeavesTheEn
 {
     MixerStrips mixer;
     EngineRig rig;
+    mixer.useEngine(&rig.engine);
     for (auto [number, cancelled] : {std::pair{3, true}, {33, false}})
     {
         std::vector<bool> told;

@@ -37,6 +37,7 @@ struct Mix
     MixerStrips& mixer;
     explicit Mix(MixerStrips& model) : mixer(model)
     {
+        mixer.useEngine(&rig.engine);
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         Settings m;
@@ -46,6 +47,7 @@ struct Mix
     ~Mix()
     {
         mixer.deselectAll();
+        mixer.useEngine(nullptr);
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
     }
@@ -88,7 +90,7 @@ Settings onInput(int inputId)
 
 bool registered(ChannelStrip& strip)
 {
-    const auto& channels = AudioEngine::instance()->getChannels();
+    const auto& channels = strip.mixerModel().engine()->getChannels();
     return std::find(channels.begin(), channels.end(), &strip.engineChannel()) != channels.end();
 }
 } // namespace
@@ -96,12 +98,11 @@ bool registered(ChannelStrip& strip)
 TEST(ChannelStripUpdate, StripsOfEveryTypeRegisterAndOneMadeBeforeTheEngineIsHeardOnceItExists)
 {
     MixerStrips mixer;
-    ASSERT_EQ(AudioEngine::instance(), nullptr);
+    ASSERT_EQ(mixer.engine(), nullptr);
     ChannelStrip early(mixer, ChannelType::audio, 7);
-    EXPECT_TRUE(AudioEngine::isWaitingForEngine(early.engineChannel()));
 
     Mix mix{mixer};
-    EXPECT_TRUE(registered(early)) << "registered when the engine was set";
+    EXPECT_TRUE(registered(early)) << "registered when the mixer was handed the engine";
     EXPECT_TRUE(registered(mix.master));
     for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                       ChannelType::master})

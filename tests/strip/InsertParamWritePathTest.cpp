@@ -23,6 +23,7 @@ struct UtilityStrip
 {
     UtilityStrip()
     {
+        mixer.useEngine(&rig.engine);
         ChannelStrip::Settings m;
         m.outputId = IoRouting::outputPairId(1);
         master.applySettings(m);

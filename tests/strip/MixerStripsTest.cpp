@@ -3,7 +3,11 @@
 #include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
+#include "effects/framework/EffectTypes.h"
+#include "support/EngineRig.h"
 #include "support/MixerEvents.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -344,4 +348,45 @@ TEST(MixerStrips, TheCaptureSwitchComesBackThroughRestoreFullState)
         mixer.capture().restoreFullState(previous);
         EXPECT_EQ(mixer.capture().fullState, saved);
     }
+}
+
+TEST(MixerStrips, EachMixersStripsPlayOnTheEngineItWasHandedAndRingOutThere)
+{
+    // Two sessions side by side, their engines on devices of different rates.
+    EngineRig slow(128, 44100.0), fast(256, 96000.0);
+    MixerStrips left, right;
+    ChannelStrip early(left, ChannelType::audio, 1);
+    EXPECT_TRUE(slow.engine.getChannels().empty() && fast.engine.getChannels().empty())
+        << "a strip made before its mixer has an engine waits";
+    left.useEngine(&slow.engine);
+    right.useEngine(&fast.engine);
+    ChannelStrip a(left, ChannelType::audio, 2), b(right, ChannelType::audio, 1);
+
+    auto has = [](const AudioEngine& engine, ChannelStrip& strip)
+    {
+        const auto& list = engine.getChannels();
+        return std::find(list.begin(), list.end(), &strip.engineChannel()) != list.end();
+    };
+    EXPECT_TRUE(has(slow.engine, early) && has(slow.engine, a));
+    EXPECT_TRUE(has(fast.engine, b));
+    EXPECT_FALSE(has(fast.engine, a) || has(fast.engine, early) || has(slow.engine, b));
+
+    for (auto* strip : {&a, &b})
+        strip->setSlotEffect(0, strip->createPreparedInsert(EffectTypeId::eq));
+    EXPECT_EQ(a.insertEffect(0)->sampleRate.load(), 44100.0);
+    EXPECT_EQ(b.insertEffect(0)->sampleRate.load(), 96000.0);
+
+    // A delay taken out of a slot keeps sounding on the engine of its own strip.
+    b.setSlotEffect(1, b.createPreparedInsert(EffectTypeId::delay));
+    b.setSlotEffect(1, nullptr);
+    EXPECT_EQ(fast.engine.pendingTailCount(), 1);
+    EXPECT_EQ(slow.engine.pendingTailCount(), 0);
+
+    // A mixer handed another engine takes its strips along; one handed none lets them go.
+    left.useEngine(&fast.engine);
+    EXPECT_TRUE(has(fast.engine, a) && has(fast.engine, early));
+    EXPECT_TRUE(slow.engine.getChannels().empty());
+    left.useEngine(nullptr);
+    right.useEngine(nullptr);
+    EXPECT_TRUE(fast.engine.getChannels().empty());
 }

@@ -24,6 +24,7 @@ struct RoutingMixer
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        mixer.useEngine(&rig.engine);
         area.setSize(800, 700);
         for (auto* strip : {&master, &audio})
             place(*strip);

@@ -15,6 +15,7 @@ struct StripMixer
 {
     explicit StripMixer(MixerStrips& model) : mixer(model)
     {
+        mixer.useEngine(&rig.engine);
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         ChannelStrip::Settings m;
@@ -24,6 +25,8 @@ struct StripMixer
     ~StripMixer()
     {
         mixer.deselectAll();
+        // Strips of the test that outlive this one must not find the engine gone.
+        mixer.useEngine(nullptr);
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
     }

@@ -18,6 +18,7 @@ struct StripWindow : juce::Component
     StripWindow(MixerStrips& model, std::vector<ChannelType> types) : mixer(model)
     {
         X11Support::tolerateXErrors();
+        mixer.useEngine(&engine.engine);
         setBounds(40, 40, stripWidth * (int) types.size(), height);
         for (size_t i = 0; i < types.size(); ++i)
         {
@@ -34,6 +35,7 @@ struct StripWindow : juce::Component
     {
         mixer.deselectAll();
         strips.clear();
+        mixer.useEngine(nullptr);
     }
 
     ChannelStrip& operator[](int i) { return *strips[(size_t) i]; }
