@@ -119,6 +119,7 @@ TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
         std::unique_ptr<EngineRig> rig;
         if (withEngine)
             rig = std::make_unique<EngineRig>();
+        mixer.useEngine(rig != nullptr ? &rig->engine : nullptr);
         ChannelStrip source(mixer, ChannelType::audio, 1), target(mixer, ChannelType::audio, 2);
         fill(source, {compressorType, gateType, 1, 1}, {false, true, false, false});
         fill(target, {delayType, 1, 1, 1});
