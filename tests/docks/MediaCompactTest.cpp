@@ -15,6 +15,7 @@
 #include "support/Artefacts.h"
 #include "support/EngineRig.h"
 #include "support/FfmpegMedia.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/PeerMouse.h"
@@ -677,19 +678,7 @@ juce::StringArray menuTexts(juce::Component& menuWindow)
     return texts;
 }
 
-/** Waits for a pop-up menu to be open on screen; the menu's window. */
-juce::Component* openMenuWindow()
-{
-    juce::Component* menu = nullptr;
-    pumpMessagesUntil(
-        [&]
-        {
-            menu = juce::Component::getCurrentlyModalComponent();
-            return menu != nullptr && menu->isShowing() && !menu->getChildren().isEmpty();
-        },
-        5000);
-    return menu;
-}
+using MenuItems::openMenuWindow;
 
 /** Clicks a row of an open menu as a user does: the pointer comes over it, rests, and clicks. The menu
     takes a release as a choice only once it has stood for a quarter of a second (a quicker release is

@@ -12,6 +12,7 @@
 #include "support/Alerts.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MainWindowRig.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/NoAudioDevice.h"
 #include "support/NumberedVideo.h"
@@ -275,15 +276,8 @@ TEST(MainComponentMedia, TheCompactPlayersDropsPlaylistsSongMenuAndChoosersNeedN
     // The song menu opens on the model's songs; its first item plays the song clicked.
     ASSERT_TRUE(compact.onSongMenu);
     compact.onSongMenu({outside.getFullPathName()}, outside.getFullPathName());
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            menu = juce::Component::getCurrentlyModalComponent();
-            return menu != nullptr && menu->isShowing() && !menu->getChildren().isEmpty();
-        },
-        5000))
-        << "the song menu opens";
+    juce::Component* menu = MenuItems::openMenuWindow();
+    ASSERT_NE(menu, nullptr) << "the song menu opens";
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(pumpMessagesUntil([&] { return model->currentSong() == outside.getFullPathName(); }, 5000))

@@ -265,15 +265,8 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoSongClipboard)
     auto& compact = first->getRightBar().getMedia();
     ASSERT_TRUE(compact.onSongMenu);
     compact.onSongMenu({alpha.getFullPathName()}, alpha.getFullPathName());
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            menu = juce::Component::getCurrentlyModalComponent();
-            return menu != nullptr && menu->isShowing() && !menu->getChildren().isEmpty();
-        },
-        5000))
-        << "the song menu opens";
+    juce::Component* menu = MenuItems::openMenuWindow();
+    ASSERT_NE(menu, nullptr) << "the song menu opens";
     for (int step = 0; step < 5; ++step)
         menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));

@@ -2,11 +2,28 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/MessagePump.h"
+
 #include <optional>
 
 /** Reading a built pop-up menu the way a user sees it. */
 namespace MenuItems
 {
+/** Waits up to 5 s for a pop-up menu to stand open on the screen with its rows; the menu's window, or
+    null when none opened. */
+inline juce::Component* openMenuWindow()
+{
+    juce::Component* menu = nullptr;
+    pumpMessagesUntil(
+        [&]
+        {
+            menu = juce::Component::getCurrentlyModalComponent();
+            return menu != nullptr && menu->isShowing() && !menu->getChildren().isEmpty();
+        },
+        5000);
+    return menu;
+}
+
 /** A copy of the item with that id, searched through every submenu; none when no item has it. */
 inline std::optional<juce::PopupMenu::Item> find(const juce::PopupMenu& menu, int id)
 {
