@@ -123,13 +123,13 @@ public:
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
     void audioDeviceStopped() override {}
 
-    /** The process-wide engine, set once by the main window; channels waiting for an engine are
-        registered with it. Thread: message. */
+    /** The process-wide engine through which the port names find their host, set by the main window;
+        channels waiting for an engine are registered with it. Thread: message. */
     static void setInstance(AudioEngine* engine);
     static AudioEngine* instance() noexcept;
 
-    /** Registers a strip's channel with the process-wide instance; without one the channel waits and
-        is registered when an instance is set, so a strip made before the engine is not left silent.
+    /** Registers a channel with the process-wide instance (engine tests and benchmarks: a strip goes to
+        its mixer's engine); without one the channel waits and is registered when an instance is set.
         Thread: message. */
     static void addChannel(Channel& channel);
     /** Unregisters a strip's channel, also one still waiting for an engine; removing one that is not
