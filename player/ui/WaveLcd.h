@@ -10,7 +10,8 @@ namespace PlayerLib
 juce::Colour& waveColour();
 /** Counts every change of `waveColour`: a view rebuilds its image when it saw another count. */
 int& waveColourGeneration();
-/** Told of each new waveform colour: every main window open stores it in its settings. */
+/** Told of each new waveform colour: every main window open stores it in its settings, every waveform
+    view repaints. */
 class WaveColourListener
 {
 public:

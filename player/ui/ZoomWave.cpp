@@ -23,6 +23,19 @@ ZoomWave::ZoomWave()
     setTitle(Lang::tr("Waveform"));
     setTooltip(Lang::tr("Waveform: wheel or pinch = zoom at the mouse, Shift + wheel = move, double-click = "
                         "whole song, click = play from there."));
+    addWaveColourListener(this);
+}
+
+ZoomWave::~ZoomWave()
+{
+    removeWaveColourListener(this);
+}
+
+void ZoomWave::waveColourChanged(juce::Colour)
+{
+    // The picker moves the colour live: a paused song's waveform must follow at once, not at the next
+    // repaint something else asks for.
+    repaint();
 }
 
 void ZoomWave::changed()

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "player/Waveform.h"
+#include "player/ui/WaveLcd.h"
 
 namespace PlayerLib
 {
@@ -13,11 +14,11 @@ namespace PlayerLib
     the foot move the view, a double click shows the whole song, a click seeks and a right click opens
     the colour menu. The waveform is drawn once into an image; the play head moves over it.
     Thread: message. */
-class ZoomWave : public juce::Component, public juce::SettableTooltipClient
+class ZoomWave : public juce::Component, public juce::SettableTooltipClient, private WaveColourListener
 {
 public:
     ZoomWave();
-    ~ZoomWave() override = default;
+    ~ZoomWave() override;
 
     /** Takes the record over and shows the whole song. */
     void setWaveform(Waveform newWaveform);
@@ -65,6 +66,7 @@ private:
     double limited(double start) const;
     void changed();
     void renderImage();
+    void waveColourChanged(juce::Colour colour) override;
     juce::Colour hintColour() const;
 
     double dragStart = 0.0;

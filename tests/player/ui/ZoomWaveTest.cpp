@@ -5,6 +5,7 @@
 #include "player/ui/ZoomWave.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
+#include "support/RepaintMarks.h"
 #include "support/TextFit.h"
 
 #include <cmath>
@@ -202,6 +203,35 @@ TEST(ZoomWave, AColourChangeRedrawsTheCachedWaveformAndTellsTheListeners)
     EXPECT_LT(green.getRed(), 60);
     saveArtefact(image, "player/waveform-green");
     restore();
+}
+
+TEST(ZoomWave, EveryWaveformViewAsksToBeRepaintedWholeAsTheColourMoves)
+{
+    // The Media window's view and the compact player's both show a paused song: the picker's every move
+    // must reach each of them, whether it shows a waveform or its hint.
+    const auto before = PlayerLib::waveColour();
+    WaveRig media(1000), compact(200);
+    compact.view.showText("Select a song");
+    media.view.setVisible(true);
+    compact.view.setVisible(true);
+    auto* mediaMarks = new RepaintMarks(media.view);
+    media.view.setCachedComponentImage(mediaMarks);
+    auto* compactMarks = new RepaintMarks(compact.view);
+    compact.view.setCachedComponentImage(compactMarks);
+    {
+        WaveRig gone(50); // a view that went before the change is no longer told
+    }
+    for (const auto colour : {juce::Colour(0xffd04a3b), juce::Colour(0xff3bd07a)})
+    {
+        mediaMarks->marks.clear();
+        compactMarks->marks.clear();
+        PlayerLib::setWaveColour(colour);
+        EXPECT_EQ(mediaMarks->marks.getBounds(), media.view.getLocalBounds())
+            << colour.toDisplayString(false);
+        EXPECT_EQ(compactMarks->marks.getBounds(), compact.view.getLocalBounds())
+            << colour.toDisplayString(false);
+    }
+    PlayerLib::setWaveColour(before);
 }
 
 TEST(ZoomWave, ThePlayHeadFollowsThePositionOverTheCachedImage)
