@@ -24,7 +24,7 @@
 #include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
 #include "strip/ListRebuildQueue.h"
-#include "strip/RoutingGraphCache.h"
+#include "strip/RoutingSnapshot.h"
 #include "strip/InsertSlotState.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
@@ -749,7 +749,7 @@ void ChannelStrip::flushPendingRebuild()
 
 void ChannelStrip::rebuildRoutingLists(bool full)
 {
-    RoutingGraphCache cache(*this);
+    RoutingSnapshot cache(*this);
     rebuildIoLists(inputId(), outputId());
     if (!full)
         return;

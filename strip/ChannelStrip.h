@@ -637,7 +637,7 @@ public:
     void appendRoutingSignature(juce::String& signature) const;
 
     /** The routing graph of the whole mixer during one full list rebuild. */
-    struct RoutingGraphCache;
+    struct RoutingSnapshot;
     /** One strip's place in the routing graph that the loop checks walk. */
     using RoutingNode = ProcessingOrder::Node;
     /** Refills both pickers: the sources and destinations this kind of channel may use, loops and
@@ -1257,7 +1257,7 @@ private:
     void addBusRows(int kind, int current, int currentBus);
     void addDestinationRows(int output, const std::set<juce::String>& cablesIn);
     void cleanExtraOutputs(int output);
-    RoutingGraphCache* routingGraphCache = nullptr;
+    RoutingSnapshot* routingSnapshot = nullptr;
     void createToggles();
     void createFilterChips();
     void createSplitHandles();

@@ -4,7 +4,7 @@
 #include "app/Lang.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoNames.h"
-#include "strip/RoutingGraphCache.h"
+#include "strip/RoutingSnapshot.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ bool keySourceType(const ChannelStrip& strip)
 }
 
 /** Listening to a source this strip feeds would close a loop through the key. */
-bool keyUsable(const ChannelStrip& strip, ChannelStrip::RoutingGraphCache& cache, int keyId)
+bool keyUsable(const ChannelStrip& strip, ChannelStrip::RoutingSnapshot& cache, int keyId)
 {
     const auto* self = cache.selfNode();
     if (strip.getType() == ChannelType::master || self == nullptr)
@@ -40,7 +40,7 @@ bool keyUsable(const ChannelStrip& strip, ChannelStrip::RoutingGraphCache& cache
 std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
 {
     std::vector<KeyOption> options{{0, "Internal", true}};
-    RoutingGraphCache cache(*this);
+    RoutingSnapshot cache(*this);
     cache.buildRoutingGraph();
     auto usable = [&](int keyId) { return keyUsable(*this, cache, keyId); };
     for (auto* strip : mixerStrips())
@@ -83,7 +83,7 @@ std::vector<KeyOption> ChannelStrip::filterScSourceOptions()
     std::vector<KeyOption> options;
     if (getParentComponent() == nullptr)
         return options;
-    RoutingGraphCache cache(*this);
+    RoutingSnapshot cache(*this);
     cache.buildRoutingGraph();
     for (auto* child : getParentComponent()->getChildren())
         if (auto* strip = dynamic_cast<ChannelStrip*>(child);
@@ -97,7 +97,7 @@ bool ChannelStrip::filterScSourceWouldLoop(int keyId)
     // A filter moved by its own channel's level feeds itself.
     if (keyId == keyIdOf(*this))
         return true;
-    RoutingGraphCache cache(*this);
+    RoutingSnapshot cache(*this);
     cache.buildRoutingGraph();
     return !keyUsable(*this, cache, keyId);
 }

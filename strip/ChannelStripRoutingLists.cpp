@@ -12,7 +12,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ListRebuildQueue.h"
-#include "strip/RoutingGraphCache.h"
+#include "strip/RoutingSnapshot.h"
 #include "strip/StripButtons.h"
 
 namespace
@@ -153,8 +153,8 @@ bool ChannelStrip::wouldCreateLoop(int kind, int sendSlot, int targetId)
 {
     if (getType() == ChannelType::master)
         return false;
-    std::optional<RoutingGraphCache> own;
-    auto* cache = routingGraphCache;
+    std::optional<RoutingSnapshot> own;
+    auto* cache = routingSnapshot;
     if (cache == nullptr)
         cache = &own.emplace(*this);
     if (!cache->built)
@@ -188,7 +188,7 @@ bool ChannelStrip::wouldCreateLoop(int kind, int sendSlot, int targetId)
 void ChannelStrip::rebuildIoLists(int input, int output, bool light)
 {
     const auto type = getType();
-    std::optional<RoutingGraphCache> cache;
+    std::optional<RoutingSnapshot> cache;
     if (!light)
         cache.emplace(*this);
 
@@ -267,7 +267,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     }
 
     // The output checks below, and the send checks of a full rebuild, see the chosen input.
-    if (auto* self = routingGraphCache != nullptr ? routingGraphCache->selfNode() : nullptr)
+    if (auto* self = routingSnapshot != nullptr ? routingSnapshot->selfNode() : nullptr)
     {
         const bool isGroup = type == ChannelType::group;
         self->inputId = inputId();
@@ -285,7 +285,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     outputPicker->setSelectedId(output < 1 ? IoRouting::masterOneId : output, juce::dontSendNotification);
 
     cleanExtraOutputs(outputId());
-    if (auto* self = routingGraphCache != nullptr ? routingGraphCache->selfNode() : nullptr)
+    if (auto* self = routingSnapshot != nullptr ? routingSnapshot->selfNode() : nullptr)
     {
         self->outputId = outputId();
         self->outBus = IoRouting::busOfDestination(self->outputId);
@@ -533,7 +533,7 @@ void ChannelStrip::cleanExtraOutputs(int output)
 void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
 {
     // One graph for all four lists, unless a rebuild around this one already holds one.
-    RoutingGraphCache cache(*this);
+    RoutingSnapshot cache(*this);
     const auto type = getType();
     for (int slot = 0; slot < numSendSlots; ++slot)
     {

@@ -3,7 +3,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
-#include "strip/RoutingGraphCache.h"
+#include "strip/RoutingSnapshot.h"
 #include "strip/StripButtons.h"
 #include "support/EngineRig.h"
 #include "support/FakeEngineHost.h"
@@ -374,7 +374,7 @@ TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph
     m.route(a2, [](Settings& s) { s.inputId = busSourceId(3); });
     m.route(a1, [](Settings& s) { s.sendId[1] = sendIdForBus(1); });
 
-    auto& built = ChannelStrip::RoutingGraphCache::graphsBuilt();
+    auto& built = ChannelStrip::RoutingSnapshot::graphsBuilt();
     const int before = built;
     a1.rebuildRoutingLists(true);
     EXPECT_EQ(built - before, 1) << "inputs, outputs and the four sends share one graph";

@@ -7,11 +7,11 @@
 
 /** The routing graph of every strip of the mixer, built at most once for one full rebuild of a strip's
     lists so that each loop check of that rebuild reuses it. While it lives the owner points to it,
-    unless an enclosing rebuild's cache already serves the owner. Thread: message */
-struct ChannelStrip::RoutingGraphCache
+    unless an enclosing rebuild's snapshot already serves the owner. Thread: message */
+struct ChannelStrip::RoutingSnapshot
 {
-    explicit RoutingGraphCache(ChannelStrip& ownerStrip);
-    ~RoutingGraphCache();
+    explicit RoutingSnapshot(ChannelStrip& ownerStrip);
+    ~RoutingSnapshot();
 
     /** Reads every non-master strip of the owner's mixer: its pickers, extras, sends and keys. */
     void buildRoutingGraph();
@@ -31,5 +31,5 @@ struct ChannelStrip::RoutingGraphCache
 private:
     bool attached = false;
 
-    JUCE_DECLARE_NON_COPYABLE(RoutingGraphCache)
+    JUCE_DECLARE_NON_COPYABLE(RoutingSnapshot)
 };

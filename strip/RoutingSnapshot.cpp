@@ -1,4 +1,4 @@
-#include "strip/RoutingGraphCache.h"
+#include "strip/RoutingSnapshot.h"
 
 #include <algorithm>
 
@@ -6,33 +6,33 @@
 #include "engine/IoRouting.h"
 #include "strip/StripButtons.h"
 
-ChannelStrip::RoutingGraphCache::RoutingGraphCache(ChannelStrip& ownerStrip) : owner(ownerStrip)
+ChannelStrip::RoutingSnapshot::RoutingSnapshot(ChannelStrip& ownerStrip) : owner(ownerStrip)
 {
-    if (owner.routingGraphCache == nullptr)
+    if (owner.routingSnapshot == nullptr)
     {
-        owner.routingGraphCache = this;
+        owner.routingSnapshot = this;
         attached = true;
     }
 }
 
-ChannelStrip::RoutingGraphCache::~RoutingGraphCache()
+ChannelStrip::RoutingSnapshot::~RoutingSnapshot()
 {
     if (attached)
-        owner.routingGraphCache = nullptr;
+        owner.routingSnapshot = nullptr;
 }
 
-int& ChannelStrip::RoutingGraphCache::graphsBuilt() noexcept
+int& ChannelStrip::RoutingSnapshot::graphsBuilt() noexcept
 {
     static int count = 0;
     return count;
 }
 
-ChannelStrip::RoutingNode* ChannelStrip::RoutingGraphCache::selfNode() noexcept
+ChannelStrip::RoutingNode* ChannelStrip::RoutingSnapshot::selfNode() noexcept
 {
     return built && selfIndex >= 0 ? &graph[(size_t) selfIndex] : nullptr;
 }
 
-void ChannelStrip::RoutingGraphCache::buildRoutingGraph()
+void ChannelStrip::RoutingSnapshot::buildRoutingGraph()
 {
     ++graphsBuilt();
     graph.clear();
@@ -75,7 +75,7 @@ void ChannelStrip::RoutingGraphCache::buildRoutingGraph()
     built = true;
 }
 
-bool ChannelStrip::RoutingGraphCache::feedsItself(const RoutingNode& candidate) const
+bool ChannelStrip::RoutingSnapshot::feedsItself(const RoutingNode& candidate) const
 {
     if (selfIndex < 0)
         return false;
