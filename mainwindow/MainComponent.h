@@ -51,6 +51,7 @@
 #include "setup/HardwareController.h"
 #include "setup/SetupController.h"
 #include "strip/DeviceOutHost.h"
+#include "strip/InstrumentOutputs.h"
 #include "strip/PresetComboBox.h"
 
 #include <array>
@@ -125,7 +126,8 @@ class MainComponent : public juce::Component,
                       private PadsController::Frame,
                       private SetupController::Frame,
                       private HardwareController::Frame,
-                      private MediaController::Frame
+                      private MediaController::Frame,
+                      private InstrumentOutputs::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -633,7 +635,7 @@ public:
     /** The selected strips in selection order, with the Aux channels made from selected instruments. */
     std::vector<ChannelStrip*> channelsToDelete() const;
     /** Asks, then deletes the selected channels; the first master is never deleted. */
-    void deleteSelectedChannel();
+    void deleteSelectedChannel() override;
     /** Deletes those of the channels that are still on the mixer: groups' senders fall back to their
         other outputs, folders close up, and the strips fade out before they go. */
     void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
@@ -644,23 +646,18 @@ public:
     void duplicateSelectedChannels();
     // Aux channels fed by the extra outputs (3..32) of instrument channels.
     /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
-    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const;
+    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override;
     /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
-    bool hasAuxForInstrumentOutput(int instrument, int n) const;
+    bool hasAuxForInstrumentOutput(int instrument, int n) const override;
     /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
         exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
-    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
-    /** The extra stereo output pairs the instrument in the strip's first slot reports. */
-    static int instrumentExtraPairs(const ChannelStrip& instrument);
-    /** The outputs menu of an instrument with that many extra pairs (setup/MainComponentInstrumentOuts.cpp).
-     */
-    juce::PopupMenu buildVstiOutsMenu(ChannelStrip& instrument, int pairs);
-    /** Carries out an item of that menu: Aux channels made, selected or offered for deletion. */
-    void handleVstiOutsResult(ChannelStrip& instrument, int pairs, int result);
-    /** Shows the menu at the strip; nothing when its instrument has no extra outputs. */
-    void showVstiOutsMenu(ChannelStrip& instrument);
+    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) override;
+    /** The outputs menu of the instrument strips (`InstrumentOutputs`). */
+    InstrumentOutputs& instrumentOutputs() noexcept { return instrumentOuts; }
+    /** Shows the instrument's outputs menu at the strip; nothing when it has no extra outputs. */
+    void showVstiOutsMenu(ChannelStrip& instrument) { instrumentOuts.showMenu(instrument); }
     /** Selects the strip alone and glides it into view. */
-    void selectStripAndReveal(ChannelStrip& strip);
+    void selectStripAndReveal(ChannelStrip& strip) override;
     /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
     // Stacks: channels summed on a Sum bus (257..384) under an Aux head (MainComponentStacks.cpp).
@@ -1302,6 +1299,7 @@ private:
 
     /** First, so that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
+    InstrumentOutputs instrumentOuts{mixer, *this};
     /** Stores the shared view settings as they change, and re-applies focused zoom after selection
         changes. */
     void mixerSelectionChanged() override;

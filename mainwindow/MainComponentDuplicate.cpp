@@ -136,6 +136,13 @@ void MainComponent::duplicateSelectedChannels()
     stripViewport.scrollToShow(copies.front()->getBounds());
 }
 
+void MainComponent::selectStripAndReveal(ChannelStrip& strip)
+{
+    mixer.deselectAll();
+    mixer.setSelected(strip, true);
+    scrollAnim.start(&strip);
+}
+
 ChannelStrip* MainComponent::findAuxForInstrumentOutput(int instrument, int n, bool stereo) const
 {
     const int id = instrumentOutputId(instrument, n, stereo);

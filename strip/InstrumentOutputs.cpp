@@ -1,12 +1,10 @@
-// The outputs menu of an instrument strip: its extra outputs made into Aux channels, found again and
-// deleted.
-
-#include "mainwindow/MainComponent.h"
+#include "strip/InstrumentOutputs.h"
 
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "effects/framework/InsertEffect.h"
 #include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
 
 namespace
 {
@@ -14,24 +12,22 @@ constexpr int createAllStereo = 1, createAllMono = 2, stereoBase = 1000, monoBas
               selectStereoBase = 3000, selectMonoBase = 4000, deleteAll = 9000;
 } // namespace
 
-int MainComponent::instrumentExtraPairs(const ChannelStrip& instrument)
+InstrumentOutputs::InstrumentOutputs(MixerStrips& strips, Frame& windowFrame)
+    : mixer(strips), frame(windowFrame)
+{
+}
+
+int InstrumentOutputs::extraPairs(const ChannelStrip& instrument)
 {
     const auto* effect = instrument.insertEffect(0);
     return effect != nullptr ? juce::jmax(0, effect->extraOutputPairs()) : 0;
 }
 
-void MainComponent::selectStripAndReveal(ChannelStrip& strip)
-{
-    mixer.deselectAll();
-    mixer.setSelected(strip, true);
-    scrollAnim.start(&strip);
-}
-
-juce::PopupMenu MainComponent::buildVstiOutsMenu(ChannelStrip& instrument, int pairs)
+juce::PopupMenu InstrumentOutputs::buildMenu(ChannelStrip& instrument, int pairs) const
 {
     const int m = instrument.getNumber();
     const int n = 2 * pairs + 2;
-    auto used = [&](int k) { return hasAuxForInstrumentOutput(m, k); };
+    auto used = [&](int k) { return frame.hasAuxForInstrumentOutput(m, k); };
     auto pairFree = [&](int k) { return !used(k) && !used(k + 1); };
     bool anyPair = false, anyMono = false;
     for (int k = 3; k + 1 <= n; k += 2)
@@ -60,11 +56,11 @@ juce::PopupMenu MainComponent::buildVstiOutsMenu(ChannelStrip& instrument, int p
     juce::PopupMenu select;
     for (int k = 3; k <= n; ++k)
     {
-        if (auto* aux = findAuxForInstrumentOutput(m, k, true))
+        if (auto* aux = frame.findAuxForInstrumentOutput(m, k, true))
             select.addItem(selectStereoBase + k, Lang::tr("Out ") + juce::String(k) + "/" +
                                                      juce::String(k + 1) + Lang::tr("  -  Aux \"") +
                                                      aux->getName() + "\"");
-        if (auto* aux = findAuxForInstrumentOutput(m, k, false))
+        if (auto* aux = frame.findAuxForInstrumentOutput(m, k, false))
             select.addItem(selectMonoBase + k, Lang::tr("Out ") + juce::String(k) +
                                                    Lang::tr(" (mono)  -  Aux \"") + aux->getName() + "\"");
     }
@@ -78,11 +74,11 @@ juce::PopupMenu MainComponent::buildVstiOutsMenu(ChannelStrip& instrument, int p
     return menu;
 }
 
-void MainComponent::handleVstiOutsResult(ChannelStrip& instrument, int pairs, int r)
+void InstrumentOutputs::handleResult(ChannelStrip& instrument, int pairs, int r)
 {
     const int m = instrument.getNumber();
     const int n = 2 * pairs + 2;
-    auto used = [&](int k) { return hasAuxForInstrumentOutput(m, k); };
+    auto used = [&](int k) { return frame.hasAuxForInstrumentOutput(m, k); };
     auto selectInstrument = [&]
     {
         mixer.deselectAll();
@@ -96,47 +92,47 @@ void MainComponent::handleVstiOutsResult(ChannelStrip& instrument, int pairs, in
         {
             if (used(k) || (stereo && used(k + 1)))
                 continue;
-            if (createAuxForInstrumentOutput(&instrument, k, stereo) == nullptr)
+            if (frame.createAuxForInstrumentOutput(&instrument, k, stereo) == nullptr)
                 break;
         }
         selectInstrument();
     }
     else if (r >= stereoBase && r < selectStereoBase)
     {
-        createAuxForInstrumentOutput(&instrument, r % 1000, r < monoBase);
+        frame.createAuxForInstrumentOutput(&instrument, r % 1000, r < monoBase);
         selectInstrument();
     }
     else if (r >= selectStereoBase && r < selectMonoBase + 1000)
     {
-        if (auto* aux = findAuxForInstrumentOutput(m, r % 1000, r < selectMonoBase))
-            selectStripAndReveal(*aux);
+        if (auto* aux = frame.findAuxForInstrumentOutput(m, r % 1000, r < selectMonoBase))
+            frame.selectStripAndReveal(*aux);
     }
     else if (r == deleteAll)
     {
         mixer.deselectAll();
         for (int k = 3; k <= n; ++k)
             for (const bool stereo : {true, false})
-                if (auto* aux = findAuxForInstrumentOutput(m, k, stereo);
+                if (auto* aux = frame.findAuxForInstrumentOutput(m, k, stereo);
                     aux != nullptr && !mixer.isSelected(aux))
                     mixer.setSelected(*aux, true);
-        deleteSelectedChannel();
+        frame.deleteSelectedChannel();
     }
 }
 
-void MainComponent::showVstiOutsMenu(ChannelStrip& instrument)
+void InstrumentOutputs::showMenu(ChannelStrip& instrument)
 {
-    const int pairs = instrumentExtraPairs(instrument);
+    const int pairs = extraPairs(instrument);
     if (pairs < 1)
         return;
     juce::Component::SafePointer<ChannelStrip> strip(&instrument);
-    buildVstiOutsMenu(instrument, pairs)
+    buildMenu(instrument, pairs)
         .showMenuAsync(juce::PopupMenu::Options()
                            .withTargetScreenArea(instrument.getScreenBounds())
                            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-                       [weak = juce::Component::SafePointer<MainComponent>(this), strip, pairs](int result)
+                       [weak = juce::WeakReference<InstrumentOutputs>(this), strip, pairs](int result)
                        {
-                           if (auto* main = weak.getComponent();
-                               main != nullptr && strip != nullptr && result != 0)
-                               main->handleVstiOutsResult(*strip, pairs, result);
+                           if (auto* outputs = weak.get();
+                               outputs != nullptr && strip != nullptr && result != 0)
+                               outputs->handleResult(*strip, pairs, result);
                        });
 }

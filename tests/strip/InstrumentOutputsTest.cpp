@@ -4,6 +4,7 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
+#include "strip/InstrumentOutputs.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
@@ -22,6 +23,7 @@ protected:
         ASSERT_NE(instrument, nullptr);
     }
     MainComponent& main() const { return *rig.main; }
+    InstrumentOutputs& outputs() const { return main().instrumentOutputs(); }
     int auxCount() const
     {
         int n = 0;
@@ -38,7 +40,7 @@ protected:
 
 TEST_F(InstrumentOuts, TheMenuNamesTheOutputsOfOneExtraPair)
 {
-    const auto menu = main().buildVstiOutsMenu(*instrument, 1);
+    const auto menu = outputs().buildMenu(*instrument, 1);
     const auto texts = MenuItems::topLevelTexts(menu);
     EXPECT_EQ(texts[0], instrument->getName() + " - Out 1/2 3/4");
     EXPECT_EQ(MenuItems::find(menu, 1)->text, "Create all outputs as stereo Aux (3/4 - 3/4)");
@@ -75,26 +77,26 @@ int menusOnScreen()
 // Guards against the outputs menu being unreachable: the strip had no hook and the effect no pair count.
 TEST_F(InstrumentOuts, AnInstrumentReportingTwoPairsOpensItsMenuThroughTheStrip)
 {
-    EXPECT_EQ(MainComponent::instrumentExtraPairs(*instrument), 0) << "nothing in the first slot";
+    EXPECT_EQ(InstrumentOutputs::extraPairs(*instrument), 0) << "nothing in the first slot";
     ASSERT_TRUE(instrument->onShowInstrumentOutputs);
     instrument->onShowInstrumentOutputs(instrument);
     EXPECT_EQ(menusOnScreen(), 0);
 
     instrument->setSlotEffect(0, std::make_unique<TwoExtraPairs>());
-    EXPECT_EQ(MainComponent::instrumentExtraPairs(*instrument), 2);
+    EXPECT_EQ(InstrumentOutputs::extraPairs(*instrument), 2);
     instrument->onShowInstrumentOutputs(instrument);
     EXPECT_EQ(menusOnScreen(), 1);
     juce::PopupMenu::dismissAllActiveMenus();
-    const auto menu = main().buildVstiOutsMenu(*instrument, MainComponent::instrumentExtraPairs(*instrument));
+    const auto menu = outputs().buildMenu(*instrument, InstrumentOutputs::extraPairs(*instrument));
     EXPECT_EQ(MenuItems::topLevelTexts(menu)[0], instrument->getName() + " - Out 1/2 5/6");
 }
 
 TEST_F(InstrumentOuts, AMonoAuxOnTheFourthOutputLeavesTheThirdFreeButNotThePair)
 {
     const int before = auxCount();
-    main().handleVstiOutsResult(*instrument, 1, 2004);
+    outputs().handleResult(*instrument, 1, 2004);
     ASSERT_EQ(auxCount(), before + 1);
-    const auto menu = main().buildVstiOutsMenu(*instrument, 1);
+    const auto menu = outputs().buildMenu(*instrument, 1);
     EXPECT_FALSE(MenuItems::find(menu, 1)->isEnabled);
     EXPECT_FALSE(MenuItems::find(menu, 1003)->isEnabled);
     EXPECT_TRUE(MenuItems::find(menu, 2003)->isEnabled);
@@ -103,11 +105,11 @@ TEST_F(InstrumentOuts, AMonoAuxOnTheFourthOutputLeavesTheThirdFreeButNotThePair)
     EXPECT_TRUE(MenuItems::find(menu, 4004)->text.startsWith("Out 4 (mono)  -  Aux \""));
 
     // Creating all as stereo finds nothing free and still leaves the instrument selected.
-    main().handleVstiOutsResult(*instrument, 1, 1);
+    outputs().handleResult(*instrument, 1, 1);
     EXPECT_EQ(auxCount(), before + 1);
     EXPECT_EQ(selected(), std::vector<ChannelStrip*>{instrument});
 
-    main().handleVstiOutsResult(*instrument, 1, 4004);
+    outputs().handleResult(*instrument, 1, 4004);
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_EQ(selected().front()->inputId(), 0x60000000 + 128 * instrument->getNumber() + 4);
 }
@@ -115,7 +117,7 @@ TEST_F(InstrumentOuts, AMonoAuxOnTheFourthOutputLeavesTheThirdFreeButNotThePair)
 TEST_F(InstrumentOuts, MonoAuxForEveryOutputStopsAtTheThirtySecond)
 {
     const int before = auxCount();
-    main().handleVstiOutsResult(*instrument, 16, 2);
+    outputs().handleResult(*instrument, 16, 2);
     EXPECT_EQ(auxCount(), before + 30);
     EXPECT_NE(main().findAuxForInstrumentOutput(instrument->getNumber(), 32, false), nullptr);
     EXPECT_EQ(main().findAuxForInstrumentOutput(instrument->getNumber(), 33, false), nullptr);
@@ -123,9 +125,9 @@ TEST_F(InstrumentOuts, MonoAuxForEveryOutputStopsAtTheThirtySecond)
 
 TEST_F(InstrumentOuts, DeletingAsksForEveryAuxMadeFromTheInstrument)
 {
-    main().handleVstiOutsResult(*instrument, 2, 1003);
-    main().handleVstiOutsResult(*instrument, 2, 2005);
-    main().handleVstiOutsResult(*instrument, 2, 9000);
+    outputs().handleResult(*instrument, 2, 1003);
+    outputs().handleResult(*instrument, 2, 2005);
+    outputs().handleResult(*instrument, 2, 9000);
     EXPECT_EQ(selected().size(), 2u);
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::top()->getName(), "Delete Channel");
