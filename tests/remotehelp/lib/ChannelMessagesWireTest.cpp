@@ -210,3 +210,24 @@ TEST(ChannelMessagesWire, AFrameChunkHasItsHeaderAndTileBytes)
     EXPECT_EQ(read->tiles[0].height, 0x40);
     EXPECT_EQ(read->tiles[0].jpeg, tile.jpeg);
 }
+
+TEST(ChannelMessagesWire, FlagBytesOtherThanZeroAndOneReadAsEachMessageReadsThem)
+{
+    // Peers of other builds may set the unused bits: each reader keeps its own rule for them.
+    const Bytes pointer = Wire{}.u8(0x43).u8(0).u8(2).f32(0.5f).f32(0.5f).bytes;
+    EXPECT_FALSE(readPointerUpdate(pointer.data(), pointer.size())->inside);
+
+    const Bytes titled = Wire{}.u8(0x47).u8(1).u8(0xFF).u16(0).bytes;
+    EXPECT_EQ(readSurfaceInfo(titled.data(), titled.size())->flags, 7);
+
+    Bytes wheel = write(anInputEvent());
+    wheel[25] = 2;    // smooth
+    wheel[26] = 0x80; // reversed
+    const auto event = readInputEvent(wheel.data(), wheel.size());
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(event->wheelSmooth);
+    EXPECT_TRUE(event->wheelReversed);
+
+    const Bytes mode = Wire{}.u8(0x56).u8(1).u8(3).bytes;
+    EXPECT_TRUE(readPictureModeRequest(mode.data(), mode.size())->halfSizeAllowed);
+}
