@@ -1,5 +1,6 @@
 #include "remotehelp/lib/RtcTransport.h"
 
+#include "remotehelp/lib/DataChannelOpen.h"
 #include "remotehelp/lib/RtcLog.h"
 #include "remotehelp/lib/TurnStreamRelay.h"
 
@@ -53,7 +54,6 @@ namespace
 
 constexpr uint32_t ppidControl = 50, ppidString = 51, ppidBinary = 53, ppidStringEmpty = 56,
                    ppidBinaryEmpty = 57;
-constexpr uint8_t dcepOpen = 0x03, dcepAck = 0x02;
 constexpr int dtlsMtu = 1200;
 constexpr int sctpBufferBytes = 4 * 1024 * 1024;
 
@@ -947,17 +947,9 @@ struct Transport::Native
             channel->stream = s;
             byStream[s] = channel;
         }
-        std::vector<std::byte> open(12 + channel->label.size() + channel->protocol.size());
-        auto* p = reinterpret_cast<uint8_t*>(open.data());
-        p[0] = dcepOpen;
-        p[1] = 0x00; // reliable, ordered
-        p[8] = uint8_t(channel->label.size() >> 8);
-        p[9] = uint8_t(channel->label.size());
-        p[10] = uint8_t(channel->protocol.size() >> 8);
-        p[11] = uint8_t(channel->protocol.size());
-        std::memcpy(p + 12, channel->label.data(), channel->label.size());
-        std::memcpy(p + 12 + channel->label.size(), channel->protocol.data(), channel->protocol.size());
-        sendRaw(uint16_t(channel->stream), ppidControl, open.data(), open.size());
+        const std::vector<uint8_t> open = writeDataChannelOpen({channel->label, channel->protocol});
+        sendRaw(uint16_t(channel->stream), ppidControl, reinterpret_cast<const std::byte*>(open.data()),
+                open.size());
     }
 
     /** 1 when usrsctp took the message, 0 when its buffer is full, -1 on any other failure. */
@@ -991,10 +983,11 @@ struct Transport::Native
             if (data.empty())
                 return;
             const auto* p = reinterpret_cast<const uint8_t*>(data.data());
-            if (p[0] == dcepAck && channel && !channel->open.exchange(true))
+            if (p[0] == dcep::ack && channel && !channel->open.exchange(true))
                 channel->fireOpen();
-            else if (p[0] == dcepOpen && !channel && data.size() >= 12)
-                acceptChannel(streamId, p, data.size());
+            else if (p[0] == dcep::open && !channel)
+                if (auto open = readDataChannelOpen(p, data.size()))
+                    acceptChannel(streamId, std::move(*open));
             return;
         }
         if (!channel || channel->closed)
@@ -1007,23 +1000,19 @@ struct Transport::Native
             channel->fireMessage(ppid == ppidBinaryEmpty ? binary() : std::move(data));
     }
 
-    void acceptChannel(uint16_t streamId, const uint8_t* p, size_t size)
+    void acceptChannel(uint16_t streamId, DataChannelOpen open)
     {
-        const size_t labelLength = size_t(p[8]) << 8 | p[9];
-        const size_t protocolLength = size_t(p[10]) << 8 | p[11];
-        if (12 + labelLength + protocolLength > size)
-            return;
         auto channel = std::make_shared<DataChannel::Impl>();
         channel->transport = owner.weak_from_this();
-        channel->label.assign(reinterpret_cast<const char*>(p + 12), labelLength);
-        channel->protocol.assign(reinterpret_cast<const char*>(p + 12 + labelLength), protocolLength);
+        channel->label = std::move(open.label);
+        channel->protocol = std::move(open.protocol);
         channel->stream = streamId;
         {
             std::lock_guard<std::mutex> lock(mutex);
             byStream[streamId] = channel;
             channels.push_back(channel);
         }
-        const std::byte ack{dcepAck};
+        const std::byte ack{dcep::ack};
         sendRaw(streamId, ppidControl, &ack, 1);
         channel->open = true;
         auto handle = std::make_shared<DataChannel>(channel, channel->label);
