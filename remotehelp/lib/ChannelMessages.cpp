@@ -27,9 +27,15 @@ namespace
 {
 
 using le::Fields;
+using le::Of;
 
-struct ChunkLayout : Fields<uint8_t, uint32_t, int64_t, uint32_t, uint32_t, uint8_t, uint8_t, int16_t,
-                            int16_t, uint16_t, uint16_t, uint32_t, uint16_t, uint16_t, uint16_t>
+/** The tile total and the first index are the chunk's own, not the record's; the count of its tiles
+    follows them. */
+struct ChunkLayout
+    : Fields<uint8_t, Of<&FrameChunk::frame>, Of<&FrameChunk::captureTime>, Of<&FrameChunk::paintMicros>,
+             Of<&FrameChunk::encodeMicros>, Of<&FrameChunk::surface>, Of<&FrameChunk::layer>,
+             Of<&FrameChunk::x>, Of<&FrameChunk::y>, Of<&FrameChunk::width>, Of<&FrameChunk::height>,
+             Of<&FrameChunk::inputApplied>, uint16_t, uint16_t, uint16_t>
 {
     enum : size_t
     {
@@ -52,7 +58,7 @@ struct ChunkLayout : Fields<uint8_t, uint32_t, int64_t, uint32_t, uint32_t, uint
 };
 
 /** The header before each tile's JPEG bytes. */
-struct TileLayout : Fields<uint16_t, uint16_t, uint16_t, uint16_t, uint32_t>
+struct TileLayout : Fields<Of<&Tile::x>, Of<&Tile::y>, Of<&Tile::width>, Of<&Tile::height>, uint32_t>
 {
     enum : size_t
     {
@@ -65,7 +71,7 @@ struct TileLayout : Fields<uint16_t, uint16_t, uint16_t, uint16_t, uint32_t>
 };
 
 /** The title's bytes follow. */
-struct SurfaceInfoLayout : Fields<uint8_t, uint8_t, uint8_t, uint16_t>
+struct SurfaceInfoLayout : Fields<uint8_t, Of<&SurfaceInfo::surface>, uint8_t, uint16_t>
 {
     enum : size_t
     {
@@ -77,7 +83,10 @@ struct SurfaceInfoLayout : Fields<uint8_t, uint8_t, uint8_t, uint16_t>
 };
 
 struct PictureStateLayout
-    : Fields<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint16_t, uint16_t>
+    : Fields<uint8_t, Of<&PictureState::mode>, Of<&PictureState::rung>, Of<&PictureState::level>,
+             Of<&PictureState::quality>, Of<&PictureState::flags>, Of<&PictureState::framesPerSecond>,
+             Of<&PictureState::kbitPerSecond>, Of<&PictureState::queueDelayMs>,
+             Of<&PictureState::frameRateFloor>>
 {
     enum : size_t
     {
@@ -94,7 +103,8 @@ struct PictureStateLayout
     };
 };
 
-struct PointerUpdateLayout : Fields<uint8_t, uint8_t, uint8_t, float, float>
+struct PointerUpdateLayout : Fields<uint8_t, Of<&PointerUpdate::surface>, Of<&PointerUpdate::inside>,
+                                    Of<&PointerUpdate::x>, Of<&PointerUpdate::y>>
 {
     enum : size_t
     {
@@ -106,7 +116,7 @@ struct PointerUpdateLayout : Fields<uint8_t, uint8_t, uint8_t, float, float>
     };
 };
 
-struct PingLayout : Fields<uint8_t, int64_t>
+struct PingLayout : Fields<uint8_t, Of<&Ping::time>>
 {
     enum : size_t
     {
@@ -115,7 +125,7 @@ struct PingLayout : Fields<uint8_t, int64_t>
     };
 };
 
-struct PongLayout : Fields<uint8_t, int64_t, int64_t>
+struct PongLayout : Fields<uint8_t, Of<&Pong::pingTime>, Of<&Pong::answerTime>>
 {
     enum : size_t
     {
@@ -125,7 +135,7 @@ struct PongLayout : Fields<uint8_t, int64_t, int64_t>
     };
 };
 
-struct FrameAckLayout : Fields<uint8_t, uint32_t>
+struct FrameAckLayout : Fields<uint8_t, Of<&FrameAck::frame>>
 {
     enum : size_t
     {
@@ -134,7 +144,8 @@ struct FrameAckLayout : Fields<uint8_t, uint32_t>
     };
 };
 
-struct PictureModeRequestLayout : Fields<uint8_t, uint8_t, uint8_t>
+struct PictureModeRequestLayout
+    : Fields<uint8_t, Of<&PictureModeRequest::mode>, Of<&PictureModeRequest::halfSizeAllowed>>
 {
     enum : size_t
     {
@@ -144,7 +155,9 @@ struct PictureModeRequestLayout : Fields<uint8_t, uint8_t, uint8_t>
     };
 };
 
-struct WindowCommandLayout : Fields<uint8_t, int8_t, uint8_t, int16_t, int16_t>
+/** The position goes only with a move, and within the limit. */
+struct WindowCommandLayout
+    : Fields<uint8_t, Of<&WindowCommand::kind>, Of<&WindowCommand::surface>, int16_t, int16_t>
 {
     enum : size_t
     {
@@ -156,8 +169,12 @@ struct WindowCommandLayout : Fields<uint8_t, int8_t, uint8_t, int16_t, int16_t>
     };
 };
 
-struct InputEventLayout : Fields<uint8_t, uint32_t, uint8_t, uint8_t, float, float, uint8_t, uint8_t, float,
-                                 float, uint8_t, uint8_t, uint16_t, uint32_t, int64_t>
+struct InputEventLayout
+    : Fields<uint8_t, Of<&InputEvent::sequence>, Of<&InputEvent::kind>, Of<&InputEvent::surface>,
+             Of<&InputEvent::x>, Of<&InputEvent::y>, Of<&InputEvent::buttons>, Of<&InputEvent::modifiers>,
+             Of<&InputEvent::wheelX>, Of<&InputEvent::wheelY>, Of<&InputEvent::wheelSmooth>,
+             Of<&InputEvent::wheelReversed>, Of<&InputEvent::keyCode>, Of<&InputEvent::character>,
+             Of<&InputEvent::time>>
 {
     enum : size_t
     {
@@ -187,17 +204,29 @@ static_assert(PingLayout::size == 9 && PongLayout::size == 17 && FrameAckLayout:
 static_assert(PictureModeRequestLayout::size == 3 && WindowCommandLayout::size == 7 &&
               InputEventLayout::size == 41);
 
-/** A message of the layout's size, its tag written. */
-template <typename L> Bytes message(uint8_t tag, size_t extra = 0)
+/** A message of the layout's size, its tag and the record's members written. */
+template <typename L, typename R> Bytes message(uint8_t tag, const R& record, size_t extra = 0)
 {
     Bytes out(L::size + extra, 0);
     L::template put<L::tag>(out.data(), tag);
+    L::putMembers(out.data(), record);
     return out;
 }
 
 bool tagged(const uint8_t* data, size_t size, uint8_t tag, size_t minSize)
 {
     return data != nullptr && size >= minSize && data[0] == tag;
+}
+
+/** The record of a message of the layout with this tag, its members read; nothing when the tag or the
+    length does not fit. */
+template <typename L, typename R> std::optional<R> record(const uint8_t* data, size_t size, uint8_t tag)
+{
+    if (!tagged(data, size, tag, L::size))
+        return std::nullopt;
+    R r;
+    L::getMembers(data, r);
+    return r;
 }
 
 uint8_t modeOrBalance(uint8_t mode)
@@ -209,17 +238,7 @@ void writeChunkHeader(uint8_t* out, const FrameChunk& c, uint16_t total, uint16_
 {
     using L = ChunkLayout;
     L::put<L::tag>(out, Tag::frameChunk);
-    L::put<L::frame>(out, c.frame);
-    L::put<L::captureTime>(out, c.captureTime);
-    L::put<L::paintMicros>(out, c.paintMicros);
-    L::put<L::encodeMicros>(out, c.encodeMicros);
-    L::put<L::surface>(out, c.surface);
-    L::put<L::layer>(out, c.layer);
-    L::put<L::x>(out, c.x);
-    L::put<L::y>(out, c.y);
-    L::put<L::width>(out, c.width);
-    L::put<L::height>(out, c.height);
-    L::put<L::inputApplied>(out, c.inputApplied);
+    L::putMembers(out, c);
     L::put<L::tileTotal>(out, total);
     L::put<L::firstIndex>(out, first);
     L::put<L::tileCount>(out, count);
@@ -251,10 +270,7 @@ std::vector<Bytes> writeFrameChunks(const FrameChunk& base, const std::vector<Ti
         for (size_t i = next; i < end; ++i)
         {
             const Tile& t = tiles[i];
-            T::put<T::x>(at, t.x);
-            T::put<T::y>(at, t.y);
-            T::put<T::width>(at, t.width);
-            T::put<T::height>(at, t.height);
+            T::putMembers(at, t);
             T::put<T::jpegBytes>(at, uint32_t(t.jpeg.size()));
             at += T::size;
             if (!t.jpeg.empty())
@@ -274,17 +290,7 @@ std::optional<FrameChunk> readFrameChunk(const uint8_t* data, size_t size)
     if (!tagged(data, size, Tag::frameChunk, L::size))
         return std::nullopt;
     FrameChunk c;
-    c.frame = L::get<L::frame>(data);
-    c.captureTime = L::get<L::captureTime>(data);
-    c.paintMicros = L::get<L::paintMicros>(data);
-    c.encodeMicros = L::get<L::encodeMicros>(data);
-    c.surface = L::get<L::surface>(data);
-    c.layer = L::get<L::layer>(data);
-    c.x = L::get<L::x>(data);
-    c.y = L::get<L::y>(data);
-    c.width = L::get<L::width>(data);
-    c.height = L::get<L::height>(data);
-    c.inputApplied = L::get<L::inputApplied>(data);
+    L::getMembers(data, c);
     c.tileTotal = L::get<L::tileTotal>(data);
     c.firstIndex = L::get<L::firstIndex>(data);
     const uint16_t count = L::get<L::tileCount>(data);
@@ -298,10 +304,7 @@ std::optional<FrameChunk> readFrameChunk(const uint8_t* data, size_t size)
             return std::nullopt;
         const uint8_t* header = data + at;
         Tile t;
-        t.x = T::get<T::x>(header);
-        t.y = T::get<T::y>(header);
-        t.width = T::get<T::width>(header);
-        t.height = T::get<T::height>(header);
+        T::getMembers(header, t);
         const uint32_t n = T::get<T::jpegBytes>(header);
         at += T::size;
         if (size - at < n)
@@ -330,8 +333,7 @@ Bytes write(const SurfaceInfo& m)
 {
     using L = SurfaceInfoLayout;
     const std::string title = shortenTitle(m.title);
-    Bytes out = message<L>(Tag::surfaceInfo, title.size());
-    L::put<L::surface>(out.data(), m.surface);
+    Bytes out = message<L>(Tag::surfaceInfo, m, title.size());
     L::put<L::flags>(out.data(), uint8_t(m.flags & 7));
     L::put<L::titleLength>(out.data(), uint16_t(title.size()));
     std::copy(title.begin(), title.end(), out.begin() + L::size);
@@ -341,146 +343,96 @@ Bytes write(const SurfaceInfo& m)
 std::optional<SurfaceInfo> readSurfaceInfo(const uint8_t* data, size_t size)
 {
     using L = SurfaceInfoLayout;
-    if (!tagged(data, size, Tag::surfaceInfo, L::size))
+    auto m = record<L, SurfaceInfo>(data, size, Tag::surfaceInfo);
+    if (!m)
         return std::nullopt;
     const uint16_t length = L::get<L::titleLength>(data);
     if (length > SurfaceInfo::maxTitleBytes || size < L::size + length)
         return std::nullopt;
-    SurfaceInfo m;
-    m.surface = L::get<L::surface>(data);
-    m.flags = L::get<L::flags>(data) & 7;
-    m.title.assign(reinterpret_cast<const char*>(data + L::size), length);
+    m->flags = L::get<L::flags>(data) & 7;
+    m->title.assign(reinterpret_cast<const char*>(data + L::size), length);
     return m;
 }
 
 Bytes write(const PictureState& m)
 {
-    using L = PictureStateLayout;
-    Bytes out = message<L>(Tag::pictureState);
-    uint8_t* p = out.data();
-    L::put<L::mode>(p, m.mode);
-    L::put<L::rung>(p, m.rung);
-    L::put<L::level>(p, m.level);
-    L::put<L::quality>(p, m.quality);
-    L::put<L::flags>(p, m.flags);
-    L::put<L::framesPerSecond>(p, m.framesPerSecond);
-    L::put<L::kbitPerSecond>(p, m.kbitPerSecond);
-    L::put<L::queueDelayMs>(p, m.queueDelayMs);
-    L::put<L::frameRateFloor>(p, m.frameRateFloor);
-    return out;
+    return message<PictureStateLayout>(Tag::pictureState, m);
 }
 
 std::optional<PictureState> readPictureState(const uint8_t* data, size_t size)
 {
-    using L = PictureStateLayout;
-    if (!tagged(data, size, Tag::pictureState, L::size))
-        return std::nullopt;
-    PictureState m;
-    m.mode = modeOrBalance(L::get<L::mode>(data));
-    m.rung = L::get<L::rung>(data);
-    m.level = L::get<L::level>(data);
-    m.quality = L::get<L::quality>(data);
-    m.flags = L::get<L::flags>(data);
-    m.framesPerSecond = L::get<L::framesPerSecond>(data);
-    m.kbitPerSecond = L::get<L::kbitPerSecond>(data);
-    m.queueDelayMs = L::get<L::queueDelayMs>(data);
-    m.frameRateFloor = L::get<L::frameRateFloor>(data);
+    auto m = record<PictureStateLayout, PictureState>(data, size, Tag::pictureState);
+    if (m)
+        m->mode = modeOrBalance(m->mode);
     return m;
 }
 
 Bytes write(const PointerUpdate& m)
 {
-    using L = PointerUpdateLayout;
-    Bytes out = message<L>(Tag::pointerUpdate);
-    L::put<L::surface>(out.data(), m.surface);
-    L::put<L::inside>(out.data(), uint8_t(m.inside ? 1 : 0));
-    L::put<L::x>(out.data(), m.inside ? m.x : -1.0f);
-    L::put<L::y>(out.data(), m.inside ? m.y : -1.0f);
-    return out;
+    // Outside the window the position is not sent.
+    return message<PointerUpdateLayout>(Tag::pointerUpdate,
+                                        m.inside ? m : PointerUpdate{m.surface, false, -1.0f, -1.0f});
 }
 
 std::optional<PointerUpdate> readPointerUpdate(const uint8_t* data, size_t size)
 {
     using L = PointerUpdateLayout;
-    if (!tagged(data, size, Tag::pointerUpdate, L::size))
-        return std::nullopt;
-    return PointerUpdate{L::get<L::surface>(data), L::get<L::inside>(data) == 1, L::get<L::x>(data),
-                         L::get<L::y>(data)};
+    auto m = record<L, PointerUpdate>(data, size, Tag::pointerUpdate);
+    if (m)
+        m->inside = L::get<L::inside>(data) == 1;
+    return m;
 }
 
 Bytes write(const Ping& m)
 {
-    using L = PingLayout;
-    Bytes out = message<L>(Tag::ping);
-    L::put<L::time>(out.data(), m.time);
-    return out;
+    return message<PingLayout>(Tag::ping, m);
 }
 
 std::optional<Ping> readPing(const uint8_t* data, size_t size)
 {
-    using L = PingLayout;
-    if (!tagged(data, size, Tag::ping, L::size))
-        return std::nullopt;
-    return Ping{L::get<L::time>(data)};
+    return record<PingLayout, Ping>(data, size, Tag::ping);
 }
 
 Bytes write(const Pong& m)
 {
-    using L = PongLayout;
-    Bytes out = message<L>(Tag::pong);
-    L::put<L::pingTime>(out.data(), m.pingTime);
-    L::put<L::answerTime>(out.data(), m.answerTime);
-    return out;
+    return message<PongLayout>(Tag::pong, m);
 }
 
 std::optional<Pong> readPong(const uint8_t* data, size_t size)
 {
-    using L = PongLayout;
-    if (!tagged(data, size, Tag::pong, L::size))
-        return std::nullopt;
-    return Pong{L::get<L::pingTime>(data), L::get<L::answerTime>(data)};
+    return record<PongLayout, Pong>(data, size, Tag::pong);
 }
 
 Bytes write(const FrameAck& m)
 {
-    using L = FrameAckLayout;
-    Bytes out = message<L>(Tag::frameAck);
-    L::put<L::frame>(out.data(), m.frame);
-    return out;
+    return message<FrameAckLayout>(Tag::frameAck, m);
 }
 
 std::optional<FrameAck> readFrameAck(const uint8_t* data, size_t size)
 {
-    using L = FrameAckLayout;
-    if (!tagged(data, size, Tag::frameAck, L::size))
-        return std::nullopt;
-    return FrameAck{L::get<L::frame>(data)};
+    return record<FrameAckLayout, FrameAck>(data, size, Tag::frameAck);
 }
 
 Bytes write(const PictureModeRequest& m)
 {
-    using L = PictureModeRequestLayout;
-    Bytes out = message<L>(Tag::pictureModeRequest);
-    L::put<L::mode>(out.data(), m.mode);
-    L::put<L::halfSizeAllowed>(out.data(), uint8_t(m.halfSizeAllowed ? 1 : 0));
-    return out;
+    return message<PictureModeRequestLayout>(Tag::pictureModeRequest, m);
 }
 
 std::optional<PictureModeRequest> readPictureModeRequest(const uint8_t* data, size_t size)
 {
     using L = PictureModeRequestLayout;
-    if (!tagged(data, size, Tag::pictureModeRequest, L::size))
+    auto m = record<L, PictureModeRequest>(data, size, Tag::pictureModeRequest);
+    if (!m)
         return std::nullopt;
-    return PictureModeRequest{modeOrBalance(L::get<L::mode>(data)),
-                              (L::get<L::halfSizeAllowed>(data) & 1) != 0};
+    m->mode = modeOrBalance(m->mode);
+    m->halfSizeAllowed = (L::get<L::halfSizeAllowed>(data) & 1) != 0;
+    return m;
 }
 
 Bytes write(const WindowCommand& m)
 {
     using L = WindowCommandLayout;
-    Bytes out = message<L>(Tag::windowCommand);
-    L::put<L::kind>(out.data(), m.kind);
-    L::put<L::surface>(out.data(), m.surface);
+    Bytes out = message<L>(Tag::windowCommand, m);
     const bool move = m.kind == WindowCommand::move;
     L::put<L::x>(out.data(),
                  int16_t(move ? std::clamp(m.x, -WindowCommand::limit, WindowCommand::limit) : 0));
@@ -492,58 +444,24 @@ Bytes write(const WindowCommand& m)
 std::optional<WindowCommand> readWindowCommand(const uint8_t* data, size_t size)
 {
     using L = WindowCommandLayout;
-    if (!tagged(data, size, Tag::windowCommand, L::size))
+    auto m = record<L, WindowCommand>(data, size, Tag::windowCommand);
+    if (!m || (m->kind != WindowCommand::close && m->kind != WindowCommand::move))
         return std::nullopt;
-    const int8_t kind = L::get<L::kind>(data);
-    if (kind != WindowCommand::close && kind != WindowCommand::move)
-        return std::nullopt;
-    return WindowCommand{kind, L::get<L::surface>(data), L::get<L::x>(data), L::get<L::y>(data)};
+    m->x = L::get<L::x>(data);
+    m->y = L::get<L::y>(data);
+    return m;
 }
 
 Bytes write(const InputEvent& m)
 {
-    using L = InputEventLayout;
-    Bytes out = message<L>(Tag::inputEvent);
-    uint8_t* p = out.data();
-    L::put<L::sequence>(p, m.sequence);
-    L::put<L::kind>(p, m.kind);
-    L::put<L::surface>(p, m.surface);
-    L::put<L::x>(p, m.x);
-    L::put<L::y>(p, m.y);
-    L::put<L::buttons>(p, m.buttons);
-    L::put<L::modifiers>(p, m.modifiers);
-    L::put<L::wheelX>(p, m.wheelX);
-    L::put<L::wheelY>(p, m.wheelY);
-    L::put<L::wheelSmooth>(p, uint8_t(m.wheelSmooth ? 1 : 0));
-    L::put<L::wheelReversed>(p, uint8_t(m.wheelReversed ? 1 : 0));
-    L::put<L::keyCode>(p, m.keyCode);
-    L::put<L::character>(p, m.character);
-    L::put<L::time>(p, m.time);
-    return out;
+    return message<InputEventLayout>(Tag::inputEvent, m);
 }
 
 std::optional<InputEvent> readInputEvent(const uint8_t* data, size_t size)
 {
-    using L = InputEventLayout;
-    if (!tagged(data, size, Tag::inputEvent, L::size))
+    auto m = record<InputEventLayout, InputEvent>(data, size, Tag::inputEvent);
+    if (m && (m->kind < InputEvent::mouseMove || m->kind > InputEvent::key))
         return std::nullopt;
-    InputEvent m;
-    m.kind = L::get<L::kind>(data);
-    if (m.kind < InputEvent::mouseMove || m.kind > InputEvent::key)
-        return std::nullopt;
-    m.sequence = L::get<L::sequence>(data);
-    m.surface = L::get<L::surface>(data);
-    m.x = L::get<L::x>(data);
-    m.y = L::get<L::y>(data);
-    m.buttons = L::get<L::buttons>(data);
-    m.modifiers = L::get<L::modifiers>(data);
-    m.wheelX = L::get<L::wheelX>(data);
-    m.wheelY = L::get<L::wheelY>(data);
-    m.wheelSmooth = L::get<L::wheelSmooth>(data) != 0;
-    m.wheelReversed = L::get<L::wheelReversed>(data) != 0;
-    m.keyCode = L::get<L::keyCode>(data);
-    m.character = L::get<L::character>(data);
-    m.time = L::get<L::time>(data);
     return m;
 }
 

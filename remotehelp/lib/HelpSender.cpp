@@ -128,6 +128,16 @@ void Sender::countSkip(std::atomic<int>& counter, bool countSkips, bool counts)
     }
 }
 
+void Sender::place(Item& item, uint8_t id, uint8_t layer, int x, int y, int width, int height)
+{
+    item.id = id;
+    item.chunk.layer = layer;
+    item.chunk.x = int16_t(std::clamp(x, -32768, 32767));
+    item.chunk.y = int16_t(std::clamp(y, -32768, 32767));
+    item.chunk.width = uint16_t(width);
+    item.chunk.height = uint16_t(height);
+}
+
 bool Sender::frameWanted(bool countSkips)
 {
     size_t buffered = 0;
@@ -293,14 +303,9 @@ bool Sender::submitFrame(const std::vector<SurfacePicture>& pictures, uint32_t h
         s.x = pic.x;
         s.y = pic.y;
         s.layer = pic.layer;
-        item.captureMicros = t0;
-        item.id = pic.id;
-        item.layer = pic.layer;
-        item.x = int16_t(std::clamp(pic.x, -32768, 32767));
-        item.y = int16_t(std::clamp(pic.y, -32768, 32767));
-        item.width = uint16_t(pic.width);
-        item.height = uint16_t(pic.height);
-        item.inputApplied = inputApplied.load();
+        item.chunk.captureTime = t0;
+        place(item, pic.id, pic.layer, pic.x, pic.y, pic.width, pic.height);
+        item.chunk.inputApplied = inputApplied.load();
         next.items.push_back(std::move(item));
     }
     for (auto it = surfaces.begin(); it != surfaces.end();)
@@ -333,8 +338,8 @@ bool Sender::submitFrame(const std::vector<SurfacePicture>& pictures, uint32_t h
         const int64_t copyMicros = nowMicros() - t0;
         for (Item& i : next.items)
         {
-            i.frame = frame;
-            i.paintMicros = uint32_t(copyMicros + hostMicros);
+            i.chunk.frame = frame;
+            i.chunk.paintMicros = uint32_t(copyMicros + hostMicros);
             if (!i.removed)
                 surfaces[i.id].sent = true;
         }
@@ -477,18 +482,9 @@ void Sender::sendEncoded(const Job& current, const std::vector<FrameEncoder::Res
                     bytes += int64_t(m.size());
                     p.sendVideo(m);
                 }
-                FrameChunk base;
-                base.frame = item.frame;
-                base.captureTime = item.captureMicros;
-                base.paintMicros = item.paintMicros;
+                FrameChunk base = item.chunk;
                 base.encodeMicros = uint32_t(std::max(0, r.diffMicros) + std::max(0, r.encodeMicros));
                 base.surface = item.id;
-                base.layer = item.layer;
-                base.x = item.x;
-                base.y = item.y;
-                base.width = item.width;
-                base.height = item.height;
-                base.inputApplied = item.inputApplied;
                 for (const Bytes& m : writeFrameChunks(base, r.tiles))
                 {
                     bytes += int64_t(m.size());
@@ -496,9 +492,9 @@ void Sender::sendEncoded(const Job& current, const std::vector<FrameEncoder::Res
                 }
                 encodeMicrosTotal += base.encodeMicros;
                 if (!anySent)
-                    firstFrame = item.frame;
+                    firstFrame = item.chunk.frame;
                 anySent = true;
-                lastInput = item.inputApplied;
+                lastInput = item.chunk.inputApplied;
             }
         });
     if (!attached || !anySent)
@@ -585,15 +581,10 @@ void Sender::refine()
             continue;
         const Surface& s = it->second;
         Item item;
-        item.frame = frame;
-        item.captureMicros = nowMicros();
-        item.id = id;
-        item.layer = s.layer;
-        item.x = int16_t(std::clamp(s.x, -32768, 32767));
-        item.y = int16_t(std::clamp(s.y, -32768, 32767));
-        item.width = uint16_t(s.width);
-        item.height = uint16_t(s.height);
-        item.inputApplied = inputSent.load();
+        item.chunk.frame = frame;
+        item.chunk.captureTime = nowMicros();
+        place(item, id, s.layer, s.x, s.y, s.width, s.height);
+        item.chunk.inputApplied = inputSent.load();
         item.hasPixels = item.complete = true;
         next.items.push_back(std::move(item));
     }

@@ -147,14 +147,8 @@ private:
     struct Item
     {
         uint8_t id = 0;
-        uint32_t frame = 0;
-        int64_t captureMicros = 0;
-        uint32_t paintMicros = 0;
-        uint32_t encodeMicros = 0;
-        uint8_t layer = 0;
-        int16_t x = 0, y = 0;
-        uint16_t width = 0, height = 0;
-        uint32_t inputApplied = 0;
+        /** The header of the chunks the item becomes; its tiles stay empty. */
+        FrameChunk chunk;
         bool changed = false, removed = false, useDirty = false, hasPixels = false, describe = false,
              complete = false;
         bool titled = false, mayClose = false, mayMove = false;
@@ -176,6 +170,8 @@ private:
         int64_t ackedAtSend = 0;
     };
 
+    /** The item's surface and its place, kept within what the chunk header holds. */
+    static void place(Item& item, uint8_t id, uint8_t layer, int x, int y, int width, int height);
     bool frameWanted(bool countSkips);
     bool tooMuchInFlight(bool priority);
     void controllerTick();

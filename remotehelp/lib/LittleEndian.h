@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace norvex::veyra::le
@@ -46,20 +47,53 @@ template <size_t N> struct Skip
 {
 };
 
-template <typename T> inline constexpr size_t fieldWidth = sizeof(T);
+/** A field that carries one member of a record, so that the record's writer and reader are the same
+    list: Wire is its type on the wire, the member's own type unless said (a flag is one byte). */
+template <auto Member, typename Wire = void> struct Of
+{
+};
+
+/** What a field type of a message is on the wire, and for a member-bound field how it moves. */
+template <typename T> struct FieldTraits
+{
+    using Wire = T;
+    static constexpr bool bound = false;
+};
+
+template <typename R, typename V, V R::*Member, typename W> struct FieldTraits<Of<Member, W>>
+{
+    using Wire =
+        std::conditional_t<!std::is_void_v<W>, W, std::conditional_t<std::is_same_v<V, bool>, uint8_t, V>>;
+    using Record = R;
+    static constexpr bool bound = true;
+
+    static void put(uint8_t* at, const R& record) noexcept
+    {
+        le::put<Wire>(at, static_cast<Wire>(record.*Member));
+    }
+    static void get(const uint8_t* at, R& record) noexcept
+    {
+        record.*Member = static_cast<V>(le::get<Wire>(at));
+    }
+};
+
+template <typename T> inline constexpr size_t fieldWidth = sizeof(typename FieldTraits<T>::Wire);
 template <size_t N> inline constexpr size_t fieldWidth<Skip<N>> = N;
 
 /** The fixed part of a message, declared once as its fields in wire order: a field's offset is the sum
     of the widths before it and `size` the sum of all, so no codec writes an offset of its own. A
-    message names its fields by an enum of their positions:
+    message names its fields by an enum of their positions, and a field that carries a member of the
+    message's record as it stands says which, so that putMembers and getMembers move them all:
 
-        struct Ping : le::Fields<uint8_t, int64_t> { enum : size_t { tag, time }; };
-        Ping::put<Ping::time>(out, t);
+        struct PingLayout : le::Fields<uint8_t, le::Of<&Ping::time>> { enum : size_t { tag, time }; };
+        PingLayout::put<PingLayout::tag>(out, 0x50);
+        PingLayout::putMembers(out, ping);
 
     Readers check the length against `size` (or `end<I>` for a shorter form) before they read. */
 template <typename... T> struct Fields
 {
-    template <size_t I> using Type = std::tuple_element_t<I, std::tuple<T...>>;
+    /** What the field at position I is on the wire. */
+    template <size_t I> using Type = typename FieldTraits<std::tuple_element_t<I, std::tuple<T...>>>::Wire;
 
     /** Where the field at position I starts. */
     template <size_t I>
@@ -83,6 +117,38 @@ template <typename... T> struct Fields
     template <size_t I> static void put(uint8_t* message, Type<I> value) noexcept
     {
         le::put<Type<I>>(message + offset<I>, value);
+    }
+
+    /** Writes every member-bound field from the record; the other fields are the caller's. */
+    template <typename R> static void putMembers(uint8_t* message, const R& record) noexcept
+    {
+        eachBound<R>([&]<size_t I>() { FieldTraits<Raw<I>>::put(message + offset<I>, record); });
+    }
+    /** Reads every member-bound field into the record; the other fields are the caller's. */
+    template <typename R> static void getMembers(const uint8_t* message, R& record) noexcept
+    {
+        eachBound<R>([&]<size_t I>() { FieldTraits<Raw<I>>::get(message + offset<I>, record); });
+    }
+
+private:
+    template <size_t I> using Raw = std::tuple_element_t<I, std::tuple<T...>>;
+
+    template <typename R, typename F> static void eachBound(F&& f) noexcept
+    {
+        [&]<size_t... I>(std::index_sequence<I...>)
+        {
+            (
+                [&]
+                {
+                    if constexpr (FieldTraits<Raw<I>>::bound)
+                    {
+                        static_assert(std::is_same_v<typename FieldTraits<Raw<I>>::Record, R>);
+                        f.template operator()<I>();
+                    }
+                }(),
+                ...);
+        }
+        (std::index_sequence_for<T...>{});
     }
 };
 

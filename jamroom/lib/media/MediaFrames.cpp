@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace norvex::veyra
 {
 namespace
 {
 /** An audio frame's header; the primary length follows only when a redundant payload does. */
-struct AudioLayout : le::Fields<uint8_t, uint8_t, uint16_t, uint32_t, uint16_t, uint8_t, uint8_t, uint16_t>
+using le::Of;
+
+struct AudioLayout : le::Fields<uint8_t, uint8_t, Of<&AudioFrame::sequence>, Of<&AudioFrame::timestamp>,
+                                Of<&AudioFrame::frameSamples>, Of<&AudioFrame::channels>, uint8_t, uint16_t>
 {
     enum : size_t
     {
@@ -41,7 +45,9 @@ struct PingLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, le::Skip<8>, uint
 };
 
 /** A pong is the ping's bytes with its own tag, then the two times of the answering member. */
-struct PongLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, le::Skip<8>, uint64_t, uint64_t, uint64_t>
+struct PongLayout
+    : le::Fields<uint8_t, le::Skip<1>, Of<&ClockPong::pingId>, le::Skip<8>, Of<&ClockPong::pingSentUs>,
+                 Of<&ClockPong::pingArrivedUs>, Of<&ClockPong::pongSentUs>>
 {
     enum : size_t
     {
@@ -55,8 +61,10 @@ struct PongLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, le::Skip<8>, uint
     };
 };
 
-struct FeedbackLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, uint32_t, uint16_t, uint8_t, uint8_t,
-                                   uint16_t, uint8_t, le::Skip<1>, uint16_t>
+/** The values after the next sequence number are kept within what their bytes hold. */
+struct FeedbackLayout
+    : le::Fields<uint8_t, le::Skip<1>, Of<&FeedbackValues::lossPermille>, Of<&FeedbackValues::jitterUs>,
+                 Of<&FeedbackValues::nextSeq>, uint8_t, uint8_t, uint16_t, uint8_t, le::Skip<1>, uint16_t>
 {
     enum : size_t
     {
@@ -74,8 +82,10 @@ struct FeedbackLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, uint32_t, uin
     };
 };
 
-struct TempoLayout : le::Fields<uint8_t, uint8_t, uint8_t, le::Skip<1>, uint32_t, uint32_t, uint32_t,
-                                uint32_t, int64_t, int64_t>
+/** The clock's owner travels as its peer tag. */
+struct TempoLayout : le::Fields<uint8_t, Of<&Timeline::meter>, Of<&Timeline::jamBars>, le::Skip<1>,
+                                Of<&Timeline::rev>, Of<&Timeline::bpm>, Of<&Timeline::anchorBar>, uint32_t,
+                                Of<&Timeline::anchorBeat>, Of<&Timeline::anchorUs>>
 {
     enum : size_t
     {
@@ -93,10 +103,12 @@ struct TempoLayout : le::Fields<uint8_t, uint8_t, uint8_t, le::Skip<1>, uint32_t
 };
 
 static_assert(AudioLayout::plainSize == 12 && AudioLayout::size == 14);
-static_assert(PingLayout::size == 20 && PongLayout::size == 36 &&
-              PongLayout::offset<PongLayout::pingArrived> == 20);
-static_assert(FeedbackLayout::size == 18 && FeedbackLayout::offset<FeedbackLayout::extra> == 16);
-static_assert(TempoLayout::size == 36);
+static_assert(PingLayout::size == mediaframe::clockPingBytes &&
+              PongLayout::size == mediaframe::clockPongBytes &&
+              PongLayout::offset<PongLayout::pingArrived> == PingLayout::size);
+static_assert(FeedbackLayout::size == mediaframe::feedbackBytes &&
+              FeedbackLayout::offset<FeedbackLayout::extra> == 16);
+static_assert(TempoLayout::size == mediaframe::tempoBytes);
 } // namespace
 
 size_t buildAudioFrame(const AudioFrame& frame, uint8_t* out, size_t capacity) noexcept
@@ -111,10 +123,7 @@ size_t buildAudioFrame(const AudioFrame& frame, uint8_t* out, size_t capacity) n
         return 0;
     H::put<H::tag>(out, mediaframe::audio);
     H::put<H::flags>(out, static_cast<uint8_t>((frame.kind & 3) | (redundant ? 0x10 : 0)));
-    H::put<H::sequence>(out, frame.sequence);
-    H::put<H::timestamp>(out, frame.timestamp);
-    H::put<H::frameSamples>(out, frame.frameSamples);
-    H::put<H::channels>(out, frame.channels);
+    H::putMembers(out, frame);
     H::put<H::lag>(out, redundant ? static_cast<uint8_t>(std::clamp<int>(frame.lag, 1, 3)) : uint8_t{0});
     if (redundant)
         H::put<H::primaryLength>(out, static_cast<uint16_t>(frame.payloadLength));
@@ -132,10 +141,7 @@ bool parseAudioFrame(const uint8_t* data, size_t length, AudioFrame& frame) noex
     AudioFrame parsed;
     const uint8_t flags = H::get<H::flags>(data);
     parsed.kind = flags & 3;
-    parsed.sequence = H::get<H::sequence>(data);
-    parsed.timestamp = H::get<H::timestamp>(data);
-    parsed.frameSamples = H::get<H::frameSamples>(data);
-    parsed.channels = H::get<H::channels>(data);
+    H::getMembers(data, parsed);
     if (parsed.kind > 2 || parsed.channels < 1 || parsed.channels > 2 || parsed.frameSamples < 16 ||
         parsed.frameSamples > 2880)
         return false;
@@ -167,7 +173,8 @@ bool parseAudioFrame(const uint8_t* data, size_t length, AudioFrame& frame) noex
     return true;
 }
 
-size_t buildClockPing(uint16_t pingId, uint64_t senderTimeUs, uint8_t out[20]) noexcept
+size_t buildClockPing(uint16_t pingId, uint64_t senderTimeUs,
+                      uint8_t out[mediaframe::clockPingBytes]) noexcept
 {
     using P = PingLayout;
     std::memset(out, 0, P::size);
@@ -178,7 +185,7 @@ size_t buildClockPing(uint16_t pingId, uint64_t senderTimeUs, uint8_t out[20]) n
 }
 
 size_t buildClockPong(const uint8_t* ping, size_t length, uint64_t arrivalUs, uint64_t sendUs,
-                      uint8_t out[36]) noexcept
+                      uint8_t out[mediaframe::clockPongBytes]) noexcept
 {
     using P = PongLayout;
     if (length < PingLayout::size || PingLayout::get<PingLayout::tag>(ping) != mediaframe::clockPing)
@@ -195,21 +202,16 @@ bool parseClockPong(const uint8_t* data, size_t length, ClockPong& pong) noexcep
     using P = PongLayout;
     if (length < P::size || P::get<P::tag>(data) != mediaframe::clockPong)
         return false;
-    pong.pingId = P::get<P::pingId>(data);
-    pong.pingSentUs = P::get<P::pingSent>(data);
-    pong.pingArrivedUs = P::get<P::pingArrived>(data);
-    pong.pongSentUs = P::get<P::pongSent>(data);
+    P::getMembers(data, pong);
     return true;
 }
 
-size_t buildFeedback(const FeedbackValues& values, uint8_t out[18]) noexcept
+size_t buildFeedback(const FeedbackValues& values, uint8_t out[mediaframe::feedbackBytes]) noexcept
 {
     using F = FeedbackLayout;
     std::memset(out, 0, F::size);
     F::put<F::tag>(out, mediaframe::feedback);
-    F::put<F::lossPermille>(out, values.lossPermille);
-    F::put<F::jitterUs>(out, values.jitterUs);
-    F::put<F::nextSeq>(out, values.nextSeq);
+    F::putMembers(out, values);
     F::put<F::queueLoss0>(out, static_cast<uint8_t>(std::clamp(values.queueLoss[0], 0, 255)));
     F::put<F::queueLoss1>(out, static_cast<uint8_t>(std::clamp(values.queueLoss[1], 0, 255)));
     F::put<F::latePermille>(out, static_cast<uint16_t>(std::clamp(values.latePermille, 0, 1000)));
@@ -225,9 +227,7 @@ bool parseFeedback(const uint8_t* data, size_t length, FeedbackValues& values) n
     // The last value came later: a frame that ends before it reads it as none.
     if (length < F::offset<F::extra> || F::get<F::tag>(data) != mediaframe::feedback)
         return false;
-    values.lossPermille = F::get<F::lossPermille>(data);
-    values.jitterUs = F::get<F::jitterUs>(data);
-    values.nextSeq = F::get<F::nextSeq>(data);
+    F::getMembers(data, values);
     values.queueLoss[0] = F::get<F::queueLoss0>(data);
     values.queueLoss[1] = F::get<F::queueLoss1>(data);
     values.latePermille = F::get<F::latePermille>(data);
@@ -237,19 +237,13 @@ bool parseFeedback(const uint8_t* data, size_t length, FeedbackValues& values) n
     return true;
 }
 
-size_t buildTempo(const Timeline& timeline, uint8_t out[36]) noexcept
+size_t buildTempo(const Timeline& timeline, uint8_t out[mediaframe::tempoBytes]) noexcept
 {
     using T = TempoLayout;
     std::memset(out, 0, T::size);
     T::put<T::tag>(out, mediaframe::tempo);
-    T::put<T::meter>(out, timeline.meter);
-    T::put<T::jamBars>(out, timeline.jamBars);
-    T::put<T::rev>(out, timeline.rev);
-    T::put<T::bpm>(out, timeline.bpm);
-    T::put<T::anchorBar>(out, timeline.anchorBar);
+    T::putMembers(out, timeline);
     T::put<T::clockTag>(out, peerTag(timeline.clockOf));
-    T::put<T::anchorBeat>(out, timeline.anchorBeat);
-    T::put<T::anchorUs>(out, timeline.anchorUs);
     return T::size;
 }
 
@@ -258,20 +252,13 @@ bool parseTempo(const uint8_t* data, size_t length, Timeline& timeline, uint32_t
     using T = TempoLayout;
     if (length < T::size || T::get<T::tag>(data) != mediaframe::tempo)
         return false;
-    const uint8_t meter = T::get<T::meter>(data), jamBars = T::get<T::jamBars>(data);
-    const uint32_t rev = T::get<T::rev>(data), bpm = T::get<T::bpm>(data);
-    if (rev == 0 || bpm < 40000 || bpm > 208000 || meter < 1 || meter > 7 ||
-        !(jamBars == 0 || jamBars == 1 || jamBars == 2 || jamBars == 4))
+    Timeline read;
+    T::getMembers(data, read);
+    if (read.rev == 0 || read.bpm < 40000 || read.bpm > 208000 || read.meter < 1 || read.meter > 7 ||
+        !(read.jamBars == 0 || read.jamBars == 1 || read.jamBars == 2 || read.jamBars == 4))
         return false;
-    timeline = Timeline{};
-    timeline.meter = meter;
-    timeline.jamBars = jamBars;
-    timeline.rev = rev;
-    timeline.bpm = bpm;
-    timeline.anchorBar = T::get<T::anchorBar>(data);
+    timeline = std::move(read);
     clockTag = T::get<T::clockTag>(data);
-    timeline.anchorBeat = T::get<T::anchorBeat>(data);
-    timeline.anchorUs = T::get<T::anchorUs>(data);
     return true;
 }
 

@@ -13,6 +13,8 @@ namespace mediaframe
 {
 constexpr uint8_t audio = 0x30, clockPing = 0x31, clockPong = 0x32, feedback = 0x33, tempo = 0x34;
 constexpr size_t maxAudioFrame = 1400;
+/** The fixed lengths of the other frames. */
+constexpr size_t clockPingBytes = 20, clockPongBytes = 36, feedbackBytes = 18, tempoBytes = 36;
 } // namespace mediaframe
 
 /** An audio frame's fields; the payload pointers point into the frame it was parsed from. */
@@ -36,11 +38,11 @@ size_t buildAudioFrame(const AudioFrame& frame, uint8_t* out, size_t capacity) n
 /** False for a malformed frame, of which nothing is used. Thread: any (no allocation). */
 bool parseAudioFrame(const uint8_t* data, size_t length, AudioFrame& frame) noexcept;
 
-/** A clock ping of 20 bytes. */
-size_t buildClockPing(uint16_t pingId, uint64_t senderTimeUs, uint8_t out[20]) noexcept;
-/** The 36-byte pong to a ping of at least 20 bytes, or 0. Times on the answering member's clock. */
+size_t buildClockPing(uint16_t pingId, uint64_t senderTimeUs,
+                      uint8_t out[mediaframe::clockPingBytes]) noexcept;
+/** The pong to a ping of at least its length, or 0. Times on the answering member's clock. */
 size_t buildClockPong(const uint8_t* ping, size_t length, uint64_t arrivalUs, uint64_t sendUs,
-                      uint8_t out[36]) noexcept;
+                      uint8_t out[mediaframe::clockPongBytes]) noexcept;
 
 struct ClockPong
 {
@@ -62,11 +64,11 @@ struct FeedbackValues
     /** The room transport's own value; −1 for none. */
     int extra = -1;
 };
-size_t buildFeedback(const FeedbackValues& values, uint8_t out[18]) noexcept;
+size_t buildFeedback(const FeedbackValues& values, uint8_t out[mediaframe::feedbackBytes]) noexcept;
 bool parseFeedback(const uint8_t* data, size_t length, FeedbackValues& values) noexcept;
 
-/** A 36-byte room tempo frame; the clockOf text travels as its peer tag. */
-size_t buildTempo(const Timeline& timeline, uint8_t out[36]) noexcept;
+/** A room tempo frame; the clockOf text travels as its peer tag. */
+size_t buildTempo(const Timeline& timeline, uint8_t out[mediaframe::tempoBytes]) noexcept;
 /** The timeline with an empty clockOf and the sender's tag of it; false unless rev, tempo, meter and jam
     bars are acceptable. */
 bool parseTempo(const uint8_t* data, size_t length, Timeline& timeline, uint32_t& clockTag) noexcept;

@@ -180,7 +180,7 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
             break;
         case 1:
         {
-            uint8_t pong[36];
+            uint8_t pong[mediaframe::clockPongBytes];
             const size_t n = buildClockPong(plain, m, static_cast<uint64_t>(now),
                                             static_cast<uint64_t>(steadyMicros()), pong);
             if (n > 0)

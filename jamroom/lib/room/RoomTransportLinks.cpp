@@ -84,7 +84,7 @@ void RoomTransport::peerTick(Peer& peer, int64_t now, bool relayJoined)
         if (now - link.lastPingAt >= (now < link.fastPingsUntil ? fastPingUs : slowPingUs))
         {
             link.lastPingAt = now;
-            uint8_t ping[20];
+            uint8_t ping[mediaframe::clockPingBytes];
             const uint16_t id = static_cast<uint16_t>(link.pingId.fetch_add(1) + 1);
             sendFrame(&peer, ping, buildClockPing(id, static_cast<uint64_t>(now), ping));
         }
@@ -94,7 +94,7 @@ void RoomTransport::peerTick(Peer& peer, int64_t now, bool relayJoined)
             FeedbackValues values = peer.receiver->feedback();
             const double reported = localReported.load();
             values.extra = reported < 0.0 ? -1 : static_cast<int>(std::lround(reported * 48.0));
-            uint8_t frame[18];
+            uint8_t frame[mediaframe::feedbackBytes];
             sendFrame(&peer, frame, buildFeedback(values, frame));
         }
     }

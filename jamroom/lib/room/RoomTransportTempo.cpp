@@ -162,7 +162,7 @@ void RoomTransport::broadcastTempo(int64_t now)
 {
     if (const std::optional<Timeline> t = tempo.broadcastDue(now))
     {
-        uint8_t frame[36];
+        uint8_t frame[mediaframe::tempoBytes];
         const size_t n = buildTempo(*t, frame);
         sendFrame(nullptr, frame, n);
     }
