@@ -42,6 +42,11 @@ template <typename T> void append(std::vector<uint8_t>& out, T value)
     put<T>(out.data() + at, value);
 }
 
+/** A field of another protocol's message that keeps the high byte first (network order). */
+template <typename T> struct Big
+{
+};
+
 /** N bytes of a message that carry no field: written as zeros, skipped when read. */
 template <size_t N> struct Skip
 {
@@ -58,6 +63,15 @@ template <typename T> struct FieldTraits
 {
     using Wire = T;
     static constexpr bool bound = false;
+    static constexpr bool bigEndian = false;
+};
+
+template <typename T> struct FieldTraits<Big<T>>
+{
+    static_assert(std::is_integral_v<T>);
+    using Wire = T;
+    static constexpr bool bound = false;
+    static constexpr bool bigEndian = true;
 };
 
 template <typename R, typename V, V R::*Member, typename W> struct FieldTraits<Of<Member, W>>
@@ -66,6 +80,7 @@ template <typename R, typename V, V R::*Member, typename W> struct FieldTraits<O
         std::conditional_t<!std::is_void_v<W>, W, std::conditional_t<std::is_same_v<V, bool>, uint8_t, V>>;
     using Record = R;
     static constexpr bool bound = true;
+    static constexpr bool bigEndian = false;
 
     static void put(uint8_t* at, const R& record) noexcept
     {
@@ -112,11 +127,26 @@ template <typename... T> struct Fields
 
     template <size_t I> static Type<I> get(const uint8_t* message) noexcept
     {
-        return le::get<Type<I>>(message + offset<I>);
+        if constexpr (FieldTraits<Raw<I>>::bigEndian)
+        {
+            uint64_t value = 0;
+            for (size_t i = 0; i < sizeof(Type<I>); ++i)
+                value = value << 8 | message[offset<I> + i];
+            return static_cast<Type<I>>(value);
+        }
+        else
+            return le::get<Type<I>>(message + offset<I>);
     }
     template <size_t I> static void put(uint8_t* message, Type<I> value) noexcept
     {
-        le::put<Type<I>>(message + offset<I>, value);
+        if constexpr (FieldTraits<Raw<I>>::bigEndian)
+        {
+            for (size_t i = 0; i < sizeof(Type<I>); ++i)
+                message[offset<I> + i] =
+                    static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * (sizeof(Type<I>) - 1 - i)));
+        }
+        else
+            le::put<Type<I>>(message + offset<I>, value);
     }
 
     /** Writes every member-bound field from the record; the other fields are the caller's. */
