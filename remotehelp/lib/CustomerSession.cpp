@@ -4,17 +4,14 @@ namespace norvex::veyra::help
 {
 
 CustomerSession::CustomerSession(Channel& c, Sender& s, Hooks h, Options o)
-    : SessionCore(c, std::move(h), o), sender(s)
+    : SessionCore(c, std::move(h), o, {connecting, connected, reconnecting, ended}), sender(s)
 {
     listen([this](const std::string& text) { incoming(text); });
 }
 
 CustomerSession::~CustomerSession()
 {
-    shutDown();
-    if (phase != idle && phase != ended)
-        channel.send(message("helpEnd"));
-    dropPeer();
+    closeDown();
 }
 
 void CustomerSession::open()
@@ -74,20 +71,15 @@ void CustomerSession::end()
     worker.post(
         [this]
         {
-            if (phase != idle && phase != ended)
+            if (!active())
             {
-                log("help: ended by this side");
-                channel.send(message("helpEnd"));
-                dropPeer();
-                setPhase(ended, EndDetail::endedHere);
+                setPhase(idle);
                 return;
             }
-            phase = idle;
-            endDetail = 0;
-            clearTexts();
-            publish();
-            if (hooks.changed)
-                hooks.changed();
+            log("help: ended by this side");
+            channel.send(message("helpEnd"));
+            dropPeer();
+            setPhase(ended, EndDetail::endedHere);
         });
 }
 
@@ -98,22 +90,16 @@ void CustomerSession::setPaused(bool on)
         [this, on]
         {
             paused = on;
-            publish();
-            if (hooks.changed)
-                hooks.changed();
+            announce();
         });
 }
 
 CustomerSession::Status CustomerSession::status()
 {
-    Snapshot s;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        s = snapshot;
-    }
+    const Snapshot s = taken(snapshot);
     const int64_t now = nowMillis();
     Status out;
-    fillStatus(s, out, s.phase == connected || s.phase == reconnecting, now);
+    fillStatus(s, out, now);
     out.code = s.code;
     out.helperName = s.helperName;
     out.codeSecondsLeft = secondsLeft(options.codeLifetime, s.codeAt, now);
@@ -122,32 +108,10 @@ CustomerSession::Status CustomerSession::status()
     return out;
 }
 
-void CustomerSession::clearTexts()
-{
-    endReason.clear();
-    refusedReason.clear();
-    detailText.clear();
-}
-
 void CustomerSession::publish()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    snapshot =
-        Snapshot{phase,     code, helperName, endDetail, endReason,   refusedReason, detailText, paused,
-                 localOnly, path, codeAt,     requestAt, connectedAt, lostAt,        limit};
-}
-
-void CustomerSession::setPhase(int p, int detail)
-{
-    phase = p;
-    endDetail = p == ended ? detail : 0;
-    if (p != ended)
-        clearTexts();
-    else if (detail == EndDetail::notSameNetwork || detail == EndDetail::localNetworkBlocked)
-        detailText = localNetworkText(detail, endReason.empty(), helperName);
-    publish();
-    if (hooks.changed)
-        hooks.changed();
+    snapshot = Snapshot{published(), code, helperName, paused, codeAt, requestAt};
 }
 
 void CustomerSession::dropPeer()
@@ -158,11 +122,14 @@ void CustomerSession::dropPeer()
     peer.reset();
 }
 
-void CustomerSession::endWith(int detail)
+void CustomerSession::startPictures(bool)
 {
-    channel.send(message(detail == EndDetail::notAnswered ? "helpDecline" : "helpEnd"));
-    dropPeer();
-    setPhase(ended, detail);
+    sender.begin(peer.get());
+}
+
+void CustomerSession::holdPictures()
+{
+    sender.reset();
 }
 
 void CustomerSession::incoming(const std::string& text)
@@ -185,7 +152,7 @@ void CustomerSession::incoming(const std::string& text)
     const auto now = nowMillis();
     if (state == "request" && msg.get("mirror").asBool(false))
     {
-        if (phase != idle && phase != ended)
+        if (active())
         {
             log("help: a device asked to control this one while it is busy");
             channel.send(busyDecline());
@@ -194,13 +161,8 @@ void CustomerSession::incoming(const std::string& text)
             beginMirror(msg);
         return;
     }
-    if ((state == "limit" || state == "extended") &&
-        (phase == connecting || phase == connected || phase == reconnecting))
-    {
-        followLimit(limit, state, msg);
-        setPhase(phase);
+    if (followLimit(state, msg) || followEnd(state, msg, false))
         return;
-    }
     if (state == "code" && phase == asking)
     {
         code = help::text(msg, "code");
@@ -219,25 +181,6 @@ void CustomerSession::incoming(const std::string& text)
     }
     else if (state == "accepted" && phase == connecting)
         startPeer(msg);
-    else if (state == "ended")
-    {
-        const bool active = phase != idle && phase != ended;
-        const std::string reason = help::text(msg, "reason");
-        log("help: ended by the service or the other side (" + reason + ")");
-        dropPeer();
-        if (!active)
-            return;
-        endReason = reason;
-        setPhase(ended, endedDetail(reason, false));
-    }
-    else if (state == "refused")
-    {
-        log("help: refused (" + help::text(msg, "reason") + ")");
-        dropPeer();
-        refusedReason = help::text(msg, "reason");
-        detailText = help::text(msg, "detail");
-        setPhase(ended, EndDetail::refused);
-    }
 }
 
 void CustomerSession::beginMirror(const json::Value& msg)
@@ -284,73 +227,10 @@ void CustomerSession::makePeer()
 {
     const int g = ++generation;
     pendingOffer.clear();
-    Peer::Callbacks callbacks = peerCallbacks(
-        g,
-        [this](const std::string& sdp)
-        {
-            sendSignal(signal("offer", sdp), pendingOffer, "offer");
-            log(localOnly ? "help: local network gathered, offer sent"
-                          : "help: relay path gathered, offer sent");
-        },
-        [this] { onConnected(); }, [this](const std::string& why) { lost(why); },
-        [this] { return phase == ended; });
+    Peer::Callbacks callbacks = peerCallbacks(g, "offer", pendingOffer);
     callbacks.onInput = [this](const uint8_t* data, size_t size) { sender.onMessage(data, size); };
     peer.reset();
-    try
-    {
-        peer = std::make_unique<Peer>(true, iceServers, std::move(callbacks), 0, 0, localOnly);
-    }
-    catch (const std::exception& e)
-    {
-        log(std::string("help: the connection could not be built (") + e.what() + ")");
-    }
-}
-
-void CustomerSession::onConnected()
-{
-    if (!peer)
-        return;
-    logConnected(*peer);
-    path = localOnly ? "lan" : "relay";
-    sender.begin(peer.get());
-    if (connectedAt == 0)
-        connectedAt = nowMillis();
-    phase = connected;
-    endDetail = 0;
-    clearTexts();
-    publish();
-    if (hooks.changed)
-        hooks.changed();
-}
-
-void CustomerSession::lost(const std::string& reason)
-{
-    log("help: connection closed (" + reason + ")");
-    if (phase == connected)
-    {
-        lostAt = nowMillis();
-        sender.reset();
-        phase = reconnecting;
-        endDetail = 0;
-        clearTexts();
-        publish();
-        if (hooks.changed)
-            hooks.changed();
-    }
-    else if (phase != reconnecting)
-    {
-        connectionFailed();
-        return;
-    }
-    ++generation;
-    peer.reset();
-}
-
-void CustomerSession::connectionFailed()
-{
-    const int detail = failConnection(peer.get(), localOnly);
-    dropPeer();
-    setPhase(ended, detail);
+    buildPeer(true, std::move(callbacks));
 }
 
 void CustomerSession::tick()
@@ -368,27 +248,18 @@ void CustomerSession::tick()
             if (options.answerTime - secondsSince(requestAt, now) <= 0)
             {
                 log("help: the request was not answered in 60 s");
-                endWith(EndDetail::notAnswered);
+                endWith(EndDetail::notAnswered, "helpDecline");
             }
             break;
         case connecting:
-            if (secondsSince(acceptedAt, now) >= options.connectTime)
-            {
-                logNoConnection(peer.get());
-                connectionFailed();
-            }
+            checkConnectTime(now);
             break;
         case connected:
             sender.statsTick();
             sender.refine();
             break;
         case reconnecting:
-            if (options.reconnectTime - secondsSince(lostAt, now) < 1)
-            {
-                log("help: gave up getting the connection back (30 s)");
-                endWith(EndDetail::notReconnected);
-            }
-            else if (!peer)
+            if (!gaveUpReconnecting(now) && !peer)
                 makePeer();
             break;
         default:

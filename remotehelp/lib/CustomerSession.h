@@ -63,16 +63,11 @@ public:
     Status status();
 
 private:
-    struct Snapshot
+    struct Snapshot : Published
     {
-        int phase = 0;
         std::string code, helperName;
-        int endDetail = 0;
-        std::string endReason, refusedReason, detailText;
-        bool paused = false, localOnly = false;
-        std::string path;
-        int64_t codeAt = 0, requestAt = 0, connectedAt = 0, lostAt = 0;
-        Limit limit;
+        bool paused = false;
+        int64_t codeAt = 0, requestAt = 0;
     };
 
     void incoming(const std::string& text);
@@ -80,24 +75,16 @@ private:
     void startPeer(const json::Value& msg);
     void makePeer();
     void tick();
-    void setPhase(int phase, int detail = 0);
-    void publish();
-    void dropPeer();
-    void endWith(int detail);
-    void lost(const std::string& reason);
-    void onConnected();
-    void connectionFailed();
-    void clearTexts();
+    void publish() override;
+    void dropPeer() override;
+    const std::string& otherName() const override { return helperName; }
+    void startPictures(bool first) override;
+    void holdPictures() override;
 
     Sender& sender;
-    int phase = idle;
-    int endDetail = 0;
-    std::string code, helperName, endReason, refusedReason, detailText, path, pendingOffer;
-    std::vector<IceServer> iceServers;
-    std::unique_ptr<Peer> peer;
-    bool paused = false, localOnly = false;
-    int64_t codeAt = 0, requestAt = 0, acceptedAt = 0, connectedAt = 0, lostAt = 0;
-    Limit limit;
+    std::string code, helperName, pendingOffer;
+    bool paused = false;
+    int64_t codeAt = 0, requestAt = 0;
     Snapshot snapshot;
 };
 

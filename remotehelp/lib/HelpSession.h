@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace norvex::veyra::help
 {
@@ -35,17 +36,51 @@ struct Hooks
 };
 
 /** The machinery both help sessions share: the worker thread on which all their logic runs, the channel
-    handler that only posts, the alive flag and peer generation that keep late callbacks out, and the
-    snapshot mutex. */
+    handler that only posts, the alive flag and peer generation that keep late callbacks out, the snapshot
+    mutex, and the life of the peer from its building through its losses to its end. Each side keeps only
+    what is its own: its opening, its pictures, its messages and its published extras. */
 class SessionCore
 {
 protected:
-    SessionCore(Channel& channel, Hooks hooks, Options options);
+    /** The phases that mean the same on both sides, in each side's own numbering; 0 is idle on both. */
+    struct Phases
+    {
+        int connecting, connected, reconnecting, ended;
+    };
+
+    /** The working members both sessions publish, copied under mutex. */
+    struct Published
+    {
+        int phase = 0, endDetail = 0;
+        std::string endReason, refusedReason, detailText;
+        bool localOnly = false;
+        std::string path;
+        int64_t connectedAt = 0, lostAt = 0;
+        Limit limit;
+    };
+
+    SessionCore(Channel& channel, Hooks hooks, Options options, Phases phases);
+    virtual ~SessionCore() = default;
+
+    /** Copies the working members into the side's snapshot under mutex. */
+    virtual void publish() = 0;
+    /** Lets go of the peer and of what the side's pictures hold of it; turns the timer off. */
+    virtual void dropPeer() = 0;
+    /** The other side's name for the local-network text. */
+    virtual const std::string& otherName() const = 0;
+    /** The peer is open: the first time of the session when first. */
+    virtual void startPictures(bool first) = 0;
+    /** The open peer closed: the pictures wait for the next one. */
+    virtual void holdPictures() = 0;
+    virtual void destroyPeer() { peer.reset(); }
 
     /** Installs the channel handler that posts every incoming text to incoming(). */
     void listen(std::function<void(const std::string&)> incoming);
     /** Clears the alive flag, removes the channel handler and stops the worker (queued tasks dropped). */
     void shutDown();
+    /** For the destructor of a side: shuts down, tells the service an active session is over and drops
+        the peer. */
+    void closeDown();
     void log(const std::string& line) const;
     /** Posts f, run only while the session lives and the peer of generation g is still the current one. */
     void postFor(int g, std::function<void()> f);
@@ -54,37 +89,47 @@ protected:
     static int secondsSince(int64_t t, int64_t now) { return int((now - t) / 1000); }
     static int secondsLeft(int limit, int64_t t, int64_t now);
 
-    /** Callbacks of a peer of generation g: its description, open and failure run on the session's thread
-        while that peer is current, its failure only while the session has not ended; bytes and log lines are
-        the caller's to fill. */
-    Peer::Callbacks peerCallbacks(int g, std::function<void(const std::string&)> described,
-                                  std::function<void()> opened,
-                                  std::function<void(const std::string&)> failed,
-                                  std::function<bool()> ended);
-    /** Hands the "helpSig" of this kind ("offer", "answer") to the service, or keeps it in pending. */
-    void sendSignal(const std::string& text, std::string& pending, const char* kind);
+    bool active() const { return phase != 0 && phase != phases.ended; }
+    /** The end detail only in the final phase, the texts only there; then publishes and tells. */
+    void setPhase(int phase, int detail = 0);
+    /** Publishes and calls the changed hook, with no lock held. */
+    void announce();
+    /** Sends type ("helpEnd" unless said) without checking, drops the peer and ends with detail. */
+    void endWith(int detail, const char* type = "helpEnd");
+
+    /** Callbacks of a peer of generation g: its description goes out as the "helpSig" of kind (or waits in
+        pending), its open and failure run on the session's thread while that peer is current, its failure
+        only while the session has not ended; bytes are the caller's to fill. */
+    Peer::Callbacks peerCallbacks(int g, const char* kind, std::string& pending);
+    /** Builds the peer on the servers kept; false (with a log line) when it cannot be built. */
+    bool buildPeer(bool offering, Peer::Callbacks callbacks);
     /** Sends a kept signal again once the service takes it. */
     void retrySignal(std::string& pending, const char* kind);
-    /** The detail of a first connection that failed, after its log line and "helpEnd" (for a mirror with the
-        local-network reason). */
-    int failConnection(const Peer* peer, bool localOnly);
-    void logConnected(const Peer& peer);
-    void logNoConnection(const Peer* peer);
-    /** Follows a "limit" or "extended" message and logs its line. */
-    void followLimit(Limit& limit, const std::string& state, const json::Value& msg);
-    /** The limit figures of a status: the warning counts only while connected or reconnecting. */
-    struct LimitFigures
-    {
-        int limit = 0;
-        bool warning = false;
-        int secondsLeft = 0;
-    };
-    static LimitFigures limitFigures(const Limit& limit, bool counts, int64_t now);
+    /** The first connection failed: its log line and "helpEnd" (for a mirror with the local-network
+        reason), then the end. */
+    void connectionFailed();
+    void onConnected();
+    /** The peer closed: a connected session waits for the next one, a first connection ends. */
+    void lost(const std::string& reason);
+    /** Connecting past the connect time ends the session. */
+    void checkConnectTime(int64_t now);
+    /** True when the lost connection was given up (and the session ended). */
+    bool gaveUpReconnecting(int64_t now);
 
-    /** The status fields both sessions have, from a snapshot taken under mutex; counts says whether the
-        limit warning counts in the snapshot's phase. */
-    template <typename Snapshot, typename Status>
-    void fillStatus(const Snapshot& s, Status& out, bool counts, int64_t now) const
+    /** Follows a "limit" or "extended" message in the phases that admit one; false for any other. */
+    bool followLimit(const std::string& state, const json::Value& msg);
+    /** Follows "ended" and "refused" from the service; false for any other state. */
+    bool followEnd(const std::string& state, const json::Value& msg, bool helperSide);
+
+    Published published() const;
+    /** A copy of the side's snapshot, taken under mutex. */
+    template <typename Snapshot> Snapshot taken(const Snapshot& snapshot)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return snapshot;
+    }
+    /** The status fields both sessions have, from a snapshot taken under mutex. */
+    template <typename Status> void fillStatus(const Published& s, Status& out, int64_t now) const
     {
         out.phase = s.phase;
         out.endDetail = s.endDetail;
@@ -93,10 +138,11 @@ protected:
         out.detailText = s.detailText;
         out.reconnectSecondsLeft = secondsLeft(options.reconnectTime, s.lostAt, now);
         out.connectedSeconds = s.connectedAt == 0 ? 0 : secondsSince(s.connectedAt, now);
-        const auto figures = limitFigures(s.limit, counts, now);
-        out.limit = figures.limit;
-        out.limitWarning = figures.warning;
-        out.limitSecondsLeft = figures.secondsLeft;
+        // The warning counts only while connected or reconnecting.
+        const bool counts = s.phase == phases.connected || s.phase == phases.reconnecting;
+        out.limit = s.limit.limit;
+        out.limitWarning = s.limit.warned && counts;
+        out.limitSecondsLeft = s.limit.warned ? s.limit.secondsLeft(now) : 0;
         out.localOnly = s.localOnly;
         out.path = s.path;
     }
@@ -104,9 +150,19 @@ protected:
     Channel& channel;
     Hooks hooks;
     Options options;
+    const Phases phases;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     int generation = 0;
     std::mutex mutex;
+
+    int phase = 0;
+    int endDetail = 0;
+    std::string endReason, refusedReason, detailText, path;
+    bool localOnly = false;
+    std::vector<IceServer> iceServers;
+    std::unique_ptr<Peer> peer;
+    int64_t acceptedAt = 0, connectedAt = 0, lostAt = 0;
+    Limit limit;
     Worker worker;
 };
 

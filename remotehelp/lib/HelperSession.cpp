@@ -4,7 +4,7 @@ namespace norvex::veyra::help
 {
 
 HelperSession::HelperSession(Channel& c, Receiver& r, Hooks h, Options o)
-    : SessionCore(c, std::move(h), o), receiver(r)
+    : SessionCore(c, std::move(h), o, {accepted, connected, reconnecting, ended}), receiver(r)
 {
     receiver.setSend([this](const std::vector<uint8_t>& bytes) { return sendToCustomer(bytes); });
     listen([this](const std::string& text) { incoming(text); });
@@ -12,10 +12,7 @@ HelperSession::HelperSession(Channel& c, Receiver& r, Hooks h, Options o)
 
 HelperSession::~HelperSession()
 {
-    shutDown();
-    if (phase != idle && phase != ended)
-        channel.send(message("helpEnd"));
-    dropPeer();
+    closeDown();
     receiver.setSend({});
 }
 
@@ -58,7 +55,7 @@ void HelperSession::end()
     worker.post(
         [this]
         {
-            if (phase == idle || phase == ended)
+            if (!active())
                 return;
             log("help: ended by this side");
             channel.send(message("helpEnd"));
@@ -80,22 +77,16 @@ void HelperSession::reset()
             limit = Limit{};
             phase = idle;
             endDetail = 0;
-            publish();
-            if (hooks.changed)
-                hooks.changed();
+            announce();
         });
 }
 
 HelperSession::Status HelperSession::status()
 {
-    Snapshot s;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        s = snapshot;
-    }
+    const Snapshot s = taken(snapshot);
     const int64_t now = nowMillis();
     Status out;
-    fillStatus(s, out, s.phase == connected || s.phase == reconnecting, now);
+    fillStatus(s, out, now);
     out.peerName = s.peerName;
     out.answerSecondsLeft = secondsLeft(options.answerTime, s.joinedAt, now);
     return out;
@@ -104,25 +95,7 @@ HelperSession::Status HelperSession::status()
 void HelperSession::publish()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    snapshot = Snapshot{phase,     endDetail, peerName, endReason,   refusedReason, detailText,
-                        localOnly, path,      joinedAt, connectedAt, lostAt,        limit};
-}
-
-void HelperSession::setPhase(int p, int detail)
-{
-    phase = p;
-    endDetail = p == ended ? detail : 0;
-    if (p != ended)
-    {
-        endReason.clear();
-        detailText.clear();
-        refusedReason.clear();
-    }
-    else if (detail == EndDetail::notSameNetwork || detail == EndDetail::localNetworkBlocked)
-        detailText = localNetworkText(detail, endReason.empty(), peerName);
-    publish();
-    if (hooks.changed)
-        hooks.changed();
+    snapshot = Snapshot{published(), peerName, joinedAt};
 }
 
 void HelperSession::destroyPeer()
@@ -144,13 +117,6 @@ void HelperSession::dropPeer()
     }
     receiver.stop();
     peer.reset();
-}
-
-void HelperSession::endWith(int detail)
-{
-    channel.send(message("helpEnd"));
-    dropPeer();
-    setPhase(ended, detail);
 }
 
 void HelperSession::incoming(const std::string& text)
@@ -178,13 +144,8 @@ void HelperSession::incoming(const std::string& text)
         channel.send(busyDecline());
         return;
     }
-    if ((state == "limit" || state == "extended") &&
-        (phase == accepted || phase == connected || phase == reconnecting))
-    {
-        followLimit(limit, state, msg);
-        setPhase(phase);
+    if (followLimit(state, msg) || followEnd(state, msg, true))
         return;
-    }
     if (state == "joined" && phase == joining)
     {
         peerName = help::text(msg.get("peer"), "name");
@@ -206,25 +167,6 @@ void HelperSession::incoming(const std::string& text)
         startTimer([this] { tick(); });
         setPhase(accepted);
     }
-    else if (state == "ended")
-    {
-        const bool active = phase != idle && phase != ended;
-        const std::string reason = help::text(msg, "reason");
-        log("help: ended by the service or the other side (" + reason + ")");
-        dropPeer();
-        if (!active)
-            return;
-        endReason = reason;
-        setPhase(ended, endedDetail(reason, true));
-    }
-    else if (state == "refused")
-    {
-        log("help: refused (" + help::text(msg, "reason") + ")");
-        refusedReason = help::text(msg, "reason");
-        detailText = help::text(msg, "detail");
-        dropPeer();
-        setPhase(ended, EndDetail::refused);
-    }
 }
 
 void HelperSession::answer(const std::string& sdp)
@@ -238,27 +180,11 @@ void HelperSession::answer(const std::string& sdp)
     const int g = ++generation;
     pendingAnswer.clear();
     destroyPeer();
-    Peer::Callbacks callbacks = peerCallbacks(
-        g,
-        [this](const std::string& description)
-        {
-            sendSignal(signal("answer", description), pendingAnswer, "answer");
-            log(localOnly ? "help: local network gathered, answer sent"
-                          : "help: relay path gathered, answer sent");
-        },
-        [this] { onConnected(); }, [this](const std::string& why) { lost(why); },
-        [this] { return phase == ended; });
+    Peer::Callbacks callbacks = peerCallbacks(g, "answer", pendingAnswer);
     callbacks.onVideo = [this](const uint8_t* data, size_t size) { receiver.onVideoMessage(data, size); };
     callbacks.onInput = [this](const uint8_t* data, size_t size) { receiver.onControlMessage(data, size); };
-    try
-    {
-        peer = std::make_unique<Peer>(false, iceServers, std::move(callbacks), 0, 0, localOnly);
-    }
-    catch (const std::exception& e)
-    {
-        log(std::string("help: the connection could not be built (") + e.what() + ")");
+    if (!buildPeer(false, std::move(callbacks)))
         return;
-    }
     {
         std::unique_lock<std::shared_mutex> lock(peerUse);
         peerForInput = peer.get();
@@ -266,46 +192,18 @@ void HelperSession::answer(const std::string& sdp)
     peer->setRemote(sdp);
 }
 
-void HelperSession::onConnected()
+void HelperSession::startPictures(bool first)
 {
-    if (!peer)
-        return;
-    logConnected(*peer);
-    path = localOnly ? "lan" : "relay";
-    if (connectedAt == 0)
-    {
+    if (first)
         receiver.begin();
-        connectedAt = nowMillis();
-    }
     else
         receiver.setHeld(false);
-    setPhase(connected);
 }
 
-void HelperSession::lost(const std::string& reason)
+void HelperSession::holdPictures()
 {
-    log("help: connection closed (" + reason + ")");
-    if (phase == connected)
-    {
-        lostAt = nowMillis();
-        receiver.setHeld(true);
-        startTimer([this] { tick(); });
-        setPhase(reconnecting);
-    }
-    else if (phase != reconnecting)
-    {
-        connectionFailed();
-        return;
-    }
-    ++generation;
-    destroyPeer();
-}
-
-void HelperSession::connectionFailed()
-{
-    const int detail = failConnection(peer.get(), localOnly);
-    dropPeer();
-    setPhase(ended, detail);
+    receiver.setHeld(true);
+    startTimer([this] { tick(); });
 }
 
 void HelperSession::tick()
@@ -323,18 +221,10 @@ void HelperSession::tick()
             }
             break;
         case accepted:
-            if (secondsSince(acceptedAt, now) >= options.connectTime)
-            {
-                logNoConnection(peer.get());
-                connectionFailed();
-            }
+            checkConnectTime(now);
             break;
         case reconnecting:
-            if (options.reconnectTime - secondsSince(lostAt, now) <= 0)
-            {
-                log("help: gave up getting the connection back (30 s)");
-                endWith(EndDetail::notReconnected);
-            }
+            gaveUpReconnecting(now);
             break;
         default:
             stopTimer();

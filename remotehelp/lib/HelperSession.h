@@ -56,42 +56,30 @@ public:
     Status status();
 
 private:
-    struct Snapshot
+    struct Snapshot : Published
     {
-        int phase = 0, endDetail = 0;
-        std::string peerName, endReason, refusedReason, detailText;
-        bool localOnly = false;
-        std::string path;
-        int64_t joinedAt = 0, connectedAt = 0, lostAt = 0;
-        Limit limit;
+        std::string peerName;
+        int64_t joinedAt = 0;
     };
 
     void start(const char* type, const char* key, const std::string& value, bool mirror);
     void incoming(const std::string& text);
     void answer(const std::string& sdp);
-    void lost(const std::string& reason);
-    void onConnected();
-    void connectionFailed();
     void tick();
-    void setPhase(int phase, int detail = 0);
-    void publish();
-    void dropPeer();
-    void destroyPeer();
-    void endWith(int detail);
+    void publish() override;
+    void dropPeer() override;
+    void destroyPeer() override;
+    const std::string& otherName() const override { return peerName; }
+    void startPictures(bool first) override;
+    void holdPictures() override;
     bool sendToCustomer(const std::vector<uint8_t>& bytes);
 
     Receiver& receiver;
-    int phase = idle;
-    int endDetail = 0;
-    std::string peerName, refusedReason, detailText, endReason, path, pendingAnswer;
-    bool localOnly = false;
-    std::vector<IceServer> iceServers;
-    std::unique_ptr<Peer> peer;
+    std::string peerName, pendingAnswer;
     // The receiver sends on other threads: the pointer is used only while peerUse is held shared.
     std::shared_mutex peerUse;
     Peer* peerForInput = nullptr;
-    int64_t joinedAt = 0, acceptedAt = 0, connectedAt = 0, lostAt = 0;
-    Limit limit;
+    int64_t joinedAt = 0;
     Snapshot snapshot;
 };
 
