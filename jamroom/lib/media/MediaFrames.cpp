@@ -51,11 +51,9 @@ struct PongLayout
 {
     enum : size_t
     {
-        tag,
-        pad,
-        pingId,
-        reserved,
-        pingSent,
+        tag = PingLayout::tag,
+        pingId = PingLayout::pingId,
+        pingSent = PingLayout::senderTime,
         pingArrived,
         pongSent
     };
@@ -109,6 +107,25 @@ static_assert(PingLayout::size == mediaframe::clockPingBytes &&
 static_assert(FeedbackLayout::size == mediaframe::feedbackBytes &&
               FeedbackLayout::offset<FeedbackLayout::extra> == 16);
 static_assert(TempoLayout::size == mediaframe::tempoBytes);
+
+/** Zeroes a frame of the layout and writes its tag and the record's members; its length. */
+template <typename L, typename R> size_t startFrame(uint8_t* out, uint8_t tag, const R& record) noexcept
+{
+    std::memset(out, 0, L::size);
+    L::template put<L::tag>(out, tag);
+    L::putMembers(out, record);
+    return L::size;
+}
+
+/** Reads the record's members of a frame with this tag and at least need bytes; false for any other. */
+template <typename L, typename R>
+bool readFrame(const uint8_t* data, size_t length, size_t need, uint8_t tag, R& record) noexcept
+{
+    if (length < need || L::template get<L::tag>(data) != tag)
+        return false;
+    L::getMembers(data, record);
+    return true;
+}
 } // namespace
 
 size_t buildAudioFrame(const AudioFrame& frame, uint8_t* out, size_t capacity) noexcept
@@ -199,19 +216,13 @@ size_t buildClockPong(const uint8_t* ping, size_t length, uint64_t arrivalUs, ui
 
 bool parseClockPong(const uint8_t* data, size_t length, ClockPong& pong) noexcept
 {
-    using P = PongLayout;
-    if (length < P::size || P::get<P::tag>(data) != mediaframe::clockPong)
-        return false;
-    P::getMembers(data, pong);
-    return true;
+    return readFrame<PongLayout>(data, length, PongLayout::size, mediaframe::clockPong, pong);
 }
 
 size_t buildFeedback(const FeedbackValues& values, uint8_t out[mediaframe::feedbackBytes]) noexcept
 {
     using F = FeedbackLayout;
-    std::memset(out, 0, F::size);
-    F::put<F::tag>(out, mediaframe::feedback);
-    F::putMembers(out, values);
+    startFrame<F>(out, mediaframe::feedback, values);
     F::put<F::queueLoss0>(out, static_cast<uint8_t>(std::clamp(values.queueLoss[0], 0, 255)));
     F::put<F::queueLoss1>(out, static_cast<uint8_t>(std::clamp(values.queueLoss[1], 0, 255)));
     F::put<F::latePermille>(out, static_cast<uint16_t>(std::clamp(values.latePermille, 0, 1000)));
@@ -225,9 +236,8 @@ bool parseFeedback(const uint8_t* data, size_t length, FeedbackValues& values) n
 {
     using F = FeedbackLayout;
     // The last value came later: a frame that ends before it reads it as none.
-    if (length < F::offset<F::extra> || F::get<F::tag>(data) != mediaframe::feedback)
+    if (!readFrame<F>(data, length, F::offset<F::extra>, mediaframe::feedback, values))
         return false;
-    F::getMembers(data, values);
     values.queueLoss[0] = F::get<F::queueLoss0>(data);
     values.queueLoss[1] = F::get<F::queueLoss1>(data);
     values.latePermille = F::get<F::latePermille>(data);
@@ -240,9 +250,7 @@ bool parseFeedback(const uint8_t* data, size_t length, FeedbackValues& values) n
 size_t buildTempo(const Timeline& timeline, uint8_t out[mediaframe::tempoBytes]) noexcept
 {
     using T = TempoLayout;
-    std::memset(out, 0, T::size);
-    T::put<T::tag>(out, mediaframe::tempo);
-    T::putMembers(out, timeline);
+    startFrame<T>(out, mediaframe::tempo, timeline);
     T::put<T::clockTag>(out, peerTag(timeline.clockOf));
     return T::size;
 }
@@ -250,10 +258,9 @@ size_t buildTempo(const Timeline& timeline, uint8_t out[mediaframe::tempoBytes])
 bool parseTempo(const uint8_t* data, size_t length, Timeline& timeline, uint32_t& clockTag) noexcept
 {
     using T = TempoLayout;
-    if (length < T::size || T::get<T::tag>(data) != mediaframe::tempo)
-        return false;
     Timeline read;
-    T::getMembers(data, read);
+    if (!readFrame<T>(data, length, T::size, mediaframe::tempo, read))
+        return false;
     if (read.rev == 0 || read.bpm < 40000 || read.bpm > 208000 || read.meter < 1 || read.meter > 7 ||
         !(read.jamBars == 0 || read.jamBars == 1 || read.jamBars == 2 || read.jamBars == 4))
         return false;
