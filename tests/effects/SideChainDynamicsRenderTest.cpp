@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace
 {
 using RenderHash::configured;
@@ -77,4 +81,35 @@ std::vector<RenderHash::Case> cases()
 TEST(SideChainDynamicsRenders, RenderTheSameBitsAsBeforeInEveryKernelForm)
 {
     RenderHash::expectSameBits(cases());
+}
+
+// A reset mid-stream leaves nothing of what came before: the ring, the key filters and every detector and
+// gain state start again, so what follows is what a freshly prepared one puts out, to the bit.
+TEST(SideChainDynamicsRenders, AResetPlaysOnAsAFreshOne)
+{
+    const std::array<float, 8> levels{0.6f, 0.002f, 0.1f, 0.9f, 0.0f, 0.03f, 0.4f, 0.005f};
+    const auto before = Signals::noiseBursts(6000, levels, 700, 5u);
+    const auto after = Signals::noiseBursts(6000, levels, 900, 7u);
+    const auto key = Signals::noiseBursts(6000, levels, 1100, 9u);
+    auto play = [&](InsertEffect& fx, const std::vector<float>& input)
+    {
+        std::vector<float> l = input, r = input;
+        std::reverse(r.begin(), r.end());
+        for (int at = 0; at < (int) l.size(); at += 200)
+            fx.run(l.data() + at, r.data() + at, key.data() + at, key.data() + at, 200);
+        l.insert(l.end(), r.begin(), r.end());
+        return l;
+    };
+    for (const auto& c : cases())
+    {
+        auto used = c.make();
+        auto fresh = c.make();
+        used->prepare(48000.0, 256);
+        fresh->prepare(48000.0, 256);
+        play(*used, before);
+        used->reset();
+        const auto a = play(*used, after);
+        const auto b = play(*fresh, after);
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof(float) * a.size()), 0) << c.name;
+    }
 }
