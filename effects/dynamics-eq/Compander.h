@@ -1,16 +1,22 @@
 #pragma once
 
 #include "effects/dynamics-eq/KeyedLookahead.h"
-#include "effects/dynamics-eq/SideChainRows.h"
 
 #include <memory>
+
+/** The compander's detectors and smoothed gains, as a reset leaves them. */
+struct CompanderDetector
+{
+    float peakLevel = 0.0f, meanSquare = 0.0f;
+    float compGainDb = 0.0f, expGainDb = 0.0f;
+};
 
 /** A downward expander driven by the peak level below a low threshold and a compressor driven by the
     RMS level above a higher one, with a shared knee, make-up, parallel mix and a linked detector. Two
     gain-reduction meters: the compressor's (`gainReductionDb`) and the expander's (`liveMeters[1]`).
     Look-ahead, key filters, key listening and the live-mode rule are the Gate's.
 */
-class Compander : public KeyedLookahead<Compander>
+class Compander : public KeyedLookahead<Compander, CompanderDetector>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::compander);
@@ -38,7 +44,7 @@ public:
     };
 
     // clang-format off
-    static constexpr ParamInfo paramTable[paramCount] = {
+    static constexpr auto table = SideChainRows::endingWithKeyRows({
         {.name = "Exp Thr", .min = -80, .max = -10, .defaultValue = -55, .unit = "dB", .centre = -50, .decimals = 1, .group = "EXPANDER"},
         {.name = "Exp Ratio", .min = 1, .max = 10, .defaultValue = 2.5f, .unit = ":1", .centre = 3, .decimals = 1, .group = "EXPANDER"},
         {.name = "Range", .min = 0, .max = 60, .defaultValue = 24, .unit = "dB", .centre = 24, .decimals = 1, .group = "EXPANDER"},
@@ -51,13 +57,9 @@ public:
         SideChainRows::lookahead,
         {.name = "Makeup", .min = -12, .max = 24, .defaultValue = 0, .unit = "dB", .decimals = 1, .group = "OUTPUT"},
         {.name = "Mix", .max = 100, .defaultValue = 100, .unit = "%", .group = "OUTPUT"},
-        SideChainRows::keyHp,
-        SideChainRows::keyLp,
-        SideChainRows::keyListen,
-        SideChainRows::keySource,
-        SideChainRows::liveMode,
-    };
+    });
     // clang-format on
+    static constexpr const ParamInfo (&paramTable)[paramCount] = table.rows;
 
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
@@ -66,13 +68,6 @@ public:
     int gainReductionMeterCount() const override { return 2; }
 
 private:
-    friend KeyedLookahead<Compander>;
-    /** Clears the detector and gain state; the base clears the ring and the key filters. */
-    void resetDetector() noexcept;
-
-    float peakLevel = 0.0f, meanSquare = 0.0f;
-    float compGainDb = 0.0f, expGainDb = 0.0f;
-
     JUCE_LEAK_DETECTOR(Compander)
 };
 

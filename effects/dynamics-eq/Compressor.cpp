@@ -350,11 +350,6 @@ void applyUnity(float* data, float wet, int numSamples) noexcept
 }
 } // namespace
 
-void Compressor::resetDetector() noexcept
-{
-    gainDb = 0.0f;
-}
-
 void Compressor::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                                 int numSamples)
 {
@@ -391,7 +386,7 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
     const float slope = 1.0f / r - 1.0f;
     const float halfKnee = k * 0.5f;
     float minGain = 0.0f;
-    float gain = gainDb;
+    float gain = detectorState.gainDb;
 
     // Settled below the knee: every target is 0 dB and the smoothed gain is within a float's rounding of
     // it, so it is taken as 0 dB and unity gain through the mix formula is all that is left to do.
@@ -407,7 +402,7 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
             applyUnity(left, wet, numSamples);
             if constexpr (!mono)
                 applyUnity(right, wet, numSamples);
-            gainDb = 0.0f;
+            detectorState.gainDb = 0.0f;
             gainReductionDb.store(0.0f, std::memory_order_relaxed);
             return;
         }
@@ -460,7 +455,7 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
         }
     }
 
-    gainDb = std::isfinite(gain) ? gain : 0.0f;
+    detectorState.gainDb = std::isfinite(gain) ? gain : 0.0f;
     gainReductionDb.store(minGain, std::memory_order_relaxed);
 }
 

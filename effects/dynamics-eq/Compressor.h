@@ -5,13 +5,19 @@
 
 #include <memory>
 
+/** The compressor's smoothed gain change, as a reset leaves it. */
+struct CompressorDetector
+{
+    float gainDb = 0.0f;
+};
+
 /** The single-band, stereo-linked, feed-forward compressor.
 
     The key (its own input, or the side-chain the engine sums from the key sources) may be high-pass
     filtered and drives an instantaneous peak detector in dB; the gain change is smoothed in dB with
     separate attack and release. No look-ahead, no latency.
 */
-class Compressor : public KeyedLookahead<Compressor, false>
+class Compressor : public KeyedLookahead<Compressor, CompressorDetector, false>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::compressor);
@@ -54,15 +60,10 @@ public:
     void processMono(float* data, int numSamples) override;
 
 private:
-    friend KeyedLookahead<Compressor, false>;
-    /** Clears the gain state; the base clears the key filters. */
-    void resetDetector() noexcept;
-
     /** Both kernels; the mono one writes only the left channel. */
     template <bool mono>
     void kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
 
-    float gainDb = 0.0f;
     /** The attack and release coefficients of the parameters and rate `coefficientsSeen` holds. */
     float cachedAttackCoef = 0.0f, cachedReleaseCoef = 0.0f;
     ParamsSeen coefficientsSeen;

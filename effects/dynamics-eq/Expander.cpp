@@ -3,17 +3,9 @@
 #include "effects/dynamics-eq/KneeCurve.h"
 
 #include "effects/framework/OnePole.h"
-#include "effects/framework/SampleGuard.h"
 
 #include <algorithm>
 #include <cmath>
-
-void Expander::resetDetector() noexcept
-{
-    levelLeft = levelRight = 0.0f;
-    gainLeft = gainRight = 1.0f;
-    holdLeft = holdRight = 0;
-}
 
 namespace
 {
@@ -49,7 +41,6 @@ void Expander::processWithKey(float* left, float* right, const float* keyLeft, c
     const float peakCoef = onePoleCoefficient(5.0, rate);
     const float rmsCoef = onePoleCoefficient(10.0, rate);
     const int holdSamples = (int) ((double) getParam(hold) * rate * 0.001);
-    const int lookaheadSamples = latencySamples();
     const float floorGain = std::pow(10.0f, -getParam(range) / 20.0f);
     const float slope = std::max(getParam(ratio), 1.0f) - 1.0f;
     const float linkAmount = getParam(link) * 0.01f;
@@ -57,34 +48,25 @@ void Expander::processWithKey(float* left, float* right, const float* keyLeft, c
     const float t = getParam(threshold);
     const float k = getParam(knee);
     const bool rms = getParam(detector) > 0.5f;
-    const bool listen = getParam(keyListen) > 0.5f;
-    keyFilter.setFrequencies(getParam(keyHp), getParam(keyLp), rate);
+    auto& d = detectorState;
     float minGain = 1.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    auto detect = [&](float kl, float kr)
     {
-        const float x = finiteOrSilence(left[i]);
-        const float y = finiteOrSilence(right[i]);
-        delay.write(x, y);
-
-        float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
-        float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
-        keyFilter.process(kl, kr);
-
         float dbLeft, dbRight;
         if (rms)
         {
-            levelLeft = (1.0f - rmsCoef) * kl * kl + rmsCoef * levelLeft;
-            levelRight = (1.0f - rmsCoef) * kr * kr + rmsCoef * levelRight;
-            dbLeft = 10.0f * std::log10(levelLeft + 1.0e-12f);
-            dbRight = 10.0f * std::log10(levelRight + 1.0e-12f);
+            d.levelLeft = (1.0f - rmsCoef) * kl * kl + rmsCoef * d.levelLeft;
+            d.levelRight = (1.0f - rmsCoef) * kr * kr + rmsCoef * d.levelRight;
+            dbLeft = 10.0f * std::log10(d.levelLeft + 1.0e-12f);
+            dbRight = 10.0f * std::log10(d.levelRight + 1.0e-12f);
         }
         else
         {
-            levelLeft = std::max(peakCoef * levelLeft, std::abs(kl));
-            levelRight = std::max(peakCoef * levelRight, std::abs(kr));
-            dbLeft = 20.0f * std::log10(levelLeft + 1.0e-6f);
-            dbRight = 20.0f * std::log10(levelRight + 1.0e-6f);
+            d.levelLeft = std::max(peakCoef * d.levelLeft, std::abs(kl));
+            d.levelRight = std::max(peakCoef * d.levelRight, std::abs(kr));
+            dbLeft = 20.0f * std::log10(d.levelLeft + 1.0e-6f);
+            dbRight = 20.0f * std::log10(d.levelRight + 1.0e-6f);
         }
 
         const float louder = std::max(dbLeft, dbRight);
@@ -92,24 +74,16 @@ void Expander::processWithKey(float* left, float* right, const float* keyLeft, c
         const float xr = dbRight + (louder - dbRight) * linkAmount;
         const float targetLeft = std::max(floorGain, std::pow(10.0f, expansionDb(xl, t, k, slope) / 20.0f));
         const float targetRight = std::max(floorGain, std::pow(10.0f, expansionDb(xr, t, k, slope) / 20.0f));
-        follow(targetLeft, gainLeft, holdLeft, holdSamples, attackCoef, releaseCoef);
-        follow(targetRight, gainRight, holdRight, holdSamples, attackCoef, releaseCoef);
-
-        if (listen)
-        {
-            left[i] = kl;
-            right[i] = kr;
-        }
-        else
-        {
-            float dl, dr;
-            delay.read(lookaheadSamples, dl, dr);
-            left[i] = wet * gainLeft * dl + (1.0f - wet) * dl;
-            right[i] = wet * gainRight * dr + (1.0f - wet) * dr;
-        }
-        delay.advance();
-        minGain = std::min({minGain, gainLeft, gainRight});
-    }
+        follow(targetLeft, d.gainLeft, d.holdLeft, holdSamples, attackCoef, releaseCoef);
+        follow(targetRight, d.gainRight, d.holdRight, holdSamples, attackCoef, releaseCoef);
+        minGain = std::min({minGain, d.gainLeft, d.gainRight});
+    };
+    auto apply = [&](float dl, float dr, float& outLeft, float& outRight)
+    {
+        outLeft = wet * d.gainLeft * dl + (1.0f - wet) * dl;
+        outRight = wet * d.gainRight * dr + (1.0f - wet) * dr;
+    };
+    runLookahead(left, right, keyLeft, keyRight, numSamples, detect, apply);
 
     gainReductionDb.store(20.0f * std::log10(std::max(0.0001f, minGain)), std::memory_order_relaxed);
 }

@@ -15,15 +15,6 @@ namespace
 /** Samples per pass of the wide form; its buffers live on the stack. */
 constexpr int chunk = 64;
 
-/** The running state, in locals for the loops: as members, every sample written out could alias them,
-    and the recursions would wait on memory at each sample. */
-struct GateState
-{
-    float envelope, gain;
-    bool open;
-    int holdCounter;
-};
-
 /** Where the gain heads for at the detector's new envelope: open above the threshold, closed below the
     closing level once the hold has run out, the state kept in between. Advances the hold. */
 inline float gateTarget(float envelope, const GateSettings& s, GateState& state) noexcept
@@ -300,14 +291,6 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
 }
 } // namespace
 
-void Gate::resetDetector() noexcept
-{
-    envelope = 0.0f;
-    gain = 0.0f;
-    open = false;
-    holdCounter = 0;
-}
-
 void Gate::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                           int numSamples)
 {
@@ -352,17 +335,16 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
     s.lookaheadSamples = latencySamples();
     keyFilter.setFrequencies(getParam(keyHp), getParam(keyLp), rate);
     float minGain = 1.0f;
-    GateState state{envelope, gain, open, holdCounter};
+    // The running state goes into a local for the loops: as a member, every sample written out could
+    // alias it, and the recursions would wait on memory at each sample.
+    GateState state = detectorState;
 
     if (CpuFeatures::wideKernels())
         wideGate<mono>(s, state, delay, keyFilter, left, right, keyLeft, keyRight, numSamples, minGain);
     else
         plainGate<mono>(s, state, delay, keyFilter, left, right, keyLeft, keyRight, numSamples, minGain);
 
-    envelope = state.envelope;
-    gain = state.gain;
-    open = state.open;
-    holdCounter = state.holdCounter;
+    detectorState = state;
     gainReductionDb.store(20.0f * std::log10(std::max(0.0001f, minGain)), std::memory_order_relaxed);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "effects/dynamics-eq/KeyedLookahead.h"
-#include "effects/dynamics-eq/SideChainRows.h"
 
 #include <memory>
 
@@ -14,6 +13,14 @@ struct GateSettings
     bool listen;
 };
 
+/** The gate's detector and gain, as a reset leaves them: closed, silent, no hold. */
+struct GateState
+{
+    float envelope = 0.0f, gain = 0.0f;
+    bool open = false;
+    int holdCounter = 0;
+};
+
 /** The noise gate of an insert slot.
 
     Opens while its detector (own input or side-chain key, through optional key filters) is above the
@@ -22,7 +29,7 @@ struct GateSettings
     arrives; the delay is reported as latency and follows the application's live mode unless the
     "Live Mode" parameter keeps it always on.
 */
-class Gate : public KeyedLookahead<Gate>
+class Gate : public KeyedLookahead<Gate, GateState>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::gate);
@@ -45,7 +52,7 @@ public:
     };
 
     // clang-format off
-    static constexpr ParamInfo paramTable[paramCount] = {
+    static constexpr auto table = SideChainRows::endingWithKeyRows({
         {.name = "Threshold", .min = -80, .max = 0, .defaultValue = -40, .unit = "dB", .centre = -40, .decimals = 1, .group = "GATE"},
         {.name = "Range", .min = -80, .max = 0, .defaultValue = -80, .unit = "dB", .centre = -30, .decimals = 1, .group = "GATE"},
         {.name = "Hyst", .min = 0, .max = 12, .defaultValue = 4, .unit = "dB", .decimals = 1, .group = "GATE"},
@@ -53,13 +60,9 @@ public:
         {.name = "Hold", .min = 0, .max = 500, .defaultValue = 50, .unit = "ms", .centre = 80, .decimals = 1, .group = "TIMING", .step = 0.1f},
         {.name = "Release", .min = 5, .max = 2000, .defaultValue = 150, .unit = "ms", .centre = 200, .decimals = 1, .group = "TIMING", .step = 0.1f},
         SideChainRows::lookahead,
-        SideChainRows::keyHp,
-        SideChainRows::keyLp,
-        SideChainRows::keyListen,
-        SideChainRows::keySource,
-        SideChainRows::liveMode,
-    };
+    });
     // clang-format on
+    static constexpr const ParamInfo (&paramTable)[paramCount] = table.rows;
 
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
@@ -70,18 +73,10 @@ public:
     float meterRangeDb() const override { return 60.0f; }
 
 private:
-    friend KeyedLookahead<Gate>;
-    /** Clears the detector and gain state; the base clears the ring and the key filters. */
-    void resetDetector() noexcept;
-
     /** Both kernels; the mono one writes only the left channel. */
     template <bool mono>
     void kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
 
-    float envelope = 0.0f;
-    float gain = 0.0f;
-    bool open = false;
-    int holdCounter = 0;
     /** The settings of the parameters and rate `settingsSeen` holds. */
     GateSettings settings{};
     ParamsSeen settingsSeen;

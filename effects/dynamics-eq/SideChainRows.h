@@ -2,6 +2,9 @@
 
 #include "effects/framework/ParamInfo.h"
 
+#include <cstddef>
+#include <iterator>
+
 /** The side-chain and look-ahead rows the dynamics effects share, so their tables say the same thing
     the same way. */
 namespace SideChainRows
@@ -14,4 +17,27 @@ inline constexpr ParamInfo keyListen{.name = "Key Listen", .max = 1, .group = "K
 inline constexpr ParamInfo keySource{.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"};
 inline constexpr ParamInfo liveMode{.name = "Live Mode", .max = 1, .group = "LOOK-AHEAD", .step = 1, .choices = "Follow|Always on"};
 // clang-format on
+
+/** The rows a look-ahead effect ends its table with, in their order; its parameter ids end with
+    keyHp, keyLp, keyListen, keySource and liveMode to match. */
+inline constexpr ParamInfo keyRows[] = {keyHp, keyLp, keyListen, keySource, liveMode};
+inline constexpr std::size_t keyRowCount = std::size(keyRows);
+
+/** A whole table, which the effect's `paramTable` refers to. */
+template <std::size_t count> struct Table
+{
+    ParamInfo rows[count];
+};
+
+/** The effect's own rows followed by `keyRows`. */
+template <std::size_t own>
+constexpr Table<own + keyRowCount> endingWithKeyRows(const ParamInfo (&ownRows)[own])
+{
+    Table<own + keyRowCount> table{};
+    for (std::size_t i = 0; i < own; ++i)
+        table.rows[i] = ownRows[i];
+    for (std::size_t i = 0; i < keyRowCount; ++i)
+        table.rows[own + i] = keyRows[i];
+    return table;
+}
 } // namespace SideChainRows
