@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/EffectRegistry.h"
+#include "support/RenderHash.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -117,4 +120,40 @@ TEST(ParamTables, Eq)
     append({shape(5, 0), shape(6, 2)});
     rows.push_back({"RTA", 0, 1, 1, "", 0, 0, "OUTPUT", 1, ""});
     expectTable(3, rows, -1);
+}
+
+// The tables of the effects whose shared rows come from their family's common part, each held to one
+// fingerprint of every field of every row, so that moving a row into that part keeps what presets, scenes
+// and editors see.
+TEST(ParamTables, TheFamiliesWithSharedRowsKeepEveryField)
+{
+    auto text = [](RenderHash::Hasher& h, const char* s)
+    {
+        const std::string t = s == nullptr ? std::string("<none>") : std::string(s);
+        h.add(t.data(), t.size() + 1);
+    };
+    const std::pair<int, uint64_t> expected[] = {
+        {EffectTypeId::compander, 0x4e69efa256b4fca6ull}, {EffectTypeId::expander, 0x5c5d5fd114785eb6ull},
+        {EffectTypeId::autoPan, 0x99de0219c99c94ffull},   {EffectTypeId::tremolo, 0x48c49dd3c691b915ull},
+        {EffectTypeId::flanger, 0x68901270b90e4ad3ull},   {EffectTypeId::phaser, 0x87d7b2fdc348d2aaull},
+    };
+    for (const auto& [typeId, fingerprint] : expected)
+    {
+        auto fx = createEffect(typeId);
+        ASSERT_NE(fx, nullptr);
+        RenderHash::Hasher h;
+        for (int i = 0; i < fx->numParams(); ++i)
+        {
+            const auto& p = fx->paramInfo(i);
+            text(h, p.name);
+            text(h, p.unit);
+            text(h, p.group);
+            text(h, p.choices);
+            for (float x : {p.min, p.max, p.defaultValue, p.spare, p.centre, p.step})
+                h.add(x);
+            for (int x : {p.decimals, p.enableParam, p.enableValue})
+                h.add(x);
+        }
+        EXPECT_EQ(h.value, fingerprint) << fx->name() << ": 0x" << std::hex << h.value;
+    }
 }
