@@ -23,21 +23,10 @@ inline constexpr ParamInfo liveMode{.name = "Live Mode", .max = 1, .group = "LOO
 inline constexpr ParamInfo keyRows[] = {keyHp, keyLp, keyListen, keySource, liveMode};
 inline constexpr std::size_t keyRowCount = std::size(keyRows);
 
-/** A whole table, which the effect's `paramTable` refers to. */
-template <std::size_t count> struct Table
-{
-    ParamInfo rows[count];
-};
-
 /** The effect's own rows followed by `keyRows`. */
 template <std::size_t own>
-constexpr Table<own + keyRowCount> endingWithKeyRows(const ParamInfo (&ownRows)[own])
+constexpr ParamRows<own + keyRowCount> endingWithKeyRows(const ParamInfo (&ownRows)[own])
 {
-    Table<own + keyRowCount> table{};
-    for (std::size_t i = 0; i < own; ++i)
-        table.rows[i] = ownRows[i];
-    for (std::size_t i = 0; i < keyRowCount; ++i)
-        table.rows[own + i] = keyRows[i];
-    return table;
+    return joinRows(ownRows, keyRows);
 }
 } // namespace SideChainRows

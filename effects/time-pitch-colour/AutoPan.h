@@ -1,6 +1,5 @@
 #pragma once
 
-#include "effects/framework/NoteValues.h"
 #include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/time-pitch-colour/LfoWave.h"
 
@@ -26,17 +25,17 @@ public:
     };
 
     // clang-format off
-    static constexpr ParamInfo paramTable[paramCount] = {
-        {.name = "Sync", .max = 1, .defaultValue = 1, .group = "RATE", .step = 1, .choices = "Free|Tempo"},
-        {.name = "Rate", .min = 0.05f, .max = 20, .defaultValue = 1, .unit = "Hz", .centre = 1, .decimals = 2, .group = "RATE", .enableParam = sync, .enableValue = 0},
-        {.name = "Note", .max = 21, .defaultValue = 10, .group = "RATE", .step = 1, .choices = NoteValues::choices, .enableParam = sync, .enableValue = 1},
-        {.name = "Shape", .max = 5, .group = "LFO", .step = 1, .choices = LfoWave::choices},
-        {.name = "Depth", .max = 100, .defaultValue = 100, .unit = "%", .group = "LFO"},
-        {.name = "Phase", .max = 360, .unit = "deg", .group = "LFO"},
-        {.name = "Smooth", .max = 100, .defaultValue = 8, .unit = "ms", .centre = 10, .decimals = 1, .group = "LFO", .step = 0.1f},
-        {.name = "Centre", .min = -100, .max = 100, .unit = "%", .group = "PAN"},
-    };
+    static constexpr auto table = LfoRows::startingWithRate(
+        {.group = "RATE", .syncDefault = 1, .minHz = 0.05f, .maxHz = 20, .defaultHz = 1, .noteDefault = 10},
+        {
+            LfoWave::shapeRow,
+            {.name = "Depth", .max = 100, .defaultValue = 100, .unit = "%", .group = "LFO"},
+            {.name = "Phase", .max = 360, .unit = "deg", .group = "LFO"},
+            {.name = "Smooth", .max = 100, .defaultValue = 8, .unit = "ms", .centre = 10, .decimals = 1, .group = "LFO", .step = 0.1f},
+            {.name = "Centre", .min = -100, .max = 100, .unit = "%", .group = "PAN"},
+        });
     // clang-format on
+    static constexpr const ParamInfo (&paramTable)[paramCount] = table.rows;
 
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "effects/framework/DelayLine.h"
-#include "effects/framework/NoteValues.h"
 #include "effects/time-pitch-colour/LfoModulator.h"
 
 /** A short delay per channel swept by a sine LFO around "Delay", read with four-point cubic
@@ -27,18 +26,18 @@ public:
     };
 
     // clang-format off
-    static constexpr ParamInfo paramTable[paramCount] = {
-        {.name = "Sync", .max = 1, .group = "LFO", .step = 1, .choices = "Free|Tempo"},
-        {.name = "Rate", .min = 0.02f, .max = 10, .defaultValue = 0.25f, .unit = "Hz", .centre = 1, .decimals = 2, .group = "LFO", .enableParam = sync, .enableValue = 0},
-        {.name = "Note", .max = 21, .defaultValue = 15, .group = "LFO", .step = 1, .choices = NoteValues::choices, .enableParam = sync, .enableValue = 1},
-        {.name = "Delay", .min = 0.2f, .max = 8, .defaultValue = 2, .unit = "ms", .centre = 2, .decimals = 1, .group = "FLANGER", .step = 0.1f},
-        {.name = "Depth", .max = 100, .defaultValue = 70, .unit = "%", .group = "FLANGER"},
-        {.name = "Feedback", .min = -95, .max = 95, .defaultValue = 50, .unit = "%", .group = "FLANGER"},
-        {.name = "Hi Cut", .min = 1000, .max = 20000, .defaultValue = 9000, .unit = "Hz", .centre = 6000, .group = "FLANGER"},
-        {.name = "Spread", .max = 180, .defaultValue = 90, .unit = "deg", .group = "STEREO"},
-        {.name = "Mix", .max = 100, .defaultValue = 50, .unit = "%", .group = "OUTPUT"},
-    };
+    static constexpr auto table = LfoRows::startingWithRate(
+        {.group = "LFO", .minHz = 0.02f, .maxHz = 10, .defaultHz = 0.25f, .noteDefault = 15},
+        {
+            {.name = "Delay", .min = 0.2f, .max = 8, .defaultValue = 2, .unit = "ms", .centre = 2, .decimals = 1, .group = "FLANGER", .step = 0.1f},
+            {.name = "Depth", .max = 100, .defaultValue = 70, .unit = "%", .group = "FLANGER"},
+            {.name = "Feedback", .min = -95, .max = 95, .defaultValue = 50, .unit = "%", .group = "FLANGER"},
+            {.name = "Hi Cut", .min = 1000, .max = 20000, .defaultValue = 9000, .unit = "Hz", .centre = 6000, .group = "FLANGER"},
+            {.name = "Spread", .max = 180, .defaultValue = 90, .unit = "deg", .group = "STEREO"},
+            {.name = "Mix", .max = 100, .defaultValue = 50, .unit = "%", .group = "OUTPUT"},
+        });
     // clang-format on
+    static constexpr const ParamInfo (&paramTable)[paramCount] = table.rows;
 
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;

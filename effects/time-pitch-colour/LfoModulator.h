@@ -1,7 +1,45 @@
 #pragma once
 
 #include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/NoteValues.h"
 #include "effects/framework/TempoSync.h"
+
+#include <cstddef>
+
+/** What the "Sync", "Rate" and "Note" rows of one LFO effect hold beside what they all share. */
+struct LfoRateRows
+{
+    const char* group;
+    /** 1 when the effect starts on the tempo. */
+    float syncDefault = 0.0f;
+    float minHz, maxHz, defaultHz;
+    /** The note it starts on, an index into `NoteValues::choices`. */
+    float noteDefault;
+};
+
+namespace LfoRows
+{
+/** The rate rows of an effect whose LFO its base runs, which start its table (ids sync, rate and note,
+    0 to 2): "Sync" between "Free" and "Tempo", "Rate" in Hz while free, "Note" while on the tempo. */
+constexpr ParamRows<3> rateRows(const LfoRateRows& r)
+{
+    constexpr int syncId = 0;
+    // clang-format off
+    return {{
+        {.name = "Sync", .max = 1, .defaultValue = r.syncDefault, .group = r.group, .step = 1, .choices = "Free|Tempo"},
+        {.name = "Rate", .min = r.minHz, .max = r.maxHz, .defaultValue = r.defaultHz, .unit = "Hz", .centre = 1, .decimals = 2, .group = r.group, .enableParam = syncId, .enableValue = 0},
+        {.name = "Note", .max = 21, .defaultValue = r.noteDefault, .group = r.group, .step = 1, .choices = NoteValues::choices, .enableParam = syncId, .enableValue = 1},
+    }};
+    // clang-format on
+}
+
+/** The rate rows followed by the effect's own. */
+template <std::size_t own>
+constexpr ParamRows<3 + own> startingWithRate(const LfoRateRows& r, const ParamInfo (&ownRows)[own])
+{
+    return joinRows(rateRows(r).rows, ownRows);
+}
+} // namespace LfoRows
 
 /** The part the modulation effects (Auto Pan, Tremolo, Chorus, Flanger, Phaser, Auto Wah) have in
     common: the rate, the LFO that runs free in Hz or on a note at the mixer tempo, and no gain reduction
@@ -34,7 +72,19 @@ public:
     bool hasGainReduction() const override { return false; }
 
 protected:
-    LfoModulator() = default;
+    LfoModulator()
+    {
+        if constexpr (requires { Effect::sync; })
+            static_assert(idsNameTheirRows(), "an LFO effect's sync, rate and note ids are its rate rows");
+    }
+
+    /** The ids the sweep reads are the rows "Sync", "Rate" and "Note", wherever the effect keeps them. */
+    static constexpr bool idsNameTheirRows()
+    {
+        return ParamTable::sameText(Effect::paramTable[Effect::sync].name, "Sync") &&
+               ParamTable::sameText(Effect::paramTable[Effect::rate].name, "Rate") &&
+               ParamTable::sameText(Effect::paramTable[Effect::note].name, "Note");
+    }
 
     /** True while "Sync" follows the tempo. Thread: audio. */
     bool synced() const noexcept { return this->getParam(Effect::sync) > 0.5f; }

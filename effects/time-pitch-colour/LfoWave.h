@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/framework/ParamInfo.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -18,6 +20,9 @@ enum Shape
 };
 
 static constexpr const char* choices = "Sine|Triangle|Square|Saw Up|Saw Down|Random";
+
+/** The "Shape" row of the effects that sweep with these waves. */
+inline constexpr ParamInfo shapeRow{.name = "Shape", .max = 5, .group = "LFO", .step = 1, .choices = choices};
 
 /** The wave at the fraction f (0..1) of cycle number `cycle`; Random holds one value per cycle, the same
     for the same seed and cycle. Thread: any. */

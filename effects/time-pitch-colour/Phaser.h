@@ -1,6 +1,5 @@
 #pragma once
 
-#include "effects/framework/NoteValues.h"
 #include "effects/time-pitch-colour/LfoModulator.h"
 
 /** A chain of 2 to 12 first-order allpass stages per channel whose break frequency a sine LFO sweeps
@@ -26,18 +25,18 @@ public:
     };
 
     // clang-format off
-    static constexpr ParamInfo paramTable[paramCount] = {
-        {.name = "Sync", .max = 1, .group = "LFO", .step = 1, .choices = "Free|Tempo"},
-        {.name = "Rate", .min = 0.02f, .max = 10, .defaultValue = 0.4f, .unit = "Hz", .centre = 1, .decimals = 2, .group = "LFO", .enableParam = sync, .enableValue = 0},
-        {.name = "Note", .max = 21, .defaultValue = 15, .group = "LFO", .step = 1, .choices = NoteValues::choices, .enableParam = sync, .enableValue = 1},
-        {.name = "Stages", .max = 4, .defaultValue = 1, .group = "PHASER", .step = 1, .choices = "2|4|6|8|12"},
-        {.name = "Freq", .min = 100, .max = 5000, .defaultValue = 800, .unit = "Hz", .centre = 800, .group = "PHASER"},
-        {.name = "Depth", .max = 100, .defaultValue = 70, .unit = "%", .group = "PHASER"},
-        {.name = "Feedback", .min = -95, .max = 95, .defaultValue = 40, .unit = "%", .group = "PHASER"},
-        {.name = "Spread", .max = 180, .defaultValue = 90, .unit = "deg", .group = "STEREO"},
-        {.name = "Mix", .max = 100, .defaultValue = 50, .unit = "%", .group = "OUTPUT"},
-    };
+    static constexpr auto table = LfoRows::startingWithRate(
+        {.group = "LFO", .minHz = 0.02f, .maxHz = 10, .defaultHz = 0.4f, .noteDefault = 15},
+        {
+            {.name = "Stages", .max = 4, .defaultValue = 1, .group = "PHASER", .step = 1, .choices = "2|4|6|8|12"},
+            {.name = "Freq", .min = 100, .max = 5000, .defaultValue = 800, .unit = "Hz", .centre = 800, .group = "PHASER"},
+            {.name = "Depth", .max = 100, .defaultValue = 70, .unit = "%", .group = "PHASER"},
+            {.name = "Feedback", .min = -95, .max = 95, .defaultValue = 40, .unit = "%", .group = "PHASER"},
+            {.name = "Spread", .max = 180, .defaultValue = 90, .unit = "deg", .group = "STEREO"},
+            {.name = "Mix", .max = 100, .defaultValue = 50, .unit = "%", .group = "OUTPUT"},
+        });
     // clang-format on
+    static constexpr const ParamInfo (&paramTable)[paramCount] = table.rows;
 
     static constexpr int maxStages = 12;
 
