@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/framework/ParamInfo.h"
+#include "effects/framework/ParamRows.h"
 
 #include <cstddef>
 #include <iterator>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 /** Static description of one effect parameter. Effects keep one table of these; indices are stable
     because scenes, presets and undo steps refer to parameters by position. Tables name the fields they
     set and leave the rest at these defaults:
@@ -29,27 +27,3 @@ struct ParamInfo
     int enableParam = -1;
     int enableValue = 0;
 };
-
-/** A table put together at compile time from shared rows and an effect's own, which the effect's
-    `paramTable` then refers to:
-
-        static constexpr auto table = joinRows(sharedRows, {{.name = "Depth", ...}, ...});
-        static constexpr const ParamInfo (&paramTable)[paramCount] = table.rows;
-*/
-template <std::size_t count> struct ParamRows
-{
-    ParamInfo rows[count];
-};
-
-/** The rows of `first` followed by those of `second`. */
-template <std::size_t firstCount, std::size_t secondCount>
-constexpr ParamRows<firstCount + secondCount> joinRows(const ParamInfo (&first)[firstCount],
-                                                       const ParamInfo (&second)[secondCount])
-{
-    ParamRows<firstCount + secondCount> joined{};
-    for (std::size_t i = 0; i < firstCount; ++i)
-        joined.rows[i] = first[i];
-    for (std::size_t i = 0; i < secondCount; ++i)
-        joined.rows[firstCount + i] = second[i];
-    return joined;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/ParamRows.h"
 #include "effects/framework/NoteValues.h"
 #include "effects/framework/TempoSync.h"
 
