@@ -26,7 +26,7 @@ std::vector<RecorderUi::SourceOption> MainComponent::armedChannels() const
     std::vector<RecorderUi::SourceOption> armed;
     for (const auto& strip : strips)
         if (strip != nullptr && !(strip->vcaHead && strip->vcaFolder) && (int) strip->getType() <= 4 &&
-            strip->toggle(ChannelStrip::Toggle::arm).getToggleState())
+            strip->shownChannelState().arm)
             armed.push_back(
                 {strip->getName(), IoRouting::recordingChannelId(strip->getType(), strip->getNumber())});
     return armed;

@@ -73,7 +73,7 @@ void MixerModel::removeView(ChannelView& view)
 {
     eraseValue(views, &view);
     forgetSelectedKey(view.viewedChannel(), &view);
-    shownStates.erase(&view);
+    heardStates.erase(&view);
     shownRecords.erase(&view);
     shownValueStore.erase(&view);
     eraseValue(editedViews, static_cast<const ChannelView*>(&view));

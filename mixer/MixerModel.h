@@ -101,10 +101,10 @@ public:
     // Channel records ----------------------------------------------------------------------------------
     // Every channel of the mixer has its channel record here. A channel without a strip (a mixer that is
     // not on screen) is held by the model alone. Of a channel with a strip the model holds its links and
-    // its settings values (`ShownValues`), which the strip's controls hand it as they change; what its
-    // inserts hold, its name, colour, icon and switches the strip still gives, and it tells the model of
-    // every change (`viewRecordEdited`), so the record is read in again before anyone reads it; a set
-    // record is shown by the strip.
+    // its settings values, its name, colour, icon and switches (`ShownValues`), which the strip's
+    // controls hand it as they change; what its inserts hold the strip still gives, and it tells the
+    // model of every change (`viewRecordEdited`), so the record is read in again before anyone reads
+    // it; a set record is shown by the strip.
 
     /** The plain state of one channel, for readers that are no strip (the web remote). */
     struct ChannelState
@@ -160,13 +160,15 @@ public:
         virtual juce::var viewedRecord(const ChannelSettings& settings) const = 0;
         /** The channel record as it is now, read afresh. */
         virtual juce::var viewedRecordInFull() const = 0;
-        /** The plain state as the view's controls show it. */
-        virtual ChannelState viewedState() const = 0;
         /** Fills the readings of the channel's signal path (inserts, sends, meters) into the state. */
         virtual void addSignalReadings(ChannelState& state) const = 0;
         /** The built-in effect in an insert slot; null for an empty slot or a hosted plug-in. */
         virtual InsertEffect* viewedBuiltInEffect(int slot) const = 0;
         virtual void showRecord(const juce::var& record) = 0;
+        /** The model changed the channel's plain state: its name and switches are the model's already
+            and the controls follow them; the fader and the pan take the wanted levels as far as they
+            can, and what they take reaches the model from them. */
+        virtual void showState(const ChannelState& wanted) = 0;
         virtual void showSettings(const ChannelSettings& settings) = 0;
         virtual void showPhase(bool inverted) = 0;
         virtual void showInputGain(double db) = 0;
@@ -178,15 +180,39 @@ public:
     static constexpr double minInputGainDb = -24.0, maxInputGainDb = 6.0;
     static constexpr double minSendDb = -96.0, maxSendDb = 12.0;
 
+    /** What a channel shows of itself wherever it is shown: its name, its name row's colour as ARGB, its
+        icon number (0 none), and its four switches. */
+    struct ChannelBasics
+    {
+        juce::String name;
+        juce::uint32 colour = 0xff4a4a50u;
+        int icon = 0;
+        bool mute = false, solo = false, safe = false, arm = false;
+        bool operator==(const ChannelBasics&) const = default;
+    };
+    /** The switch of that number: 0 mute, 1 solo, 2 safe, 3 arm, as a strip orders its buttons. */
+    static constexpr bool ChannelBasics::*switchOf(size_t index) noexcept
+    {
+        constexpr bool ChannelBasics::*switches[] = {&ChannelBasics::mute, &ChannelBasics::solo,
+                                                     &ChannelBasics::safe, &ChannelBasics::arm};
+        return switches[index & 3];
+    }
     /** What the model holds itself of a channel that a view shows, instead of reading it from the view:
-        the channel's links, and its settings record: the values each of the view's controls hands it as
-        it changes, and those that no control shows (the extra sources and outputs, the capture's mono
-        switch, the MIDI port, the meter source, the fader level, the sends' mute switches). What the
-        inserts hold and the filters' side chains are the view's to fill in. */
+        the channel's links, its basics, and its settings record: the values each of the view's controls
+        hands it as it changes, and those that no control shows (the extra sources and outputs, the
+        capture's mono switch, the MIDI port, the meter source, the fader level, the sends' mute
+        switches). What the inserts hold and the filters' side chains are the view's to fill in. */
+    /** The record keys of the switches, in `switchOf` order. */
+    static constexpr const char* switchKeys[] = {"mute", "solo", "safe", "arm"};
+    /** Writes the basics into a channel record under their keys. */
+    static void writeBasics(const ChannelBasics& basics, juce::DynamicObject& record);
+    /** The basics with what the record says of them laid over. */
+    static ChannelBasics basicsFromRecord(const juce::var& record, ChannelBasics basics);
     struct ShownValues
     {
         ChannelLinks links;
         ChannelSettings settings;
+        ChannelBasics basics;
     };
     /** The values held for the view; the defaults for a view the model holds none for. */
     const ShownValues& shownValues(const ChannelView& view) const;
@@ -259,12 +285,12 @@ public:
         channel without a strip (its effects are not made). */
     InsertEffect* channelInsertEffect(int type, int number, int slot) const;
 
-    /** A view's control changed the plain state of its channel: the model takes it as the channel's
-        and tells the listeners when it differs from what it held. Every strip calls it on each change of
-        its name, colour, icon, fader, mute, solo, safe, arm or pan, whoever made it; `channelState` then
-        reads the model alone. */
-    void takeViewState(const ChannelView& view, const ChannelState& state);
-    /** The plain state the view last gave, or nothing before its first. */
+    /** One of the plain values of a view's channel changed in the model (its name, colour, icon, fader,
+        a switch or the pan): the listeners hear of it now when the plain state differs from what they
+        last heard. Every strip calls it on each such change, whoever made it. */
+    void viewStateEdited(const ChannelView& view);
+    /** The plain state of the view's channel as the model holds it, or nothing while it holds no
+        values for the view. */
     std::optional<ChannelState> viewState(const ChannelView& view) const;
 
     /** Something of the view's channel record changed (`ChannelStrip::noteRecordEdit`): the model reads
@@ -475,6 +501,9 @@ private:
     /** Changes a settings value of a channel: through its view, or in its held record's settings. */
     bool changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
                         const std::function<void(ChannelSettings&)>& onSettings);
+    /** The plain state made from the values held for a view. */
+    ChannelState valuesState(const ChannelView& view) const;
+    static bool samePlainState(const ChannelState& a, const ChannelState& b) noexcept;
     /** The plain state as the channel's record says it. */
     std::optional<ChannelState> recordState(int type, int number);
     /** Changes one plain value of a channel: in the model's state of a view's channel, which the view
@@ -499,8 +528,8 @@ private:
         captured (the model holds the short form). */
     juce::var recordOf(const ChannelView& view);
     const juce::String& recordJson(const ChannelView& view);
-    /** The record with the links the model holds for the view written in. */
-    juce::var withShownLinks(const ChannelView& view, juce::var record) const;
+    /** The record with the links and the basics the model holds for the view written in. */
+    juce::var withShownValues(const ChannelView& view, juce::var record) const;
     /** Takes a view's record as the one the listeners heard of now. */
     void markHeard(const ChannelView& view);
     /** Drops the key from the selection without a word, unless another view than the going one still
@@ -520,8 +549,10 @@ private:
     std::set<ChannelKey> selectedKeys;
     /** The records of channels without a view, in mixer order. */
     std::vector<juce::var> held;
-    /** The plain state of each view's channel, as its controls last gave it. */
-    std::map<const ChannelView*, ChannelState> shownStates;
+    /** The plain state of each view's channel as the listeners last heard of it. */
+    std::map<const ChannelView*, ChannelState> heardStates;
+    /** The view that is showing a state the model set, while it does. */
+    const ChannelView* showingState = nullptr;
     std::vector<TrackGroup> groups;
     ChannelClipboard channelClip;
     FaderValueClipboard faderClip;

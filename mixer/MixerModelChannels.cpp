@@ -120,15 +120,42 @@ void MixerModel::forgetShownValues(const ChannelView& view)
     shownValueStore.erase(&view);
 }
 
-juce::var MixerModel::withShownLinks(const ChannelView& view, juce::var record) const
+juce::var MixerModel::withShownValues(const ChannelView& view, juce::var record) const
 {
     if (auto* object = record.getDynamicObject())
     {
         const auto& links = shownValues(view).links;
         links.writeTo(*object);
         links.writeWindowSizesTo(*object);
+        // A view the model holds no values for yet is read as it is.
+        if (shownValueStore.count(&view) > 0)
+            writeBasics(shownValues(view).basics, *object);
     }
     return record;
+}
+
+void MixerModel::writeBasics(const ChannelBasics& basics, juce::DynamicObject& record)
+{
+    record.setProperty("name", basics.name);
+    record.setProperty("colour", juce::String::toHexString((int) basics.colour));
+    record.setProperty("icon", basics.icon);
+    for (size_t s = 0; s < 4; ++s)
+        record.setProperty(switchKeys[s], basics.*switchOf(s));
+}
+
+MixerModel::ChannelBasics MixerModel::basicsFromRecord(const juce::var& record, ChannelBasics basics)
+{
+    // An empty name or colour leaves the channel its own; a partial record without switches, its switches.
+    if (const auto text = record["name"].toString(); text.isNotEmpty())
+        basics.name = text;
+    if (const auto text = record["colour"].toString(); text.isNotEmpty())
+        basics.colour = (juce::uint32) text.getHexValue32();
+    if (record.hasProperty("icon"))
+        basics.icon = juce::jmax(0, (int) record["icon"]);
+    if (!(bool) record.getProperty("partial", false) || record.hasProperty("mute"))
+        for (size_t s = 0; s < 4; ++s)
+            basics.*switchOf(s) = (bool) record.getProperty(switchKeys[s], false);
+    return basics;
 }
 
 std::optional<ChannelLinks> MixerModel::channelLinks(int type, int number)
@@ -165,7 +192,7 @@ MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
     if (shown.stale || shown.edited)
     {
         shown.settings = view.viewedSettings();
-        shown.record = withShownLinks(view, view.viewedRecord(*shown.settings));
+        shown.record = withShownValues(view, view.viewedRecord(*shown.settings));
         shown.json.clear();
         shown.stale = false;
         ++recordReads;
@@ -176,7 +203,7 @@ MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
 juce::var MixerModel::recordOf(const ChannelView& view)
 {
     if (stripCapture.fullState)
-        return withShownLinks(view, view.viewedRecordInFull());
+        return withShownValues(view, view.viewedRecordInFull());
     return shownRecord(view).record.clone();
 }
 
@@ -354,8 +381,9 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             continue;
         if (change.view != nullptr)
         {
-            auto& links = editShownValues(*change.view).links;
-            links = ChannelLinks::fromRecord(change.record, links);
+            auto& values = editShownValues(*change.view);
+            values.links = ChannelLinks::fromRecord(change.record, values.links);
+            values.basics = basicsFromRecord(change.record, values.basics);
             change.view->showRecord(change.record);
             // The listeners hear of it below: the edits it made are no news to them.
             markHeard(*change.view);
@@ -384,17 +412,43 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
 // Plain channel state
 // ----------------------------------------------------------------------------------------------------
 
-void MixerModel::takeViewState(const ChannelView& view, const ChannelState& state)
+MixerModel::ChannelState MixerModel::valuesState(const ChannelView& view) const
 {
-    auto& kept = shownStates[&view];
-    const bool same = kept.name == state.name && kept.faderDb == state.faderDb && kept.mute == state.mute &&
-                      kept.solo == state.solo && kept.safe == state.safe && kept.arm == state.arm &&
-                      kept.pan == state.pan && kept.colour == state.colour && kept.icon == state.icon &&
-                      kept.type == state.type && kept.number == state.number;
-    if (same)
+    const auto& values = shownValues(view);
+    const auto& basics = values.basics;
+    ChannelState state;
+    state.type = view.viewedChannel().first;
+    state.number = view.viewedChannel().second;
+    state.name = basics.name;
+    state.faderDb = values.settings.fader;
+    state.mute = basics.mute;
+    state.solo = basics.solo;
+    state.safe = basics.safe;
+    state.arm = basics.arm;
+    state.colour = basics.colour;
+    state.icon = basics.icon;
+    state.pan = values.settings.panValue;
+    return state;
+}
+
+bool MixerModel::samePlainState(const ChannelState& a, const ChannelState& b) noexcept
+{
+    return a.name == b.name && a.faderDb == b.faderDb && a.mute == b.mute && a.solo == b.solo &&
+           a.safe == b.safe && a.arm == b.arm && a.pan == b.pan && a.colour == b.colour && a.icon == b.icon &&
+           a.type == b.type && a.number == b.number;
+}
+
+void MixerModel::viewStateEdited(const ChannelView& view)
+{
+    // While the model has a view show what it set, the listeners hear of it once, afterwards.
+    if (showingState == &view)
+        return;
+    const auto state = valuesState(view);
+    auto& heard = heardStates[&view];
+    if (samePlainState(heard, state))
         return;
     ++changeCounter;
-    kept = state;
+    heard = state;
     if (leaving(&view))
         return;
     notify([type = state.type, number = state.number](Listener& l) { l.mixerChannelChanged(type, number); });
@@ -402,28 +456,23 @@ void MixerModel::takeViewState(const ChannelView& view, const ChannelState& stat
 
 std::optional<MixerModel::ChannelState> MixerModel::viewState(const ChannelView& view) const
 {
-    const auto found = shownStates.find(&view);
-    if (found == shownStates.end())
+    if (shownValueStore.count(&view) == 0)
         return std::nullopt;
-    return found->second;
+    return valuesState(view);
 }
 
 std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int number)
 {
-    auto* view = viewOf(type, number);
-    if (view != nullptr)
-        if (auto state = viewState(*view))
-        {
-            // A view keeps its channel when the mixer renumbers: the key is the view's.
-            state->type = type;
-            state->number = number;
-            view->addSignalReadings(*state);
-            return state;
-        }
-    auto state = recordState(type, number);
-    if (state && view != nullptr)
-        view->addSignalReadings(*state);
-    return state;
+    if (auto* view = viewOf(type, number))
+    {
+        auto state = valuesState(*view);
+        // A view keeps its channel when the mixer renumbers: the key is the view's.
+        state.type = type;
+        state.number = number;
+        view->addSignalReadings(state);
+        return state;
+    }
+    return recordState(type, number);
 }
 
 std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int number)
@@ -479,15 +528,26 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
                              const std::function<void(juce::DynamicObject&)>& onRecord)
 {
     ++changeCounter;
-    // A view's channel: the model's state changes and the view, listening, shows it; what its
-    // controls cannot take comes back through `takeViewState`.
+    // A view's channel: the name and the switches change here and the view's controls follow; the
+    // fader and the pan are the controls' to take, as far as they can, and reach the model from them.
     if (auto* view = viewOf(type, number))
     {
-        auto state = viewState(*view).value_or(view->viewedState());
-        state.type = type;
-        state.number = number;
+        auto state = valuesState(*view);
         onState(state);
-        shownStates[view] = state;
+        auto& basics = editShownValues(*view).basics;
+        basics.name = state.name;
+        basics.mute = state.mute;
+        basics.solo = state.solo;
+        basics.safe = state.safe;
+        basics.arm = state.arm;
+        basics.colour = state.colour;
+        basics.icon = state.icon;
+        {
+            const juce::ScopedValueSetter<const ChannelView*> showing(showingState, view);
+            view->showState(state);
+        }
+        viewRecordEdited(*view);
+        heardStates[view] = valuesState(*view);
         notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
         return true;
     }

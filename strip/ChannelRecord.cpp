@@ -16,16 +16,15 @@ juce::var ChannelStrip::toChannelVar(const Settings& settings) const
     auto* record = new juce::DynamicObject();
     record->setProperty("type", (int) getType());
     record->setProperty("index", getNumber());
-    record->setProperty("name", name);
-    record->setProperty("colour", juce::String::toHexString((int) colour.getARGB()));
-    record->setProperty("icon", icon);
-    // The group, the stack and VCA links and the view marks, as the model holds them.
-    const auto& links = mixer.shownValues(*this).links;
+    // The name, colour, icon, links and switches, as the model holds them, in the stored records' order:
+    // the basics written again keep their places, and the switches follow the links.
+    const auto& values = mixer.shownValues(*this);
+    record->setProperty("name", values.basics.name);
+    record->setProperty("colour", juce::String::toHexString((int) values.basics.colour));
+    record->setProperty("icon", values.basics.icon);
+    const auto& links = values.links;
     links.writeTo(*record);
-    record->setProperty("mute", toggles[(size_t) Toggle::mute]->getToggleState());
-    record->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
-    record->setProperty("safe", toggles[(size_t) Toggle::safe]->getToggleState());
-    record->setProperty("arm", toggles[(size_t) Toggle::arm]->getToggleState());
+    MixerModel::writeBasics(values.basics, *record);
     record->setProperty("settings", settingsToVar(settings));
     links.writeWindowSizesTo(*record);
     return juce::var(record);
@@ -72,7 +71,6 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
     if (!record.isObject())
         return;
     noteRecordEdit();
-    const bool partial = record.getProperty("partial", false);
     applySettings(applySettingsVar(record["settings"]));
 
     // The links are the model's: a record given to the strip directly reaches them there.
@@ -80,23 +78,13 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
         !(links == mixer.shownValues(*this).links))
         mixer.editShownValues(*this).links = links;
 
-    if (const auto text = record["name"].toString(); text.isNotEmpty())
-        name = text;
+    // The record's name, colour, icon and switches become the model's; the strip then shows them.
+    const auto basics = MixerModel::basicsFromRecord(record, mixer.shownValues(*this).basics);
+    if (!(basics == mixer.shownValues(*this).basics))
+        mixer.editShownValues(*this).basics = basics;
     refreshToggleTitles();
-    if (const auto text = record["colour"].toString(); text.isNotEmpty())
-        colour = juce::Colour((juce::uint32) text.getHexValue32());
-    if (record.hasProperty("icon"))
-        icon = juce::jmax(0, (int) record["icon"]);
-
-    auto flag = [&](const char* key) { return (bool) record.getProperty(key, false); };
-    if (!partial || record.hasProperty("mute"))
-    {
-        // Without notification: no click actions run; the next tick tells the engine.
-        toggles[(size_t) Toggle::mute]->setToggleState(flag("mute"), juce::dontSendNotification);
-        toggles[(size_t) Toggle::solo]->setToggleState(flag("solo"), juce::dontSendNotification);
-        toggles[(size_t) Toggle::safe]->setToggleState(flag("safe"), juce::dontSendNotification);
-        toggles[(size_t) Toggle::arm]->setToggleState(flag("arm"), juce::dontSendNotification);
-    }
+    // Without notification: no click actions run; the next tick tells the engine.
+    showSwitches();
     reportChannelState();
     repaint();
 }
@@ -133,19 +121,14 @@ void ChannelStrip::pasteToSelection(MixerStrips& mixer)
 
 MixerModel::ChannelState ChannelStrip::shownChannelState() const
 {
-    MixerModel::ChannelState state;
-    state.type = (int) getType();
-    state.number = getNumber();
-    state.name = name;
-    state.faderDb = faderLevel;
-    state.mute = toggles[(size_t) Toggle::mute]->getToggleState();
-    state.solo = toggles[(size_t) Toggle::solo]->getToggleState();
-    state.safe = toggles[(size_t) Toggle::safe]->getToggleState();
-    state.arm = toggles[(size_t) Toggle::arm]->getToggleState();
-    state.colour = colour.getARGB();
-    state.icon = icon;
-    state.pan = pan->getPan();
-    return state;
+    return mixer.viewState(*this).value_or(MixerModel::ChannelState{});
+}
+
+void ChannelStrip::showSwitches()
+{
+    const auto& basics = mixer.shownValues(*this).basics;
+    for (size_t t = 0; t < toggles.size(); ++t)
+        toggles[t]->setToggleState(basics.*MixerModel::switchOf(t), juce::dontSendNotification);
 }
 
 void ChannelStrip::reportChannelState()
@@ -153,7 +136,7 @@ void ChannelStrip::reportChannelState()
     // Controls change while the strip is still being built; the constructor reports once at its end.
     if (!controlsBuilt)
         return;
-    mixer.takeViewState(*this, shownChannelState());
+    mixer.viewStateEdited(*this);
     noteRecordEdit();
 }
 
@@ -165,28 +148,21 @@ void ChannelStrip::noteRecordEdit()
         mixer.viewRecordEdited(*this);
 }
 
-void ChannelStrip::mixerChannelChanged(int type, int number)
+void ChannelStrip::showState(const MixerModel::ChannelState& wanted)
 {
-    if (type != (int) getType() || number != getNumber())
-        return;
-    const auto wanted = mixer.viewState(*this);
-    if (!wanted)
-        return;
-    const auto shown = shownChannelState();
-    if (wanted->name.isNotEmpty() && wanted->name != shown.name)
-        setName(wanted->name);
-    if (wanted->faderDb != shown.faderDb)
-        remoteSetFader(wanted->faderDb);
-    if (wanted->pan != shown.pan)
-        remoteSetPan(wanted->pan);
-    if (wanted->mute != shown.mute)
-        remoteSetToggle("mute", wanted->mute);
-    if (wanted->solo != shown.solo)
-        remoteSetToggle("solo", wanted->solo);
-    if (wanted->safe != shown.safe)
-        remoteSetToggle("safe", wanted->safe);
-    if (wanted->arm != shown.arm)
-        remoteSetToggle("arm", wanted->arm);
-    // What the controls could not take (a VCA folder head's fader) goes back to the model.
-    reportChannelState();
+    // The name and the switches are the model's already: the titles and the buttons follow, a switch
+    // as a press of its button would, so its click action reaches the strip's action targets.
+    refreshAccessibleTitles();
+    repaint();
+    const auto& basics = mixer.shownValues(*this).basics;
+    for (size_t t = 0; t < toggles.size(); ++t)
+        if (toggles[t]->getToggleState() != basics.*MixerModel::switchOf(t))
+            applyLearnedValue(MixerModel::switchKeys[t], 127, true);
+    // The fader and pan take what they can (a VCA folder head's fader does not move); their values
+    // reach the model as the controls change.
+    const auto& settings = mixer.shownValues(*this).settings;
+    if (wanted.faderDb != settings.fader)
+        remoteSetFader(wanted.faderDb);
+    if (wanted.pan != settings.panValue)
+        remoteSetPan(wanted.pan);
 }

@@ -53,7 +53,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     mixer.forgetShownValues(*this);
     ChannelEngine::applyIdentity(type, number, channel);
     name = defaultName(type, number);
-    colour = typeColour(type);
+    colour = typeColour(type).getARGB();
     icon = typeIcon(type);
 
     inputPicker = std::make_unique<ArrowSafeComboBox>();
@@ -772,7 +772,7 @@ void ChannelStrip::setName(const juce::String& newName)
 
 void ChannelStrip::setColour(juce::Colour c)
 {
-    colour = c;
+    colour = c.getARGB();
     reportChannelState();
     repaint();
 }

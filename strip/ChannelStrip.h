@@ -150,6 +150,8 @@ public:
     template <auto member> using LinkValue = ModelValue<&MixerModel::ShownValues::links, member>;
     /** A settings value that no control shows, held by the model. */
     template <auto member> using SettingValue = ModelValue<&MixerModel::ShownValues::settings, member>;
+    /** The name, colour or icon of the channel, held by the model (`MixerModel::ChannelBasics`). */
+    template <auto member> using BasicValue = ModelValue<&MixerModel::ShownValues::basics, member>;
 
     /** Something of the channel record changed (a control, a model value, an effect, a plug-in's state): the
         model re-reads the record before anyone reads it and tells its listeners once the change is
@@ -161,7 +163,7 @@ public:
     ~ChannelStrip() override;
     /** The model of the mixer the strip belongs to, with its strips. */
     MixerStrips& mixerModel() const noexcept { return mixer; }
-    /** The plain state of the channel as the controls show it (name, fader, mute, solo, pan). */
+    /** The plain state of the channel as the model holds it (name, fader, mute, solo, pan). */
     MixerModel::ChannelState shownChannelState() const;
 
     /** Section ids; 0..10 also index the element-visibility flags. */
@@ -529,11 +531,11 @@ public:
     /** The learn key registered for one of the strip's controls; empty when it has none. */
     juce::String learnKeyOf(const juce::Component& control) const;
     bool groupOrMasterType() const noexcept;
-    juce::String getName() const { return name; }
+    juce::String getName() const { return name.get(); }
     void setName(const juce::String& newName);
-    juce::Colour getColour() const noexcept { return colour; }
+    juce::Colour getColour() const noexcept { return juce::Colour(colour.get()); }
     void setColour(juce::Colour c);
-    int getIcon() const noexcept { return icon; }
+    int getIcon() const noexcept { return icon.get(); }
     /** Sets the icon; a name that is still the default name or the old icon's name follows the new
         icon (ChannelStripIcons.cpp). */
     void setIcon(int number);
@@ -1187,13 +1189,13 @@ private:
     static int learnSlot(const juce::String& suffix, const juce::String& word);
     void setFaderQuietly(double db);
 
-    /** Gives the model the channel's plain state as the controls now show it; every change of the
-        name, fader, mute, solo or pan calls it. */
+    /** Tells the model that a plain value of the channel changed; every change of the name, colour,
+        icon, fader, a switch or the pan calls it. */
     void reportChannelState();
+    /** The switches show the model's values, without their click actions. */
+    void showSwitches();
     /** Raised at the end of the constructor, when the strip starts to listen to its model. */
     bool controlsBuilt = false;
-    /** The model changed a channel: when it is this one, the controls show the model's state. */
-    void mixerChannelChanged(int type, int number) override;
     /** The selection changed: the strip's flag follows its channel's. */
     void mixerSelectionChanged() override;
 
@@ -1202,9 +1204,9 @@ private:
     ChannelSettings viewedSettings() const override { return captureSettings(); }
     juce::var viewedRecord(const ChannelSettings& settings) const override { return toChannelVar(settings); }
     juce::var viewedRecordInFull() const override { return toChannelVar(); }
-    MixerModel::ChannelState viewedState() const override { return shownChannelState(); }
     InsertEffect* viewedBuiltInEffect(int slot) const override;
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
+    void showState(const MixerModel::ChannelState& wanted) override;
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
     void showPhase(bool inverted) override { remoteSetToggle("inv", inverted); }
     void showInputGain(double db) override { remoteSetGain(db); }
@@ -1300,9 +1302,9 @@ private:
 
     MixerStrips& mixer;
     AudioEngine::Channel channel;
-    juce::String name;
-    juce::Colour colour{0xff4a4a50u};
-    int icon = 0;
+    BasicValue<&MixerModel::ChannelBasics::name> name{this};
+    BasicValue<&MixerModel::ChannelBasics::colour> colour{this};
+    BasicValue<&MixerModel::ChannelBasics::icon> icon{this};
     bool selected = false;
     bool applying = false;
     bool wheelReentry = false;

@@ -27,7 +27,7 @@ void ChannelStrip::installControlCallbacks()
         toggles[(size_t) i]->onToggleStateChange = [this] { reportChannelState(); };
         toggles[(size_t) i]->onClick = [this, which]
         {
-            const bool state = toggle(which).getToggleState();
+            const bool state = mixer.shownValues(*this).basics.*MixerModel::switchOf((size_t) which);
             for (auto* t : actionTargets())
                 t->toggle(which).setToggleState(state, juce::dontSendNotification);
         };

@@ -375,8 +375,7 @@ juce::PopupMenu ChannelStrip::learnMenu(const juce::String& suffix) const
     juce::PopupMenu menu;
     if (suffix == "solo")
     {
-        menu.addItem(soloSafeItem, Lang::tr("Solo Safe"), true,
-                     toggles[(size_t) Toggle::safe]->getToggleState());
+        menu.addItem(soloSafeItem, Lang::tr("Solo Safe"), true, mixer.shownValues(*this).basics.safe);
         menu.addSeparator();
     }
     menu.addSectionHeader(Lang::tr("MIDI"));
@@ -614,7 +613,7 @@ void ChannelStrip::colourPicked(juce::Colour picked)
 {
     const auto colourOf = [picked](ChannelStrip& s)
     {
-        s.colour = picked;
+        s.colour = picked.getARGB();
         s.reportChannelState();
         s.repaint(s.nameRow);
     };

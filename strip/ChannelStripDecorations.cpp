@@ -115,7 +115,7 @@ void ChannelStrip::paintStackDecorations(juce::Graphics& g)
         const auto& level = stackLevels[i];
         juce::Colour c = orphanGrey;
         if (stackHead && stackOf == level.id)
-            c = opaque(colour);
+            c = opaque(getColour());
         else if (const auto found = siblingColour([&](const ChannelStrip& s)
                                                   { return s.stackHead && s.stackOf == level.id; });
                  !found.isTransparent())
@@ -133,7 +133,7 @@ void ChannelStrip::paintOutputsDecorations(juce::Graphics& g)
 {
     if (outputsPosition <= 0 || stackOf != 0)
         return;
-    juce::Colour c = opaque(colour);
+    juce::Colour c = opaque(getColour());
     if (outputsPosition != 1 && outputsOfInstrument > 0)
         if (const auto found = siblingColour(
                 [&](const ChannelStrip& s)
@@ -178,7 +178,7 @@ void ChannelStrip::paintVcaDecorations(juce::Graphics& g)
         faderBadge(6, 21, 15.0f, lineColour, 9.5f, Lang::tr("FOLDER"));
     if (vcaPosition > 0)
     {
-        juce::Colour c = opaque(colour);
+        juce::Colour c = opaque(getColour());
         if (vcaPosition != 1)
             if (auto* top = topVcaHead())
                 c = opaque(top->getColour());
@@ -197,6 +197,6 @@ void ChannelStrip::paintVcaDecorations(juce::Graphics& g)
                                         juce::jmax(latency.getHeight(), 0)),
                    juce::Justification::centredLeft, false);
         if (vcaCollapsed)
-            paintCountBadge(g, w, opaque(colour), vcaMemberCount, juce::Font(10.0f));
+            paintCountBadge(g, w, opaque(getColour()), vcaMemberCount, juce::Font(10.0f));
     }
 }

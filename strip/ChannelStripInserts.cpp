@@ -338,8 +338,9 @@ bool ChannelStrip::openInsertEditor(int slot)
             strip->repaint();
         }
     };
-    state.editor = std::make_unique<EffectWindow>(name + " - " + effect->name(), createEffectEditor(*effect),
-                                                  close, isBypassed, setBypassed, this, effect);
+    state.editor =
+        std::make_unique<EffectWindow>(getName() + " - " + effect->name(), createEffectEditor(*effect), close,
+                                       isBypassed, setBypassed, this, effect);
     auto& box = *insertBoxes[(size_t) slot];
     box.getProperties().set("fxOpen", true);
     box.repaint();

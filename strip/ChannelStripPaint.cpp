@@ -409,8 +409,8 @@ void ChannelStrip::paintNameRow(juce::Graphics& g)
     if (nameRow.isEmpty())
         return;
     const auto row = nameRow.toFloat();
-    g.setGradientFill(juce::ColourGradient(brightened(colour, 0.22f), 0.0f, row.getY(),
-                                           darkened(colour, 0.3f), 0.0f, row.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(brightened(getColour(), 0.22f), 0.0f, row.getY(),
+                                           darkened(getColour(), 0.3f), 0.0f, row.getBottom(), false));
     g.fillRoundedRectangle(row, 3.0f);
     g.setColour(juce::Colours::white.withAlpha(0.22f));
     g.fillRect(nameRow.getX() + 3, nameRow.getY() + 1, nameRow.getWidth() - 6, 1);

@@ -112,13 +112,17 @@ void ChannelStrip::installRecordWatch()
     };
     writePan();
 
-    // The switches are the record's own keys: their changes are told as they are made.
+    // The switches are the model's: a button's every change is the model's at once, and is told.
     for (size_t t = 0; t < toggles.size(); ++t)
         w.bind(toggles[t]->getToggleStateValue(),
                [this, flag, t](const juce::var& v)
                {
                    copies.toggles[t] = flag(v) ? 1 : 0;
-                   noteRecordEdit();
+                   auto& held = mixer.editShownValues(*this).basics.*MixerModel::switchOf(t);
+                   if (held == flag(v))
+                       return;
+                   held = flag(v);
+                   reportChannelState();
                });
 }
 

@@ -85,7 +85,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         return false;
     auto& first = *strips.getFirst();
     // The plain state of a channel is read from its model; the controls change it.
-    auto plain = [](const ChannelStrip& s) { return s.mixer.viewState(s).value_or(s.shownChannelState()); };
+    auto plain = [](const ChannelStrip& s) { return s.shownChannelState(); };
 
     auto toggleCommand = [&](auto button, std::optional<bool> shown = std::nullopt)
     {
@@ -494,8 +494,8 @@ void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
 
 juce::var ChannelStrip::remoteState() const
 {
-    // The plain state is the model's: what the strip's controls last gave it.
-    auto state = mixer.viewState(*this).value_or(shownChannelState());
+    // The plain state is the model's.
+    auto state = shownChannelState();
     state.type = (int) getType();
     state.number = getNumber();
     addSignalReadings(state);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -369,6 +370,8 @@ struct PlainView : MixerModel::ChannelView
     {
         settings.fader = -4.0;
         mixer.addView(*this);
+        // As a strip does as it is made: the model holds the channel's basics from then on.
+        mixer.editShownValues(*this).basics.name = name;
     }
     ~PlainView() override { mixer.removeView(*this); }
 
@@ -382,14 +385,11 @@ struct PlainView : MixerModel::ChannelView
         return record;
     }
     juce::var viewedRecordInFull() const override { return viewedRecord(settings); }
-    MixerModel::ChannelState viewedState() const override
+    void showState(const MixerModel::ChannelState& wanted) override
     {
-        MixerModel::ChannelState state;
-        state.type = key.first;
-        state.number = key.second;
-        state.name = name;
-        state.faderDb = settings.fader;
-        return state;
+        ++statesShown;
+        name = wanted.name;
+        settings.fader = wanted.faderDb;
     }
     void addSignalReadings(MixerModel::ChannelState&) const override {}
     InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
@@ -412,8 +412,95 @@ struct PlainView : MixerModel::ChannelView
     juce::String name = "Shown";
     ChannelSettings settings;
     mutable int reads = 0;
+    int statesShown = 0;
 };
+
+/** A partial record for the channel with the given keys laid over. */
+juce::var partialRecord(int type, int number, const std::map<juce::String, juce::var>& keys)
+{
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", type);
+    record->setProperty("index", number);
+    record->setProperty("partial", true);
+    for (const auto& [key, value] : keys)
+        record->setProperty(key, value);
+    return juce::var(record);
+}
 } // namespace
+
+TEST(MixerModel, TheNameColourIconAndSwitchesOfAShownChannelAreTheModelsInItsRecordAndItsState)
+{
+    using Basics = MixerModel::ChannelBasics;
+    struct Case
+    {
+        const char* what;
+        std::function<bool(MixerModel&)> edit;
+        std::function<bool(const Basics&)> holds;
+        /** The record key and the value it then holds. */
+        const char* key;
+        juce::var recorded;
+        bool shownThroughState;
+    };
+    const juce::String blue = juce::String::toHexString((int) 0xff2080c0u);
+    const Case cases[] = {
+        {"rename", [](MixerModel& m) { return m.setChannelName(audio, 2, "Bass"); },
+         [](const Basics& b) { return b.name == "Bass"; }, "name", "Bass", true},
+        {"mute", [](MixerModel& m) { return m.setChannelMute(audio, 2, true); },
+         [](const Basics& b) { return b.mute && !b.solo; }, "mute", true, true},
+        {"solo", [](MixerModel& m) { return m.setChannelSolo(audio, 2, true); },
+         [](const Basics& b) { return b.solo && !b.mute; }, "solo", true, true},
+        {"safe", [](MixerModel& m) { return m.setChannelSafe(audio, 2, true); },
+         [](const Basics& b) { return b.safe; }, "safe", true, true},
+        {"colour from a partial record",
+         [blue](MixerModel& m) {
+             return m.setChannelRecord(partialRecord(audio, 2, {{"colour", blue}}));
+         },
+         [](const Basics& b) { return b.colour == 0xff2080c0u && b.name == "Shown"; }, "colour", blue, false},
+        {"icon from a partial record",
+         [](MixerModel& m) {
+             return m.setChannelRecord(partialRecord(audio, 2, {{"icon", 7}}));
+         },
+         [](const Basics& b) { return b.icon == 7; }, "icon", 7, false},
+        {"arm from a partial record with the switches",
+         [](MixerModel& m) {
+             return m.setChannelRecord(partialRecord(audio, 2, {{"mute", false}, {"arm", true}}));
+         },
+         [](const Basics& b) { return b.arm && !b.mute; }, "arm", true, false},
+        {"a partial record without switches keeps them",
+         [](MixerModel& m)
+         {
+             m.setChannelMute(audio, 2, true);
+             return m.setChannelRecord(partialRecord(audio, 2, {{"icon", 3}}));
+         },
+         [](const Basics& b) { return b.mute && b.icon == 3; }, "mute", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HeldMixer held;
+        auto& mixer = held.mixer;
+        PlainView view(mixer, audio, 2);
+        MixerEvents events(mixer);
+        ASSERT_TRUE(c.edit(mixer));
+        EXPECT_TRUE(c.holds(mixer.shownValues(view).basics));
+        const auto record = mixer.channelRecord(audio, 2);
+        EXPECT_TRUE(record[c.key].equals(c.recorded)) << "the record is made from the model's values, "
+                                                         "whatever the view's own says";
+        const auto state = mixer.channelState(audio, 2);
+        ASSERT_TRUE(state.has_value());
+        const Basics fromState{.name = state->name,
+                               .colour = state->colour,
+                               .icon = state->icon,
+                               .mute = state->mute,
+                               .solo = state->solo,
+                               .safe = state->safe,
+                               .arm = state->arm};
+        EXPECT_EQ(fromState, mixer.shownValues(view).basics);
+        EXPECT_GE(events.channelChanges, 1);
+        EXPECT_EQ(view.statesShown > 0, c.shownThroughState) << "a command has the view show the state";
+        EXPECT_EQ(reopened(mixer), json(mixer.captureState()));
+    }
+}
 
 TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
 {

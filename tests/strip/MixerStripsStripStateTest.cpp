@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -266,4 +267,86 @@ TEST(MixerStripsStripState, PastingToTheSelectionReachesEverySelectedChannel)
         EXPECT_TRUE(mixer.channelState(audio, strip->getNumber())->mute) << strip->getNumber();
     }
     EXPECT_DOUBLE_EQ(b.captureSettings().fader, 0.0) << "an unselected strip stays";
+}
+
+TEST(MixerStripsStripState,
+     EveryWriterOfTheNameColourIconAndSwitchesWritesTheModelWhichTheButtonsAndEngineShow)
+{
+    using Toggle = ChannelStrip::Toggle;
+    using Basics = MixerModel::ChannelBasics;
+    struct Case
+    {
+        std::string what;
+        std::function<void(MixerStrips&, ChannelStrip&)> edit;
+        std::function<bool(const Basics&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"rename", [](MixerStrips&, ChannelStrip& s) { s.setName("Kick In"); },
+         [](const Basics& b) { return b.name == "Kick In"; }},
+        {"the colour picker",
+         [](MixerStrips&, ChannelStrip& s) { s.colourPicked(juce::Colour(0xff2080c0u)); },
+         [](const Basics& b) { return b.colour == 0xff2080c0u; }},
+        {"the icon picker, the name following", [](MixerStrips&, ChannelStrip& s) { s.setIcon(5); },
+         [](const Basics& b) { return b.icon == 5 && b.name != "Audio 1"; }},
+        {"a key command", [](MixerStrips&, ChannelStrip& s) { ChannelStrip::runCommandOn({&s}, "mute"); },
+         [](const Basics& b) { return b.mute && !b.solo; }},
+        {"a learned press", [](MixerStrips&, ChannelStrip& s) { s.applyLearnedValue("solo", 127, true); },
+         [](const Basics& b) { return b.solo && !b.mute; }},
+        {"the solo safe item", [](MixerStrips&, ChannelStrip& s) { s.learnMenuResult("solo", 900); },
+         [](const Basics& b) { return b.safe; }},
+        {"a button set quietly (a sweep)",
+         [](MixerStrips&, ChannelStrip& s)
+         { s.toggle(Toggle::arm).setToggleState(true, juce::dontSendNotification); },
+         [](const Basics& b) { return b.arm; }},
+        {"the remote's commands",
+         [](MixerStrips& m, ChannelStrip&)
+         {
+             m.setChannelMute(audio, 1, true);
+             m.setChannelSolo(audio, 1, true);
+             m.setChannelName(audio, 1, "Phone");
+         },
+         [](const Basics& b) { return b.mute && b.solo && b.name == "Phone"; }},
+        {"a record through the model",
+         [](MixerStrips& m, ChannelStrip&)
+         {
+             auto record = m.channelRecord(audio, 1);
+             auto* object = record.getDynamicObject();
+             object->setProperty("name", "Scene");
+             object->setProperty("mute", true);
+             object->setProperty("arm", true);
+             object->setProperty("icon", 9);
+             m.setChannelRecord(record);
+         },
+         [](const Basics& b) { return b.name == "Scene" && b.mute && b.arm && b.icon == 9; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips mixer;
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
+        strip.periodicUpdate();
+        c.edit(mixer, strip);
+        mixer.deliverChannelChanges();
+        const auto& basics = mixer.shownValues(strip).basics;
+        EXPECT_TRUE(c.holds(basics)) << "the model holds the edit";
+        for (size_t t = 0; t < 4; ++t)
+            EXPECT_EQ(strip.toggle((Toggle) t).getToggleState(), basics.*MixerModel::switchOf(t))
+                << MixerModel::switchKeys[t] << ": the button shows the model's switch";
+        EXPECT_EQ(strip.getName(), basics.name);
+        EXPECT_EQ(strip.getColour().getARGB(), basics.colour);
+        EXPECT_EQ(strip.getIcon(), basics.icon);
+        const auto record = mixer.channelRecord(audio, 1);
+        EXPECT_EQ(MixerModel::basicsFromRecord(record, {}), basics) << "the record is the model's";
+        const auto state = mixer.channelState(audio, 1);
+        ASSERT_TRUE(state.has_value());
+        EXPECT_EQ(state->name, basics.name);
+        EXPECT_EQ(
+            std::make_tuple(state->mute, state->solo, state->safe, state->arm, state->icon, state->colour),
+            std::make_tuple(basics.mute, basics.solo, basics.safe, basics.arm, basics.icon, basics.colour));
+        strip.periodicUpdate();
+        EXPECT_EQ(strip.engineChannel().mute.load(), basics.mute)
+            << "the engine's channel follows at the tick";
+        EXPECT_EQ(strip.engineChannel().solo.load(), basics.solo);
+        EXPECT_EQ(strip.engineChannel().soloSafe.load(), basics.safe);
+    }
 }
