@@ -8,30 +8,15 @@
 
 #include "projects/MixerHistory.h"
 #include "strip/StripButtons.h"
-#include "support/MainWindowRig.h"
+#include "support/ClockedMainWindowRig.h"
 #include "webremote/RemoteCommand.h"
 
 namespace
 {
 /** A main window whose undo history runs on a hand-driven clock, past its settling time. */
-struct SourcesRig : MainWindowRig
+struct SourcesRig : ClockedMainWindowRig
 {
-    SourcesRig()
-    {
-        main->getMixerHistory().clock.millis = [this] { return now; };
-        main->getMixerHistory().clock.preciseMillis = [this] { return (double) now; };
-        main->resetMixerHistory();
-        checkFor(MixerHistory::settleWindowMs + 100);
-    }
-
-    void checkFor(juce::uint32 ms)
-    {
-        for (juce::uint32 end = now + ms; now < end;)
-        {
-            now += 100;
-            main->checkMixerChanges();
-        }
-    }
+    SourcesRig() { checkFor(MixerHistory::settleWindowMs + 100); }
 
     ChannelStrip& strip() { return *main->findStrip(ChannelType::audio, 1); }
 
@@ -47,8 +32,6 @@ struct SourcesRig : MainWindowRig
                word(state && state->mute) + "/" + word(state && state->solo) + ", engine " +
                word(s.engineChannel().mute.load()) + "/" + word(s.engineChannel().solo.load());
     }
-
-    juce::uint32 now = 50'000;
 };
 
 juce::var remoteCommand(const char* property, bool on)

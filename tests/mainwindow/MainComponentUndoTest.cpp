@@ -8,33 +8,16 @@
 #include "strip/StripControls.h"
 #include "pads/SamplePads.h"
 #include "support/Alerts.h"
-#include "support/MainWindowRig.h"
+#include "support/ClockedMainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
 namespace
 {
-/** A main window in a fresh home whose undo history runs on a hand-driven monotonic clock. */
-struct UndoRig : MainWindowRig
+/** A main window whose undo history runs on a hand-driven clock, with the mixer's faders at hand. */
+struct UndoRig : ClockedMainWindowRig
 {
-    UndoRig()
-    {
-        main->getMixerHistory().clock.millis = [this] { return now; };
-        main->getMixerHistory().clock.preciseMillis = [this] { return (double) now; };
-        main->resetMixerHistory();
-    }
-
-    /** The timer's checks, ten a second, for that long. */
-    void checkFor(juce::uint32 ms)
-    {
-        for (juce::uint32 end = now + ms; now < end;)
-        {
-            now += 100;
-            main->checkMixerChanges();
-        }
-    }
-
     void setFader(ChannelType type, int number, double db)
     {
         auto* strip = main->findStrip(type, number);
@@ -61,8 +44,6 @@ struct UndoRig : MainWindowRig
             },
             5000);
     }
-
-    juce::uint32 now = 50'000;
 };
 } // namespace
 
