@@ -196,21 +196,55 @@ template <int fixed> inline __m128d powerOf(__m128d size, int sharpness) noexcep
     return un;
 }
 
-template <bool glide, int fixedSharpness>
-double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData, int n, double (&gainNow)[3],
-               const double (&gainTarget)[3], [[maybe_unused]] double smoothing) noexcept
+/** The stage's states of both channels in lanes, left low and right high. */
+struct PairStates
 {
-    // The coefficients are the same in both stages; the states go in lanes, left low and right high.
-    const PreampStage& c = a;
-    __m128d hs1 = lanes(a.hs1, b.hs1), hs2 = lanes(a.hs2, b.hs2);
-    __m128d firstPrevIn = lanes(a.firstPrevIn, b.firstPrevIn),
-            firstPrevOut = lanes(a.firstPrevOut, b.firstPrevOut);
-    __m128d dcPrevIn = lanes(a.dcPrevIn, b.dcPrevIn), dcPrevOut = lanes(a.dcPrevOut, b.dcPrevOut);
-    __m128d flux = lanes(a.flux, b.flux),
-            previousCorrection = lanes(a.previousCorrection, b.previousCorrection);
-    __m128d lpPrevIn = lanes(a.lpPrevIn, b.lpPrevIn), lpPrevOut = lanes(a.lpPrevOut, b.lpPrevOut);
-    __m128d ls1 = lanes(a.ls1, b.ls1), ls2 = lanes(a.ls2, b.ls2);
+    __m128d hs1, hs2, firstPrevIn, firstPrevOut, dcPrevIn, dcPrevOut, flux, previousCorrection, lpPrevIn,
+        lpPrevOut, ls1, ls2;
 
+    PairStates(const PreampStage& a, const PreampStage& b) noexcept
+        : hs1(lanes(a.hs1, b.hs1)), hs2(lanes(a.hs2, b.hs2)),
+          firstPrevIn(lanes(a.firstPrevIn, b.firstPrevIn)),
+          firstPrevOut(lanes(a.firstPrevOut, b.firstPrevOut)), dcPrevIn(lanes(a.dcPrevIn, b.dcPrevIn)),
+          dcPrevOut(lanes(a.dcPrevOut, b.dcPrevOut)), flux(lanes(a.flux, b.flux)),
+          previousCorrection(lanes(a.previousCorrection, b.previousCorrection)),
+          lpPrevIn(lanes(a.lpPrevIn, b.lpPrevIn)), lpPrevOut(lanes(a.lpPrevOut, b.lpPrevOut)),
+          ls1(lanes(a.ls1, b.ls1)), ls2(lanes(a.ls2, b.ls2))
+    {
+    }
+
+    void keep(PreampStage& a, PreampStage& b) const noexcept
+    {
+        auto keepOne = [](__m128d v, double& left, double& right)
+        {
+            left = lane(v, 0);
+            right = lane(v, 1);
+        };
+        keepOne(hs1, a.hs1, b.hs1);
+        keepOne(hs2, a.hs2, b.hs2);
+        keepOne(firstPrevIn, a.firstPrevIn, b.firstPrevIn);
+        keepOne(firstPrevOut, a.firstPrevOut, b.firstPrevOut);
+        keepOne(dcPrevIn, a.dcPrevIn, b.dcPrevIn);
+        keepOne(dcPrevOut, a.dcPrevOut, b.dcPrevOut);
+        keepOne(flux, a.flux, b.flux);
+        keepOne(previousCorrection, a.previousCorrection, b.previousCorrection);
+        keepOne(lpPrevIn, a.lpPrevIn, b.lpPrevIn);
+        keepOne(lpPrevOut, a.lpPrevOut, b.lpPrevOut);
+        keepOne(ls1, a.ls1, b.ls1);
+        keepOne(ls2, a.ls2, b.ls2);
+    }
+};
+
+/** The front of the stage over a stretch: the input gain, the peak, the high-pass and the clipper, each
+    sample's two clipped lanes into clipped. Only the high-pass carries state from sample to sample. */
+template <bool glide, int fixedSharpness, bool highPassOn>
+void clipStretch(const PreampStage& c, PairStates& state, const float* leftData, const float* rightData,
+                 int n, double& inputGain, double inputTarget, [[maybe_unused]] double smoothing,
+                 __m128d& peak, __m128d* clipped) noexcept
+{
+    // Locals, so the recursions stay in registers and never pass through memory.
+    __m128d hs1 = state.hs1, hs2 = state.hs2, firstPrevIn = state.firstPrevIn,
+            firstPrevOut = state.firstPrevOut;
     const __m128d hb0 = both(c.hb0), hb1 = both(c.hb1), hb2 = both(c.hb2), ha1 = both(c.ha1),
                   ha2 = both(c.ha2);
     const __m128d firstGain = both(c.firstGain), firstFeedback = both(c.firstFeedback);
@@ -219,30 +253,17 @@ double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData
                   root3 = both(c.root3);
     const __m128d one = both(1.0), minusOne = both(-1.0), zero = _mm_setzero_pd(), limit = both(1.0e6),
                   seriesEnd = both(1.0e-3);
-    const __m128d dcGain = both(c.dcGain), dcFeedback = both(c.dcFeedback);
-    const __m128d pole = both(c.pole), fluxGain = both((1.0 - c.pole) * c.normalisation),
-                  inverseFluxGain = both(c.inverseFluxGain), k1 = both(c.k1), kc = both(c.kc),
-                  knee = both(c.knee), beyondKnee = both(3.0 * c.kc * c.knee * c.knee + 2.0 * c.k1 * c.knee);
-    const __m128d lpGain = both(c.lpGain), lpFeedback = both(c.lpFeedback);
-    const __m128d lb0 = both(c.lb0), lb1 = both(c.lb1), lb2 = both(c.lb2), la1 = both(c.la1),
-                  la2 = both(c.la2);
     const double inverseSharpness = 1.0 / c.sharpness;
-
-    double inputGain = gainNow[0], outputGain = gainNow[1], mix = gainNow[2];
-    __m128d peak = zero;
+    __m128d peakNow = peak;
     for (int i = 0; i < n; ++i)
     {
         if constexpr (glide)
-        {
-            inputGain += (gainTarget[0] - inputGain) * smoothing;
-            outputGain += (gainTarget[1] - outputGain) * smoothing;
-            mix += (gainTarget[2] - mix) * smoothing;
-        }
+            inputGain += (inputTarget - inputGain) * smoothing;
         const __m128d dry = _mm_cvtps_pd(_mm_setr_ps(leftData[i], rightData[i], 0.0f, 0.0f));
         __m128d x = _mm_mul_pd(both(inputGain), dry);
-        peak = _mm_max_pd(magnitude(x), peak); // a NaN keeps the peak so far, as std::max does
+        peakNow = _mm_max_pd(magnitude(x), peakNow); // a NaN keeps the peak so far, as std::max does
 
-        if (c.highPassOn)
+        if constexpr (highPassOn)
         {
             const __m128d e = _mm_add_pd(_mm_mul_pd(x, hb0), hs1);
             hs1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, hb1), _mm_mul_pd(e, ha1)), hs2);
@@ -273,17 +294,50 @@ double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData
         }
         const __m128d sign = select(_mm_cmpgt_pd(u, zero), one, minusOne);
         const __m128d d = select(inRange, _mm_div_pd(u, root), sign);
-        __m128d y = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(d, _mm_mul_pd(_mm_mul_pd(k2, d), d)),
-                                          _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(k3, d), d), d)),
-                               clipAmplitude);
+        clipped[i] = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(d, _mm_mul_pd(_mm_mul_pd(k2, d), d)),
+                                           _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(k3, d), d), d)),
+                                clipAmplitude);
+    }
+    peak = peakNow;
+    state.hs1 = hs1;
+    state.hs2 = hs2;
+    state.firstPrevIn = firstPrevIn;
+    state.firstPrevOut = firstPrevOut;
+}
 
+/** The back of the stage over a stretch: DC blocker, transformer and output low-pass on the clipped
+    lanes, then the output gain and the mix with the dry input, into the channels. */
+template <bool glide, bool transformerOn, int lowPassKind>
+void finishStretch(const PreampStage& c, PairStates& state, const __m128d* clipped, float* leftData,
+                   float* rightData, int n, double& outputGain, double& mix, double outputTarget,
+                   double mixTarget, [[maybe_unused]] double smoothing) noexcept
+{
+    __m128d dcPrevIn = state.dcPrevIn, dcPrevOut = state.dcPrevOut, flux = state.flux,
+            previousCorrection = state.previousCorrection, lpPrevIn = state.lpPrevIn,
+            lpPrevOut = state.lpPrevOut, ls1 = state.ls1, ls2 = state.ls2;
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d dcGain = both(c.dcGain), dcFeedback = both(c.dcFeedback);
+    const __m128d pole = both(c.pole), fluxGain = both((1.0 - c.pole) * c.normalisation),
+                  inverseFluxGain = both(c.inverseFluxGain), k1 = both(c.k1), kc = both(c.kc),
+                  knee = both(c.knee), beyondKnee = both(3.0 * c.kc * c.knee * c.knee + 2.0 * c.k1 * c.knee);
+    const __m128d lpGain = both(c.lpGain), lpFeedback = both(c.lpFeedback);
+    const __m128d lb0 = both(c.lb0), lb1 = both(c.lb1), lb2 = both(c.lb2), la1 = both(c.la1),
+                  la2 = both(c.la2);
+    for (int i = 0; i < n; ++i)
+    {
+        if constexpr (glide)
+        {
+            outputGain += (outputTarget - outputGain) * smoothing;
+            mix += (mixTarget - mix) * smoothing;
+        }
+        __m128d y = clipped[i];
         const __m128d blocked =
             _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, dcPrevIn), dcGain), _mm_mul_pd(dcPrevOut, dcFeedback));
         dcPrevIn = y;
         dcPrevOut = blocked;
         y = blocked;
 
-        if (c.transformerOn)
+        if constexpr (transformerOn)
         {
             flux = _mm_add_pd(_mm_mul_pd(fluxGain, y), _mm_mul_pd(pole, flux));
             const __m128d w = magnitude(flux);
@@ -298,7 +352,7 @@ double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData
             previousCorrection = v;
         }
 
-        if (c.lowPassKind == 1)
+        if constexpr (lowPassKind == 1)
         {
             const __m128d out =
                 _mm_add_pd(_mm_mul_pd(_mm_add_pd(y, lpPrevIn), lpGain), _mm_mul_pd(lpPrevOut, lpFeedback));
@@ -306,7 +360,7 @@ double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData
             lpPrevOut = out;
             y = out;
         }
-        else if (c.lowPassKind == 2)
+        else if constexpr (lowPassKind == 2)
         {
             const __m128d out = _mm_add_pd(_mm_mul_pd(y, lb0), ls1);
             ls1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(y, lb1), _mm_mul_pd(out, la1)), ls2);
@@ -314,34 +368,70 @@ double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData
             y = out;
         }
 
+        const __m128d dry = _mm_cvtps_pd(_mm_setr_ps(leftData[i], rightData[i], 0.0f, 0.0f));
         const __m128d wet = _mm_mul_pd(y, both(outputGain));
         const __m128d mixed = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(wet, dry), both(mix)), dry);
         const __m128 narrow = _mm_cvtpd_ps(mixed);
         leftData[i] = _mm_cvtss_f32(narrow);
         rightData[i] = _mm_cvtss_f32(_mm_shuffle_ps(narrow, narrow, 1));
     }
+    state.dcPrevIn = dcPrevIn;
+    state.dcPrevOut = dcPrevOut;
+    state.flux = flux;
+    state.previousCorrection = previousCorrection;
+    state.lpPrevIn = lpPrevIn;
+    state.lpPrevOut = lpPrevOut;
+    state.ls1 = ls1;
+    state.ls2 = ls2;
+}
+
+/** The front and the back in turn over stretches of the block. Each in a loop of its own keeps its few
+    recursions in registers (one loop over the whole stage has more live values than registers, and a
+    recursion that goes through memory waits on every sample); the clipper in between has no state, so
+    the two loops give every sample exactly what one would. The gains glide independently of each other,
+    the input gain in the front and the output gain and the mix in the back. */
+template <bool glide, int fixedSharpness, bool highPassOn, bool transformerOn, int lowPassKind>
+double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData, int n, double (&gainNow)[3],
+               const double (&gainTarget)[3], double smoothing) noexcept
+{
+    // The coefficients are the same in both stages.
+    const PreampStage& c = a;
+    PairStates state(a, b);
+    double inputGain = gainNow[0], outputGain = gainNow[1], mix = gainNow[2];
+    __m128d peak = _mm_setzero_pd();
+    constexpr int stretch = 256;
+    __m128d clipped[stretch];
+    for (int start = 0; start < n; start += stretch)
+    {
+        const int m = std::min(stretch, n - start);
+        clipStretch<glide, fixedSharpness, highPassOn>(c, state, leftData + start, rightData + start, m,
+                                                       inputGain, gainTarget[0], smoothing, peak, clipped);
+        finishStretch<glide, transformerOn, lowPassKind>(c, state, clipped, leftData + start,
+                                                         rightData + start, m, outputGain, mix, gainTarget[1],
+                                                         gainTarget[2], smoothing);
+    }
     gainNow[0] = inputGain;
     gainNow[1] = outputGain;
     gainNow[2] = mix;
-
-    auto keep = [](__m128d v, double& left, double& right)
-    {
-        left = lane(v, 0);
-        right = lane(v, 1);
-    };
-    keep(hs1, a.hs1, b.hs1);
-    keep(hs2, a.hs2, b.hs2);
-    keep(firstPrevIn, a.firstPrevIn, b.firstPrevIn);
-    keep(firstPrevOut, a.firstPrevOut, b.firstPrevOut);
-    keep(dcPrevIn, a.dcPrevIn, b.dcPrevIn);
-    keep(dcPrevOut, a.dcPrevOut, b.dcPrevOut);
-    keep(flux, a.flux, b.flux);
-    keep(previousCorrection, a.previousCorrection, b.previousCorrection);
-    keep(lpPrevIn, a.lpPrevIn, b.lpPrevIn);
-    keep(lpPrevOut, a.lpPrevOut, b.lpPrevOut);
-    keep(ls1, a.ls1, b.ls1);
-    keep(ls2, a.ls2, b.ls2);
+    state.keep(a, b);
     return std::max(lane(peak, 0), lane(peak, 1));
+}
+/** Any other stage, channel by channel through `processSample`, as the pair's contract states it. */
+double runAnyPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData, int n,
+                  double (&gainNow)[3], const double (&gainTarget)[3], double smoothing) noexcept
+{
+    double peak = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+            gainNow[k] += (gainTarget[k] - gainNow[k]) * smoothing;
+        const double xL = leftData[i], xR = rightData[i];
+        const double inL = gainNow[0] * xL, inR = gainNow[0] * xR;
+        peak = std::max({peak, std::abs(inL), std::abs(inR)});
+        leftData[i] = (float) ((a.processSample(inL) * gainNow[1] - xL) * gainNow[2] + xL);
+        rightData[i] = (float) ((b.processSample(inR) * gainNow[1] - xR) * gainNow[2] + xR);
+    }
+    return peak;
 }
 } // namespace
 
@@ -353,22 +443,32 @@ double PreampStage::processPair(PreampStage& a, PreampStage& b, float* leftData,
     // leaves the steps out.
     const bool settled =
         gainNow[0] == gainTarget[0] && gainNow[1] == gainTarget[1] && gainNow[2] == gainTarget[2];
-    auto run = [&]<int fixed>(std::integral_constant<int, fixed>)
+    // One form for each model's stage (its sharpness, transformer and low-pass) with the high-pass on or
+    // off; any other stage takes the counted form with every part tested per sample.
+    auto run = [&]<int fixed, bool highPass, bool transformer, int lowPass>(
+                   std::integral_constant<int, fixed>, std::bool_constant<highPass>,
+                   std::bool_constant<transformer>, std::integral_constant<int, lowPass>)
     {
-        return settled ? runPair<false, fixed>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing)
-                       : runPair<true, fixed>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing);
+        return settled ? runPair<false, fixed, highPass, transformer, lowPass>(a, b, leftData, rightData, n,
+                                                                               gainNow, gainTarget, smoothing)
+                       : runPair<true, fixed, highPass, transformer, lowPass>(a, b, leftData, rightData, n,
+                                                                              gainNow, gainTarget, smoothing);
     };
-    switch (a.sharpness)
+    auto withHighPass = [&](auto fixed, auto transformer, auto lowPass)
     {
-        case 5:
-            return run(std::integral_constant<int, 5>{});
-        case 8:
-            return run(std::integral_constant<int, 8>{});
-        case 10:
-            return run(std::integral_constant<int, 10>{});
-        default:
-            return run(std::integral_constant<int, 0>{});
-    }
+        return a.highPassOn ? run(fixed, std::true_type{}, transformer, lowPass)
+                            : run(fixed, std::false_type{}, transformer, lowPass);
+    };
+    using I = std::integral_constant<int, 0>;
+    if (a.sharpness == 8 && a.transformerOn && a.lowPassKind == 2)
+        return withHighPass(std::integral_constant<int, 8>{}, std::true_type{},
+                            std::integral_constant<int, 2>{});
+    if (a.sharpness == 10 && a.transformerOn && a.lowPassKind == 1)
+        return withHighPass(std::integral_constant<int, 10>{}, std::true_type{},
+                            std::integral_constant<int, 1>{});
+    if (a.sharpness == 5 && !a.transformerOn && a.lowPassKind == 0)
+        return withHighPass(std::integral_constant<int, 5>{}, std::false_type{}, I{});
+    return runAnyPair(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing);
 }
 
 void StudioPreamp::prepare(double newRate, int maxBlock)
