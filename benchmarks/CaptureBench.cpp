@@ -1,6 +1,7 @@
 // The analysers' capture ring, fed in every block whether or not a display reads it. The EQ feeds it in
-// its last pass over the block, with the output gain, so the feed's cost is what the EQ's run costs with
-// the ring beyond the same EQ's run without one: a default EQ on a stereo 128-sample block at 48 kHz,
+// its last pass over the block, with the output gain, and that pass measures the output peaks its run
+// would otherwise scan for; so the feed's cost is what the EQ's run costs with the ring beyond the same
+// EQ's run without one (which scans): a default EQ on a stereo 128-sample block at 48 kHz,
 // both runs measured in turn in the same run. feedShareOfEq is that difference over the EQ's own time
 // (the run without the ring). Two earlier forms are kept for comparison, each over the same EQ's own time:
 // separateShareOfEq, the feed as a pass of its own after the EQ's last (`pushCapture` of the output), and

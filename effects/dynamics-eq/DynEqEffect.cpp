@@ -148,5 +148,7 @@ void DynEqEffect::processWithKey(float* left, float* right, const float* keyLeft
 
     const float g = std::pow(10.0f, getParam(outGainIndex) / 20.0f);
     // The output gain and the analyser's feed in one pass, the last over the block.
-    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, g);
+    BlockPeaks peaks;
+    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, g, peaks);
+    tellOutputPeaks(peaks);
 }

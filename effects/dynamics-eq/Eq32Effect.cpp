@@ -65,7 +65,9 @@ void Eq32Effect::process(float* left, float* right, int numSamples)
 
     const float g = std::pow(10.0f, getParam(outGain) / 20.0f);
     // The output gain and the analyser's feed in one pass, the last over the block.
-    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, g);
+    BlockPeaks peaks;
+    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, g, peaks);
+    tellOutputPeaks(peaks);
 }
 
 std::unique_ptr<InsertEffect> makeEq32Effect()

@@ -34,14 +34,18 @@ void EqEffect::processMono(float* data, int numSamples)
     designIfChanged();
     runEqSectionsMono(sections, sectionState, data, numSamples);
     // The output gain and the analyser's feed in one pass, the last over the block.
-    scaleAndCapture(capture.get(), captureWrite, data, data, numSamples, outGain);
+    BlockPeaks peaks;
+    scaleAndCapture(capture.get(), captureWrite, data, data, numSamples, outGain, peaks);
+    tellOutputPeaks(peaks);
 }
 
 void EqEffect::process(float* left, float* right, int numSamples)
 {
     designIfChanged();
     runEqSections(sections, sectionState, left, right, numSamples);
-    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, outGain);
+    BlockPeaks peaks;
+    scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, outGain, peaks);
+    tellOutputPeaks(peaks);
 }
 
 std::unique_ptr<InsertEffect> makeEqEffect()

@@ -1,7 +1,9 @@
 #include "effects/framework/CaptureRing.h"
 
+#include "platform/CpuFeatures.h"
+
 #include <algorithm>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -18,37 +20,64 @@ void sumInto(float* out, const float* left, const float* right, int n) noexcept
         out[i] = left[i] + right[i];
 }
 
-/** left and right scaled by gain in place (right left alone when it is left), and sums = left + right,
-    eight at a time while it can; one form for each case, so the loop itself asks nothing. */
-template <bool scale, bool mono, bool withSums>
-void scaleAndSum(float* sums, float* left, float* right, int n, float gain) noexcept
+/** The running output peaks of a pass, lane by lane, as `blockPeak` takes them (magnitudes first in each
+    max, so a NaN leaves the running peak as it was), and, for a mono channel (whose run reports it), the
+    lanes where a magnitude lay above the largest finite float's. Kept as whole registers, so the wide
+    form hands them on without a partial store and a wider load. */
+struct Measured
 {
-    const __m128 g = _mm_set1_ps(gain);
-    auto four = [&](int at)
+    __m128 left = _mm_setzero_ps(), right = _mm_setzero_ps();
+    __m128i nonFinite = _mm_setzero_si128();
+};
+
+inline float largestLane(__m128 v) noexcept
+{
+    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
+    return _mm_cvtss_f32(v);
+}
+
+/** left and right scaled by gain in place (right left alone when it is left), sums = left + right and
+    the scaled block's peaks, four at a time while it can; one form for each case, so the loop itself
+    asks nothing. */
+template <bool scale, bool mono, bool withSums>
+void scaleAndSum(float* sums, float* left, float* right, int n, float gain, Measured& measured) noexcept
+{
+    const __m128 g = _mm_set1_ps(gain), sign = _mm_set1_ps(-0.0f);
+    const __m128i largestFinite = _mm_set1_epi32(0x7f7fffff);
+    __m128 peakLeft = measured.left, peakRight = measured.right;
+    __m128i nonFinite = measured.nonFinite;
+    auto take = [&](__m128 l, __m128 r)
     {
-        __m128 l = _mm_loadu_ps(left + at);
-        __m128 r = mono ? l : _mm_loadu_ps(right + at);
+        const __m128 ml = _mm_andnot_ps(sign, l);
+        peakLeft = _mm_max_ps(ml, peakLeft);
+        if constexpr (mono)
+            nonFinite = _mm_or_si128(nonFinite, _mm_cmpgt_epi32(_mm_castps_si128(ml), largestFinite));
+        else
+            peakRight = _mm_max_ps(_mm_andnot_ps(sign, r), peakRight);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 l = _mm_loadu_ps(left + i);
+        __m128 r = mono ? l : _mm_loadu_ps(right + i);
         if constexpr (scale)
         {
             l = _mm_mul_ps(l, g);
-            _mm_storeu_ps(left + at, l);
+            _mm_storeu_ps(left + i, l);
             if constexpr (mono)
                 r = l;
             else
             {
                 r = _mm_mul_ps(r, g);
-                _mm_storeu_ps(right + at, r);
+                _mm_storeu_ps(right + i, r);
             }
         }
         if constexpr (withSums)
-            _mm_storeu_ps(sums + at, _mm_add_ps(l, r));
-    };
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        four(i);
-        four(i + 4);
+            _mm_storeu_ps(sums + i, _mm_add_ps(l, r));
+        take(l, r);
     }
+    // The tail one sample at a time in the lowest lane, the others zero.
     for (; i < n; ++i)
     {
         float l = left[i], r = mono ? l : right[i];
@@ -66,19 +95,88 @@ void scaleAndSum(float* sums, float* left, float* right, int n, float gain) noex
         }
         if constexpr (withSums)
             sums[i] = l + r;
+        take(_mm_set_ss(l), _mm_set_ss(r));
     }
+    measured.left = peakLeft;
+    measured.right = mono ? peakLeft : peakRight;
+    measured.nonFinite = nonFinite;
+}
+
+__attribute__((target("avx2"))) inline __m128 halves(__m256 v) noexcept
+{
+    return _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+}
+
+/** scaleAndSum eight samples to a register on AVX2, the same products, sums and peaks lane by lane, so
+    either form gives the same bits; returns how many samples it did (a whole number of eights), leaving
+    the rest to the baseline form. Only intrinsics inside, so no library code compiled for AVX2 can
+    reach a caller on the baseline. */
+template <bool scale, bool mono, bool withSums>
+__attribute__((target("avx2"))) int scaleAndSumWide(float* sums, float* left, float* right, int n, float gain,
+                                                    Measured& measured) noexcept
+{
+    const __m256 g = _mm256_set1_ps(gain), sign = _mm256_set1_ps(-0.0f);
+    const __m256i largestFinite = _mm256_set1_epi32(0x7f7fffff);
+    __m256 peakLeft = _mm256_setzero_ps(), peakRight = _mm256_setzero_ps();
+    __m256i nonFinite = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256 l = _mm256_loadu_ps(left + i);
+        __m256 r = mono ? l : _mm256_loadu_ps(right + i);
+        if constexpr (scale)
+        {
+            l = _mm256_mul_ps(l, g);
+            _mm256_storeu_ps(left + i, l);
+            if constexpr (mono)
+                r = l;
+            else
+            {
+                r = _mm256_mul_ps(r, g);
+                _mm256_storeu_ps(right + i, r);
+            }
+        }
+        if constexpr (withSums)
+            _mm256_storeu_ps(sums + i, _mm256_add_ps(l, r));
+        const __m256 ml = _mm256_andnot_ps(sign, l);
+        peakLeft = _mm256_max_ps(ml, peakLeft);
+        if constexpr (mono)
+            nonFinite =
+                _mm256_or_si256(nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(ml), largestFinite));
+        else
+            peakRight = _mm256_max_ps(_mm256_andnot_ps(sign, r), peakRight);
+    }
+    // Folded to four lanes into what came before; the peaks are never NaN, so the order of the maxima
+    // does not matter.
+    measured.left = _mm_max_ps(halves(peakLeft), measured.left);
+    measured.right = mono ? measured.left : _mm_max_ps(halves(peakRight), measured.right);
+    measured.nonFinite =
+        _mm_or_si128(measured.nonFinite,
+                     _mm_or_si128(_mm256_castsi256_si128(nonFinite), _mm256_extracti128_si256(nonFinite, 1)));
+    return i;
+}
+
+template <bool scale, bool mono, bool withSums>
+void scaleAndSumEither(float* sums, float* left, float* right, int n, float gain, Measured& measured) noexcept
+{
+    const int done = CpuFeatures::wideKernels()
+                         ? scaleAndSumWide<scale, mono, withSums>(sums, left, right, n, gain, measured)
+                         : 0;
+    if (done < n)
+        scaleAndSum<scale, mono, withSums>(withSums ? sums + done : sums, left + done, right + done, n - done,
+                                           gain, measured);
 }
 
 template <bool withSums>
-void scaleAndSumAny(float* sums, float* left, float* right, int n, float gain) noexcept
+void scaleAndSumAny(float* sums, float* left, float* right, int n, float gain, Measured& measured) noexcept
 {
     const bool scale = gain != 1.0f, mono = left == right;
     if (scale)
-        mono ? scaleAndSum<true, true, withSums>(sums, left, right, n, gain)
-             : scaleAndSum<true, false, withSums>(sums, left, right, n, gain);
+        mono ? scaleAndSumEither<true, true, withSums>(sums, left, right, n, gain, measured)
+             : scaleAndSumEither<true, false, withSums>(sums, left, right, n, gain, measured);
     else
-        mono ? scaleAndSum<false, true, withSums>(sums, left, right, n, gain)
-             : scaleAndSum<false, false, withSums>(sums, left, right, n, gain);
+        mono ? scaleAndSumEither<false, true, withSums>(sums, left, right, n, gain, measured)
+             : scaleAndSumEither<false, false, withSums>(sums, left, right, n, gain, measured);
 }
 
 void halfInto(float* out, const float* sums, int n) noexcept
@@ -203,20 +301,33 @@ void CaptureRing::read(const std::atomic<std::uint32_t>& position, float* destin
 }
 
 void scaleAndCapture(CaptureRing* ring, std::atomic<std::uint32_t>& position, float* left, float* right,
-                     int numSamples, float gain) noexcept
+                     int numSamples, float gain, BlockPeaks& peaks) noexcept
 {
+    peaks.measured = false;
+    Measured measured;
     if (ring == nullptr)
     {
-        if (gain != 1.0f)
-            scaleAndSumAny<false>(nullptr, left, right, numSamples, gain);
-        return;
+        // Without a ring and at unity gain there is no pass to measure in.
+        if (gain == 1.0f || numSamples <= 0)
+            return;
+        scaleAndSumAny<false>(nullptr, left, right, numSamples, gain, measured);
     }
-    ring->pushWith(position, numSamples,
-                   [=](float* sums, int from, int count)
-                   {
-                       if (sums != nullptr)
-                           scaleAndSumAny<true>(sums, left + from, right + from, count, gain);
-                       else if (gain != 1.0f)
-                           scaleAndSumAny<false>(nullptr, left + from, right + from, count, gain);
-                   });
+    else
+    {
+        ring->pushWith(position, numSamples,
+                       [&](float* sums, int from, int count)
+                       {
+                           if (sums != nullptr)
+                               scaleAndSumAny<true>(sums, left + from, right + from, count, gain, measured);
+                           else
+                               scaleAndSumAny<false>(nullptr, left + from, right + from, count, gain,
+                                                     measured);
+                       });
+        if (numSamples <= 0)
+            return;
+    }
+    peaks.left = largestLane(measured.left);
+    peaks.right = largestLane(measured.right);
+    peaks.finite = _mm_movemask_epi8(measured.nonFinite) == 0;
+    peaks.measured = true;
 }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "effects/framework/EffectLevels.h"
+
 /** The analysers' mono ring of an insert effect: the newest 8192 samples of the mix of its two channels.
 
     The audio thread writes each block with plain vector stores and then publishes the new position
@@ -109,6 +111,8 @@ private:
 /** The last pass over an effect's block that feeds a ring: scales both channels by gain (leaves them
     alone at exactly 1) and, where there is a ring, writes their sums to it in the same pass, as `push`
     of the scaled block would. right may be left itself, a mono channel standing for two equal ones:
-    it is scaled once and its sums are twice its samples. Thread: audio (no locks, no allocation). */
+    it is scaled once and its sums are twice its samples. The pass also measures the block's output
+    peaks into peaks, for `InsertEffect::tellOutputPeaks`; without a ring and at unity gain there is no
+    pass and nothing is measured. Thread: audio (no locks, no allocation). */
 void scaleAndCapture(CaptureRing* ring, std::atomic<std::uint32_t>& position, float* left, float* right,
-                     int numSamples, float gain) noexcept;
+                     int numSamples, float gain, BlockPeaks& peaks) noexcept;

@@ -9,6 +9,17 @@ float blockPeak(const float* data, int numSamples) noexcept;
 /** `blockPeak` (the very same value) and, in the same pass, whether every sample is finite. */
 float blockPeakAndFinite(const float* data, int numSamples, bool& finite) noexcept;
 
+/** The output peaks of a block that a kernel measured in its last pass over it: each channel's peak as
+    `blockPeak` gives it and, where one channel stood for two (a mono run, which reports it), whether
+    every sample is finite; a stereo pass leaves `finite` true. `measured` is false where the kernel made
+    no such pass (the other fields then mean nothing). */
+struct BlockPeaks
+{
+    float left = 0.0f, right = 0.0f;
+    bool finite = true;
+    bool measured = false;
+};
+
 /** The larger block peak of two channels in one pass; right may be null or the same as left. */
 float stereoBlockPeak(const float* left, const float* right, int numSamples) noexcept;
 

@@ -47,10 +47,14 @@ void InsertEffect::run(float* left, float* right, const float* keyLeft, const fl
     const bool blend = !dryRing[0].empty() && dryWetParamIndex() >= 0;
     if (blend)
         keepDry(left, right, numSamples);
+    peaksTold = false;
     processWithKey(left, right, keyLeft, keyRight, numSamples);
     if (blend)
         blendDry(left, right, numSamples);
-    finishBlock(inPeak, keyPeak, blockPeak(left, numSamples), blockPeak(right, numSamples), numSamples);
+    if (peaksTold && !blend)
+        finishBlock(inPeak, keyPeak, toldPeakLeft, toldPeakRight, numSamples);
+    else
+        finishBlock(inPeak, keyPeak, blockPeak(left, numSamples), blockPeak(right, numSamples), numSamples);
 }
 
 float InsertEffect::runMono(float* data, int numSamples)
@@ -69,10 +73,14 @@ float InsertEffect::runMono(float* data, int numSamples, float inputPeak, bool& 
     const bool blend = !dryRing[0].empty() && dryWetParamIndex() >= 0;
     if (blend)
         keepDry(data, nullptr, numSamples);
+    peaksTold = false;
     processMono(data, numSamples);
     if (blend)
         blendDry(data, nullptr, numSamples);
-    const float outPeak = blockPeakAndFinite(data, numSamples, outputFinite);
+    const bool told = peaksTold && !blend;
+    if (told)
+        outputFinite = toldFinite;
+    const float outPeak = told ? toldPeakLeft : blockPeakAndFinite(data, numSamples, outputFinite);
     finishBlock(inputPeak, inputPeak, outPeak, outPeak, numSamples);
     return outPeak;
 }
@@ -214,6 +222,14 @@ bool InsertEffect::readCapture(float* destination, int count) const
         return false;
     capture->read(captureWrite, destination, count);
     return true;
+}
+
+void InsertEffect::tellOutputPeaks(const BlockPeaks& peaks) noexcept
+{
+    peaksTold = peaks.measured;
+    toldPeakLeft = peaks.left;
+    toldPeakRight = peaks.right;
+    toldFinite = peaks.finite;
 }
 
 void InsertEffect::pushCapture(const float* left, const float* right, int numSamples)

@@ -10,6 +10,7 @@
 #include "effects/framework/ParamInfo.h"
 
 class CaptureRing;
+struct BlockPeaks;
 
 /** One entry of a key-source choice list. */
 struct KeyOption
@@ -140,6 +141,10 @@ public:
     /** Writes the block's mono mix to the ring, read or not, so a display that opens sees the recent
         past at once, and publishes the new position once. Thread: audio (no locks, no allocation). */
     void pushCapture(const float* left, const float* right, int numSamples);
+    /** For a kernel whose last pass over the block measured its output peaks (`scaleAndCapture`): the
+        `run` or `runMono` under way takes them instead of scanning the block once more. Nothing may
+        change the block after it. Thread: audio (no locks, no allocation). */
+    void tellOutputPeaks(const BlockPeaks& peaks) noexcept;
     /** True once `allocateCapture` made the ring. Thread: message. */
     bool hasCapture() const noexcept { return capture != nullptr; }
 
@@ -210,6 +215,9 @@ private:
         parameter. Thread: audio (no locks, no allocation). */
     void blendDry(float* left, float* right, int numSamples) noexcept;
 
+    /** The output peaks the kernel told during the block under way, when it measured them. */
+    float toldPeakLeft = 0.0f, toldPeakRight = 0.0f;
+    bool toldFinite = true, peaksTold = false;
     float blockInPeak = 0.0f, blockOutPeak = 0.0f, blockKeyPeak = 0.0f, blockMinGr = 0.0f;
     int blockSamples = 0;
     /** The dry input, left and right, a power of two long; empty unless the effect names a dry/wet

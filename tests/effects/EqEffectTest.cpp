@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/EqEffect.h"
+#include "effects/framework/CaptureRing.h"
+#include "effects/framework/EffectLevels.h"
 #include "effects/framework/EqSectionDesign.h"
+#include "platform/CpuFeatures.h"
 #include "support/Signals.h"
 
 #include <algorithm>
@@ -109,54 +112,129 @@ TEST(EqEffect, TheOutGainAndTheAnalyserFeedShareOnePassAndKeepEveryBit)
         float gainDb;
         int blockSize;
     };
-    for (const auto c :
-         {Case{false, 0.0f, 128}, Case{false, 4.5f, 128}, Case{true, 4.5f, 128}, Case{true, 0.0f, 77},
-          Case{false, -7.0f, 77}, Case{false, 4.5f, ring + 300}, Case{true, 4.5f, ring + 300}})
-    {
-        SCOPED_TRACE(testing::Message()
-                     << (c.mono ? "mono" : "stereo") << ", " << c.gainDb << " dB, blocks of " << c.blockSize);
-        const int length = 2 * ring + 3 * c.blockSize;
-        auto flat = preparedEq(), scaled = preparedEq();
-        for (auto* fx : {flat.get(), scaled.get()})
-            setBand(*fx, 3, 2500.0f, 5.0f, 1.5f, 0.0f);
-        scaled->setParam(EqLayout::outGainIndex, c.gainDb);
-        const float gain = std::pow(10.0f, c.gainDb / 20.0f);
+    const bool wideBefore = CpuFeatures::wideKernels();
+    for (const bool wide : {false, true})
+        for (const auto c :
+             {Case{false, 0.0f, 128}, Case{false, 4.5f, 128}, Case{true, 4.5f, 128}, Case{true, 0.0f, 77},
+              Case{false, -7.0f, 77}, Case{false, 4.5f, ring + 300}, Case{true, 4.5f, ring + 300}})
+        {
+            // Both forms of the pass, where the processor has the wide one.
+            CpuFeatures::allowWideKernels(wide);
+            SCOPED_TRACE(testing::Message()
+                         << (c.mono ? "mono" : "stereo") << ", " << c.gainDb << " dB, blocks of "
+                         << c.blockSize << (wide ? ", wide pass" : ", baseline pass"));
+            const int length = 2 * ring + 3 * c.blockSize;
+            auto flat = preparedEq(), scaled = preparedEq();
+            for (auto* fx : {flat.get(), scaled.get()})
+                setBand(*fx, 3, 2500.0f, 5.0f, 1.5f, 0.0f);
+            scaled->setParam(EqLayout::outGainIndex, c.gainDb);
+            const float gain = std::pow(10.0f, c.gainDb / 20.0f);
 
-        auto flatLeft = Signals::noise(length, 0.4f, 11), flatRight = Signals::noise(length, 0.4f, 12);
-        auto left = flatLeft, right = flatRight;
-        for (int i = 0; i < length; i += c.blockSize)
-        {
-            const int n = std::min(c.blockSize, length - i);
-            if (c.mono)
+            auto flatLeft = Signals::noise(length, 0.4f, 11), flatRight = Signals::noise(length, 0.4f, 12);
+            auto left = flatLeft, right = flatRight;
+            for (int i = 0; i < length; i += c.blockSize)
             {
-                flat->runMono(flatLeft.data() + i, n);
-                scaled->runMono(left.data() + i, n);
+                const int n = std::min(c.blockSize, length - i);
+                if (c.mono)
+                {
+                    flat->runMono(flatLeft.data() + i, n);
+                    scaled->runMono(left.data() + i, n);
+                }
+                else
+                {
+                    flat->run(flatLeft.data() + i, flatRight.data() + i, nullptr, nullptr, n);
+                    scaled->run(left.data() + i, right.data() + i, nullptr, nullptr, n);
+                }
             }
-            else
+            int wrongOutput = 0, wrongCapture = 0;
+            for (int i = 0; i < length; ++i)
             {
-                flat->run(flatLeft.data() + i, flatRight.data() + i, nullptr, nullptr, n);
-                scaled->run(left.data() + i, right.data() + i, nullptr, nullptr, n);
+                wrongOutput += left[(size_t) i] != flatLeft[(size_t) i] * gain ? 1 : 0;
+                if (!c.mono)
+                    wrongOutput += right[(size_t) i] != flatRight[(size_t) i] * gain ? 1 : 0;
+            }
+            std::vector<float> captured((size_t) ring);
+            ASSERT_TRUE(scaled->readCapture(captured.data(), ring));
+            for (int i = 0; i < ring; ++i)
+            {
+                const auto at = (size_t) (length - ring + i);
+                const float mean = c.mono ? left[at] : (left[at] + right[at]) * 0.5f;
+                wrongCapture += captured[(size_t) i] != mean ? 1 : 0;
+            }
+            EXPECT_EQ(wrongOutput, 0);
+            EXPECT_EQ(wrongCapture, 0);
+            EXPECT_GT(Signals::rms(captured, 0, ring), 0.03) << "the ring holds the music";
+        }
+    CpuFeatures::allowWideKernels(wideBefore);
+}
+
+TEST(EqEffect, TheMetersReadTheOutputPeaksTheLastPassMeasured)
+{
+    // The last pass measures the output peaks for the meters, so the block is not scanned again: each
+    // block's held peaks, the mono run's peak and its finite flag must be what a scan of the output gives,
+    // for blocks of any length, with and without a ring, in both forms of the pass, and for a block that
+    // turns infinite or NaN.
+    constexpr int ring = InsertEffect::captureLength;
+    struct Case
+    {
+        bool mono, withRing;
+        float gainDb;
+        int blockSize;
+        float lastBlockSample; // the last input sample of the last block: 0 for none
+    };
+    const float huge = 3.0e38f; // 4.5 dB above it is beyond a float
+    const bool wideBefore = CpuFeatures::wideKernels();
+    for (const bool wide : {false, true})
+        for (const auto c :
+             {Case{false, true, 0.0f, 128, 0.0f}, Case{false, true, 4.5f, 77, 0.0f},
+              Case{true, true, 0.0f, 128, 0.0f}, Case{true, true, -7.0f, 77, 0.0f},
+              Case{false, false, 4.5f, 128, 0.0f}, Case{true, false, 4.5f, 13, 0.0f},
+              Case{false, true, 4.5f, ring + 300, 0.0f}, Case{true, true, 4.5f, ring + 300, 0.0f},
+              Case{false, true, 4.5f, 128, huge}, Case{true, true, 4.5f, 128, huge},
+              Case{true, true, 0.0f, 77, std::nanf("")}, Case{false, false, 4.5f, 77, std::nanf("")}})
+        {
+            CpuFeatures::allowWideKernels(wide);
+            SCOPED_TRACE(testing::Message()
+                         << (c.mono ? "mono" : "stereo") << (c.withRing ? ", ring" : ", no ring") << ", "
+                         << c.gainDb << " dB, blocks of " << c.blockSize << ", last " << c.lastBlockSample
+                         << (wide ? ", wide pass" : ", baseline pass"));
+            auto fx = preparedEq();
+            if (!c.withRing)
+                fx->capture.reset();
+            setBand(*fx, 3, 2500.0f, 5.0f, 1.5f, 0.0f);
+            fx->setParam(EqLayout::outGainIndex, c.gainDb);
+            const int blocks = 4;
+            auto left = Signals::noise(blocks * c.blockSize, 0.4f, 21),
+                 right = Signals::noise(blocks * c.blockSize, 0.3f, 22);
+            // Each block's loudest sample is its last, where a pass that goes four or eight at a time has
+            // its tail; the left channel's in one block, the right's in the next.
+            for (int b = 0; b < blocks; ++b)
+                (b % 2 == 0 ? left : right)[(size_t) (b * c.blockSize + c.blockSize - 1)] = 0.95f;
+            if (c.lastBlockSample != 0.0f)
+                left[(size_t) (blocks * c.blockSize - 1)] = c.lastBlockSample;
+            for (int b = 0; b < blocks; ++b)
+            {
+                SCOPED_TRACE(testing::Message() << "block " << b);
+                float* l = left.data() + b * c.blockSize;
+                float* r = right.data() + b * c.blockSize;
+                if (c.mono)
+                {
+                    bool finite = true;
+                    const float peak = fx->runMono(l, c.blockSize, blockPeak(l, c.blockSize), finite);
+                    bool scannedFinite = true;
+                    EXPECT_EQ(peak, blockPeakAndFinite(l, c.blockSize, scannedFinite));
+                    EXPECT_EQ(finite, scannedFinite);
+                    EXPECT_EQ(fx->takeOutPeakLeft(), blockPeak(l, c.blockSize));
+                }
+                else
+                {
+                    fx->run(l, r, nullptr, nullptr, c.blockSize);
+                    EXPECT_EQ(fx->takeOutPeakLeft(), blockPeak(l, c.blockSize));
+                    EXPECT_EQ(fx->takeOutPeakRight(), blockPeak(r, c.blockSize));
+                }
             }
         }
-        int wrongOutput = 0, wrongCapture = 0;
-        for (int i = 0; i < length; ++i)
-        {
-            wrongOutput += left[(size_t) i] != flatLeft[(size_t) i] * gain ? 1 : 0;
-            if (!c.mono)
-                wrongOutput += right[(size_t) i] != flatRight[(size_t) i] * gain ? 1 : 0;
-        }
-        std::vector<float> captured((size_t) ring);
-        ASSERT_TRUE(scaled->readCapture(captured.data(), ring));
-        for (int i = 0; i < ring; ++i)
-        {
-            const auto at = (size_t) (length - ring + i);
-            const float mean = c.mono ? left[at] : (left[at] + right[at]) * 0.5f;
-            wrongCapture += captured[(size_t) i] != mean ? 1 : 0;
-        }
-        EXPECT_EQ(wrongOutput, 0);
-        EXPECT_EQ(wrongCapture, 0);
-        EXPECT_GT(Signals::rms(captured, 0, ring), 0.03) << "the ring holds the music";
-    }
+    CpuFeatures::allowWideKernels(wideBefore);
 }
 
 TEST(EqEffect, EachBandReachesItsGainAtItsCentre)
