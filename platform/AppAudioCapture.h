@@ -74,6 +74,45 @@ int ownProcessId();
 /** Receives captured sound: interleaved stereo floats, called on the capture's own thread. Thread: any. */
 using FrameSink = std::function<void(const float* interleaved, int frames)>;
 
+/** Sums the sound of several monitor streams of one capture. Each monitor delivers at its own pace and
+    in bursts of its own size, so what one has delivered waits for the others; a monitor that has
+    delivered nothing for too long (its stream paused) counts as silent until it delivers again.
+
+    Thread: one at a time (the capture's own thread).
+*/
+class MonitorMix
+{
+public:
+    explicit MonitorMix(FrameSink frameSink);
+
+    /** A new monitor, empty; the id names it in the other calls. */
+    int add();
+    /** Hands on what the others can still mix without the monitor, then forgets it. */
+    void remove(int id, double nowMs);
+    /** Appends interleaved stereo values the monitor delivered (data null: that many of silence) and
+        hands on what can be mixed at nowMs (milliseconds on any steady clock). */
+    void deliver(int id, const float* data, size_t values, double nowMs);
+    bool empty() const { return monitors.empty(); }
+
+private:
+    struct Monitor
+    {
+        int id = 0;
+        std::vector<float> pending;
+        /** When it began to hold the others back without delivering; negative while it does not. */
+        double waitingSince = -1.0;
+        /** Counted as silent until it delivers again. */
+        bool silent = false;
+    };
+
+    void emit(double nowMs);
+
+    FrameSink sink;
+    std::vector<Monitor> monitors;
+    std::vector<float> mix;
+    int nextId = 1;
+};
+
 /** A running capture of one process tree. Destroying it stops it (quickly; it waits for nothing but
     its own thread).
 

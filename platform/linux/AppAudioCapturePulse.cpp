@@ -19,8 +19,10 @@ constexpr const char* clientName = "Tessaro Nomi";
 constexpr double captureRate = 48000.0;
 constexpr int captureChannels = 2;
 /** A second stream of the same application that delivers nothing (paused) must not hold back the
-    others longer than this. */
-constexpr size_t maxLagFrames = 1024;
+    others longer than this. It is a time, not an amount of sound the others are ahead: a loaded
+    server hands on bursts of every monitor far larger than a fragment, and the capture reads one
+    monitor's burst before the other's, so an amount would cut the one read second. */
+constexpr double maxWaitMs = 100.0;
 
 juce::String propertyOf(const pa_proplist* props, const char* key)
 {
@@ -308,6 +310,76 @@ int ownProcessId()
 }
 
 //==============================================================================
+MonitorMix::MonitorMix(FrameSink frameSink) : sink(std::move(frameSink)) {}
+
+int MonitorMix::add()
+{
+    monitors.push_back(Monitor{nextId, {}});
+    return nextId++;
+}
+
+void MonitorMix::remove(int id, double nowMs)
+{
+    monitors.erase(
+        std::remove_if(monitors.begin(), monitors.end(), [id](const Monitor& m) { return m.id == id; }),
+        monitors.end());
+    emit(nowMs);
+}
+
+void MonitorMix::deliver(int id, const float* data, size_t values, double nowMs)
+{
+    auto it = std::find_if(monitors.begin(), monitors.end(), [id](const Monitor& m) { return m.id == id; });
+    if (it == monitors.end())
+        return;
+    auto& pending = it->pending;
+    if (data == nullptr)
+        pending.insert(pending.end(), values, 0.0f); // a gap in the stream plays as silence
+    else
+        pending.insert(pending.end(), data, data + values);
+    it->waitingSince = -1.0;
+    it->silent = false;
+    emit(nowMs);
+}
+
+void MonitorMix::emit(double nowMs)
+{
+    size_t most = 0;
+    for (const auto& m : monitors)
+        most = std::max(most, m.pending.size() / captureChannels);
+    if (most == 0)
+        return;
+
+    // What a monitor that lags delivered goes out only with the sound it belongs beside; once it
+    // has delivered nothing for too long, the others go on without it.
+    size_t frames = most;
+    for (auto& m : monitors)
+    {
+        const size_t has = m.pending.size() / captureChannels;
+        if (m.silent || has == most)
+            continue;
+        if (m.waitingSince < 0.0)
+            m.waitingSince = nowMs;
+        if (nowMs - m.waitingSince >= maxWaitMs)
+            m.silent = true;
+        else
+            frames = std::min(frames, has);
+    }
+    if (frames == 0)
+        return;
+
+    const size_t values = frames * captureChannels;
+    mix.assign(values, 0.0f);
+    for (auto& m : monitors)
+    {
+        const size_t n = std::min(values, m.pending.size());
+        for (size_t i = 0; i < n; ++i)
+            mix[i] += m.pending[i];
+        m.pending.erase(m.pending.begin(), m.pending.begin() + (std::ptrdiff_t) n);
+    }
+    sink(mix.data(), (int) frames);
+}
+
+//==============================================================================
 namespace
 {
 /** Captures the streams of one process tree, each through its own monitor stream on the server, and
@@ -317,7 +389,7 @@ class PulseStream final : public Stream
 {
 public:
     PulseStream(int pid, FrameSink frameSink, std::function<void()> changed)
-        : targetPid(pid), sink(std::move(frameSink)), stateChanged(std::move(changed))
+        : targetPid(pid), mixer(std::move(frameSink)), stateChanged(std::move(changed))
     {
         loop = pa_threaded_mainloop_new();
         if (loop == nullptr)
@@ -383,7 +455,7 @@ private:
     {
         pa_stream* stream = nullptr;
         juce::uint32 sinkInput = PA_INVALID_INDEX;
-        std::vector<float> pending;
+        int mixId = 0;
     };
 
     /** A failure before the loop runs: nothing else will report it. */
@@ -538,7 +610,7 @@ private:
         attr.prebuf = (juce::uint32) -1;
         attr.minreq = (juce::uint32) -1;
         attr.fragsize = (juce::uint32)(captureRate / 100) * captureChannels * sizeof(float); // 10 ms
-        monitors.push_back(Monitor{s, sinkInput, {}});
+        monitors.push_back(Monitor{s, sinkInput, mixer.add()});
         ++attachedEver;
         if (pa_stream_connect_record(
                 s, nullptr, &attr, (pa_stream_flags_t) (PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0)
@@ -595,8 +667,9 @@ private:
         if (it == monitors.end())
             return;
         dropMonitor(s);
+        const int mixId = it->mixId;
         monitors.erase(it);
-        emit();
+        mixer.remove(mixId, juce::Time::getMillisecondCounterHiRes());
     }
 
     void onRead(pa_stream* s)
@@ -611,55 +684,14 @@ private:
             size_t bytes = 0;
             if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0)
                 break;
-            const size_t values = bytes / sizeof(float);
-            auto& pending = it->pending;
-            if (data == nullptr)
-                pending.insert(pending.end(), values, 0.0f); // a gap in the stream plays as silence
-            else
-                pending.insert(pending.end(), static_cast<const float*>(data),
-                               static_cast<const float*>(data) + values);
+            mixer.deliver(it->mixId, static_cast<const float*>(data), bytes / sizeof(float),
+                          juce::Time::getMillisecondCounterHiRes());
             pa_stream_drop(s);
         }
-        emit();
-    }
-
-    /** Hands on what every monitor has delivered, summed. A monitor that lags (its stream paused)
-        counts as silent once the others are maxLagFrames ahead. */
-    void emit()
-    {
-        if (monitors.empty())
-            return;
-        size_t least = SIZE_MAX, most = 0;
-        for (const auto& m : monitors)
-        {
-            least = std::min(least, m.pending.size() / captureChannels);
-            most = std::max(most, m.pending.size() / captureChannels);
-        }
-        const size_t frames = std::max(least, most > maxLagFrames ? most - maxLagFrames : 0);
-        if (frames == 0)
-            return;
-
-        const size_t values = frames * captureChannels;
-        if (monitors.size() == 1)
-        {
-            auto& pending = monitors.front().pending;
-            sink(pending.data(), (int) frames);
-            pending.erase(pending.begin(), pending.begin() + (std::ptrdiff_t) values);
-            return;
-        }
-        mix.assign(values, 0.0f);
-        for (auto& m : monitors)
-        {
-            const size_t n = std::min(values, m.pending.size());
-            for (size_t i = 0; i < n; ++i)
-                mix[i] += m.pending[i];
-            m.pending.erase(m.pending.begin(), m.pending.begin() + (std::ptrdiff_t) n);
-        }
-        sink(mix.data(), (int) frames);
     }
 
     const int targetPid;
-    FrameSink sink;
+    MonitorMix mixer;
     std::function<void()> stateChanged;
 
     pa_threaded_mainloop* loop = nullptr;
@@ -667,7 +699,6 @@ private:
     std::vector<Monitor> monitors;
     std::vector<SinkInput> scanned;
     std::set<int> tree, outsideTree;
-    std::vector<float> mix;
     bool scanning = false, scanAgain = false;
     int attachedEver = 0, readyEver = 0;
     juce::String log, serverName;

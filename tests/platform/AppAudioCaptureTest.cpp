@@ -212,3 +212,77 @@ TEST(AppAudioCapture, MixesEveryStreamOfTheTreeIncludingLaterAndMovedOnes)
                 << line; // all left the first device
     measure("after the move");
 }
+
+namespace
+{
+/** Stereo values whose left and right channels count up from `from` in steps of one frame. */
+std::vector<float> ramp(int from, int frames)
+{
+    std::vector<float> v;
+    for (int i = 0; i < frames; ++i)
+    {
+        v.push_back((float) (from + i));
+        v.push_back((float) (from + i));
+    }
+    return v;
+}
+} // namespace
+
+TEST(AppAudioCaptureMix, AlignsMonitorsThatDeliverInLargeBurstsOneAfterTheOther)
+{
+    // A loaded server or client hands on a large burst of every monitor at once; the capture reads
+    // one monitor's burst before the other's. Each burst here is 30 ms, the second comes 2 ms later.
+    Recorder r;
+    AppAudioCapture::MonitorMix mix(r.sink());
+    const int a = mix.add(), b = mix.add();
+    double now = 1000.0;
+    for (int burst = 0; burst < 4; ++burst, now += 30.0)
+    {
+        const auto up = ramp(burst * 1440, 1440);
+        mix.deliver(a, up.data(), up.size(), now);
+        mix.deliver(b, up.data(), up.size(), now + 2.0);
+    }
+    const auto heard = r.last(4 * 1440, 0, 0);
+    ASSERT_EQ(heard.size(), 4u * 1440u) << "one monitor's sound was cut or shifted";
+    for (size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], 2.0f * (float) i) << "frame " << i;
+}
+
+TEST(AppAudioCaptureMix, AMonitorThatStopsDeliveringCountsAsSilentAfterABoundedWait)
+{
+    Recorder r;
+    AppAudioCapture::MonitorMix mix(r.sink());
+    const int a = mix.add(), b = mix.add();
+    const auto both = ramp(0, 480);
+    mix.deliver(a, both.data(), both.size(), 0.0);
+    mix.deliver(b, both.data(), both.size(), 1.0);
+    ASSERT_EQ(r.size(), 480u);
+
+    // The second stream pauses: the first is held back only for a while, then flows alone.
+    double now = 10.0;
+    int from = 480;
+    for (; now < 1000.0 && r.size() == 480u; now += 10.0, from += 480)
+    {
+        const auto up = ramp(from, 480);
+        mix.deliver(a, up.data(), up.size(), now);
+    }
+    EXPECT_LE(now, 160.0) << "a paused stream held the others back too long";
+    ASSERT_EQ(r.size(), (size_t) from) << "nothing of the first stream may be lost";
+    for (size_t i = 480; i < r.size(); ++i)
+        ASSERT_EQ(r.left[i], (float) i) << "frame " << i;
+
+    // Once it delivers again it is mixed in from where the mix stands, and waited for again.
+    const auto again = ramp(0, 480);
+    mix.deliver(b, again.data(), again.size(), now);
+    const auto up = ramp(from, 480);
+    mix.deliver(a, up.data(), up.size(), now + 1.0);
+    ASSERT_EQ(r.size(), (size_t) from + 480u);
+    for (int i = 0; i < 480; ++i)
+        ASSERT_EQ(r.left[(size_t) (from + i)], (float) (from + 2 * i)) << "frame " << i;
+
+    // A monitor that ends hands on what the other delivered.
+    const auto rest = ramp(0, 100);
+    mix.deliver(a, rest.data(), rest.size(), now + 2.0);
+    mix.remove(b, now + 3.0);
+    EXPECT_EQ(r.size(), (size_t) from + 580u);
+}
