@@ -62,6 +62,13 @@ MediaCompact::MediaCompact()
     startTimer(tickMs);
 }
 
+void MediaCompact::useCommands(CommandRegistry* registry)
+{
+    keyCommands = registry;
+    for (auto& key : keys)
+        key->learnCommands = registry;
+}
+
 MediaCompact::~MediaCompact()
 {
     listBar.removeListener(this);
@@ -282,7 +289,8 @@ void MediaCompact::showPlayMenu()
     juce::PopupMenu menu;
     menu.addItem(1, Lang::tr("Loop playback"), true, m->loop());
     menu.addSeparator();
-    FaderMidi::addLearnItems(menu, "app/mediaPlay", 100);
+    if (keyCommands != nullptr)
+        FaderMidi::addLearnItems(*keyCommands, menu, "app/mediaPlay", 100);
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
                            .withTargetComponent(keys[playKey].get()),
@@ -294,8 +302,9 @@ void MediaCompact::showPlayMenu()
                                return;
                            if (result == 1)
                                m->setLoop(!m->loop());
-                           else if (result >= 100)
-                               FaderMidi::handleLearnMenuResult("app/mediaPlay", result, 100, {});
+                           else if (result >= 100 && self->keyCommands != nullptr)
+                               FaderMidi::handleLearnMenuResult(*self->keyCommands, "app/mediaPlay", result,
+                                                                100, {});
                            self->refreshControls();
                        });
 }

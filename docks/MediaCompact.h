@@ -42,6 +42,10 @@ public:
 
     /** The media library and player model; null while there is none. */
     std::function<PlayerLib::PlayerModel*()> getModel;
+    /** The window's key commands, which the list's keys answer to, and the learn the keys' menus start;
+        null while there are none. */
+    void useCommands(CommandRegistry* registry);
+    CommandRegistry* commands() const noexcept { return keyCommands; }
     /** The lyrics engine the sung line reads; may be empty. */
     std::function<Karaoke::Engine*()> getLyrics;
     /** The Record key: a take starts or stops. */
@@ -216,6 +220,7 @@ private:
     Heading heading;
     SmallButton openButton, unpinButton;
     std::array<std::unique_ptr<RecorderUi::ProKey>, numKeys> keys;
+    CommandRegistry* keyCommands = nullptr;
     VolumeSlider volume;
     juce::Rectangle<int> volumeLabelBox, volumeValueBox, nowPlayingBox, waveBox, listArea;
     Karaoke::SubtitleBar subtitleBar;

@@ -787,10 +787,9 @@ void MediaCompact::selectStep(int delta)
 bool MediaCompact::runCommand(const juce::KeyPress& key)
 {
     auto* m = model();
-    const auto* registry = CommandRegistry::inUse();
-    if (m == nullptr || registry == nullptr)
+    if (m == nullptr || keyCommands == nullptr)
         return false;
-    const auto id = registry->commandForKey(key);
+    const auto id = keyCommands->commandForKey(key);
     if (id == "edit.undo" || id == "edit.redo" || id == "edit.redo2")
     {
         stepLibrary(id == "edit.undo");

@@ -16,6 +16,7 @@
 #include "player/Library.h"
 #include "player/PlaylistFiles.h"
 #include "player/Waveform.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 
 #include <juce_core/juce_core.h>
@@ -369,11 +370,12 @@ int main(int argc, char** argv)
     IoNames::setName(IoNames::PortKind::inputMono, 1, "Vocal Mic");
     IoNames::rename(IoNames::PortKind::outputPair, 1, "Monitors");
     ok &= write(settings, "port-names.json", IoNames::toJson());
-    FaderMidi::setMidiCode("1/0", 7);
-    FaderMidi::setMidiCode("app/tapTempo", 128 + 60);
-    ok &= write(settings, "fader-cc.json", juce::JSON::toString(FaderMidi::midiMapToVar(), true));
-    FaderMidi::setKey("app/padStop", "ctrl + P");
-    ok &= write(settings, "fader-keys.json", juce::JSON::toString(FaderMidi::keyMapToVar(), true));
+    CommandRegistry learned;
+    FaderMidi::setMidiCode(learned, "1/0", 7);
+    FaderMidi::setMidiCode(learned, "app/tapTempo", 128 + 60);
+    ok &= write(settings, "fader-cc.json", juce::JSON::toString(FaderMidi::midiMapToVar(learned), true));
+    FaderMidi::setKey(learned, "app/padStop", "ctrl + P");
+    ok &= write(settings, "fader-keys.json", juce::JSON::toString(FaderMidi::keyMapToVar(learned), true));
 
     const auto updates = root.getChildFile("update");
     ok &= write(

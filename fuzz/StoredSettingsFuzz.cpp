@@ -3,6 +3,7 @@
 #include "engine/HardwareSetup.h"
 #include "engine/IoNames.h"
 #include "engine/OutsideJson.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 
 #include <cstddef>
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void) IoNames::toJson();
     IoNames::appInputsFromJson(text);
     (void) IoNames::appInputsToJson();
-    FaderMidi::midiMapFromVar(parsed);
-    FaderMidi::keyMapFromVar(parsed);
+    CommandRegistry registry;
+    FaderMidi::midiMapFromVar(registry, parsed);
+    FaderMidi::keyMapFromVar(registry, parsed);
     return 0;
 }

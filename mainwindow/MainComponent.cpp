@@ -53,6 +53,7 @@ void styleMenuButton(juce::TextButton& button)
 MainComponent::MainComponent(AppSession& appSession) : session(appSession), engine(appSession.engine())
 {
     keyRegistry = std::make_unique<CommandRegistry>();
+    mixer.useCommands(keyRegistry.get());
     recentFiles.setMaxNumberOfItems(maxRecentFiles);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
@@ -178,6 +179,10 @@ MainComponent::~MainComponent()
     while (!strips.empty())
         strips.pop_back();
     stripViewport.setViewedComponent(nullptr, false);
+    // The owners' actions and answers reach into this window: they go with it, once no MIDI thread
+    // writes into its activity record and no strip asks for its learn.
+    mixer.useCommands(nullptr);
+    keyRegistry.reset();
     // Another session's window may play by now; its engine stays the one that plays.
     if (AudioEngine::instance() == &engine)
         AudioEngine::setInstance(nullptr);

@@ -45,6 +45,7 @@
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "webremote/ui/WebRemoteHost.h"
 #include "setup/MidiRouter.h"
@@ -61,7 +62,6 @@
 #include <vector>
 
 class AppCaptureManager;
-class CommandRegistry;
 namespace VeyraUi
 {
 class Panel;
@@ -112,6 +112,7 @@ class MainComponent : public juce::Component,
                       public A11y::ContextMenuKey::Claim,
                       public MixerUndo::Target,
                       public FaderMidi::ParamLearn,
+                      public CommandRegistry::Owner,
                       public FxChainLayout::Store,
                       public MeterSuiteEffect::PinListener,
                       public MidiRouter::PortsListener,
@@ -725,8 +726,9 @@ public:
 
     /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
     bool runKeyCommand(const juce::String& id);
-    /** The key commands and learn targets with the owners that carry them out; made with the window. */
-    CommandRegistry& commandRegistry() noexcept { return *keyRegistry; }
+    /** The key commands and learn targets with the owners that carry them out, and the window's key and
+        learn state; made with the window, handed to its views and controllers. */
+    CommandRegistry& commandRegistry() noexcept override { return *keyRegistry; }
     std::unique_ptr<CommandRegistry> keyRegistry;
     /** Ends a strip's keyboard preset mode on a mouse press outside that strip's preset row. */
     std::unique_ptr<juce::MouseListener> presetModeWatcher;
@@ -1586,6 +1588,7 @@ private:
     PlayerLib::PlayerModel playerModel{&engine.retroPlayer()};
     // The media player's way into this window (MainComponentMedia.cpp).
     juce::Component& mediaFrameComponent() override { return *this; }
+    CommandRegistry& mediaCommands() override { return *keyRegistry; }
     juce::File mediaPlayerFolder() override;
     void fillMediaRecorderHooks(RecorderUi::Host& host) override;
     bool mediaPinnedNow() override { return isMediaPinned(); }
@@ -1617,6 +1620,7 @@ private:
     void remoteEditedMixer() override { history->noteEditWithoutMouse(); }
     void remotePadKeysChanged() override { repaint(); }
     juce::Component& remoteDialogParent() override { return *this; }
+    CommandRegistry& remoteCommands() override { return *keyRegistry; }
     WebRemoteHost webRemote{mixer, engine.samplePads(), *this};
 
     // The jam room's way into this window (MainComponentSidebar.cpp).

@@ -12,7 +12,7 @@ void MainComponent::showKeyCommands()
         keyCommandsWindow->toFront(true);
         return;
     }
-    keyCommandsWindow = std::make_unique<KeyCommandsUi::Window>();
+    keyCommandsWindow = std::make_unique<KeyCommandsUi::Window>(*keyRegistry);
     auto& window = *keyCommandsWindow;
     window.getContent().onChanged = [this] { saveKeyCommands(); };
     juce::Component::SafePointer<MainComponent> weak(this);
@@ -39,14 +39,14 @@ void MainComponent::loadKeyCommands()
     auto* s = settingsFile();
     if (s == nullptr)
         return;
-    KeyCommands::userKeys().clear();
+    KeyCommands::userKeys(*keyRegistry).clear();
     const auto stored = OutsideJson::parse(s->getValue("keyCommands", "{}"));
     if (auto* object = stored.getDynamicObject())
         for (const auto& entry : object->getProperties())
         {
             const auto id = entry.name.toString();
             if (entry.value.isString() && KeyCommands::findCommand(id) != nullptr)
-                KeyCommands::setKey(id, entry.value.toString());
+                KeyCommands::setKey(*keyRegistry, id, entry.value.toString());
         }
 }
 
@@ -54,7 +54,7 @@ void MainComponent::saveKeyCommands()
 {
     if (auto* s = settingsFile())
     {
-        s->setValue("keyCommands", KeyCommands::toJson());
+        s->setValue("keyCommands", KeyCommands::toJson(*keyRegistry));
         s->saveIfNeeded();
     }
 }

@@ -317,18 +317,18 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
         }
     }
 
-    if (FaderMidi::learningTarget().isNotEmpty())
+    if (FaderMidi::learningTarget(*keyRegistry).isNotEmpty())
     {
         if (code == juce::KeyPress::escapeKey)
-            FaderMidi::cancelLearn(true);
+            FaderMidi::cancelLearn(*keyRegistry, true);
         else
-            FaderMidi::learnKey(key);
+            FaderMidi::learnKey(*keyRegistry, key);
         return true;
     }
 
-    if (!FaderMidi::keyMap().empty())
+    if (!FaderMidi::keyMap(*keyRegistry).empty())
     {
-        const auto targets = FaderMidi::targetsForKey(key);
+        const auto targets = FaderMidi::targetsForKey(*keyRegistry, key);
         for (const auto& target : targets)
         {
             if (FaderMidi::isToggleTarget(target))
@@ -370,7 +370,7 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
         return true;
 
     loadKeyCommands();
-    const auto id = KeyCommands::commandForKey(key);
+    const auto id = KeyCommands::commandForKey(*keyRegistry, key);
     if (id.isEmpty())
         return false;
     if (!id.startsWith("pad."))
@@ -417,7 +417,7 @@ void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
 std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
 {
     std::vector<KeyCommands::Learned> rows;
-    for (const auto& [target, key] : FaderMidi::keyMap())
+    for (const auto& [target, key] : FaderMidi::keyMap(*keyRegistry))
     {
         auto name = keyRegistry != nullptr ? keyRegistry->targetName(target) : target;
         if (name == target && target.startsWith("app/"))
@@ -469,18 +469,18 @@ void MainComponent::installKeyHooks()
             auto* main = weak.getComponent();
             return main != nullptr ? main->learnedKeyList() : std::vector<KeyCommands::Learned>();
         },
-        [](const juce::String& target, const juce::String& keyText)
+        // The registry holds this: it lives as long.
+        [&registry](const juce::String& target, const juce::String& keyText)
         {
             if (keyText.isEmpty())
             {
-                FaderMidi::keyMap().erase(target);
-                FaderMidi::mapsChanged().store(true);
+                FaderMidi::setKey(registry, target, {});
                 return;
             }
             auto key = juce::KeyPress::createFromDescription(keyText);
             if (!FaderMidi::isToggleTarget(target))
                 key = FaderMidi::stepKeyOf(key);
-            FaderMidi::setKey(target, key.getTextDescription());
+            FaderMidi::setKey(registry, target, key.getTextDescription());
         });
     registry.setPadKeys(
         [weak = Weak(this)](int pad)
@@ -531,9 +531,11 @@ void MainComponent::installKeyHooks()
         const auto id = commandFor(key);
         if (id.isEmpty())
             return false;
-        KeyCommands::setKey(id, {});
-        if (auto* main = weak.getComponent())
-            main->saveKeyCommands();
+        auto* main = weak.getComponent();
+        if (main == nullptr)
+            return false;
+        KeyCommands::setKey(*main->keyRegistry, id, {});
+        main->saveKeyCommands();
         return true;
     };
     holders.confirmReplace =
@@ -554,7 +556,8 @@ void MainComponent::installKeyHooks()
 
 bool MainComponent::claimsKey(const juce::KeyPress& key)
 {
-    if (FaderMidi::learningTarget().isNotEmpty() || !FaderMidi::targetsForKey(key).isEmpty())
+    if (FaderMidi::learningTarget(*keyRegistry).isNotEmpty() ||
+        !FaderMidi::targetsForKey(*keyRegistry, key).isEmpty())
         return true;
     // Pad keys belong to the pads, which leave a context-menu key alone.
     const auto id = keyRegistry->commandForKey(key);
@@ -580,14 +583,12 @@ void MainComponent::emptyKeyHooks()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener(presetModeWatcher.get());
     mixer.setPresetModeStrip(nullptr);
-    FaderMidi::cancelLearn(true);
-    // The owners' actions and answers reach into this window: they go with it.
-    keyRegistry.reset();
+    FaderMidi::cancelLearn(*keyRegistry, true);
 }
 
 void MainComponent::takeMidiSnapshot()
 {
-    auto& activity = FaderMidi::midiActivity();
+    auto& activity = FaderMidi::midiActivity(*keyRegistry);
     for (size_t code = 0; code < midiCountSeen.size(); ++code)
     {
         midiCountSeen[code] = activity.count[code].load();
@@ -598,21 +599,23 @@ void MainComponent::takeMidiSnapshot()
 void MainComponent::loadLearnedMaps()
 {
     auto* s = settingsFile();
-    FaderMidi::midiMapFromVar(s != nullptr ? OutsideJson::parse(s->getValue("faderCcMap")) : juce::var());
-    FaderMidi::keyMapFromVar(s != nullptr ? OutsideJson::parse(s->getValue("faderKeyMap")) : juce::var());
+    FaderMidi::midiMapFromVar(*keyRegistry,
+                              s != nullptr ? OutsideJson::parse(s->getValue("faderCcMap")) : juce::var());
+    FaderMidi::keyMapFromVar(*keyRegistry,
+                             s != nullptr ? OutsideJson::parse(s->getValue("faderKeyMap")) : juce::var());
     takeMidiSnapshot();
 }
 
 void MainComponent::pollLearnedMidi()
 {
-    auto& activity = FaderMidi::midiActivity();
-    const auto learning = FaderMidi::learningTarget();
+    auto& activity = FaderMidi::midiActivity(*keyRegistry);
+    const auto learning = FaderMidi::learningTarget(*keyRegistry);
     midiLearnLabel.setText(learning.isNotEmpty() ? Lang::tr("LRN") : "CC", juce::dontSendNotification);
 
     if (learning.isEmpty())
     {
         // A copy: a learned action may change the map (a scene recall, for one).
-        const auto map = FaderMidi::midiMap();
+        const auto map = FaderMidi::midiMap(*keyRegistry);
         for (const auto& [target, code] : map)
         {
             const auto c = (size_t) code;
@@ -630,26 +633,26 @@ void MainComponent::pollLearnedMidi()
                 midiValueSeen[c] = activity.value[c].load();
             }
     }
-    else if (activity.total.load() != FaderMidi::pendingLearn()->activityAtStart)
+    else if (activity.total.load() != FaderMidi::pendingLearn(*keyRegistry)->activityAtStart)
     {
         const int code = activity.lastCode.load();
         const auto target = learning;
         if (code >= 0)
         {
-            FaderMidi::setMidiCode(target, code);
+            FaderMidi::setMidiCode(*keyRegistry, target, code);
             A11y::announce(learnTargetName(target) + ": " + FaderMidi::describeCode(code), true);
         }
-        FaderMidi::endLearn();
+        FaderMidi::endLearn(*keyRegistry);
         // The learning event itself fires nothing.
         takeMidiSnapshot();
     }
 
-    if (FaderMidi::mapsChanged().exchange(false))
+    if (FaderMidi::mapsChanged(*keyRegistry).exchange(false))
     {
         if (auto* s = settingsFile())
         {
-            s->setValue("faderCcMap", juce::JSON::toString(FaderMidi::midiMapToVar(), true));
-            s->setValue("faderKeyMap", juce::JSON::toString(FaderMidi::keyMapToVar(), true));
+            s->setValue("faderCcMap", juce::JSON::toString(FaderMidi::midiMapToVar(*keyRegistry), true));
+            s->setValue("faderKeyMap", juce::JSON::toString(FaderMidi::keyMapToVar(*keyRegistry), true));
             s->saveIfNeeded();
         }
     }

@@ -35,7 +35,9 @@ std::vector<MidiRouter::Route> MainComponent::wantedMidiRoutes()
 
     MidiRouter::Route learnRoute;
     learnRoute.port = MidiRouter::anyPort;
-    learnRoute.callback = [](const juce::MidiMessage& m) { FaderMidi::midiActivity().record(m); };
+    // The registry outlives the routes: the window closes them before it lets the registry go.
+    learnRoute.callback = [&activity = FaderMidi::midiActivity(*keyRegistry)](const juce::MidiMessage& m)
+    { activity.record(m); };
     wanted.push_back(std::move(learnRoute));
 
     auto& sync = engine.midiSync();

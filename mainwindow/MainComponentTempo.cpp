@@ -18,7 +18,8 @@ namespace
 class SingleButtonLearnClicker : public juce::MouseListener
 {
 public:
-    SingleButtonLearnClicker(juce::Button& b, juce::String target) : button(b), targetId(std::move(target))
+    SingleButtonLearnClicker(CommandRegistry& r, juce::Button& b, juce::String target)
+        : registry(r), button(b), targetId(std::move(target))
     {
         button.addMouseListener(this, false);
     }
@@ -27,10 +28,11 @@ public:
     void mouseDown(const juce::MouseEvent& e) override
     {
         if (e.mods.isRightButtonDown() && e.eventComponent == &button)
-            FaderMidi::showMenuAtMouse(targetId, FaderMidi::learnOutlineFor(button));
+            FaderMidi::showMenuAtMouse(registry, targetId, FaderMidi::learnOutlineFor(button));
     }
 
 private:
+    CommandRegistry& registry;
     juce::Button& button;
     juce::String targetId;
 };
@@ -61,7 +63,7 @@ void MainComponent::installTempoControls()
         {&keyDownButton, "app/transposeDown"}, {&duckingButton, "app/ducking"},
     };
     for (auto [button, target] : targets)
-        learnClickers.push_back(std::make_unique<SingleButtonLearnClicker>(*button, target));
+        learnClickers.push_back(std::make_unique<SingleButtonLearnClicker>(*keyRegistry, *button, target));
 }
 
 void MainComponent::setTempo(double bpm, bool save)

@@ -1,36 +1,70 @@
 #include "setup/CommandRegistry.h"
 
+#include "app/WindowServices.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
 
-#include <algorithm>
-
-namespace
-{
-/** The registries alive, oldest first; the last one answers. */
-std::vector<CommandRegistry*>& liveRegistries()
-{
-    static std::vector<CommandRegistry*> live;
-    return live;
-}
-} // namespace
-
 CommandRegistry::CommandRegistry()
 {
-    liveRegistries().push_back(this);
     addMediaTargets();
 }
 
-CommandRegistry::~CommandRegistry()
+CommandRegistry::~CommandRegistry() = default;
+
+CommandRegistry* CommandRegistry::of(juce::Component& component)
 {
-    auto& live = liveRegistries();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    auto* owner = WindowServices::find<Owner>(component);
+    return owner != nullptr ? &owner->commandRegistry() : nullptr;
 }
 
-CommandRegistry* CommandRegistry::inUse() noexcept
+std::map<juce::String, juce::String>& CommandRegistry::userKeys() noexcept
 {
-    const auto& live = liveRegistries();
-    return live.empty() ? nullptr : live.back();
+    return userKeyMap;
+}
+
+const std::map<juce::String, juce::String>& CommandRegistry::userKeys() const noexcept
+{
+    return userKeyMap;
+}
+
+std::map<juce::String, int>& CommandRegistry::midiCodes() noexcept
+{
+    return midiCodeMap;
+}
+
+const std::map<juce::String, int>& CommandRegistry::midiCodes() const noexcept
+{
+    return midiCodeMap;
+}
+
+std::map<juce::String, juce::String>& CommandRegistry::learnedKeyMap() noexcept
+{
+    return learnedKeyTexts;
+}
+
+const std::map<juce::String, juce::String>& CommandRegistry::learnedKeyMap() const noexcept
+{
+    return learnedKeyTexts;
+}
+
+std::atomic<bool>& CommandRegistry::learnedMapsChanged() noexcept
+{
+    return mapsChangedFlag;
+}
+
+std::unique_ptr<FaderMidi::PendingLearn>& CommandRegistry::runningLearn() noexcept
+{
+    return pending;
+}
+
+const FaderMidi::PendingLearn* CommandRegistry::runningLearn() const noexcept
+{
+    return pending.get();
+}
+
+FaderMidi::MidiActivity& CommandRegistry::midiActivity() noexcept
+{
+    return activity;
 }
 
 template <typename Action>
@@ -184,7 +218,7 @@ juce::String CommandRegistry::commandForKey(const juce::KeyPress& key) const
 {
     if (loadKeys)
         loadKeys();
-    return KeyCommands::commandForKey(key);
+    return KeyCommands::commandForKey(*this, key);
 }
 
 void CommandRegistry::setTargetNames(
@@ -206,13 +240,13 @@ juce::String CommandRegistry::effectTarget(InsertEffect* effect, const juce::Str
 }
 
 void CommandRegistry::openParamLearnMenu(juce::Component& control, InsertEffect* effect,
-                                         const juce::String& parameterName) const
+                                         const juce::String& parameterName)
 {
     if (!namesEffectTargets())
         return;
     const auto id = effectTarget(effect, parameterName);
     if (id.isNotEmpty())
-        FaderMidi::showMenuAtMouse(id, FaderMidi::learnOutlineFor(control));
+        FaderMidi::showMenuAtMouse(*this, id, FaderMidi::learnOutlineFor(control));
 }
 
 void CommandRegistry::setKeyHolders(KeyHolders newHolders)

@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,12 +16,13 @@ class InsertEffect;
 /** The key commands and learn targets of the mixer window, each carried out by the owner that registered
     it (the mixer window, the media player, the pads, the window sets ...), and the owners' answers the
     key-command table and the learn engine ask for: pad keys, learned keys, target names, who else uses a
-    key.
+    key. It also holds the session's key and learn state: the user's keys, the learned MIDI codes and
+    keys, the learn that runs and the record of recent MIDI input.
 
-    The main window owns one. While it lives it is the registry `KeyCommands` and `FaderMidi` ask; when
-    several live (tests), the one made last answers until it goes.
+    Each main window owns one and hands it to whoever needs it, so two windows side by side keep their own
+    keys and learns.
 
-    Thread: message
+    Thread: message, except the MIDI activity record (see FaderMidi::MidiActivity)
 */
 class CommandRegistry
 {
@@ -27,8 +30,16 @@ public:
     CommandRegistry();
     ~CommandRegistry();
 
-    /** The registry `KeyCommands` and `FaderMidi` ask; null when none lives. */
-    static CommandRegistry* inUse() noexcept;
+    /** Implemented by the window that owns a registry: the controls inside it, and in the windows opened
+        from it, find the registry through WindowServices. */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        virtual CommandRegistry& commandRegistry() = 0;
+    };
+    /** The registry of the window the component belongs to; null when it belongs to none. */
+    static CommandRegistry* of(juce::Component& component);
 
     /** Carries out a command id; false when it did nothing with it. */
     using CommandAction = std::function<bool(const juce::String& id)>;
@@ -101,7 +112,7 @@ public:
         learn started there runs; nothing when no target names it. The window that owns the registry
         answers its effect editors' `FaderMidi::ParamLearn` with it. */
     void openParamLearnMenu(juce::Component& control, InsertEffect* effect,
-                            const juce::String& parameterName) const;
+                            const juce::String& parameterName);
 
     /** Who else holds keys a learn may want: the owner text of a key ("Key Command: " and the id, "Sample
         Pad key"; empty for none), the key command bound to a key (pads excluded), taking a key from its
@@ -127,6 +138,25 @@ public:
     void setConflictAlert(std::function<void(const juce::String& key, const juce::String& owner)> alert);
     void alertConflict(const juce::String& key, const juce::String& owner) const;
 
+    // The session's key and learn state ----------------------------------------------------------------
+
+    /** The user's keys, only those that differ from the default (`KeyCommands::userKeys`). */
+    std::map<juce::String, juce::String>& userKeys() noexcept;
+    const std::map<juce::String, juce::String>& userKeys() const noexcept;
+    /** The learned MIDI codes by learn target (`FaderMidi::midiMap`). */
+    std::map<juce::String, int>& midiCodes() noexcept;
+    const std::map<juce::String, int>& midiCodes() const noexcept;
+    /** The learned computer keys by learn target (`FaderMidi::keyMap`). */
+    std::map<juce::String, juce::String>& learnedKeyMap() noexcept;
+    const std::map<juce::String, juce::String>& learnedKeyMap() const noexcept;
+    /** Raised by every change of a learned map (`FaderMidi::mapsChanged`). */
+    std::atomic<bool>& learnedMapsChanged() noexcept;
+    /** The learn that runs in this session; empty when none (`FaderMidi::pendingLearn`). */
+    std::unique_ptr<FaderMidi::PendingLearn>& runningLearn() noexcept;
+    const FaderMidi::PendingLearn* runningLearn() const noexcept;
+    /** The record of recent MIDI input that the session's MIDI router writes from its input thread. */
+    FaderMidi::MidiActivity& midiActivity() noexcept;
+
 private:
     template <typename Action>
     static const Action* find(const std::map<juce::String, Action>& owners, const juce::String& id);
@@ -146,6 +176,13 @@ private:
     KeyHolders holders;
     std::function<bool()> inputPresent;
     std::function<void(const juce::String&, const juce::String&)> conflictAlert;
+
+    std::map<juce::String, juce::String> userKeyMap;
+    std::map<juce::String, int> midiCodeMap;
+    std::map<juce::String, juce::String> learnedKeyTexts;
+    std::atomic<bool> mapsChangedFlag{false};
+    std::unique_ptr<FaderMidi::PendingLearn> pending;
+    FaderMidi::MidiActivity activity;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CommandRegistry)
 };

@@ -37,44 +37,43 @@ void FaderMidi::MidiActivity::record(const juce::MidiMessage& message) noexcept
     total.fetch_add(1);
 }
 
-FaderMidi::MidiActivity& FaderMidi::midiActivity()
+FaderMidi::MidiActivity& FaderMidi::midiActivity(CommandRegistry& registry)
 {
-    static MidiActivity activity;
-    return activity;
+    return registry.midiActivity();
 }
 
-std::unique_ptr<FaderMidi::PendingLearn>& FaderMidi::pendingLearn()
+std::unique_ptr<FaderMidi::PendingLearn>& FaderMidi::pendingLearn(CommandRegistry& registry)
 {
-    static std::unique_ptr<PendingLearn> pending;
-    return pending;
+    return registry.runningLearn();
 }
 
-const juce::String& FaderMidi::learningTarget()
+const juce::String& FaderMidi::learningTarget(const CommandRegistry& registry)
 {
     static const juce::String none;
-    const auto& pending = pendingLearn();
+    const auto* pending = registry.runningLearn();
     return pending != nullptr ? pending->target : none;
 }
 
-void FaderMidi::startLearn(const juce::String& targetId, std::function<void(bool)> onLearnState)
+void FaderMidi::startLearn(CommandRegistry& registry, const juce::String& targetId,
+                           std::function<void(bool)> onLearnState)
 {
     // Made before the running learn ends: the id given may be that learn's own.
     auto learn = std::make_unique<PendingLearn>();
     learn->target = targetId;
     learn->onLearnState = std::move(onLearnState);
-    endLearn();
-    learn->activityAtStart = midiActivity().total.load();
+    endLearn(registry);
+    learn->activityAtStart = registry.midiActivity().total.load();
     // Set before the control is told, so it already sees its learn running.
     const auto tell = learn->onLearnState;
-    pendingLearn() = std::move(learn);
+    registry.runningLearn() = std::move(learn);
     if (tell)
         tell(true);
 }
 
-juce::String FaderMidi::endLearn()
+juce::String FaderMidi::endLearn(CommandRegistry& registry)
 {
     // Taken away first, so the control told false already sees no learn running.
-    auto ended = std::move(pendingLearn());
+    auto ended = std::move(registry.runningLearn());
     if (ended == nullptr)
         return {};
     if (ended->onLearnState)
@@ -82,98 +81,98 @@ juce::String FaderMidi::endLearn()
     return ended->target;
 }
 
-void FaderMidi::addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int baseId)
+void FaderMidi::addLearnItems(const CommandRegistry& registry, juce::PopupMenu& menu,
+                              const juce::String& targetId, int baseId)
 {
-    const bool learning = learningTarget() == targetId;
+    const bool learning = learningTarget(registry) == targetId;
     menu.addItem(baseId, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
     if (!isToggleTarget(targetId))
         menu.addItem(baseId + 60, VellHelp::winKeyNames(Lang::tr("Key: up   Shift: down   Alt: reset")),
                      false);
-    if (const auto code = midiMap().find(targetId); code != midiMap().end())
+    const auto& codes = registry.midiCodes();
+    if (const auto code = codes.find(targetId); code != codes.end())
         menu.addItem(baseId + 1, Lang::tr("Clear MIDI Mapping (") + describeCode(code->second) + ")");
-    if (const auto key = keyMap().find(targetId); key != keyMap().end())
+    const auto& keys = registry.learnedKeyMap();
+    if (const auto key = keys.find(targetId); key != keys.end())
         menu.addItem(baseId + 50,
                      Lang::tr("Clear Key Shortcut (") +
                          KeyCommands::keyPressText(juce::KeyPress::createFromDescription(key->second)) + ")");
 }
 
-bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
-                                      std::function<void(bool)> onLearnState)
+bool FaderMidi::handleLearnMenuResult(CommandRegistry& registry, const juce::String& targetId, int result,
+                                      int baseId, std::function<void(bool)> onLearnState)
 {
     if (targetId.isEmpty())
         return false;
     if (result == baseId + 1 || result == baseId + 50)
     {
         if (result == baseId + 1)
-            setMidiCode(targetId, -1);
+            setMidiCode(registry, targetId, -1);
         else
-            setKey(targetId, {});
-        A11y::announce(describeTarget(targetId) + Lang::tr(result == baseId + 1 ? ": MIDI mapping cleared"
-                                                                                : ": key shortcut cleared"),
+            setKey(registry, targetId, {});
+        A11y::announce(describeTarget(registry, targetId) + Lang::tr(result == baseId + 1
+                                                                         ? ": MIDI mapping cleared"
+                                                                         : ": key shortcut cleared"),
                        false);
         return true;
     }
     if (result != baseId)
         return false;
-    if (learningTarget() == targetId)
+    if (learningTarget(registry) == targetId)
     {
-        cancelLearn(true);
+        cancelLearn(registry, true);
         return true;
     }
-    startLearn(targetId, std::move(onLearnState));
-    if (const auto note = keysOnlyNote(); note.isNotEmpty())
-        A11y::announce(describeTarget(targetId) + Lang::tr(": Key Learn. ") + note +
+    startLearn(registry, targetId, std::move(onLearnState));
+    if (const auto note = keysOnlyNote(registry); note.isNotEmpty())
+        A11y::announce(describeTarget(registry, targetId) + Lang::tr(": Key Learn. ") + note +
                            Lang::tr(" Press a key. Escape cancels."),
                        true);
     else
-        A11y::announce(describeTarget(targetId) +
+        A11y::announce(describeTarget(registry, targetId) +
                            Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
                                     "device, or press a key. Escape cancels."),
                        true);
     return true;
 }
 
-juce::String FaderMidi::keysOnlyNote()
+juce::String FaderMidi::keysOnlyNote(const CommandRegistry& registry)
 {
-    const auto* registry = CommandRegistry::inUse();
-    const bool present = registry != nullptr && registry->midiInputPresent()
-                             ? registry->midiInputPresent()()
-                             : !juce::MidiInput::getAvailableDevices().isEmpty();
+    const bool present = registry.midiInputPresent() ? registry.midiInputPresent()()
+                                                     : !juce::MidiInput::getAvailableDevices().isEmpty();
     return present ? juce::String() : Lang::tr("No MIDI input on this system: only a key can be learned.");
 }
 
-std::map<juce::String, int>& FaderMidi::midiMap()
+std::map<juce::String, int>& FaderMidi::midiMap(CommandRegistry& registry)
 {
-    static std::map<juce::String, int> map;
-    return map;
+    return registry.midiCodes();
 }
 
-std::atomic<bool>& FaderMidi::mapsChanged()
+std::atomic<bool>& FaderMidi::mapsChanged(CommandRegistry& registry)
 {
-    static std::atomic<bool> changed{false};
-    return changed;
+    return registry.learnedMapsChanged();
 }
 
-void FaderMidi::setMidiCode(const juce::String& target, int code)
+void FaderMidi::setMidiCode(CommandRegistry& registry, const juce::String& target, int code)
 {
     if (code >= 0 && code < MidiActivity::numCodes)
-        midiMap()[target] = code;
+        registry.midiCodes()[target] = code;
     else
-        midiMap().erase(target);
-    mapsChanged().store(true);
+        registry.midiCodes().erase(target);
+    registry.learnedMapsChanged().store(true);
 }
 
-juce::var FaderMidi::midiMapToVar()
+juce::var FaderMidi::midiMapToVar(const CommandRegistry& registry)
 {
     auto* object = new juce::DynamicObject();
-    for (const auto& [target, code] : midiMap())
+    for (const auto& [target, code] : registry.midiCodes())
         object->setProperty(target, code);
     return juce::var(object);
 }
 
-void FaderMidi::midiMapFromVar(const juce::var& stored)
+void FaderMidi::midiMapFromVar(CommandRegistry& registry, const juce::var& stored)
 {
-    auto& map = midiMap();
+    auto& map = registry.midiCodes();
     map.clear();
     if (auto* object = stored.getDynamicObject())
         for (const auto& entry : object->getProperties())
@@ -212,19 +211,21 @@ juce::String FaderMidi::describeCode(int code)
     return Lang::tr("Note ") + juce::MidiMessage::getMidiNoteName(code - 128, true, true, 3);
 }
 
-void FaderMidi::showMenuAtMouse(const juce::String& targetId, std::function<void(bool)> onLearnState)
+void FaderMidi::showMenuAtMouse(CommandRegistry& registry, const juce::String& targetId,
+                                std::function<void(bool)> onLearnState)
 {
     if (targetId.isEmpty())
         return;
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("MIDI"));
-    addLearnItems(menu, targetId, 1);
+    addLearnItems(registry, menu, targetId, 1);
     const auto point = A11y::popupPoint().roundToInt();
     const auto options = juce::PopupMenu::Options()
                              .withTargetScreenArea({point.x, point.y, 1, 1})
                              .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
-    menu.showMenuAsync(options, [targetId, onLearnState = std::move(onLearnState)](int result)
-                       { handleLearnMenuResult(targetId, result, 1, onLearnState); });
+    // The registry is the session's, which outlives the menus of its windows.
+    menu.showMenuAsync(options, [&registry, targetId, onLearnState = std::move(onLearnState)](int result)
+                       { handleLearnMenuResult(registry, targetId, result, 1, onLearnState); });
 }
 
 juce::String FaderMidi::describeControl(const juce::String& control)
@@ -284,7 +285,7 @@ juce::StringArray FaderMidi::applicationTargets()
     return ids;
 }
 
-juce::String FaderMidi::describeTarget(const juce::String& target)
+juce::String FaderMidi::describeTarget(const CommandRegistry& registry, const juce::String& target)
 {
     for (const auto& [id, name] : applicationNames)
         if (target == id)
@@ -297,50 +298,48 @@ juce::String FaderMidi::describeTarget(const juce::String& target)
         return Lang::tr("Sample Pad ") + juce::String::charToString((juce::juce_wchar)('A' + n / 16)) +
                juce::String(n % 16 + 1) + Lang::tr(" gain");
     }
-    const auto* registry = CommandRegistry::inUse();
-    const auto name = registry != nullptr ? registry->targetName(target) : target;
+    const auto name = registry.targetName(target);
     if (name == target || !name.contains(" - "))
         return describeControl(target.fromFirstOccurrenceOf("/", false, false));
     return name.upToLastOccurrenceOf(" - ", false, false) + " " +
            describeControl(name.fromLastOccurrenceOf(" - ", false, false));
 }
 
-void FaderMidi::cancelLearn(bool announce)
+void FaderMidi::cancelLearn(CommandRegistry& registry, bool announce)
 {
-    const auto was = endLearn();
+    const auto was = endLearn(registry);
     if (was.isEmpty())
         return;
     if (announce)
-        A11y::announce(describeTarget(was) + Lang::tr(": learn cancelled"), false);
+        A11y::announce(describeTarget(registry, was) + Lang::tr(": learn cancelled"), false);
 }
 
-std::map<juce::String, juce::String>& FaderMidi::keyMap()
+std::map<juce::String, juce::String>& FaderMidi::keyMap(CommandRegistry& registry)
 {
-    static std::map<juce::String, juce::String> map;
-    return map;
+    return registry.learnedKeyMap();
 }
 
-void FaderMidi::setKey(const juce::String& target, const juce::String& keyText)
+void FaderMidi::setKey(CommandRegistry& registry, const juce::String& target, const juce::String& keyText)
 {
     if (keyText.isEmpty())
-        keyMap().erase(target);
+        registry.learnedKeyMap().erase(target);
     else
-        keyMap()[target] = keyText;
-    mapsChanged().store(true);
+        registry.learnedKeyMap()[target] = keyText;
+    registry.learnedMapsChanged().store(true);
 }
 
-juce::var FaderMidi::keyMapToVar()
+juce::var FaderMidi::keyMapToVar(const CommandRegistry& registry)
 {
     auto* object = new juce::DynamicObject();
     const juce::var holder(object);
-    for (const auto& [target, key] : keyMap())
+    for (const auto& [target, key] : registry.learnedKeyMap())
         object->setProperty(target, key);
     return holder;
 }
 
-void FaderMidi::keyMapFromVar(const juce::var& stored)
+void FaderMidi::keyMapFromVar(CommandRegistry& registry, const juce::var& stored)
 {
-    auto& map = keyMap();
+    auto& map = registry.learnedKeyMap();
     map.clear();
     if (auto* object = stored.getDynamicObject())
         for (const auto& entry : object->getProperties())
@@ -355,52 +354,51 @@ juce::KeyPress FaderMidi::stepKeyOf(const juce::KeyPress& key)
     return juce::KeyPress(key.getKeyCode(), mods, 0);
 }
 
-juce::StringArray FaderMidi::targetsForKey(const juce::KeyPress& key)
+juce::StringArray FaderMidi::targetsForKey(const CommandRegistry& registry, const juce::KeyPress& key)
 {
     const auto asPressed = key.getTextDescription();
     const auto stepKey = stepKeyOf(key).getTextDescription();
     juce::StringArray found;
-    for (const auto& [target, text] : keyMap())
+    for (const auto& [target, text] : registry.learnedKeyMap())
         if (text == (isToggleTarget(target) ? asPressed : stepKey))
             found.add(target);
     return found;
 }
 
-void FaderMidi::learnKey(const juce::KeyPress& pressed)
+void FaderMidi::learnKey(CommandRegistry& registry, const juce::KeyPress& pressed)
 {
-    const auto target = learningTarget();
+    const auto target = learningTarget(registry);
     if (target.isEmpty())
         return;
     if (pressed.getKeyCode() == juce::KeyPress::escapeKey)
     {
-        cancelLearn(true);
+        cancelLearn(registry, true);
         return;
     }
     const auto key = isToggleTarget(target) ? pressed : stepKeyOf(pressed);
     const auto keyText = key.getTextDescription();
-    const auto* registry = CommandRegistry::inUse();
 
     juce::String owner, ownerTarget;
-    for (const auto& [other, text] : keyMap())
+    for (const auto& [other, text] : registry.learnedKeyMap())
         if (other != target && text == keyText)
         {
             ownerTarget = other;
-            owner = registry != nullptr ? registry->targetName(other) : other;
+            owner = registry.targetName(other);
             break;
         }
-    static const CommandRegistry::KeyHolders none;
-    const auto& holders = registry != nullptr ? registry->keyHolders() : none;
+    const auto& holders = registry.keyHolders();
     if (ownerTarget.isEmpty() && holders.ownerOf)
         owner = holders.ownerOf(key);
 
-    const auto store = [target, keyText, key]
+    // The registry is the session's, which outlives the question a replacement asks.
+    const auto store = [&registry, target, keyText, key]
     {
-        setKey(target, keyText);
+        setKey(registry, target, keyText);
         if (A11y::screenReaderActive())
-            A11y::announce(describeTarget(target) + Lang::tr(": key ") + KeyCommands::keyPressText(key),
-                           true);
-        if (learningTarget() == target)
-            endLearn();
+            A11y::announce(
+                describeTarget(registry, target) + Lang::tr(": key ") + KeyCommands::keyPressText(key), true);
+        if (learningTarget(registry) == target)
+            endLearn(registry);
     };
     if (owner.isEmpty())
     {
@@ -411,16 +409,13 @@ void FaderMidi::learnKey(const juce::KeyPress& pressed)
     // Whether the owner can give the key up is decided by what it is, never by its (translated) text.
     std::function<void()> release;
     if (ownerTarget.isNotEmpty())
-        release = [ownerTarget] { setKey(ownerTarget, {}); };
+        release = [&registry, ownerTarget] { setKey(registry, ownerTarget, {}); };
     else if (holders.release && holders.commandOf && holders.commandOf(key).isNotEmpty())
         release = [key, releaseKey = holders.release] { releaseKey(key); };
 
     if (!release || !holders.confirmReplace)
     {
-        if (registry != nullptr)
-            registry->alertConflict(keyText, owner);
-        else
-            showKeyTaken(keyText, owner);
+        registry.alertConflict(keyText, owner);
         return;
     }
     holders.confirmReplace(keyText, owner,

@@ -231,46 +231,40 @@ juce::String KeyCommands::defaultKeyFor(const juce::String& id)
     return row != nullptr ? row->defaultKey : juce::String();
 }
 
-juce::String KeyCommands::keyTextFor(const juce::String& id)
+juce::String KeyCommands::keyTextFor(const CommandRegistry& registry, const juce::String& id)
 {
-    auto* registry = CommandRegistry::inUse();
     if (isPadId(id))
-        return registry != nullptr ? registry->padKey(padIndexOf(id)) : juce::String();
+        return registry.padKey(padIndexOf(id));
     if (isLearnedId(id))
     {
-        if (registry == nullptr)
-            return {};
         const auto target = learnedTargetOf(id);
-        for (const auto& learned : registry->learnedKeys())
+        for (const auto& learned : registry.learnedKeys())
             if (learned.target == target)
                 return learned.key;
         return {};
     }
-    const auto& user = userKeys();
+    const auto& user = registry.userKeys();
     if (const auto it = user.find(id); it != user.end())
         return it->second;
     return defaultKeyFor(id);
 }
 
-void KeyCommands::setKey(const juce::String& id, const juce::String& keyText)
+void KeyCommands::setKey(CommandRegistry& registry, const juce::String& id, const juce::String& keyText)
 {
-    auto* registry = CommandRegistry::inUse();
     if (isPadId(id))
     {
-        if (registry != nullptr)
-            registry->setPadKey(padIndexOf(id), keyText);
+        registry.setPadKey(padIndexOf(id), keyText);
         return;
     }
     if (isLearnedId(id))
     {
-        if (registry != nullptr)
-            registry->setLearnedKey(learnedTargetOf(id), keyText);
+        registry.setLearnedKey(learnedTargetOf(id), keyText);
         return;
     }
     if (keyText == defaultKeyFor(id))
-        userKeys().erase(id);
+        registry.userKeys().erase(id);
     else
-        userKeys()[id] = keyText;
+        registry.userKeys()[id] = keyText;
 }
 
 std::pair<int, int> KeyCommands::normaliseKey(const juce::KeyPress& key)
@@ -314,13 +308,13 @@ bool KeyCommands::sameKey(const juce::KeyPress& key, const juce::String& keyText
     return keyText.isNotEmpty() && parsedKey(keyText) == normaliseKey(key);
 }
 
-juce::String KeyCommands::commandForKey(const juce::KeyPress& key)
+juce::String KeyCommands::commandForKey(const CommandRegistry& registry, const juce::KeyPress& key)
 {
     const auto pressed = normaliseKey(key);
     juce::String found;
     for (const auto& row : allCommands())
     {
-        const auto text = keyTextFor(row.id);
+        const auto text = keyTextFor(registry, row.id);
         if (text.isEmpty() || parsedKey(text) != pressed)
             continue;
         // A pad key wins over every command.
@@ -332,20 +326,20 @@ juce::String KeyCommands::commandForKey(const juce::KeyPress& key)
     return found;
 }
 
-bool KeyCommands::hasConflict(const juce::String& id)
+bool KeyCommands::hasConflict(const CommandRegistry& registry, const juce::String& id)
 {
-    const auto text = keyTextFor(id);
+    const auto text = keyTextFor(registry, id);
     if (text.isEmpty())
         return false;
     const auto key = parsedKey(text);
     for (const auto& row : allCommands())
         if (row.id != id)
-            if (const auto other = keyTextFor(row.id); other.isNotEmpty() && parsedKey(other) == key)
+            if (const auto other = keyTextFor(registry, row.id);
+                other.isNotEmpty() && parsedKey(other) == key)
                 return true;
-    if (auto* registry = CommandRegistry::inUse())
-        for (const auto& learned : registry->learnedKeys())
-            if ("learn:" + learned.target != id && learned.key.isNotEmpty() && parsedKey(learned.key) == key)
-                return true;
+    for (const auto& learned : registry.learnedKeys())
+        if ("learn:" + learned.target != id && learned.key.isNotEmpty() && parsedKey(learned.key) == key)
+            return true;
     return false;
 }
 
@@ -365,17 +359,16 @@ bool KeyCommands::learnedBefore(const Learned& a, const Learned& b)
     return a.name.compareNatural(b.name, false) < 0;
 }
 
-std::map<juce::String, juce::String>& KeyCommands::userKeys()
+std::map<juce::String, juce::String>& KeyCommands::userKeys(CommandRegistry& registry)
 {
-    static std::map<juce::String, juce::String> keys;
-    return keys;
+    return registry.userKeys();
 }
 
-juce::String KeyCommands::toJson()
+juce::String KeyCommands::toJson(const CommandRegistry& registry)
 {
     auto* object = new juce::DynamicObject();
     const juce::var holder(object);
-    for (const auto& [id, key] : userKeys())
+    for (const auto& [id, key] : registry.userKeys())
         object->setProperty(id, key);
     return juce::JSON::toString(holder, true);
 }

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+class CommandRegistry;
+
 /** The program's keyboard commands: the table of named commands with their default keys, the keys the
-    user changed, and the sample-pad and learned keys that their owners answer for through the registry in
-    use (CommandRegistry).
+    user changed, and the sample-pad and learned keys that their owners answer for. The user's keys and
+    the owners are those of the session's registry (CommandRegistry) that each call is given.
 
     Key texts are the framework's key descriptions ("command + shift + S", "cursor left"); texts shown
     to the user come from keyPressText.
@@ -43,17 +45,16 @@ const std::vector<Command>& allCommands();
 const Command* findCommand(const juce::String& id);
 /** The row's default key text; empty when no row has that id. */
 juce::String defaultKeyFor(const juce::String& id);
-/** The key text the command has now: pad keys and learned keys as their owners in the registry in use
-    give them (empty without a registry), else the user's key (an empty one included), else the
-    default. */
-juce::String keyTextFor(const juce::String& id);
+/** The key text the command has now: pad keys and learned keys as their owners in the registry give
+    them, else the user's key (an empty one included), else the default. */
+juce::String keyTextFor(const CommandRegistry& registry, const juce::String& id);
 /** Changes a command's key; saves nothing. A user key equal to the default is dropped. */
-void setKey(const juce::String& id, const juce::String& keyText);
+void setKey(CommandRegistry& registry, const juce::String& id, const juce::String& keyText);
 /** The command a key press triggers: a pad key before every command, else the first matching row;
     empty when none. Learned keys are never returned. */
-juce::String commandForKey(const juce::KeyPress& key);
+juce::String commandForKey(const CommandRegistry& registry, const juce::KeyPress& key);
 /** True when another command, pad or learned key has the same key as this command. */
-bool hasConflict(const juce::String& id);
+bool hasConflict(const CommandRegistry& registry, const juce::String& id);
 /** The key code and modifier bits every key comparison uses: Ctrl + control characters, Backspace,
     the characters that Alt and Shift make of '0', '=' and '-', and letter case are folded. */
 std::pair<int, int> normaliseKey(const juce::KeyPress& key);
@@ -64,8 +65,8 @@ int padIndexOf(const juce::String& id);
 /** The learn target of a "learn:" id. */
 juce::String learnedTargetOf(const juce::String& id);
 /** The user's keys, only those that differ from the default; an empty text removes a default key. */
-std::map<juce::String, juce::String>& userKeys();
+std::map<juce::String, juce::String>& userKeys(CommandRegistry& registry);
 /** The user's keys as a one-line JSON object {command id: key text}, the setting "keyCommands". */
-juce::String toJson();
+juce::String toJson(const CommandRegistry& registry);
 
 } // namespace KeyCommands

@@ -26,24 +26,24 @@ juce::KeyPress storedKeyOf(const juce::KeyPress& key)
 }
 } // namespace
 
-juce::String KeyCommandsUi::keyLabel(const juce::String& id)
+juce::String KeyCommandsUi::keyLabel(const CommandRegistry& registry, const juce::String& id)
 {
-    const auto text = KeyCommands::keyTextFor(id);
+    const auto text = KeyCommands::keyTextFor(registry, id);
     if (text.isEmpty())
         return "- none -";
     return KeyCommands::keyPressText(juce::KeyPress::createFromDescription(text));
 }
 
-bool KeyCommandsUi::isUnchanged(const juce::String& id)
+bool KeyCommandsUi::isUnchanged(const CommandRegistry& registry, const juce::String& id)
 {
     if (id.startsWith("learn:"))
         return true;
     if (id.startsWith("pad."))
-        return KeyCommands::keyTextFor(id).isEmpty();
-    return KeyCommands::userKeys().count(id) == 0;
+        return KeyCommands::keyTextFor(registry, id).isEmpty();
+    return registry.userKeys().count(id) == 0;
 }
 
-KeyCommandsUi::Content::Content()
+KeyCommandsUi::Content::Content(CommandRegistry& commandRegistry) : registry(commandRegistry)
 {
     search.setTextToShowWhenEmpty(Lang::tr("Search command or key"), Theme::textDim);
     search.setTitle(Lang::tr("Search commands"));
@@ -120,9 +120,8 @@ void KeyCommandsUi::Content::rebuildRows()
     const auto filter = search.getText().trim().toLowerCase();
 
     learnedRows.clear();
-    if (auto* registry = CommandRegistry::inUse())
-        for (const auto& learned : registry->learnedKeys())
-            learnedRows.push_back({"learn:" + learned.target, "Learned keys", learned.name, {}});
+    for (const auto& learned : registry.learnedKeys())
+        learnedRows.push_back({"learn:" + learned.target, "Learned keys", learned.name, {}});
 
     juce::String lastCategory;
     bool first = true;
@@ -131,7 +130,8 @@ void KeyCommandsUi::Content::rebuildRows()
         if (filter.isNotEmpty())
         {
             const juce::String texts[] = {command.description, Lang::tr(command.description),
-                                          command.category, Lang::tr(command.category), keyLabel(command.id)};
+                                          command.category, Lang::tr(command.category),
+                                          keyLabel(registry, command.id)};
             bool kept = false;
             for (const auto& text : texts)
                 kept = kept || text.toLowerCase().contains(filter);
@@ -156,8 +156,8 @@ void KeyCommandsUi::Content::updateStatus()
     juce::String conflictKey;
     for (const auto* set : commandSets())
         for (const auto& command : *set)
-            if (conflictKey.isEmpty() && KeyCommands::hasConflict(command.id))
-                conflictKey = keyLabel(command.id);
+            if (conflictKey.isEmpty() && KeyCommands::hasConflict(registry, command.id))
+                conflictKey = keyLabel(registry, command.id);
 
     if (captureRow < 0)
     {
@@ -208,10 +208,10 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
         return false;
     const auto command = *found;
     const auto d = describe(command);
-    const auto keeps = [&command, &d]
+    const auto keeps = [this, &command, &d]
     {
-        const bool hasKey = KeyCommands::keyTextFor(command.id).isNotEmpty();
-        return d + Lang::tr(" keeps ") + (hasKey ? keyLabel(command.id) : Lang::tr("no key")) + ".";
+        const bool hasKey = KeyCommands::keyTextFor(registry, command.id).isNotEmpty();
+        return d + Lang::tr(" keeps ") + (hasKey ? keyLabel(registry, command.id) : Lang::tr("no key")) + ".";
     };
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
@@ -230,7 +230,7 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     {
         endCapture();
         A11y::announce(Lang::tr("A pad key is a single key without Shift, Ctrl or Alt. ") + d +
-                           Lang::tr(" keeps ") + keyLabel(command.id) + ".",
+                           Lang::tr(" keeps ") + keyLabel(registry, command.id) + ".",
                        false);
         return true;
     }
@@ -239,7 +239,7 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     for (const auto* set : commandSets())
         for (const auto& other : *set)
             if (owner == nullptr && other.id != command.id &&
-                KeyCommands::sameKey(key, KeyCommands::keyTextFor(other.id)))
+                KeyCommands::sameKey(key, KeyCommands::keyTextFor(registry, other.id)))
                 owner = &other;
 
     const auto stored = storedKeyOf(key);
@@ -248,9 +248,9 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
 
     if (owner == nullptr)
     {
-        KeyCommands::setKey(command.id, keyText);
+        KeyCommands::setKey(registry, command.id, keyText);
         afterKeyChange();
-        A11y::announce(d + Lang::tr(" is now ") + keyLabel(command.id) + ".", true);
+        A11y::announce(d + Lang::tr(" is now ") + keyLabel(registry, command.id) + ".", true);
         return true;
     }
 
@@ -264,20 +264,20 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
                               .withMessage(message)
                               .withButton(Lang::tr("Replace"))
                               .withButton(Lang::tr("Cancel")),
-                          [this, alive = alive, changed = onChanged, ownerId, id = command.id, keyText, d,
-                           kept = keeps()](int result)
+                          [this, &registry = registry, alive = alive, changed = onChanged, ownerId,
+                           id = command.id, keyText, d, kept = keeps()](int result)
                           {
                               if (result == 1)
                               {
-                                  KeyCommands::setKey(ownerId, {});
-                                  KeyCommands::setKey(id, keyText);
+                                  KeyCommands::setKey(registry, ownerId, {});
+                                  KeyCommands::setKey(registry, id, keyText);
                                   // A window closed while the question showed still saves the keys it
                                   // changed.
                                   if (*alive)
                                       afterKeyChange();
                                   else if (changed)
                                       changed();
-                                  A11y::announce(d + Lang::tr(" is now ") + keyLabel(id) +
+                                  A11y::announce(d + Lang::tr(" is now ") + keyLabel(registry, id) +
                                                      Lang::tr(". The other command has no key."),
                                                  true);
                               }
@@ -293,7 +293,7 @@ void KeyCommandsUi::Content::clearKey(int row)
     if (command == nullptr)
         return;
     const auto d = describe(*command);
-    KeyCommands::setKey(command->id, {});
+    KeyCommands::setKey(registry, command->id, {});
     afterKeyChange();
     A11y::announce(d + Lang::tr(": key removed."), false);
 }
@@ -317,7 +317,7 @@ void KeyCommandsUi::Content::askResetAll()
                                                     "changed are lost."))
                               .withButton(Lang::tr("Reset"))
                               .withButton(Lang::tr("Cancel")),
-                          [this, alive = alive, changed = onChanged](int result)
+                          [this, &registry = registry, alive = alive, changed = onChanged](int result)
                           {
                               if (result != 1)
                               {
@@ -325,7 +325,7 @@ void KeyCommandsUi::Content::askResetAll()
                                   return;
                               }
                               // Pad keys and learned keys are not the commands' and stay.
-                              KeyCommands::userKeys().clear();
+                              registry.userKeys().clear();
                               if (*alive)
                               {
                                   captureRow = -1;
@@ -361,7 +361,7 @@ void KeyCommandsUi::Content::paintListBoxItem(int row, juce::Graphics& g, int w,
     g.setColour(Theme::textNormal);
     g.setFont(juce::Font(13.0f));
     g.drawText(describe(command), 12, 0, w - 260, h, juce::Justification::centredLeft, true);
-    if (!isUnchanged(command.id))
+    if (!isUnchanged(registry, command.id))
     {
         // On the selection the accent would vanish into the highlight.
         g.setColour(selected ? Theme::textBright : Theme::accentBlue);
@@ -370,8 +370,8 @@ void KeyCommandsUi::Content::paintListBoxItem(int row, juce::Graphics& g, int w,
     }
 
     const bool capturing = row == captureRow;
-    const bool conflict = KeyCommands::hasConflict(command.id);
-    const bool hasKey = KeyCommands::keyTextFor(command.id).isNotEmpty();
+    const bool conflict = KeyCommands::hasConflict(registry, command.id);
+    const bool hasKey = KeyCommands::keyTextFor(registry, command.id).isNotEmpty();
     g.setColour(Theme::buttonBg);
     g.fillRoundedRectangle((float) (w - 230), 3.0f, 170.0f, 22.0f, 4.0f);
     const auto edge = capturing ? Theme::accentBlue : conflict ? warningColour() : Theme::buttonBorder;
@@ -379,7 +379,7 @@ void KeyCommandsUi::Content::paintListBoxItem(int row, juce::Graphics& g, int w,
     g.drawRoundedRectangle((float) w - 229.5f, 3.5f, 169.0f, 21.0f, 4.0f, 1.0f);
     g.setColour(capturing || conflict ? edge : hasKey ? Theme::textNormal : Theme::textDim);
     g.setFont(juce::Font(12.0f));
-    g.drawText(capturing ? Lang::tr("Press keys") : keyLabel(command.id), w - 230, 3, 170, 22,
+    g.drawText(capturing ? Lang::tr("Press keys") : keyLabel(registry, command.id), w - 230, 3, 170, 22,
                juce::Justification::centred, true);
     if (hasKey)
     {
@@ -400,14 +400,14 @@ juce::String KeyCommandsUi::Content::getNameForRow(int row)
     juce::String keyPart;
     if (row == captureRow)
         keyPart = "press the new keys";
-    else if (KeyCommands::keyTextFor(command.id).isNotEmpty())
-        keyPart = keyLabel(command.id);
+    else if (KeyCommands::keyTextFor(registry, command.id).isNotEmpty())
+        keyPart = keyLabel(registry, command.id);
     else
         keyPart = "no key";
     auto name = describe(command) + ", " + keyPart;
-    if (KeyCommands::hasConflict(command.id))
+    if (KeyCommands::hasConflict(registry, command.id))
         name << Lang::tr(", conflict");
-    if (!isUnchanged(command.id))
+    if (!isUnchanged(registry, command.id))
         name << ", changed";
     return name;
 }
@@ -483,11 +483,11 @@ void KeyCommandsUi::Content::resized()
     status.setBounds(bottom);
 }
 
-KeyCommandsUi::Window::Window()
+KeyCommandsUi::Window::Window(CommandRegistry& registry)
     : juce::DocumentWindow(Lang::tr("Key Commands"), Theme::bodyBg, juce::DocumentWindow::closeButton)
 {
     setUsingNativeTitleBar(true);
-    content = new Content();
+    content = new Content(registry);
     content->onClose = [this] { closeButtonPressed(); };
     setContentOwned(content, true);
     setResizable(true, false);

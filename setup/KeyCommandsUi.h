@@ -4,6 +4,8 @@
 
 #include "setup/KeyCommands.h"
 
+class CommandRegistry;
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -16,15 +18,15 @@
 namespace KeyCommandsUi
 {
 /** The row's key as shown ("Ctrl+S"), or "- none -". */
-juce::String keyLabel(const juce::String& id);
+juce::String keyLabel(const CommandRegistry& registry, const juce::String& id);
 /** True for learned rows, for pad rows without a key, and for commands the user did not change. */
-bool isUnchanged(const juce::String& id);
+bool isUnchanged(const CommandRegistry& registry, const juce::String& id);
 
-/** The content of the window. */
+/** The content of the window: the keys of the session's registry, which outlives the window. */
 class Content : public juce::Component, public juce::ListBoxModel, public juce::TextEditor::Listener
 {
 public:
-    Content();
+    explicit Content(CommandRegistry& registry);
     ~Content() override;
 
     /** Runs after every change of a key; the main window saves the keys. */
@@ -85,6 +87,7 @@ private:
     juce::String describe(const KeyCommands::Command& command) const;
     void endCapture();
 
+    CommandRegistry& registry;
     juce::TextEditor search;
     Box list{*this};
     juce::Label status;
@@ -102,7 +105,7 @@ private:
 class Window : public juce::DocumentWindow
 {
 public:
-    Window();
+    explicit Window(CommandRegistry& registry);
     void closeButtonPressed() override;
     Content& getContent() noexcept { return *content; }
     std::function<void()> onClose;

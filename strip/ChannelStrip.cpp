@@ -105,6 +105,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     fader->setRange(-96.0, 6.0, 0.1);
     fader->setValue(0.0, juce::dontSendNotification);
     valueBox = std::make_unique<FaderValueBox>(*fader);
+    valueBox->learnCommands = &mixer.commands();
     fader->onDoubleClick = [this] { valueBox->showEditor(); };
     addAndMakeVisible(*fader);
     addAndMakeVisible(*valueBox);
@@ -196,8 +197,8 @@ ChannelStrip::~ChannelStrip()
 
     mixer.removeStrip(*this);
 
-    if (FaderMidi::learningTarget().startsWith(idKey() + "/"))
-        A11y::announce(FaderMidi::endLearn() + Lang::tr(": learn cancelled"), false);
+    if (FaderMidi::learningTarget(mixer.commands()).startsWith(idKey() + "/"))
+        A11y::announce(FaderMidi::endLearn(mixer.commands()) + Lang::tr(": learn cancelled"), false);
 
     if (auto* engine = mixer.engine())
         engine->removeChannelFromEngine(channel);

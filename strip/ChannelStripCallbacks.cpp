@@ -111,10 +111,10 @@ void ChannelStrip::installControlCallbacks()
         }
     };
     pan->addMenuItems = [this](juce::PopupMenu& menu)
-    { FaderMidi::addLearnItems(menu, learnTargetId("pan"), panLearnBase); };
+    { FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId("pan"), panLearnBase); };
     pan->onMenuItem = [this](int id)
     {
-        FaderMidi::handleLearnMenuResult(learnTargetId("pan"), id, panLearnBase,
+        FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId("pan"), id, panLearnBase,
                                          FaderMidi::learnOutlineFor(*pan));
     };
     fader->onAltClick = [this] { setFaderOnTargets(0.0); };

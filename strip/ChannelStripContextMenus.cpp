@@ -200,7 +200,7 @@ juce::PopupMenu ChannelStrip::faderMenu() const
     menu.addItem(2, Lang::tr("Copy Value"));
     menu.addItem(3, Lang::tr("Paste Value"), mixer.faderValueClipboard().hasValue);
     menu.addSeparator();
-    FaderMidi::addLearnItems(menu, learnTargetId("fader"), faderLearnBase);
+    FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId("fader"), faderLearnBase);
     addSectionItems(mixer, menu, faderElement, faderSectionBase);
     addChannelMenuItems(mixer, menu);
     return menu;
@@ -234,7 +234,7 @@ void ChannelStrip::faderMenuResult(int result)
             break;
     }
     juce::Component::SafePointer<ChannelStrip> weak(this);
-    FaderMidi::handleLearnMenuResult(learnTargetId("fader"), result, faderLearnBase,
+    FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId("fader"), result, faderLearnBase,
                                      [weak](bool learning)
                                      {
                                          if (auto* s = weak.getComponent())
@@ -379,7 +379,7 @@ juce::PopupMenu ChannelStrip::learnMenu(const juce::String& suffix) const
         menu.addSeparator();
     }
     menu.addSectionHeader(Lang::tr("MIDI"));
-    FaderMidi::addLearnItems(menu, learnTargetId(suffix), 1);
+    FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(suffix), 1);
     return menu;
 }
 
@@ -408,7 +408,7 @@ void ChannelStrip::learnMenuResult(const juce::String& suffix, int result)
     for (const auto& [component, key] : learnClicker->learnKeys)
         if (key == suffix)
             control = component;
-    FaderMidi::handleLearnMenuResult(learnTargetId(suffix), result, 1,
+    FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId(suffix), result, 1,
                                      control != nullptr ? FaderMidi::learnOutlineFor(*control)
                                                         : std::function<void(bool)>());
 }

@@ -61,7 +61,8 @@ juce::PopupMenu ChannelStrip::sendPositionMenu(int slot) const
     menu.addItem(sendPreItem, Lang::tr("Pre Fader"), true, pre);
     menu.addItem(sendPostItem, Lang::tr("Post Fader"), true, !pre);
     menu.addSeparator();
-    FaderMidi::addLearnItems(menu, learnTargetId("send" + juce::String(slot)), sendLearnBase);
+    FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId("send" + juce::String(slot)),
+                             sendLearnBase);
     return menu;
 }
 
@@ -69,7 +70,8 @@ void ChannelStrip::sendPositionMenuResult(int slot, int result)
 {
     if (result == 0 || slot < 0 || slot >= numSendSlots)
         return;
-    if (FaderMidi::handleLearnMenuResult(learnTargetId("send" + juce::String(slot)), result, sendLearnBase,
+    if (FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId("send" + juce::String(slot)), result,
+                                         sendLearnBase,
                                          FaderMidi::learnOutlineFor(*sendKnobs[(size_t) slot])))
         return;
     // Set without notification: the buttons' click handlers must not run for a menu choice.

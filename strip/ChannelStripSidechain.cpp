@@ -274,7 +274,7 @@ juce::PopupMenu ChannelStrip::filterScKnobMenu(int filter, int knobIndex) const
     if (knobIndex == 0)
     {
         menu.addSectionHeader(Lang::tr("MIDI"));
-        FaderMidi::addLearnItems(menu, learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"), 1);
+        FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"), 1);
     }
     return menu;
 }
@@ -285,8 +285,8 @@ void ChannelStrip::filterScKnobMenuResult(FilterScPanel& panel, int filter, int 
         panel.knob(knobIndex).setValue(FilterScPanel::rowDefaults[(size_t) knobIndex],
                                        juce::sendNotificationSync);
     else if (result > 0)
-        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"), result, 1,
-                                         FaderMidi::learnOutlineFor(panel.knob(knobIndex)));
+        FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"),
+                                         result, 1, FaderMidi::learnOutlineFor(panel.knob(knobIndex)));
 }
 
 void ChannelStrip::showFilterScKnobMenu(FilterScPanel& panel, int filter, int knobIndex)
@@ -306,7 +306,7 @@ juce::PopupMenu ChannelStrip::filterScMenu(int filter) const
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("MIDI"));
-    FaderMidi::addLearnItems(menu, learnTargetId(filter == 0 ? "hpf" : "lpf"), 1);
+    FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(filter == 0 ? "hpf" : "lpf"), 1);
     menu.addSeparator();
     menu.addItem(sidechainItem, Lang::tr("Sidechain"), true, filterSc[filter & 1].src > 0);
     return menu;
@@ -317,8 +317,8 @@ void ChannelStrip::filterScMenuResult(int filter, int result)
     if (result == sidechainItem)
         showFilterScPanel(filter);
     else if (result >= 1 && result <= 98)
-        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpf" : "lpf"), result, 1,
-                                         FaderMidi::learnOutlineFor(filter == 0 ? *hpfKnob : *lpfKnob));
+        FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId(filter == 0 ? "hpf" : "lpf"), result,
+                                         1, FaderMidi::learnOutlineFor(filter == 0 ? *hpfKnob : *lpfKnob));
 }
 
 void ChannelStrip::showFilterScMenu(int filter)

@@ -43,7 +43,7 @@ juce::PopupMenu ChannelStrip::insertSlotMenu(int slot) const
     menu.addItem(bypassItem, Lang::tr("Bypass (mute this effect)"), true,
                  bypassButtons[(size_t) slot]->getToggleState());
     menu.addSectionHeader(Lang::tr("MIDI / Key Learn of the bypass"));
-    FaderMidi::addLearnItems(menu, learnTargetId(learnSuffix("bypass", slot)), learnBase);
+    FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(learnSuffix("bypass", slot)), learnBase);
     addChannelMenuItems(mixer, menu);
     return menu;
 }
@@ -54,7 +54,8 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
         return;
     if (result != bypassItem)
     {
-        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("bypass", slot)), result, learnBase,
+        FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId(learnSuffix("bypass", slot)), result,
+                                         learnBase,
                                          FaderMidi::learnOutlineFor(*bypassButtons[(size_t) slot]));
         return;
     }
@@ -74,7 +75,7 @@ juce::PopupMenu ChannelStrip::sendSlotMenu(int slot) const
     menu.addSectionHeader(Lang::tr("Send ") + juce::String(slot + 1));
     menu.addItem(muteItem, Lang::tr("Mute this send"), true, sendMuted[(size_t) slot]);
     menu.addSectionHeader(Lang::tr("MIDI / Key Learn of the mute"));
-    FaderMidi::addLearnItems(menu, learnTargetId(learnSuffix("sendmute", slot)), learnBase);
+    FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(learnSuffix("sendmute", slot)), learnBase);
     if (const auto port = sendPort(slot); port.kind != IoNames::noPort)
     {
         const auto custom = IoNames::customName(port.kind, port.number);
@@ -123,7 +124,8 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
     }
     else
     {
-        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("sendmute", slot)), result, learnBase,
+        FaderMidi::handleLearnMenuResult(mixer.commands(), learnTargetId(learnSuffix("sendmute", slot)),
+                                         result, learnBase,
                                          FaderMidi::learnOutlineFor(*sendMuteButtons[(size_t) slot]));
     }
 }

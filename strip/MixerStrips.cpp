@@ -8,6 +8,7 @@
 #include "app/Lang.h"
 #include "engine/AudioEngine.h"
 #include "plugins/PluginHost.h"
+#include "setup/CommandRegistry.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PanKnob.h"
 
@@ -27,6 +28,15 @@ void MixerStrips::useEngine(AudioEngine* audio)
             audio->addChannelToEngine(strip->engineChannel());
     }
     lentEngine = audio;
+}
+
+CommandRegistry& MixerStrips::commands()
+{
+    if (lentCommands != nullptr)
+        return *lentCommands;
+    if (ownCommands == nullptr)
+        ownCommands = std::make_unique<CommandRegistry>();
+    return *ownCommands;
 }
 
 PluginHost& MixerStrips::plugins()

@@ -12,6 +12,7 @@
 
 class AudioEngine;
 class ChannelStrip;
+class CommandRegistry;
 class PluginHost;
 
 /** One mixer's model with the strips that show it: the live strips in the mixer's order, the strips on
@@ -107,6 +108,10 @@ public:
         this mixer's own over the user's data folder, made when first asked for. */
     PluginHost& plugins();
     void usePluginHost(PluginHost* host) noexcept { lentPlugins = host; }
+    /** The key commands and learn state the strips' learn menus work with: the registry handed over,
+        else one of this mixer's own, made when first asked for. */
+    CommandRegistry& commands();
+    void useCommands(CommandRegistry* registry) noexcept { lentCommands = registry; }
     /** The picker rebuilds of this mixer's strips, spread over ticks. */
     ListRebuildQueue& listRebuilds() noexcept { return rebuilds; }
     /** The engine that plays the strips' channels and rings out their inserts; null when none was
@@ -140,6 +145,8 @@ private:
     juce::String signature;
     PluginHost* lentPlugins = nullptr;
     std::unique_ptr<PluginHost> ownPlugins;
+    CommandRegistry* lentCommands = nullptr;
+    std::unique_ptr<CommandRegistry> ownCommands;
     AudioEngine* lentEngine = nullptr;
     ListRebuildQueue rebuilds;
 

@@ -178,7 +178,8 @@ juce::String ChannelStrip::FaderValueBox::valueText() const
 juce::String ChannelStrip::FaderValueBox::getTooltip()
 {
     const auto own = juce::SettableTooltipClient::getTooltip();
-    const auto note = learnWaiting ? FaderMidi::keysOnlyNote() : juce::String();
+    const auto note =
+        learnWaiting && learnCommands != nullptr ? FaderMidi::keysOnlyNote(*learnCommands) : juce::String();
     return note.isEmpty() ? own : own.isEmpty() ? note : note + "\n" + own;
 }
 

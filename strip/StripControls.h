@@ -70,6 +70,8 @@ public:
     juce::String getTooltip() override;
 
     bool learnWaiting = false;
+    /** The learn the fader's menu starts: whether a MIDI input exists is its answer. */
+    CommandRegistry* learnCommands = nullptr;
     FaderSlider& fader;
 
 private:

@@ -6,6 +6,7 @@
 #include "pads/SamplePads.h"
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
 #include "setup/KeyCommands.h"
@@ -183,7 +184,11 @@ PadCell::PadCell(SamplePads& model, int padIndex)
             onGainReset(index);
     };
     gainKnob.onRightClick = [this]
-    { FaderMidi::showMenuAtMouse("pads/gain" + juce::String(index), FaderMidi::learnOutlineFor(gainKnob)); };
+    {
+        if (auto* commands = CommandRegistry::of(*this))
+            FaderMidi::showMenuAtMouse(*commands, "pads/gain" + juce::String(index),
+                                       FaderMidi::learnOutlineFor(gainKnob));
+    };
     gainKnob.setTitle(Lang::tr("Pad ") + SamplePads::padLabel(index) + Lang::tr(" volume"));
     gainKnob.setTooltip(VellHelp::text("h.pad.gain"));
     addAndMakeVisible(gainKnob);

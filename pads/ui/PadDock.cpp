@@ -7,6 +7,7 @@
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
 #include "pads/ui/PadReadouts.h"
+#include "setup/CommandRegistry.h"
 
 namespace
 {
@@ -56,7 +57,8 @@ PadDock::PadDock(SamplePads& model, std::function<void()> pin, std::function<voi
     addAndMakeVisible(titleLabel);
 
     stopButton.onClick = [this] { pads.stopAll(); };
-    stopButton.onRightClick = [this](const juce::MouseEvent&) { showStopLearnMenu(pads); };
+    stopButton.onRightClick = [this](const juce::MouseEvent&)
+    { showStopLearnMenu(pads, CommandRegistry::of(*this)); };
     editorButton.onClick = [this]
     {
         if (onOpenEditor)
@@ -339,7 +341,7 @@ bool PadDock::keyPressed(const juce::KeyPress& key)
             r->repaint();
         }
     // A stored or cleared key reaches every view through the model.
-    PadMenus::takeLearnKey(pads, pad, key);
+    PadMenus::takeLearnKey(pads, CommandRegistry::of(*this), pad, key);
     refresh();
     return true;
 }

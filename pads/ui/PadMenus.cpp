@@ -93,7 +93,7 @@ juce::String PadMenus::stopLearnHeader(const SamplePads& pads)
     return Lang::tr("Stop all pads") + ": " + assignment;
 }
 
-juce::PopupMenu PadMenus::buildStopLearnMenu(const SamplePads& pads)
+juce::PopupMenu PadMenus::buildStopLearnMenu(const SamplePads& pads, const CommandRegistry* commands)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(stopLearnHeader(pads));
@@ -101,14 +101,18 @@ juce::PopupMenu PadMenus::buildStopLearnMenu(const SamplePads& pads)
                                     ? Lang::tr("Cancel MIDI Learn")
                                     : Lang::tr("MIDI Learn (note or CC)"));
     menu.addItem(stopClearItem, Lang::tr("Clear MIDI"), pads.getStopNote() >= 0 || pads.getStopCc() >= 0);
-    menu.addSeparator();
-    FaderMidi::addLearnItems(menu, "app/padStop", stopGeneralBase);
+    if (commands != nullptr)
+    {
+        menu.addSeparator();
+        FaderMidi::addLearnItems(*commands, menu, "app/padStop", stopGeneralBase);
+    }
     return menu;
 }
 
-void PadMenus::handleStopLearnResult(SamplePads& pads, int result)
+void PadMenus::handleStopLearnResult(SamplePads& pads, CommandRegistry* commands, int result)
 {
-    if (FaderMidi::handleLearnMenuResult("app/padStop", result, stopGeneralBase, nullptr))
+    if (commands != nullptr &&
+        FaderMidi::handleLearnMenuResult(*commands, "app/padStop", result, stopGeneralBase, nullptr))
         return;
     if (result == stopLearnItem)
     {
@@ -127,18 +131,22 @@ void PadMenus::handleStopLearnResult(SamplePads& pads, int result)
     }
 }
 
-void showStopLearnMenu(SamplePads& pads)
+void showStopLearnMenu(SamplePads& pads, CommandRegistry* commands)
 {
     const auto point = A11y::popupPoint().roundToInt();
     // The model lives as long as the engine, which outlives every menu of the pad views.
-    PadMenus::buildStopLearnMenu(pads).showMenuAsync(
-        PadMenus::bigMenuOptions().withTargetScreenArea({point.x, point.y, 1, 1}),
-        [&pads](int result) { PadMenus::handleStopLearnResult(pads, result); });
+    // So does the window's registry, which outlives the window's menus.
+    PadMenus::buildStopLearnMenu(pads, commands)
+        .showMenuAsync(PadMenus::bigMenuOptions().withTargetScreenArea({point.x, point.y, 1, 1}),
+                       [&pads, commands](int result)
+                       { PadMenus::handleStopLearnResult(pads, commands, result); });
 }
 
-bool padKeyConflict(int keyCode)
+bool padKeyConflict(const CommandRegistry* commands, int keyCode)
 {
-    const auto id = KeyCommands::commandForKey(juce::KeyPress(keyCode));
+    if (commands == nullptr)
+        return false;
+    const auto id = KeyCommands::commandForKey(*commands, juce::KeyPress(keyCode));
     if (id.isEmpty() || id.startsWith("pad."))
         return false;
     const auto* command = KeyCommands::findCommand(id);
@@ -157,7 +165,8 @@ bool padKeyConflict(int keyCode)
     return true;
 }
 
-PadMenus::KeyLearnOutcome PadMenus::takeLearnKey(SamplePads& pads, int pad, const juce::KeyPress& key)
+PadMenus::KeyLearnOutcome PadMenus::takeLearnKey(SamplePads& pads, const CommandRegistry* commands, int pad,
+                                                 const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     int k = key.getKeyCode();
@@ -170,7 +179,7 @@ PadMenus::KeyLearnOutcome PadMenus::takeLearnKey(SamplePads& pads, int pad, cons
     }
     if (k >= 'a' && k <= 'z')
         k = k - 'a' + 'A';
-    if (padKeyConflict(k))
+    if (padKeyConflict(commands, k))
         return KeyLearnOutcome::refused;
     // A key belongs to one pad at most: the model moves it.
     pads.setPadKey(pad, k);

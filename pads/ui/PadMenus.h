@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class CommandRegistry;
 class SamplePads;
 
 /** The menus of one pad and of the stop control, and the key learn rules that the grid and the listing
@@ -40,9 +41,10 @@ bool applyPadMenuResult(SamplePads& pads, int pad, int result);
 
 /** The header of the stop control's learn menu: "Stop all pads: Note C3, CC 20". */
 juce::String stopLearnHeader(const SamplePads& pads);
-juce::PopupMenu buildStopLearnMenu(const SamplePads& pads);
+/** With the window's key commands, the general learn items follow; without, they are left out. */
+juce::PopupMenu buildStopLearnMenu(const SamplePads& pads, const CommandRegistry* commands);
 /** Carries out a choice of that menu; unknown results do nothing. */
-void handleStopLearnResult(SamplePads& pads, int result);
+void handleStopLearnResult(SamplePads& pads, CommandRegistry* commands, int result);
 enum class KeyLearnOutcome
 {
     cancelled,
@@ -51,12 +53,14 @@ enum class KeyLearnOutcome
     refused
 };
 /** The key learn rules for a pad: Escape cancels, Backspace or Delete clears, a key a command uses is
-    refused, any other key moves to this pad (letters upper case, modifiers not stored). */
-KeyLearnOutcome takeLearnKey(SamplePads& pads, int pad, const juce::KeyPress& key);
+    refused, any other key moves to this pad (letters upper case, modifiers not stored). The commands are
+    those of the pad view's window; without a window no command holds a key. */
+KeyLearnOutcome takeLearnKey(SamplePads& pads, const CommandRegistry* commands, int pad,
+                             const juce::KeyPress& key);
 } // namespace PadMenus
 
 /** The stop control's learn menu at the pop-up point. Thread: message */
-void showStopLearnMenu(SamplePads& pads);
+void showStopLearnMenu(SamplePads& pads, CommandRegistry* commands);
 /** True (and the user told) when a key command uses the key; false when it may become a pad key.
     Thread: message */
-bool padKeyConflict(int keyCode);
+bool padKeyConflict(const CommandRegistry* commands, int keyCode);

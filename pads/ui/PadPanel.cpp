@@ -12,6 +12,7 @@
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
 #include "pads/ui/PadReadouts.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 
 namespace
@@ -154,7 +155,8 @@ void PadPanel::buildHeader()
     masterLabel.setJustificationType(juce::Justification::centredRight);
 
     stopButton.onClick = [this] { pads.stopAll(); };
-    stopButton.onRightClick = [this](const juce::MouseEvent&) { showStopLearnMenu(pads); };
+    stopButton.onRightClick = [this](const juce::MouseEvent&)
+    { showStopLearnMenu(pads, CommandRegistry::of(*this)); };
     velButton.setButtonText(Lang::tr("Vel"));
     normButton.setButtonText(Lang::tr("Norm"));
     for (auto* b : {&velButton, &normButton, &learnButton, &keyButton})
@@ -889,7 +891,7 @@ bool PadPanel::keyPressed(const juce::KeyPress& key)
     }
     if (keyButton.getToggleState())
     {
-        PadMenus::takeLearnKey(pads, currentPad, key);
+        PadMenus::takeLearnKey(pads, CommandRegistry::of(*this), currentPad, key);
         keyButton.setToggleState(false, juce::dontSendNotification);
         refreshPads();
         return true;

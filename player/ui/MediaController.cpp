@@ -209,6 +209,7 @@ void MediaController::runControl(int control)
 void MediaController::wireCompact(SideDocks::MediaCompact& media)
 {
     media.getModel = [this] { return &model; };
+    media.useCommands(&frame.mediaCommands());
     media.getLyrics = [this] { return &lyrics; };
     media.onVolumeChanged = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
     // Takes and the Video window are the Media window's.
@@ -426,6 +427,7 @@ void MediaController::showWindow(bool bringToFront)
     RecorderUi::Host host;
     host.player = model.player();
     host.model = &model;
+    host.commands = &frame.mediaCommands();
     host.lyrics = &lyrics;
     host.songClipboard = &songClipboard;
     host.retroFolder = [this] { return frame.mediaPlayerFolder(); };

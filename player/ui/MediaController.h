@@ -37,6 +37,8 @@ public:
     {
     public:
         virtual ~Frame() = default;
+        /** The window's key commands and learn, which the Media window and the compact player use. */
+        virtual CommandRegistry& mediaCommands() = 0;
         /** The window the Media window opens centred on, and that the compact player's dialogs follow. */
         virtual juce::Component& mediaFrameComponent() = 0;
         /** The Player folder (made when missing): the library, imported copies and takes. */

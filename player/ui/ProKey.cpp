@@ -181,7 +181,8 @@ void ProKey::mouseDown(const juce::MouseEvent& e)
         }
         if (learnId.isNotEmpty())
         {
-            FaderMidi::showMenuAtMouse(learnId, FaderMidi::learnOutlineFor(*this));
+            if (learnCommands != nullptr)
+                FaderMidi::showMenuAtMouse(*learnCommands, learnId, FaderMidi::learnOutlineFor(*this));
             return;
         }
     }

@@ -4,11 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class CommandRegistry;
+
 namespace RecorderUi
 {
 /** A transport key of the media window, drawn as a rounded hardware key with a symbol: 0 previous song,
     1 back, 2 stop, 3 play, 4 record, 5 forward, 6 next song, 7 loop, 8 shuffle. A right click runs
-    `onMenu`, else opens the MIDI learn menu of `learnId`. Thread: message. */
+    `onMenu`, else opens the MIDI learn menu of `learnId` in `learnCommands`. Thread: message. */
 class ProKey : public juce::TextButton
 {
 public:
@@ -28,6 +30,8 @@ public:
 
     const int symbol;
     juce::String learnId;
+    /** The key commands and learn of the key's window; none opens no learn menu. */
+    CommandRegistry* learnCommands = nullptr;
     std::function<void()> onMenu;
 
 private:

@@ -38,7 +38,9 @@ Content::Content(Host hostRecord)
       ownModel(host.model == nullptr ? std::make_unique<PlayerLib::PlayerModel>(host.player) : nullptr),
       model(host.model != nullptr ? *host.model : *ownModel),
       ownLyrics(host.lyrics == nullptr ? std::make_unique<Karaoke::Engine>() : nullptr),
-      lyrics(host.lyrics != nullptr ? *host.lyrics : *ownLyrics), library(model.library())
+      lyrics(host.lyrics != nullptr ? *host.lyrics : *ownLyrics),
+      ownCommands(host.commands == nullptr ? std::make_unique<CommandRegistry>() : nullptr),
+      commands(host.commands != nullptr ? *host.commands : *ownCommands), library(model.library())
 {
     formats.registerBasicFormats();
     model.work().addListener(this);
@@ -179,10 +181,7 @@ void Content::saveView()
 
 bool Content::handleCommand(const juce::KeyPress& key)
 {
-    const auto* registry = CommandRegistry::inUse();
-    if (registry == nullptr)
-        return false;
-    const auto id = registry->commandForKey(key);
+    const auto id = commands.commandForKey(key);
     if (id == "edit.undo")
     {
         if (!undo())

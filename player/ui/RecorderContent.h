@@ -396,6 +396,10 @@ public:
     std::unique_ptr<Karaoke::Engine> ownLyrics;
     /** The lyrics engine that makes the lyrics of this library's Karaoke playlist. */
     Karaoke::Engine& lyrics;
+    /** The key commands and learn of a content made without the session's. */
+    std::unique_ptr<CommandRegistry> ownCommands;
+    /** The key commands the content answers to and the learn its menus start. */
+    CommandRegistry& commands;
     /** The model's library record. */
     PlayerLib::Library& library;
     /** The model's change count the list last showed: a change made elsewhere refreshes it. */

@@ -270,6 +270,8 @@ void Content::makeControls()
     nextKey.learnId = "app/mediaNext";
     loopKey.learnId = "app/mediaLoop";
     shuffleKey.learnId = "app/mediaShuffle";
+    for (auto* key : {&prevKey, &playKey, &stopKey, &recKey, &nextKey, &loopKey, &shuffleKey})
+        key->learnCommands = &commands;
     addAndMakeVisible(prevKey);
     addAndMakeVisible(nextKey);
     addAndMakeVisible(shuffleKey);

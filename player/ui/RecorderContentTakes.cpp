@@ -57,7 +57,7 @@ void Content::showRetroMenu()
                         f == PlayerLib::takeMp3 && library.recKbps == bitRates[i]);
     menu.addSubMenu(Lang::tr("Save Takes As"), formats, !recording);
     menu.addSeparator();
-    FaderMidi::addLearnItems(menu, "app/mediaRec", learnFirstId);
+    FaderMidi::addLearnItems(commands, menu, "app/mediaRec", learnFirstId);
     const auto options = juce::PopupMenu::Options()
                              .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
                              .withTargetComponent(&recKey);
@@ -109,7 +109,7 @@ void Content::retroMenuResult(int result, bool wasOn)
         setStatusText(librarySaveError().isEmpty() ? text : text + ". " + librarySaveError());
     }
     else if (result >= learnFirstId)
-        FaderMidi::handleLearnMenuResult("app/mediaRec", result, learnFirstId, {});
+        FaderMidi::handleLearnMenuResult(commands, "app/mediaRec", result, learnFirstId, {});
 }
 
 void Content::updateRetroKey()

@@ -152,7 +152,7 @@ void Content::showPlayMenu(juce::Component* anchor)
     juce::PopupMenu menu;
     menu.addItem(1, Lang::tr("Loop playback"), true, library.loop);
     menu.addSeparator();
-    FaderMidi::addLearnItems(menu, "app/mediaPlay", 100);
+    FaderMidi::addLearnItems(commands, menu, "app/mediaPlay", 100);
     auto options = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
     if (anchor != nullptr)
         options = options.withTargetComponent(anchor);
@@ -166,7 +166,8 @@ void Content::showPlayMenu(juce::Component* anchor)
                            if (result == 1)
                                weak->setLoop(!weak->library.loop);
                            else if (result >= 100)
-                               FaderMidi::handleLearnMenuResult("app/mediaPlay", result, 100, {});
+                               FaderMidi::handleLearnMenuResult(weak->commands, "app/mediaPlay", result, 100,
+                                                                {});
                        });
 }
 

@@ -37,6 +37,8 @@ void Content::followVideo()
         feed.playPosition = [this] { return playProgress(); };
         feed.lyricsEngine = [this] { return &lyrics; };
         w.body.subtitleBar.setFeed(std::move(feed));
+        for (auto& key : w.body.keys)
+            key.learnCommands = &commands;
         juce::Component::SafePointer<Content> weak(this);
         w.onClosed = [this, weak]
         {

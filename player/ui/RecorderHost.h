@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ArmRecorder;
+class CommandRegistry;
 class RetroPlayer;
 class RetroRecorder;
 
@@ -36,6 +37,8 @@ struct Host
     RetroRecorder* retro = nullptr;
     /** The library and player model the window shows; null makes the window one of its own. */
     PlayerLib::PlayerModel* model = nullptr;
+    /** The session's key commands and learn; null makes the window a registry of its own. */
+    CommandRegistry* commands = nullptr;
     /** The session's lyrics engine; null makes the window one of its own. */
     Karaoke::Engine* lyrics = nullptr;
     /** The session's song clipboard, the library keys copied with Copy; null makes the window one of

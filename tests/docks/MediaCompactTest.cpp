@@ -798,7 +798,8 @@ TEST(MediaCompact, RemovingAndUndoingSongsRebuildsTheShownRowsBeforeTheNextPaint
     EXPECT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 2u; }, 5000));
 
     // Ctrl+Z is the default key of "edit.undo".
-    const CommandRegistry registry;
+    CommandRegistry registry;
+    compact.useCommands(&registry);
     EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_TRUE(shownValid(3)) << "after Ctrl+Z";
     EXPECT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 3u; }, 5000));
@@ -963,7 +964,8 @@ TEST(MediaCompact, WithTheMediaWindowNeverOpenedItsListMenusVolumeAndSwitchesAct
     EXPECT_TRUE(compact.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
     EXPECT_EQ(PlayerLib::findPlaylist(model.library(), "Set")->items, juce::StringArray("Cello.wav"));
     EXPECT_EQ(compact.shownRows().size(), 1u);
-    const CommandRegistry registry; // Ctrl+Z is the default key of "edit.undo"
+    CommandRegistry registry; // Ctrl+Z is the default key of "edit.undo"
+    compact.useCommands(&registry);
     EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ(compact.shownRows().size(), 2u);
     window.removeFromDesktop();

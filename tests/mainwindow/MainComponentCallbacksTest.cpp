@@ -165,9 +165,9 @@ TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
     ASSERT_EQ(claim, static_cast<A11y::ContextMenuKey::Claim*>(main.get()));
     const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
     EXPECT_FALSE(claim->claimsKey(shiftF10));
-    FaderMidi::startLearn("0:1/fader", {});
+    FaderMidi::startLearn(main->commandRegistry(), "0:1/fader", {});
     EXPECT_TRUE(claim->claimsKey(shiftF10));
-    FaderMidi::endLearn();
+    FaderMidi::endLearn(main->commandRegistry());
 }
 
 TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)

@@ -35,7 +35,6 @@ struct SourcesRig : MainWindowRig
         main->resetMixerHistory();
         checkFor(MixerHistory::settleWindowMs + 100);
     }
-    ~SourcesRig() { FaderMidi::midiMap().clear(); }
 
     /** The strip of audio channel 1 as it is now: a scene recall makes it anew. */
     ChannelStrip* strip() const { return main->findStrip(ChannelType::audio, 1); }
@@ -83,7 +82,7 @@ TEST(MainComponentEditSources, ALearnedControllerAndASceneRecallShowInTheStripTh
          [](SourcesRig& r)
          {
              r.main->pollLearnedMidi(); // what the controllers sent before counts as seen
-             FaderMidi::setMidiCode(r.strip()->learnTargetId("fader"), 7);
+             FaderMidi::setMidiCode(r.main->commandRegistry(), r.strip()->learnTargetId("fader"), 7);
              r.controller(7, 20);
          },
          [](ChannelStrip& s) { return s.faderLevelDb() < -10.0; },
@@ -92,7 +91,7 @@ TEST(MainComponentEditSources, ALearnedControllerAndASceneRecallShowInTheStripTh
          [](SourcesRig& r)
          {
              r.main->pollLearnedMidi();
-             FaderMidi::setMidiCode(r.strip()->learnTargetId("fx0/Gain"), 8);
+             FaderMidi::setMidiCode(r.main->commandRegistry(), r.strip()->learnTargetId("fx0/Gain"), 8);
              r.controller(8, 32); // 32 of 127 over the gain's -24..24 dB: about -12 dB
          },
          [](ChannelStrip& s) { return gainOf(s.insertEffect(0)) < -10.0f; },

@@ -25,9 +25,9 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
     ASSERT_TRUE(shown.toFrontAndFocused());
     main->grabKeyboardFocus();
 
-    KeyCommands::setKey("pad.3", "q");
-    KeyCommands::setKey("pad.4", "w");
-    KeyCommands::setKey("pad.5", "e");
+    KeyCommands::setKey(main->commandRegistry(), "pad.3", "q");
+    KeyCommands::setKey(main->commandRegistry(), "pad.4", "w");
+    KeyCommands::setKey(main->commandRegistry(), "pad.5", "e");
     auto& pads = main->getEngine().samplePads();
     auto& q = SamplePadsProbe::pad(pads, 2).pendingVelocity;
     auto& w = SamplePadsProbe::pad(pads, 3).pendingVelocity;

@@ -49,16 +49,15 @@ struct KeysRig : MainWindowRig
         Alerts::closeAll();
         main->mixerModel().deselectAll();
         main.reset();
-        clearShared();
         Lang::uiLanguage = 0;
     }
-    static void clearShared()
+    void clearShared()
     {
-        FaderMidi::endLearn();
-        FaderMidi::keyMap().clear();
-        FaderMidi::midiMap().clear();
-        FaderMidi::mapsChanged().store(false);
-        KeyCommands::userKeys().clear();
+        FaderMidi::endLearn(main->commandRegistry());
+        FaderMidi::keyMap(main->commandRegistry()).clear();
+        FaderMidi::midiMap(main->commandRegistry()).clear();
+        FaderMidi::mapsChanged(main->commandRegistry()).store(false);
+        KeyCommands::userKeys(main->commandRegistry()).clear();
     }
     ChannelStrip& strip(ChannelType type, int number)
     {
@@ -97,7 +96,8 @@ TEST(MainComponentKeyCommands, KeysRunTheCommandsOnTheSelectedStripsAndTheirSlot
     a1.applySettings(s);
     r.main->mixerModel().deselectAll();
     a1.setSelected(true);
-    KeyCommands::setKey("channel.copyInserts", press(KeyPress::F6Key).getTextDescription());
+    KeyCommands::setKey(r.main->commandRegistry(), "channel.copyInserts",
+                        press(KeyPress::F6Key).getTextDescription());
     EXPECT_TRUE(r.main->keyPressed(press(KeyPress::F6Key)));
     EXPECT_EQ(a2.insertId(0), gateType);
     EXPECT_EQ(a1.insertId(0), gateType) << "a copy keeps the source";
@@ -105,7 +105,8 @@ TEST(MainComponentKeyCommands, KeysRunTheCommandsOnTheSelectedStripsAndTheirSlot
     // Master commands reach every master strip.
     auto& master = r.strip(ChannelType::master, 1);
     const double before = master.faderLevelDb();
-    KeyCommands::setKey("master.faderDown", press(KeyPress::F7Key).getTextDescription());
+    KeyCommands::setKey(r.main->commandRegistry(), "master.faderDown",
+                        press(KeyPress::F7Key).getTextDescription());
     EXPECT_TRUE(r.main->keyPressed(press(KeyPress::F7Key)));
     EXPECT_DOUBLE_EQ(master.faderLevelDb(), before - 1.0);
 }
@@ -114,8 +115,8 @@ TEST(MainComponentKeyCommands, LearnedMidiAndKeysMoveTheStripsControls)
 {
     KeysRig r;
     auto& a3 = r.strip(ChannelType::audio, 3);
-    FaderMidi::setMidiCode(a3.learnTargetId("fader"), 7);
-    FaderMidi::setMidiCode(a3.learnTargetId("mute"), 128 + 60);
+    FaderMidi::setMidiCode(r.main->commandRegistry(), a3.learnTargetId("fader"), 7);
+    FaderMidi::setMidiCode(r.main->commandRegistry(), a3.learnTargetId("mute"), 128 + 60);
 
     r.play(juce::MidiMessage::controllerEvent(1, 7, 127));
     EXPECT_NEAR(a3.faderLevelDb(), 6.0, 0.05);
@@ -128,10 +129,12 @@ TEST(MainComponentKeyCommands, LearnedMidiAndKeysMoveTheStripsControls)
 
     // Key learn through the main window's keys: a fader learns the bare key.
     a3.faderSlider().setValue(-10.0, juce::sendNotificationSync);
-    ASSERT_TRUE(FaderMidi::handleLearnMenuResult(a3.learnTargetId("fader"), 1, 1, {}));
+    ASSERT_TRUE(
+        FaderMidi::handleLearnMenuResult(r.main->commandRegistry(), a3.learnTargetId("fader"), 1, 1, {}));
     EXPECT_TRUE(r.main->keyPressed(press('j', shift)));
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
-    EXPECT_EQ(FaderMidi::keyMap().at(a3.learnTargetId("fader")), press('j').getTextDescription());
+    EXPECT_TRUE(FaderMidi::learningTarget(r.main->commandRegistry()).isEmpty());
+    EXPECT_EQ(FaderMidi::keyMap(r.main->commandRegistry()).at(a3.learnTargetId("fader")),
+              press('j').getTextDescription());
 
     const double start = a3.faderLevelDb();
     EXPECT_TRUE(r.main->keyPressed(press('j')));
@@ -153,9 +156,9 @@ TEST(MainComponentKeyCommands, PadKeysTriggerOnceWhileHeldAndNotInATextField)
 {
     KeysRig r;
     auto& pad = r.main->getEngine().samplePads().pad(2);
-    KeyCommands::setKey("pad.3", "q");
+    KeyCommands::setKey(r.main->commandRegistry(), "pad.3", "q");
     EXPECT_EQ(pad.key, 'Q');
-    EXPECT_EQ(KeyCommands::commandForKey(press('q')), "pad.3");
+    EXPECT_EQ(KeyCommands::commandForKey(r.main->commandRegistry(), press('q')), "pad.3");
 
     EXPECT_TRUE(r.main->keyPressed(press('q')));
     EXPECT_FLOAT_EQ(pad.pendingVelocity.load(), 1.0f);
@@ -172,7 +175,8 @@ TEST(MainComponentKeyCommands, LearningAKeyCommandsKeyAsksInEveryLanguageAndRepl
     KeysRig r;
     Lang::uiLanguage = 1;
     auto& a1 = r.strip(ChannelType::audio, 1);
-    ASSERT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 1, 1, {}));
+    ASSERT_TRUE(
+        FaderMidi::handleLearnMenuResult(r.main->commandRegistry(), a1.learnTargetId("mute"), 1, 1, {}));
     EXPECT_TRUE(r.main->keyPressed(press('s', ctrl)));
 
     ASSERT_TRUE(Alerts::waitForCount(1));
@@ -182,9 +186,11 @@ TEST(MainComponentKeyCommands, LearningAKeyCommandsKeyAsksInEveryLanguageAndRepl
     EXPECT_TRUE(Alerts::buttons(*Alerts::top()).contains(Lang::tr("Replace")));
     KeysRig::answer(Lang::tr("Shortcut already used"), Lang::tr("Replace"));
 
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
-    EXPECT_EQ(FaderMidi::keyMap().at(a1.learnTargetId("mute")), press('s', ctrl).getTextDescription());
-    EXPECT_EQ(KeyCommands::keyTextFor("file.save"), "") << "the command gave its key up";
+    EXPECT_TRUE(FaderMidi::learningTarget(r.main->commandRegistry()).isEmpty());
+    EXPECT_EQ(FaderMidi::keyMap(r.main->commandRegistry()).at(a1.learnTargetId("mute")),
+              press('s', ctrl).getTextDescription());
+    EXPECT_EQ(KeyCommands::keyTextFor(r.main->commandRegistry(), "file.save"), "")
+        << "the command gave its key up";
     EXPECT_EQ(sameJson(MixerSettingsFile::saved(r.home, "keyCommands")), sameJson(R"({"file.save": ""})"));
 
     // The key now mutes the channel instead of saving.
@@ -195,18 +201,19 @@ TEST(MainComponentKeyCommands, LearningAKeyCommandsKeyAsksInEveryLanguageAndRepl
 TEST(MainComponentKeyCommands, APadsKeyGetsThePlainMessageAndTheLearnGoesOn)
 {
     KeysRig r;
-    KeyCommands::setKey("pad.1", "W");
+    KeyCommands::setKey(r.main->commandRegistry(), "pad.1", "W");
     auto& a1 = r.strip(ChannelType::audio, 1);
-    ASSERT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("solo"), 1, 1, {}));
+    ASSERT_TRUE(
+        FaderMidi::handleLearnMenuResult(r.main->commandRegistry(), a1.learnTargetId("solo"), 1, 1, {}));
     EXPECT_TRUE(r.main->keyPressed(press('w')));
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Sample Pad key"));
     EXPECT_FALSE(Alerts::buttons(*Alerts::top()).contains("Replace"));
     KeysRig::answer("Shortcut already used", "OK");
-    EXPECT_EQ(FaderMidi::learningTarget(), a1.learnTargetId("solo"));
+    EXPECT_EQ(FaderMidi::learningTarget(r.main->commandRegistry()), a1.learnTargetId("solo"));
     EXPECT_TRUE(r.main->keyPressed(press(KeyPress::escapeKey)));
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
-    EXPECT_TRUE(FaderMidi::keyMap().empty());
+    EXPECT_TRUE(FaderMidi::learningTarget(r.main->commandRegistry()).isEmpty());
+    EXPECT_TRUE(FaderMidi::keyMap(r.main->commandRegistry()).empty());
 }
 
 TEST(MainComponentKeyCommands, KeyAndMidiEditsRightAfterOpeningBecomeUndoSteps)
@@ -221,13 +228,15 @@ TEST(MainComponentKeyCommands, KeyAndMidiEditsRightAfterOpeningBecomeUndoSteps)
          [](KeysRig& r)
          {
              r.strip(ChannelType::audio, 2).setSelected(true);
-             KeyCommands::setKey("channel.faderDown", press(KeyPress::F8Key).getTextDescription());
+             KeyCommands::setKey(r.main->commandRegistry(), "channel.faderDown",
+                                 press(KeyPress::F8Key).getTextDescription());
              ASSERT_TRUE(r.main->keyPressed(press(KeyPress::F8Key)));
          }},
         {"a learned controller",
          [](KeysRig& r)
          {
-             FaderMidi::setMidiCode(r.strip(ChannelType::audio, 3).learnTargetId("fader"), 9);
+             FaderMidi::setMidiCode(r.main->commandRegistry(),
+                                    r.strip(ChannelType::audio, 3).learnTargetId("fader"), 9);
              r.play(juce::MidiMessage::controllerEvent(1, 9, 30));
          }},
     };
@@ -285,7 +294,9 @@ TEST(MainComponentKeyCommands, TheWindowSearchesCapturesAsksAndKeepsTheKeys)
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.getRows().size() > 2; }, 5000));
     for (const auto& row : content.getRows())
         if (row.command)
-            EXPECT_TRUE(KeyCommandsUi::keyLabel(row.command->id).toLowerCase().contains("ctrl+s"))
+            EXPECT_TRUE(KeyCommandsUi::keyLabel(r->main->commandRegistry(), row.command->id)
+                            .toLowerCase()
+                            .contains("ctrl+s"))
                 << row.command->id;
     EXPECT_EQ(content.getRows()[1].command->id, "file.save");
     content.getSearch().setText("");
@@ -306,7 +317,7 @@ TEST(MainComponentKeyCommands, TheWindowSearchesCapturesAsksAndKeepsTheKeys)
     EXPECT_EQ(content.getCaptureRow(), rowOf("file.save"));
     EXPECT_TRUE(list.keyPressed(press('W', ctrl | shift)));
     EXPECT_EQ(content.getCaptureRow(), -1);
-    EXPECT_EQ(KeyCommandsUi::keyLabel("file.save"), "Ctrl+Shift+W");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r->main->commandRegistry(), "file.save"), "Ctrl+Shift+W");
     EXPECT_TRUE(content.getNameForRow(rowOf("file.save")).endsWith(", changed"));
     EXPECT_EQ(sameJson(MixerSettingsFile::saved(r->home, "keyCommands")),
               sameJson(R"({"file.save": "ctrl + shift + W"})"));
@@ -316,29 +327,29 @@ TEST(MainComponentKeyCommands, TheWindowSearchesCapturesAsksAndKeepsTheKeys)
     list.keyPressed(press(KeyPress::returnKey));
     EXPECT_TRUE(list.keyPressed(press('o', ctrl)));
     MainWindowRig::answer("Shortcut already used", "Replace");
-    EXPECT_EQ(KeyCommandsUi::keyLabel("file.open"), "- none -");
-    EXPECT_EQ(KeyCommandsUi::keyLabel("file.quit"), "Ctrl+O");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r->main->commandRegistry(), "file.open"), "- none -");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r->main->commandRegistry(), "file.quit"), "Ctrl+O");
     EXPECT_FALSE(content.getStatusText().startsWith("Conflict"));
 
     // Two commands on one key: the status line warns.
-    KeyCommands::setKey("scene.next", "M");
+    KeyCommands::setKey(r->main->commandRegistry(), "scene.next", "M");
     content.updateStatus();
     EXPECT_EQ(content.getStatusText(), "Conflict: \"M\" is used by more than one command.");
     const auto image = content.createComponentSnapshot(content.getLocalBounds());
     saveArtefact(image, "key-commands-window");
-    KeyCommands::setKey("scene.next", "");
+    KeyCommands::setKey(r->main->commandRegistry(), "scene.next", "");
 
     // Delete removes a key; Reset All asks, then brings back every default.
     list.selectRow(rowOf("edit.undo"));
     list.keyPressed(press(KeyPress::deleteKey));
-    EXPECT_EQ(KeyCommandsUi::keyLabel("edit.undo"), "- none -");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r->main->commandRegistry(), "edit.undo"), "- none -");
     content.getResetButton().triggerClick();
     MainWindowRig::answer("Reset all keys", "Cancel");
-    EXPECT_EQ(KeyCommandsUi::keyLabel("edit.undo"), "- none -");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r->main->commandRegistry(), "edit.undo"), "- none -");
     content.getResetButton().triggerClick();
     MainWindowRig::answer("Reset all keys", "Reset");
-    EXPECT_EQ(KeyCommandsUi::keyLabel("edit.undo"), "Ctrl+Z");
-    EXPECT_EQ(KeyCommandsUi::keyLabel("file.save"), "Ctrl+S");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r->main->commandRegistry(), "edit.undo"), "Ctrl+Z");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r->main->commandRegistry(), "file.save"), "Ctrl+S");
     EXPECT_EQ(MixerSettingsFile::saved(r->home, "keyCommands"), "{}");
 
     // Escape ends a capture first, then closes the window.
@@ -390,20 +401,20 @@ TEST(MainComponentKeyCommands, AnAnswerGivenAfterTheWindowClosedStillSavesTheKey
 TEST(MainComponentKeyCommands, TheUsersKeysComeBackAtTheNextStart)
 {
     KeysRig r;
-    KeyCommands::setKey("scene.next", "F9");
-    KeyCommands::setKey("edit.undo", "");
+    KeyCommands::setKey(r.main->commandRegistry(), "scene.next", "F9");
+    KeyCommands::setKey(r.main->commandRegistry(), "edit.undo", "");
     r.main->saveKeyCommands();
 
     // The next start, in the same home.
     r.main.reset();
-    KeysRig::clearShared();
     r.main = std::make_unique<SessionMain>();
-    EXPECT_EQ(KeyCommands::keyTextFor("scene.next"), "") << "read only when first needed";
+    EXPECT_EQ(KeyCommands::keyTextFor(r.main->commandRegistry(), "scene.next"), "")
+        << "read only when first needed";
     r.main->loadKeyCommands();
-    EXPECT_EQ(KeyCommands::keyTextFor("scene.next"), "F9");
-    EXPECT_EQ(KeyCommands::keyTextFor("edit.undo"), "");
-    EXPECT_EQ(KeyCommands::keyTextFor("file.save"), "command + S");
-    EXPECT_EQ(KeyCommands::commandForKey(press(KeyPress::F9Key)), "scene.next");
+    EXPECT_EQ(KeyCommands::keyTextFor(r.main->commandRegistry(), "scene.next"), "F9");
+    EXPECT_EQ(KeyCommands::keyTextFor(r.main->commandRegistry(), "edit.undo"), "");
+    EXPECT_EQ(KeyCommands::keyTextFor(r.main->commandRegistry(), "file.save"), "command + S");
+    EXPECT_EQ(KeyCommands::commandForKey(r.main->commandRegistry(), press(KeyPress::F9Key)), "scene.next");
 }
 
 TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWindow)
@@ -411,10 +422,10 @@ TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWin
     KeysRig r;
     auto& a1 = r.strip(ChannelType::audio, 1);
     a1.setName("vocal");
-    FaderMidi::setKey("app/scene10", "F10");
-    FaderMidi::setKey("app/scene9", "F9");
-    FaderMidi::setKey("app/ducking", "D");
-    FaderMidi::setKey(a1.learnTargetId("fader"), "V");
+    FaderMidi::setKey(r.main->commandRegistry(), "app/scene10", "F10");
+    FaderMidi::setKey(r.main->commandRegistry(), "app/scene9", "F9");
+    FaderMidi::setKey(r.main->commandRegistry(), "app/ducking", "D");
+    FaderMidi::setKey(r.main->commandRegistry(), a1.learnTargetId("fader"), "V");
 
     const auto list = r.main->learnedKeyList();
     juce::StringArray names;
@@ -432,33 +443,37 @@ TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWin
             fader = i;
     ASSERT_GT(fader, 0);
     EXPECT_EQ(content.getRows()[(size_t) fader - 4].heading, "Learned keys");
-    EXPECT_EQ(KeyCommandsUi::keyLabel("learn:" + a1.learnTargetId("fader")), "V");
+    EXPECT_EQ(KeyCommandsUi::keyLabel(r.main->commandRegistry(), "learn:" + a1.learnTargetId("fader")), "V");
 
     // A new key for a fader row loses Shift, as a learned fader key does.
     auto& box = content.getList();
     box.selectRow(fader);
     box.keyPressed(press(KeyPress::returnKey));
     EXPECT_TRUE(box.keyPressed(press('b', shift)));
-    EXPECT_EQ(FaderMidi::keyMap().at(a1.learnTargetId("fader")), press('b').getTextDescription());
+    EXPECT_EQ(FaderMidi::keyMap(r.main->commandRegistry()).at(a1.learnTargetId("fader")),
+              press('b').getTextDescription());
     box.selectRow(fader);
     box.keyPressed(press(KeyPress::deleteKey));
-    EXPECT_EQ(FaderMidi::keyMap().count(a1.learnTargetId("fader")), 0u);
+    EXPECT_EQ(FaderMidi::keyMap(r.main->commandRegistry()).count(a1.learnTargetId("fader")), 0u);
 
     // The control's own learn menu clears what was learned for it.
-    FaderMidi::setMidiCode(a1.learnTargetId("mute"), 12);
-    FaderMidi::setKey(a1.learnTargetId("mute"), "ctrl + M");
+    FaderMidi::setMidiCode(r.main->commandRegistry(), a1.learnTargetId("mute"), 12);
+    FaderMidi::setKey(r.main->commandRegistry(), a1.learnTargetId("mute"), "ctrl + M");
     juce::PopupMenu menu;
-    FaderMidi::addLearnItems(menu, a1.learnTargetId("mute"), 10);
+    FaderMidi::addLearnItems(r.main->commandRegistry(), menu, a1.learnTargetId("mute"), 10);
     juce::StringArray items;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         items.add(juce::String(it.getItem().itemID) + " " + it.getItem().text);
     EXPECT_EQ(items.joinIntoString("|"),
               "10 MIDI / Key Learn|11 Clear MIDI Mapping (CC 12)|60 Clear Key Shortcut (Ctrl+M)");
-    EXPECT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 60, 10, {}));
-    EXPECT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 11, 10, {}));
-    EXPECT_EQ(FaderMidi::keyMap().count(a1.learnTargetId("mute")), 0u);
-    EXPECT_EQ(FaderMidi::midiMap().count(a1.learnTargetId("mute")), 0u);
-    EXPECT_FALSE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 12, 10, {}));
+    EXPECT_TRUE(
+        FaderMidi::handleLearnMenuResult(r.main->commandRegistry(), a1.learnTargetId("mute"), 60, 10, {}));
+    EXPECT_TRUE(
+        FaderMidi::handleLearnMenuResult(r.main->commandRegistry(), a1.learnTargetId("mute"), 11, 10, {}));
+    EXPECT_EQ(FaderMidi::keyMap(r.main->commandRegistry()).count(a1.learnTargetId("mute")), 0u);
+    EXPECT_EQ(FaderMidi::midiMap(r.main->commandRegistry()).count(a1.learnTargetId("mute")), 0u);
+    EXPECT_FALSE(
+        FaderMidi::handleLearnMenuResult(r.main->commandRegistry(), a1.learnTargetId("mute"), 12, 10, {}));
 }
 
 namespace
@@ -535,10 +550,11 @@ TEST(MainComponentKeyCommands, AFadersLearnOutlineClearsHoweverItsLearnEnds)
         ASSERT_TRUE(waiting(a1)) << way.name;
         way.end();
         EXPECT_TRUE(idle(a1)) << way.name;
-        FaderMidi::cancelLearn(false);
+        FaderMidi::cancelLearn(r.main->commandRegistry(), false);
         EXPECT_TRUE(idle(a2)) << way.name;
     }
-    EXPECT_EQ(FaderMidi::midiMap().at(a1.learnTargetId("fader")), 21);
-    EXPECT_EQ(FaderMidi::keyMap().at(a1.learnTargetId("fader")), press('j').getTextDescription());
+    EXPECT_EQ(FaderMidi::midiMap(r.main->commandRegistry()).at(a1.learnTargetId("fader")), 21);
+    EXPECT_EQ(FaderMidi::keyMap(r.main->commandRegistry()).at(a1.learnTargetId("fader")),
+              press('j').getTextDescription());
     EXPECT_NEAR(a1.faderLevelDb(), level, 0.05) << "the learning message moves nothing";
 }

@@ -27,16 +27,15 @@ protected:
     }
     void TearDown() override
     {
-        FaderMidi::endLearn();
+        FaderMidi::endLearn(main->commandRegistry());
         main->mixerModel().deselectAll();
         main.reset();
-        FaderMidi::midiMap().clear();
         MixSwitches::duckingEnabled().store(true);
     }
     /** One message from the controller, as the MIDI input thread records it, then the timer's step. */
     void play(const juce::MidiMessage& message)
     {
-        FaderMidi::midiActivity().record(message);
+        FaderMidi::midiActivity(main->commandRegistry()).record(message);
         main->pollLearnedMidi();
     }
     static juce::MidiMessage cc(int number, int value)
@@ -51,8 +50,8 @@ protected:
 
 TEST_F(MainKeys, LearnedControllersAndNotesActWhenTheyCrossIntoTheirOnState)
 {
-    FaderMidi::setMidiCode("app/ducking", 20);
-    FaderMidi::setMidiCode("app/padStop", 128 + 60);
+    FaderMidi::setMidiCode(main->commandRegistry(), "app/ducking", 20);
+    FaderMidi::setMidiCode(main->commandRegistry(), "app/padStop", 128 + 60);
     auto& ducking = MixSwitches::duckingEnabled();
     auto& stop = SamplePadsProbe::stopRequest(main->getEngine().samplePads());
     stop.store(false);
@@ -87,7 +86,7 @@ TEST_F(MainKeys, LearnedControllersAndNotesActWhenTheyCrossIntoTheirOnState)
 
 TEST_F(MainKeys, APadGainFollowsItsControllerOnEveryChange)
 {
-    FaderMidi::setMidiCode("pads/gain5", 21);
+    FaderMidi::setMidiCode(main->commandRegistry(), "pads/gain5", 21);
     auto& pad = main->getEngine().samplePads().pad(5);
     play(cc(21, 127));
     EXPECT_FLOAT_EQ(pad.gainDb, 6.0f);
@@ -126,16 +125,16 @@ TEST_F(MainKeys, SceneTargetsRecallOnlyScenesThatExist)
 TEST_F(MainKeys, MidiLearnTakesTheNextCodeWithoutFiringItAndIsKeptInTheSettings)
 {
     play(cc(40, 100));
-    FaderMidi::startLearn("app/ducking", {});
+    FaderMidi::startLearn(main->commandRegistry(), "app/ducking", {});
     main->pollLearnedMidi();
-    EXPECT_EQ(FaderMidi::learningTarget(), "app/ducking");
+    EXPECT_EQ(FaderMidi::learningTarget(main->commandRegistry()), "app/ducking");
 
     play(cc(41, 100));
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
-    EXPECT_EQ(FaderMidi::midiMap().at("app/ducking"), 41);
+    EXPECT_TRUE(FaderMidi::learningTarget(main->commandRegistry()).isEmpty());
+    EXPECT_EQ(FaderMidi::midiMap(main->commandRegistry()).at("app/ducking"), 41);
     EXPECT_TRUE(MixSwitches::duckingEnabled().load());
     EXPECT_EQ(MixerSettingsFile::saved(home, "faderCcMap"),
-              juce::JSON::toString(FaderMidi::midiMapToVar(), true));
+              juce::JSON::toString(FaderMidi::midiMapToVar(main->commandRegistry()), true));
 
     play(cc(41, 0));
     play(cc(41, 127));
@@ -143,10 +142,9 @@ TEST_F(MainKeys, MidiLearnTakesTheNextCodeWithoutFiringItAndIsKeptInTheSettings)
 
     // The next start reads the map back.
     main.reset();
-    FaderMidi::midiMap().clear();
     main = std::make_unique<SessionMain>();
-    ASSERT_EQ(FaderMidi::midiMap().count("app/ducking"), 1u);
-    EXPECT_EQ(FaderMidi::midiMap().at("app/ducking"), 41);
+    ASSERT_EQ(FaderMidi::midiMap(main->commandRegistry()).count("app/ducking"), 1u);
+    EXPECT_EQ(FaderMidi::midiMap(main->commandRegistry()).at("app/ducking"), 41);
 }
 
 TEST_F(MainKeys, EditCommandsNeedASelection)
@@ -251,7 +249,7 @@ TEST_F(MainKeys, EveryCommandOfTheKeyListActs)
 TEST_F(MainKeys, EveryCommandOfTheKeyListAndEveryLearnTargetHasAnOwner)
 {
     const auto& registry = main->commandRegistry();
-    ASSERT_EQ(CommandRegistry::inUse(), &registry);
+    ASSERT_EQ(&main->mixerModel().commands(), &registry) << "the strips' learn menus use it";
     for (const auto& command : KeyCommands::allCommands())
         EXPECT_TRUE(registry.hasCommand(command.id)) << command.id;
 
@@ -265,6 +263,46 @@ TEST_F(MainKeys, EveryCommandOfTheKeyListAndEveryLearnTargetHasAnOwner)
     EXPECT_FALSE(registry.hasTarget("app/nothing")) << "a target no owner registered has none";
 }
 
+// Guards against one set of keys, learned controls and one running learn for every window: two windows
+// side by side each keep their own, a learn started in one leaves the other's running, and one window
+// that closes leaves the other working.
+TEST_F(MainKeys, TwoWindowsSideBySideKeepTheirOwnKeysLearnedControlsAndLearn)
+{
+    auto second = std::make_unique<SessionMain>();
+    auto& mine = main->commandRegistry();
+    auto& theirs = second->commandRegistry();
+    ASSERT_NE(&mine, &theirs);
+    main->loadKeyCommands();
+    second->loadKeyCommands();
+    const juce::KeyPress f9(juce::KeyPress::F9Key);
+
+    KeyCommands::setKey(mine, "scene.next", f9.getTextDescription());
+    EXPECT_EQ(mine.commandForKey(f9), "scene.next");
+    EXPECT_EQ(theirs.commandForKey(f9), "") << "a key set in one window";
+    FaderMidi::setMidiCode(theirs, "app/ducking", 20);
+    EXPECT_TRUE(FaderMidi::midiMap(mine).empty()) << "a code learned in the other window";
+
+    const auto target = main->mixerModel().allStrips().front()->learnTargetId("fader");
+    const auto otherTarget = second->mixerModel().allStrips().front()->learnTargetId("mute");
+    std::vector<bool> told;
+    FaderMidi::startLearn(mine, target, [&told](bool on) { told.push_back(on); });
+    FaderMidi::startLearn(theirs, otherTarget, {});
+    EXPECT_EQ(FaderMidi::learningTarget(mine), target) << "a learn in the other window does not end it";
+    EXPECT_EQ(told, std::vector<bool>{true});
+    theirs.midiActivity().record(juce::MidiMessage::controllerEvent(1, 30, 90));
+    main->pollLearnedMidi();
+    EXPECT_EQ(FaderMidi::learningTarget(mine), target) << "the other window's MIDI input";
+    EXPECT_TRUE(FaderMidi::midiMap(mine).empty());
+
+    second.reset();
+    EXPECT_TRUE(main->keyPressed(juce::KeyPress('j')));
+    EXPECT_TRUE(FaderMidi::learningTarget(mine).isEmpty());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    ASSERT_EQ(FaderMidi::keyMap(mine).count(target), 1u) << "the learn ran on with the other window closed";
+    EXPECT_EQ(FaderMidi::keyMap(mine).at(target), juce::KeyPress('j').getTextDescription());
+    EXPECT_EQ(mine.commandForKey(f9), "scene.next");
+}
+
 // Guards against a learned player control that the media player never hears: it reaches the player the
 // window registered, with no Media window, and an open Media window's key follows it.
 TEST_F(MainKeys, ALearnedMediaTargetActsOnThePlayerTheWindowRegistered)
@@ -276,7 +314,7 @@ TEST_F(MainKeys, ALearnedMediaTargetActsOnThePlayerTheWindowRegistered)
     auto* model = main->getRightBar().getMedia().getModel();
     ASSERT_NE(model, nullptr);
     const bool loop = model->loop();
-    FaderMidi::setMidiCode("app/mediaLoop", 30);
+    FaderMidi::setMidiCode(main->commandRegistry(), "app/mediaLoop", 30);
     play(cc(30, 127));
     EXPECT_NE(model->loop(), loop) << "the learned control flipped the player's Loop";
     EXPECT_EQ(main->recorderContent(), nullptr) << "no Media window was made for it";

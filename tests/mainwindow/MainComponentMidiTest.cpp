@@ -59,9 +59,9 @@ protected:
     std::unique_ptr<MainComponent> main;
 };
 
-int totalEvents()
+int totalEvents(MainComponent& main)
 {
-    return FaderMidi::midiActivity().total.load();
+    return FaderMidi::midiActivity(main.commandRegistry()).total.load();
 }
 } // namespace
 
@@ -202,8 +202,8 @@ TEST_F(MainMidi, ANoteFromTheRouterSoundsFromThePadBus)
 
 TEST_F(MainMidi, TheLearnMonitorRecordsEveryControllerAndNote)
 {
-    auto& activity = FaderMidi::midiActivity();
-    const int before = totalEvents();
+    auto& activity = FaderMidi::midiActivity(main->commandRegistry());
+    const int before = totalEvents(*main);
     const int ccCount = activity.count[7].load();
     send(juce::MidiMessage::controllerEvent(4, 7, 64));
     EXPECT_EQ(activity.value[7].load(), 64);
@@ -218,7 +218,7 @@ TEST_F(MainMidi, TheLearnMonitorRecordsEveryControllerAndNote)
 
     send(juce::MidiMessage::pitchWheel(1, 9000));
     send(juce::MidiMessage::midiClock());
-    EXPECT_EQ(totalEvents(), before + 3);
+    EXPECT_EQ(totalEvents(*main), before + 3);
     EXPECT_NE(main->getMidiRouter().lastActivity(), 0u);
 }
 

@@ -147,13 +147,12 @@ TEST(MainComponent, TeardownLeavesNothingToldOfItAndUnpublishesTheEngine)
     auto main = std::make_unique<SessionMain>();
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
-    ASSERT_EQ(CommandRegistry::inUse(), &main->commandRegistry());
+    ASSERT_EQ(&main->mixerModel().commands(), &main->commandRegistry()) << "the strips learn with it";
     EXPECT_TRUE(main->commandRegistry().namesTargets());
     EXPECT_TRUE(main->commandRegistry().namesEffectTargets());
     EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(main.get())) << "the window answers for its engine";
 
     main.reset();
-    EXPECT_EQ(CommandRegistry::inUse(), nullptr) << "the window's registry goes with it";
     EXPECT_EQ(IoNames::host(), nullptr);
     EXPECT_EQ(AudioEngine::instance(), nullptr);
     // The gone window hears of no later theme or waveform colour.

@@ -105,21 +105,50 @@ TEST(CommandRegistry, MediaCommandsAndLearnedPlayerTargetsReachTheRegisteredPlay
     EXPECT_TRUE(calls.empty());
 }
 
-TEST(CommandRegistry, TheRegistryMadeLastAnswersForKeysAndNamesUntilItGoes)
+// Guards against one set of keys, learned codes and one running learn for every window: two registries
+// side by side (two sessions) each answer with their own owners and keep their own state, and one that
+// goes leaves the other as it was.
+TEST(CommandRegistry, TwoRegistriesKeepTheirOwnKeysLearnedMapsAndLearn)
 {
-    EXPECT_EQ(CommandRegistry::inUse(), nullptr);
     CommandRegistry first;
     first.setPadKeys([](int pad) { return pad == 0 ? juce::String("Q") : juce::String(); }, {});
     first.setTargetNames(
         [](const juce::String& id) { return "Vocal - " + id.fromFirstOccurrenceOf("/", false, false); }, {});
-    EXPECT_EQ(KeyCommands::keyTextFor("pad.1"), "Q");
-    EXPECT_EQ(FaderMidi::describeTarget("0:1/mute"), "Vocal mute");
+    KeyCommands::setKey(first, "file.save", "ctrl + W");
+    FaderMidi::setMidiCode(first, "0:1/mute", 7);
+    FaderMidi::setKey(first, "0:1/solo", "D");
+    std::vector<bool> firstTold;
+    FaderMidi::startLearn(first, "0:1/fader", [&firstTold](bool on) { firstTold.push_back(on); });
+    first.midiActivity().record(juce::MidiMessage::controllerEvent(1, 7, 100));
     {
         CommandRegistry second;
-        EXPECT_EQ(CommandRegistry::inUse(), &second);
-        EXPECT_EQ(KeyCommands::keyTextFor("pad.1"), "") << "its pads have no keys";
-        EXPECT_EQ(FaderMidi::describeTarget("0:1/mute"), "mute");
+        first.learnedMapsChanged().store(false);
+        EXPECT_EQ(KeyCommands::keyTextFor(second, "pad.1"), "") << "its pads have no keys";
+        EXPECT_EQ(FaderMidi::describeTarget(second, "0:1/mute"), "mute");
+        EXPECT_EQ(KeyCommands::keyTextFor(second, "file.save"), "command + S") << "the default key";
+        EXPECT_TRUE(FaderMidi::midiMap(second).empty());
+        EXPECT_TRUE(FaderMidi::targetsForKey(second, juce::KeyPress('d')).isEmpty());
+        EXPECT_TRUE(FaderMidi::learningTarget(second).isEmpty());
+        EXPECT_EQ(second.midiActivity().total.load(), 0) << "the first one's MIDI input";
+
+        std::vector<bool> secondTold;
+        FaderMidi::startLearn(second, "0:2/fader", [&secondTold](bool on) { secondTold.push_back(on); });
+        KeyCommands::setKey(second, "file.save", "F2");
+        FaderMidi::setMidiCode(second, "0:2/mute", 9);
+        EXPECT_EQ(FaderMidi::learningTarget(first), "0:1/fader") << "a learn in the other does not end this";
+        EXPECT_EQ(firstTold, std::vector<bool>{true});
+        EXPECT_FALSE(first.learnedMapsChanged().load()) << "the other's change";
+        EXPECT_EQ(KeyCommands::keyTextFor(first, "file.save"), "ctrl + W");
+        EXPECT_EQ(FaderMidi::midiMap(first), (std::map<juce::String, int>{{"0:1/mute", 7}}));
+        EXPECT_EQ(secondTold, std::vector<bool>{true});
     }
-    EXPECT_EQ(CommandRegistry::inUse(), &first);
-    EXPECT_EQ(KeyCommands::keyTextFor("pad.1"), "Q");
+    // The one that went took its learn along; this one works on.
+    EXPECT_EQ(KeyCommands::keyTextFor(first, "pad.1"), "Q");
+    EXPECT_EQ(FaderMidi::describeTarget(first, "0:1/mute"), "Vocal mute");
+    EXPECT_EQ(FaderMidi::targetsForKey(first, juce::KeyPress('d')), juce::StringArray("0:1/solo"));
+    EXPECT_EQ(KeyCommands::commandForKey(first, juce::KeyPress('w', juce::ModifierKeys::ctrlModifier, 0)),
+              "file.save");
+    EXPECT_EQ(first.midiActivity().total.load(), 1);
+    EXPECT_EQ(FaderMidi::endLearn(first), "0:1/fader");
+    EXPECT_EQ(firstTold, (std::vector<bool>{true, false}));
 }

@@ -24,16 +24,16 @@ struct KeyLearn : ::testing::Test
     void TearDown() override { clear(); }
     void clear()
     {
-        FaderMidi::endLearn();
-        FaderMidi::keyMap().clear();
+        FaderMidi::endLearn(registry);
+        FaderMidi::keyMap(registry).clear();
     }
     /** Hands the key holders set so far to the registry. */
     void hold() { registry.setKeyHolders(holders); }
     void learn(const juce::String& target, const KeyPress& key)
     {
         hold();
-        FaderMidi::startLearn(target, {});
-        FaderMidi::learnKey(key);
+        FaderMidi::startLearn(registry, target, {});
+        FaderMidi::learnKey(registry, key);
     }
 
     CommandRegistry registry;
@@ -45,12 +45,12 @@ struct KeyLearn : ::testing::Test
 TEST_F(KeyLearn, AContinuousTargetLearnsTheBareKeyAndStepsWithShiftAndAlt)
 {
     learn("0:1/fader", press('f', shift | alt));
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
-    ASSERT_EQ(FaderMidi::keyMap().count("0:1/fader"), 1u);
-    EXPECT_EQ(FaderMidi::keyMap().at("0:1/fader"), press('f').getTextDescription());
+    EXPECT_TRUE(FaderMidi::learningTarget(registry).isEmpty());
+    ASSERT_EQ(FaderMidi::keyMap(registry).count("0:1/fader"), 1u);
+    EXPECT_EQ(FaderMidi::keyMap(registry).at("0:1/fader"), press('f').getTextDescription());
 
     learn("0:1/mute", press('m', shift));
-    EXPECT_EQ(FaderMidi::keyMap().at("0:1/mute"), press('m', shift).getTextDescription())
+    EXPECT_EQ(FaderMidi::keyMap(registry).at("0:1/mute"), press('m', shift).getTextDescription())
         << "an on/off target keeps its modifiers";
 
     struct Case
@@ -63,14 +63,14 @@ TEST_F(KeyLearn, AContinuousTargetLearnsTheBareKeyAndStepsWithShiftAndAlt)
         {press('f', ctrl), {}},      {press('m', shift), {"0:1/mute"}},  {press('m'), {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FaderMidi::targetsForKey(c.key), c.expected) << c.key.getTextDescription();
+        EXPECT_EQ(FaderMidi::targetsForKey(registry, c.key), c.expected) << c.key.getTextDescription();
 }
 
 TEST_F(KeyLearn, EscapeCancelsAndAPadKeyGetsThePlainMessageWhileLearningGoesOn)
 {
     learn("0:1/mute", press(KeyPress::escapeKey, shift));
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
-    EXPECT_TRUE(FaderMidi::keyMap().empty());
+    EXPECT_TRUE(FaderMidi::learningTarget(registry).isEmpty());
+    EXPECT_TRUE(FaderMidi::keyMap(registry).empty());
 
     holders.ownerOf = [](const KeyPress&) { return juce::String("Sample Pad key"); };
     holders.commandOf = [](const KeyPress&) { return juce::String(); };
@@ -82,13 +82,13 @@ TEST_F(KeyLearn, EscapeCancelsAndAPadKeyGetsThePlainMessageWhileLearningGoesOn)
     EXPECT_FALSE(asked) << "a pad cannot give its key up from here";
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], "Q|Sample Pad key");
-    EXPECT_EQ(FaderMidi::learningTarget(), "0:1/mute");
-    EXPECT_TRUE(FaderMidi::keyMap().empty());
+    EXPECT_EQ(FaderMidi::learningTarget(registry), "0:1/mute");
+    EXPECT_TRUE(FaderMidi::keyMap(registry).empty());
 }
 
 TEST_F(KeyLearn, AKeyOfAnotherControlOrAKeyCommandMovesOnlyAfterYes)
 {
-    FaderMidi::setKey("0:2/solo", press('k').getTextDescription());
+    FaderMidi::setKey(registry, "0:2/solo", press('k').getTextDescription());
     registry.setTargetNames(
         [](const juce::String& id) { return "Bass - " + id.fromFirstOccurrenceOf("/", false, false); }, {});
     std::function<void()> answer;
@@ -100,12 +100,12 @@ TEST_F(KeyLearn, AKeyOfAnotherControlOrAKeyCommandMovesOnlyAfterYes)
     };
     learn("0:1/mute", press('k'));
     EXPECT_EQ(askedOwner, "Bass - solo");
-    EXPECT_EQ(FaderMidi::learningTarget(), "0:1/mute") << "waits for the answer";
+    EXPECT_EQ(FaderMidi::learningTarget(registry), "0:1/mute") << "waits for the answer";
     ASSERT_TRUE(answer != nullptr);
     answer();
-    EXPECT_EQ(FaderMidi::keyMap().count("0:2/solo"), 0u);
-    EXPECT_EQ(FaderMidi::keyMap().at("0:1/mute"), press('k').getTextDescription());
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_EQ(FaderMidi::keyMap(registry).count("0:2/solo"), 0u);
+    EXPECT_EQ(FaderMidi::keyMap(registry).at("0:1/mute"), press('k').getTextDescription());
+    EXPECT_TRUE(FaderMidi::learningTarget(registry).isEmpty());
 
     // A key command's key: the owner text may be in any language; what counts is that a command has it.
     int released = 0;
@@ -123,7 +123,7 @@ TEST_F(KeyLearn, AKeyOfAnotherControlOrAKeyCommandMovesOnlyAfterYes)
     EXPECT_EQ(askedOwner, "Perintah Tombol: file.save");
     answer();
     EXPECT_EQ(released, 1);
-    EXPECT_EQ(FaderMidi::keyMap().at("0:3/mute"), press('s', ctrl).getTextDescription());
+    EXPECT_EQ(FaderMidi::keyMap(registry).at("0:3/mute"), press('s', ctrl).getTextDescription());
 }
 
 TEST(FaderMidiNames, TargetsAreNamedForPeople)
@@ -146,31 +146,34 @@ TEST(FaderMidiNames, TargetsAreNamedForPeople)
         {"0:9/hpf", "high pass"},
     };
     for (const auto& [target, name] : cases)
-        EXPECT_EQ(FaderMidi::describeTarget(target), name) << target;
+        EXPECT_EQ(FaderMidi::describeTarget(registry, target), name) << target;
 }
 
 TEST(FaderMidiNames, TheStoredMidiMapClampsCodesAndSkipsValuesThatAreNotNumbers)
 {
     // Guards against a stored code above 255 dropping its binding instead of keeping the nearest code.
-    FaderMidi::midiMapFromVar(juce::JSON::parse(R"({"0:1": 7, "app/ducking": 300, "app/tapTempo": -4,)"
+    CommandRegistry registry;
+    FaderMidi::midiMapFromVar(registry,
+                              juce::JSON::parse(R"({"0:1": 7, "app/ducking": 300, "app/tapTempo": -4,)"
                                                 R"( "app/scenePrev": "12", "app/sceneNext": 130.0})"));
     const std::map<juce::String, int> expected{
         {"0:1/fader", 7}, {"app/ducking", 255}, {"app/tapTempo", 0}, {"app/sceneNext", 130}};
-    EXPECT_EQ(FaderMidi::midiMap(), expected);
-    FaderMidi::midiMapFromVar(juce::JSON::parse("[7]"));
-    EXPECT_TRUE(FaderMidi::midiMap().empty());
-    FaderMidi::mapsChanged().store(false);
+    EXPECT_EQ(FaderMidi::midiMap(registry), expected);
+    FaderMidi::midiMapFromVar(registry, juce::JSON::parse("[7]"));
+    EXPECT_TRUE(FaderMidi::midiMap(registry).empty());
+    FaderMidi::mapsChanged(registry).store(false);
 }
 
 TEST(FaderMidiNames, TheStoredKeyMapKeepsOnlyKeysWithText)
 {
+    CommandRegistry registry;
     FaderMidi::keyMapFromVar(
-        juce::JSON::parse(R"({"0:1/fader": "F", "0:1/mute": "", "app/ducking": "ctrl + D"})"));
-    EXPECT_EQ(FaderMidi::keyMap().size(), 2u);
-    EXPECT_EQ(juce::JSON::toString(FaderMidi::keyMapToVar(), true),
+        registry, juce::JSON::parse(R"({"0:1/fader": "F", "0:1/mute": "", "app/ducking": "ctrl + D"})"));
+    EXPECT_EQ(FaderMidi::keyMap(registry).size(), 2u);
+    EXPECT_EQ(juce::JSON::toString(FaderMidi::keyMapToVar(registry), true),
               R"({"0:1/fader": "F", "app/ducking": "ctrl + D"})");
-    FaderMidi::keyMap().clear();
-    FaderMidi::mapsChanged().store(false);
+    FaderMidi::keyMap(registry).clear();
+    FaderMidi::mapsChanged(registry).store(false);
 }
 
 TEST(FaderMidiNames, CodesReadAsControllersOrNotesWithMiddleCAsC3)
@@ -191,10 +194,11 @@ TEST(FaderMidiNames, OnlyAContinuousTargetsLearnMenuHintsAtItsStepKeys)
         {"0:1/fader", true},      {"pads/gain3", true}, {"app/tapTempo", false},
         {"app/mediaPlay", false}, {"0:1/arm", false},
     };
+    const CommandRegistry registry;
     for (const auto& [target, hint] : cases)
     {
         juce::PopupMenu menu;
-        FaderMidi::addLearnItems(menu, target, 100);
+        FaderMidi::addLearnItems(registry, menu, target, 100);
         bool hasHint = false;
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
             hasHint = hasHint || it.getItem().itemID == 160;
@@ -209,7 +213,7 @@ TEST_F(KeyLearn, TheControlThatStartedALearnIsToldOnceWhenItEndsWhicheverWay)
     holders.confirmReplace = [&answer](const juce::String&, const juce::String&, std::function<void()> then)
     { answer = std::move(then); };
     hold();
-    FaderMidi::setKey("0:9/solo", press('k').getTextDescription());
+    FaderMidi::setKey(registry, "0:9/solo", press('k').getTextDescription());
 
     struct Way
     {
@@ -217,39 +221,40 @@ TEST_F(KeyLearn, TheControlThatStartedALearnIsToldOnceWhenItEndsWhicheverWay)
         std::function<void()> end;
     };
     const Way ways[] = {
-        {"a free key", [] { FaderMidi::learnKey(press('u')); }},
-        {"Escape", [] { FaderMidi::learnKey(press(KeyPress::escapeKey)); }},
-        {"its menu item again", [] { FaderMidi::handleLearnMenuResult("0:1/mute", 5, 5, {}); }},
-        {"a learn for another control", [] { FaderMidi::handleLearnMenuResult("0:2/mute", 5, 5, {}); }},
+        {"a free key", [this] { FaderMidi::learnKey(registry, press('u')); }},
+        {"Escape", [this] { FaderMidi::learnKey(registry, press(KeyPress::escapeKey)); }},
+        {"its menu item again", [this] { FaderMidi::handleLearnMenuResult(registry, "0:1/mute", 5, 5, {}); }},
+        {"a learn for another control",
+         [this] { FaderMidi::handleLearnMenuResult(registry, "0:2/mute", 5, 5, {}); }},
         {"a confirmed replacement",
-         [&answer]
+         [this, &answer]
          {
-             FaderMidi::learnKey(press('k'));
+             FaderMidi::learnKey(registry, press('k'));
              ASSERT_TRUE(answer != nullptr);
-             EXPECT_EQ(FaderMidi::learningTarget(), "0:1/mute") << "still waits for the answer";
+             EXPECT_EQ(FaderMidi::learningTarget(registry), "0:1/mute") << "still waits for the answer";
              answer();
          }},
-        {"cancelLearn", [] { FaderMidi::cancelLearn(false); }},
+        {"cancelLearn", [this] { FaderMidi::cancelLearn(registry, false); }},
     };
     for (const auto& way : ways)
     {
         std::vector<bool> told;
         bool runningWhenTold = false;
-        ASSERT_TRUE(FaderMidi::handleLearnMenuResult("0:1/mute", 5, 5,
+        ASSERT_TRUE(FaderMidi::handleLearnMenuResult(registry, "0:1/mute", 5, 5,
                                                      [&](bool learning)
                                                      {
                                                          told.push_back(learning);
-                                                         runningWhenTold =
-                                                             FaderMidi::learningTarget() == "0:1/mute";
+                                                         runningWhenTold = FaderMidi::learningTarget(
+                                                                               registry) == "0:1/mute";
                                                      }));
         EXPECT_EQ(told, std::vector<bool>{true}) << way.name;
         EXPECT_TRUE(runningWhenTold) << way.name << ": the control already sees its learn";
         way.end();
         EXPECT_EQ(told, (std::vector<bool>{true, false})) << way.name;
         EXPECT_FALSE(runningWhenTold) << way.name << ": told after the learn was taken away";
-        FaderMidi::endLearn();
-        FaderMidi::endLearn();
+        FaderMidi::endLearn(registry);
+        FaderMidi::endLearn(registry);
         EXPECT_EQ(told.size(), 2u) << way.name << ": told only once";
     }
-    EXPECT_EQ(FaderMidi::keyMap().at("0:1/mute"), press('k').getTextDescription());
+    EXPECT_EQ(FaderMidi::keyMap(registry).at("0:1/mute"), press('k').getTextDescription());
 }

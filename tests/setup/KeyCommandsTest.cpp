@@ -62,7 +62,7 @@ struct CleanRegistry : ::testing::Test
 {
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
-    static void clear() { KeyCommands::userKeys().clear(); }
+    void clear() { KeyCommands::userKeys(registry).clear(); }
 
     CommandRegistry registry;
 };
@@ -115,23 +115,23 @@ TEST_F(CleanRegistry, KeysFindTheirCommandsWithTheKeyboardsVariantsFolded)
         {press('q'), ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KeyCommands::commandForKey(c.key), c.expected) << c.key.getTextDescription();
+        EXPECT_EQ(KeyCommands::commandForKey(registry, c.key), c.expected) << c.key.getTextDescription();
 }
 
 TEST_F(CleanRegistry, UserKeysOverrideDefaultsAndOnlyDifferencesAreStored)
 {
-    KeyCommands::setKey("file.save", "command + S");
-    EXPECT_TRUE(KeyCommands::userKeys().empty()) << "the default is no user key";
-    EXPECT_EQ(KeyCommands::toJson(), "{}");
+    KeyCommands::setKey(registry, "file.save", "command + S");
+    EXPECT_TRUE(KeyCommands::userKeys(registry).empty()) << "the default is no user key";
+    EXPECT_EQ(KeyCommands::toJson(registry), "{}");
 
-    KeyCommands::setKey("file.save", "");
-    EXPECT_EQ(KeyCommands::keyTextFor("file.save"), "");
-    EXPECT_EQ(KeyCommands::commandForKey(press('s', ctrl)), "");
+    KeyCommands::setKey(registry, "file.save", "");
+    EXPECT_EQ(KeyCommands::keyTextFor(registry, "file.save"), "");
+    EXPECT_EQ(KeyCommands::commandForKey(registry, press('s', ctrl)), "");
 
-    KeyCommands::setKey("scene.next", "F5");
-    EXPECT_EQ(KeyCommands::commandForKey(press(KeyPress::F5Key)), "scene.next");
-    EXPECT_EQ(sameJson(KeyCommands::toJson()), sameJson(R"({"file.save": "", "scene.next": "F5"})"));
-    EXPECT_EQ(KeyCommands::toJson().indexOfChar('\n'), -1) << "one line";
+    KeyCommands::setKey(registry, "scene.next", "F5");
+    EXPECT_EQ(KeyCommands::commandForKey(registry, press(KeyPress::F5Key)), "scene.next");
+    EXPECT_EQ(sameJson(KeyCommands::toJson(registry)), sameJson(R"({"file.save": "", "scene.next": "F5"})"));
+    EXPECT_EQ(KeyCommands::toJson(registry).indexOfChar('\n'), -1) << "one line";
 }
 
 TEST_F(CleanRegistry, PadKeysWinAndConflictsAreSeenFromEverySide)
@@ -142,21 +142,22 @@ TEST_F(CleanRegistry, PadKeysWinAndConflictsAreSeenFromEverySide)
     std::vector<KeyCommands::Learned> learned;
     registry.setLearnedKeys([&learned] { return learned; }, {});
 
-    KeyCommands::setKey("pad.1", "Q");
-    KeyCommands::setKey("scene.next", "Q");
+    KeyCommands::setKey(registry, "pad.1", "Q");
+    KeyCommands::setKey(registry, "scene.next", "Q");
     EXPECT_EQ(pads[0], "Q");
-    EXPECT_TRUE(KeyCommands::userKeys().count("pad.1") == 0);
-    EXPECT_EQ(KeyCommands::commandForKey(press('q')), "pad.1") << "a pad key beats every command";
-    EXPECT_TRUE(KeyCommands::hasConflict("pad.1"));
-    EXPECT_TRUE(KeyCommands::hasConflict("scene.next"));
-    EXPECT_FALSE(KeyCommands::hasConflict("file.save"));
+    EXPECT_TRUE(KeyCommands::userKeys(registry).count("pad.1") == 0);
+    EXPECT_EQ(KeyCommands::commandForKey(registry, press('q')), "pad.1") << "a pad key beats every command";
+    EXPECT_TRUE(KeyCommands::hasConflict(registry, "pad.1"));
+    EXPECT_TRUE(KeyCommands::hasConflict(registry, "scene.next"));
+    EXPECT_FALSE(KeyCommands::hasConflict(registry, "file.save"));
 
     learned.push_back({"0:1/mute", "Audio 1 - mute", "ctrl + S"});
-    EXPECT_TRUE(KeyCommands::hasConflict("file.save")) << "a learned key takes part";
-    EXPECT_TRUE(KeyCommands::hasConflict("learn:0:1/mute"));
-    EXPECT_EQ(KeyCommands::keyTextFor("learn:0:1/mute"), "ctrl + S");
-    EXPECT_EQ(KeyCommands::keyTextFor("learn:0:2/mute"), "");
-    EXPECT_EQ(KeyCommands::commandForKey(press('s', ctrl)), "file.save") << "learned keys are no commands";
+    EXPECT_TRUE(KeyCommands::hasConflict(registry, "file.save")) << "a learned key takes part";
+    EXPECT_TRUE(KeyCommands::hasConflict(registry, "learn:0:1/mute"));
+    EXPECT_EQ(KeyCommands::keyTextFor(registry, "learn:0:1/mute"), "ctrl + S");
+    EXPECT_EQ(KeyCommands::keyTextFor(registry, "learn:0:2/mute"), "");
+    EXPECT_EQ(KeyCommands::commandForKey(registry, press('s', ctrl)), "file.save")
+        << "learned keys are no commands";
 
     EXPECT_EQ(KeyCommands::padIndexOf("pad.12"), 11);
     EXPECT_EQ(KeyCommands::padIndexOf("pad.xy"), -1);

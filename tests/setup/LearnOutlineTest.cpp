@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Theme.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
@@ -28,12 +29,14 @@ int orangeOnEdge(juce::Component& control, const juce::String& artefact)
 
 TEST(LearnOutline, FramesTheControlOnlyWhileItsLearnRunsAndLetsItsClicksThrough)
 {
+    CommandRegistry registry;
     juce::TextButton control("MUTE");
     control.setBounds(0, 0, 80, 30);
     control.setVisible(true);
     EXPECT_LT(orangeOnEdge(control, "LearnOutlineIdle"), 10);
 
-    ASSERT_TRUE(FaderMidi::handleLearnMenuResult("0:1/mute", 1, 1, FaderMidi::learnOutlineFor(control)));
+    ASSERT_TRUE(
+        FaderMidi::handleLearnMenuResult(registry, "0:1/mute", 1, 1, FaderMidi::learnOutlineFor(control)));
     auto* outline = outlineOf(control);
     ASSERT_NE(outline, nullptr);
     EXPECT_TRUE(outline->isVisible());
@@ -45,20 +48,21 @@ TEST(LearnOutline, FramesTheControlOnlyWhileItsLearnRunsAndLetsItsClicksThrough)
     EXPECT_EQ(outline->getBounds(), control.getLocalBounds()) << "follows the control's size";
 
     // Another control's learn ends this one's, and its frame goes.
-    ASSERT_TRUE(FaderMidi::handleLearnMenuResult("0:2/mute", 1, 1, {}));
+    ASSERT_TRUE(FaderMidi::handleLearnMenuResult(registry, "0:2/mute", 1, 1, {}));
     EXPECT_EQ(outlineOf(control), nullptr);
     EXPECT_LT(orangeOnEdge(control, "LearnOutlineEnded"), 10);
-    FaderMidi::cancelLearn(false);
+    FaderMidi::cancelLearn(registry, false);
 }
 
 // Guards against a learn that outlives its control touching the deleted control when it ends.
 TEST(LearnOutline, ALearnEndsSafelyAfterItsControlIsDeleted)
 {
+    CommandRegistry registry;
     auto control = std::make_unique<juce::TextButton>("SOLO");
     control->setBounds(0, 0, 60, 20);
-    FaderMidi::startLearn("0:1/solo", FaderMidi::learnOutlineFor(*control));
+    FaderMidi::startLearn(registry, "0:1/solo", FaderMidi::learnOutlineFor(*control));
     ASSERT_NE(outlineOf(*control), nullptr);
     control.reset();
-    EXPECT_EQ(FaderMidi::endLearn(), "0:1/solo");
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_EQ(FaderMidi::endLearn(registry), "0:1/solo");
+    EXPECT_TRUE(FaderMidi::learningTarget(registry).isEmpty());
 }

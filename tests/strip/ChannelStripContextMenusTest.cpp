@@ -88,7 +88,7 @@ struct MenuStateGuard
         mixer.sectionClipboard() = section;
         mixer.channelClipboard().record = record;
         mixer.channelClipboard().filled = filled;
-        FaderMidi::endLearn();
+        FaderMidi::endLearn(mixer.commands());
         mixer.deselectAll();
         mixer.trackGroupsFromVar({});
     }
@@ -230,11 +230,11 @@ TEST(ChannelStripContextMenus, FaderLearnRaisesTheHighlightUntilCancelled)
     EXPECT_LT(orangeInFader("StripFaderIdle"), 20);
     m[0].faderMenuResult(10);
     EXPECT_GT(orangeInFader("StripFaderLearning"), 2 * section.getHeight()) << "an outline round the fader";
-    EXPECT_EQ(FaderMidi::learningTarget(), m[0].learnTargetId("fader"));
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), m[0].learnTargetId("fader"));
     EXPECT_TRUE(m[0].learnHighlight);
     EXPECT_EQ(textOf(m[0].faderMenu(), 10), "Cancel MIDI Learn");
     m[0].faderMenuResult(10);
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_TRUE(FaderMidi::learningTarget(mixer.commands()).isEmpty());
     EXPECT_FALSE(m[0].learnHighlight);
 }
 
@@ -385,9 +385,9 @@ TEST(ChannelStripContextMenus, SoloLearnMenuSwitchesSoloSafeOnTheTargetsAndTheEn
     EXPECT_TRUE(m[1].engineChannel().soloSafe.load());
 
     m[0].learnMenuResult("mute", 1);
-    EXPECT_EQ(FaderMidi::learningTarget(), "0:1/mute");
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), "0:1/mute");
     m[0].learnMenuResult("mute", 1);
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_TRUE(FaderMidi::learningTarget(mixer.commands()).isEmpty());
 }
 
 TEST(ChannelStripContextMenus, MeterSourceReachesTheScopeChosenWhenTheMenuOpened)

@@ -402,11 +402,11 @@ TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReac
 
     // The learn item starts learning for this send and leaves its position alone.
     a.sendPositionMenuResult(1, ChannelStrip::sendLearnBase);
-    EXPECT_EQ(FaderMidi::learningTarget(), a.learnTargetId("send1"));
+    EXPECT_EQ(FaderMidi::learningTarget(a.mixerModel().commands()), a.learnTargetId("send1"));
     EXPECT_TRUE(a.prePostButton(1).getToggleState());
     a.sendPositionMenuResult(1, ChannelStrip::sendLearnBase);
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty()) << "chosen again it cancels";
-    FaderMidi::endLearn();
+    EXPECT_TRUE(FaderMidi::learningTarget(a.mixerModel().commands()).isEmpty()) << "chosen again it cancels";
+    FaderMidi::endLearn(a.mixerModel().commands());
     a.sendPositionMenuResult(1, 0);
     EXPECT_TRUE(a.prePostButton(1).getToggleState()) << "a dismissed menu changes nothing";
 }

@@ -156,14 +156,15 @@ TEST(ChannelStripOperations, TeardownCancelsOnlyItsOwnPendingLearnAndLeavesTheEn
     for (auto [number, cancelled] : {std::pair{3, true}, {33, false}})
     {
         std::vector<bool> told;
-        FaderMidi::startLearn("0:3/fader", [&told](bool learning) { told.push_back(learning); });
+        FaderMidi::startLearn(mixer.commands(), "0:3/fader",
+                              [&told](bool learning) { told.push_back(learning); });
         {
             ChannelStrip strip(mixer, ChannelType::audio, number);
             EXPECT_EQ(rig.engine.getChannels().size(), 1u);
         }
-        EXPECT_EQ(FaderMidi::learningTarget().isEmpty(), cancelled) << number;
+        EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()).isEmpty(), cancelled) << number;
         EXPECT_EQ(told, (cancelled ? std::vector<bool>{true, false} : std::vector<bool>{true})) << number;
         EXPECT_TRUE(rig.engine.getChannels().empty());
-        FaderMidi::endLearn();
+        FaderMidi::endLearn(mixer.commands());
     }
 }

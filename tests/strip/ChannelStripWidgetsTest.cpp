@@ -175,7 +175,7 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     StripRow row(mixer, 1);
     PeerMouse mouse(row);
     auto& strip = row[0];
-    FaderMidi::endLearn();
+    FaderMidi::endLearn(mixer.commands());
 
     mouse.press(strip.highPassKnob(), {20.0f, 20.0f}, right);
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() != nullptr; }));
@@ -184,10 +184,10 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     ASSERT_NE(menu, nullptr);
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(pumpMessagesUntil([] { return FaderMidi::learningTarget().isNotEmpty(); }));
-    EXPECT_EQ(FaderMidi::learningTarget(), strip.learnTargetId("hpf"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return FaderMidi::learningTarget(mixer.commands()).isNotEmpty(); }));
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), strip.learnTargetId("hpf"));
     EXPECT_EQ(strip.learnTargetId("hpf"), "0:1/hpf");
-    FaderMidi::endLearn();
+    FaderMidi::endLearn(mixer.commands());
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
 
     // A control inside a registered one opens the registered one's menu; an unregistered one none.
@@ -203,9 +203,9 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     mouse.release(inner, {10.0f, 10.0f});
     topModal()->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     topModal()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(pumpMessagesUntil([] { return FaderMidi::learningTarget().isNotEmpty(); }));
-    EXPECT_EQ(FaderMidi::learningTarget(), "0:1/send2");
-    FaderMidi::endLearn();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return FaderMidi::learningTarget(mixer.commands()).isNotEmpty(); }));
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), "0:1/send2");
+    FaderMidi::endLearn(mixer.commands());
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
 
     // The pan's own mode menu opens instead, and carries the pan's learn items.
@@ -214,7 +214,8 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() != nullptr; }));
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty()) << "only one menu opened, and nothing chosen";
+    EXPECT_TRUE(FaderMidi::learningTarget(mixer.commands()).isEmpty())
+        << "only one menu opened, and nothing chosen";
     strip.removeChildComponent(&holder);
 }
 

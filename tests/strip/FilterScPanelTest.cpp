@@ -278,14 +278,14 @@ TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
     EXPECT_FLOAT_EQ(a.engineChannel().sidechainFilters[0].attackMs.load(), 15.0f);
 
     a.filterScKnobMenuResult(panel, 0, 0, 1);
-    EXPECT_EQ(FaderMidi::learningTarget(), "0:3/hpfsc");
-    FaderMidi::endLearn();
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), "0:3/hpfsc");
+    FaderMidi::endLearn(mixer.commands());
 
     const auto knobMenu = itemTexts(a.filterScMenu(0));
     EXPECT_TRUE(knobMenu.contains("Sidechain"));
     a.filterScMenuResult(1, 1);
-    EXPECT_EQ(FaderMidi::learningTarget(), "0:3/lpf");
-    FaderMidi::endLearn();
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), "0:3/lpf");
+    FaderMidi::endLearn(mixer.commands());
     EXPECT_EQ(panel.getTitle(), "HPF SIDECHAIN - Audio 3");
 }
 

@@ -338,8 +338,8 @@ TEST(PanKnobInput, AUsersChangeReachesTheSelectedAndGroupedStripsByTheSameAmount
     ASSERT_TRUE(MenuItems::find(menu, 10).has_value());
     EXPECT_EQ(MenuItems::find(menu, 10)->text, "MIDI / Key Learn");
     first.modeMenuResult(10);
-    EXPECT_EQ(FaderMidi::learningTarget(), window[0].learnTargetId("pan"));
-    FaderMidi::endLearn();
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), window[0].learnTargetId("pan"));
+    FaderMidi::endLearn(mixer.commands());
 }
 
 TEST(PanKnobInput, ScreenshotsOfTheDisplaysTheValueEditorAndTheModeMenu)

@@ -106,17 +106,10 @@ std::vector<std::pair<int, juce::String>> rowsOf(const juce::PopupMenu& menu)
     return rows;
 }
 
-/** Learn state and learned codes of the tests put back. */
+/** The menus' X errors tolerated; the learn state is the test's own mixer's. */
 struct LearnGuard
 {
     LearnGuard() { X11Support::tolerateXErrors(); }
-    ~LearnGuard()
-    {
-        FaderMidi::endLearn();
-        for (const auto& t : targets)
-            FaderMidi::setMidiCode(t, -1);
-    }
-    juce::StringArray targets;
 };
 } // namespace
 
@@ -133,8 +126,7 @@ TEST(SlotMenus, BothSlotMenusLearnTheirControlAndCarryTheChannelItems)
     voice.applySettings(s);
     const auto bypass = voice.learnTargetId(ChannelStrip::learnSuffix("bypass", 1));
     const auto mute = voice.learnTargetId(ChannelStrip::learnSuffix("sendmute", 2));
-    guard.targets = {bypass, mute};
-    FaderMidi::setMidiCode(mute, 12);
+    FaderMidi::setMidiCode(mixer.commands(), mute, 12);
 
     const std::vector<std::pair<int, juce::String>> channelItems = {
         {9901, "Add Channel"},  {9902, "Delete Channel"}, {9903, "Duplicate Channel"},
@@ -158,11 +150,11 @@ TEST(SlotMenus, BothSlotMenusLearnTheirControlAndCarryTheChannelItems)
 
     // Learn starts for the slot's own control and is cancelled by the same item.
     voice.insertSlotMenuResult(1, 20);
-    EXPECT_EQ(FaderMidi::learningTarget(), bypass);
+    EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), bypass);
     voice.insertSlotMenuResult(1, 20);
-    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_TRUE(FaderMidi::learningTarget(mixer.commands()).isEmpty());
     voice.sendSlotMenuResult(2, 21);
-    EXPECT_EQ(FaderMidi::midiMap().count(mute), 0u);
+    EXPECT_EQ(FaderMidi::midiMap(mixer.commands()).count(mute), 0u);
     EXPECT_FALSE(voice.bypassButton(1).getToggleState()) << "a learn item is not the bypass";
 
     // Reset Channel from a slot menu clears the slots.

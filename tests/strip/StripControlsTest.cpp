@@ -516,6 +516,7 @@ TEST(FaderValueBox, WhileLearningWithNoMidiInputItsTooltipSaysOnlyAKeyCanBeLearn
     CommandRegistry registry;
     FaderFixture f;
     f.box.setTooltip("Fader level");
+    f.box.learnCommands = &registry;
     const juce::String note = "No MIDI input on this system: only a key can be learned.";
     struct Case
     {
@@ -532,9 +533,9 @@ TEST(FaderValueBox, WhileLearningWithNoMidiInputItsTooltipSaysOnlyAKeyCanBeLearn
         registry.setMidiInputPresent([present = c.inputPresent] { return present; });
         f.box.learnWaiting = c.learning;
         EXPECT_EQ(f.box.getTooltip(), c.tooltip) << c.inputPresent << c.learning;
-        EXPECT_EQ(FaderMidi::keysOnlyNote(), c.inputPresent ? juce::String() : note);
+        EXPECT_EQ(FaderMidi::keysOnlyNote(registry), c.inputPresent ? juce::String() : note);
     }
     // This machine's own list decides when no test stands in for it.
     registry.setMidiInputPresent({});
-    EXPECT_EQ(FaderMidi::keysOnlyNote().isEmpty(), !juce::MidiInput::getAvailableDevices().isEmpty());
+    EXPECT_EQ(FaderMidi::keysOnlyNote(registry).isEmpty(), !juce::MidiInput::getAvailableDevices().isEmpty());
 }

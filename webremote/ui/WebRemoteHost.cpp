@@ -53,20 +53,19 @@ double remoteDecimal(const juce::var& value)
 
 /** Whether a key that is not a pad's is the same as this one: a command's (the user's or its default),
     a learned control's, or any entry of the user's key table. */
-bool remotePadKeyClashes(const juce::String& keyText)
+bool remotePadKeyClashes(const CommandRegistry& registry, const juce::String& keyText)
 {
     const auto key = juce::KeyPress::createFromDescription(keyText);
     const auto isPad = [](const juce::String& id) { return id.startsWith("pad.") && id != "pad.stop"; };
     for (const auto& row : KeyCommands::allCommands())
-        if (!isPad(row.id) && KeyCommands::sameKey(key, KeyCommands::keyTextFor(row.id)))
+        if (!isPad(row.id) && KeyCommands::sameKey(key, KeyCommands::keyTextFor(registry, row.id)))
             return true;
-    for (const auto& [id, text] : KeyCommands::userKeys())
+    for (const auto& [id, text] : registry.userKeys())
         if (!isPad(id) && KeyCommands::sameKey(key, text))
             return true;
-    if (const auto* registry = CommandRegistry::inUse())
-        for (const auto& learned : registry->learnedKeys())
-            if (KeyCommands::sameKey(key, learned.key))
-                return true;
+    for (const auto& learned : registry.learnedKeys())
+        if (KeyCommands::sameKey(key, learned.key))
+            return true;
     return false;
 }
 
@@ -211,9 +210,10 @@ void WebRemoteHost::handleCommand(const juce::var& command)
              // A key that a command, a learned control or the user's key table holds is refused before
              // anything changes; one that another pad holds moves to this pad.
              if (pad >= 0 && pad < SamplePads::numPads && key.length() <= 1 &&
-                 (key.isEmpty() || !remotePadKeyClashes(key.toUpperCase())))
+                 (key.isEmpty() || !remotePadKeyClashes(frame.remoteCommands(), key.toUpperCase())))
              {
-                 KeyCommands::setKey(C::padPrefix + juce::String(pad + 1), key.toUpperCase());
+                 KeyCommands::setKey(frame.remoteCommands(), C::padPrefix + juce::String(pad + 1),
+                                     key.toUpperCase());
                  frame.remotePadKeysChanged();
              }
          }},

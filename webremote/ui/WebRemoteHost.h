@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class CommandRegistry;
+
 /** The program's side of the web remote: the server's life, the phones' commands carried out on the
     mixer model and the sample pads, the state and targets documents made from them, and the Web Remote
     dialog. What only the window knows (its scenes, its key commands, its undo state) comes through
@@ -39,6 +41,8 @@ public:
         virtual void remotePadKeysChanged() = 0;
         /** The component the host's dialogs are shown over. */
         virtual juce::Component& remoteDialogParent() = 0;
+        /** The window's key commands: the pad keys a phone sets and the keys they must not clash with. */
+        virtual CommandRegistry& remoteCommands() = 0;
     };
 
     WebRemoteHost(MixerModel& mixer, SamplePads& pads, Frame& frame);

@@ -30,7 +30,7 @@ TEST_F(PadDockKeyLearn, AKeyPressedAfterKeyLearnFromThePadsMenuBecomesThePadsKey
     ASSERT_TRUE(pumpMessagesUntil([dock] { return dock->isShowing(); }));
     // A letter that no key command uses.
     int letter = 'A';
-    while (KeyCommands::commandForKey(juce::KeyPress(letter)).isNotEmpty())
+    while (KeyCommands::commandForKey(main->commandRegistry(), juce::KeyPress(letter)).isNotEmpty())
         ++letter;
     ASSERT_LE(letter, 'Z');
     const auto& pad = main->getEngine().samplePads().pad(9);

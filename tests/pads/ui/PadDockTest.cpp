@@ -9,6 +9,7 @@
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
+#include "support/LearnWindow.h"
 #include "support/MenuItems.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
@@ -24,7 +25,12 @@ using KeyPresses::shift;
 class PadDockTest : public WindowManagedTest
 {
 protected:
-    PadDockTest() { dock->setSize(260, 600); }
+    PadDockTest()
+    {
+        dock->setSize(260, 600);
+        // Its key questions go to the window it sits in.
+        window.addChildComponent(*dock);
+    }
 
     /** Records a short sine into the pad and leaves it captured, as the audio thread does. */
     void captureRecording(int pad)
@@ -50,6 +56,7 @@ protected:
     TempHome home;
     SamplePads pads;
     int pinned = 0, editor = 0, hidden = 0;
+    LearnWindow window;
     std::unique_ptr<PadDock> dock = std::make_unique<PadDock>(
         pads, [this] { ++pinned; }, [this] { ++editor; }, [this] { ++hidden; });
 };
@@ -143,7 +150,7 @@ TEST_F(PadDockTest, KeyLearnTakesTheNextKeyByTheLearnRules)
     };
     // A letter no key command uses.
     int spare = 'A';
-    while (KeyCommands::commandForKey(juce::KeyPress(spare)).isNotEmpty())
+    while (KeyCommands::commandForKey(window.registry, juce::KeyPress(spare)).isNotEmpty())
         ++spare;
     ASSERT_LE(spare, 'Z');
     pads.setPadKey(4, spare);

@@ -2,6 +2,7 @@
 
 #include "pads/SamplePads.h"
 #include "pads/ui/PadMenus.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "support/PadChanges.h"
 #include "support/MenuItems.h"
@@ -22,7 +23,8 @@ TEST(PadMenus, TheStopControlsHeaderNamesItsNoteAndController)
 TEST(PadMenus, TheStopLearnMenuLearnsCancelsAndClears)
 {
     SamplePads pads;
-    auto menu = PadMenus::buildStopLearnMenu(pads);
+    CommandRegistry registry;
+    auto menu = PadMenus::buildStopLearnMenu(pads, &registry);
     EXPECT_EQ(MenuItems::find(menu, 1)->text, "MIDI Learn (note or CC)");
     EXPECT_FALSE(MenuItems::find(menu, 2)->isEnabled);
     EXPECT_TRUE(MenuItems::find(menu, 100).has_value()) << "the general learn of app/padStop";
@@ -30,22 +32,22 @@ TEST(PadMenus, TheStopLearnMenuLearnsCancelsAndClears)
 
     // A running pad learn is replaced: the next note becomes the stop note.
     pads.setLearnTarget(4);
-    PadMenus::handleStopLearnResult(pads, 1);
+    PadMenus::handleStopLearnResult(pads, &registry, 1);
     EXPECT_EQ(pads.getLearnTarget(), SamplePads::learnStopKey);
-    EXPECT_EQ(MenuItems::find(PadMenus::buildStopLearnMenu(pads), 1)->text, "Cancel MIDI Learn");
-    PadMenus::handleStopLearnResult(pads, 1);
+    EXPECT_EQ(MenuItems::find(PadMenus::buildStopLearnMenu(pads, &registry), 1)->text, "Cancel MIDI Learn");
+    PadMenus::handleStopLearnResult(pads, &registry, 1);
     EXPECT_EQ(pads.getLearnTarget(), SamplePads::noLearn);
 
     pads.setStopNote(61);
     int changes = 0;
     const PadChanges changesCounted(pads, changes);
-    EXPECT_TRUE(MenuItems::find(PadMenus::buildStopLearnMenu(pads), 2)->isEnabled);
-    PadMenus::handleStopLearnResult(pads, 2);
+    EXPECT_TRUE(MenuItems::find(PadMenus::buildStopLearnMenu(pads, &registry), 2)->isEnabled);
+    PadMenus::handleStopLearnResult(pads, &registry, 2);
     EXPECT_EQ(pads.getStopNote(), -1);
     EXPECT_EQ(changes, 1);
-    PadMenus::handleStopLearnResult(pads, 77);
+    PadMenus::handleStopLearnResult(pads, &registry, 77);
     EXPECT_EQ(changes, 1) << "an unknown result does nothing";
-    FaderMidi::endLearn();
+    FaderMidi::endLearn(registry);
 }
 
 TEST(PadMenus, TheColourItemsAreTheEightNamedColoursWithThePadsOwnTicked)

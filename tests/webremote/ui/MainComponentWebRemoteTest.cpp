@@ -24,13 +24,6 @@ using namespace WebRemoteTestClient;
 
 namespace
 {
-/** The user's key table as it was, put back at the end. */
-struct UserKeysGuard
-{
-    std::map<juce::String, juce::String> saved = KeyCommands::userKeys();
-    ~UserKeysGuard() { KeyCommands::userKeys() = saved; }
-};
-
 /** A main window whose web remote runs on a free port, and a phone signed in to it. */
 struct RemoteRig : MainWindowRig
 {
@@ -100,12 +93,12 @@ struct RemoteRig : MainWindowRig
 };
 
 /** A letter no command, pad or learned key holds, after the ones given. */
-juce::String freeLetter(const juce::StringArray& taken)
+juce::String freeLetter(const CommandRegistry& keys, const juce::StringArray& taken)
 {
     for (int c = 'A'; c <= 'Z'; ++c)
     {
         const auto letter = juce::String::charToString((juce::juce_wchar) c);
-        if (!taken.contains(letter) && KeyCommands::commandForKey(juce::KeyPress(c)).isEmpty())
+        if (!taken.contains(letter) && KeyCommands::commandForKey(keys, juce::KeyPress(c)).isEmpty())
             return letter;
     }
     return {};
@@ -306,9 +299,8 @@ TEST(MainComponentWebRemote, ARefusedPadKeyLeavesTheOtherPadsKeyInPlace)
 {
     // Guards against a pad key refused for a clash that still took the key away from another pad.
     RemoteRig r;
-    UserKeysGuard keys;
     auto& pads = r.main->getEngine().samplePads();
-    KeyCommands::setKey("tempo.tap", "Q");
+    KeyCommands::setKey(r.main->commandRegistry(), "tempo.tap", "Q");
     pads.setPadKey(5, 'Q');
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
     EXPECT_EQ(pads.pad(0).key, 0);
@@ -316,7 +308,8 @@ TEST(MainComponentWebRemote, ARefusedPadKeyLeavesTheOtherPadsKeyInPlace)
 
     // A letter that no command uses.
     int freeKey = 'A';
-    while (freeKey < 'Z' && KeyCommands::commandForKey(juce::KeyPress(freeKey)).isNotEmpty())
+    while (freeKey < 'Z' &&
+           KeyCommands::commandForKey(r.main->commandRegistry(), juce::KeyPress(freeKey)).isNotEmpty())
         ++freeKey;
     const auto letter = juce::String::charToString((juce::juce_wchar) freeKey);
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":")" + letter.toLowerCase() + "\"}"));
@@ -450,7 +443,6 @@ TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
 TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsThem)
 {
     RemoteRig r;
-    UserKeysGuard keys;
     auto second = r.main->getScenes()[0];
     second.name = "Second";
     r.main->setScenes({r.main->getScenes()[0], second}, 0);
@@ -480,10 +472,11 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     ASSERT_TRUE(writeWav(sampleFile, tone, 48000.0));
     ASSERT_TRUE(model.loadSample(0, sampleFile) && model.loadSample(1, sampleFile));
     auto& pads = model;
-    KeyCommands::setKey("tempo.tap", "Q");
-    const auto held = freeLetter({"Q"}), free = freeLetter({"Q", held});
+    KeyCommands::setKey(r.main->commandRegistry(), "tempo.tap", "Q");
+    const auto held = freeLetter(r.main->commandRegistry(), {"Q"}),
+               free = freeLetter(r.main->commandRegistry(), {"Q", held});
     ASSERT_TRUE(held.isNotEmpty() && free.isNotEmpty());
-    KeyCommands::setKey("pad.1", held);
+    KeyCommands::setKey(r.main->commandRegistry(), "pad.1", held);
     ASSERT_EQ(pads.pad(0).key, held[0]);
     r.main->webRemoteHost().pushState();
     r.main->webRemoteHost().server()->setTargetsJson(r.main->webRemoteHost().targetsJson());
@@ -512,7 +505,7 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     EXPECT_EQ(pads.pad(0).key, 0) << "cleared";
     EXPECT_EQ(pads.pad(2).key, free[0]);
     EXPECT_EQ(pads.pad(3).key, 0) << "the key a command holds is refused";
-    EXPECT_EQ(KeyCommands::keyTextFor("tempo.tap"), "Q");
+    EXPECT_EQ(KeyCommands::keyTextFor(r.main->commandRegistry(), "tempo.tap"), "Q");
 }
 
 TEST(MainComponentWebRemote, NumbersNoControlCouldMeanChangeNothing)
@@ -550,11 +543,11 @@ TEST(MainComponentWebRemote, APadKeyThatClashesIsRefusedBeforeAnythingChanges)
     // Guards against a key stored first and taken back after the clash, and a clash with the user's key
     // table that was never looked for.
     RemoteRig r;
-    UserKeysGuard keys;
     auto& pads = r.main->getEngine().samplePads();
-    const auto letter = freeLetter({});
+    const auto letter = freeLetter(r.main->commandRegistry(), {});
     ASSERT_TRUE(letter.isNotEmpty());
-    KeyCommands::userKeys()["window.retired"] = letter; // a row this version no longer has
+    KeyCommands::userKeys(r.main->commandRegistry())["window.retired"] =
+        letter; // a row this version no longer has
     int stored = 0;
     auto& registry = r.main->commandRegistry();
     const auto keyOf = registry.padKeyReader();
@@ -566,7 +559,7 @@ TEST(MainComponentWebRemote, APadKeyThatClashesIsRefusedBeforeAnythingChanges)
                             store(pad, key);
                         });
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":")" + letter + "\"}"));
-    KeyCommands::setKey("tempo.tap", "Q");
+    KeyCommands::setKey(r.main->commandRegistry(), "tempo.tap", "Q");
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
     EXPECT_EQ(stored, 0) << "nothing was stored and taken back";
     EXPECT_EQ(pads.pad(0).key, 0);
@@ -668,11 +661,10 @@ TEST(MainComponentWebRemote, WithoutANetworkAddressTheDialogSaysHowToReachTheRem
 TEST(MainComponentWebRemote, APadChangeReachesTheViewsAndThePagesAtOnce)
 {
     RemoteRig r;
-    UserKeysGuard keys;
     auto& pads = r.main->getEngine().samplePads();
     int told = 0;
     const PadChanges counted(pads, told);
-    const auto letter = freeLetter({});
+    const auto letter = freeLetter(r.main->commandRegistry(), {});
     ASSERT_TRUE(letter.isNotEmpty());
     ASSERT_TRUE(r.command(R"({"c":"padkey","i":2,"key":")" + letter.toLowerCase() + "\"}"));
     EXPECT_EQ(pads.pad(2).key, (int) letter[0]);

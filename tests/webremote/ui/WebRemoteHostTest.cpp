@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pads/SamplePads.h"
+#include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
@@ -39,18 +40,13 @@ struct TestFrame : WebRemoteHost::Frame
     void remotePadKeysChanged() override { ++padKeyChanges; }
     void remoteEditedMixer() override { ++mixerEdits; }
     juce::Component& remoteDialogParent() override { return window; }
+    CommandRegistry& remoteCommands() override { return keys; }
 
     std::vector<int> recalled;
     juce::StringArray commands;
     int padKeyChanges = 0, mixerEdits = 0;
     juce::Component window;
-};
-
-/** The user's key table as it was, put back at the end. */
-struct UserKeysGuard
-{
-    std::map<juce::String, juce::String> saved = KeyCommands::userKeys();
-    ~UserKeysGuard() { KeyCommands::userKeys() = saved; }
+    CommandRegistry keys;
 };
 
 struct HostRig
@@ -69,7 +65,6 @@ struct HostRig
 
 TEST(WebRemoteHost, CommandsActOnTheModelAndTheFrameWithoutAWindow)
 {
-    const UserKeysGuard keys;
     HostRig rig;
     rig.send(R"({"c":"fader","t":0,"i":2,"db":-12.34})");
     rig.send(R"({"c":"set","t":0,"i":1,"p":"mute","v":1})");
