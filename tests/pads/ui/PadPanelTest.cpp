@@ -8,6 +8,7 @@
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
+#include "support/LearnWindow.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -185,6 +186,9 @@ TEST_F(PadPanelTest, AHeldPadKeyPlaysOnceUntilItIsReleased)
 
 TEST_F(PadPanelTest, KeyLearnStoresTheUpperCaseKeyOnOnePadOnly)
 {
+    // The window it sits in answers which keys its key commands hold.
+    LearnWindow window;
+    window.addChildComponent(*panel);
     pads.setPadKey(3, 'Q');
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyLearnButton().getToggleState());
