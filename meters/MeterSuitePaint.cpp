@@ -62,6 +62,28 @@ void radialScreen(juce::Graphics& g, juce::Rectangle<float> area, float corner)
     fillRounded(g, area, corner);
 }
 
+/** The largest middle of a picture, inset alike from every edge, whose pixels are all opaque; empty
+    when none is. */
+juce::Rectangle<int> opaqueMiddle(const juce::Image& picture)
+{
+    const juce::Image::BitmapData data(picture, juce::Image::BitmapData::readOnly);
+    auto opaque = [&](juce::Rectangle<int> r)
+    {
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (data.getPixelColour(x, y).getAlpha() != 255)
+                    return false;
+        return true;
+    };
+    auto middle = picture.getBounds();
+    // Insets grow until the ring they cut off leaves only opaque pixels inside; the rounded corners
+    // of the meter screens need a few pixels.
+    for (int inset = 0; !middle.isEmpty(); ++inset, middle = picture.getBounds().reduced(inset))
+        if (inset > 16 || opaque(middle))
+            break;
+    return middle.isEmpty() || !opaque(middle) ? juce::Rectangle<int>() : middle;
+}
+
 /** Draws a layer that depends on its size alone from a picture made once, when the area lies on whole
     pixels: the meter screens repaint 30 times a second in many views, and copying a picture costs far
     less than filling their gradients again. Other areas are painted directly. The few pictures are kept
@@ -80,6 +102,10 @@ void cachedLayer(juce::Graphics& g, juce::Rectangle<float> area, int kind,
         int kind, w, h;
         juce::Colour theme;
         juce::Image picture;
+        // The layer's largest fully opaque middle, kept again without alpha: copying those pixels
+        // costs far less than blending them, and an opaque pixel blended is the pixel itself.
+        juce::Rectangle<int> solid;
+        juce::Image solidPicture;
     };
     static std::vector<Layer> layers;
     const auto theme = Theme::meterGreen;
@@ -95,12 +121,28 @@ void cachedLayer(juce::Graphics& g, juce::Rectangle<float> area, int kind,
             juce::Graphics pg(picture);
             paintLayer(pg, whole.withZeroOrigin().toFloat());
         }
+        const auto solid = opaqueMiddle(picture);
+        juce::Image solidPicture;
+        if (!solid.isEmpty())
+            solidPicture = picture.getClippedImage(solid).convertedToFormat(juce::Image::RGB);
         if (layers.size() >= 24)
             layers.pop_back();
-        layers.insert(layers.begin(), Layer{kind, whole.getWidth(), whole.getHeight(), theme, picture});
+        layers.insert(layers.begin(),
+                      Layer{kind, whole.getWidth(), whole.getHeight(), theme, picture, solid, solidPicture});
         found = layers.begin();
     }
-    g.drawImageAt(found->picture, whole.getX(), whole.getY());
+    if (found->solid.isEmpty())
+    {
+        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+        return;
+    }
+    const auto solid = found->solid + whole.getPosition();
+    {
+        juce::Graphics::ScopedSaveState kept(g);
+        g.excludeClipRegion(solid);
+        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+    }
+    g.drawImageAt(found->solidPicture, solid.getX(), solid.getY());
 }
 
 enum LayerKind
@@ -594,20 +636,26 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     }
     const float scale = rad / std::max(1.42f * peak, 0.05f);
     const float d = compact ? 1.4f : 1.8f;
-    for (int pass = 0; pass < 2; ++pass)
+    // Every dot lies within the half circle, so inside the area. A window's repaint clip can be a long
+    // list of rectangles, and each stamp would be cut against all of them: against one it costs less.
     {
-        const float diameter = pass == 0 ? 2.6f * d : d;
-        const auto colour = pass == 0 ? screenGreen.withAlpha((juce::uint8) 0x1a)
-                                      : screenGreen.withAlpha(compact ? 0.55f : 0.65f);
-        // Up to 2 x 1024 dots: each is stamped from a picture of the dot drawn once per size and colour.
-        const auto& dot = dotPicture(diameter, colour);
-        const float half = (float) dot.getWidth() / 2.0f;
-        for (int i = 0; i < n; ++i)
+        juce::Graphics::ScopedSaveState dotsClip(g);
+        g.reduceClipRegion(area.getSmallestIntegerContainer());
+        for (int pass = 0; pass < 2; ++pass)
         {
-            const float m = (left[i] + right[i]) * 0.7071f, s = (right[i] - left[i]) * 0.7071f;
-            const float sign = m < 0.0f ? -1.0f : 1.0f;
-            g.drawImageAt(dot, juce::roundToInt(cx + sign * s * scale - half),
-                          juce::roundToInt(cy - sign * m * scale - half));
+            const float diameter = pass == 0 ? 2.6f * d : d;
+            const auto colour = pass == 0 ? screenGreen.withAlpha((juce::uint8) 0x1a)
+                                          : screenGreen.withAlpha(compact ? 0.55f : 0.65f);
+            // Up to 2 x 1024 dots: each is stamped from a picture of the dot drawn once per size and colour.
+            const auto& dot = dotPicture(diameter, colour);
+            const float half = (float) dot.getWidth() / 2.0f;
+            for (int i = 0; i < n; ++i)
+            {
+                const float m = (left[i] + right[i]) * 0.7071f, s = (right[i] - left[i]) * 0.7071f;
+                const float sign = m < 0.0f ? -1.0f : 1.0f;
+                g.drawImageAt(dot, juce::roundToInt(cx + sign * s * scale - half),
+                              juce::roundToInt(cy - sign * m * scale - half));
+            }
         }
     }
     rmsBar(g, box(x1, y1, leftStrip, H2), sumM, n, juce::Colour(0xd96dffa6));

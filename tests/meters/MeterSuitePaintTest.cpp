@@ -106,3 +106,73 @@ TEST(MeterSuitePaint, TheLedBarFillsToTheMixerScaleAndMarksThePeak)
     EXPECT_TRUE(coloursNear(bar.getPixelAt(peak, 6), juce::Colours::white, 10)) << "the white hold line";
     EXPECT_LT(MeterSuitePaint::levelFraction(-6.0f), MeterSuitePaint::levelFraction(-3.0f));
 }
+
+namespace
+{
+/** Pixels where two pictures of one size differ. */
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return differing;
+}
+
+/** A backdrop of stripes, so that a corner blended over it and a corner copied onto it differ. */
+juce::Image striped(int w, int h)
+{
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    juce::Graphics g(image);
+    for (int x = 0; x < w; x += 2)
+    {
+        g.setColour(juce::Colour::fromHSV((float) x / (float) w, 0.8f, 0.9f, 1.0f));
+        g.fillRect(x, 0, 2, h);
+    }
+    return image;
+}
+
+/** A repaint clip of many small pieces, as a busy window's is. */
+juce::RectangleList<int> scatteredClip(int w, int h)
+{
+    juce::RectangleList<int> clip;
+    for (int y = 0; y < h; y += 9)
+        for (int x = (y / 9) % 2 * 7; x < w; x += 14)
+            clip.addWithoutMerging({x, y, 7, 9});
+    return clip;
+}
+} // namespace
+
+TEST(MeterSuitePaint, KeptScreenPicturesLookAsTheScreenPaintedOverItsBackground)
+{
+    // The kept picture of a screen, drawn on a backdrop, against the screen painted into a clear
+    // picture and that blended whole onto the same backdrop: the corners and the outline stay blended.
+    const juce::Rectangle<int> areas[] = {{3, 4, 120, 80}, {0, 0, 40, 17}, {5, 2, 7, 6}, {1, 1, 300, 200}};
+    for (const auto& area : areas)
+    {
+        for (const bool scattered : {false, true})
+        {
+            SCOPED_TRACE(area.toString() + (scattered ? " scattered clip" : ""));
+            const int w = area.getRight() + 4, h = area.getBottom() + 4;
+            auto kept = striped(w, h), blended = striped(w, h);
+            {
+                juce::Graphics g(kept);
+                if (scattered)
+                    g.reduceClipRegion(scatteredClip(w, h));
+                MeterSuitePaint::panel(g, area.toFloat());
+            }
+            {
+                juce::Image screen(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+                {
+                    juce::Graphics sg(screen);
+                    MeterSuitePaint::panelDirect(sg, screen.getBounds().toFloat());
+                }
+                juce::Graphics g(blended);
+                if (scattered)
+                    g.reduceClipRegion(scatteredClip(w, h));
+                g.drawImageAt(screen, area.getX(), area.getY());
+            }
+            EXPECT_EQ(differingPixels(kept, blended), 0);
+        }
+    }
+}
