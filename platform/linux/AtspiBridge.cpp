@@ -354,7 +354,8 @@ juce::String accessibilityBusAddress()
 //==============================================================================
 class AtspiBridge::Impl : public std::enable_shared_from_this<Impl>,
                           public juce::FocusChangeListener,
-                          private juce::Timer
+                          private juce::Timer,
+                          private juce::AsyncUpdater
 {
 public:
     ~Impl() override
@@ -511,6 +512,17 @@ private:
                                                      if (auto self = weak.lock())
                                                          self->dispatch();
                                                  });
+        // The library also reads the socket while it sends (a flush of the events waits for the bus and
+        // takes in what came meanwhile): a question read then waits in its queue, the socket stays
+        // silent, and the screen reader would hear nothing until its next question.
+        dbus_connection_set_dispatch_status_function(
+            connection.get(),
+            [](DBusConnection*, DBusDispatchStatus status, void* self)
+            {
+                if (status == DBUS_DISPATCH_DATA_REMAINS)
+                    static_cast<Impl*>(self)->triggerAsyncUpdate();
+            },
+            this, nullptr);
 
         lastWindows = topLevelWindows();
         refreshWindowLooks();
@@ -530,6 +542,9 @@ private:
         if (fd >= 0)
             juce::LinuxEventLoop::unregisterFdCallback(fd);
         fd = -1;
+        if (connection != nullptr)
+            dbus_connection_set_dispatch_status_function(connection.get(), nullptr, nullptr, nullptr);
+        cancelPendingUpdate();
         connection.reset();
         objects.clear();
         ids.clear();
@@ -539,6 +554,7 @@ private:
     }
 
     void timerCallback() override { reportChanges(); }
+    void handleAsyncUpdate() override { dispatch(); }
 
     // Tells the registry that the program's root is here; its answer names the desktop, the root's parent.
     void embed()

@@ -9,6 +9,7 @@
 #include "pads/ui/PadPanel.h"
 #include "player/ui/TransportLcd.h"
 #include "platform/AtspiBridge.h"
+#include "platform/linux/DBusSession.h"
 #include "mainwindow/MainComponent.h"
 #include "support/AccessibilityBus.h"
 #include "support/Alerts.h"
@@ -31,6 +32,8 @@
 #include <csignal>
 #include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -219,6 +222,91 @@ TEST_F(ScreenReaderAccess, PublishesOnlyWhileTheServiceIsSwitchedOn)
 
     ASSERT_TRUE(bus->setEnabled(true));
     EXPECT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+}
+
+namespace
+{
+// The connection of this process on the bus other than the asker's own: the bridge's.
+juce::String bridgeOnBus(DBusConnection* asker)
+{
+    using DBusSession::Message;
+    Message list(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                              "org.freedesktop.DBus", "ListNames"));
+    const auto names = DBusSession::call(asker, list.get(), 5000);
+    DBusMessageIter it, entry;
+    if (names == nullptr || !dbus_message_iter_init(names.get(), &it) ||
+        dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
+        return {};
+    const juce::String own(dbus_bus_get_unique_name(asker));
+    for (dbus_message_iter_recurse(&it, &entry); dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING;
+         dbus_message_iter_next(&entry))
+    {
+        const char* name = nullptr;
+        dbus_message_iter_get_basic(&entry, &name);
+        if (name[0] != ':' || own == name)
+            continue;
+        Message ask(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                 "org.freedesktop.DBus", "GetConnectionUnixProcessID"));
+        dbus_message_append_args(ask.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+        dbus_uint32_t pid = 0;
+        if (const auto answer = DBusSession::call(asker, ask.get(), 5000);
+            answer != nullptr &&
+            dbus_message_get_args(answer.get(), nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID) &&
+            pid == (dbus_uint32_t) getpid())
+            return name;
+    }
+    return {};
+}
+} // namespace
+
+// A batch of events larger than the socket takes at once leaves the bridge's library waiting for the bus,
+// and it reads what came meanwhile into its queue: a screen reader's question read then is answered all
+// the same, without waiting for the next one to wake the socket.
+TEST_F(ScreenReaderAccess, AnswersAQuestionThatCameWhileEventsWereSent)
+{
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    juce::Component window;
+    window.setTitle("Second");
+    window.setSize(200, 100);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    bridge.reportChanges(); // the window is announced, and followed from now on
+
+    const auto asker = DBusSession::open(bus->address(), 5000);
+    ASSERT_NE(asker, nullptr);
+    const auto bridgeName = bridgeOnBus(asker.get());
+    ASSERT_TRUE(bridgeName.isNotEmpty());
+    pumpMessages(200);
+
+    DBusSession::Message question(dbus_message_new_method_call(
+        bridgeName.toRawUTF8(), "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetRole"));
+    dbus_uint32_t serial = 0;
+    ASSERT_TRUE(dbus_connection_send(asker.get(), question.get(), &serial));
+    dbus_connection_flush(asker.get());
+    // The bus hands on one sender's messages in order: once it answers this, the question lies at the
+    // bridge's socket, and this thread has not let the bridge read it.
+    DBusSession::Message ping(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                           "org.freedesktop.DBus", "GetId"));
+    ASSERT_NE(DBusSession::call(asker.get(), ping.get(), 5000), nullptr);
+
+    // A name far longer than a socket's buffer: its event cannot go out in one write.
+    window.setTitle(juce::String::repeatedString("Second ", 300000));
+    bridge.reportChanges();
+
+    bool answered = false;
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            dbus_connection_read_write(asker.get(), 0);
+            while (auto* m = dbus_connection_pop_message(asker.get()))
+            {
+                answered = answered || dbus_message_get_reply_serial(m) == serial;
+                dbus_message_unref(m);
+            }
+            return answered;
+        },
+        5000));
 }
 
 namespace
