@@ -67,7 +67,7 @@ OutputPickerHolder::OutputPickerHolder(std::vector<Row> r, std::vector<int> s, i
 OutputPickerHolder::Row OutputPickerHolder::rowAt(int index) const
 {
     if (index < 0 || index >= (int) rows.size())
-        return {};
+        return {{}, 0, false, false};
     return rows[(size_t) index];
 }
 

@@ -62,7 +62,8 @@ public:
     /** Replaces rows and selection and repaints every row on screen, so ticks and names follow at once. */
     void setItems(std::vector<Row> newRows, std::vector<int> newSelectedIds);
 
-    /** The row at an index; an empty enabled row with id 0 outside the list. */
+    /** The row at an index; outside the list (a row left on screen after the list was shortened) an
+        empty disabled row with id 0, which chooses nothing. */
     Row rowAt(int index) const;
     /** What a row shows: the port's current name when it can be renamed, else its own text. */
     juce::String itemText(int index) const;

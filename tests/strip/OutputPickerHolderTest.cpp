@@ -179,6 +179,25 @@ TEST(OutputPickerHolder, MouseClicksToggleRowsWhileTheMenuStaysOpen)
     EXPECT_EQ(window, firstMenu.getComponent()) << "never closed";
 }
 
+TEST(OutputPickerHolder, ARowLeftBeyondAShortenedListChoosesNothing)
+{
+    // A device change can refresh the rows while the picker is open: a row on screen whose place the
+    // new list no longer has must not choose the empty id 0 by mouse, keyboard or screen reader.
+    OpenPicker p(false);
+    auto* bus = p.item("Bus 1");
+    ASSERT_NE(bus, nullptr);
+    auto rows = OpenPicker::rows();
+    rows.resize(3);
+    p.picker->setItems(rows, {});
+
+    OpenPicker::click(*bus, left);
+    bus->choose();
+    if (auto* handler = bus->getAccessibilityHandler())
+        handler->getActions().invoke(juce::AccessibilityActionType::press);
+    EXPECT_TRUE(p.chosen.empty());
+    EXPECT_FALSE(p.picker->rowAt(7).enabled);
+}
+
 TEST(OutputPickerHolder, ARightClickRenamesThePortAndReopensThePicker)
 {
     OpenPicker p(false);
