@@ -52,7 +52,7 @@ using Aad = std::array<uint8_t, AadLayout::size>;
 constexpr size_t authTagBytes = 16;
 /** What sealing adds to a frame. */
 constexpr size_t overhead = H::size + authTagBytes;
-static_assert(overhead == 25 && Aad{}.size() == 13 && Nonce{}.size() == 12);
+static_assert(overhead == MediaKeyRing::sealOverhead && Aad{}.size() == 13 && Nonce{}.size() == 12);
 
 void nonceAndAad(uint32_t tag, const uint8_t* header, Nonce& nonce, Aad& aad) noexcept
 {

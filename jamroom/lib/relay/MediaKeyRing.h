@@ -18,6 +18,9 @@ namespace norvex::veyra
 class MediaKeyRing
 {
 public:
+    /** What sealing adds to a frame: its clear header and the authentication tag. */
+    static constexpr size_t sealOverhead = 25;
+
     MediaKeyRing();
 
     /** Stores the key of the epoch derived from the 32-byte secret; true when it became current (no

@@ -20,6 +20,18 @@ namespace
 
 constexpr int blockFrames = 512;
 
+/** What the relay carries of a media frame: the sender's clock when it sent it, then the frame sealed for
+    the room. The clock lets the receiver measure how unevenly each member's frames arrive. */
+struct Envelope : le::Fields<uint32_t>
+{
+    enum : size_t
+    {
+        sentAt
+    };
+    static constexpr size_t sealedAt = size;
+    static constexpr size_t overhead = sealedAt + MediaKeyRing::sealOverhead;
+};
+
 } // namespace
 
 int RoomTransport::push(const float* interleaved, int frames)
@@ -127,11 +139,11 @@ void RoomTransport::sendLoop()
 
 bool RoomTransport::sendFrame(const Peer* target, const uint8_t* frame, size_t length)
 {
-    if (length + 29 > relay::packet::maxMedia)
+    if (length + Envelope::overhead > relay::packet::maxMedia)
         return false;
     uint8_t buffer[relay::packet::maxMedia];
-    le::put<uint32_t>(buffer, static_cast<uint32_t>(steadyMicros()));
-    if (keys.sealFrame(localTag, frame, length, buffer + 4) == 0)
+    Envelope::put<Envelope::sentAt>(buffer, static_cast<uint32_t>(steadyMicros()));
+    if (keys.sealFrame(localTag, frame, length, buffer + Envelope::sealedAt) == 0)
         return false;
     uint8_t type = relay::packet::mediaAll, byte9 = 0;
     if (target != nullptr)
@@ -142,12 +154,13 @@ bool RoomTransport::sendFrame(const Peer* target, const uint8_t* frame, size_t l
         type = relay::packet::mediaTo;
         byte9 = static_cast<uint8_t>(index);
     }
-    return relay->sendMedia(type, byte9, 0, buffer, length + 29);
+    return relay->sendMedia(type, byte9, 0, buffer, length + Envelope::overhead);
 }
 
 void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t* payload, size_t length)
 {
-    if (length <= 28)
+    // An envelope holds at least one sealed byte.
+    if (length <= Envelope::overhead)
         return;
     std::shared_ptr<Peer> peer;
     {
@@ -160,25 +173,26 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
         return;
     const int64_t now = steadyMicros();
     uint8_t plain[relay::packet::maxMedia];
-    const size_t m = keys.openFrame(peer->tag, payload + 4, length - 4, plain);
+    const uint8_t* sealed = payload + Envelope::sealedAt;
+    const size_t m = keys.openFrame(peer->tag, sealed, length - Envelope::sealedAt, plain);
     if (m == 0)
     {
-        noteUnopened(payload + 4, length - 4, now);
+        noteUnopened(sealed, length - Envelope::sealedAt, now);
         return;
     }
     peer->lastPacketAt.store(now);
     if (type == relay::packet::mediaAll)
-        peer->arrival.note(now, le::get<uint32_t>(payload));
-    const uint8_t b = plain[0];
-    if ((b >> 4) != 3)
+        peer->arrival.note(now, Envelope::get<Envelope::sentAt>(payload));
+    const uint8_t kind = plain[0];
+    if ((kind & 0xF0) != mediaframe::audio)
         return;
-    switch (b & 15)
+    switch (kind)
     {
-        case 0:
+        case mediaframe::audio:
             peer->lastAudioAt.store(now);
             peer->receiver->push(1, plain, m, now);
             break;
-        case 1:
+        case mediaframe::clockPing:
         {
             uint8_t pong[mediaframe::clockPongBytes];
             const size_t n = buildClockPong(plain, m, static_cast<uint64_t>(now),

@@ -1,4 +1,6 @@
 #include "FakeRelay.h"
+#include "jamroom/lib/media/MediaFrames.h"
+#include "jamroom/lib/relay/MediaKeyRing.h"
 #include "RoomTone.h"
 #include "TransportRig.h"
 
@@ -119,6 +121,102 @@ TEST(RoomAudioPath, AToneSentByOneMemberPlaysInTheOthersSlotAtItsLevel)
         EXPECT_EQ(run.allocations, 0);
         EXPECT_EQ(run.locks, 0);
     }
+    a.stop();
+    b.stop();
+}
+
+// The bytes of a media envelope as the relay carries them, written out here on their own so that both
+// ends of the room cannot drift together: the sender's clock as four bytes low first, then the frame
+// sealed for the member's tag (epoch, salt, counter, cipher text, authentication tag).
+TEST(RoomAudioPath, AMediaEnvelopeIsTheSendersClockThenTheSealedFrame)
+{
+    constexpr size_t stampBytes = 4, sealBytes = 25;
+    uint8_t secret[32];
+    for (int i = 0; i < 32; ++i)
+        secret[i] = static_cast<uint8_t>(i * 5 + 1);
+    MediaKeyRing reader;
+    reader.installKey(1, secret, true);
+    auto stampOf = [](const std::vector<uint8_t>& p)
+    { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
+    auto microsNow = [] { return static_cast<uint32_t>(steadyMicros()); };
+
+    FakeRelay relayA(relayKey(), relayToken()), relayB(relayKey(), relayToken());
+    relayA.setMember(3, 2);
+    relayB.setMember(7, 2);
+    TransportRig rigA, rigB;
+    rigA.config.localId = "alice-1";
+    rigB.config.localId = "bob-22";
+    RoomTransport& a = rigA.make();
+    RoomTransport& b = rigB.make();
+    a.installMediaKey(1, secret, true);
+    b.installMediaKey(1, secret, true);
+    ASSERT_TRUE(a.start());
+    ASSERT_TRUE(b.start());
+    rigA.channel->deliver(relayCredentials(relayA.udpAddress()));
+    rigB.channel->deliver(relayCredentials(relayB.udpAddress()));
+    ASSERT_TRUE(rigA.recorder.waitForLine("relay: in the room"));
+    ASSERT_TRUE(rigB.recorder.waitForLine("relay: in the room"));
+    const std::vector<std::pair<uint8_t, uint32_t>> map = {{3, peerTag("alice-1")}, {7, peerTag("bob-22")}};
+    a.applyMemberMap(map);
+    b.applyMemberMap(map);
+    rigA.channel->deliver(R"({"type":"peer-joined","id":"bob-22","s":"B"})");
+    rigB.channel->deliver(R"({"type":"peer-joined","id":"alice-1","s":"A"})");
+
+    // What a member sends: its audio frame in an envelope to all.
+    const uint32_t before = microsNow();
+    const std::vector<float> tone(2 * 480, 0.25f);
+    for (int i = 0; i < 500 && relayA.count(relay::packet::mediaAll) == 0; ++i)
+    {
+        a.push(tone.data(), 480);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const uint32_t after = microsNow();
+    FakeRelay::Received sent;
+    for (const auto& packet : relayA.received())
+        if (packet.type == relay::packet::mediaAll)
+        {
+            sent = packet;
+            break;
+        }
+    ASSERT_GT(sent.payload.size(), stampBytes + sealBytes);
+    EXPECT_LE(stampOf(sent.payload) - before, after - before) << "the clock when it was sent";
+    EXPECT_EQ(sent.payload[stampBytes], 1) << "sealed under epoch 1";
+    std::vector<uint8_t> plain(sent.payload.size());
+    const size_t opened = reader.openFrame(peerTag("alice-1"), sent.payload.data() + stampBytes,
+                                           sent.payload.size() - stampBytes, plain.data());
+    ASSERT_EQ(opened, sent.payload.size() - stampBytes - sealBytes);
+    EXPECT_EQ(plain[0], mediaframe::audio);
+
+    // What a member reads: a clock ping written here by hand is answered to its sender alone.
+    uint8_t ping[mediaframe::clockPingBytes];
+    ASSERT_EQ(buildClockPing(77, 123456, ping), mediaframe::clockPingBytes);
+    MediaKeyRing writer;
+    writer.installKey(1, secret, true);
+    std::vector<uint8_t> envelope(stampBytes + sizeof(ping) + sealBytes);
+    envelope[0] = 0x78, envelope[1] = 0x56, envelope[2] = 0x34, envelope[3] = 0x12;
+    ASSERT_EQ(writer.sealFrame(peerTag("alice-1"), ping, sizeof(ping), envelope.data() + stampBytes),
+              sizeof(ping) + sealBytes);
+    const size_t seenBefore = relayB.received().size();
+    // Too short to hold a sealed byte: nothing is answered to it.
+    relayB.send(relay::packet::mediaAll, 3, std::vector<uint8_t>(envelope.begin(), envelope.begin() + 28));
+    relayB.send(relay::packet::mediaAll, 3, envelope);
+    // The member pings the others' clocks on its own too: what answers this ping is its one pong.
+    auto pongs = [&]
+    {
+        std::vector<FakeRelay::Received> found;
+        for (const auto& packet : relayB.receivedFrom(seenBefore))
+            if (packet.type == relay::packet::mediaTo && packet.payload.size() > stampBytes &&
+                reader.openFrame(peerTag("bob-22"), packet.payload.data() + stampBytes,
+                                 packet.payload.size() - stampBytes, plain.data()) > 0 &&
+                plain[0] == mediaframe::clockPong)
+                found.push_back(packet);
+        return found;
+    };
+    ASSERT_TRUE(relayB.waitFor([&] { return !pongs().empty(); }));
+    const auto answers = pongs();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].byte9, 3) << "to the member that asked";
+    EXPECT_EQ(answers[0].payload.size(), stampBytes + mediaframe::clockPongBytes + sealBytes);
     a.stop();
     b.stop();
 }
