@@ -2,6 +2,7 @@
 // and four recording clients, one per output, restored from the settings with their gains and delays.
 #include <gtest/gtest.h>
 
+#include "engine/AudioThreadPriority.h"
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -39,7 +41,12 @@ int onsetOf(const std::vector<float>& take, double gain)
 
 TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
 {
-    JackTestServer server;
+    // The server and the thread that plays the engine's blocks run at real-time priority, as a sound
+    // server's audio threads do: at normal priority a loaded machine holds them up for cycles, and the
+    // outputs then drop out and fall behind one another by more than the test allows.
+    JackTestServer::Options options;
+    options.realtime = true;
+    JackTestServer server(options);
     ASSERT_TRUE(server.waitUntilReady());
     std::vector<std::unique_ptr<JackToneProbe>> probes;
     for (const char* name : probeNames)
@@ -88,6 +95,7 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
     std::thread player(
         [&]
         {
+            AudioThreadPriority::applyToCallingThread(AudioThreadPriority::fallbackPriority);
             std::vector<float> in1(block), in2(block), out1(block), out2(block);
             const float* inputs[] = {in1.data(), in2.data()};
             float* outputs[] = {out1.data(), out2.data()};
@@ -98,7 +106,8 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
             {
                 if ((long) (jack_frame_time(probes[0]->handle()) - start) + 2048 < written)
                 {
-                    std::this_thread::yield();
+                    // Waiting at real-time priority must give the core up, not spin.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     continue;
                 }
                 // Every output's stream starts again at the same distance before its tone leaves its
