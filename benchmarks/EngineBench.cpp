@@ -72,7 +72,6 @@ struct MixRig
     MixRig()
     {
         juce::MessageManager::getInstance();
-        AudioEngine::setInstance(engine.get());
         engine->audioDeviceAboutToStart(&device);
     }
 
@@ -83,9 +82,8 @@ struct MixRig
         {
             for (auto& slot : c->inserts)
                 slot = nullptr;
-            AudioEngine::removeChannel(*c);
+            engine->removeChannelFromEngine(*c);
         }
-        AudioEngine::setInstance(nullptr);
         engine.reset();
     }
 
@@ -119,7 +117,7 @@ struct MixRig
         for (auto& c : channels)
         {
             c->ready = true;
-            AudioEngine::addChannel(*c);
+            engine->addChannelToEngine(*c);
         }
         engine->updateOrder();
         engine->setMultiCore(workers);

@@ -18,13 +18,13 @@ AppCaptureManager::Backend AppCaptureManager::Backend::system()
     return b;
 }
 
-AppCaptureManager::AppCaptureManager(std::span<ResamplingFifo, numSlots> s)
-    : AppCaptureManager(s, Backend::system())
+AppCaptureManager::AppCaptureManager(std::span<ResamplingFifo, numSlots> s, IoNames& n)
+    : AppCaptureManager(s, n, Backend::system())
 {
 }
 
-AppCaptureManager::AppCaptureManager(std::span<ResamplingFifo, numSlots> s, Backend b)
-    : slots(s), backend(std::move(b))
+AppCaptureManager::AppCaptureManager(std::span<ResamplingFifo, numSlots> s, IoNames& n, Backend b)
+    : slots(s), names(n), backend(std::move(b))
 {
     lister.startThread(juce::Thread::Priority::low);
 }
@@ -98,7 +98,7 @@ bool AppCaptureManager::sync(const std::set<int>& wanted)
         current = list;
     }
 
-    for (auto& [code, app] : IoNames::appInputs)
+    for (auto& [code, app] : names.appInputs)
         app.running = false;
 
     bool changed = false;
@@ -106,15 +106,15 @@ bool AppCaptureManager::sync(const std::set<int>& wanted)
     for (const auto& e : current)
     {
         const int code = IoRouting::applicationCode(e.key);
-        auto it = IoNames::appInputs.find(code);
-        if (it == IoNames::appInputs.end())
+        auto it = names.appInputs.find(code);
+        if (it == names.appInputs.end())
             changed = true;
         else if (it->second.running || runningBefore.count(code) > 0)
             changed = changed || it->second.name != e.name;
         else
             changed = true;
 
-        auto& entry = IoNames::appInputs[code];
+        auto& entry = names.appInputs[code];
         entry.key = e.key;
         entry.name = e.name;
         entry.running = true;
@@ -124,7 +124,7 @@ bool AppCaptureManager::sync(const std::set<int>& wanted)
     }
 
     std::set<int> runningNow;
-    for (const auto& [code, app] : IoNames::appInputs)
+    for (const auto& [code, app] : names.appInputs)
         if (app.running)
             runningNow.insert(code);
     changed = changed || runningNow != runningBefore;

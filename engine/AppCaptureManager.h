@@ -14,6 +14,8 @@
 #include "engine/ResamplingFifo.h"
 #include "platform/AppAudioCapture.h"
 
+class IoNames;
+
 /** Takes the sound of single running applications into the engine's eight application-capture slots.
 
     A low-priority lister lists the applications that play sound every 500 ms. `sync`, called by the
@@ -68,8 +70,9 @@ public:
         static Backend system();
     };
 
-    explicit AppCaptureManager(std::span<ResamplingFifo, numSlots> slots);
-    AppCaptureManager(std::span<ResamplingFifo, numSlots> slots, Backend backend);
+    /** Captures into the engine's slots and keeps the application map of the engine's port names. */
+    AppCaptureManager(std::span<ResamplingFifo, numSlots> slots, IoNames& names);
+    AppCaptureManager(std::span<ResamplingFifo, numSlots> slots, IoNames& names, Backend backend);
     ~AppCaptureManager();
 
     /** Reconciles with the latest list; wanted holds the application codes that channels use. True when
@@ -124,6 +127,7 @@ private:
     void release(ActiveCapture& c);
 
     std::span<ResamplingFifo, numSlots> slots;
+    IoNames& names;
     Backend backend;
     std::vector<ActiveCapture> captures;
     std::set<int> runningBefore;

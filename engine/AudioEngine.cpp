@@ -13,8 +13,6 @@
 #include <new>
 #include <vector>
 
-std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
-
 AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
     : order(std::make_unique<EngineOrder>()), bridge(jamBridge),
       processing(std::make_unique<ChannelProcessing>(*this, routing))
@@ -33,66 +31,11 @@ AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
 
 AudioEngine::~AudioEngine()
 {
-    AudioEngine* self = this;
-    processInstance.compare_exchange_strong(self, nullptr);
     pool.stop(); // before anything a worker's job could touch goes
     monitorEffect.reset();
     // Tails and retired objects go with their members; nothing runs them any more.
     // Released last: an order-update message still queued finds the engine gone.
     aliveToken.reset();
-}
-
-namespace
-{
-/** Channels registered while no engine existed, in registration order. */
-std::vector<AudioEngine::Channel*>& waitingChannels()
-{
-    static std::vector<AudioEngine::Channel*> list;
-    return list;
-}
-} // namespace
-
-void AudioEngine::setInstance(AudioEngine* engine)
-{
-    processInstance.store(engine);
-    if (engine == nullptr)
-        return;
-    auto waiting = std::move(waitingChannels());
-    waitingChannels().clear();
-    for (auto* channel : waiting)
-        engine->addChannelToEngine(*channel);
-}
-
-bool AudioEngine::isWaitingForEngine(const Channel& channel)
-{
-    const auto& list = waitingChannels();
-    return std::find(list.begin(), list.end(), &channel) != list.end();
-}
-
-void AudioEngine::forgetWaitingChannel(const Channel& channel)
-{
-    auto& list = waitingChannels();
-    list.erase(std::remove(list.begin(), list.end(), &channel), list.end());
-}
-
-AudioEngine* AudioEngine::instance() noexcept
-{
-    return processInstance.load();
-}
-
-void AudioEngine::addChannel(Channel& channel)
-{
-    if (auto* engine = instance())
-        engine->addChannelToEngine(channel);
-    else if (!isWaitingForEngine(channel))
-        waitingChannels().push_back(&channel);
-}
-
-void AudioEngine::removeChannel(Channel& channel)
-{
-    forgetWaitingChannel(channel);
-    if (auto* engine = instance())
-        engine->removeChannelFromEngine(channel);
 }
 
 void AudioEngine::addChannelToEngine(Channel& channel)

@@ -16,6 +16,7 @@
 #include "engine/EngineRecorders.h"
 #include "engine/EngineRouting.h"
 #include "engine/EngineSources.h"
+#include "engine/IoNames.h"
 #include "engine/LatencyCompensation.h"
 #include "engine/MidiSyncReader.h"
 #include "engine/SignalPair.h"
@@ -108,10 +109,14 @@ public:
     ~AudioEngine() override;
     VeyraAudioBridge& jamBridge() noexcept { return bridge; }
     /** The application that answers the engine's questions (names, changes), set by the window that
-        plays the engine before its first question and cleared before it goes; null for none.
-        Thread: message. */
-    void setHost(EngineHost* newHost) noexcept { engineHost = newHost; }
-    EngineHost* host() const noexcept { return engineHost; }
+        plays the engine before its first question and cleared before it goes; null for none. Its port
+        names ask it. Thread: message. */
+    void setHost(EngineHost* newHost) noexcept { names.setHost(newHost); }
+    EngineHost* host() const noexcept { return names.host(); }
+    /** The display names of this engine's sources and destinations and the user's port names, which the
+        application stores with its settings and scenes. Thread: message. */
+    IoNames& ioNames() noexcept { return names; }
+    const IoNames& ioNames() const noexcept { return names; }
 
     // Device callbacks.
     /** The block. Thread: audio (no locks, no allocation). */
@@ -123,24 +128,11 @@ public:
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
     void audioDeviceStopped() override {}
 
-    /** The process-wide engine through which the port names find their host, set by the main window;
-        channels waiting for an engine are registered with it. Thread: message. */
-    static void setInstance(AudioEngine* engine);
-    static AudioEngine* instance() noexcept;
-
-    /** Registers a channel with the process-wide instance (engine tests and benchmarks: a strip goes to
-        its mixer's engine); without one the channel waits and is registered when an instance is set.
+    /** Registers a channel, sized to the engine's blocks; a strip's goes to its mixer's engine.
         Thread: message. */
-    static void addChannel(Channel& channel);
-    /** Unregisters a strip's channel, also one still waiting for an engine; removing one that is not
-        registered changes nothing but the order signature. Thread: message. */
-    static void removeChannel(Channel& channel);
-    /** Whether the channel waits for an engine to be registered with. Thread: message. */
-    static bool isWaitingForEngine(const Channel& channel);
-    /** Drops a channel from the waiting list; its record calls it when it goes. Thread: message. */
-    static void forgetWaitingChannel(const Channel& channel);
-
     void addChannelToEngine(Channel& channel);
+    /** Unregisters a channel; removing one that is not registered changes nothing but the order
+        signature. Thread: message. */
     void removeChannelFromEngine(Channel& channel);
 
     /** Thread: message. */
@@ -168,9 +160,8 @@ public:
     /** Samples from the media player to the outputs, as updatePdc found. Thread: any. */
     int playerPathLatency() const noexcept { return latency.playerPathLatency(); }
 
-    /** Hands a removed time-based insert to the process-wide engine to ring out at the given linear
-        gain (the channel's output gain, 0 when muted). Thread: message. */
-    static void addTail(std::unique_ptr<InsertEffect> effect, float gain);
+    /** Takes a removed time-based insert to ring out at the given linear gain (the channel's output
+        gain, 0 when muted). Thread: message. */
     void addTailToEngine(std::unique_ptr<InsertEffect> effect, float gain);
     /** Moves finished and surplus tails to the retire list. Thread: message. */
     void collectTails();
@@ -527,7 +518,7 @@ private:
     int forkedRunLength = 1;
 
     VeyraAudioBridge& bridge;
-    EngineHost* engineHost = nullptr;
+    IoNames names;
     EngineSources sources{bridge};
     EngineRecorders recorders{*this};
     LatencyCompensation latency;
@@ -564,8 +555,6 @@ private:
     bool anySolo = false;
     bool soloListChanged = true;
     std::uint32_t soloChangesSeen = 0;
-
-    static std::atomic<AudioEngine*> processInstance;
 
     // The recorders read the block's channels, the routing's buses and send pairs and the jam scratch.
     friend class EngineRecorders;

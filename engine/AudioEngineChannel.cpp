@@ -29,10 +29,7 @@ AudioEngine::Channel::Channel()
     }
 }
 
-AudioEngine::Channel::~Channel()
-{
-    AudioEngine::forgetWaitingChannel(*this);
-}
+AudioEngine::Channel::~Channel() = default;
 
 void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
 {

@@ -13,13 +13,6 @@ constexpr juce::uint32 retireAgeMs = 500;
 constexpr juce::int64 retireBlocks = 8;
 } // namespace
 
-void AudioEngine::addTail(std::unique_ptr<InsertEffect> effect, float gain)
-{
-    if (auto* engine = instance())
-        engine->addTailToEngine(std::move(effect), gain);
-    // Without an engine nothing can be running the effect; it goes with the pointer.
-}
-
 void AudioEngine::addTailToEngine(std::unique_ptr<InsertEffect> effect, float gain)
 {
     if (effect == nullptr)

@@ -1,21 +1,19 @@
 #include "engine/IoNames.h"
 
-#include "engine/AudioEngine.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 #include "engine/OutsideJson.h"
 
-namespace IoNames
-{
 namespace
 {
 juce::String cut(const juce::String& name, int length)
 {
     return name.trim().substring(0, length);
 }
+} // namespace
 
-juce::String pairName(int kind, int n)
+juce::String IoNames::pairName(int kind, int n) const
 {
     const bool isInput = kind == inputPair;
     const auto left = hardwareChannelName(isInput, 2 * n - 1);
@@ -38,15 +36,13 @@ juce::String pairName(int kind, int n)
     return left + " / " + right;
 }
 
-/** Custom name, else the default name of the port. */
-juce::String namedPort(int kind, int n)
+juce::String IoNames::namedPort(int kind, int n) const
 {
     const auto custom = customName(kind, n);
     return custom.isNotEmpty() ? custom : portName(kind, n);
 }
-} // namespace
 
-juce::String key(int kind, int n)
+juce::String IoNames::key(int kind, int n)
 {
     static const char* const prefixes[] = {"im", "ip", "om", "op", "b", "g"};
     if (kind < 0 || kind > 5)
@@ -54,25 +50,19 @@ juce::String key(int kind, int n)
     return juce::String(prefixes[kind]) + ":" + juce::String(n);
 }
 
-juce::String customName(int kind, int n)
+juce::String IoNames::customName(int kind, int n) const
 {
     const auto it = portNames.find(key(kind, n));
     return it != portNames.end() ? it->second : juce::String();
 }
 
-EngineHost* host()
+void IoNames::notifyChanged()
 {
-    const auto* engine = AudioEngine::instance();
-    return engine != nullptr ? engine->host() : nullptr;
+    if (answerer != nullptr)
+        answerer->ioNamesChanged();
 }
 
-void notifyChanged()
-{
-    if (auto* h = host())
-        h->ioNamesChanged();
-}
-
-void setNameQuietly(int kind, int n, const juce::String& name)
+void IoNames::setNameQuietly(int kind, int n, const juce::String& name)
 {
     const auto k = key(kind, n);
     const auto v = cut(name, maxNameLength);
@@ -82,13 +72,13 @@ void setNameQuietly(int kind, int n, const juce::String& name)
         portNames.erase(k);
 }
 
-void setName(int kind, int n, const juce::String& name)
+void IoNames::setName(int kind, int n, const juce::String& name)
 {
     setNameQuietly(kind, n, name);
     notifyChanged();
 }
 
-void rename(int kind, int n, const juce::String& name)
+void IoNames::rename(int kind, int n, const juce::String& name)
 {
     if (kind != inputPair && kind != outputPair)
     {
@@ -137,17 +127,17 @@ juce::String jsonOf(const std::map<juce::String, juce::String>& names)
 }
 } // namespace
 
-juce::String toJson()
+juce::String IoNames::toJson() const
 {
     return jsonOf(portNames);
 }
 
-void fromJson(const juce::String& text)
+void IoNames::fromJson(const juce::String& text)
 {
     portNames = namesOf(text);
 }
 
-juce::String jsonWithNames(const juce::String& text, int kind, const juce::StringArray& names)
+juce::String IoNames::jsonWithNames(const juce::String& text, int kind, const juce::StringArray& names)
 {
     auto stored = namesOf(text);
     for (int n = 1; n <= names.size(); ++n)
@@ -161,7 +151,7 @@ juce::String jsonWithNames(const juce::String& text, int kind, const juce::Strin
     return jsonOf(stored);
 }
 
-juce::String hardwareChannelName(bool isInput, int n)
+juce::String IoNames::hardwareChannelName(bool isInput, int n) const
 {
     const auto& names = isInput ? hardwareInputNames : hardwareOutputNames;
     if (!namesFollowHardware || n < 1 || n > names.size())
@@ -169,7 +159,7 @@ juce::String hardwareChannelName(bool isInput, int n)
     return names[n - 1];
 }
 
-juce::String portName(int kind, int n)
+juce::String IoNames::portName(int kind, int n) const
 {
     switch (kind)
     {
@@ -191,7 +181,7 @@ juce::String portName(int kind, int n)
     }
 }
 
-juce::String numberedName(int kind, int n)
+juce::String IoNames::numberedName(int kind, int n)
 {
     const bool isInput = kind == inputMono || kind == inputPair;
     const auto prefix = isInput ? juce::String("In ") : EngineText::tr("Out ");
@@ -208,7 +198,7 @@ juce::String numberedName(int kind, int n)
     }
 }
 
-juce::String compactPortName(int kind, int n)
+juce::String IoNames::compactPortName(int kind, int n) const
 {
     if (kind < inputMono || kind > outputPair || customName(kind, n).isNotEmpty())
         return {};
@@ -216,7 +206,7 @@ juce::String compactPortName(int kind, int n)
     return portName(kind, n) != numbered ? numbered : juce::String();
 }
 
-juce::String compactSourceName(int sourceId)
+juce::String IoNames::compactSourceName(int sourceId) const
 {
     int i = 0;
     const auto kind = IoRouting::decodeSource(sourceId, i);
@@ -225,7 +215,7 @@ juce::String compactSourceName(int sourceId)
     return compactPortName(IoRouting::portOf(kind), i);
 }
 
-juce::String compactDestinationName(int destinationId)
+juce::String IoNames::compactDestinationName(int destinationId) const
 {
     int i = 0;
     const auto kind = IoRouting::decodeDestination(destinationId, i);
@@ -234,21 +224,21 @@ juce::String compactDestinationName(int destinationId)
     return compactPortName(IoRouting::portOf(kind), i);
 }
 
-juce::String busName(int n)
+juce::String IoNames::busName(int n) const
 {
     if (n <= IoRouting::numUserBuses)
     {
         const auto custom = customName(bus, n);
         return custom.isNotEmpty() ? custom : EngineText::tr("Bus ") + juce::String(n);
     }
-    if (auto* h = host())
+    if (auto* h = answerer)
         for (const auto& [number, name] : h->sumBuses())
             if (number == n)
                 return name;
     return "Sum " + juce::String(n - IoRouting::numUserBuses);
 }
 
-juce::String destinationName(int id)
+juce::String IoNames::destinationName(int id) const
 {
     int i = 0;
     const auto kind = IoRouting::decodeDestination(id, i);
@@ -256,7 +246,7 @@ juce::String destinationName(int id)
     {
         case IoRouting::DestinationKind::master:
         {
-            auto* h = host();
+            auto* h = answerer;
             const auto hosted = h != nullptr ? h->masterName(i) : juce::String();
             if (hosted.isNotEmpty())
                 return hosted;
@@ -275,7 +265,7 @@ juce::String destinationName(int id)
         case IoRouting::DestinationKind::outputRouter:
         {
             auto name = EngineText::tr("Output Router ") + juce::String(i);
-            auto* h = host();
+            auto* h = answerer;
             const auto device = h != nullptr ? h->deviceOutName(i) : juce::String();
             if (device.isNotEmpty())
                 name << ": " << device;
@@ -285,7 +275,7 @@ juce::String destinationName(int id)
     return {};
 }
 
-juce::String sourceName(int id)
+juce::String IoNames::sourceName(int id) const
 {
     int i = 0;
     const auto kind = IoRouting::decodeSource(id, i);
@@ -304,14 +294,14 @@ juce::String sourceName(int id)
             return appSourceName(i);
         case IoRouting::SourceKind::auxChannel:
         {
-            auto* h = host();
+            auto* h = answerer;
             return h != nullptr ? h->auxName(i) : "Aux " + juce::String(i);
         }
         case IoRouting::SourceKind::jamPeer:
         {
             if (i >= 16)
                 return EngineText::tr("Veyra: Everyone");
-            auto* h = host();
+            auto* h = answerer;
             const auto peer = h != nullptr ? h->jamPeerName(i) : juce::String();
             return EngineText::tr("Veyra: ") +
                    (peer.isNotEmpty() ? peer : EngineText::tr("person ") + juce::String(i + 1));
@@ -322,7 +312,7 @@ juce::String sourceName(int id)
     return EngineText::tr("None");
 }
 
-juce::String appSourceName(int code)
+juce::String IoNames::appSourceName(int code) const
 {
     const auto it = appInputs.find(code);
     if (it == appInputs.end())
@@ -330,7 +320,7 @@ juce::String appSourceName(int code)
     return it->second.running ? it->second.name : it->second.name + EngineText::tr(" (not running)");
 }
 
-juce::String appInputsToJson()
+juce::String IoNames::appInputsToJson() const
 {
     auto* o = new juce::DynamicObject();
     for (const auto& [code, app] : appInputs)
@@ -343,7 +333,7 @@ juce::String appInputsToJson()
     return juce::JSON::toString(juce::var(o), true);
 }
 
-void appInputsFromJson(const juce::String& text)
+void IoNames::appInputsFromJson(const juce::String& text)
 {
     const auto parsed = OutsideJson::parse(text);
     auto* o = parsed.getDynamicObject();
@@ -361,7 +351,7 @@ void appInputsFromJson(const juce::String& text)
     }
 }
 
-bool trailingNumber(const juce::String& name, juce::String& stem, int& number)
+bool IoNames::trailingNumber(const juce::String& name, juce::String& stem, int& number)
 {
     int digits = 0;
     const int length = name.length();
@@ -374,7 +364,7 @@ bool trailingNumber(const juce::String& name, juce::String& stem, int& number)
     return true;
 }
 
-juce::String sideStem(const juce::String& name, const juce::String& side)
+juce::String IoNames::sideStem(const juce::String& name, const juce::String& side)
 {
     for (const char* separator : {" ", "-", "_", ""})
     {
@@ -384,4 +374,3 @@ juce::String sideStem(const juce::String& name, const juce::String& side)
     }
     return name;
 }
-} // namespace IoNames

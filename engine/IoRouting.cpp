@@ -11,11 +11,11 @@ using Family = IdFamily;
 using Src = SourceKind;
 using Dst = DestinationKind;
 
-constexpr IdRange row(Src kind, int first, int last, int index, IoNames::PortKind port = IoNames::noPort)
+constexpr IdRange row(Src kind, int first, int last, int index, IoPorts::PortKind port = IoPorts::noPort)
 {
     return {Family::source, (int) kind, first, last, index, port};
 }
-constexpr IdRange row(Dst kind, int first, int last, int index, IoNames::PortKind port = IoNames::noPort)
+constexpr IdRange row(Dst kind, int first, int last, int index, IoPorts::PortKind port = IoPorts::noPort)
 {
     return {Family::destination, (int) kind, first, last, index, port};
 }
@@ -35,25 +35,25 @@ constexpr IdRange table[] = {
     // Sources. The jam room lies inside the application range and is tested first.
     row(Src::jamPeer, jamPeerBase, jamRoomId, 0),
     row(Src::application, applicationBase, 0x5FFFFFFF, 0),
-    row(Src::inputMono, 1, 8, 1, IoNames::inputMono),
-    row(Src::inputMono, 1009, 1999, 9, IoNames::inputMono),
-    row(Src::inputPair, 9, 12, 1, IoNames::inputPair),
-    row(Src::inputPair, 2005, 2999, 5, IoNames::inputPair),
-    row(Src::bus, 13, 16, 1, IoNames::bus),
-    row(Src::bus, 5005, 5999, 5, IoNames::bus),
+    row(Src::inputMono, 1, 8, 1, IoPorts::inputMono),
+    row(Src::inputMono, 1009, 1999, 9, IoPorts::inputMono),
+    row(Src::inputPair, 9, 12, 1, IoPorts::inputPair),
+    row(Src::inputPair, 2005, 2999, 5, IoPorts::inputPair),
+    row(Src::bus, 13, 16, 1, IoPorts::bus),
+    row(Src::bus, 5005, 5999, 5, IoPorts::bus),
     row(Src::samplePads, samplePadsId, samplePadsId, 0),
     row(Src::mediaPlayer, mediaPlayerId, mediaPlayerId, 0),
     row(Src::auxChannel, auxBase + 1, auxBase + 0xFFFF, 1),
     // Destinations; an id that names nothing routes to master 1.
     row(Dst::master, masterOneId, masterOneId, 1),
     row(Dst::master, 9302, 9332, 2),
-    row(Dst::group, 2, 5, 1, IoNames::group),
-    row(Dst::group, 14, 25, 5, IoNames::group),
-    row(Dst::outputMono, 6, 9, 1, IoNames::outputMono),
-    row(Dst::outputMono, 3005, 3999, 5, IoNames::outputMono),
-    row(Dst::outputPair, 10, 13, 1, IoNames::outputPair),
-    row(Dst::outputPair, 4005, 4999, 5, IoNames::outputPair),
-    row(Dst::bus, 7001, 7999, 1, IoNames::bus),
+    row(Dst::group, 2, 5, 1, IoPorts::group),
+    row(Dst::group, 14, 25, 5, IoPorts::group),
+    row(Dst::outputMono, 6, 9, 1, IoPorts::outputMono),
+    row(Dst::outputMono, 3005, 3999, 5, IoPorts::outputMono),
+    row(Dst::outputPair, 10, 13, 1, IoPorts::outputPair),
+    row(Dst::outputPair, 4005, 4999, 5, IoPorts::outputPair),
+    row(Dst::bus, 7001, 7999, 1, IoPorts::bus),
     row(Dst::none, noOutputId, noOutputId, 0),
     row(Dst::jamSend, jamSendId, jamSendId, 0),
     row(Dst::outputRouter, 9451, 9458, 1),
@@ -151,12 +151,12 @@ Kind decodeAs(Family family, int id, int& index, Kind otherwise, int otherwiseIn
     return otherwise;
 }
 
-IoNames::PortKind portOfKind(Family family, int kind) noexcept
+IoPorts::PortKind portOfKind(Family family, int kind) noexcept
 {
     for (const auto& r : table)
         if (r.family == family && r.kind == kind)
             return r.port;
-    return IoNames::noPort;
+    return IoPorts::noPort;
 }
 } // namespace
 
@@ -204,12 +204,12 @@ bool recordingChannel(int id, ChannelType& type, int& number) noexcept
     return true;
 }
 
-IoNames::PortKind portOf(SourceKind kind) noexcept
+IoPorts::PortKind portOf(SourceKind kind) noexcept
 {
     return portOfKind(Family::source, (int) kind);
 }
 
-IoNames::PortKind portOf(DestinationKind kind) noexcept
+IoPorts::PortKind portOf(DestinationKind kind) noexcept
 {
     return portOfKind(Family::destination, (int) kind);
 }

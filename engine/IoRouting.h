@@ -75,7 +75,7 @@ struct IdRange
     int kind;
     int firstId, lastId;
     int firstIndex;
-    IoNames::PortKind port = IoNames::noPort;
+    IoPorts::PortKind port = IoPorts::noPort;
 };
 
 /** Every id range of every family, grouped by family. */
@@ -110,9 +110,9 @@ RecordingKind decodeRecordingSource(int id, int& index) noexcept;
 /** The channel that a recording-source id names; false for a bus or nothing. */
 bool recordingChannel(int id, ChannelType& type, int& number) noexcept;
 
-/** The port whose names an id of that kind uses, or IoNames::noPort. */
-IoNames::PortKind portOf(SourceKind kind) noexcept;
-IoNames::PortKind portOf(DestinationKind kind) noexcept;
+/** The port whose names an id of that kind uses, or IoPorts::noPort. */
+IoPorts::PortKind portOf(SourceKind kind) noexcept;
+IoPorts::PortKind portOf(DestinationKind kind) noexcept;
 
 int inputMonoId(int n) noexcept;
 int inputPairId(int n) noexcept;

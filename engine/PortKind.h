@@ -1,10 +1,10 @@
 #pragma once
 
-namespace IoNames
+namespace IoPorts
 {
 /** The ports that carry names of their own, with the key prefixes "im", "ip", "om", "op", "b" and "g".
     The numbers are part of the stored name keys, so they never change; the id table of `IoRouting`
-    says which ids name which port. */
+    says which ids name which port. `IoNames` takes them in as its own (`IoNames::bus`). */
 enum PortKind
 {
     noPort = -1,
@@ -15,4 +15,4 @@ enum PortKind
     bus = 4,
     group = 5
 };
-} // namespace IoNames
+} // namespace IoPorts

@@ -367,9 +367,10 @@ int main(int argc, char** argv)
     setup.devices = {{"Scarlett 2i2", 2, 2}, {"Vell Cable 1 Output", 2, 0}, {"Vell Cable 1 Input", 0, 2}};
     setup.master = "Scarlett 2i2";
     ok &= write(settings, "hardware.json", juce::JSON::toString(setup.toVar(), true));
-    IoNames::setName(IoNames::PortKind::inputMono, 1, "Vocal Mic");
-    IoNames::rename(IoNames::PortKind::outputPair, 1, "Monitors");
-    ok &= write(settings, "port-names.json", IoNames::toJson());
+    IoNames names;
+    names.setName(IoNames::PortKind::inputMono, 1, "Vocal Mic");
+    names.rename(IoNames::PortKind::outputPair, 1, "Monitors");
+    ok &= write(settings, "port-names.json", names.toJson());
     CommandRegistry learned;
     FaderMidi::setMidiCode(learned, "1/0", 7);
     FaderMidi::setMidiCode(learned, "app/tapTempo", 128 + 60);

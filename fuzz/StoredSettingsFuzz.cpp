@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto parsed = OutsideJson::parse(text);
     const auto setup = HardwareSetup::fromVar(parsed);
     (void) setup.deviceNames();
-    IoNames::fromJson(text);
-    (void) IoNames::toJson();
-    IoNames::appInputsFromJson(text);
-    (void) IoNames::appInputsToJson();
+    IoNames names;
+    names.fromJson(text);
+    (void) names.toJson();
+    names.appInputsFromJson(text);
+    (void) names.appInputsToJson();
     CommandRegistry registry;
     FaderMidi::midiMapFromVar(registry, parsed);
     FaderMidi::keyMapFromVar(registry, parsed);

@@ -57,7 +57,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     recentFiles.setMaxNumberOfItems(maxRecentFiles);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    AudioEngine::setInstance(&engine);
     engine.setHost(this);
     mixer.usePluginHost(&session.pluginHost());
     mixer.useEngine(&engine);
@@ -183,9 +182,6 @@ MainComponent::~MainComponent()
     // writes into its activity record and no strip asks for its learn.
     mixer.useCommands(nullptr);
     keyRegistry.reset();
-    // Another session's window may play by now; its engine stays the one that plays.
-    if (AudioEngine::instance() == &engine)
-        AudioEngine::setInstance(nullptr);
 }
 
 void MainComponent::createToolbar()
@@ -402,9 +398,9 @@ void MainComponent::loadStartSettings()
     updateUiZoomButton();
     Theme::addListener(this);
 
-    IoNames::fromJson(text("ioNames"));
-    IoNames::namesFollowHardware = flag("namesFollowHardware", true);
-    IoNames::appInputsFromJson(text("appInputs"));
+    engine.ioNames().fromJson(text("ioNames"));
+    engine.ioNames().namesFollowHardware = flag("namesFollowHardware", true);
+    engine.ioNames().appInputsFromJson(text("appInputs"));
     reverseWheel = flag("reverseWheel", false);
     knobDragVertical = flag("knobDragVertical", false);
 

@@ -14,7 +14,7 @@
 void MainComponent::startAppCapture()
 {
     appCapture = std::make_unique<AppCaptureManager>(
-        std::span<ResamplingFifo, AppCaptureManager::numSlots>(engine.appCaptures()));
+        std::span<ResamplingFifo, AppCaptureManager::numSlots>(engine.appCaptures()), engine.ioNames());
     auto* s = settingsFile();
     appCapture->muteCaptured = s == nullptr || s->getBoolValue("appCaptureMute", true);
     appCapture->errorHook =
@@ -43,7 +43,7 @@ void MainComponent::syncAppCapture()
     }
     if (!appCapture->sync(wanted))
         return;
-    saveSetting("appInputs", IoNames::appInputsToJson());
+    saveSetting("appInputs", engine.ioNames().appInputsToJson());
     // The pickers list the applications that play now and mark the others as not running.
     for (auto& strip : strips)
         ListRebuildQueue::enqueue(*strip, false);

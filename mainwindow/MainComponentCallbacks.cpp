@@ -70,8 +70,8 @@ juce::String MainComponent::auxName(int aux)
 
 void MainComponent::ioNamesChanged()
 {
-    saveSetting("ioNames", IoNames::toJson());
-    saveSetting("namesFollowHardware", IoNames::namesFollowHardware);
+    saveSetting("ioNames", engine.ioNames().toJson());
+    saveSetting("namesFollowHardware", engine.ioNames().namesFollowHardware);
     for (auto& strip : strips)
     {
         ListRebuildQueue::enqueue(*strip, true);

@@ -74,7 +74,7 @@ NewSceneInfo MainComponent::newSceneInfo()
     { SceneTemplates::remove(SceneTemplates::find(name)); };
     info.bpm = 120.0;
     info.masterOut = IoRouting::defaultMasterOut();
-    info.masterOutName = IoNames::destinationName(info.masterOut);
+    info.masterOutName = engine.ioNames().destinationName(info.masterOut);
     return info;
 }
 

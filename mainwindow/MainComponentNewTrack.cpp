@@ -43,6 +43,7 @@ void MainComponent::showNewTrackWizard()
         if (self != nullptr)
             self->addRequestedChannels(requests);
     };
+    hooks.names = &engine.ioNames();
     launchNewTrackWizard(this, std::move(hooks));
 }
 

@@ -76,6 +76,6 @@ std::vector<KeyOption> MainComponent::padRecordSources()
             options.push_back({id, strip->getName(), true});
     }
     for (int bus = 1; bus <= padRecordBuses; ++bus)
-        options.push_back({IoRouting::recordingBusId(bus), IoNames::busName(bus), true});
+        options.push_back({IoRouting::recordingBusId(bus), engine.ioNames().busName(bus), true});
     return options;
 }

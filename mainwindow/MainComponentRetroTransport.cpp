@@ -146,7 +146,7 @@ std::vector<MainComponent::RetroSourceOption> MainComponent::recordSourceOptions
             options.push_back(
                 {IoRouting::recordingChannelId(strip->getType(), strip->getNumber()), strip->getName()});
     for (int bus = 1; bus <= 4; ++bus)
-        options.push_back({5000 + bus, IoNames::busName(bus)});
+        options.push_back({5000 + bus, engine.ioNames().busName(bus)});
     return options;
 }
 

@@ -87,7 +87,7 @@ juce::var MainComponent::getMixerState(bool full)
         return result;
     if (auto xml = deviceManager.createStateXml())
         state->setProperty("audioDevice", xml->toString());
-    state->setProperty("ioNames", IoNames::toJson());
+    state->setProperty("ioNames", engine.ioNames().toJson());
     state->setProperty("ducking", MixSwitches::duckingEnabled().load());
     state->setProperty("playerVolumeDb", playerVolumeDb(engine.playerGain().load()));
     state->setProperty("toolbarKey", toolbarKey);
@@ -333,10 +333,10 @@ void MainComponent::applyMixerState(const juce::var& state)
     if (state.hasProperty("ioNames"))
     {
         const auto text = state["ioNames"].toString();
-        if (text != IoNames::toJson())
+        if (text != engine.ioNames().toJson())
         {
-            IoNames::fromJson(text);
-            IoNames::notifyChanged();
+            engine.ioNames().fromJson(text);
+            engine.ioNames().notifyChanged();
         }
     }
     if (hadHardware)

@@ -171,7 +171,7 @@ void MainComponent::makeAuxForBus(int bus)
     const int number = nextChannelNumber(ChannelType::aux);
     // Named after its bus, unless another channel already bears that name: then after its own number,
     // so that no two panels read alike.
-    const auto custom = IoNames::customName(IoNames::bus, bus);
+    const auto custom = engine.ioNames().customName(IoNames::bus, bus);
     auto name = custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus);
     if (std::any_of(strips.begin(), strips.end(), [&](const auto& s) { return s->getName() == name; }))
         name = Lang::tr("Aux ") + juce::String(number);
@@ -198,7 +198,7 @@ void MainComponent::makeGroupChannel(int group)
         strips.insert(master, std::make_unique<ChannelStrip>(mixer, ChannelType::group, group))->get();
     stripContainer.addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
-    const auto custom = IoNames::customName(IoNames::group, group);
+    const auto custom = engine.ioNames().customName(IoNames::group, group);
     strip->setName(custom.isNotEmpty() ? custom : Lang::tr("Group ") + juce::String(group));
     layoutStrips(true);
     repaint();

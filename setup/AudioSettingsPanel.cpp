@@ -36,11 +36,11 @@ int countOfItem(const juce::ComboBox& box)
 }
 } // namespace
 
-SettingsPanel::SettingsPanel(juce::AudioDeviceManager& m, std::function<juce::String()> titleSource,
-                             std::function<void()> masterChanged,
+SettingsPanel::SettingsPanel(juce::AudioDeviceManager& m, const IoNames& book,
+                             std::function<juce::String()> titleSource, std::function<void()> masterChanged,
                              std::function<void(const juce::String&)> refused)
-    : manager(m), deviceTitleSource(std::move(titleSource)), onMasterChanged(std::move(masterChanged)),
-      onRefused(std::move(refused))
+    : manager(m), names(book), deviceTitleSource(std::move(titleSource)),
+      onMasterChanged(std::move(masterChanged)), onRefused(std::move(refused))
 {
     juce::ComboBox* boxes[] = {&rateBox, &bufferBox, &inputsBox, &outputsBox, &masterBox};
     for (size_t i = 0; i < std::size(boxes); ++i)
@@ -144,7 +144,7 @@ void SettingsPanel::refresh()
     if (std::find(ids.begin(), ids.end(), IoRouting::defaultMasterOut()) == ids.end())
         ids.push_back(IoRouting::defaultMasterOut());
     for (const int id : ids)
-        if (const auto name = IoNames::destinationName(id); name.isNotEmpty())
+        if (const auto name = names.destinationName(id); name.isNotEmpty())
             masterBox.addItem(name, id);
     masterBox.setSelectedId(IoRouting::defaultMasterOut(), juce::dontSendNotification);
 

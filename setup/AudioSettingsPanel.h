@@ -5,16 +5,19 @@
 
 #include <functional>
 
+class IoNames;
+
 /** The Audio Settings of the Hardware tab: rate, buffer, channels in use of the open device and the
-    default Master output, with the device's name and round trip. Choices go straight to the device
-    manager; one it refuses is undone (the previous settings run again) and reported.
+    default Master output (named by the names book it is given), with the device's name and round trip.
+    Choices go straight to the device manager; one it refuses is undone (the previous settings run
+    again) and reported.
     Thread: message
 */
 class SettingsPanel : public juce::Component
 {
 public:
-    SettingsPanel(juce::AudioDeviceManager& manager, std::function<juce::String()> deviceTitleSource,
-                  std::function<void()> onMasterChanged,
+    SettingsPanel(juce::AudioDeviceManager& manager, const IoNames& names,
+                  std::function<juce::String()> deviceTitleSource, std::function<void()> onMasterChanged,
                   std::function<void(const juce::String&)> onRefused = {});
 
     void refresh();
@@ -32,6 +35,7 @@ private:
     static void readInUseBox(const juce::ComboBox& box, bool& useDefault, juce::BigInteger& bits);
 
     juce::AudioDeviceManager& manager;
+    const IoNames& names;
     std::function<juce::String()> deviceTitleSource;
     std::function<void()> onMasterChanged;
     std::function<void(const juce::String&)> onRefused;

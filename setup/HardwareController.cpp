@@ -209,8 +209,8 @@ void HardwareController::syncHardwareSetupFromDevice()
     auto* device = deviceManager.getCurrentAudioDevice();
     if (device == nullptr)
     {
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
+        mixer.ioNames().hardwareInputNames.clear();
+        mixer.ioNames().hardwareOutputNames.clear();
         return;
     }
     const auto before = hardwareSetup;
@@ -250,13 +250,14 @@ void HardwareController::refreshHardwarePortNames()
         for (int i = 0; i < device.outs; ++i)
             outs.add(found != present.end() ? found->outputNames[i] : juce::String());
     }
-    if (ins == IoNames::hardwareInputNames && outs == IoNames::hardwareOutputNames)
+    auto& names = mixer.ioNames();
+    if (ins == names.hardwareInputNames && outs == names.hardwareOutputNames)
         return;
-    IoNames::hardwareInputNames = ins;
-    IoNames::hardwareOutputNames = outs;
+    names.hardwareInputNames = ins;
+    names.hardwareOutputNames = outs;
     for (auto* strip : mixer.allStrips())
         strip->rebuildRoutingLists(false);
-    IoNames::notifyChanged();
+    names.notifyChanged();
 }
 
 void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames)
@@ -273,7 +274,8 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
     if (moving)
     {
         hardwarePark.keep(from, to, before,
-                          remapPortNames ? IoNames::portNames : std::map<juce::String, juce::String>{});
+                          remapPortNames ? mixer.ioNames().portNames
+                                         : std::map<juce::String, juce::String>{});
         for (const auto& [key, r] : before)
             after[key] = HardwareRemap::routing(from, to, r);
     }
@@ -309,12 +311,13 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
 
     if (!remapPortNames)
         return;
-    auto names = moving ? HardwareRemap::portNames(from, to, IoNames::portNames) : IoNames::portNames;
+    auto& book = mixer.ioNames();
+    auto names = moving ? HardwareRemap::portNames(from, to, book.portNames) : book.portNames;
     const bool restored = hardwarePark.restoreNames(to, names);
-    if (names == IoNames::portNames && !restored)
+    if (names == book.portNames && !restored)
         return;
-    IoNames::portNames = std::move(names);
-    IoNames::notifyChanged();
+    book.portNames = std::move(names);
+    book.notifyChanged();
 }
 
 juce::StringArray HardwareController::knownHardwareDevices()
@@ -394,6 +397,7 @@ void HardwareController::showHardwareSetup()
                 warn(&self->frame.hardwareFrameComponent(), Lang::tr("Audio Settings"), why);
         };
         hooks.openedFrom = &frame.hardwareFrameComponent();
+        hooks.names = &mixer.ioNames();
         hardwareWindow = std::make_unique<HardwareSetupWindow>(std::move(hooks));
         hardwareWindow->centreAroundComponent(&frame.hardwareFrameComponent(), hardwareWindow->getWidth(),
                                               hardwareWindow->getHeight());

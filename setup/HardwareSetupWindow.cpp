@@ -93,14 +93,16 @@ public:
         if (hooks.deviceManager != nullptr)
         {
             auto settings = std::make_unique<SettingsPanel>(
-                *hooks.deviceManager, title, hooks.onDefaultMasterChanged, hooks.onDeviceRefused);
+                *hooks.deviceManager, names(), title, hooks.onDefaultMasterChanged, hooks.onDeviceRefused);
             auto panel = std::make_unique<AudioHardware::Panel>(
                 hooks.getDialogInfo ? hooks.getDialogInfo() : HardwareDialogInfo(), hooks.onApply);
             tabs.addTab(Lang::tr("Hardware"), Theme::bodyBg,
                         new HardwareTab(std::move(panel), std::move(settings)), true);
         }
-        tabs.addTab(Lang::tr("Names"), Theme::bodyBg,
-                    new IoNamesTabs(hooks.getCurrentSetup ? hooks.getCurrentSetup() : HardwareSetup()), true);
+        tabs.addTab(
+            Lang::tr("Names"), Theme::bodyBg,
+            new IoNamesTabs(names(), hooks.getCurrentSetup ? hooks.getCurrentSetup() : HardwareSetup()),
+            true);
         if (hooks.midiPorts != nullptr)
             tabs.addTab(Lang::tr("MIDI"), Theme::bodyBg, new MidiTab(*hooks.midiPorts), true);
         tabs.setCurrentTabIndex(juce::jlimit(0, tabs.getNumTabs() - 1, current), false);
@@ -115,7 +117,10 @@ public:
             page->settings->refresh();
     }
 
+    IoNames& names() { return hooks.names != nullptr ? *hooks.names : ownNames; }
+
     Hooks hooks;
+    IoNames ownNames;
     juce::TabbedComponent tabs{juce::TabbedButtonBar::TabsAtTop};
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class IoNames;
 class MidiRouter;
 class SettingsPanel;
 namespace AudioHardware
@@ -27,6 +28,9 @@ public:
     struct Hooks
     {
         juce::AudioDeviceManager* deviceManager = nullptr;
+        /** The port names the Names tab edits and the Audio Settings name outputs with; without a book the
+            window keeps one of its own. */
+        IoNames* names = nullptr;
         /** The router whose switched-off ports the MIDI page shows and changes; without one there is no
             MIDI page. */
         MidiRouter* midiPorts = nullptr;

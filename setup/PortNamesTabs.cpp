@@ -13,7 +13,7 @@ namespace
 class NameCell : public juce::TextEditor
 {
 public:
-    NameCell()
+    explicit NameCell(IoNames& book) : names(book)
     {
         setMultiLine(false);
         setFont(juce::Font(13.0f));
@@ -25,7 +25,7 @@ public:
         {
             if (updating)
                 return;
-            IoNames::rename(kind, number, getText());
+            names.rename(kind, number, getText());
             if ((kind == IoNames::inputPair || kind == IoNames::outputPair) && onPairRenamed)
                 onPairRenamed();
         };
@@ -37,7 +37,7 @@ public:
         updating = true;
         kind = k;
         number = n;
-        if (const auto stored = IoNames::customName(k, n); stored != getText() && !hasKeyboardFocus(true))
+        if (const auto stored = names.customName(k, n); stored != getText() && !hasKeyboardFocus(true))
             setText(stored, juce::dontSendNotification);
         setTextToShowWhenEmpty(defaultName, Theme::textDim);
         setTitle(defaultName);
@@ -47,6 +47,7 @@ public:
     std::function<void()> onPairRenamed;
 
 private:
+    IoNames& names;
     int kind = 0, number = 0;
     bool updating = false;
 };
@@ -73,7 +74,8 @@ std::vector<IoNamesTabs::Row> IoNamesTabs::deviceRows(const HardwareSetup& setup
     return rows;
 }
 
-IoNamesTabs::IoNamesTabs(const HardwareSetup& setup) : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop)
+IoNamesTabs::IoNamesTabs(IoNames& names, const HardwareSetup& setup)
+    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop)
 {
     setTabBarDepth(30);
     setColour(juce::TabbedComponent::backgroundColourId, Theme::bodyBg);
@@ -83,14 +85,15 @@ IoNamesTabs::IoNamesTabs(const HardwareSetup& setup) : juce::TabbedComponent(juc
         buses.push_back({IoNames::bus, n, {}, false, {}});
     for (int n = 1; n <= 16; ++n)
         groups.push_back({IoNames::group, n, {}, false, {}});
-    addTab(Lang::tr("Inputs"), Theme::bodyBg, new PortTable(deviceRows(setup, true), true), true);
-    addTab(Lang::tr("Outputs"), Theme::bodyBg, new PortTable(deviceRows(setup, false), true), true);
-    addTab(Lang::tr("Buses"), Theme::bodyBg, new PortTable(buses, false), true);
-    addTab(Lang::tr("Groups"), Theme::bodyBg, new PortTable(groups, false), true);
+    addTab(Lang::tr("Inputs"), Theme::bodyBg, new PortTable(names, deviceRows(setup, true), true), true);
+    addTab(Lang::tr("Outputs"), Theme::bodyBg, new PortTable(names, deviceRows(setup, false), true), true);
+    addTab(Lang::tr("Buses"), Theme::bodyBg, new PortTable(names, buses, false), true);
+    addTab(Lang::tr("Groups"), Theme::bodyBg, new PortTable(names, groups, false), true);
     A11y::setTabbedTitle(*this, Lang::tr("Port names"));
 }
 
-PortTable::PortTable(std::vector<IoNamesTabs::Row> r, bool withToggle) : rows(std::move(r))
+PortTable::PortTable(IoNames& book, std::vector<IoNamesTabs::Row> r, bool withToggle)
+    : names(book), rows(std::move(r))
 {
     table.setTitle(Lang::tr("Port names"));
     table.setRowHeight(26);
@@ -110,11 +113,11 @@ PortTable::PortTable(std::vector<IoNamesTabs::Row> r, bool withToggle) : rows(st
         followToggle.setButtonText(Lang::tr("Names follow hardware"));
         followToggle.setTooltip(
             Lang::tr("On: ports without a custom name use the channel names the sound server reports"));
-        followToggle.setToggleState(IoNames::namesFollowHardware, juce::dontSendNotification);
+        followToggle.setToggleState(names.namesFollowHardware, juce::dontSendNotification);
         followToggle.onClick = [this]
         {
-            IoNames::namesFollowHardware = followToggle.getToggleState();
-            IoNames::notifyChanged();
+            names.namesFollowHardware = followToggle.getToggleState();
+            names.notifyChanged();
             table.updateContent();
             table.repaint();
         };
@@ -153,7 +156,7 @@ void PortTable::paintCell(juce::Graphics& g, int row, int column, int w, int h, 
     {
         g.setColour(Theme::textNormal);
         g.setFont(juce::Font(13.0f).withStyle(juce::Font::bold));
-        g.drawText(IoNames::portName(r.kind, r.number), area, juce::Justification::centredLeft, true);
+        g.drawText(names.portName(r.kind, r.number), area, juce::Justification::centredLeft, true);
     }
 }
 
@@ -168,7 +171,7 @@ juce::Component* PortTable::refreshComponentForCell(int row, int column, bool, j
     if (cell == nullptr)
     {
         delete existing;
-        cell = new NameCell();
+        cell = new NameCell(names);
     }
     cell->onPairRenamed = [weak = juce::Component::SafePointer<PortTable>(this)]
     {
@@ -180,7 +183,7 @@ juce::Component* PortTable::refreshComponentForCell(int row, int column, bool, j
             });
     };
     const auto& r = rows[(size_t) row];
-    cell->setPort(r.kind, r.number, IoNames::portName(r.kind, r.number));
+    cell->setPort(r.kind, r.number, names.portName(r.kind, r.number));
     return cell;
 }
 
@@ -188,8 +191,8 @@ void PortTable::resetNames()
 {
     for (const auto& r : rows)
         if (!r.isHeader)
-            IoNames::setNameQuietly(r.kind, r.number, {});
-    IoNames::notifyChanged();
+            names.setNameQuietly(r.kind, r.number, {});
+    names.notifyChanged();
     table.updateContent();
     table.repaint();
     repaint();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HardwareSetup.h"
+#include "engine/IoNames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,8 +9,8 @@
 #include <vector>
 
 /** The "Names" tab of the Hardware window: custom names of the hardware ports and pairs of the set-up,
-    the first buses and groups, and whether unnamed ports take the channel names the hardware reports.
-    Thread: message
+    the first buses and groups, and whether unnamed ports take the channel names the hardware reports;
+    it edits the names book it is given. Thread: message
 */
 class IoNamesTabs : public juce::TabbedComponent
 {
@@ -23,7 +24,7 @@ public:
         juce::String detail;
     };
 
-    explicit IoNamesTabs(const HardwareSetup& setup);
+    IoNamesTabs(IoNames& names, const HardwareSetup& setup);
 
     /** The rows of the Inputs (or Outputs) page for the set-up. */
     static std::vector<Row> deviceRows(const HardwareSetup& setup, bool inputs);
@@ -32,7 +33,7 @@ public:
 class PortTable : public juce::Component, public juce::TableListBoxModel
 {
 public:
-    PortTable(std::vector<IoNamesTabs::Row> rows, bool withToggle);
+    PortTable(IoNames& names, std::vector<IoNamesTabs::Row> rows, bool withToggle);
 
     int getNumRows() override;
     void paintRowBackground(juce::Graphics&, int row, int w, int h, bool selected) override;
@@ -50,6 +51,7 @@ public:
 private:
     void confirmReset();
 
+    IoNames& names;
     std::vector<IoNamesTabs::Row> rows;
     juce::TableListBox table;
     juce::TextButton resetButton;

@@ -111,7 +111,7 @@ juce::String SetupController::playerOutputSummary()
     if (list.empty())
         return Lang::tr("Channel only");
     if (list.size() == 1)
-        return IoNames::destinationName(list.front());
+        return engine.ioNames().destinationName(list.front());
     return juce::String((int) list.size()) + Lang::tr(" outputs");
 }
 
@@ -121,7 +121,10 @@ void SetupController::addPlayerOutputItems(juce::PopupMenu& menu)
     const auto current = engine.playerOutIds();
     auto feeds = [&](int id) { return std::find(current.begin(), current.end(), id) != current.end(); };
     auto item = [&](juce::PopupMenu& into, int destination)
-    { into.addItem(itemFor(destination), IoNames::destinationName(destination), true, feeds(destination)); };
+    {
+        into.addItem(itemFor(destination), engine.ioNames().destinationName(destination), true,
+                     feeds(destination));
+    };
     const bool none = std::all_of(current.begin(), current.end(), [](int id) { return id <= 0; });
 
     menu.addSectionHeader(Lang::tr("Tick one or more"));
@@ -140,7 +143,7 @@ void SetupController::addPlayerOutputItems(juce::PopupMenu& menu)
         const int last = juce::jmin(numBuses, first + 31);
         for (int i = first; i <= last; ++i)
             item(part, IoRouting::busDestinationId(i));
-        moreBuses.addSubMenu(IoNames::busName(first) + " - " + IoNames::busName(last), part);
+        moreBuses.addSubMenu(engine.ioNames().busName(first) + " - " + engine.ioNames().busName(last), part);
     }
     menu.addSubMenu(Lang::tr("More buses"), moreBuses);
     menu.addSeparator();

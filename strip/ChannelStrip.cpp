@@ -724,7 +724,7 @@ void ChannelStrip::refreshRoutingListsIfChanged(MixerStrips& mixer)
     juce::String signature;
     for (auto* strip : mixer.allStrips())
         strip->appendRoutingSignature(signature);
-    if (auto* host = IoNames::host())
+    if (auto* host = mixer.ioNames().host())
         for (const auto& [id, busName] : host->sumBuses())
             signature << "S" << id << "=" << busName << "|";
     if (signature == mixer.routingSignature())

@@ -163,6 +163,8 @@ public:
     ~ChannelStrip() override;
     /** The model of the mixer the strip belongs to, with its strips. */
     MixerStrips& mixerModel() const noexcept { return mixer; }
+    /** The port names the strip shows and edits, those of its mixer. */
+    IoNames& ioNames() const { return mixer.ioNames(); }
     /** The plain state of the channel as the model holds it (name, fader, mute, solo, pan). */
     MixerModel::ChannelState shownChannelState() const;
 
@@ -656,12 +658,12 @@ public:
         write to (b), over the strip's mixer. */
     void collectCableDevicesInUse(std::set<juce::String>& a, std::set<juce::String>& b) const;
     /** The sum-bus numbers the pickers offer, with `currentBus` when it is one. */
-    static std::vector<int> busIds(int currentBus);
+    std::vector<int> busIds(int currentBus) const;
     /** The strips of this strip's mixer: its sibling strips, itself included; only itself unparented. */
     std::vector<ChannelStrip*> mixerStrips() const;
     /** Hardware channels the lists offer: those of the open set, 8 until a device reports. */
-    static int hardwareInputs();
-    static int hardwareOutputs();
+    int hardwareInputs() const;
+    int hardwareOutputs() const;
     /** Raised on a strip that is being removed (the main window fades it out): its master number no
         longer counts and its effects are left alone. */
     bool goingAway = false;
@@ -707,12 +709,12 @@ public:
     /** "Rename" and "Reset name" for one port (an `IoNames::PortKind` and its number); done follows a
         reset or the rename dialog, not a dismissed menu. */
     void showIoRenameMenu(int portKind, int number, std::function<void()> done);
-    static juce::PopupMenu ioRenameMenu(int portKind, int number);
+    juce::PopupMenu ioRenameMenu(int portKind, int number) const;
     /** The "Rename Port" dialog: an empty name gives the port its default name back; done runs after
         either button. */
     void showIoRenameDialog(int portKind, int number, std::function<void()> done);
     /** A hardware output pair as the send picker names it: its own name, else "HW Out " and channels. */
-    static juce::String hardwareOutName(int pair);
+    juce::String hardwareOutName(int pair) const;
     /** Filled by the main window: after the strip was routed to a group, after a send went to a bus. */
     std::function<void(int group)> outputToGroupHook;
     std::function<void(int bus)> sendToBusHook;

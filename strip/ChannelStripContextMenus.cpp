@@ -104,10 +104,10 @@ void refreshAfterSectionChange(MixerStrips& mixer)
     ChannelStrip::refreshRoutingListsIfChanged(mixer);
 }
 
-juce::String shownPortName(int kind, int number)
+juce::String shownPortName(const IoNames& names, int kind, int number)
 {
-    const auto own = IoNames::customName(kind, number);
-    return own.isNotEmpty() ? own : IoNames::portName(kind, number);
+    const auto own = names.customName(kind, number);
+    return own.isNotEmpty() ? own : names.portName(kind, number);
 }
 
 /** The colour selector of one strip: each change goes to the strip while it exists. */
@@ -651,11 +651,11 @@ void ChannelStrip::showRenameForPickerId(bool isOutput, int routingId, std::func
                      });
 }
 
-juce::PopupMenu ChannelStrip::ioRenameMenu(int portKind, int number)
+juce::PopupMenu ChannelStrip::ioRenameMenu(int portKind, int number) const
 {
     juce::PopupMenu menu;
-    menu.addItem(1, Lang::tr("Rename \"") + shownPortName(portKind, number) + "\"");
-    menu.addItem(2, Lang::tr("Reset name"), IoNames::customName(portKind, number).isNotEmpty());
+    menu.addItem(1, Lang::tr("Rename \"") + shownPortName(ioNames(), portKind, number) + "\"");
+    menu.addItem(2, Lang::tr("Reset name"), ioNames().customName(portKind, number).isNotEmpty());
     return menu;
 }
 
@@ -670,7 +670,7 @@ void ChannelStrip::showIoRenameMenu(int portKind, int number, std::function<void
                      }
                      else if (result == 2)
                      {
-                         IoNames::rename(portKind, number, {});
+                         s.ioNames().rename(portKind, number, {});
                          if (done)
                              done();
                      }
@@ -679,27 +679,27 @@ void ChannelStrip::showIoRenameMenu(int portKind, int number, std::function<void
 
 void ChannelStrip::showIoRenameDialog(int portKind, int number, std::function<void()> done)
 {
-    const auto message =
-        Lang::tr("Name for \"") + shownPortName(portKind, number) + Lang::tr("\" (empty = default):");
+    const auto message = Lang::tr("Name for \"") + shownPortName(ioNames(), portKind, number) +
+                         Lang::tr("\" (empty = default):");
     auto* window =
         new juce::AlertWindow(Lang::tr("Rename Port"), message, juce::MessageBoxIconType::NoIcon, this);
     // The field holds the user's own name only, so that confirming it unchanged keeps the default.
-    window->addTextEditor("name", IoNames::customName(portKind, number), "Name:");
+    window->addTextEditor("name", ioNames().customName(portKind, number), "Name:");
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*window);
     juce::Component::SafePointer<juce::AlertWindow> weak(window);
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [weak, portKind, number, done = std::move(done)](int result)
-                                {
-                                    if (result == 1 && weak != nullptr)
-                                        IoNames::rename(portKind, number,
-                                                        weak->getTextEditorContents("name"));
-                                    if (done)
-                                        done();
-                                }),
-                            true);
+    window->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [weak, names = &ioNames(), portKind, number, done = std::move(done)](int result)
+            {
+                if (result == 1 && weak != nullptr)
+                    names->rename(portKind, number, weak->getTextEditorContents("name"));
+                if (done)
+                    done();
+            }),
+        true);
 }
 
 // Element menus: the section items and the channel items ---------------------------------------------

@@ -56,9 +56,9 @@ std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
         current >= firstBusKey + 5 && current <= firstBusKey + 256 ? current - firstBusKey : defaultKeyBuses;
     const int currentBus = current >= firstBusKey ? current - firstBusKey : 0;
     for (int b = 1; b <= buses; ++b)
-        options.push_back({firstBusKey + b, IoNames::busName(b), usable(firstBusKey + b)});
+        options.push_back({firstBusKey + b, ioNames().busName(b), usable(firstBusKey + b)});
     for (int b : busIds(currentBus))
-        options.push_back({firstBusKey + b, IoNames::busName(b), usable(firstBusKey + b)});
+        options.push_back({firstBusKey + b, ioNames().busName(b), usable(firstBusKey + b)});
     return options;
 }
 
@@ -74,7 +74,7 @@ juce::String ChannelStrip::keySourceName(int keyId) const
         return {};
     }
     if (keyId > firstBusKey && keyId <= lastNamedBusKey)
-        return IoNames::busName(keyId - firstBusKey);
+        return ioNames().busName(keyId - firstBusKey);
     return {};
 }
 

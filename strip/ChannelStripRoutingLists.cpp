@@ -53,9 +53,9 @@ DestinationKind destinationKind(int id)
 }
 
 /** The virtual-cable device of hardware channel n, empty for a plain one. */
-juce::String cableOf(bool isInput, int channel)
+juce::String cableOf(const IoNames& names, bool isInput, int channel)
 {
-    auto* host = IoNames::host();
+    auto* host = names.host();
     return host != nullptr ? host->deviceNameForChannel(isInput, channel) : juce::String();
 }
 
@@ -84,15 +84,15 @@ bool isJamSource(int id)
 }
 } // namespace
 
-int ChannelStrip::hardwareInputs()
+int ChannelStrip::hardwareInputs() const
 {
-    const int n = IoNames::hardwareInputNames.size();
+    const int n = ioNames().hardwareInputNames.size();
     return n > 0 ? n : 8;
 }
 
-int ChannelStrip::hardwareOutputs()
+int ChannelStrip::hardwareOutputs() const
 {
-    const int n = IoNames::hardwareOutputNames.size();
+    const int n = ioNames().hardwareOutputNames.size();
     return n > 0 ? n : 8;
 }
 
@@ -112,10 +112,10 @@ std::vector<ChannelStrip*> ChannelStrip::mixerStrips() const
     return strips;
 }
 
-std::vector<int> ChannelStrip::busIds(int currentBus)
+std::vector<int> ChannelStrip::busIds(int currentBus) const
 {
     std::vector<int> buses;
-    if (auto* host = IoNames::host())
+    if (auto* host = ioNames().host())
         for (const auto& [number, busName] : host->sumBuses())
             if (number >= firstSumBus && number <= IoRouting::numBuses)
                 buses.push_back(number);
@@ -136,15 +136,15 @@ void ChannelStrip::collectCableDevicesInUse(std::set<juce::String>& a, std::set<
     for (auto* strip : mixerStrips())
     {
         if (const int ch = firstHardwareChannel(true, strip->inputId()); ch > 0)
-            put(a, cableOf(true, ch));
+            put(a, cableOf(ioNames(), true, ch));
         for (int id : strip->outputIds())
             if (const int ch = firstHardwareChannel(false, id); ch > 0)
-                put(b, cableOf(false, ch));
+                put(b, cableOf(ioNames(), false, ch));
         for (const auto& box : strip->sendBoxes)
         {
             int pair = 0;
             if (IoRouting::decodeSend(box->getSelectedId(), pair) == IoRouting::SendKind::outputPair)
-                put(b, cableOf(false, 2 * pair - 1));
+                put(b, cableOf(ioNames(), false, 2 * pair - 1));
         }
     }
 }
@@ -234,7 +234,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     inputPicker->clear(juce::dontSendNotification);
     if (input >= 0x60000000 && input <= 0x6000FFFF)
     {
-        addRow(*inputPicker, input, IoNames::sourceName(input));
+        addRow(*inputPicker, input, ioNames().sourceName(input));
         inputPicker->setSelectedId(input, juce::dontSendNotification);
         inputPicker->setEnabled(false);
     }
@@ -243,7 +243,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
         if (light)
         {
             const int shown = input < 1 ? IoRouting::inputPairId(1) : input;
-            addRow(*inputPicker, shown, IoNames::sourceName(shown));
+            addRow(*inputPicker, shown, ioNames().sourceName(shown));
         }
         else
         {
@@ -252,14 +252,14 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
             {
                 const int id = inputPicker->getItemId(i);
                 if (const int ch = firstHardwareChannel(true, id); ch > 0 && id != input)
-                    if (const auto device = cableOf(true, ch);
+                    if (const auto device = cableOf(ioNames(), true, ch);
                         device.isNotEmpty() && cablesOut.count(device) > 0)
                         inputPicker->setItemEnabled(id, false);
             }
         }
         setCompactTexts(
-            *inputPicker, [](int id)
-            { return id == IoRouting::noInputId ? juce::String("-") : IoNames::compactSourceName(id); });
+            *inputPicker, [&names = ioNames()](int id)
+            { return id == IoRouting::noInputId ? juce::String("-") : names.compactSourceName(id); });
         inputPicker->setSelectedId(input < 1 ? IoRouting::inputPairId(1) : input, juce::dontSendNotification);
         inputPicker->setEnabled(true);
         if (appCaptureButton != nullptr)
@@ -278,10 +278,10 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     outputPicker->clear(juce::dontSendNotification);
     if (light)
         addRow(*outputPicker, output < 1 ? IoRouting::masterOneId : output,
-               IoNames::destinationName(output < 1 ? IoRouting::masterOneId : output));
+               ioNames().destinationName(output < 1 ? IoRouting::masterOneId : output));
     else
         addDestinationRows(output, cablesIn);
-    setCompactTexts(*outputPicker, IoNames::compactDestinationName);
+    setCompactTexts(*outputPicker, [&names = ioNames()](int id) { return names.compactDestinationName(id); });
     outputPicker->setSelectedId(output < 1 ? IoRouting::masterOneId : output, juce::dontSendNotification);
 
     cleanExtraOutputs(outputId());
@@ -304,7 +304,7 @@ void ChannelStrip::addBusRows(int kind, int current, int currentBus)
     auto addBus = [&](int bus)
     {
         const int id = kind == 0 ? IoRouting::busSourceId(bus) : IoRouting::busDestinationId(bus);
-        const auto text = kind == 0 ? IoNames::sourceName(id) : IoNames::destinationName(id);
+        const auto text = kind == 0 ? ioNames().sourceName(id) : ioNames().destinationName(id);
         addRow(box, id, text, id == current || !wouldCreateLoop(kind, 0, id));
     };
     box.addSeparator();
@@ -329,10 +329,10 @@ void ChannelStrip::addSourceRows(int input)
     {
         box.addSeparator();
         for (int n = 1; n <= hardwareInputs(); ++n)
-            addRow(box, IoRouting::inputMonoId(n), IoNames::sourceName(IoRouting::inputMonoId(n)));
+            addRow(box, IoRouting::inputMonoId(n), ioNames().sourceName(IoRouting::inputMonoId(n)));
         box.addSeparator();
         for (int p = 1; 2 * p <= hardwareInputs(); ++p)
-            addRow(box, IoRouting::inputPairId(p), IoNames::sourceName(IoRouting::inputPairId(p)));
+            addRow(box, IoRouting::inputPairId(p), ioNames().sourceName(IoRouting::inputPairId(p)));
     }
 
     addBusRows(0, input, currentKind == SourceKind::bus ? IoRouting::busOfSource(input) : 0);
@@ -361,14 +361,14 @@ void ChannelStrip::addSourceRows(int input)
     if (type == ChannelType::audio || input == IoRouting::samplePadsId || input == IoRouting::mediaPlayerId)
     {
         box.addSeparator();
-        addRow(box, IoRouting::samplePadsId, IoNames::sourceName(IoRouting::samplePadsId));
-        addRow(box, IoRouting::mediaPlayerId, IoNames::sourceName(IoRouting::mediaPlayerId));
+        addRow(box, IoRouting::samplePadsId, ioNames().sourceName(IoRouting::samplePadsId));
+        addRow(box, IoRouting::mediaPlayerId, ioNames().sourceName(IoRouting::mediaPlayerId));
     }
 
     if (type == ChannelType::audio)
     {
         std::vector<std::pair<juce::String, int>> apps;
-        for (const auto& [code, app] : IoNames::appInputs)
+        for (const auto& [code, app] : ioNames().appInputs)
             if (app.running || IoRouting::applicationSourceId(code) == input)
                 apps.push_back({app.name, code});
         std::stable_sort(apps.begin(), apps.end(),
@@ -378,13 +378,13 @@ void ChannelStrip::addSourceRows(int input)
             box.addSeparator();
             addRow(box, appHeaderId, Lang::tr("- Applications -"), false);
             for (const auto& [appName, code] : apps)
-                addRow(box, IoRouting::applicationSourceId(code), IoNames::appSourceName(code));
+                addRow(box, IoRouting::applicationSourceId(code), ioNames().appSourceName(code));
         }
     }
 
     if (type == ChannelType::audio || type == ChannelType::aux)
     {
-        auto* host = IoNames::host();
+        auto* host = ioNames().host();
         auto peers = host != nullptr ? host->jamPeers() : std::vector<int>();
         int slot = 0;
         if (IoRouting::decodeSource(input, slot) == SourceKind::jamPeer && slot < IoRouting::jamRoomSlot &&
@@ -393,16 +393,16 @@ void ChannelStrip::addSourceRows(int input)
         std::sort(peers.begin(), peers.end());
         box.addSeparator();
         addRow(box, jamHeaderId, Lang::tr("- Veyra -"), false);
-        addRow(box, IoRouting::jamRoomId, IoNames::sourceName(IoRouting::jamRoomId));
+        addRow(box, IoRouting::jamRoomId, ioNames().sourceName(IoRouting::jamRoomId));
         for (int peer : peers)
             if (peer >= 0 && peer < IoRouting::jamRoomSlot)
-                addRow(box, IoRouting::jamPeerId(peer), IoNames::sourceName(IoRouting::jamPeerId(peer)));
+                addRow(box, IoRouting::jamPeerId(peer), ioNames().sourceName(IoRouting::jamPeerId(peer)));
     }
 
     if (input > 0 && box.indexOfItemId(input) < 0)
     {
         box.addSeparator();
-        addRow(box, input, IoNames::sourceName(input) + Lang::tr(" (n/a)"));
+        addRow(box, input, ioNames().sourceName(input) + Lang::tr(" (n/a)"));
     }
 }
 
@@ -411,7 +411,7 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
     const auto type = getType();
     const bool master = type == ChannelType::master;
     auto& box = *outputPicker;
-    box.addItem(IoNames::destinationName(IoRouting::noOutputId), IoRouting::noOutputId);
+    box.addItem(ioNames().destinationName(IoRouting::noOutputId), IoRouting::noOutputId);
     if (!master)
     {
         box.addSeparator();
@@ -420,7 +420,7 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
             if (strip->getType() == ChannelType::master)
                 highest = juce::jmax(highest, strip->getNumber());
         for (int n = 1; n <= highest; ++n)
-            addRow(box, IoRouting::masterId(n), IoNames::destinationName(IoRouting::masterId(n)));
+            addRow(box, IoRouting::masterId(n), ioNames().destinationName(IoRouting::masterId(n)));
         box.addSeparator();
     }
     if (type != ChannelType::group && !master)
@@ -433,7 +433,7 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
         for (int g = 1; g <= 2; ++g)
         {
             const int id = IoRouting::groupId(g);
-            addRow(box, id, IoNames::destinationName(id),
+            addRow(box, id, ioNames().destinationName(id),
                    id == output || !groupSendsToBus || !wouldCreateLoop(1, 0, id));
         }
         box.addSeparator();
@@ -450,13 +450,13 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
     {
         bool enabled = true;
         if (id != output)
-            if (const auto device = cableOf(false, firstHardwareChannel(false, id));
+            if (const auto device = cableOf(ioNames(), false, firstHardwareChannel(false, id));
                 device.isNotEmpty() && cablesIn.count(device) > 0)
                 enabled = false;
         if (!isUsed(id))
             for (int other : overlapping)
                 enabled = enabled && !isUsed(other);
-        addRow(box, id, IoNames::destinationName(id), enabled);
+        addRow(box, id, ioNames().destinationName(id), enabled);
     };
     const int outputs = hardwareOutputs();
     for (int n = 1; n <= outputs; ++n)
@@ -478,18 +478,18 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
         for (int id : extraInputs)
             hearsRoom = hearsRoom || isJamSource(id);
         box.addSeparator();
-        addRow(box, IoRouting::jamSendId, IoNames::destinationName(IoRouting::jamSendId),
+        addRow(box, IoRouting::jamSendId, ioNames().destinationName(IoRouting::jamSendId),
                output == IoRouting::jamSendId || !hearsRoom);
     }
 
     box.addSeparator();
     for (int n = 1; n <= routerRowsOffered; ++n)
-        addRow(box, IoRouting::outputRouterId(n), IoNames::destinationName(IoRouting::outputRouterId(n)));
+        addRow(box, IoRouting::outputRouterId(n), ioNames().destinationName(IoRouting::outputRouterId(n)));
 
     if (output > 0 && box.indexOfItemId(output) < 0)
     {
         box.addSeparator();
-        addRow(box, output, IoNames::destinationName(output) + Lang::tr(" (n/a)"));
+        addRow(box, output, ioNames().destinationName(output) + Lang::tr(" (n/a)"));
     }
 }
 
@@ -551,7 +551,7 @@ void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
         auto addBus = [&](int bus, bool checked)
         {
             const int id = IoRouting::sendIdForBus(bus);
-            addRow(box, id, IoNames::busName(bus),
+            addRow(box, id, ioNames().busName(bus),
                    id == current || !checked || !wouldCreateLoop(2, slot, id));
         };
         if (type == ChannelType::group)
@@ -579,21 +579,21 @@ void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
         for (int p = 1; 2 * p <= hardwareOutputs(); ++p)
         {
             const int id = IoRouting::sendIdForOutputPair(p);
-            addRow(box, id, IoNames::destinationName(IoRouting::outputPairId(p)));
+            addRow(box, id, ioNames().destinationName(IoRouting::outputPairId(p)));
         }
         if (box.indexOfItemId(current) < 0)
         {
             box.addSeparator();
             addRow(box, current,
-                   (currentBus > 0 ? IoNames::busName(currentBus) : juce::String(current)) +
+                   (currentBus > 0 ? ioNames().busName(currentBus) : juce::String(current)) +
                        Lang::tr(" (n/a)"));
         }
         setCompactTexts(box,
-                        [](int id)
+                        [&names = ioNames()](int id)
                         {
                             int pair = 0;
                             return IoRouting::decodeSend(id, pair) == IoRouting::SendKind::outputPair
-                                       ? IoNames::compactDestinationName(IoRouting::outputPairId(pair))
+                                       ? names.compactDestinationName(IoRouting::outputPairId(pair))
                                        : juce::String();
                         });
         box.setSelectedId(current, juce::dontSendNotification);

@@ -225,7 +225,8 @@ void ChannelStrip::showInputMenu()
         const auto kind = sourceKind(id);
         return kind == SourceKind::inputMono || kind == SourceKind::inputPair || kind == SourceKind::bus;
     };
-    picker->nameOf = [](int id) { return IoNames::sourceName(id); };
+    picker->nameOf = [safe](int id)
+    { return safe != nullptr ? safe->ioNames().sourceName(id) : juce::String(); };
     picker->onItemMenu = [safe](int id, std::function<void()> done)
     {
         if (safe != nullptr)
@@ -332,7 +333,7 @@ ChannelStrip::PickerRows ChannelStrip::appCaptureRows() const
               std::pair{IoRouting::extraCodeMediaPlayer, IoRouting::mediaPlayerId}})
         {
             const bool isMain = main == source;
-            rows.push_back({IoNames::sourceName(source) + (isMain ? Lang::tr("  (main)") : juce::String()),
+            rows.push_back({ioNames().sourceName(source) + (isMain ? Lang::tr("  (main)") : juce::String()),
                             marker, isMain || inSlot(marker) || used < numExtraAppSources, false});
         }
         rows.push_back({{}, 0, true, true});
@@ -340,7 +341,7 @@ ChannelStrip::PickerRows ChannelStrip::appCaptureRows() const
 
     const int mainHash = mainAppHash();
     std::vector<int> hashes;
-    for (const auto& [code, app] : IoNames::appInputs)
+    for (const auto& [code, app] : ioNames().appInputs)
         if (app.running || code == mainHash || inSlot(code))
             hashes.push_back(code);
     for (int v : extraAppSources)
@@ -348,18 +349,18 @@ ChannelStrip::PickerRows ChannelStrip::appCaptureRows() const
             hashes.push_back(v);
     if (mainHash >= 0 && std::find(hashes.begin(), hashes.end(), mainHash) == hashes.end())
         hashes.push_back(mainHash);
-    auto nameOf = [](int code)
+    auto nameOf = [&apps = ioNames().appInputs](int code)
     {
-        const auto app = IoNames::appInputs.find(code);
-        return app != IoNames::appInputs.end() ? app->second.name : juce::String();
+        const auto app = apps.find(code);
+        return app != apps.end() ? app->second.name : juce::String();
     };
     std::stable_sort(hashes.begin(), hashes.end(),
                      [&](int a, int b) { return nameOf(a).compareIgnoreCase(nameOf(b)) < 0; });
     for (int code : hashes)
     {
-        const auto app = IoNames::appInputs.find(code);
+        const auto app = ioNames().appInputs.find(code);
         juce::String text = Lang::tr("Application (unknown)");
-        if (app != IoNames::appInputs.end())
+        if (app != ioNames().appInputs.end())
             text = app->second.name + (app->second.running ? juce::String() : Lang::tr(" (not running)"));
         const bool isMain = code == mainHash;
         if (isMain)
@@ -552,7 +553,8 @@ void ChannelStrip::showOutputMenu()
                 return false;
         }
     };
-    picker->nameOf = [](int id) { return IoNames::destinationName(id); };
+    picker->nameOf = [safe](int id)
+    { return safe != nullptr ? safe->ioNames().destinationName(id) : juce::String(); };
     picker->onItemMenu = [safe](int id, std::function<void()> done)
     {
         if (safe == nullptr)
@@ -628,7 +630,7 @@ void ChannelStrip::showOutputMenu()
                                          const auto ids = safe->outputIds();
                                          const bool routed =
                                              std::find(ids.begin(), ids.end(), routerId) != ids.end();
-                                         auto* host = IoNames::host();
+                                         auto* host = safe->ioNames().host();
                                          const bool named =
                                              host != nullptr && host->deviceOutName(n).isNotEmpty();
                                          if (action == 1 && routed)
@@ -707,12 +709,14 @@ void ChannelStrip::showSendMenu(int slot)
         int n = 0;
         return IoRouting::decodeSend(id, n) != SendKind::none;
     };
-    picker->nameOf = [](int id)
+    picker->nameOf = [safe](int id)
     {
         int n = 0;
         const auto kind = IoRouting::decodeSend(id, n);
-        return kind == SendKind::bus          ? IoNames::busName(n)
-               : kind == SendKind::outputPair ? hardwareOutName(n)
+        if (safe == nullptr)
+            return juce::String();
+        return kind == SendKind::bus          ? safe->ioNames().busName(n)
+               : kind == SendKind::outputPair ? safe->hardwareOutName(n)
                                               : juce::String();
     };
     picker->onItemMenu = [safe](int id, std::function<void()> done)

@@ -24,13 +24,13 @@ bool altHeld()
 }
 
 /** The id that a target `step` places to the right gets when choices ascend; 0 when it runs out. */
-int steppedId(int kind, int id, int step)
+int steppedId(const ChannelStrip& strip, int kind, int id, int step)
 {
     int n = 0;
     auto pick = [](int v, int limit, int low, int lowBase, int highBase) {
         return v > limit ? 0 : v <= low ? lowBase + v : highBase + v;
     };
-    const int outs = ChannelStrip::hardwareOutputs(), ins = ChannelStrip::hardwareInputs();
+    const int outs = strip.hardwareOutputs(), ins = strip.hardwareInputs();
     if (kind == 0)
     {
         switch (IoRouting::decodeSource(id, n))
@@ -215,7 +215,7 @@ void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
         {
             if (t->getX() <= getX())
                 continue;
-            id = steppedId(kind, h, count + 1);
+            id = steppedId(*this, kind, h, count + 1);
             if (id == 0)
                 continue;
         }
@@ -259,14 +259,14 @@ void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
 // Port names
 // ---------------------------------------------------------------------------------------------------
 
-juce::String ChannelStrip::hardwareOutName(int pair)
+juce::String ChannelStrip::hardwareOutName(int pair) const
 {
-    const auto own = IoNames::customName(IoNames::outputPair, pair);
+    const auto own = ioNames().customName(IoNames::outputPair, pair);
     if (own.isNotEmpty())
         return own;
     // The device's names only when it names both channels of the pair.
-    if (IoNames::hardwareChannelName(false, 2 * pair - 1).isNotEmpty() &&
-        IoNames::hardwareChannelName(false, 2 * pair).isNotEmpty())
-        return IoNames::portName(IoNames::outputPair, pair);
+    if (ioNames().hardwareChannelName(false, 2 * pair - 1).isNotEmpty() &&
+        ioNames().hardwareChannelName(false, 2 * pair).isNotEmpty())
+        return ioNames().portName(IoNames::outputPair, pair);
     return Lang::tr("HW Out ") + juce::String(2 * pair - 1) + "-" + juce::String(2 * pair);
 }

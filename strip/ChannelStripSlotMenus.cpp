@@ -78,11 +78,11 @@ juce::PopupMenu ChannelStrip::sendSlotMenu(int slot) const
     FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(learnSuffix("sendmute", slot)), learnBase);
     if (const auto port = sendPort(slot); port.kind != IoNames::noPort)
     {
-        const auto custom = IoNames::customName(port.kind, port.number);
+        const auto custom = ioNames().customName(port.kind, port.number);
         menu.addSeparator();
         menu.addItem(renameItem,
                      Lang::tr("Rename \"") +
-                         (custom.isNotEmpty() ? custom : IoNames::portName(port.kind, port.number)) + "\"");
+                         (custom.isNotEmpty() ? custom : ioNames().portName(port.kind, port.number)) + "\"");
         menu.addItem(resetNameItem, Lang::tr("Reset name"), custom.isNotEmpty());
     }
     addChannelMenuItems(mixer, menu);
@@ -118,7 +118,7 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
             showIoRenameDialog(port.kind, port.number, renamed);
         else
         {
-            IoNames::rename(port.kind, port.number, {});
+            ioNames().rename(port.kind, port.number, {});
             renamed();
         }
     }

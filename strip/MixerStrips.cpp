@@ -39,6 +39,15 @@ CommandRegistry& MixerStrips::commands()
     return *ownCommands;
 }
 
+IoNames& MixerStrips::ioNames()
+{
+    if (lentEngine != nullptr)
+        return lentEngine->ioNames();
+    if (ownNames == nullptr)
+        ownNames = std::make_unique<IoNames>();
+    return *ownNames;
+}
+
 PluginHost& MixerStrips::plugins()
 {
     if (lentPlugins != nullptr)

@@ -13,6 +13,7 @@
 class AudioEngine;
 class ChannelStrip;
 class CommandRegistry;
+class IoNames;
 class PluginHost;
 
 /** One mixer's model with the strips that show it: the live strips in the mixer's order, the strips on
@@ -121,6 +122,9 @@ public:
         before its mixer has an engine waits silent until it is handed one; the mixer lets its channels
         go before the engine that plays them does. */
     void useEngine(AudioEngine* audio);
+    /** The port names the strips show and edit: those of the engine that plays them, else a book of this
+        mixer's own, made when first asked for. */
+    IoNames& ioNames();
 
 protected:
     void relayoutViews() override;
@@ -148,6 +152,7 @@ private:
     CommandRegistry* lentCommands = nullptr;
     std::unique_ptr<CommandRegistry> ownCommands;
     AudioEngine* lentEngine = nullptr;
+    std::unique_ptr<IoNames> ownNames;
     ListRebuildQueue rebuilds;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStrips)

@@ -293,8 +293,8 @@ public:
                                                                     inputAscending.getToggleState())
                                                  : IoRouting::noInputId;
         const juce::String in =
-            rowIndex == rowInstrument ? juce::String("MIDI") : IoNames::sourceName(inputId);
-        const juce::String out = IoNames::destinationName(
+            rowIndex == rowInstrument ? juce::String("MIDI") : names().sourceName(inputId);
+        const juce::String out = names().destinationName(
             ascendingOutputId(outputBox.getSelectedId(), k, outputAscending.getToggleState()));
         return {name, in + juce::String::fromUTF8("  \xe2\x86\x92  ") + out};
     }
@@ -403,11 +403,11 @@ private:
         inputBox.addSeparator();
         const int inputs = IoRouting::hardwareInputCount();
         for (int i = 1; i <= inputs; ++i)
-            addItemIfNamed(inputBox, IoNames::sourceName(IoRouting::inputMonoId(i)),
+            addItemIfNamed(inputBox, names().sourceName(IoRouting::inputMonoId(i)),
                            IoRouting::inputMonoId(i));
         inputBox.addSeparator();
         for (int i = 1; i <= inputs / 2; ++i)
-            addItemIfNamed(inputBox, IoNames::sourceName(IoRouting::inputPairId(i)),
+            addItemIfNamed(inputBox, names().sourceName(IoRouting::inputPairId(i)),
                            IoRouting::inputPairId(i));
     }
 
@@ -424,21 +424,24 @@ private:
             const int groupsMade = states[rowGroup].count;
             for (int k = 1; k <= 2; ++k)
                 if (groupWillExist(k, groupsMade))
-                    addItemIfNamed(outputBox, IoNames::destinationName(IoRouting::groupId(k)),
+                    addItemIfNamed(outputBox, names().destinationName(IoRouting::groupId(k)),
                                    IoRouting::groupId(k));
             outputBox.addSeparator();
         }
         const int outputs = IoRouting::hardwareOutputCount();
         for (int i = 1; i <= outputs; ++i)
-            addItemIfNamed(outputBox, IoNames::destinationName(IoRouting::outputMonoId(i)),
+            addItemIfNamed(outputBox, names().destinationName(IoRouting::outputMonoId(i)),
                            IoRouting::outputMonoId(i));
         outputBox.addSeparator();
         for (int i = 1; i <= outputs / 2; ++i)
-            addItemIfNamed(outputBox, IoNames::destinationName(IoRouting::outputPairId(i)),
+            addItemIfNamed(outputBox, names().destinationName(IoRouting::outputPairId(i)),
                            IoRouting::outputPairId(i));
     }
 
+    const IoNames& names() const { return hooks.names != nullptr ? *hooks.names : ownNames; }
+
     NewTrackHooks hooks;
+    IoNames ownNames;
     TypeState states[numChannelTypeRows];
     int editingRow = -1;
     juce::String note, refusal;

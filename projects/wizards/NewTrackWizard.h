@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class IoNames;
+
 /** One channel type's share of the New Channel wizard's result: `count` channels of `type`, the n-th
     (n from 0) taking `ascendingInputId(input, n, inputAscending)` as its input and
     `ascendingOutputId(output, n, outputAscending)` as its output. */
@@ -29,6 +31,8 @@ struct NewTrackHooks
     std::function<bool(int group)> groupExists;
     /** Receives the result after the dialog has closed. */
     std::function<void(const std::vector<NewTrackRequest>&)> onCreate;
+    /** The port names the lists show; without them every port has its default name. */
+    const IoNames* names = nullptr;
 };
 
 /** Opens the modal New Channel wizard centred on the component and returns at once. The wizard only

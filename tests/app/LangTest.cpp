@@ -192,7 +192,7 @@ TEST(Lang, EngineNamesFollowTheLanguageOnceInstalled)
     } restore;
     Lang::installEngineTranslator();
     LanguageScope indonesian(1);
-    const auto none = IoNames::sourceName(IoRouting::noInputId);
+    const auto none = IoNames().sourceName(IoRouting::noInputId);
     EXPECT_EQ(none, Lang::tr("None"));
     EXPECT_NE(none, "None");
 }

@@ -92,14 +92,14 @@ double rmsOfSineDb(double amplitude)
 TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAndIsReleasedWhenItStops)
 {
     TESSARO_REQUIRE_PULSE_SERVER(server);
-    IoNames::appInputs.clear();
+    IoNames names;
     auto* first = server.play(server.writeTone("first.wav", 1000.0, 0.5f, 30.0));
     auto* second =
         server.play(server.writeTone("second.wav", 440.0, 0.25f, 30.0), server.playerCopy("otherplay"));
     ASSERT_TRUE(first != nullptr && second != nullptr);
 
     std::array<ResamplingFifo, 8> slots;
-    AppCaptureManager manager{std::span<ResamplingFifo, 8>(slots)};
+    AppCaptureManager manager{std::span<ResamplingFifo, 8>(slots), names};
     juce::StringArray errors;
     manager.errorHook = [&](const juce::String& e) { errors.add(e); };
 
@@ -110,8 +110,8 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
         [&] { return manager.slotOf(firstCode) >= 0 && manager.slotOf(secondCode) >= 0; }, 8000))
         << errors.joinIntoString("\n");
     EXPECT_NE(manager.slotOf(firstCode), manager.slotOf(secondCode));
-    EXPECT_TRUE(IoNames::appInputs[firstCode].running);
-    EXPECT_EQ(IoNames::appInputs[secondCode].key, "otherplay");
+    EXPECT_TRUE(names.appInputs[firstCode].running);
+    EXPECT_EQ(names.appInputs[secondCode].key, "otherplay");
 
     const auto heardFirst = engine.lastSecondOf(firstCode, 8000);
     const auto heardSecond = engine.lastSecondOf(secondCode, 8000);
@@ -127,11 +127,10 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     second->stop();
     EXPECT_TRUE(engine.runUntil([&] { return manager.slotOf(secondCode) < 0; }, 5000));
     EXPECT_EQ(slots[(size_t) secondSlot].tag.load(), 0);
-    EXPECT_FALSE(IoNames::appInputs[secondCode].running);
-    EXPECT_TRUE(IoNames::sourceName(IoRouting::applicationSourceId(secondCode)).endsWith(" (not running)"));
+    EXPECT_FALSE(names.appInputs[secondCode].running);
+    EXPECT_TRUE(names.sourceName(IoRouting::applicationSourceId(secondCode)).endsWith(" (not running)"));
     EXPECT_GE(manager.slotOf(firstCode), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.joinIntoString("\n");
-    IoNames::appInputs.clear();
 }
 
 TEST(AppCaptureManagerOnSoundServer, AnAbsentServerGivesTheErrorTextWithoutHanging)
@@ -142,8 +141,9 @@ TEST(AppCaptureManagerOnSoundServer, AnAbsentServerGivesTheErrorTextWithoutHangi
     const std::string saved = old != nullptr ? old : "";
     setenv("PULSE_SERVER", ("unix:" + folder.getChildFile("native").getFullPathName()).toRawUTF8(), 1);
     {
+        IoNames names;
         std::array<ResamplingFifo, 8> slots;
-        AppCaptureManager manager{std::span<ResamplingFifo, 8>(slots)};
+        AppCaptureManager manager{std::span<ResamplingFifo, 8>(slots), names};
         juce::StringArray errors;
         manager.errorHook = [&](const juce::String& e) { errors.add(e); };
 

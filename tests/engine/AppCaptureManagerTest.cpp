@@ -102,12 +102,10 @@ int codeOf(const char* key)
 class AppCaptureManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { IoNames::appInputs.clear(); }
-    void TearDown() override { IoNames::appInputs.clear(); }
-
     std::unique_ptr<AppCaptureManager> makeManager()
     {
-        auto m = std::make_unique<AppCaptureManager>(std::span<ResamplingFifo, 8>(slots), system.backend());
+        auto m =
+            std::make_unique<AppCaptureManager>(std::span<ResamplingFifo, 8>(slots), names, system.backend());
         m->errorHook = [this](const juce::String& text) { errors.add(text); };
         return m;
     }
@@ -119,6 +117,7 @@ protected:
         return m.sync(wanted);
     }
 
+    IoNames names;
     std::array<ResamplingFifo, 8> slots;
     FakeSystem system;
     juce::StringArray errors;
@@ -130,24 +129,24 @@ TEST_F(AppCaptureManagerTest, ReconcilingMarksApplicationsRunningAndReportsOnlyC
     auto m = makeManager();
     system.setApps({{"player", "Player", {40}}, {"chat", "Chat", {50}}});
     EXPECT_TRUE(syncNow(*m, {}));
-    ASSERT_EQ(IoNames::appInputs.size(), 2u);
-    EXPECT_TRUE(IoNames::appInputs[codeOf("player")].running);
-    EXPECT_EQ(IoNames::appInputs[codeOf("chat")].name, "Chat");
+    ASSERT_EQ(names.appInputs.size(), 2u);
+    EXPECT_TRUE(names.appInputs[codeOf("player")].running);
+    EXPECT_EQ(names.appInputs[codeOf("chat")].name, "Chat");
     EXPECT_FALSE(syncNow(*m, {}));
 
     system.setApps({{"player", "Player", {40}}});
     EXPECT_TRUE(syncNow(*m, {}));
-    EXPECT_FALSE(IoNames::appInputs[codeOf("chat")].running);
-    EXPECT_EQ(IoNames::appInputs.size(), 2u); // known applications stay known
-    EXPECT_EQ(IoNames::sourceName(IoRouting::applicationSourceId(codeOf("chat"))), "Chat (not running)");
+    EXPECT_FALSE(names.appInputs[codeOf("chat")].running);
+    EXPECT_EQ(names.appInputs.size(), 2u); // known applications stay known
+    EXPECT_EQ(names.sourceName(IoRouting::applicationSourceId(codeOf("chat"))), "Chat (not running)");
     EXPECT_FALSE(syncNow(*m, {}));
 
     system.setApps({{"player", "Player 2", {40}}});
     EXPECT_TRUE(syncNow(*m, {}));
-    EXPECT_EQ(IoNames::appInputs[codeOf("player")].name, "Player 2");
+    EXPECT_EQ(names.appInputs[codeOf("player")].name, "Player 2");
 
     // An application known from the settings that starts playing is a change too.
-    IoNames::appInputsFromJson(R"({"1": {"key": "radio", "name": "Radio"}})");
+    names.appInputsFromJson(R"({"1": {"key": "radio", "name": "Radio"}})");
     EXPECT_FALSE(syncNow(*m, {}));
     system.setApps({{"player", "Player 2", {40}}, {"radio", "Radio", {60}}});
     EXPECT_TRUE(syncNow(*m, {}));
@@ -164,10 +163,10 @@ TEST_F(AppCaptureManagerTest, NothingHappensBeforeTheFirstList)
             juce::Thread::sleep(1);
         return std::vector<AppEntry>{{"player", "Player", {40}}};
     };
-    AppCaptureManager m(std::span<ResamplingFifo, 8>(slots), slow);
+    AppCaptureManager m(std::span<ResamplingFifo, 8>(slots), names, slow);
     EXPECT_FALSE(m.sync({codeOf("player")}));
     EXPECT_TRUE(system.started.empty());
-    EXPECT_TRUE(IoNames::appInputs.empty());
+    EXPECT_TRUE(names.appInputs.empty());
     answer = true;
 }
 
@@ -232,7 +231,7 @@ TEST_F(AppCaptureManagerTest, AListingWithoutAnAnswerKeepsTheCapturesUntilTheSil
     system.setAnswers(false);
     syncNow(*m, {code});
     EXPECT_EQ(slots[0].tag.load(), code);
-    EXPECT_TRUE(IoNames::appInputs[code].running);
+    EXPECT_TRUE(names.appInputs[code].running);
     EXPECT_EQ(system.started.size(), 1u);
 
     // The lister's own listings count too, so the end comes after at most as many of ours.
@@ -243,7 +242,7 @@ TEST_F(AppCaptureManagerTest, AListingWithoutAnAnswerKeepsTheCapturesUntilTheSil
         ++listings;
     }
     EXPECT_EQ(slots[0].tag.load(), 0) << "a server that stays silent plays nothing";
-    EXPECT_FALSE(IoNames::appInputs[code].running);
+    EXPECT_FALSE(names.appInputs[code].running);
 
     system.setAnswers(true);
     syncNow(*m, {code});
@@ -413,7 +412,7 @@ TEST_F(AppCaptureManagerTest, GoingAwayCutsAListingShortAndLetsTheListerFinish)
     };
     backend.cancelListing = [&] { cancelled.signal(); };
 
-    auto m = std::make_unique<AppCaptureManager>(std::span<ResamplingFifo, 8>(slots), backend);
+    auto m = std::make_unique<AppCaptureManager>(std::span<ResamplingFifo, 8>(slots), names, backend);
     ASSERT_TRUE(listing.wait(10000));
     m.reset();
     EXPECT_TRUE(listerFinished.load());

@@ -137,7 +137,7 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
     };
 
     // A removed echo becomes a tail: its scratch pair grows once, on the tail's first block.
-    AudioEngine::addTail(std::make_unique<TestEffects::Echo>(), 1.0f);
+    rig.engine.addTailToEngine(std::make_unique<TestEffects::Echo>(), 1.0f);
     runSome(12);
 
     for (bool summing64 : {true, false})

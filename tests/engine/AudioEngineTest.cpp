@@ -47,12 +47,10 @@ private:
 class AudioEngineFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { AudioEngine::setInstance(&engine); }
     void TearDown() override
     {
         for (auto& c : owned)
-            AudioEngine::removeChannel(*c);
-        AudioEngine::setInstance(nullptr);
+            engine.removeChannelFromEngine(*c);
     }
 
     Channel& add(ChannelType type, int number = 1)
@@ -61,13 +59,13 @@ protected:
         auto& c = *owned.back();
         c.setType(type);
         c.number = number;
-        AudioEngine::addChannel(c);
+        engine.addChannelToEngine(c);
         return c;
     }
 
     void remove(Channel& c)
     {
-        AudioEngine::removeChannel(c);
+        engine.removeChannelFromEngine(c);
         owned.erase(std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &c; }));
     }
 
@@ -119,7 +117,7 @@ TEST_F(AudioEngineFixture, RemovingTheOnlyChannelOfALevelDropsItAndShiftsTheRest
 
     // A channel that was never registered changes nothing.
     Channel stranger;
-    AudioEngine::removeChannel(stranger);
+    engine.removeChannelFromEngine(stranger);
     EXPECT_EQ(engine.getOrderList(), (std::vector<Channel*>{&a, &c}));
 }
 

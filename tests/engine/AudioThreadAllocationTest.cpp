@@ -40,7 +40,7 @@ TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
         rig.runBlock(128, signals, b * 128);
 
     channel.inserts[0] = nullptr;
-    AudioEngine::addTail(std::move(echo), 1.0f);
+    rig.engine.addTailToEngine(std::move(echo), 1.0f);
     std::vector<Signal> out;
     {
         AllocationCounter counter;

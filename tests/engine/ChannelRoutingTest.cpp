@@ -507,39 +507,3 @@ TEST(ChannelRouting, GroupRoutedToABusOrToItselfFeedsTheMasterOfThatNumber)
         EXPECT_NEAR(level(out[0]), 0.0, 1e-4) << k.what;
     }
 }
-
-TEST(ChannelRouting, ChannelsRegisteredBeforeTheEngineSoundOnceItIsSet)
-{
-    ASSERT_EQ(AudioEngine::instance(), nullptr);
-    auto prepare = [](Channel& c, int input, int output)
-    {
-        c.setType(ChannelType::audio);
-        c.inputId = input;
-        c.outputId = output;
-        c.ready = true;
-    };
-    Channel early, withdrawn;
-    prepare(early, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
-    prepare(withdrawn, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
-    AudioEngine::addChannel(early);
-    AudioEngine::addChannel(withdrawn);
-    AudioEngine::removeChannel(withdrawn);
-    {
-        // A record that goes while waiting must not be registered later (a dangling channel).
-        Channel gone;
-        prepare(gone, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
-        AudioEngine::addChannel(gone);
-        EXPECT_TRUE(AudioEngine::isWaitingForEngine(gone));
-    }
-    EXPECT_TRUE(AudioEngine::isWaitingForEngine(early));
-    EXPECT_FALSE(AudioEngine::isWaitingForEngine(withdrawn));
-
-    EngineRig rig;
-    rig.order();
-    EXPECT_FALSE(AudioEngine::isWaitingForEngine(early));
-    auto out = rig.render({tone(0.3f), tone(0.2f), tone(0.1f)}, 4096);
-    EXPECT_NEAR(level(out[0]), 0.3, 1e-4) << "the early channel is heard";
-    EXPECT_NEAR(level(out[1]), 0.0, 1e-6) << "a channel removed before the engine came stays out";
-    EXPECT_NEAR(level(out[2]), 0.0, 1e-6) << "a destroyed waiting channel stays out";
-    AudioEngine::removeChannel(early);
-}

@@ -43,7 +43,7 @@ struct EchoRig
     void removeAsTail(float gain)
     {
         channel->inserts[0] = nullptr;
-        AudioEngine::addTail(std::move(effect), gain);
+        rig.engine.addTailToEngine(std::move(effect), gain);
     }
     void removeAndRetire()
     {
@@ -134,10 +134,10 @@ TEST(EffectTails, TooManyTailsAreRetiredWithoutRingingOut)
 {
     EngineRig rig;
     for (int i = 0; i < 33; ++i)
-        AudioEngine::addTail(std::make_unique<TestEffects::Echo>(), 1.0f);
+        rig.engine.addTailToEngine(std::make_unique<TestEffects::Echo>(), 1.0f);
     EXPECT_EQ(rig.engine.pendingTailCount(), 32);
     EXPECT_EQ(rig.engine.retiredCount(), 1);
-    AudioEngine::addTail(nullptr, 1.0f);
+    rig.engine.addTailToEngine(nullptr, 1.0f);
     EXPECT_EQ(rig.engine.pendingTailCount(), 32);
 
     rig.order(); // at most 16 stay pending

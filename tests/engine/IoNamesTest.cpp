@@ -1,44 +1,30 @@
 #include "engine/IoNames.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/EngineText.h"
 #include "engine/IoRouting.h"
+#include "jamroom/client/VeyraAudioBridge.h"
 #include "support/FakeEngineHost.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** Every test starts from empty process-wide name state and leaves it so; `answer` puts a host of the
-    test's own behind the engine that plays. */
+/** Every test works on a names book of its own; `answer` puts a host of the test's own behind it. */
 class IoNamesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { clear(); }
-    void TearDown() override
-    {
-        hosted.reset();
-        clear();
-    }
+    void SetUp() override { EngineText::translator = nullptr; }
+    void TearDown() override { EngineText::translator = nullptr; }
 
     FakeEngineHost& answer()
     {
-        if (hosted == nullptr)
-            hosted = std::make_unique<HostedEngineScope>(host);
+        names.setHost(&host);
         return host;
     }
 
     FakeEngineHost host;
-    std::unique_ptr<HostedEngineScope> hosted;
-
-    static void clear()
-    {
-        IoNames::portNames.clear();
-        IoNames::namesFollowHardware = true;
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
-        IoNames::appInputs.clear();
-        EngineText::translator = nullptr;
-    }
+    IoNames names;
 };
 } // namespace
 
@@ -72,19 +58,18 @@ TEST_F(IoNamesTest, PairsAreNamedFromTheDeviceChannelNames)
     };
     for (const auto& c : cases)
     {
-        IoNames::hardwareInputNames = {c.left, c.right};
-        IoNames::hardwareOutputNames = {c.left, c.right};
-        EXPECT_EQ(IoNames::portName(IoNames::inputPair, 1), juce::String(c.pair))
-            << c.left << " | " << c.right;
+        names.hardwareInputNames = {c.left, c.right};
+        names.hardwareOutputNames = {c.left, c.right};
+        EXPECT_EQ(names.portName(IoNames::inputPair, 1), juce::String(c.pair)) << c.left << " | " << c.right;
         const auto outputExpected = juce::String(c.pair).replace("In 1-2", "Out 1-2");
-        EXPECT_EQ(IoNames::portName(IoNames::outputPair, 1), outputExpected) << c.left << " | " << c.right;
+        EXPECT_EQ(names.portName(IoNames::outputPair, 1), outputExpected) << c.left << " | " << c.right;
     }
 }
 
 TEST_F(IoNamesTest, PortsWithoutDeviceNamesUseNumberedDefaults)
 {
-    IoNames::hardwareInputNames = {"Mic", "Guitar"};
-    IoNames::hardwareOutputNames = {"Main L", "Main R", "Phones L", "Phones R"};
+    names.hardwareInputNames = {"Mic", "Guitar"};
+    names.hardwareOutputNames = {"Main L", "Main R", "Phones L", "Phones R"};
     struct Case
     {
         int kind, n;
@@ -106,10 +91,10 @@ TEST_F(IoNamesTest, PortsWithoutDeviceNamesUseNumberedDefaults)
     };
     for (const auto& c : cases)
     {
-        IoNames::namesFollowHardware = true;
-        EXPECT_EQ(IoNames::portName(c.kind, c.n), juce::String(c.followed)) << c.kind << ":" << c.n;
-        IoNames::namesFollowHardware = false;
-        EXPECT_EQ(IoNames::portName(c.kind, c.n), juce::String(c.plain)) << c.kind << ":" << c.n;
+        names.namesFollowHardware = true;
+        EXPECT_EQ(names.portName(c.kind, c.n), juce::String(c.followed)) << c.kind << ":" << c.n;
+        names.namesFollowHardware = false;
+        EXPECT_EQ(names.portName(c.kind, c.n), juce::String(c.plain)) << c.kind << ":" << c.n;
     }
 }
 
@@ -117,16 +102,16 @@ TEST_F(IoNamesTest, SettingANameTrimsCutsOrErases)
 {
     const int& changes = answer().changes;
 
-    IoNames::setName(IoNames::bus, 12, "  Drums  ");
-    EXPECT_EQ(IoNames::customName(IoNames::bus, 12), "Drums");
+    names.setName(IoNames::bus, 12, "  Drums  ");
+    EXPECT_EQ(names.customName(IoNames::bus, 12), "Drums");
     EXPECT_EQ(IoNames::key(IoNames::bus, 12), "b:12");
     EXPECT_EQ(IoNames::key(IoNames::inputPair, 3), "ip:3");
 
-    IoNames::setName(IoNames::inputMono, 1, "abcdefghijklmnopqrstuvwxyz1234");
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 1), "abcdefghijklmnopqrstuvwx");
+    names.setName(IoNames::inputMono, 1, "abcdefghijklmnopqrstuvwxyz1234");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 1), "abcdefghijklmnopqrstuvwx");
 
-    IoNames::setName(IoNames::bus, 12, "   ");
-    EXPECT_EQ(IoNames::portNames.count("b:12"), 0u);
+    names.setName(IoNames::bus, 12, "   ");
+    EXPECT_EQ(names.portNames.count("b:12"), 0u);
     EXPECT_EQ(changes, 3);
 }
 
@@ -134,74 +119,74 @@ TEST_F(IoNamesTest, RenamingAPairNamesItsHalvesAndUnnamesOnlyUntouchedOnes)
 {
     int& changes = answer().changes;
 
-    IoNames::rename(IoNames::inputPair, 2, "Keys");
+    names.rename(IoNames::inputPair, 2, "Keys");
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(IoNames::customName(IoNames::inputPair, 2), "Keys");
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 3), "Keys L");
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 4), "Keys R");
+    EXPECT_EQ(names.customName(IoNames::inputPair, 2), "Keys");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 3), "Keys L");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 4), "Keys R");
 
-    IoNames::setName(IoNames::inputMono, 4, "Keys Right");
+    names.setName(IoNames::inputMono, 4, "Keys Right");
     changes = 0;
-    IoNames::rename(IoNames::inputPair, 2, "");
+    names.rename(IoNames::inputPair, 2, "");
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(IoNames::customName(IoNames::inputPair, 2), "");
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 3), "");
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 4), "Keys Right");
+    EXPECT_EQ(names.customName(IoNames::inputPair, 2), "");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 3), "");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 4), "Keys Right");
 
     // A long pair name keeps 24 characters; its halves take 22 and the side.
-    IoNames::rename(IoNames::outputPair, 1, "A very long output pair name");
-    EXPECT_EQ(IoNames::customName(IoNames::outputPair, 1), "A very long output pair ");
-    EXPECT_EQ(IoNames::customName(IoNames::outputMono, 1), "A very long output pai L");
-    EXPECT_EQ(IoNames::customName(IoNames::outputMono, 2), "A very long output pai R");
-    IoNames::rename(IoNames::outputPair, 1, " ");
-    EXPECT_EQ(IoNames::toJson(), "{\"im:4\": \"Keys Right\"}");
+    names.rename(IoNames::outputPair, 1, "A very long output pair name");
+    EXPECT_EQ(names.customName(IoNames::outputPair, 1), "A very long output pair ");
+    EXPECT_EQ(names.customName(IoNames::outputMono, 1), "A very long output pai L");
+    EXPECT_EQ(names.customName(IoNames::outputMono, 2), "A very long output pai R");
+    names.rename(IoNames::outputPair, 1, " ");
+    EXPECT_EQ(names.toJson(), "{\"im:4\": \"Keys Right\"}");
 
     // Mono ports and buses are named as they are.
-    IoNames::rename(IoNames::bus, 1, "Verb");
-    EXPECT_EQ(IoNames::customName(IoNames::bus, 1), "Verb");
-    EXPECT_EQ(IoNames::portNames.size(), 2u);
+    names.rename(IoNames::bus, 1, "Verb");
+    EXPECT_EQ(names.customName(IoNames::bus, 1), "Verb");
+    EXPECT_EQ(names.portNames.size(), 2u);
 }
 
 TEST_F(IoNamesTest, RenamingWithoutAHostStillNamesTheHalves)
 {
-    IoNames::rename(IoNames::inputPair, 1, "Vox");
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 2), "Vox R");
-    EXPECT_EQ(IoNames::host(), nullptr);
+    names.rename(IoNames::inputPair, 1, "Vox");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 2), "Vox R");
+    EXPECT_EQ(names.host(), nullptr);
 }
 
 TEST_F(IoNamesTest, CustomNamesSurviveAJsonRoundTrip)
 {
-    IoNames::setName(IoNames::bus, 1, "Drums");
-    IoNames::setName(IoNames::inputPair, 3, juce::String::fromUTF8("Guitar «Strat» \"62\""));
-    IoNames::setName(IoNames::group, 16, juce::String::fromUTF8("Ünïcödé ✓"));
-    const auto saved = IoNames::portNames;
-    const auto text = IoNames::toJson();
+    names.setName(IoNames::bus, 1, "Drums");
+    names.setName(IoNames::inputPair, 3, juce::String::fromUTF8("Guitar «Strat» \"62\""));
+    names.setName(IoNames::group, 16, juce::String::fromUTF8("Ünïcödé ✓"));
+    const auto saved = names.portNames;
+    const auto text = names.toJson();
     EXPECT_FALSE(text.containsChar('\n'));
     EXPECT_TRUE(text.startsWith("{\"b:1\": \"Drums\"")) << text;
 
-    IoNames::portNames.clear();
-    IoNames::fromJson(text);
-    EXPECT_EQ(IoNames::portNames, saved);
+    names.portNames.clear();
+    names.fromJson(text);
+    EXPECT_EQ(names.portNames, saved);
 
     // Values are taken as they are stored; empty ones are dropped.
-    IoNames::fromJson(R"({"b:2": "  Spaced  ", "b:3": "", "ip:1": 42})");
-    EXPECT_EQ(IoNames::customName(IoNames::bus, 2), "  Spaced  ");
-    EXPECT_EQ(IoNames::portNames.count("b:3"), 0u);
-    EXPECT_EQ(IoNames::customName(IoNames::inputPair, 1), "42");
+    names.fromJson(R"({"b:2": "  Spaced  ", "b:3": "", "ip:1": 42})");
+    EXPECT_EQ(names.customName(IoNames::bus, 2), "  Spaced  ");
+    EXPECT_EQ(names.portNames.count("b:3"), 0u);
+    EXPECT_EQ(names.customName(IoNames::inputPair, 1), "42");
 
     for (const char* bad : {"[\"b:1\", \"x\"]", "not json", "", "\"text\"", "12"})
     {
-        IoNames::setName(IoNames::bus, 1, "Drums");
-        IoNames::fromJson(bad);
-        EXPECT_TRUE(IoNames::portNames.empty()) << bad;
+        names.setName(IoNames::bus, 1, "Drums");
+        names.fromJson(bad);
+        EXPECT_TRUE(names.portNames.empty()) << bad;
     }
 }
 
 TEST_F(IoNamesTest, DestinationsAreNamed)
 {
-    IoNames::setName(IoNames::group, 5, "Choir");
-    IoNames::setName(IoNames::outputPair, 2, "Phones");
-    IoNames::setName(IoNames::bus, 200, "Last");
+    names.setName(IoNames::group, 5, "Choir");
+    names.setName(IoNames::outputPair, 2, "Phones");
+    names.setName(IoNames::bus, 200, "Last");
     struct Case
     {
         int id;
@@ -227,22 +212,22 @@ TEST_F(IoNamesTest, DestinationsAreNamed)
         {IoRouting::outputRouterId(3), "Output Router 3"},
     };
     for (const auto& c : plain)
-        EXPECT_EQ(IoNames::destinationName(c.id), juce::String(c.name)) << c.id;
+        EXPECT_EQ(names.destinationName(c.id), juce::String(c.name)) << c.id;
 
     answer().deviceOuts = {{3, "Speakers"}};
     host.masters = {{2, "Stream Mix"}};
-    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(3)), "Output Router 3: Speakers");
-    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(4)), "Output Router 4");
-    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(2)), "Stream Mix");
-    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Master");
+    EXPECT_EQ(names.destinationName(IoRouting::outputRouterId(3)), "Output Router 3: Speakers");
+    EXPECT_EQ(names.destinationName(IoRouting::outputRouterId(4)), "Output Router 4");
+    EXPECT_EQ(names.destinationName(IoRouting::masterId(2)), "Stream Mix");
+    EXPECT_EQ(names.destinationName(IoRouting::masterId(1)), "Master");
 }
 
 TEST_F(IoNamesTest, SourcesAreNamed)
 {
-    IoNames::setName(IoNames::inputMono, 2, "Vocal");
-    IoNames::hardwareInputNames = {"Mic L", "Mic R", "Line 3", "Line 4"};
-    IoNames::appInputs[77] = {"player", "Player", true};
-    IoNames::appInputs[78] = {"chat", "Chat", false};
+    names.setName(IoNames::inputMono, 2, "Vocal");
+    names.hardwareInputNames = {"Mic L", "Mic R", "Line 3", "Line 4"};
+    names.appInputs[77] = {"player", "Player", true};
+    names.appInputs[78] = {"chat", "Chat", false};
     struct Case
     {
         int id;
@@ -269,24 +254,24 @@ TEST_F(IoNamesTest, SourcesAreNamed)
         {0, "None"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IoNames::sourceName(c.id), juce::String::fromUTF8(c.name)) << std::hex << c.id;
+        EXPECT_EQ(names.sourceName(c.id), juce::String::fromUTF8(c.name)) << std::hex << c.id;
 
     answer().peers = {{0, "Rina"}};
-    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(0)), "Veyra: Rina");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(1)), "Veyra: person 2");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(4)), ""); // the host's answer stands even when empty
+    EXPECT_EQ(names.sourceName(IoRouting::jamPeerId(0)), "Veyra: Rina");
+    EXPECT_EQ(names.sourceName(IoRouting::jamPeerId(1)), "Veyra: person 2");
+    EXPECT_EQ(names.sourceName(IoRouting::auxSourceId(4)), ""); // the host's answer stands even when empty
 }
 
 TEST_F(IoNamesTest, SumBusesTakeTheirNamesFromTheMixer)
 {
-    EXPECT_EQ(IoNames::busName(257), "Sum 1");
-    EXPECT_EQ(IoNames::busName(3), "Bus 3");
+    EXPECT_EQ(names.busName(257), "Sum 1");
+    EXPECT_EQ(names.busName(3), "Bus 3");
     answer().sums = {{258, "Drum Sum"}, {259, ""}, {258, "Second"}};
-    EXPECT_EQ(IoNames::busName(258), "Drum Sum");
-    EXPECT_EQ(IoNames::busName(259), "");
-    EXPECT_EQ(IoNames::busName(260), "Sum 4");
-    IoNames::setName(IoNames::bus, 257, "Ignored");
-    EXPECT_EQ(IoNames::busName(257), "Sum 1"); // custom names reach the user's buses only
+    EXPECT_EQ(names.busName(258), "Drum Sum");
+    EXPECT_EQ(names.busName(259), "");
+    EXPECT_EQ(names.busName(260), "Sum 4");
+    names.setName(IoNames::bus, 257, "Ignored");
+    EXPECT_EQ(names.busName(257), "Sum 1"); // custom names reach the user's buses only
 }
 
 TEST_F(IoNamesTest, MadeUpNamesGoThroughTheInstalledTranslator)
@@ -311,7 +296,7 @@ TEST_F(IoNamesTest, MadeUpNamesGoThroughTheInstalledTranslator)
         {jamSendId, "Veyra"},
     };
     for (const auto& c : destinations)
-        EXPECT_EQ(IoNames::destinationName(c.id), juce::String(c.name)) << c.id;
+        EXPECT_EQ(names.destinationName(c.id), juce::String(c.name)) << c.id;
 
     const Case sources[] = {
         {noInputId, "[None]"},
@@ -323,29 +308,29 @@ TEST_F(IoNamesTest, MadeUpNamesGoThroughTheInstalledTranslator)
         {samplePadsId, "Sample Pads"},
     };
     for (const auto& c : sources)
-        EXPECT_EQ(IoNames::sourceName(c.id), juce::String(c.name)) << std::hex << c.id;
+        EXPECT_EQ(names.sourceName(c.id), juce::String(c.name)) << std::hex << c.id;
 }
 
 TEST_F(IoNamesTest, ApplicationsRoundTripWithoutTheirRunningState)
 {
     const int code = IoRouting::applicationCode("player.exe");
-    IoNames::appInputs[code] = {"player.exe", "Media Player", true};
-    const auto text = IoNames::appInputsToJson();
+    names.appInputs[code] = {"player.exe", "Media Player", true};
+    const auto text = names.appInputsToJson();
     EXPECT_FALSE(text.contains("running"));
 
-    IoNames::appInputs.clear();
-    IoNames::appInputs[5] = {"kept", "Kept", true};
-    IoNames::appInputsFromJson(text);
-    ASSERT_EQ(IoNames::appInputs.count(code), 1u);
-    EXPECT_EQ(IoNames::appInputs[code].name, "Media Player");
-    EXPECT_FALSE(IoNames::appInputs[code].running);
-    EXPECT_EQ(IoNames::appInputs.count(5), 1u);
+    names.appInputs.clear();
+    names.appInputs[5] = {"kept", "Kept", true};
+    names.appInputsFromJson(text);
+    ASSERT_EQ(names.appInputs.count(code), 1u);
+    EXPECT_EQ(names.appInputs[code].name, "Media Player");
+    EXPECT_FALSE(names.appInputs[code].running);
+    EXPECT_EQ(names.appInputs.count(5), 1u);
 
     // The code comes from the key, not from the property name; entries without a key are skipped.
-    IoNames::appInputsFromJson(R"({"1": {"key": "chat", "name": "Chat"}, "2": {"name": "No key"}, "3": 7})");
-    EXPECT_EQ(IoNames::appInputs.count(1), 0u);
-    EXPECT_EQ(IoNames::appInputs[IoRouting::applicationCode("chat")].name, "Chat");
-    EXPECT_EQ(IoNames::appInputs.size(), 3u);
+    names.appInputsFromJson(R"({"1": {"key": "chat", "name": "Chat"}, "2": {"name": "No key"}, "3": 7})");
+    EXPECT_EQ(names.appInputs.count(1), 0u);
+    EXPECT_EQ(names.appInputs[IoRouting::applicationCode("chat")].name, "Chat");
+    EXPECT_EQ(names.appInputs.size(), 3u);
 }
 
 TEST_F(IoNamesTest, SideStemsAndTrailingNumbers)
@@ -367,11 +352,14 @@ TEST_F(IoNamesTest, SideStemsAndTrailingNumbers)
     EXPECT_EQ(stem, "");
 }
 
-// Two sessions in one process: each engine's names and change notices come from its own host.
-TEST_F(IoNamesTest, TheEngineThatPlaysAsksItsOwnHost)
+// Two sessions in one process: each engine keeps its own names, and its names and change notices
+// come from its own host.
+TEST_F(IoNamesTest, TwoEnginesSideBySideKeepTheirOwnNamesAndHosts)
 {
     VeyraAudioBridge bridgeA, bridgeB;
     AudioEngine engineA{bridgeA}, engineB{bridgeB};
+    auto& a = engineA.ioNames();
+    auto& b = engineB.ioNames();
     FakeEngineHost hostA, hostB;
     hostA.masters = {{1, "Stream"}};
     hostA.sums = {{258, "Drums"}};
@@ -381,36 +369,47 @@ TEST_F(IoNamesTest, TheEngineThatPlaysAsksItsOwnHost)
     hostB.auxes = {{3, "Talkback"}};
     engineA.setHost(&hostA);
     engineB.setHost(&hostB);
-    struct EngineBack
-    {
-        ~EngineBack() { AudioEngine::setInstance(nullptr); }
-    } back;
+    EXPECT_EQ(a.host(), &hostA);
+    EXPECT_EQ(engineB.host(), &hostB);
 
-    AudioEngine::setInstance(&engineA);
-    EXPECT_EQ(IoNames::host(), &hostA);
-    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stream");
-    EXPECT_EQ(IoNames::busName(258), "Drums");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(0)), "Veyra: Rina");
-    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(2)), "Output Router 2: Speakers");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(3)), "");
-    IoNames::setName(IoNames::bus, 1, "Verb");
+    a.setName(IoNames::bus, 1, "Verb");
+    a.hardwareInputNames = {"Mic", "Line"};
+    a.appInputsFromJson(R"({"1": {"key": "player.exe", "name": "Player"}})");
+    a.namesFollowHardware = false;
+    b.fromJson(R"({"g:1": "Choir"})");
+    b.hardwareInputNames = {"Kick", "Snare"};
+    EXPECT_EQ(a.busName(1), "Verb");
+    EXPECT_EQ(b.busName(1), "Bus 1");
+    EXPECT_EQ(a.destinationName(IoRouting::groupId(1)), "Group 1");
+    EXPECT_EQ(b.destinationName(IoRouting::groupId(1)), "Choir");
+    EXPECT_EQ(a.sourceName(IoRouting::inputPairId(1)), "In 1-2") << "names follow A's hardware no more";
+    EXPECT_EQ(b.sourceName(IoRouting::inputPairId(1)), "Kick / Snare");
+    const int player = IoRouting::applicationCode("player.exe");
+    EXPECT_EQ(a.appSourceName(player), "Player (not running)");
+    EXPECT_EQ(b.appSourceName(player), "Application (unknown)");
+    EXPECT_EQ(b.appInputsToJson(), "{}");
     EXPECT_EQ(hostA.changes, 1);
     EXPECT_EQ(hostB.changes, 0);
 
-    AudioEngine::setInstance(&engineB);
-    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Room");
-    EXPECT_EQ(IoNames::busName(258), "Sum 2");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(0)), "Veyra: person 1");
-    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(2)), "Output Router 2");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(3)), "Talkback");
-    IoNames::rename(IoNames::inputPair, 1, "Keys");
+    EXPECT_EQ(a.destinationName(IoRouting::masterId(1)), "Stream");
+    EXPECT_EQ(a.busName(258), "Drums");
+    EXPECT_EQ(a.sourceName(IoRouting::jamPeerId(0)), "Veyra: Rina");
+    EXPECT_EQ(a.destinationName(IoRouting::outputRouterId(2)), "Output Router 2: Speakers");
+    EXPECT_EQ(a.sourceName(IoRouting::auxSourceId(3)), "");
+    EXPECT_EQ(b.destinationName(IoRouting::masterId(1)), "Room");
+    EXPECT_EQ(b.busName(258), "Sum 2");
+    EXPECT_EQ(b.sourceName(IoRouting::jamPeerId(0)), "Veyra: person 1");
+    EXPECT_EQ(b.destinationName(IoRouting::outputRouterId(2)), "Output Router 2");
+    EXPECT_EQ(b.sourceName(IoRouting::auxSourceId(3)), "Talkback");
+    b.rename(IoNames::inputPair, 1, "Keys");
     EXPECT_EQ(hostA.changes, 1);
     EXPECT_EQ(hostB.changes, 1) << "a pair and its halves are one change";
+    EXPECT_EQ(a.customName(IoNames::inputMono, 1), "");
 
     // An engine whose window is gone names everything itself.
     engineB.setHost(nullptr);
-    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Master");
-    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(3)), "Aux 3");
-    IoNames::notifyChanged();
+    EXPECT_EQ(b.destinationName(IoRouting::masterId(1)), "Master");
+    EXPECT_EQ(b.sourceName(IoRouting::auxSourceId(3)), "Aux 3");
+    b.notifyChanged();
     EXPECT_EQ(hostB.changes, 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 
 using namespace IoRouting;

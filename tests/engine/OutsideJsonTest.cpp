@@ -128,11 +128,11 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
         aside.deleteFile();
 
         // The stored port names and application inputs: a refused text is one without any.
-        IoNames::fromJson("{}");
-        const auto none = IoNames::toJson();
-        IoNames::fromJson(text);
-        IoNames::appInputsFromJson(text);
-        EXPECT_EQ(IoNames::toJson(), none) << name;
+        IoNames names;
+        const auto none = names.toJson();
+        names.fromJson(text);
+        names.appInputsFromJson(text);
+        EXPECT_EQ(names.toJson(), none) << name;
     }
     FxPresetFiles::fxPresetRoot() = saved;
 }

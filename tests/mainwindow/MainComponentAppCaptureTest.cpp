@@ -29,17 +29,16 @@ float loudestShown(ChannelStrip& strip, int ticks)
     return loudest;
 }
 
-bool running(int code)
+bool running(const IoNames& names, int code)
 {
-    const auto app = IoNames::appInputs.find(code);
-    return app != IoNames::appInputs.end() && app->second.running;
+    const auto app = names.appInputs.find(code);
+    return app != names.appInputs.end() && app->second.running;
 }
 } // namespace
 
 TEST(MainComponentAppCapture, AToneAProgramPlaysReachesTheStripsThatPickedItAndNoOther)
 {
     TESSARO_REQUIRE_PULSE_SERVER(server);
-    IoNames::appInputs.clear();
     MainWindowRig rig;
     auto& main = *rig.main;
     // The engine runs at the pace of a device of the test's own; no device of the machine calls it too.
@@ -53,7 +52,7 @@ TEST(MainComponentAppCapture, AToneAProgramPlaysReachesTheStripsThatPickedItAndN
         server.play(server.writeTone("tone.wav", 440.0, amplitude, 60.0), server.playerCopy("toneplay")),
         nullptr);
     const int code = IoRouting::applicationCode("toneplay");
-    ASSERT_TRUE(pumpMessagesUntil([code] { return running(code); }, 20000))
+    ASSERT_TRUE(pumpMessagesUntil([&] { return running(main.getEngine().ioNames(), code); }, 20000))
         << "the window's lister never saw the playing program";
 
     // Audio 1 takes it through its APP picker, Audio 3 as its main input; Audio 2 picks nothing.
@@ -90,5 +89,4 @@ TEST(MainComponentAppCapture, AToneAProgramPlaysReachesTheStripsThatPickedItAndN
     EXPECT_NEAR(ToneMeasure::frequency(lastSecond, 48000.0), 440.0, 2.2);
 
     driver.stop();
-    IoNames::appInputs.clear();
 }

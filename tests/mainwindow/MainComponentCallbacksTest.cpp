@@ -153,10 +153,11 @@ TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
     auto loose = createEffect(2);
     EXPECT_EQ(registry.effectTarget(loose.get(), "Threshold"), "");
 
-    ASSERT_NE(IoNames::host(), nullptr);
-    EXPECT_EQ(IoNames::host()->auxName(1), strip->getName());
-    EXPECT_EQ(IoNames::host()->auxName(7), "Aux 7");
-    EXPECT_EQ(IoNames::host()->masterName(3), "");
+    auto* host = main->getEngine().ioNames().host();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->auxName(1), strip->getName());
+    EXPECT_EQ(host->auxName(7), "Aux 7");
+    EXPECT_EQ(host->masterName(3), "");
 }
 
 TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
@@ -318,14 +319,13 @@ TEST_F(MainCallbacks, AThemeChangeRecoloursTheWindowOnceAfterAShortWait)
 
 TEST_F(MainCallbacks, RenamedPortsAreSavedAndTheStripsRebuildTheirLists)
 {
-    IoNames::setName(0, 1, "Kick In");
+    main->getEngine().ioNames().setName(0, 1, "Kick In");
     EXPECT_TRUE(MixerSettingsFile::saved(home, "ioNames").contains("Kick In"));
     EXPECT_EQ(MixerSettingsFile::saved(home, "namesFollowHardware"), "1");
     bool full = false;
     auto& strip = *main->getStrips().front();
     EXPECT_TRUE(strip.mixerModel().listRebuilds().isQueued(strip, full));
     EXPECT_TRUE(full);
-    IoNames::fromJson({});
 }
 
 TEST_F(MainCallbacks, StripCommandsReachTheSelectedStripsOrEveryMaster)

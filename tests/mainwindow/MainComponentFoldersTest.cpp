@@ -463,8 +463,9 @@ TEST(MainComponentFolders, EachStripIsToldItsPlaceInTheGroups)
     o.expectOrganisationHolds();
 
     // The routing pickers call a Sum bus after its head.
-    ASSERT_NE(IoNames::host(), nullptr);
-    const auto buses = IoNames::host()->sumBuses();
+    auto* host = o.main->getEngine().ioNames().host();
+    ASSERT_NE(host, nullptr);
+    const auto buses = host->sumBuses();
     EXPECT_EQ(buses, (std::vector<std::pair<int, juce::String>>{{257, "Sum 1"}, {258, "Sum 2"}}));
 }
 
@@ -665,7 +666,7 @@ TEST(MainComponentFolders, BusAndGroupChoicesMakeTheirChannelsOnce)
     o.s("0:2")->sendToBusHook(300);
     EXPECT_EQ(o.main->getStrips().size(), 9u) << "no second Aux and none for a Sum bus";
 
-    IoNames::setName(IoNames::group, 3, "Choir");
+    o.main->getEngine().ioNames().setName(IoNames::group, 3, "Choir");
     o.s("0:1")->outputToGroupHook(3);
     o.s("0:1")->outputToGroupHook(1);
     EXPECT_EQ(o.s("3:3")->getName(), "Choir");

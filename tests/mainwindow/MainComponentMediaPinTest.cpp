@@ -217,7 +217,7 @@ TEST(MainComponentMediaPin, ThePadsOfferTheFourBusesAfterTheChannelsFedOrNot)
     {
         const auto& source = sources[firstBus + (size_t) bus - 1];
         EXPECT_EQ(source.id, 5000 + bus);
-        EXPECT_EQ(source.label, IoNames::busName(bus));
+        EXPECT_EQ(source.label, rig.main->getEngine().ioNames().busName(bus));
         EXPECT_EQ(source.label, "Bus " + juce::String(bus));
     }
 }

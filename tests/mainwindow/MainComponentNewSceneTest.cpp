@@ -76,7 +76,7 @@ TEST(MainComponentNewScene, TheWizardIsOfferedTheProjectAndThePortsOfTheDevice)
     EXPECT_EQ(info.freshPresets.size(), 3);
     EXPECT_DOUBLE_EQ(info.bpm, 120.0);
     EXPECT_EQ(info.masterOut, IoRouting::defaultMasterOut());
-    EXPECT_EQ(info.masterOutName, IoNames::destinationName(info.masterOut));
+    EXPECT_EQ(info.masterOutName, rig.main->getEngine().ioNames().destinationName(info.masterOut));
 }
 
 TEST(MainComponentNewScene, TheOpenDeviceOffersItsRatesAndAStoredSceneKeepsTheChosenOneForLater)
@@ -213,7 +213,7 @@ TEST_F(MainComponentNewSceneWizard, AReadyMadeSceneWithoutSwitchLeavesTheMixerAn
     auto& main = *rig.main;
     twoScenes(main);
     markPadKit(main);
-    IoNames::portNames = {{"im:2", "Old name"}};
+    main.getEngine().ioNames().portNames = {{"im:2", "Old name"}};
     const auto kit = json(main.getEngine().samplePads().toVar());
     const auto strips = stripsOf(main);
     const auto live = json(main.getMixerState(true));
@@ -246,7 +246,7 @@ TEST_F(MainComponentNewSceneWizard, AReadyMadeSceneWithoutSwitchLeavesTheMixerAn
     EXPECT_EQ(json(main.getMixerState(true)), live);
     EXPECT_DOUBLE_EQ(main.getTempo(), tempo);
     EXPECT_EQ(json(main.getEngine().samplePads().toVar()), kit) << "the project's pad kit is not emptied";
-    EXPECT_EQ(IoNames::toJson(), R"({"im:2": "Old name"})");
+    EXPECT_EQ(main.getEngine().ioNames().toJson(), R"({"im:2": "Old name"})");
 
     const auto& stored = main.getScenes()[2].state;
     EXPECT_EQ(stored["strips"].size(), 8);

@@ -45,10 +45,10 @@ public:
     std::atomic<int> microseconds{0};
 };
 
-/** Channels of their own on the running engine, all on one processing level, each with a Burn. */
+/** Channels of their own on the given running engine, all on one processing level, each with a Burn. */
 struct BusyChannels
 {
-    explicit BusyChannels(int count)
+    BusyChannels(AudioEngine& audio, int count) : engine(audio)
     {
         for (int n = 0; n < count; ++n)
         {
@@ -61,7 +61,7 @@ struct BusyChannels
             c.outputId = IoRouting::masterId(1);
             c.inserts[0] = burns.back().get();
             c.ready = true;
-            AudioEngine::addChannel(c);
+            engine.addChannelToEngine(c);
         }
     }
     ~BusyChannels()
@@ -69,7 +69,7 @@ struct BusyChannels
         for (auto& c : channels)
         {
             c->inserts[0] = nullptr;
-            AudioEngine::removeChannel(*c);
+            engine.removeChannelFromEngine(*c);
         }
     }
     void burn(int microseconds)
@@ -78,6 +78,7 @@ struct BusyChannels
             b->microseconds = microseconds;
     }
 
+    AudioEngine& engine;
     std::vector<std::unique_ptr<Burn>> burns;
     std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
 };
@@ -114,7 +115,7 @@ TEST_F(MainComponentStatusWindows, TheCpuMeterAndPanelShowTheRunningEnginesLoads
     // Two workers and six channels of 700 us each on one level: every lane has work.
     main->setMultiCoreWorkers(2);
     ASSERT_EQ(engine.getWorkerCount(), 2);
-    BusyChannels busy(6);
+    BusyChannels busy(engine, 6);
     busy.burn(700);
     engine.requestOrderUpdate();
 

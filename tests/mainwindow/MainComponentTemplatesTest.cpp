@@ -29,7 +29,7 @@ TEST(MainComponentTemplates, ATemplateCarriesTheMixerButNotTheDeviceOrPortNames)
 {
     TemplateRig r;
     r.setFader(1, -9.0);
-    IoNames::setName(0, 1, "Vox");
+    r.main->getEngine().ioNames().setName(0, 1, "Vox");
     ASSERT_TRUE(r.main->writeSceneTemplate("Talk Show"));
     const auto file = SceneTemplates::folder().getChildFile("Talk Show.vellnomitemplate");
     ASSERT_TRUE(file.existsAsFile());
@@ -44,11 +44,11 @@ TEST(MainComponentTemplates, ATemplateCarriesTheMixerButNotTheDeviceOrPortNames)
 
     r.setFader(1, 0.0);
     r.main->appendStrip(ChannelType::audio, 6);
-    IoNames::setName(0, 1, "Guitar");
+    r.main->getEngine().ioNames().setName(0, 1, "Guitar");
     r.main->applySceneTemplate("Talk Show");
     ASSERT_TRUE(pumpMessagesUntil([&] { return r.main->findStrip(ChannelType::audio, 6) == nullptr; }, 5000));
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->captureSettings().fader, -9.0);
-    EXPECT_EQ(IoNames::customName(0, 1), "Guitar") << "this computer's port names stay";
+    EXPECT_EQ(r.main->getEngine().ioNames().customName(0, 1), "Guitar") << "this computer's port names stay";
 }
 
 TEST(MainComponentTemplates, SavingAsksBeforeReplacingAndAFailedWriteSaysSo)

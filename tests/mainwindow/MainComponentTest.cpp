@@ -32,7 +32,7 @@ TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
     TempHome home;
     auto main = std::make_unique<SessionMain>();
     auto& engine = main->getEngine();
-    EXPECT_EQ(AudioEngine::instance(), &engine);
+    EXPECT_EQ(&main->mixerModel().ioNames(), &engine.ioNames()) << "the strips name with their engine";
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&engine) % 128, 0u);
     EXPECT_EQ(engine.getWorkerCount(), 0);
 
@@ -141,20 +141,21 @@ TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
     }
 }
 
-TEST(MainComponent, TeardownLeavesNothingToldOfItAndUnpublishesTheEngine)
+TEST(MainComponent, TeardownLeavesNothingToldOfItAndItsEngineWithoutAHost)
 {
     TempHome home;
-    auto main = std::make_unique<SessionMain>();
+    AppSession session([] {});
+    auto main = std::make_unique<MainComponent>(session);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
     ASSERT_EQ(&main->mixerModel().commands(), &main->commandRegistry()) << "the strips learn with it";
     EXPECT_TRUE(main->commandRegistry().namesTargets());
     EXPECT_TRUE(main->commandRegistry().namesEffectTargets());
-    EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(main.get())) << "the window answers for its engine";
+    EXPECT_EQ(session.engine().ioNames().host(), static_cast<EngineHost*>(main.get()))
+        << "the window answers for its engine";
 
     main.reset();
-    EXPECT_EQ(IoNames::host(), nullptr);
-    EXPECT_EQ(AudioEngine::instance(), nullptr);
+    EXPECT_EQ(session.engine().ioNames().host(), nullptr);
     // The gone window hears of no later theme or waveform colour.
     Theme::notifyChanged();
     PlayerLib::setWaveColour(PlayerLib::waveColour());
@@ -172,14 +173,14 @@ TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
     auto* master = second->findStrip(ChannelType::master, 1);
     ASSERT_NE(master, nullptr);
     master->setName("Stage");
-    ASSERT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stage");
+    first->getEngine().ioNames().setName(IoNames::bus, 1, "Drums");
+    ASSERT_EQ(second->getEngine().ioNames().destinationName(IoRouting::masterId(1)), "Stage");
+    EXPECT_EQ(first->getEngine().ioNames().destinationName(IoRouting::masterId(1)), "Master");
+    EXPECT_EQ(second->getEngine().ioNames().busName(1), "Bus 1");
 
     first.reset();
-    EXPECT_EQ(AudioEngine::instance(), &second->getEngine());
-    EXPECT_EQ(IoNames::host(), static_cast<EngineHost*>(second.get()));
-    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Stage");
-    second.reset();
-    EXPECT_EQ(AudioEngine::instance(), nullptr);
+    EXPECT_EQ(second->getEngine().ioNames().host(), static_cast<EngineHost*>(second.get()));
+    EXPECT_EQ(second->getEngine().ioNames().destinationName(IoRouting::masterId(1)), "Stage");
 }
 
 // Guards against strips reaching the one engine that plays: the first window's strips played on the

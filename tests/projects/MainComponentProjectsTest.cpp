@@ -46,7 +46,7 @@ struct ProjectRig : MainWindowRig
         bass->applySettings(s);
         bass->setName("Bass");
 
-        IoNames::setName(0, 1, "Vox");
+        main->getEngine().ioNames().setName(0, 1, "Vox");
         main->setTempo(97.0);
         main->setToolbarKey(3);
     }
@@ -84,7 +84,6 @@ TEST(MainComponentProjects, SaveCloseAndOpenBringTheSameMixerBack)
 
     // A new start opens the most recent project, which the Save As put first.
     r.main.reset();
-    ProjectRig::resetShared();
     r.main = std::make_unique<SessionMain>();
     EXPECT_EQ(r.main->getCurrentFile(), file);
     EXPECT_EQ(r.state(), saved);
@@ -96,7 +95,7 @@ TEST(MainComponentProjects, SaveCloseAndOpenBringTheSameMixerBack)
     EXPECT_EQ(voice->captureSettings().insertParams[0][1], -40.0);
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 2)->getName(), "Bass");
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 2)->outputId(), IoRouting::groupId(1));
-    EXPECT_EQ(IoNames::customName(0, 1), "Vox");
+    EXPECT_EQ(r.main->getEngine().ioNames().customName(0, 1), "Vox");
     EXPECT_DOUBLE_EQ(r.main->getTempo(), 97.0);
     EXPECT_FLOAT_EQ(BeatClock::bpm().load(), 97.0f);
     EXPECT_EQ(r.main->getToolbarKey(), 3);
@@ -280,7 +279,6 @@ TEST(MainComponentProjects, AMixerOf128AudioChannelsReopensAndUndoesWithAllOfThe
     const auto saved = r.state();
 
     r.main.reset();
-    ProjectRig::resetShared();
     r.main = std::make_unique<SessionMain>();
     ASSERT_EQ(r.main->getCurrentFile(), file);
     pumpMessages(100);
@@ -624,7 +622,6 @@ TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAsItsMixer)
     ASSERT_TRUE(Defaults::startProject().existsAsFile());
 
     X11Support::tolerateXErrors();
-    MainWindowRig::resetShared();
     auto main = std::make_unique<SessionMain>();
     const std::pair<ChannelType, const char*> expected[] = {
         {ChannelType::audio, "Audio 1"}, {ChannelType::audio, "Audio 2"},     {ChannelType::audio, "Audio 3"},
@@ -653,7 +650,6 @@ TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAsItsMixer)
     EXPECT_EQ(main->findStrip(ChannelType::master, 1)->captureSettings().outputId,
               IoRouting::outputPairId(1));
     main.reset();
-    MainWindowRig::resetShared();
 }
 
 TEST(MainComponentProjects, EveryFactoryChannelPresetKeepsTheChannelAudible)

@@ -21,19 +21,13 @@ namespace
 {
 struct SceneRig
 {
-    SceneRig()
-    {
-        X11Support::tolerateXErrors();
-        clearShared();
-    }
+    SceneRig() { X11Support::tolerateXErrors(); }
     ~SceneRig()
     {
         Alerts::closeAll();
         main.reset();
-        clearShared();
         MixSwitches::duckingEnabled().store(true);
     }
-    static void clearShared() { IoNames::portNames.clear(); }
 
     std::vector<ChannelStrip*> stripObjects() const
     {
@@ -202,7 +196,7 @@ TEST(MainComponentScenes, LateSettingsAreLimitedAndStoredAndTheLoadTimingLogGrow
     FakeEngineHost names;
     const int& hookCalls = names.changes;
     {
-        const HostedEngineScope hosted{names};
+        const HostedNamesScope hosted{r.main->getEngine().ioNames(), names};
         r.main->applyMixerState(state);
     }
 
@@ -211,7 +205,7 @@ TEST(MainComponentScenes, LateSettingsAreLimitedAndStoredAndTheLoadTimingLogGrow
     EXPECT_EQ(r.main->getToolbarKey(), 12);
     EXPECT_FALSE(MixSwitches::duckingEnabled().load());
     EXPECT_DOUBLE_EQ(r.main->getTempo(), 300.0);
-    EXPECT_EQ(IoNames::customName(0, 2), "Kick");
+    EXPECT_EQ(r.main->getEngine().ioNames().customName(0, 2), "Kick");
     EXPECT_EQ(hookCalls, 1);
 
     // The log lives with the program's state, not in another system's Library folder.

@@ -82,8 +82,7 @@ TEST(NewSceneState, TheFreshMixerIsTheOneTheMainWindowBuilds)
 TEST(NewSceneState, AnEmptyStartCarriesTheRequestIntoTheRecordsOnly)
 {
     MixerStrips mixer;
-    MainWindowRig::resetShared();
-    IoNames::portNames = {{"im:1", "Live voice"}};
+    mixer.ioNames().portNames = {{"im:1", "Live voice"}};
     NewSceneState::Sources sources;
     sources.live = liveState();
     const auto liveText = json(sources.live);
@@ -124,8 +123,7 @@ TEST(NewSceneState, AnEmptyStartCarriesTheRequestIntoTheRecordsOnly)
     EXPECT_EQ(hardware.devices[0].outs, 8);
 
     EXPECT_EQ(json(sources.live), liveText) << "the sources are not changed";
-    EXPECT_EQ(IoNames::toJson(), R"({"im:1": "Live voice"})") << "nor the live port names";
-    MainWindowRig::resetShared();
+    EXPECT_EQ(mixer.ioNames().toJson(), R"({"im:1": "Live voice"})") << "nor the live port names";
 }
 
 // Guards against the framework's reader looping for ever on a stored device text with an instruction

@@ -2,6 +2,7 @@
 // and the boxes of a fake device.
 #include <gtest/gtest.h>
 
+#include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "setup/AudioSettingsPanel.h"
 #include "setup/HardwareDeviceList.h"
@@ -141,7 +142,8 @@ TEST(AudioSettingsPanel, BoxesShowTheFakeDeviceAndAChannelChoiceReachesTheDevice
     const int masterBefore = IoRouting::defaultMasterOut();
     IoRouting::defaultMasterOut() = IoRouting::outputPairId(7);
     int masterChanges = 0;
-    SettingsPanel panel(manager, {}, [&] { ++masterChanges; });
+    const IoNames names;
+    SettingsPanel panel(manager, names, {}, [&] { ++masterChanges; });
     panel.setSize(700, 380);
     EXPECT_EQ(panel.getDeviceTitle(), "Desk");
     EXPECT_EQ(panel.rateBox.getText(), "48000 Hz");

@@ -148,19 +148,20 @@ TEST(MainComponentHardware, StripRoutingAndPortNamesFollowTheNumberingAndComeBac
     settings.inputId = IoRouting::inputMonoId(1);   // A's first input
     settings.outputId = IoRouting::outputPairId(2); // B's first pair
     strip->applySettings(settings);
-    IoNames::portNames = {{"im:1", "Vocal mic"}, {"im:3", "Guitar"}, {"b:2", "Reverb"}};
+    auto& names = rig.main->getEngine().ioNames();
+    names.portNames = {{"im:1", "Vocal mic"}, {"im:3", "Guitar"}, {"b:2", "Reverb"}};
 
     rig.main->remapStripIo(ab, bOnly, true);
     EXPECT_EQ(strip->captureSettings().inputId, IoRouting::noInputId);
     EXPECT_EQ(strip->captureSettings().outputId, IoRouting::outputPairId(1));
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 1), "Guitar");
-    EXPECT_EQ(IoNames::customName(IoNames::bus, 2), "Reverb");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 1), "Guitar");
+    EXPECT_EQ(names.customName(IoNames::bus, 2), "Reverb");
 
     rig.main->remapStripIo(bOnly, ba, true);
     EXPECT_EQ(strip->captureSettings().inputId, IoRouting::inputMonoId(5)) << "A's input came back";
     EXPECT_EQ(strip->captureSettings().outputId, IoRouting::outputPairId(1));
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 5), "Vocal mic");
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 1), "Guitar");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 5), "Vocal mic");
+    EXPECT_EQ(names.customName(IoNames::inputMono, 1), "Guitar");
 }
 
 TEST(HardwareSetupWindowJack, TheThreeTabsShowTheJackDeviceAndApplyGoesThroughTheHost)
@@ -288,11 +289,10 @@ TEST(HardwareSetupJack, ARecalledSceneMatchesTheRunningServerAndMovesStripsSends
     EXPECT_EQ(after.inputId, IoRouting::inputMonoId(1));
     EXPECT_EQ(after.outputId, IoRouting::outputPairId(1));
     EXPECT_EQ(after.sendId[0], IoRouting::sendIdForOutputPair(1));
-    EXPECT_EQ(IoNames::portNames.count("im:2"), 0u)
-        << "the missing interface's name is kept aside, not shown";
-    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 1), "Vocal")
-        << "the server's first input keeps its name";
-    EXPECT_EQ(IoNames::customName(IoNames::bus, 1), "Verb");
+    auto& names = rig.main->getEngine().ioNames();
+    EXPECT_EQ(names.portNames.count("im:2"), 0u) << "the missing interface's name is kept aside, not shown";
+    EXPECT_EQ(names.customName(IoNames::inputMono, 1), "Vocal") << "the server's first input keeps its name";
+    EXPECT_EQ(names.customName(IoNames::bus, 1), "Verb");
     ASSERT_NE(rig.main->getDeviceManager().getCurrentAudioDevice(), nullptr);
     EXPECT_TRUE(rig.main->getDeviceManager().getCurrentAudioDevice()->isPlaying());
 }

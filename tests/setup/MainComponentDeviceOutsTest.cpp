@@ -75,10 +75,11 @@ TEST_F(DeviceOuts, StoredGainsAndDelaysAreRestoredWithinTheirRanges)
         EXPECT_EQ(engine.deviceOut(c.index).route.isConnected(), c.connected);
         EXPECT_EQ(engine.deviceOut(c.index).enabled.load(), c.connected);
     }
-    ASSERT_NE(IoNames::host(), nullptr);
-    EXPECT_EQ(IoNames::host()->deviceOutName(4), "Headphones");
-    EXPECT_EQ(IoNames::host()->deviceOutName(0), "");
-    EXPECT_EQ(IoNames::host()->deviceOutName(5), "");
+    auto* host = engine.ioNames().host();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->deviceOutName(4), "Headphones");
+    EXPECT_EQ(host->deviceOutName(0), "");
+    EXPECT_EQ(host->deviceOutName(5), "");
 }
 
 TEST_F(DeviceOuts, AnAbsentStoredDeviceIsShownTickedAndUnavailable)

@@ -58,7 +58,8 @@ TEST(PlayerOutputs, TogglesKeepAtMostEightAndTheClearItemEmptiesThem)
     auto& main = *rig.main;
     EXPECT_EQ(main.playerOutputSummary(), "Channel only");
     main.togglePlayerOutput(751);
-    EXPECT_EQ(main.playerOutputSummary(), IoNames::destinationName(IoRouting::outputPairId(1)));
+    EXPECT_EQ(main.playerOutputSummary(),
+              main.getEngine().ioNames().destinationName(IoRouting::outputPairId(1)));
     const int items[] = {701, 731, 732, 791, 792, 10100, 11040};
     for (const int item : items)
         main.togglePlayerOutput(item);

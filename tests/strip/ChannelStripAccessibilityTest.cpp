@@ -144,7 +144,7 @@ TEST(ChannelStripAccessibility, ControlsAreListedInReadingOrder)
 {
     MixerStrips mixer;
     StripLayoutGuard layout{mixer};
-    IoNames::hardwareInputNames = {"In 1", "In 2"};
+    mixer.ioNames().hardwareInputNames = {"In 1", "In 2"};
     StripInArea rig(mixer, ChannelType::audio);
     auto& strip = rig.strip;
     auto& area = rig.area;
@@ -174,14 +174,13 @@ TEST(ChannelStripAccessibility, ControlsAreListedInReadingOrder)
         last = i;
     }
     EXPECT_LT(indexOf(strip.highPassKnob()), indexOf(strip.lowPassKnob())) << "left before right";
-    IoNames::hardwareInputNames.clear();
 }
 
 TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
 {
     MixerStrips mixer;
     StripLayoutGuard layout{mixer};
-    IoNames::hardwareInputNames = {"In 1", "In 2"};
+    mixer.ioNames().hardwareInputNames = {"In 1", "In 2"};
     ChannelStrip audio(mixer, ChannelType::audio, 1);
     audio.setSize(100, 800);
     audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);
@@ -207,7 +206,6 @@ TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
     instrument.resized();
     EXPECT_TRUE(instrument.tooltipAt(iconPlace).isEmpty());
     EXPECT_EQ(instrument.tooltipAt(centre(instrument.nameRowArea())), VellHelp::text("h.s.name"));
-    IoNames::hardwareInputNames.clear();
 }
 
 TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhileTheStripLives)

@@ -43,8 +43,8 @@ struct StripRig
     explicit StripRig(MixerStrips& model) : mixer(model)
     {
         mixer.useEngine(&rig.engine);
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         Settings m;
         m.outputId = IoRouting::outputPairId(1);
         master.applySettings(m);
@@ -54,8 +54,6 @@ struct StripRig
     {
         mixer.deselectAll();
         mixer.useEngine(nullptr);
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
     }
 
     /** Plays a sine on input 1 through the graph and returns the left output's RMS in dB over the last
@@ -345,7 +343,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
     auto b = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 2);
     auto gone = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, 1);
     ASSERT_EQ(hardwareRows(a->inputBox()), 6) << "4 mono inputs, 2 pairs";
-    IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
+    mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
     const int rowsBefore = mixer.visibleInsertRows();
 
     auto s = voiceOnInput1();
@@ -439,7 +437,7 @@ TEST(ChannelStripApply, RoutingListsAreRebuiltOnlyWhenSomeStripsRoutingChanged)
     {
         FakeEngineHost host;
         host.sums = {{501, "Drums"}};
-        const HostedEngineScope hosted{host};
+        const HostedNamesScope hosted{mixer.ioNames(), host};
         ChannelStrip::refreshRoutingListsIfChanged(mixer);
     }
     EXPECT_FALSE(stray()) << "a new sum bus";

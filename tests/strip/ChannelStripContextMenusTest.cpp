@@ -549,14 +549,13 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
 {
     MixerStrips mixer;
     MenuStateGuard guard{mixer};
-    const auto savedNames = IoNames::portNames;
-    IoNames::portNames.clear();
     StripWindow window(mixer, {ChannelType::audio});
     auto& strip = window[0];
+    auto& names = strip.ioNames();
     const int kind = IoNames::inputMono;
 
-    auto menu = ChannelStrip::ioRenameMenu(kind, 3);
-    EXPECT_EQ(textOf(menu, 1), "Rename \"" + IoNames::portName(kind, 3) + "\"");
+    auto menu = strip.ioRenameMenu(kind, 3);
+    EXPECT_EQ(textOf(menu, 1), "Rename \"" + names.portName(kind, 3) + "\"");
     EXPECT_FALSE(enabled(menu, 2)) << "no custom name to reset";
 
     int completions = 0;
@@ -566,7 +565,7 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
         auto* dialog = dynamic_cast<juce::AlertWindow*>(topModal());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getName(), "Rename Port");
-        EXPECT_EQ(dialog->getTextEditorContents("name"), IoNames::customName(kind, 3))
+        EXPECT_EQ(dialog->getTextEditorContents("name"), names.customName(kind, 3))
             << "the custom name, never the default";
         dialog->getTextEditor("name")->setText(text, false);
         const int before = completions;
@@ -574,14 +573,14 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
         ASSERT_TRUE(pumpMessagesUntil([&] { return completions == before + 1; }));
     };
     answer("  Vocal mic ", 1);
-    EXPECT_EQ(IoNames::customName(kind, 3), "Vocal mic");
-    menu = ChannelStrip::ioRenameMenu(kind, 3);
+    EXPECT_EQ(names.customName(kind, 3), "Vocal mic");
+    menu = strip.ioRenameMenu(kind, 3);
     EXPECT_EQ(textOf(menu, 1), "Rename \"Vocal mic\"");
     EXPECT_TRUE(enabled(menu, 2));
     answer("Guitar", 0);
-    EXPECT_EQ(IoNames::customName(kind, 3), "Vocal mic") << "Cancel keeps the name";
+    EXPECT_EQ(names.customName(kind, 3), "Vocal mic") << "Cancel keeps the name";
     answer("", 1);
-    EXPECT_TRUE(IoNames::customName(kind, 3).isEmpty()) << "an empty name gives the default back";
+    EXPECT_TRUE(names.customName(kind, 3).isEmpty()) << "an empty name gives the default back";
     EXPECT_EQ(completions, 3);
 
     // A routing id without a port name opens nothing; one with a name opens the menu, and a dismissed
@@ -595,7 +594,7 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
 
     // Reset name from the picker's menu: the port's default name, the strip's queued lists rebuilt
     // first, then the picker's completion.
-    IoNames::rename(IoNames::inputPair, 2, "Drums");
+    names.rename(IoNames::inputPair, 2, "Drums");
     strip.rebuildPending = true;
     bool rebuiltFirst = false;
     strip.showRenameForPickerId(false, IoRouting::inputPairId(2),
@@ -609,8 +608,7 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
         topModal()->keyPressed(juce::KeyPress(key));
     ASSERT_TRUE(pumpMessagesUntil([&] { return completions == 4; }));
     EXPECT_TRUE(rebuiltFirst);
-    EXPECT_TRUE(IoNames::customName(IoNames::inputPair, 2).isEmpty());
-    IoNames::portNames = savedNames;
+    EXPECT_TRUE(names.customName(IoNames::inputPair, 2).isEmpty());
 }
 
 TEST(ChannelStripContextMenus, ElementMenusCarryTheirSectionItems)

@@ -58,7 +58,7 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
 {
     MixerStrips mixer;
     StripLayoutGuard guard{mixer};
-    IoNames::hardwareInputNames = {"In 1", "In 2"};
+    mixer.ioNames().hardwareInputNames = {"In 1", "In 2"};
     {
         // 100 px: Input (4, 53, 92, 40); APP and INV in the title band, one row below it.
         ChannelStrip audio(mixer, Type::audio, 1);
@@ -129,7 +129,6 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
             EXPECT_TRUE(s->monoBadgeArea().isEmpty());
         expectPlacements(group, {{"STEREO", stereo, {}}, {"picker", inputPicker, {}}, {"INV", inv, {}}});
     }
-    IoNames::hardwareInputNames.clear();
 }
 
 TEST(StripGeometry, FilterLabelsKnobsAndChipsFollowTheSectionHeight)

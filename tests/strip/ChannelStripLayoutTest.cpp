@@ -241,7 +241,7 @@ TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
 {
     MixerStrips mixer;
     StripLayoutGuard guard{mixer};
-    IoNames::hardwareInputNames = {"In 1", "In 2"};
+    mixer.ioNames().hardwareInputNames = {"In 1", "In 2"};
     ChannelStrip wide(mixer, Type::audio, 1);
     wide.setSize(100, 800);
     const auto ms = wide.sectionRect(10);
@@ -284,7 +284,6 @@ TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
     EXPECT_EQ(narrow.sendKnob(0).getWidth(), 16);
     EXPECT_EQ((double) narrow.faderSlider().getProperties()["faderHandleW"], 14.0);
     EXPECT_EQ((double) narrow.faderSlider().getProperties()["faderHandleH"], 22.0);
-    IoNames::hardwareInputNames.clear();
 }
 
 TEST(ChannelStripPlacement, SqueezedSectionsHideWhatWouldStickOut)
@@ -310,7 +309,7 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
 {
     MixerStrips mixer;
     StripLayoutGuard guard{mixer};
-    IoNames::hardwareInputNames = {"In 1", "In 2"};
+    mixer.ioNames().hardwareInputNames = {"In 1", "In 2"};
     ChannelStrip strip(mixer, Type::audio, 1);
     for (int i = 0; i < 3; ++i)
     {
@@ -330,7 +329,6 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
     for (int i = 0; i < 3; ++i)
         strip.sendBox(i).setSelectedId(1, juce::dontSendNotification);
     ChannelStrip::updateVisibleSendSlots(mixer);
-    IoNames::hardwareInputNames.clear();
 }
 
 TEST(ChannelStripPlacement, TheMeterOverlayFollowsTheStripInItsParent)

@@ -8,15 +8,14 @@
 
 namespace
 {
-/** Names a hardware set of the given input count for the strips' input lists, for the test's life. */
+/** Names a hardware set of the given input count for the input lists of the mixer's strips. */
 struct HardwareInputs
 {
-    explicit HardwareInputs(int count)
+    HardwareInputs(MixerStrips& mixer, int count)
     {
         for (int n = 1; n <= count; ++n)
-            IoNames::hardwareInputNames.add("In " + juce::String(n));
+            mixer.ioNames().hardwareInputNames.add("In " + juce::String(n));
     }
-    ~HardwareInputs() { IoNames::hardwareInputNames.clear(); }
 };
 
 int afterToggle(ChannelStrip& strip, int inputId)
@@ -33,7 +32,7 @@ TEST(ChannelStripOperations, MonoInputsSwitchToTheirPairAndPairsToTheirLeftChann
 {
     MixerStrips mixer;
     EngineRig rig;
-    HardwareInputs inputs(12);
+    HardwareInputs inputs(mixer, 12);
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     const std::pair<int, int> cases[] = {{7, 12}, {1009, 2005}, {1010, 2005}, {12, 7}, {2005, 1009}, {1, 9}};
     for (auto [from, to] : cases)
@@ -49,7 +48,7 @@ TEST(ChannelStripOperations, APairTheDeviceLacksLeavesTheMonoInput)
 {
     MixerStrips mixer;
     EngineRig rig;
-    HardwareInputs inputs(3);
+    HardwareInputs inputs(mixer, 3);
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     EXPECT_EQ(afterToggle(strip, 3), 3);
     EXPECT_EQ(afterToggle(strip, 1), 9);
@@ -78,7 +77,7 @@ TEST(ChannelStripOperations, SwitchingAHardwareInputKeepsExtraInputsAndCaptures)
 {
     MixerStrips mixer;
     EngineRig rig;
-    HardwareInputs inputs(4);
+    HardwareInputs inputs(mixer, 4);
     ChannelStrip strip(mixer, ChannelType::audio, 3);
     ChannelStrip::Settings s;
     s.inputId = 1;

@@ -20,17 +20,13 @@
 
 namespace
 {
+/** Four hardware inputs and two outputs in the mixer's port names. */
 struct HardwarePorts
 {
-    HardwarePorts()
+    explicit HardwarePorts(MixerStrips& mixer)
     {
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2"};
-    }
-    ~HardwarePorts()
-    {
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
+        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2"};
     }
 };
 
@@ -73,7 +69,7 @@ struct StripRow : juce::Component
 TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
 {
     MixerStrips mixer;
-    HardwarePorts ports;
+    HardwarePorts ports{mixer};
     ThemeGuard themes;
     for (const juce::String theme : {"Tessaro Classic", "Light"})
         for (const int width : {56, 100})
@@ -127,7 +123,7 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
 TEST(ChannelStripPaint, TheInputsMonoAndStereoLettersReadInEveryTheme)
 {
     MixerStrips mixer;
-    HardwarePorts ports;
+    HardwarePorts ports{mixer};
     ThemeGuard themes;
     for (const auto& theme : Theme::builtInPresets())
         for (const bool mono : {true, false})
@@ -212,7 +208,7 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     MixerStrips mixer;
     ThemeGuard themes;
     StripLayoutGuard layout{mixer};
-    HardwarePorts ports;
+    HardwarePorts ports{mixer};
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setSize(100, 800);
@@ -352,7 +348,7 @@ std::unique_ptr<RecordedImage> paintWhole(ChannelStrip& strip)
 TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
 {
     MixerStrips mixer;
-    HardwarePorts ports;
+    HardwarePorts ports{mixer};
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     for (const int width : {52, 56, 58, 64, 72, 100})
@@ -411,13 +407,8 @@ TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
 TEST(ChannelStripPaint, ARenamedInputShowsWholeInTheInputBox)
 {
     MixerStrips mixer;
-    HardwarePorts ports;
-    struct NameGuard
-    {
-        std::map<juce::String, juce::String> saved = IoNames::portNames;
-        ~NameGuard() { IoNames::portNames = saved; }
-    } names;
-    IoNames::setName(IoNames::inputMono, 1, "Host Mic");
+    HardwarePorts ports{mixer};
+    mixer.ioNames().setName(IoNames::inputMono, 1, "Host Mic");
     // From the default width on the box has room for the name.
     for (const int width : {MixerModel::defaultStripWidth, 120})
     {

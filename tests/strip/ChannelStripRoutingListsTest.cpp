@@ -19,28 +19,21 @@ using namespace IoRouting;
 namespace
 {
 /** A small mixer: strips side by side in one container, four hardware channels each way, one running
-    application and one jam-room peer, the engine's host of the test's own. Every name it sets is put
-    back. */
+    application and one jam-room peer, the host of the test's own behind the mixer's names. */
 struct Mixer
 {
     MixerStrips& mixer;
     FakeEngineHost host;
-    HostedEngineScope hosted{host};
+    HostedNamesScope hosted{mixer.ioNames(), host};
     explicit Mixer(MixerStrips& model) : mixer(model)
     {
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
-        IoNames::appInputs[0x123] = {"player.exe", "Player", true};
+        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        mixer.ioNames().appInputs[0x123] = {"player.exe", "Player", true};
         host.peerSlots = {2};
         master = &add(ChannelType::master, 1);
     }
-    ~Mixer()
-    {
-        strips.clear();
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
-        IoNames::appInputs.erase(0x123);
-    }
+    ~Mixer() { strips.clear(); }
 
     ChannelStrip& add(ChannelType type, int number)
     {

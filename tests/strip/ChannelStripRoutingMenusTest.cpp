@@ -91,10 +91,10 @@ TEST(ChannelStripRoutingMenus, TheInputPopUpAddsAndRemovesSourcesThatTheEnginePl
 TEST(ChannelStripRoutingMenus, ApplicationsChosenInTheirPopUpAreHeardAndCounted)
 {
     const int player = applicationCode("player.exe"), radio = applicationCode("radio.exe");
-    IoNames::appInputs[player] = {"player.exe", "Player", true};
-    IoNames::appInputs[radio] = {"radio.exe", "Radio", true};
     {
         MixerWindow m;
+        m.mixer.ioNames().appInputs[player] = {"player.exe", "Player", true};
+        m.mixer.ioNames().appInputs[radio] = {"radio.exe", "Radio", true};
         auto& a = m.audio;
         a.rebuildRoutingLists(true);
         auto popup = m.open(a, a.appCaptureToggle());
@@ -127,7 +127,6 @@ TEST(ChannelStripRoutingMenus, ApplicationsChosenInTheirPopUpAreHeardAndCounted)
         levels = m.play(player);
         EXPECT_TRUE(RoutingMixer::heard(levels[0]));
     }
-    IoNames::appInputs.clear();
 }
 
 TEST(ChannelStripRoutingMenus, OutputAndSendPopUpsMoveTheSoundBetweenDevicePairs)
@@ -177,7 +176,7 @@ TEST(ChannelStripRoutingMenus, ChoicesReachTheSelectedStripsOnlyWhereTheRouteIsA
 {
     RoutingMixer m;
     auto& mixer = m.mixer;
-    IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
+    mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
     auto& a = m.audio;
     auto& b = m.add(ChannelType::audio, 2);
     auto& inst = m.add(ChannelType::instrument, 1);

@@ -38,8 +38,8 @@ struct Mix
     explicit Mix(MixerStrips& model) : mixer(model)
     {
         mixer.useEngine(&rig.engine);
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         Settings m;
         m.outputId = IoRouting::outputPairId(1);
         master.applySettings(m);
@@ -48,8 +48,6 @@ struct Mix
     {
         mixer.deselectAll();
         mixer.useEngine(nullptr);
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
     }
 
     /** The level in dB of each device output relative to the input tone, over the last 50 ms. */

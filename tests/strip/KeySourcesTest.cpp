@@ -71,5 +71,5 @@ TEST(KeySources, AnInsertIsOfferedEveryOtherChannelAndTheBusesWithTheOnesItFeeds
     EXPECT_EQ(aux.keySourceName(201), "") << "its own key names no other strip";
     EXPECT_EQ(aux.keySourceName(5000), "");
     EXPECT_EQ(aux.keySourceName(5385), "");
-    EXPECT_EQ(aux.keySourceName(5003), IoNames::busName(3));
+    EXPECT_EQ(aux.keySourceName(5003), aux.ioNames().busName(3));
 }

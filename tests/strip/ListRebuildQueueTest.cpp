@@ -113,7 +113,7 @@ TEST(ListRebuildQueue, AStripIsQueuedOnceWithTheWidestRebuildAndSkippedWhenGoneO
 TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsTheyClose)
 {
     MixerStrips mixer;
-    IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+    mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
     auto& queue = mixer.listRebuilds();
     const int bus3 = IoRouting::sendIdForBus(3);
     struct Case
@@ -156,7 +156,6 @@ TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsThe
         ChannelStrip::refreshRoutingListsIfChanged(mixer);
         EXPECT_FALSE(b.rebuildPending) << k.what << ": nothing changed, nothing rebuilt";
     }
-    IoNames::hardwareOutputNames.clear();
 }
 
 // Each mixer rebuilds its own strips: a flush of one mixer's queue leaves another mixer's strips waiting.

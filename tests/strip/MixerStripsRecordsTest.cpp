@@ -280,18 +280,13 @@ std::vector<EditCase> editCases()
          [](const auto& r) { return (double) settingsOf(r)["fader"] == 0.0; }},
     };
 }
-/** Four hardware inputs and outputs for the routing pickers to offer, while it lives. */
+/** Four hardware inputs and outputs for the routing pickers of the mixer to offer. */
 struct HardwarePorts
 {
-    HardwarePorts()
+    explicit HardwarePorts(MixerStrips& mixer)
     {
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
-    }
-    ~HardwarePorts()
-    {
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
+        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
     }
 };
 } // namespace
@@ -299,11 +294,11 @@ struct HardwarePorts
 TEST(MixerStripsRecords, EveryKindOfStripEditReachesTheModelsRecordAndListenersAndUndoes)
 {
     // Guards against an edit that the model's held record misses: an undo step or a scene would lose it.
-    const HardwarePorts ports;
     for (const auto& c : editCases())
     {
         SCOPED_TRACE(c.what);
         MixerStrips mixer;
+        const HardwarePorts ports{mixer};
         ChannelStrip strip(mixer, c.type, 1);
         const int type = (int) c.type;
         if (c.prepare)
@@ -418,7 +413,6 @@ TEST(MixerStripsRecords, AStripsLinksAreTheModelsWhicheverSideChangesThem)
 // turns: a read made before that (an undo snapshot, the remote's state) missed the change.
 TEST(MixerStripsRecords, AControlChangedQuietlyIsTheModelsBeforeTheMessageLoopTurns)
 {
-    const HardwarePorts ports;
     struct QuietCase
     {
         std::string what;
@@ -445,6 +439,7 @@ TEST(MixerStripsRecords, AControlChangedQuietlyIsTheModelsBeforeTheMessageLoopTu
     {
         SCOPED_TRACE(c.what);
         MixerStrips mixer;
+        const HardwarePorts ports{mixer};
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         ASSERT_TRUE(pumpPostedMessages());
         mixer.deliverChannelChanges();

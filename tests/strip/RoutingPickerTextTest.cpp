@@ -17,19 +17,13 @@
 
 namespace
 {
-/** The port names the JACK server gives its system client's ports. */
+/** The port names the JACK server gives its system client's ports, in a names book. */
 struct JackPortNames
 {
-    JackPortNames() : channels(4, 4)
+    explicit JackPortNames(IoNames& names) : channels(4, 4)
     {
-        IoNames::hardwareInputNames = {"capture_1", "capture_2", "capture_3", "capture_4"};
-        IoNames::hardwareOutputNames = {"playback_1", "playback_2", "playback_3", "playback_4"};
-    }
-    ~JackPortNames()
-    {
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
-        IoNames::portNames.clear();
+        names.hardwareInputNames = {"capture_1", "capture_2", "capture_3", "capture_4"};
+        names.hardwareOutputNames = {"playback_1", "playback_2", "playback_3", "playback_4"};
     }
     WizardDriving::DeviceChannels channels;
 };
@@ -63,11 +57,11 @@ std::vector<int> paintedIn(const RecordedImage& image, juce::Rectangle<int> box)
 }
 
 /** The numbered name of the hardware pair a send feeds; empty for other sends. */
-juce::String compactOfSend(int sendId)
+juce::String compactOfSend(const IoNames& names, int sendId)
 {
     int pair = 0;
     return IoRouting::decodeSend(sendId, pair) == IoRouting::SendKind::outputPair
-               ? IoNames::compactDestinationName(IoRouting::outputPairId(pair))
+               ? names.compactDestinationName(IoRouting::outputPairId(pair))
                : juce::String();
 }
 
@@ -85,7 +79,6 @@ struct PickerCase
 TEST(RoutingPickerText, JackPortNamesShowWholeOrAsTheirNumberedNameNeverCut)
 {
     using namespace IoRouting;
-    JackPortNames ports;
     TessaroLookAndFeel lf;
     const juce::Font font = TessaroLookAndFeel::uiFont("Semibold", 11.0f);
 
@@ -101,10 +94,11 @@ TEST(RoutingPickerText, JackPortNamesShowWholeOrAsTheirNumberedNameNeverCut)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        IoNames::portNames.clear();
-        if (c.customInput != nullptr)
-            IoNames::setName(IoNames::inputMono, 2, c.customInput);
         MixerStrips mixer;
+        auto& names = mixer.ioNames();
+        JackPortNames ports{names};
+        if (c.customInput != nullptr)
+            names.setName(IoNames::inputMono, 2, c.customInput);
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         strip.setLookAndFeel(&lf);
         strip.setBounds(0, 0, c.width, 900);
@@ -123,9 +117,9 @@ TEST(RoutingPickerText, JackPortNamesShowWholeOrAsTheirNumberedNameNeverCut)
 
         // Every picker shows its row's whole name, or the numbered name of its port: never a stub.
         const std::pair<juce::ComboBox*, juce::String> boxes[] = {
-            {&strip.inputBox(), IoNames::compactSourceName(c.inputId)},
-            {&strip.outputBox(), IoNames::compactDestinationName(c.outputId)},
-            {&strip.sendBox(0), compactOfSend(c.sendId)}};
+            {&strip.inputBox(), names.compactSourceName(c.inputId)},
+            {&strip.outputBox(), names.compactDestinationName(c.outputId)},
+            {&strip.sendBox(0), compactOfSend(names, c.sendId)}};
         for (const auto& [box, compact] : boxes)
         {
             const auto painted = paintedIn(image, areaOf(*box));
@@ -144,15 +138,16 @@ TEST(RoutingPickerText, JackPortNamesShowWholeOrAsTheirNumberedNameNeverCut)
 TEST(RoutingPickerText, OnlyDeviceNamedHardwarePortsHaveANumberedShortName)
 {
     using namespace IoRouting;
-    JackPortNames ports;
-    EXPECT_EQ(IoNames::compactSourceName(inputMonoId(3)), "In 3");
-    EXPECT_EQ(IoNames::compactSourceName(inputPairId(2)), "In 3-4");
-    EXPECT_EQ(IoNames::compactDestinationName(outputPairId(1)), "Out 1-2");
-    EXPECT_EQ(IoNames::compactDestinationName(outputMonoId(4)), "Out 4");
-    EXPECT_EQ(IoNames::compactSourceName(busSourceId(1)), "") << "a bus has its short name already";
-    EXPECT_EQ(IoNames::compactDestinationName(masterOneId), "");
-    IoNames::setName(IoNames::inputMono, 3, "Kick");
-    EXPECT_EQ(IoNames::compactSourceName(inputMonoId(3)), "") << "the user's own name is kept";
-    IoNames::hardwareInputNames.clear();
-    EXPECT_EQ(IoNames::compactSourceName(inputMonoId(1)), "") << "already shows In 1";
+    IoNames names;
+    JackPortNames ports{names};
+    EXPECT_EQ(names.compactSourceName(inputMonoId(3)), "In 3");
+    EXPECT_EQ(names.compactSourceName(inputPairId(2)), "In 3-4");
+    EXPECT_EQ(names.compactDestinationName(outputPairId(1)), "Out 1-2");
+    EXPECT_EQ(names.compactDestinationName(outputMonoId(4)), "Out 4");
+    EXPECT_EQ(names.compactSourceName(busSourceId(1)), "") << "a bus has its short name already";
+    EXPECT_EQ(names.compactDestinationName(masterOneId), "");
+    names.setName(IoNames::inputMono, 3, "Kick");
+    EXPECT_EQ(names.compactSourceName(inputMonoId(3)), "") << "the user's own name is kept";
+    names.hardwareInputNames.clear();
+    EXPECT_EQ(names.compactSourceName(inputMonoId(1)), "") << "already shows In 1";
 }

@@ -67,20 +67,20 @@ TEST(SlotMenus, TheSendMenuMutesTheSendAndNamesTheBusItGoesTo)
     s.sendId[0] = IoRouting::sendIdForBus(3);
     s.sendLevel[0] = 0.0;
     voice.applySettings(s);
-    IoNames::rename(IoNames::bus, 3, {});
+    mixer.ioNames().rename(IoNames::bus, 3, {});
 
     auto menu = voice.sendSlotMenu(0);
     EXPECT_EQ(header(menu), "Send 1");
     EXPECT_EQ(itemWithId(menu, 1)->text, "Mute this send");
-    EXPECT_EQ(itemWithId(menu, 2)->text, "Rename \"" + IoNames::portName(IoNames::bus, 3) + "\"");
+    EXPECT_EQ(itemWithId(menu, 2)->text, "Rename \"" + mixer.ioNames().portName(IoNames::bus, 3) + "\"");
     EXPECT_FALSE(itemWithId(menu, 3)->isEnabled) << "nothing to reset yet";
 
-    IoNames::rename(IoNames::bus, 3, "Drums");
+    mixer.ioNames().rename(IoNames::bus, 3, "Drums");
     menu = voice.sendSlotMenu(0);
     EXPECT_EQ(itemWithId(menu, 2)->text, "Rename \"Drums\"");
     EXPECT_TRUE(itemWithId(menu, 3)->isEnabled);
     voice.sendSlotMenuResult(0, 3);
-    EXPECT_EQ(IoNames::customName(IoNames::bus, 3), "");
+    EXPECT_EQ(mixer.ioNames().customName(IoNames::bus, 3), "");
 
     voice.sendSlotMenuResult(0, 1);
     EXPECT_TRUE(voice.sendMutedFlag(0));
@@ -91,7 +91,7 @@ TEST(SlotMenus, TheSendMenuMutesTheSendAndNamesTheBusItGoesTo)
     s.sendId[1] = 10; // output pair 1
     voice.applySettings(s);
     EXPECT_EQ(itemWithId(voice.sendSlotMenu(1), 2)->text,
-              "Rename \"" + IoNames::portName(IoNames::outputPair, 1) + "\"");
+              "Rename \"" + mixer.ioNames().portName(IoNames::outputPair, 1) + "\"");
 }
 
 namespace
@@ -174,7 +174,7 @@ TEST(SlotMenus, RenameInTheSendMenuNamesTheBusInTheRenamePortDialog)
     ChannelStrip::Settings s = StripMixer::onPairOne();
     s.sendId[0] = IoRouting::sendIdForBus(3);
     voice.applySettings(s);
-    IoNames::rename(IoNames::bus, 3, {});
+    mixer.ioNames().rename(IoNames::bus, 3, {});
 
     voice.sendSlotMenuResult(0, 2);
     auto* dialog =
@@ -183,8 +183,8 @@ TEST(SlotMenus, RenameInTheSendMenuNamesTheBusInTheRenamePortDialog)
     EXPECT_EQ(dialog->getName(), "Rename Port");
     dialog->getTextEditor("name")->setText("Drums", false);
     dialog->exitModalState(1);
-    ASSERT_TRUE(pumpMessagesUntil([] { return IoNames::customName(IoNames::bus, 3) == "Drums"; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.ioNames().customName(IoNames::bus, 3) == "Drums"; }));
     ASSERT_TRUE(pumpMessagesUntil([&] { return voice.sendBox(0).getText() == "Drums"; }))
         << voice.sendBox(0).getText();
-    IoNames::rename(IoNames::bus, 3, {});
+    mixer.ioNames().rename(IoNames::bus, 3, {});
 }

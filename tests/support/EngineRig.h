@@ -25,7 +25,6 @@ public:
             inputPointers.push_back(i.data());
         for (auto& o : outputs)
             outputPointers.push_back(o.data());
-        AudioEngine::setInstance(&engine);
         engine.audioDeviceAboutToStart(&device);
     }
 
@@ -35,9 +34,8 @@ public:
         {
             for (auto& slot : c->inserts)
                 slot.store(nullptr);
-            AudioEngine::removeChannel(*c);
+            engine.removeChannelFromEngine(*c);
         }
-        AudioEngine::setInstance(nullptr);
     }
 
     /** A channel as a strip registers it: targets set, then marked ready. */
@@ -51,13 +49,13 @@ public:
         c.inputId = inputId;
         c.outputId = outputId;
         c.ready = true;
-        AudioEngine::addChannel(c);
+        engine.addChannelToEngine(c);
         return c;
     }
 
     void remove(Channel& c)
     {
-        AudioEngine::removeChannel(c);
+        engine.removeChannelFromEngine(c);
         owned.erase(std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &c; }));
     }
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/AudioEngine.h"
 #include "engine/EngineHost.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/IoNames.h"
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,35 +37,20 @@ struct FakeEngineHost : EngineHost
     int changes = 0;
 };
 
-/** The host answers for the engine that plays while the scope lives; without one, the scope plays an
-    engine of its own. The engine's previous host comes back at the end. */
-class HostedEngineScope
+/** The host answers for a names book (an engine's, a mixer's) while the scope lives; the book's previous
+    host comes back at the end. */
+class HostedNamesScope
 {
 public:
-    explicit HostedEngineScope(EngineHost& host)
+    HostedNamesScope(IoNames& book, EngineHost& host) : names(book), previous(book.host())
     {
-        if (AudioEngine::instance() == nullptr)
-        {
-            bridge = std::make_unique<VeyraAudioBridge>();
-            own = std::make_unique<AudioEngine>(*bridge);
-            AudioEngine::setInstance(own.get());
-        }
-        engine = AudioEngine::instance();
-        previous = engine->host();
-        engine->setHost(&host);
+        names.setHost(&host);
     }
-    ~HostedEngineScope()
-    {
-        engine->setHost(previous);
-        if (own != nullptr)
-            AudioEngine::setInstance(nullptr);
-    }
-    HostedEngineScope(const HostedEngineScope&) = delete;
-    HostedEngineScope& operator=(const HostedEngineScope&) = delete;
+    ~HostedNamesScope() { names.setHost(previous); }
+    HostedNamesScope(const HostedNamesScope&) = delete;
+    HostedNamesScope& operator=(const HostedNamesScope&) = delete;
 
 private:
-    std::unique_ptr<VeyraAudioBridge> bridge;
-    std::unique_ptr<AudioEngine> own;
-    AudioEngine* engine = nullptr;
+    IoNames& names;
     EngineHost* previous = nullptr;
 };

@@ -11,26 +11,21 @@
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
-/** A main window in a fresh home; the process-wide port names and groups it leaves, and any alert it
-    opened, are cleared at the end. */
+/** A main window in a fresh home; any alert it opened is closed at the end. */
 struct MainWindowRig
 {
     MainWindowRig()
     {
         // The framework's alert windows set properties that this display server answers with errors.
         X11Support::tolerateXErrors();
-        resetShared();
     }
     ~MainWindowRig()
     {
         Alerts::closeAll();
         main.reset();
-        resetShared();
     }
     MainWindowRig(const MainWindowRig&) = delete;
     MainWindowRig& operator=(const MainWindowRig&) = delete;
-
-    static void resetShared() { IoNames::portNames.clear(); }
 
     juce::StringArray sceneNames() const
     {

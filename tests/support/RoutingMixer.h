@@ -22,9 +22,9 @@ struct RoutingMixer
 
     RoutingMixer()
     {
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         mixer.useEngine(&rig.engine);
+        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         area.setSize(800, 700);
         for (auto* strip : {&master, &audio})
             place(*strip);
@@ -39,8 +39,6 @@ struct RoutingMixer
     {
         mixer.deselectAll();
         extra.clear();
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
     }
 
     /** A further strip, placed to the right of the others. */

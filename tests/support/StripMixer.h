@@ -16,8 +16,8 @@ struct StripMixer
     explicit StripMixer(MixerStrips& model) : mixer(model)
     {
         mixer.useEngine(&rig.engine);
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
         ChannelStrip::Settings m;
         m.outputId = IoRouting::outputPairId(1);
         master.applySettings(m);
@@ -27,8 +27,6 @@ struct StripMixer
         mixer.deselectAll();
         // Strips of the test that outlive this one must not find the engine gone.
         mixer.useEngine(nullptr);
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
     }
 
     /** One tick of the main window's timer for these strips and the master, then the order. */

@@ -189,7 +189,7 @@ TEST(Reverb, RemovedFromItsSlotTheTailRingsOutThroughTheEngine)
         rig.runBlock(block, {burst, burst}, b * block);
 
     channel.inserts[0] = nullptr;
-    AudioEngine::addTail(std::move(owned), 1.0f);
+    rig.engine.addTailToEngine(std::move(owned), 1.0f);
     std::vector<EngineRig::Signal> out;
     for (int b = 0; b < 375; ++b) // one second
         rig.runBlock(block, {}, 0, &out);

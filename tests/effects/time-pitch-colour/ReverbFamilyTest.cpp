@@ -99,7 +99,7 @@ TEST_P(ReverbFamily, RemovedFromItsSlotTheTailRingsOutThroughTheEngine)
         rig.runBlock(block, {burst, burst}, b * block);
 
     channel.inserts[0] = nullptr;
-    AudioEngine::addTail(std::move(owned), 1.0f);
+    rig.engine.addTailToEngine(std::move(owned), 1.0f);
     std::vector<EngineRig::Signal> out;
     for (int b = 0; b < 38; ++b) // 0.1 s of silence in: what comes out is the tail
         rig.runBlock(block, {}, 0, &out);
