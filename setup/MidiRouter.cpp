@@ -2,11 +2,6 @@
 
 #include <thread>
 
-namespace
-{
-std::atomic<juce::uint32> latestMidiMs{0};
-} // namespace
-
 MidiRouter::~MidiRouter()
 {
     // No input may call in once the routes are gone.
@@ -25,8 +20,7 @@ bool MidiRouter::dispatch(const juce::String& portId, const juce::MidiMessage& m
 {
     // 0 keeps meaning "nothing yet".
     const auto now = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
-    advanceTime(latestMidiMs, now);
-    lastActivityMs.store(now);
+    advanceTime(lastActivityMs, now);
 
     // Register as a walker of the current epoch; when a swap moved on meanwhile, register again, so a
     // swap never misses a walker that could hold the list it retires.
@@ -62,11 +56,6 @@ bool MidiRouter::dispatch(const juce::String& portId, const juce::MidiMessage& m
     }
     walkers[entered & 1].fetch_sub(1);
     return true;
-}
-
-juce::uint32 MidiRouter::latestMidiTime() noexcept
-{
-    return latestMidiMs.load();
 }
 
 void MidiRouter::advanceTime(std::atomic<juce::uint32>& latest, juce::uint32 reading) noexcept

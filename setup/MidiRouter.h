@@ -68,12 +68,10 @@ public:
     /** The identifiers of the open inputs, in order. */
     juce::StringArray openPortIds() const;
 
-    /** Time of the last incoming message on the millisecond counter; 0 = none yet. */
+    /** Time of the latest incoming message of this router's inputs on the millisecond counter, advanced
+        by every input's thread; 0 = none yet. Thread: any (lock-free) */
     juce::uint32 lastActivity() const noexcept { return lastActivityMs.load(); }
 
-    /** The time of the latest MIDI message of the whole program, on the millisecond counter, that every
-        router advances; 0 = none yet. Thread: any (lock-free) */
-    static juce::uint32 latestMidiTime() noexcept;
     /** Advances a latest-time value to a reading (0 read as 1) unless the reading lies less than a
         second behind it, which is another MIDI thread that read the clock earlier and stored later; a
         reading a second or more behind is taken, because the counter wrapped. Never goes back under a

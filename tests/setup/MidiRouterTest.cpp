@@ -225,17 +225,18 @@ TEST(MidiRouter, ConcurrentAdvancesOfTheLatestTimeEndOnTheLatestReading)
     EXPECT_EQ(latest.load(), 100000 + readings - 1);
 }
 
-TEST(MidiRouter, EveryRouterAdvancesTheProgramsLatestMidiTime)
+TEST(MidiRouter, TwoRoutersSideBySideKeepTheirOwnLatestMidiTime)
 {
     MidiRouter first, second;
     const auto before = juce::Time::getMillisecondCounter();
     first.dispatch("keys", juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
     const auto afterFirst = juce::Time::getMillisecondCounter();
-    EXPECT_GE(MidiRouter::latestMidiTime(), before);
-    EXPECT_LE(MidiRouter::latestMidiTime(), afterFirst);
-    EXPECT_EQ(MidiRouter::latestMidiTime(), first.lastActivity());
+    EXPECT_GE(first.lastActivity(), before);
+    EXPECT_LE(first.lastActivity(), afterFirst);
+    EXPECT_EQ(second.lastActivity(), 0u) << "another window's router heard nothing";
 
+    const auto firstTime = first.lastActivity();
     second.dispatch("drums", juce::MidiMessage::midiClock());
-    EXPECT_GE(MidiRouter::latestMidiTime(), first.lastActivity());
-    EXPECT_EQ(MidiRouter::latestMidiTime(), second.lastActivity());
+    EXPECT_GE(second.lastActivity(), firstTime);
+    EXPECT_EQ(first.lastActivity(), firstTime);
 }
