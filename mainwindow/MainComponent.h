@@ -41,7 +41,7 @@
 #include "mainwindow/StripContainer.h"
 #include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
-#include "projects/MixerHistory.h"
+#include "mixer/MixerHistory.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"

@@ -50,6 +50,9 @@ std::unique_ptr<MixerHistory> MainComponent::makeMixerHistory()
     // The model counts its own changes; the tempo and the pads are read, which costs no text.
     watched.changeCount = [this]
     { return mixer.changeCount() * 1099511628211ull ^ outsideFingerprint(tempoBpm, engine.samplePads()); };
+    // A hand on a strip's control is one step from its press to its release.
+    watched.gestureOpen = [this] { return mixer.gestureOpen(); };
+    watched.gesturesEnded = [this] { return mixer.gesturesEnded(); };
     auto made = std::make_unique<MixerHistory>(std::move(watched));
     made->clock.lastMousePressMillis = []
     { return juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds(); };

@@ -73,6 +73,7 @@ void MixerModel::removeView(ChannelView& view)
 {
     eraseValue(views, &view);
     forgetSelectedKey(view.viewedChannel(), &view);
+    endGesturesOf(view.viewedChannel(), &view);
     heardStates.erase(&view);
     shownRecords.erase(&view);
     shownValueStore.erase(&view);
@@ -493,4 +494,33 @@ void MixerModel::setVisibleRows(int inserts, int sends) noexcept
 {
     insertRows = inserts;
     sendRows = sends;
+}
+
+// Gestures
+// ----------------------------------------------------------------------------------------------------
+
+void MixerModel::beginGesture(int type, int number)
+{
+    openGestures.emplace_back(type, number);
+}
+
+void MixerModel::endGesture(int type, int number)
+{
+    const auto open = std::find(openGestures.begin(), openGestures.end(), ChannelKey{type, number});
+    if (open == openGestures.end())
+        return;
+    openGestures.erase(open);
+    if (openGestures.empty())
+        ++gestureEnds;
+}
+
+void MixerModel::endGesturesOf(ChannelKey key, const ChannelView* going)
+{
+    for (const auto* other : views)
+        if (other != going && other->viewedChannel() == key)
+            return;
+    const auto before = openGestures.size();
+    eraseValue(openGestures, key);
+    if (openGestures.empty() && before > 0)
+        ++gestureEnds;
 }

@@ -83,6 +83,22 @@ public:
         it may also move without a change. What watches the mixer compares it instead of the mixer. */
     juce::uint64 changeCount() const noexcept { return changeCounter; }
 
+    // Gestures -----------------------------------------------------------------------------------------
+    // A user's hand on a channel's control, from the press to the release (a fader's or a knob's drag, a
+    // reset by click, one wheel step): whatever pauses it holds, what watches the mixer for undo takes it
+    // as one change when the last open gesture ends. Key commands, learned MIDI and the web remote make
+    // none.
+
+    /** A gesture on the channel's control begins; gestures nest, on one channel or several. */
+    void beginGesture(int type, int number);
+    /** One gesture of the channel ends; nothing when the channel has none open. */
+    void endGesture(int type, int number);
+    /** Whether any gesture is open. */
+    bool gestureOpen() const noexcept { return !openGestures.empty(); }
+    /** Moves each time the last open gesture ends, by its release or because the view it was made on
+        went (its release never comes then). */
+    juce::uint64 gesturesEnded() const noexcept { return gestureEnds; }
+
     // Channels shown on screen ----------------------------------------------------------------------
 
     class ChannelView;
@@ -535,10 +551,15 @@ private:
     /** Drops the key from the selection without a word, unless another view than the going one still
         shows it. */
     void forgetSelectedKey(ChannelKey key, const ChannelView* going);
+    /** Ends the channel's open gestures, unless another view than the going one still shows it. */
+    void endGesturesOf(ChannelKey key, const ChannelView* going);
     void handleAsyncUpdate() override;
 
     juce::ListenerList<Listener> listeners;
     juce::uint64 changeCounter = 0;
+    /** One entry per open gesture, naming its channel. */
+    std::vector<ChannelKey> openGestures;
+    juce::uint64 gestureEnds = 0;
     std::map<const ChannelView*, ShownRecord> shownRecords;
     std::map<const ChannelView*, ShownValues> shownValueStore;
     std::vector<const ChannelView*> editedViews;

@@ -338,6 +338,7 @@ bool MixerModel::removeChannel(int type, int number)
         return false;
     held.erase(held.begin() + (record - held.data()));
     forgetSelectedKey({type, number}, nullptr);
+    endGesturesOf({type, number}, nullptr);
     notify([](Listener& l) { l.mixerStripsChanged(); });
     return true;
 }

@@ -160,6 +160,17 @@ void ChannelStrip::installControlCallbacks()
         knob.onRightClick = [this, slot] { showSendPositionMenu((int) slot); };
         // The destination's change handler is the routing pickers' (it spreads to the action targets).
     }
+
+    // A hand on the fader, the pan or a level knob is one edit of the mixer from the press to the release,
+    // whatever it moves on the action targets meanwhile.
+    std::vector<ControlGesture*> gestures{&fader->gesture, &pan->gesture, &inputGain->gesture};
+    for (auto& knob : sendKnobs)
+        gestures.push_back(&knob->gesture);
+    for (auto* gesture : gestures)
+    {
+        gesture->onBegin = [this] { mixer.beginGesture((int) getType(), getNumber()); };
+        gesture->onEnd = [this] { mixer.endGesture((int) getType(), getNumber()); };
+    }
 }
 
 void ChannelStrip::setSendMuted(size_t slot, bool muted)

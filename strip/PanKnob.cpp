@@ -298,6 +298,7 @@ void PanKnob::mouseDown(const juce::MouseEvent& e)
         showModeMenu();
         return;
     }
+    gesture.begin();
     dragStartX = e.x;
     dragStartY = e.y;
     dragStartPan = pan;
@@ -432,6 +433,7 @@ void PanKnob::mouseUp(const juce::MouseEvent&)
     sliderAxis = 0;
     dragAxis = 0;
     repaint();
+    gesture.end();
 }
 
 void PanKnob::mouseDoubleClick(const juce::MouseEvent& e)
@@ -475,7 +477,8 @@ void PanKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
     if (reverseWheel)
         direction = -direction;
     const double step = e.mods.isCtrlDown() ? 1.0 : 4.0;
-    byUser([&] { setPan(KnobSteps::stepValue(pan, direction * step, -100.0, 100.0, 1.0)); });
+    gesture.around(
+        [&] { byUser([&] { setPan(KnobSteps::stepValue(pan, direction * step, -100.0, 100.0, 1.0)); }); });
 }
 
 bool PanKnob::keyPressed(const juce::KeyPress& key)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "strip/ControlGesture.h"
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -92,6 +94,9 @@ public:
     /** The user chose the slider (true) or the knob display in the mode menu: the owner asks its mixer
         for it, which switches every pan control. Without an owner's answer the display switches here. */
     std::function<void(bool slider)> onDisplayChoice;
+
+    /** From a press that opens no menu to its release, and around each wheel step. */
+    ControlGesture gesture;
 
     void paint(juce::Graphics& g) override;
     /** The plain cursor over a slider, the four-way one over a knob; follows the display as it changes. */

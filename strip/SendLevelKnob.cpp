@@ -122,8 +122,10 @@ void SendLevelKnob::mouseDown(const juce::MouseEvent& e)
         dragIgnored = true;
         if (onRightClick)
             onRightClick();
+        return;
     }
-    else if (ctrlClickEnabled && e.mods.isCtrlDown())
+    gesture.begin();
+    if (ctrlClickEnabled && e.mods.isCtrlDown())
     {
         dragIgnored = true;
         if (onCtrlClick)
@@ -170,6 +172,7 @@ void SendLevelKnob::mouseUp(const juce::MouseEvent&)
     dragging = false;
     repaint();
     visualChange();
+    gesture.end();
 }
 
 void SendLevelKnob::mouseDoubleClick(const juce::MouseEvent& e)
@@ -231,7 +234,9 @@ void SendLevelKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseW
     if (reverseWheel)
         direction = -direction;
     const double step = e.mods.isCtrlDown() || maxDb - minDb < 10.0f ? 0.1 : 1.0;
-    setValueNotifying((float) KnobSteps::stepValue(valueDb, direction * step, minDb, maxDb, step));
+    gesture.around(
+        [&]
+        { setValueNotifying((float) KnobSteps::stepValue(valueDb, direction * step, minDb, maxDb, step)); });
     visualChange();
 }
 

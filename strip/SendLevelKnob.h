@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "strip/ControlGesture.h"
+
 #include <functional>
 #include <optional>
 
@@ -41,6 +43,8 @@ public:
     std::function<void()> onRightClick;
     /** Drawn dimmed (its send is muted); the owner sets it and repaints. */
     bool dimmed = false;
+    /** From a press other than the right button's to its release, and around each wheel step. */
+    ControlGesture gesture;
 
     const float minDb, maxDb, defaultDb;
 

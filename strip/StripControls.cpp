@@ -72,6 +72,7 @@ void ChannelStrip::FaderSlider::mouseDown(const juce::MouseEvent& e)
             onRightClick();
         return;
     }
+    gesture.begin();
     if (e.mods.isAltDown())
     {
         if (onAltClick)
@@ -119,6 +120,7 @@ void ChannelStrip::FaderSlider::mouseUp(const juce::MouseEvent& e)
         juce::Slider::mouseUp(e);
     grabbed = false;
     fineDragActive = false;
+    gesture.end();
 }
 
 void ChannelStrip::FaderSlider::mouseDoubleClick(const juce::MouseEvent& e)
@@ -142,7 +144,7 @@ void ChannelStrip::FaderSlider::mouseWheelMove(const juce::MouseEvent& e,
         step = -step;
     if (reverseWheel)
         step = -step;
-    setValue(getValue() + step, juce::sendNotificationSync);
+    gesture.around([&] { setValue(getValue() + step, juce::sendNotificationSync); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -213,7 +215,7 @@ void ChannelStrip::FaderValueBox::mouseDown(const juce::MouseEvent& e)
 {
     if (!e.mods.isAltDown() || e.mods.isRightButtonDown())
         return;
-    fader.setValue(0.0, juce::sendNotificationSync);
+    fader.gesture.around([this] { fader.setValue(0.0, juce::sendNotificationSync); });
     if (A11y::screenReaderActive())
         A11y::announce("0.0 dB", false);
 }

@@ -7,6 +7,7 @@
 
 #include "app/KnobSteps.h"
 #include "strip/ChannelStrip.h"
+#include "strip/ControlGesture.h"
 #include "strip/PanKnob.h"
 
 /** The strip's level fader in dB on an eleven-point taper (-96 at the bottom, 0 dB at 80 % of the
@@ -36,6 +37,8 @@ public:
     std::function<void()> onRightClick;
     std::function<void()> onAltClick;
     std::function<void()> onDoubleClick;
+    /** From a press other than the right button's to its release, and around each wheel step. */
+    ControlGesture gesture;
     bool knobMode = false;
     bool grabbed = false;
     bool fineDragActive = false;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "projects/MixerHistory.h"
+#include "mixer/MixerHistory.h"
 #include "strip/StripButtons.h"
 #include "support/ClockedMainWindowRig.h"
 #include "webremote/RemoteCommand.h"

@@ -8,7 +8,7 @@
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/InsertEffect.h"
 #include "mainwindow/MainComponent.h"
-#include "projects/MixerHistory.h"
+#include "mixer/MixerHistory.h"
 #include "setup/FaderMidi.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"

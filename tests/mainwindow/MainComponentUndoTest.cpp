@@ -9,7 +9,9 @@
 #include "pads/SamplePads.h"
 #include "support/Alerts.h"
 #include "support/ClockedMainWindowRig.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/MessagePump.h"
+#include "support/PeerMouse.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -293,5 +295,70 @@ TEST(MainComponentUndo, EveryKindOfEditLandsInUndoThoughAnIdleMixerIsOnlyCounted
         EXPECT_EQ(r.main->mixerStateJson(), before) << edit.what;
         r.main->redoMixer();
         tick(1000);
+    }
+}
+
+// Guards against a drag that pauses on its way becoming two undo steps, the first taken mid-drag.
+TEST(MainComponentUndo, AFaderOrPanDraggedByTheMouseWithAPauseIsOneStepThatOneUndoTakesBack)
+{
+    for (const bool panDrag : {false, true})
+    {
+        SCOPED_TRACE(panDrag ? "the pan" : "the fader");
+        // The framework's window hints get errors from this display server, as in MainWindowRig.
+        X11Support::tolerateXErrors();
+        TempHome home;
+        MainWindowOnScreen screen({1600, 1000});
+        auto& main = *screen.main;
+        auto& history = main.getMixerHistory();
+        juce::uint32 now = 50'000;
+        history.clock.millis = [&now] { return now; };
+        history.clock.preciseMillis = [&now] { return (double) now; };
+        main.resetMixerHistory();
+        const auto checkFor = [&](juce::uint32 ms)
+        {
+            for (const auto end = now + ms; now < end;)
+            {
+                now += 100;
+                main.checkMixerChanges();
+            }
+        };
+        ASSERT_TRUE(pumpPostedMessages());
+        checkFor(MixerHistory::settleWindowMs + 100);
+
+        auto* strip = main.findStrip(ChannelType::audio, 1);
+        ASSERT_NE(strip, nullptr);
+        auto& fader = strip->faderSlider();
+        auto& pan = strip->panKnob();
+        juce::Component& control = panDrag ? static_cast<juce::Component&>(pan) : fader;
+        // On the fader's handle; along the right half of the pan slider, each point off the centre.
+        const juce::Point<float> from =
+            panDrag ? juce::Point<float>((float) pan.getWidth() * 0.6f, (float) pan.knobSide() * 0.5f)
+                    : juce::Point<float>((float) fader.getWidth() * 0.5f,
+                                         (float) fader.getPositionOfValue(fader.getValue()));
+        const auto step = panDrag ? juce::Point<float>((float) pan.getWidth() * 0.15f, 0.0f)
+                                  : juce::Point<float>(0.0f, 40.0f);
+        ASSERT_EQ(main.getComponentAt(main.getLocalPoint(&control, from).roundToInt()), &control);
+        const auto start = main.mixerStateJson();
+        const int steps = history.size();
+        const auto value = [&] { return panDrag ? pan.getPan() : fader.getValue(); };
+        const auto startValue = value();
+
+        PeerMouse mouse(main);
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        mouse.press(control, from, left);
+        mouse.drag(control, from + step, left);
+        const auto halfWay = value();
+        EXPECT_NE(halfWay, startValue);
+        checkFor(2000);
+        EXPECT_EQ(history.size(), steps) << "nothing is taken while the hand holds still on the control";
+        mouse.drag(control, from + step * 2.0f, left);
+        mouse.release(control, from + step * 2.0f);
+        EXPECT_NE(value(), halfWay);
+        checkFor(1000);
+        EXPECT_EQ(history.size(), steps + 1);
+
+        main.undoMixer();
+        EXPECT_EQ(value(), startValue);
+        EXPECT_EQ(main.mixerStateJson(), start);
     }
 }

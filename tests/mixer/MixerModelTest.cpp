@@ -539,6 +539,29 @@ TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
     EXPECT_TRUE(mixer.selectedChannels().empty());
 }
 
+// Guards against a strip deleted mid-drag leaving its gesture open, so that no change became a step again.
+TEST(MixerModel, AGestureOnAShownChannelEndsAsItsViewGoesUnlessAnotherViewShowsIt)
+{
+    HeldMixer held;
+    auto& mixer = held.mixer;
+    {
+        PlainView view(mixer, audio, 2);
+        mixer.beginGesture(audio, 2);
+        mixer.beginGesture(audio, 1);
+        {
+            PlainView second(mixer, audio, 2);
+        }
+        EXPECT_TRUE(mixer.gestureOpen()) << "the first view still shows the channel";
+        mixer.endGesture(audio, 1);
+        EXPECT_TRUE(mixer.gestureOpen());
+        EXPECT_EQ(mixer.gesturesEnded(), 0u);
+    }
+    EXPECT_FALSE(mixer.gestureOpen());
+    EXPECT_EQ(mixer.gesturesEnded(), 1u);
+    mixer.endGesture(audio, 2);
+    EXPECT_EQ(mixer.gesturesEnded(), 1u) << "the release that comes after all changes nothing";
+}
+
 TEST(MixerModel, TheEngineSideWorksTheVcaHeadsAboveIntoTheFadersGain)
 {
     struct Case

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "strip/MixerStrips.h"
-#include "projects/MixerHistory.h"
+#include "mixer/MixerHistory.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerEvents.h"
 

@@ -8,7 +8,7 @@
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
-#include "projects/MixerHistory.h"
+#include "mixer/MixerHistory.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "strip/SendLevelKnob.h"

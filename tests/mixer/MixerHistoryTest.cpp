@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "projects/MixerHistory.h"
+#include "mixer/MixerHistory.h"
+#include "mixer/MixerModel.h"
+#include "support/ChannelRecord.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -61,6 +64,56 @@ int count(const std::vector<MixerHistory::Outcome>& outcomes, MixerHistory::Outc
 {
     return (int) std::count(outcomes.begin(), outcomes.end(), wanted);
 }
+
+constexpr int audio = 0;
+
+/** A model of three audio channels held without a view, watched as a main window watches its mixer, on a
+    hand-driven clock with the mouse in use. */
+struct ModelRig
+{
+    ModelRig()
+    {
+        auto* state = new juce::DynamicObject();
+        state->setProperty("strips", juce::Array<juce::var>{channelRecord(audio, 1, "Vocal"),
+                                                            channelRecord(audio, 2, "Guitar"),
+                                                            channelRecord(audio, 3, "Bass")});
+        model.applyState(juce::var(state));
+        MixerHistory::Mixer watched;
+        watched.snapshot = [this] { return model.captureState(); };
+        watched.changeCount = [this] { return model.changeCount(); };
+        watched.gestureOpen = [this] { return model.gestureOpen(); };
+        watched.gesturesEnded = [this] { return model.gesturesEnded(); };
+        history = std::make_unique<MixerHistory>(std::move(watched));
+        history->clock.millis = [this] { return now; };
+        history->clock.preciseMillis = [this] { return (double) now; };
+        history->clock.lastMousePressMillis = [] { return juce::Time::currentTimeMillis(); };
+        history->reset();
+    }
+
+    std::vector<MixerHistory::Outcome> run(juce::uint32 ms)
+    {
+        std::vector<MixerHistory::Outcome> outcomes;
+        for (juce::uint32 end = now + ms; now < end;)
+        {
+            now += 100;
+            outcomes.push_back(history->check(1));
+        }
+        return outcomes;
+    }
+
+    double fader(int number) { return model.channelSettings(audio, number)->fader; }
+
+    void apply(const juce::var* state)
+    {
+        ASSERT_NE(state, nullptr);
+        model.applyState(*state);
+        history->applied();
+    }
+
+    MixerModel model;
+    std::unique_ptr<MixerHistory> history;
+    juce::uint32 now = 1000;
+};
 } // namespace
 
 TEST(MixerHistory, AFaderDraggedForThreeSecondsIsOneStepThatUndoTakesBack)
@@ -275,4 +328,87 @@ TEST(MixerHistory, WithAChangeCountAnUnchangedMixerIsNotReadUntilTheCountMoves)
     run(200);
     EXPECT_GT(snapshots, beforeCheck);
     EXPECT_DOUBLE_EQ(r.fader, 0.0);
+}
+
+// Guards against a drag that pauses longer than a change takes to hold becoming two steps, the first
+// taken while the hand is still on the fader.
+TEST(MixerHistory, AGestureIsOneStepWhateverItsPausesTakenAsItEnds)
+{
+    for (const bool timerFirst : {true, false})
+    {
+        SCOPED_TRACE(timerFirst ? "the timer looks before undo" : "undo comes before the timer looks");
+        ModelRig r;
+        r.model.beginGesture(audio, 1);
+        std::vector<MixerHistory::Outcome> during;
+        for (const double db : {-6.0, -12.0})
+        {
+            r.model.setChannelFader(audio, 1, db);
+            const auto held = r.run(MixerHistory::settleWindowMs + 1000);
+            during.insert(during.end(), held.begin(), held.end());
+        }
+        EXPECT_EQ(count(during, MixerHistory::Outcome::gesture), (int) during.size())
+            << "nothing is looked at while the gesture is open";
+        EXPECT_EQ(r.history->size(), 1);
+
+        r.model.endGesture(audio, 1);
+        if (timerFirst)
+        {
+            const auto after = r.run(2000);
+            ASSERT_FALSE(after.empty());
+            EXPECT_EQ(after.front(), MixerHistory::Outcome::recorded) << "taken at once, without a hold";
+            EXPECT_EQ(count(after, MixerHistory::Outcome::recorded), 1);
+            EXPECT_EQ(r.history->size(), 2);
+        }
+        r.apply(r.history->stepBack());
+        EXPECT_EQ(r.fader(1), 0.0) << "one undo takes the whole drag back";
+        EXPECT_EQ(r.history->size(), 2);
+        ASSERT_TRUE(r.history->canRedo());
+        r.apply(r.history->stepForward());
+        EXPECT_EQ(r.fader(1), -12.0);
+    }
+}
+
+TEST(MixerHistory, NestedGesturesAreOneStepAsTheLastEndsAndUnbalancedEndsChangeNothing)
+{
+    ModelRig r;
+    r.model.endGesture(audio, 1);
+    EXPECT_FALSE(r.model.gestureOpen()) << "an end with nothing open opens nothing";
+    EXPECT_EQ(r.model.gesturesEnded(), 0u);
+
+    r.model.beginGesture(audio, 1);
+    r.model.beginGesture(audio, 1);
+    r.model.beginGesture(audio, 2);
+    r.model.setChannelFader(audio, 1, -3.0);
+    r.model.setChannelFader(audio, 2, -9.0);
+    r.model.endGesture(audio, 2);
+    r.model.endGesture(audio, 2);
+    r.model.endGesture(audio, 3);
+    r.model.endGesture(audio, 1);
+    EXPECT_TRUE(r.model.gestureOpen()) << "one of channel 1's gestures is still open";
+    const auto open = r.run(1500);
+    EXPECT_EQ(count(open, MixerHistory::Outcome::gesture), (int) open.size());
+    EXPECT_EQ(r.model.gesturesEnded(), 0u);
+
+    r.model.endGesture(audio, 1);
+    EXPECT_FALSE(r.model.gestureOpen());
+    EXPECT_EQ(r.model.gesturesEnded(), 1u);
+    r.model.endGesture(audio, 1);
+    EXPECT_EQ(r.model.gesturesEnded(), 1u) << "an end past the last changes nothing";
+    EXPECT_EQ(count(r.run(1500), MixerHistory::Outcome::recorded), 1);
+    EXPECT_EQ(r.history->size(), 2);
+
+    // A channel that goes with a gesture open on it ends that gesture: its release never comes.
+    r.model.beginGesture(audio, 3);
+    r.model.setChannelFader(audio, 1, -20.0);
+    EXPECT_TRUE(r.model.removeChannel(audio, 3));
+    EXPECT_FALSE(r.model.gestureOpen());
+    EXPECT_EQ(r.model.gesturesEnded(), 2u);
+    EXPECT_EQ(count(r.run(1500), MixerHistory::Outcome::recorded), 1);
+
+    r.apply(r.history->stepBack());
+    EXPECT_EQ(r.fader(1), -3.0);
+    r.apply(r.history->stepBack());
+    EXPECT_EQ(r.fader(1), 0.0);
+    EXPECT_EQ(r.fader(2), 0.0);
+    EXPECT_FALSE(r.history->canUndo());
 }

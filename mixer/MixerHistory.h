@@ -7,7 +7,9 @@
 #include <vector>
 
 /** The undo history of the mixer: whole-mixer snapshots compared by their JSON text, with the
-    change check that turns a change held for half a second into a step.
+    change check that turns a change held for half a second into a step. A user's gesture on a control
+    (a press, its drag and its release) is one step whatever its pauses: nothing is taken while one is
+    open, and the change it made is taken as it ends.
 
     Thread: message
 */
@@ -41,7 +43,8 @@ public:
         moving,    ///< changed since the last check; waiting for it to hold
         holding,   ///< changed and holding, not yet for half a second
         settled,   ///< folded into the current entry
-        recorded   ///< became a new step
+        recorded,  ///< became a new step
+        gesture    ///< a gesture is open: nothing is looked at until it ends
     };
 
     /** The mixer the history watches. */
@@ -54,6 +57,10 @@ public:
         std::function<juce::uint64()> changeCount;
         std::function<juce::String(const juce::var&)> text = [](const juce::var& state)
         { return juce::JSON::toString(state, true); };
+        /** Whether a gesture is open (`MixerModel::gestureOpen`). Unset: never. */
+        std::function<bool()> gestureOpen;
+        /** A number that moves each time the last open gesture ends (`MixerModel::gesturesEnded`). */
+        std::function<juce::uint64()> gesturesEnded;
     };
 
     explicit MixerHistory(Mixer mixerToWatch);
@@ -86,7 +93,9 @@ public:
     /** The live mixer right after an entry was applied becomes the compared text. */
     void applied();
 
-    /** The timer's change check. `stripHash` changes when strips are added, removed or reordered. */
+    /** The timer's change check. `stripHash` changes when strips are added, removed or reordered. The
+        first check after a gesture ended runs at once and takes what the gesture changed as a step
+        without waiting for it to hold. */
     Outcome check(juce::uint64 stripHash);
     /** Whether the last check that ran found a difference. */
     bool lastCheckDiffered() const noexcept { return lastDiffered; }
@@ -102,6 +111,9 @@ private:
     bool differs(const juce::String& text) const { return text != snapshotText; }
     juce::String liveText() { return mixer.text(mixer.snapshot()); }
     juce::int64 lastInputMillis() const;
+    juce::uint64 gestureEnds() const { return mixer.gesturesEnded ? mixer.gesturesEnded() : 0; }
+    /** Takes what a gesture that ended since the last check changed as a step, once. */
+    void takeEndedGesture();
     double checkInterval() const;
 
     Mixer mixer;
@@ -119,5 +131,7 @@ private:
     bool unchangedAtCount = false;
     juce::int64 resetTime = 0;
     juce::uint32 settleDeadline = 0;
+    /** The gesture count as the history last took it in. */
+    juce::uint64 gestureEndsSeen = 0;
     std::atomic<juce::int64> editWithoutMouseMs{0};
 };

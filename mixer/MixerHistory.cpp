@@ -1,4 +1,4 @@
-#include "projects/MixerHistory.h"
+#include "mixer/MixerHistory.h"
 
 MixerHistory::MixerHistory(Mixer mixerToWatch) : mixer(std::move(mixerToWatch)) {}
 
@@ -13,6 +13,7 @@ void MixerHistory::reset()
     resetTime = clock.wallMillis();
     settleDeadline = clock.millis() + settleWindowMs;
     pendingSince = clock.millis();
+    gestureEndsSeen = gestureEnds();
     lastDiffered = false;
     undoAtCheck = redoAtCheck = false;
 }
@@ -48,10 +49,20 @@ bool MixerHistory::canRedo()
     return position + 1 < (int) entries.size() && !differs(liveText());
 }
 
+void MixerHistory::takeEndedGesture()
+{
+    if ((mixer.gestureOpen && mixer.gestureOpen()) || gestureEnds() == gestureEndsSeen)
+        return;
+    gestureEndsSeen = gestureEnds();
+    noteChange();
+}
+
 const juce::var* MixerHistory::stepBack()
 {
     if (entries.empty())
         return nullptr;
+    // A gesture that ended before the timer looked is a step of its own, which redo offers again.
+    takeEndedGesture();
     // An unrecorded change is thrown away: the entry it started from comes back, and redo never
     // offers it.
     if (differs(liveText()))
@@ -90,12 +101,18 @@ double MixerHistory::checkInterval() const
 
 MixerHistory::Outcome MixerHistory::check(juce::uint64 hash)
 {
+    // A drag that pauses is still one change: its values are the user's only once the hand lets go.
+    if (mixer.gestureOpen && mixer.gestureOpen())
+        return Outcome::gesture;
     const auto now = clock.millis();
-    if (hash == stripHash && (double) (now - lastCheck) < checkInterval())
+    const auto ends = gestureEnds();
+    const bool gestureEnded = ends != gestureEndsSeen;
+    if (!gestureEnded && hash == stripHash && (double) (now - lastCheck) < checkInterval())
         return Outcome::skipped;
     const bool sameStrips = hash == stripHash;
     stripHash = hash;
     lastCheck = now;
+    gestureEndsSeen = ends;
 
     // Nothing moved since a check found the mixer as the last step left it: it still is, and the
     // check costs one number instead of the whole mixer's text.
@@ -118,25 +135,29 @@ MixerHistory::Outcome MixerHistory::check(juce::uint64 hash)
         pendingText = text;
         return Outcome::unchanged;
     }
-    if (text != pendingText)
+    // A gesture that ended was the user's edit: it stands as it was let go, with no wait and no settling.
+    if (!gestureEnded)
     {
-        pendingText = text;
-        pendingSince = now;
-        return Outcome::moving;
-    }
-    if (now - pendingSince < holdMs)
-        return Outcome::holding;
+        if (text != pendingText)
+        {
+            pendingText = text;
+            pendingSince = now;
+            return Outcome::moving;
+        }
+        if (now - pendingSince < holdMs)
+            return Outcome::holding;
 
-    // Right after a reset the mixer may still be settling (plug-ins loading, ports found): such changes
-    // belong to the first entry. Any edit by the user, by mouse or otherwise, ends that.
-    const bool settling = (juce::int32)(settleDeadline - now) > 0 && lastInputMillis() < resetTime;
-    if (settling)
-    {
-        entries[(size_t) position] = std::move(state);
-        snapshotText = pendingText;
-        undoAtCheck = position > 0;
-        redoAtCheck = position + 1 < (int) entries.size();
-        return Outcome::settled;
+        // Right after a reset the mixer may still be settling (plug-ins loading, ports found): such
+        // changes belong to the first entry. Any edit by the user, by mouse or otherwise, ends that.
+        const bool settling = (juce::int32)(settleDeadline - now) > 0 && lastInputMillis() < resetTime;
+        if (settling)
+        {
+            entries[(size_t) position] = std::move(state);
+            snapshotText = pendingText;
+            undoAtCheck = position > 0;
+            redoAtCheck = position + 1 < (int) entries.size();
+            return Outcome::settled;
+        }
     }
     record(state, text);
     undoAtCheck = true;
