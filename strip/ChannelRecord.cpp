@@ -44,8 +44,8 @@ juce::var ChannelStrip::freshChannelVar(ChannelType type, int number)
     record->setProperty("colour", juce::String::toHexString((int) typeColour(type).getARGB()));
     record->setProperty("icon", typeIcon(type));
     record->setProperty("group", 0);
-    for (const auto* toggle : {"mute", "solo", "safe", "arm"})
-        record->setProperty(toggle, false);
+    for (const auto* key : MixerModel::switchKeys)
+        record->setProperty(key, false);
     record->setProperty("settings", settingsToVar(settings));
     return juce::var(record);
 }

@@ -102,19 +102,11 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         speak(command + Lang::tr(on ? " on" : " off"));
         return true;
     };
-    const std::pair<const char*, Toggle> toggleWords[] = {
-        {"mute", Toggle::mute}, {"solo", Toggle::solo}, {"safe", Toggle::safe}, {"arm", Toggle::arm}};
-    for (const auto& [word, which] : toggleWords)
-        if (command == word)
-        {
-            const auto state = plain(first);
-            const bool shown = which == Toggle::mute   ? state.mute
-                               : which == Toggle::solo ? state.solo
-                               : which == Toggle::safe ? state.safe
-                                                       : state.arm;
-            return toggleCommand(
-                [which = which](ChannelStrip& s) -> juce::Button& { return s.toggle(which); }, shown);
-        }
+    // A switch goes by its record key, its buttons in the same order.
+    for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
+        if (command == MixerModel::switchKeys[t])
+            return toggleCommand([t](ChannelStrip& s) -> juce::Button& { return *s.toggles[t]; },
+                                 first.mixer.shownValues(first).basics.*MixerModel::switchOf(t));
     if (command == "phase")
         return toggleCommand([](ChannelStrip& s) -> juce::Button& { return *s.phase; });
 
@@ -203,11 +195,9 @@ void ChannelStrip::toggleLearnedButton(bool press, juce::Button& button)
 
 juce::Button* ChannelStrip::learnButton(const juce::String& suffix) const
 {
-    const std::pair<const char*, Toggle> words[] = {
-        {"mute", Toggle::mute}, {"solo", Toggle::solo}, {"safe", Toggle::safe}, {"arm", Toggle::arm}};
-    for (const auto& [word, which] : words)
-        if (suffix == word)
-            return toggles[(size_t) which].get();
+    for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
+        if (suffix == MixerModel::switchKeys[t])
+            return toggles[t].get();
     if (suffix == "inv")
         return phase.get();
     return nullptr;

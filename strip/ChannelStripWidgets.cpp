@@ -204,10 +204,8 @@ void ChannelStrip::createSplitHandles()
 
 void ChannelStrip::registerLearnTargets()
 {
-    registerLearnTarget(toggle(Toggle::mute), "mute");
-    registerLearnTarget(toggle(Toggle::solo), "solo");
-    registerLearnTarget(toggle(Toggle::safe), "safe");
-    registerLearnTarget(toggle(Toggle::arm), "arm");
+    for (size_t t = 0; t < toggles.size(); ++t)
+        registerLearnTarget(*toggles[t], MixerModel::switchKeys[t]);
     registerLearnTarget(*phase, "inv");
     registerLearnTarget(*hpfKnob, "hpf");
     registerLearnTarget(*lpfKnob, "lpf");
