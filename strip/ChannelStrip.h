@@ -1226,11 +1226,10 @@ private:
 
     /** Plain copies of the control values the tick reads, kept by the controls' values themselves
         (their model bindings, or bindings that write only the copy), so a tick does not reach into forty
-        controls. */
+        controls. The switches it reads from the model, which holds them. */
     struct ControlCopies
     {
         int inputId = 0, outputId = 0, phase = 0, monoMonitor = 0;
-        std::array<int, 4> toggles{};
         std::array<int, numInsertSlots> insertIds{}, bypassed{};
         std::array<int, numSendSlots> sendIds{}, prePost{}, sendMuted{};
     };

@@ -117,7 +117,6 @@ void ChannelStrip::installRecordWatch()
         w.bind(toggles[t]->getToggleStateValue(),
                [this, flag, t](const juce::var& v)
                {
-                   copies.toggles[t] = flag(v) ? 1 : 0;
                    auto& held = mixer.editShownValues(*this).basics.*MixerModel::switchOf(t);
                    if (held == flag(v))
                        return;

@@ -98,10 +98,9 @@ void ChannelStrip::periodicUpdate()
         repaint();
     }
 
-    const bool safe = copies.toggles[(size_t) Toggle::safe] != 0;
-    ChannelEngine::applySwitches(copies.toggles[(size_t) Toggle::mute] != 0,
-                                 copies.toggles[(size_t) Toggle::solo] != 0, safe, copies.monoMonitor != 0,
-                                 channel, vca);
+    const auto& switches = mixer.shownValues(*this).basics;
+    const bool safe = switches.safe;
+    ChannelEngine::applySwitches(switches.mute, switches.solo, safe, copies.monoMonitor != 0, channel, vca);
 
     auto& solo = toggle(Toggle::solo);
     if ((bool) solo.getProperties().getWithDefault("safeMark", false) != safe)
@@ -184,8 +183,9 @@ ChannelEngine::VcaOffset ChannelStrip::vcaAbove() const
             vca.contributing = true;
             vca.headOff = vca.headOff || h->faderLevel <= ChannelEngine::faderOffDb;
         }
-        vca.muted = vca.muted || h->copies.toggles[(size_t) Toggle::mute] != 0;
-        vca.soloed = vca.soloed || h->copies.toggles[(size_t) Toggle::solo] != 0;
+        const auto& switches = h->mixer.shownValues(*h).basics;
+        vca.muted = vca.muted || switches.mute;
+        vca.soloed = vca.soloed || switches.solo;
     }
     return vca;
 }
