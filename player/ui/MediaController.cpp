@@ -223,7 +223,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     media.recordedSeconds = [this]
     {
         auto* shown = content();
-        return shown != nullptr ? shown->takeSeconds : 0.0;
+        return shown != nullptr ? shown->take.seconds() : 0.0;
     };
     media.onShowLyrics = [this](bool open) { showLyrics(open); };
     media.isLyricsShown = [this] { return isLyricsShown(); };

@@ -44,6 +44,7 @@ Content::Content(Host hostRecord)
 {
     formats.registerBasicFormats();
     model.work().addListener(this);
+    take.addListener(this);
     makeControls();
     makeLyricsViews();
     refreshSources();
@@ -70,6 +71,7 @@ Content::~Content()
     stopTimer();
     closeVideoWindow();
     stopRecording();
+    take.removeListener(this);
     closing = true;
     // The model's work goes on without this window: an import under way still ends in the library.
     model.work().removeListener(this);

@@ -18,6 +18,7 @@
 #include "player/PlayerModel.h"
 #include "player/PlayerView.h"
 #include "player/PlayerWork.h"
+#include "player/RecorderTake.h"
 #include "player/SongList.h"
 #include "player/WaveMaker.h"
 #include "player/ui/ProKey.h"
@@ -64,7 +65,8 @@ class Content : public juce::Component,
                 public juce::Timer,
                 public juce::TableListBoxModel,
                 public juce::FileDragAndDropTarget,
-                public PlayerLib::PlayerWork::Listener
+                public PlayerLib::PlayerWork::Listener,
+                public PlayerLib::RecorderTake::Listener
 {
 public:
     using SongRow = PlayerLib::SongRow;
@@ -244,13 +246,18 @@ public:
         juce::uint32 lastHandOverMs = 0;
     };
 
+    /** REC: the checks that refuse a take with their texts and alerts, then the take's start. */
     void startRecording();
-    /** One step of a running take: drains the rings into the take files, checks the disk and the
-        maximum time. */
+    /** One step of a running take (the take drains the rings into its files, checks the disk and the
+        maximum time), then the live waveform. */
     void pumpRecording();
     void stopRecording();
-    void pumpArmedTakes();
-    void pumpMasterTake();
+    /** The take as the window shows it: the keys and the status line follow its start, the live
+        waveform its frames, the report and the library its end. */
+    void takeStarted() override;
+    void takeWrote(const juce::AudioBuffer<float>& block, int numFrames) override;
+    void takeDiskChecked(juce::int64 freeBytes) override;
+    void takeStopped() override;
     juce::String remainingText(juce::int64 freeBytes) const;
     /** What the running take records: the armed channel's name, their count, or the source box. */
     juce::String recordingSourceText() const;
@@ -259,11 +266,6 @@ public:
     void resetLiveWave();
     void addLivePeaks(const juce::AudioBuffer<float>& block, int numFrames);
     void refreshLiveWave();
-    /** A take file: a WAV writer on the file, 24-bit for takes that are converted or with rec24,
-        else 32-bit float; null when the file or the writer cannot be made. */
-    std::unique_ptr<juce::AudioFormatWriter> makeTakeWriter(const juce::File& file) const;
-    /** The files of the take that just ended. */
-    std::vector<juce::File> finishedTakeFiles() const;
     /** The format of new takes, as the menu and the display name it. */
     juce::String takeFormatText() const;
     void showRetroMenu();
@@ -402,6 +404,8 @@ public:
     CommandRegistry& commands;
     /** The model's library record. */
     PlayerLib::Library& library;
+    /** The take that REC records, in the engine's rings and the Player folder. */
+    PlayerLib::RecorderTake take{model, host.retro, host.armRecorder};
     /** The model's change count the list last showed: a change made elsewhere refreshes it. */
     int seenChanges = -1;
     /** The view the model keeps for every window and the compact player: shown here, changed here. */
@@ -446,26 +450,12 @@ public:
     int dropRow = -1;
     bool dropNew = false;
     bool fileDragOver = false;
+    /** The take runs, as the window shows it: set when the take tells its start and its end. */
     bool recording = false;
+    /** The rate of the running or last take, as the remaining time and the live waveform count it. */
     double recRate = 0.0;
-    std::vector<SourceOption> armedTake;
-    bool oneFileEach = false;
-    std::vector<std::unique_ptr<juce::AudioFormatWriter>> takeWriters;
-    std::vector<juce::File> takeFiles, lastTakeFiles;
-    std::unique_ptr<juce::AudioFormatWriter> masterWriter;
-    juce::File takeFile;
-    std::vector<juce::int64> ringReadPos;
-    juce::int64 retroReadPos = 0;
-    juce::AudioBuffer<float> readBuffer{2, 16384}, mixBuffer{2, 16384};
-    double takeSeconds = 0.0;
-    bool takeGap = false, diskLow = false, maxTimeReached = false;
-    /** A write of the take failed (the disk is full): the take stopped and says so. */
-    bool writeFailed = false;
-    /** The take ended for another reason (device rate, lost recorder, slot count) that it names. */
-    juce::String takeEndReason;
-    juce::uint32 lastDiskCheckMs = 0;
-    /** The free space that must stay on the recording disk (lowered only by tests of a tiny disk). */
-    juce::int64 diskReserve = RecordingDisk::minFreeBytes;
+    /** The take's free-space reserve (lowered only by tests of a tiny disk). */
+    juce::int64& diskReserve = take.diskReserve;
     LiveWave liveWave;
     bool listDirty = false;
     /** The library has been loaded: list refreshes before that would judge an empty record. */

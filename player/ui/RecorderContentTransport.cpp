@@ -378,11 +378,11 @@ void Content::showTransportState()
     double progress = 0.0;
     if (recording)
     {
-        time = TimeText::minSec(takeSeconds);
+        time = TimeText::minSec(take.seconds());
         title = Lang::tr("Recording");
         mark = true;
         const double maximum = host.maxRecordSeconds ? host.maxRecordSeconds() : 0.0;
-        progress = maximum > 0.0 ? takeSeconds / maximum : 0.0;
+        progress = maximum > 0.0 ? take.seconds() / maximum : 0.0;
     }
     else if (isSongLoaded())
     {

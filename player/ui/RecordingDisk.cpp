@@ -7,14 +7,6 @@
 
 namespace RecordingDisk
 {
-juce::int64 freeBytes(const juce::File& place)
-{
-    auto folder = place;
-    while (!folder.exists() && folder.getParentDirectory() != folder)
-        folder = folder.getParentDirectory();
-    return juce::jmax((juce::int64) 0, folder.getBytesFreeOnVolume());
-}
-
 juce::String lowSpaceMessage(juce::int64 free)
 {
     return Lang::tr("There is not enough free space on the recording disk: at least 20 GB must stay free (") +

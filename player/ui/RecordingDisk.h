@@ -2,17 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
-/** The free-space rule of the recording disk: at least 20 GB stay free while takes are recorded.
+#include "player/RecordingDisk.h"
+
+/** What the user is told of the recording disk's free-space rule: the message and its alert.
 
     Thread: message
 */
 namespace RecordingDisk
 {
-/** 20 x 2^30 bytes. */
-static constexpr juce::int64 minFreeBytes = (juce::int64) 20 * 1024 * 1024 * 1024;
-
-/** The space the user may still write on the volume of the folder or file; 0 when it cannot be read. */
-juce::int64 freeBytes(const juce::File& place);
 /** Why a take cannot start with this much free space. */
 juce::String lowSpaceMessage(juce::int64 freeBytes);
 /** A "Recording disk" warning with one "OK" button, not blocking. */
