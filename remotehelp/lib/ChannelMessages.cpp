@@ -246,6 +246,25 @@ void writeChunkHeader(uint8_t* out, const FrameChunk& c, uint16_t total, uint16_
 
 } // namespace
 
+FrameChunk FrameChunk::withoutTiles() const
+{
+    FrameChunk h;
+    h.frame = frame;
+    h.captureTime = captureTime;
+    h.paintMicros = paintMicros;
+    h.encodeMicros = encodeMicros;
+    h.surface = surface;
+    h.layer = layer;
+    h.x = x;
+    h.y = y;
+    h.width = width;
+    h.height = height;
+    h.inputApplied = inputApplied;
+    h.tileTotal = tileTotal;
+    h.firstIndex = firstIndex;
+    return h;
+}
+
 std::vector<Bytes> writeFrameChunks(const FrameChunk& base, const std::vector<Tile>& tiles)
 {
     using T = TileLayout;

@@ -37,6 +37,8 @@ struct Tile
 {
     uint16_t x = 0, y = 0, width = 0, height = 0;
     Bytes jpeg;
+
+    bool operator==(const Tile&) const = default;
 };
 
 /** Part of one surface's changes in one frame; width and height 0 say the surface is gone. */
@@ -54,6 +56,11 @@ struct FrameChunk
     uint16_t tileTotal = 0;
     uint16_t firstIndex = 0;
     std::vector<Tile> tiles;
+
+    /** The header alone, its tiles not copied: a whole window's JPEG bytes are large. */
+    FrameChunk withoutTiles() const;
+
+    bool operator==(const FrameChunk&) const = default;
 
     static constexpr size_t headerBytes = 41;
     static constexpr size_t tileHeaderBytes = 12;

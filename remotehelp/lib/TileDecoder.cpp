@@ -1,5 +1,6 @@
 #include "remotehelp/lib/TileDecoder.h"
 
+#include "remotehelp/lib/Avx2.h"
 #include "remotehelp/lib/TurboJpeg.h"
 
 #include <turbojpeg.h>
@@ -43,22 +44,100 @@ __attribute__((target("avx2"))) size_t blendDownWide(const int32_t* top, const i
     return v;
 }
 
-bool wideBlend() noexcept
+/** Sixteen values at a time of wt * top + wb * bottom; returns how many were done. */
+__attribute__((target("avx2"))) size_t doubleDownWide(const uint8_t* top, const uint8_t* bottom, uint16_t wt,
+                                                      uint16_t wb, uint16_t* out, size_t count) noexcept
 {
-    static const bool available = __builtin_cpu_supports("avx2") != 0;
-    return available;
+    const __m256i vt = _mm256_set1_epi16(int16_t(wt)), vb = _mm256_set1_epi16(int16_t(wb));
+    size_t v = 0;
+    for (; v + 16 <= count; v += 16)
+    {
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + v)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + v)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + v),
+                            _mm256_add_epi16(_mm256_mullo_epi16(a, vt), _mm256_mullo_epi16(b, vb)));
+    }
+    return v;
 }
+
+/** Target pixels 2k + 1 and 2k + 2 from the blended source pixels k and k + 1, four source pixels at a
+    time while pixel k + 4 is still in the row; returns the next k. */
+__attribute__((target("avx2"))) int doubleAcrossWide(const uint16_t* row, int sourceWidth,
+                                                     uint8_t* out) noexcept
+{
+    const __m256i eight = _mm256_set1_epi16(8);
+    int k = 0;
+    for (; k + 5 <= sourceWidth; k += 4)
+    {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + size_t(k) * 4));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + size_t(k) * 4 + 4));
+        const __m256i a3 = _mm256_add_epi16(_mm256_add_epi16(a, a), a);
+        const __m256i b3 = _mm256_add_epi16(_mm256_add_epi16(b, b), b);
+        const __m256i p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a3, b), eight), 4);
+        const __m256i q = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, b3), eight), 4);
+        // Each 128-bit half packs to the pixels p k, p k+1, q k, q k+1; the shuffle puts them in the
+        // order of the target row.
+        const __m256i packed = _mm256_shuffle_epi32(_mm256_packus_epi16(p, q), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (size_t(k) * 2 + 1) * 4), packed);
+    }
+    return k;
+}
+
 #else
 size_t blendDownWide(const int32_t*, const int32_t*, int32_t, int32_t, uint8_t*, size_t) noexcept
 {
     return 0;
 }
 
-bool wideBlend() noexcept
+size_t doubleDownWide(const uint8_t*, const uint8_t*, uint16_t, uint16_t, uint16_t*, size_t) noexcept
 {
-    return false;
+    return 0;
 }
+
+int doubleAcrossWide(const uint16_t*, int, uint8_t*) noexcept
+{
+    return 0;
+}
+
 #endif
+
+/** The target exactly twice the source both ways, as every even-sized half-size tile comes back. The
+    centre of target pixel i then lies at source position i / 2 - 1/4, so every weight is 0, 1/4 or 3/4 and
+    the product of two weights a multiple of 4096: (v * 4096 + 32768) / 65536 is (v + 8) / 16, with v the
+    pixels weighted in quarters, which stays within 16 bits. The same bytes as the general form. */
+void scaleUpDouble(const uint8_t* source, int sw, int sh, int sourceStride, uint8_t* target, int targetStride)
+{
+    const size_t values = size_t(sw) * 4;
+    std::vector<uint16_t> down(values);
+    const bool wide = haveAvx2();
+    for (int j = 0; j < 2 * sh; ++j)
+    {
+        // Target row j lies between source rows (j - 1) / 2 and the next, 3/4 and 1/4 from them for odd
+        // j, 1/4 and 3/4 for even j; the edge rows repeat the source's edge.
+        const int k = (j - 1) >> 1;
+        const uint8_t* top = source + size_t(std::max(k, 0)) * size_t(sourceStride);
+        const uint8_t* bottom = source + size_t(std::min(k + 1, sh - 1)) * size_t(sourceStride);
+        const uint16_t wt = (j & 1) != 0 ? 3 : 1, wb = uint16_t(4 - wt);
+        size_t v = wide ? doubleDownWide(top, bottom, wt, wb, down.data(), values) : 0;
+        for (; v < values; ++v)
+            down[v] = uint16_t(top[v] * wt + bottom[v] * wb);
+
+        uint8_t* out = target + size_t(j) * size_t(targetStride);
+        const uint16_t* d = down.data();
+        for (int b = 0; b < 4; ++b)
+        {
+            out[b] = uint8_t((4 * d[b] + 8) >> 4);
+            out[(size_t(sw) * 2 - 1) * 4 + size_t(b)] = uint8_t((4 * d[values - 4 + size_t(b)] + 8) >> 4);
+        }
+        for (int i = wide ? doubleAcrossWide(d, sw, out) : 0; i + 1 < sw; ++i)
+            for (size_t b = 0; b < 4; ++b)
+            {
+                const int left = d[size_t(i) * 4 + b], right = d[size_t(i + 1) * 4 + b];
+                out[(size_t(i) * 2 + 1) * 4 + b] = uint8_t((3 * left + right + 8) >> 4);
+                out[(size_t(i) * 2 + 2) * 4 + b] = uint8_t((left + 3 * right + 8) >> 4);
+            }
+    }
+}
 } // namespace
 
 JpegDecompressor::JpegDecompressor()
@@ -99,6 +178,11 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
 {
     if (sw < 1 || sh < 1 || tw < 1 || th < 1)
         return;
+    if (tw == 2 * sw && th == 2 * sh)
+    {
+        scaleUpDouble(source, sw, sh, sourceStride, target, targetStride);
+        return;
+    }
     struct Axis
     {
         int i0, i1, f;
@@ -151,7 +235,7 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
         const int32_t* bottom = rowFor(row.i1);
         uint8_t* out = target + size_t(j) * size_t(targetStride);
         const int32_t wt = 256 - row.f, wb = row.f;
-        const size_t done = wideBlend() ? blendDownWide(top, bottom, wt, wb, out, values) : 0;
+        const size_t done = haveAvx2() ? blendDownWide(top, bottom, wt, wb, out, values) : 0;
         for (size_t v = done; v < values; ++v)
             out[v] = uint8_t((top[v] * wt + bottom[v] * wb + 32768) >> 16);
     }
@@ -172,8 +256,7 @@ TileDecoder::FrameDone TileDecoder::apply(const FrameChunk& chunk, int64_t messa
         frame = chunk.frame;
         received = 0;
         pending = FrameDone{};
-        pending.header = chunk;
-        pending.header.tiles.clear();
+        pending.header = chunk.withoutTiles();
     }
     const int64_t t0 = nowMicros();
     for (const Tile& t : chunk.tiles)

@@ -117,11 +117,12 @@ int tj3DecompressHeader(Handle* handle, const uint8_t* jpeg, size_t size)
 int tj3Decompress8(Handle* handle, const uint8_t* jpeg, size_t size, uint8_t* pixels, int pitch,
                    int pixelFormat)
 {
-    if (tj3DecompressHeader(handle, jpeg, size) != 0)
+    if (handle == nullptr || handle->compress || jpeg == nullptr || size == 0 || size > ULONG_MAX)
         return -1;
-    // The older call scales to the size it is given: the image's own size keeps it at 1:1.
-    return tjDecompress2(handle->library, jpeg, (unsigned long) size, pixels, handle->jpegWidth, pitch,
-                         handle->jpegHeight, pixelFormat, handle->flags()) == 0
+    // A width and height of 0 ask the older call for the image's own size, which it reads from the header
+    // it parses anyway, so the header is not read a second time here.
+    return tjDecompress2(handle->library, jpeg, (unsigned long) size, pixels, 0, pitch, 0, pixelFormat,
+                         handle->flags()) == 0
                ? 0
                : -1;
 }

@@ -42,7 +42,8 @@ int tj3Compress8(Handle* handle, const uint8_t* pixels, int width, int pitch, in
                  uint8_t** jpeg, size_t* size);
 /** Reads the header; the image size is then read with TJPARAM_JPEGWIDTH and TJPARAM_JPEGHEIGHT. */
 int tj3DecompressHeader(Handle* handle, const uint8_t* jpeg, size_t size);
-/** Decompresses the whole image at its own size into pixels. */
+/** Decompresses the whole image at its own size into pixels. Unlike version 3 it leaves the image size
+    parameters as the last tj3DecompressHeader set them. */
 int tj3Decompress8(Handle* handle, const uint8_t* jpeg, size_t size, uint8_t* pixels, int pitch,
                    int pixelFormat);
 void tj3Free(void* buffer);

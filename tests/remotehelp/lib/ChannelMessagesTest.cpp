@@ -70,6 +70,19 @@ TEST(FrameChunkMessage, HeaderIsLittleEndianAtItsOffsetsAndReadsBack)
     EXPECT_EQ(c->tiles[0].jpeg, tile(0, 0, 64, 32, 5).jpeg);
 }
 
+// The decoder keeps a frame's header without copying the whole window's JPEG bytes: no field may go
+// missing on the way.
+TEST(FrameChunkMessage, TheHeaderWithoutTilesKeepsEveryOtherField)
+{
+    FrameChunk c = header();
+    c.tileTotal = 12;
+    c.firstIndex = 5;
+    c.tiles = {tile(0, 0, 64, 32, 5), tile(64, 0, 32, 32, 9)};
+    FrameChunk expected = c;
+    expected.tiles.clear();
+    EXPECT_EQ(c.withoutTiles(), expected);
+}
+
 TEST(FrameChunkMessage, TilesAreCutIntoMessagesOfAtMostSixtyThousandBytes)
 {
     struct Case

@@ -3,9 +3,11 @@
 #include "remotehelp/lib/TileDecoder.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace norvex::veyra::help;
@@ -64,8 +66,8 @@ std::vector<uint8_t> scaledByDefinition(const std::vector<uint8_t>& source, int 
 }
 } // namespace
 
-// Guards the scaler's faster form: every pixel as its definition gives it, for a half-size picture
-// scaled back up (even and odd sizes), other ratios and padded rows.
+// Guards the scaler's faster forms: every pixel as its definition gives it, for a half-size picture
+// scaled back up (even and odd sizes, exactly twice and not), other ratios and padded rows.
 TEST(ScaleUpBilinear, GivesEveryPixelOfItsDefinition)
 {
     struct Case
@@ -76,7 +78,10 @@ TEST(ScaleUpBilinear, GivesEveryPixelOfItsDefinition)
                                            {13, 9, 25, 17, 0},
                                            {5, 3, 17, 11, 12},
                                            {1, 4, 3, 9, 4},
-                                           {64, 32, 128, 64, 8}})
+                                           {64, 32, 128, 64, 8},
+                                           {37, 5, 74, 10, 4},
+                                           {1, 1, 2, 2, 0},
+                                           {2, 7, 4, 14, 8}})
     {
         const int sourceStride = c.sw * 4 + c.padding, targetStride = c.tw * 4 + c.padding;
         std::vector<uint8_t> source(size_t(sourceStride) * size_t(c.sh));
@@ -137,6 +142,79 @@ TEST(TileDecoder, ARenderedConsoleComesBackWithinTheRungsError)
         EXPECT_GT(p, c.minPsnr) << "rung " << c.rung;
         EXPECT_LT(e, c.maxMeanError) << "rung " << c.rung;
         std::printf("rung %d: PSNR %.1f dB, mean error %.2f\n", c.rung, p, e);
+    }
+}
+
+namespace
+{
+
+/** The tiles decoded one by one by libturbojpeg alone with the decoder's flags, each at its own size into
+    a buffer of its own, a smaller image scaled up to its rectangle by the definition, then copied into
+    place. */
+void decodePlainly(const std::vector<Tile>& tiles, std::vector<uint8_t>& surface, int stride)
+{
+    tjhandle handle = tjInitDecompress();
+    ASSERT_NE(handle, nullptr);
+    for (const Tile& t : tiles)
+    {
+        int w = 0, h = 0, subsampling = 0, colours = 0;
+        ASSERT_EQ(tjDecompressHeader3(handle, t.jpeg.data(), t.jpeg.size(), &w, &h, &subsampling, &colours),
+                  0);
+        std::vector<uint8_t> image(size_t(w) * size_t(h) * 4);
+        ASSERT_EQ(tjDecompress2(handle, t.jpeg.data(), t.jpeg.size(), image.data(), w, w * 4, h, TJPF_BGRA,
+                                TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE),
+                  0);
+        if (w != t.width || h != t.height)
+            image = scaledByDefinition(image, w, h, w * 4, t.width, t.height, t.width * 4);
+        for (int y = 0; y < t.height; ++y)
+            std::memcpy(&surface[size_t(t.y + y) * size_t(stride) + size_t(t.x) * 4],
+                        &image[size_t(y) * t.width * 4], size_t(t.width) * 4);
+    }
+    tjDestroy(handle);
+}
+
+} // namespace
+
+// Guards the decoder's faster forms (straight into the surface, a half-size image scaled up by its own
+// path when it is exactly half): a window's first picture and then its changes, its meters moved and a
+// pixel in its bottom-right corner, come out byte for byte as a plain decode gives them, at full and half
+// size, at sizes that are and are not a multiple of the tile.
+TEST(TileDecoder, AWindowAndItsChangesComeOutAsAPlainDecodeGivesThem)
+{
+    struct Case
+    {
+        int width, height, rung;
+    };
+    for (const Case& c :
+         {Case{1400, 800, 2}, Case{1400, 800, 8}, Case{1401, 803, 7}, Case{1401, 803, 4}, Case{77, 45, 8}})
+    {
+        const int stride = c.width * 4;
+        std::vector<uint8_t> pictures[2] = {helptest::renderConsole(c.width, c.height, 0.2),
+                                            helptest::renderConsole(c.width, c.height, 0.3)};
+        pictures[1][size_t(stride) * size_t(c.height) - 3] ^= 0x40;
+        FrameEncoder encoder(85, 2);
+        const QualityRung& row = qualityRungs[c.rung];
+        encoder.configure({row.quality, row.chroma444, row.half ? 2 : 1});
+        std::vector<uint8_t> surface(pictures[0].size(), 0), expected = surface;
+        TileDecoder decoder;
+        for (uint32_t frame = 0; frame < 2; ++frame)
+        {
+            FrameChunk chunk;
+            chunk.frame = frame + 1;
+            chunk.width = uint16_t(c.width);
+            chunk.height = uint16_t(c.height);
+            chunk.tiles = encoder.encode({pictures[frame].data(), c.width, c.height, stride}, nullptr).tiles;
+            chunk.tileTotal = uint16_t(chunk.tiles.size());
+            ASSERT_FALSE(chunk.tiles.empty());
+            EXPECT_TRUE(decoder.apply(chunk, 0, surface.data(), stride).done);
+            decodePlainly(chunk.tiles, expected, stride);
+            const auto differ = std::mismatch(surface.begin(), surface.end(), expected.begin());
+            const auto at = size_t(differ.first - surface.begin());
+            EXPECT_EQ(at, surface.size())
+                << c.width << " x " << c.height << " at rung " << c.rung << ", frame " << frame
+                << ": first difference at pixel " << at % size_t(stride) / 4 << ", " << at / size_t(stride);
+        }
+        EXPECT_EQ(decoder.failedTiles(), 0);
     }
 }
 
