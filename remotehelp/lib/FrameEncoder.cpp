@@ -1,8 +1,13 @@
 #include "remotehelp/lib/FrameEncoder.h"
 
+#include "remotehelp/lib/Avx2.h"
 #include "remotehelp/lib/TurboJpeg.h"
 
 #include <turbojpeg.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +16,56 @@
 
 namespace norvex::veyra::help
 {
+namespace
+{
+#if defined(__x86_64__) || defined(__i386__)
+/** 128 bytes a step on AVX2 up to the first that differs: its offset, or where the whole steps end. Only
+    intrinsics inside, as any inline library code compiled here for AVX2 could be chosen by the linker for
+    every caller. */
+__attribute__((target("avx2"))) size_t firstDifferenceWide(const uint8_t* a, const uint8_t* b,
+                                                           size_t count) noexcept
+{
+    size_t i = 0;
+    for (; i + 128 <= count; i += 128)
+    {
+        __m256i same[4];
+        for (size_t k = 0; k < 4; ++k)
+            same[k] = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32 * k)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32 * k)));
+        const __m256i all =
+            _mm256_and_si256(_mm256_and_si256(same[0], same[1]), _mm256_and_si256(same[2], same[3]));
+        if (_mm256_movemask_epi8(all) == -1)
+            continue;
+        for (size_t k = 0;; ++k)
+        {
+            const auto bits = uint32_t(_mm256_movemask_epi8(same[k]));
+            if (bits != 0xffffffffu)
+                return i + 32 * k + size_t(__builtin_ctz(~bits));
+        }
+    }
+    return i;
+}
+
+#else
+size_t firstDifferenceWide(const uint8_t*, const uint8_t*, size_t) noexcept
+{
+    return 0;
+}
+
+#endif
+
+/** The offset of the first byte that differs, or count when none does. Most ranges are the same as before,
+    which the library's comparison tells fastest; only a range that differs is searched. */
+size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t count) noexcept
+{
+    if (std::memcmp(a, b, count) == 0)
+        return count;
+    size_t i = haveAvx2() ? firstDifferenceWide(a, b, count) : 0;
+    while (i < count && a[i] == b[i])
+        ++i;
+    return i;
+}
+} // namespace
 
 JpegCompressor::JpegCompressor(int quality, bool chroma444) : full(chroma444)
 {
@@ -86,9 +141,10 @@ std::vector<Rect> findChangedRects(const PixelView* previous, const PixelView& c
     const int cols = (W + tile - 1) / tile, rows = (H + tile - 1) / tile;
     const bool all = previous == nullptr || previous->width != W || previous->height != H;
     std::vector<uint8_t> changed(size_t(cols) * size_t(rows), all ? 1 : 0);
-    // Row by row, as the pictures lie in memory: a pixel row the same as before (most of them, as a
-    // window changes in a few places) is one comparison, and only a row that differs is compared tile
-    // by tile, skipping the tiles of its tile row already found changed.
+    // Row by row, as the pictures lie in memory: each pixel row is compared from its start to its first
+    // difference, whose tile is then marked, and on from the next tile not yet marked, so a row that is
+    // the same as before (most of them, as a window changes in a few places) is one comparison, and the
+    // tiles already found changed are not read again.
     if (!all)
         for (int r = 0; r < rows; ++r)
         {
@@ -98,18 +154,29 @@ std::vector<Rect> findChangedRects(const PixelView* previous, const PixelView& c
             {
                 const uint8_t* a = previous->pixels + size_t(y) * size_t(previous->stride);
                 const uint8_t* b = current.pixels + size_t(y) * size_t(current.stride);
-                if (std::memcmp(a, b, size_t(W) * 4) == 0)
-                    continue;
-                for (int c = 0; c < cols; ++c)
+                for (int c = 0; c < cols;)
                 {
                     if (flags[c] != 0)
-                        continue;
-                    const int x0 = c * tile, x1 = std::min(x0 + tile, W);
-                    if (std::memcmp(a + size_t(x0) * 4, b + size_t(x0) * 4, size_t(x1 - x0) * 4) != 0)
                     {
-                        flags[c] = 1;
-                        --unchanged;
+                        ++c;
+                        continue;
                     }
+                    // Until a tile of the row is found changed, the run is the whole row.
+                    int end = unchanged == cols ? cols : c + 1;
+                    while (end < cols && flags[end] == 0)
+                        ++end;
+                    const size_t from = size_t(c) * size_t(tile) * 4,
+                                 to = size_t(std::min(end * tile, W)) * 4;
+                    const size_t at = from + firstDifference(a + from, b + from, to - from);
+                    if (at == to)
+                    {
+                        c = end;
+                        continue;
+                    }
+                    const int hit = int(at / (size_t(tile) * 4));
+                    flags[hit] = 1;
+                    --unchanged;
+                    c = hit + 1;
                 }
             }
         }

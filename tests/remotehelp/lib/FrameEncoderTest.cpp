@@ -42,6 +42,31 @@ std::pair<int, int> jpegSize(const std::vector<uint8_t>& jpeg)
     return size;
 }
 
+/** Column and row of every tile with a pixel that differs, pixel by pixel. */
+std::set<std::pair<int, int>> tilesWithAChangedPixel(const PixelView& before, const PixelView& after,
+                                                     int tile)
+{
+    std::set<std::pair<int, int>> tiles;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            if (std::memcmp(before.pixels + size_t(y) * size_t(before.stride) + size_t(x) * 4,
+                            after.pixels + size_t(y) * size_t(after.stride) + size_t(x) * 4, 4) != 0)
+                tiles.insert({x / tile, y / tile});
+    return tiles;
+}
+
+/** Column and row of every tile the pieces cover; a tile in two pieces is a failure. */
+std::set<std::pair<int, int>> tilesCovered(const std::vector<Rect>& pieces, int tile)
+{
+    std::set<std::pair<int, int>> tiles;
+    for (const Rect& r : pieces)
+        for (int ty = r.y / tile; ty < (r.y + r.height + tile - 1) / tile; ++ty)
+            for (int tx = r.x / tile; tx < (r.x + r.width + tile - 1) / tile; ++tx)
+                if (!tiles.insert({tx, ty}).second)
+                    ADD_FAILURE() << "tile " << tx << ", " << ty << " in two pieces";
+    return tiles;
+}
+
 } // namespace
 
 TEST(FindChangedRects, TheFirstPictureIsCutIntoPiecesOfAtMost256By128)
@@ -99,18 +124,49 @@ TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixel)
             const int x = int(random() % w), y = int(random() % h), byte = int(random() % 4);
             after[size_t(y) * stride + size_t(x) * 4 + size_t(byte)] ^= 0x10;
         }
-        std::set<std::pair<int, int>> expected, found;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (std::memcmp(&before[size_t(y) * stride + size_t(x) * 4],
-                                &after[size_t(y) * stride + size_t(x) * 4], 4) != 0)
-                    expected.insert({x / tile, y / tile});
         const PixelView b{before.data(), w, h, stride}, a{after.data(), w, h, stride};
-        for (const Rect& r : findChangedRects(&b, a, tile, 256, 128))
-            for (int ty = r.y / tile; ty < (r.y + r.height + tile - 1) / tile; ++ty)
-                for (int tx = r.x / tile; tx < (r.x + r.width + tile - 1) / tile; ++tx)
-                    EXPECT_TRUE(found.insert({tx, ty}).second) << "a tile in two pieces, round " << round;
+        const auto found = tilesCovered(findChangedRects(&b, a, tile, 256, 128), tile);
+        const auto expected = tilesWithAChangedPixel(b, a, tile);
         EXPECT_EQ(found, expected) << "round " << round;
+    }
+}
+
+// The same on pictures of a console, rows padded differently in the two, at sizes that are no multiple of
+// the tile: its meters and a knob moving, and single pixels in the last row and column.
+TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixelOfAConsole)
+{
+    struct Case
+    {
+        int width, height;
+        double later;
+        std::vector<std::pair<int, int>> pokes;
+    };
+    const std::vector<Case> cases = {
+        {1400, 800, 0.1, {}},           {1401, 803, 0.1, {}},         {1401, 803, 0.0, {{1400, 802}}},
+        {1401, 803, 0.0, {{1400, 5}}},  {1401, 803, 0.0, {{7, 802}}}, {45, 33, 0.0, {{44, 32}}},
+        {1400, 800, 0.0, {{1399, 799}}}};
+    for (const Case& c : cases)
+    {
+        const auto first = helptest::renderConsole(c.width, c.height, 0.0);
+        auto second = helptest::renderConsole(c.width, c.height, c.later);
+        for (auto [x, y] : c.pokes)
+            second[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 2] ^= 1;
+        const int beforeStride = c.width * 4 + 16, afterStride = c.width * 4 + 44;
+        std::vector<uint8_t> before(size_t(beforeStride) * size_t(c.height), 1),
+            after(size_t(afterStride) * size_t(c.height), 2);
+        for (int y = 0; y < c.height; ++y)
+        {
+            std::memcpy(&before[size_t(y) * size_t(beforeStride)], &first[size_t(y) * size_t(c.width) * 4],
+                        size_t(c.width) * 4);
+            std::memcpy(&after[size_t(y) * size_t(afterStride)], &second[size_t(y) * size_t(c.width) * 4],
+                        size_t(c.width) * 4);
+        }
+        const PixelView b{before.data(), c.width, c.height, beforeStride},
+            a{after.data(), c.width, c.height, afterStride};
+        const auto expected = tilesWithAChangedPixel(b, a, 32);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(tilesCovered(findChangedRects(&b, a, 32, 256, 128), 32), expected)
+            << c.width << " x " << c.height << ", " << c.pokes.size() << " pixels poked";
     }
 }
 
