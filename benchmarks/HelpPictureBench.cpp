@@ -151,7 +151,8 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     chunk.height = height;
     chunk.tiles = encoder.encode({pixels.data(), width, height, width * 4}, nullptr).tiles;
     chunk.tileTotal = uint16_t(chunk.tiles.size());
-    // All decode into one surface, so that none finds its own destination warmer in the cache.
+    // All decode into one surface, so that none finds its own destination warmer in the cache; the peer's
+    // own surface is only for comparing the bytes at the end.
     std::vector<uint8_t> surface(pixels.size()), peerSurface(pixels.size());
     TileDecoder decoder;
     PeerDecoder peer;
