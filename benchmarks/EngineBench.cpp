@@ -1,7 +1,8 @@
 // Audio blocks of the engine at 48 kHz and 128 samples: the plain routing of a live mix, the same mix with
 // a gate, EQ and compressor on every channel, a wide level of costly channels spread over the pool, and
 // the idle mixer: 64 strips on silent inputs, with silent channels left out of the block and processed in
-// full (skipSilent 1 and 0), side by side in one run.
+// full (skipSilent 1 and 0), side by side in one run; and what the engine adds to its effects, each
+// one-core case beside the same inserts run alone.
 
 #include <benchmark/benchmark.h>
 
@@ -460,6 +461,15 @@ private:
     std::array<int, WorkerPool::maxLanes> first{}, end{};
 };
 
+/** The median of the values, 0 for none. */
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
 /** The mean time of `blocks` blocks on the device thread after 50 that let caches and measured costs
     settle, in microseconds. */
 double meanBlockUs(DeviceThread& device, std::function<void()> block, int blocks)
@@ -566,13 +576,6 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         ceilingOnes.push_back(ceilingOne);
         ceilingManys.push_back(ceilingMany);
     }
-    auto median = [](std::vector<double> v)
-    {
-        if (v.empty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-    };
     state.counters["speedUp"] = median(speedUps);
     state.counters["ceilingSpeedUp"] = median(ceilings);
     state.counters["ceilingFraction"] = median(fractions);
@@ -592,12 +595,12 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["ceilingManyUs"] = median(ceilingManys);
 }
 
+constexpr int realisticEffectsPerChannel = 3;
+
 /** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a
     Compressor at typical settings, into 8 buses read by 8 aux channels into the master. */
-void runRealisticMix(benchmark::State& state, double& singleThreadUs, bool onDeviceThread)
+void addRealisticMix(MixRig& rig)
 {
-    const int workers = (int) state.range(0);
-    MixRig rig;
     for (int i = 1; i <= numInputs; ++i)
     {
         auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
@@ -612,10 +615,67 @@ void runRealisticMix(benchmark::State& state, double& singleThreadUs, bool onDev
     for (int b = 1; b <= numBuses; ++b)
         rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1), 0.7f);
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
+}
+
+void runRealisticMix(benchmark::State& state, double& singleThreadUs, bool onDeviceThread)
+{
+    const int workers = (int) state.range(0);
+    MixRig rig;
+    addRealisticMix(rig);
     rig.finish(workers);
 
     DeviceBlock io(13, 0.1f);
     runBlocks(state, rig, io, workers, singleThreadUs, onDeviceThread);
+}
+
+/** The engine's own work in the realistic mix: its one-core block beside the very same inserts run alone,
+    each channel's input copied into a buffer of its own and its effects run on it in slot order (no
+    engine, no buses, aux channels or master). Each iteration times 200 blocks of each, one after the
+    other on the device thread, so a change of the machine's load meets both. Counters are medians over
+    the iterations: "budgetFraction" (the engine's block over the block's length), "effectsFraction"
+    (the inserts alone over it), "overheadFraction" (the engine's block less the inserts alone, over
+    the block's length: what the engine adds to its effects) and "engineOverhead" (the first over the
+    second), with the two block times ("engineUs", "effectsUs"). The time is the engine's block. */
+void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
+{
+    constexpr int blocksPerRun = 200;
+    MixRig rig;
+    addRealisticMix(rig);
+    rig.finish(0);
+    DeviceBlock io(13, 0.1f);
+    std::vector<std::vector<float>> buffers((size_t) numInputs, std::vector<float>(blockSize));
+    auto effectsAlone = [&]
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        for (int c = 0; c < numInputs; ++c)
+        {
+            auto& data = buffers[(size_t) c];
+            std::copy_n(io.inputs[(size_t) c].data(), blockSize, data.data());
+            for (int k = 0; k < realisticEffectsPerChannel; ++k)
+                rig.effects[(size_t) (realisticEffectsPerChannel * c + k)]->runMono(data.data(), blockSize);
+        }
+    };
+    DeviceThread device;
+
+    const double periodUs = blockSize * 1.0e6 / sampleRate;
+    std::vector<double> engineTimes, effectsTimes, overheads, ratios;
+    for (auto _ : state)
+    {
+        const double engineUs = meanBlockUs(
+            device, [&] { io.run(*rig.engine); }, blocksPerRun);
+        const double effectsUs = meanBlockUs(device, effectsAlone, blocksPerRun);
+        state.SetIterationTime(engineUs * 1.0e-6);
+        engineTimes.push_back(engineUs);
+        effectsTimes.push_back(effectsUs);
+        overheads.push_back((engineUs - effectsUs) / periodUs);
+        ratios.push_back(effectsUs > 0.0 ? engineUs / effectsUs : 0.0);
+    }
+    state.counters["budgetFraction"] = median(engineTimes) / periodUs;
+    state.counters["effectsFraction"] = median(effectsTimes) / periodUs;
+    state.counters["overheadFraction"] = median(overheads);
+    state.counters["engineOverhead"] = median(ratios);
+    state.counters["engineUs"] = median(engineTimes);
+    state.counters["effectsUs"] = median(effectsTimes);
 }
 
 /** The realistic mix, the blocks called from the benchmark's thread. */
@@ -658,6 +718,10 @@ void onTheWorkerCountsOnDeviceThread(benchmark::internal::Benchmark* b)
 
 BENCHMARK(EngineBlockRealisticMix)->Apply(onTheWorkerCounts);
 BENCHMARK(EngineBlockRealisticMixOnDeviceThread)->Apply(onTheWorkerCountsOnDeviceThread);
+BENCHMARK(EngineBlockRealisticMixAgainstEffects)
+    ->Iterations(9)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(EngineBlockMultiCore)->Apply(onTheWorkerCounts);
 BENCHMARK(EngineBlockMultiCoreCeiling)
     ->ArgName("lanes")

@@ -11,6 +11,7 @@
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CpuFeatures.h"
 #include "platform/CycleClock.h"
 
 #include <cmath>
@@ -72,6 +73,52 @@ void runDelayRing(float* ringLeft, float* ringRight, int ringLength, int& write,
         w = (w + 1) & (ringLength - 1);
     }
     write = w;
+}
+
+/** out = a x ga + b x gb, and out's peak. Eight samples to a register, with the very products and sum
+    of the baseline form (no fused multiply-add), so either form gives the same bits; returns the
+    samples done (a whole number of eights) and leaves the rest to the baseline. */
+__attribute__((target("avx2"))) int mixTwoScaledWide(float* out, const float* a, float ga, const float* b,
+                                                     float gb, int n, __m128& peak) noexcept
+{
+    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb), sign = _mm256_set1_ps(-0.0f);
+    __m256 largest = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(a + i), va),
+                                       _mm256_mul_ps(_mm256_loadu_ps(b + i), vb));
+        _mm256_storeu_ps(out + i, y);
+        largest = _mm256_max_ps(_mm256_andnot_ps(sign, y), largest);
+    }
+    peak = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    return i;
+}
+
+/** One pass instead of a scaled copy and a scaled add, with the same two roundings; the peak is taken
+    on the way (a NaN leaves it as it was, as in blockPeak). */
+float mixTwoScaled(float* out, const float* a, float ga, const float* b, float gb, int n) noexcept
+{
+    __m128 peak = _mm_setzero_ps();
+    int i = CpuFeatures::wideKernels() ? mixTwoScaledWide(out, a, ga, b, gb, n, peak) : 0;
+    const __m128 va = _mm_set1_ps(ga), vb = _mm_set1_ps(gb);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(a + i), va), _mm_mul_ps(_mm_loadu_ps(b + i), vb));
+        _mm_storeu_ps(out + i, y);
+        peak = _mm_max_ps(_mm_andnot_ps(sign, y), peak);
+    }
+    peak = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
+    peak = _mm_max_ss(peak, _mm_shuffle_ps(peak, peak, 1));
+    float largest = _mm_cvtss_f32(peak);
+    for (; i < n; ++i)
+    {
+        out[i] = a[i] * ga + b[i] * gb;
+        const float m = std::abs(out[i]);
+        largest = m > largest ? m : largest;
+    }
+    return largest;
 }
 
 } // namespace
@@ -207,31 +254,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
             auto scaled = [n, g0](float* out, const float* a, float ga, const float* b, float gb) -> float
             {
                 if (a != nullptr && b != nullptr)
-                {
-                    // One pass instead of a scaled copy and a scaled add, with the same two roundings; the
-                    // peak is taken on the way (a NaN leaves it as it was, as in blockPeak).
-                    const __m128 va = _mm_set1_ps(ga * g0), vb = _mm_set1_ps(gb * g0);
-                    const __m128 sign = _mm_set1_ps(-0.0f);
-                    __m128 peak = _mm_setzero_ps();
-                    int i = 0;
-                    for (; i + 4 <= n; i += 4)
-                    {
-                        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(a + i), va),
-                                                    _mm_mul_ps(_mm_loadu_ps(b + i), vb));
-                        _mm_storeu_ps(out + i, y);
-                        peak = _mm_max_ps(_mm_andnot_ps(sign, y), peak);
-                    }
-                    peak = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
-                    peak = _mm_max_ss(peak, _mm_shuffle_ps(peak, peak, 1));
-                    float largest = _mm_cvtss_f32(peak);
-                    for (; i < n; ++i)
-                    {
-                        out[i] = a[i] * (ga * g0) + b[i] * (gb * g0);
-                        const float m = std::abs(out[i]);
-                        largest = m > largest ? m : largest;
-                    }
-                    return largest;
-                }
+                    return mixTwoScaled(out, a, ga * g0, b, gb * g0, n);
                 if (a != nullptr)
                     juce::FloatVectorOperations::copyWithMultiply(out, a, ga * g0, n);
                 else

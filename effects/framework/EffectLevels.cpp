@@ -61,6 +61,27 @@ __attribute__((target("avx2"))) float widePeak(const float* data, int numSamples
     return _mm_cvtss_f32(v);
 }
 
+/** The larger peak of two channels, eight samples of each per register; returns the samples done of
+    each (a whole number of eights). */
+__attribute__((target("avx2"))) float widePairPeak(const float* left, const float* right, int numSamples,
+                                                   int& done) noexcept
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256 a = _mm256_setzero_ps(), b = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        a = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(left + i)), a);
+        b = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(right + i)), b);
+    }
+    const __m256 both = _mm256_max_ps(a, b);
+    __m128 v = _mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
+    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
+    done = i;
+    return _mm_cvtss_f32(v);
+}
+
 /** As widePeak, and whether any magnitude's bits lie above the largest finite float's. */
 __attribute__((target("avx2"))) float widePeakAndFinite(const float* data, int numSamples, int& done,
                                                         bool& finite) noexcept
@@ -165,6 +186,12 @@ float stereoBlockPeak(const float* left, const float* right, int numSamples) noe
         return blockPeak(left != nullptr ? left : right, numSamples);
     if (numSamples <= 0)
         return 0.0f;
+    if (numSamples >= 8 && CpuFeatures::wideKernels())
+    {
+        int done = 0;
+        const float peak = widePairPeak(left, right, numSamples, done);
+        return raiseTail(raiseTail(peak, left, done, numSamples), right, done, numSamples);
+    }
     __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= numSamples; i += 4)

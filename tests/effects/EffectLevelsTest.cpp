@@ -75,6 +75,12 @@ TEST(EffectLevels, NanIsPassedOverInfinityCountsAndEmptyIsSilence)
                     EXPECT_EQ(blockPeakAndFinite(block.data(), length, finite), c.peak)
                         << at << " " << c.value;
                     EXPECT_EQ(finite, c.finite) << at << " " << c.value;
+                    // Either side of a pair: the quieter side never hides what the other holds.
+                    const auto quiet = blockWithPeakAt(length, 1, 0.25f);
+                    EXPECT_EQ(stereoBlockPeak(block.data(), quiet.data(), length), c.peak)
+                        << at << " " << c.value;
+                    EXPECT_EQ(stereoBlockPeak(quiet.data(), block.data(), length), c.peak)
+                        << at << " " << c.value;
                 }
     const auto block = blockWithPeakAt(8, 2, -0.25f);
     EXPECT_EQ(blockPeak(nullptr, 8), 0.0f);
