@@ -513,7 +513,8 @@ void EngineBlockMultiCoreCeiling(benchmark::State& state)
     Counters are medians over the iterations: "speedUp" (the engine's), "ceilingSpeedUp" and
     "ceilingFraction" (the first over the second, per iteration), "engineOverhead" (the engine's one-core
     block over the ceiling's one lane) and "plainCeilingFraction" (the ceiling's one lane over the
-    engine's block on 7 workers, over "ceilingSpeedUp"), with the four block times they are made
+    engine's block on 7 workers, over "ceilingSpeedUp": that is, the ceiling's block on 8 lanes over
+    the engine's block on 7 workers), with the four block times they are made
     of ("engineOneUs", "engineManyUs", "ceilingOneUs", "ceilingManyUs") and the audio thread's in-order
     finishing per block on 7 workers and on none ("finishUs", "finishOneUs"). The time is the engine's
     block on 7 workers. */

@@ -142,12 +142,15 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 void AudioEngine::finishRunAt(int first, int count, const RunSum& run) noexcept
 {
     const auto start = CycleClock::now();
-    processing->finishRun(run, order->orderList().data() + first, count);
+    auto mark = start;
+    processing->finishRun(run, order->orderList().data() + first, count, mark);
     auto& weights = order->runWeights();
     if (first < 0 || first >= (int) weights.size())
         return;
     auto& weight = weights[(size_t) first];
-    const float us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
+    // A run with nothing to finish took no reading of its own.
+    const auto end = mark != start ? mark : CycleClock::now();
+    const float us = (float) CycleClock::toMicroseconds(end - start);
     weight.finishUs = weight.costUs < 0.0f ? us : weight.finishUs + 0.25f * (us - weight.finishUs);
     weight.costUs = run.costUs;
 }

@@ -53,8 +53,11 @@ public:
         starts the sum afresh. */
     void addToRun(AudioEngine::RunSum& run, Channel& channel, int place) noexcept;
     /** Finishes the run's channels in order (only the monitored one when nothing else is left), then
-        adds the run's sum into its master bus, in the run's place in the order. */
-    void finishRun(const AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept;
+        adds the run's sum into its master bus, in the run's place in the order; timed from mark, the
+        clock reading before it, which becomes the reading after its last step (unchanged when it had
+        none). */
+    void finishRun(const AudioEngine::RunSum& run, Channel* const* channels, int count,
+                   std::int64_t& mark) noexcept;
     /** The master channels, each on its master bus, onto their device outputs. */
     void runMasters(LaneScratch& lane) noexcept;
     /** Asks for every line of the record of a channel whose job comes soon: with many channels each

@@ -659,29 +659,29 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
         tally.nothingLeft = false;
 }
 
-void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const* channels,
-                                  int count) noexcept
+void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const* channels, int count,
+                                  std::int64_t& mark) noexcept
 {
+    // One clock read between two steps: each one's time runs from the end of the one before.
     if (run.nothingLeft)
     {
         // Only the monitor's effect may still want one of them.
         const auto* monitor = engine.monitorChannel.load(std::memory_order_relaxed);
         for (int c = 0; c < count; ++c)
             if (channels[c] == monitor)
-                finishChannel(*channels[c]);
+                finishChannelFrom(*channels[c], mark);
     }
     else
     {
-        // One clock read between two finishes: each one's time runs from the end of the one before.
-        auto mark = CycleClock::now();
         for (int c = 0; c < count; ++c)
             finishChannelFrom(*channels[c], mark);
     }
     if (run.master < 0)
         return;
-    const auto start = CycleClock::now();
     routing.addRunToMaster(run.master, run.left.data(), run.right.data(), engine.blockSamples);
-    engine.finishTicks += CycleClock::now() - start;
+    const auto now = CycleClock::now();
+    engine.finishTicks += now - mark;
+    mark = now;
 }
 
 void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
