@@ -40,6 +40,13 @@ inline float raiseTail(float peak, const float* data, int from, int to) noexcept
     return peak;
 }
 
+/** The largest lane of two registers of running peaks. */
+__attribute__((target("avx2"))) inline float largestOfBoth(__m256 a, __m256 b) noexcept
+{
+    const __m256 both = _mm256_max_ps(a, b);
+    return largestLane(_mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1)));
+}
+
 // Eight samples per register on AVX2, two running peaks as above; the peak is the same maximum, so either
 // form gives the same value. Only intrinsics inside, as any inline library code compiled here for AVX2
 // could be chosen by the linker for every caller.
@@ -53,12 +60,8 @@ __attribute__((target("avx2"))) float widePeak(const float* data, int numSamples
         a = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(data + i)), a);
         b = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(data + i + 8)), b);
     }
-    const __m256 both = _mm256_max_ps(a, b);
-    __m128 v = _mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
-    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
     done = i;
-    return _mm_cvtss_f32(v);
+    return largestOfBoth(a, b);
 }
 
 /** The larger peak of two channels, eight samples of each per register; returns the samples done of
@@ -74,12 +77,8 @@ __attribute__((target("avx2"))) float widePairPeak(const float* left, const floa
         a = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(left + i)), a);
         b = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(right + i)), b);
     }
-    const __m256 both = _mm256_max_ps(a, b);
-    __m128 v = _mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
-    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
     done = i;
-    return _mm_cvtss_f32(v);
+    return largestOfBoth(a, b);
 }
 
 /** As widePeak, and whether any magnitude's bits lie above the largest finite float's. */
@@ -100,13 +99,9 @@ __attribute__((target("avx2"))) float widePeakAndFinite(const float* data, int n
         nonFinite = _mm256_or_si256(nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(ma), largestFinite));
         nonFinite = _mm256_or_si256(nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(mb), largestFinite));
     }
-    const __m256 both = _mm256_max_ps(a, b);
-    __m128 v = _mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
-    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
     done = i;
     finite = _mm256_testz_si256(nonFinite, nonFinite) != 0;
-    return _mm_cvtss_f32(v);
+    return largestOfBoth(a, b);
 }
 } // namespace
 
