@@ -326,9 +326,12 @@ void Content::followSharedView()
         header.setSortColumnId(sortColumn, sortForwards);
         refreshSongs(model.currentSong());
     }
-    if (!searchBox.hasKeyboardFocus(true) && searchBox.getText().trim() != shared.search)
+    // A screen reader sets the box's text without focusing it; the box tells of that change later.
+    const bool boxChangePending = searchBox.getText() != searchBoxText;
+    if (!searchBox.hasKeyboardFocus(true) && !boxChangePending && searchBox.getText().trim() != shared.search)
     {
         searchBox.setText(shared.search, juce::dontSendNotification);
+        searchBoxText = shared.search;
         refreshSongs(model.currentSong());
     }
     if (host.player != nullptr && !volumeKnob.isMouseButtonDown())

@@ -419,6 +419,9 @@ public:
     juce::TextButton outputButton, openButton, resetButton, cancelImportButton, targetButton;
     PlayerLib::ZoomWave wave;
     juce::TextEditor searchBox;
+    /** What the search box showed when this view last wrote it or heard its change: a text the box
+        holds beyond it is a change whose message has not arrived yet, which the shared view must not undo. */
+    juce::String searchBoxText;
     juce::Label volumeLabel, statusLabel;
     juce::ComboBox sourceBox;
     std::vector<SourceOption> sourceOptions;

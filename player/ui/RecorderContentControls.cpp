@@ -229,6 +229,7 @@ void Content::makeControls()
         Lang::tr("Search: title, artist, album or genre. Return = play the first song, Esc = clear."));
     searchBox.setFont(juce::Font(14.0f));
     searchBox.setText(shared.search, juce::dontSendNotification);
+    searchBoxText = shared.search;
     searchBox.onTextChange = [this] { setSearchText(searchBox.getText(), true); };
     searchBox.onEscapeKey = [this]
     {

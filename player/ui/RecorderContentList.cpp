@@ -92,6 +92,7 @@ void Content::setSearchText(const juce::String& text, bool announce)
 {
     if (searchBox.getText() != text)
         searchBox.setText(text, juce::dontSendNotification);
+    searchBoxText = text;
     const auto trimmed = text.trim();
     if (trimmed == shared.search)
         return;

@@ -389,6 +389,22 @@ TEST(RecorderWindow, EscapeClosesTheWindowButOnlyClearsTheSearchField)
     EXPECT_EQ(closes, 1);
 }
 
+TEST(RecorderContent, ASearchSetWithoutFocusIsNotUndoneByATickBeforeTheBoxTellsOfIt)
+{
+    // A screen reader's set-text: the box changes at once, its change message comes later.
+    MediaRig rig;
+    auto& content = rig.open();
+    content.searchBox.setText("abc", true);
+    content.timerCallback();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.model.view().search == "abc"; }, 5000));
+    EXPECT_EQ(content.searchBox.getText(), "abc");
+
+    // A search made elsewhere (the compact player) still reaches the box.
+    content.model.view().search = "xyz";
+    content.timerCallback();
+    EXPECT_EQ(content.searchBox.getText(), "xyz");
+}
+
 TEST(RecorderContent, ASongDraggedOntoAPlaylistRowJoinsItAndASortedListIsNeverReordered)
 {
     MediaRig rig;
