@@ -27,6 +27,40 @@ int pushFrames(RoomTransport& t, int frames)
     return t.push(block.data(), frames);
 }
 
+// Two members, each with its own relay session, both in the room with one media key and each other's
+// member tags; the tests carry packets between the two relays as the real relay would.
+struct TwoMembers
+{
+    FakeRelay relayA{relayKey(), relayToken()}, relayB{relayKey(), relayToken()};
+    TransportRig rigA, rigB;
+    RoomTransport* a = nullptr;
+    RoomTransport* b = nullptr;
+
+    void join(const uint8_t (&secret)[32])
+    {
+        relayA.setMember(3, 2);
+        relayB.setMember(7, 2);
+        rigA.config.localId = "alice-1";
+        rigB.config.localId = "bob-22";
+        a = &rigA.make();
+        b = &rigB.make();
+        a->installMediaKey(1, secret, true);
+        b->installMediaKey(1, secret, true);
+        ASSERT_TRUE(a->start());
+        ASSERT_TRUE(b->start());
+        rigA.channel->deliver(relayCredentials(relayA.udpAddress()));
+        rigB.channel->deliver(relayCredentials(relayB.udpAddress()));
+        ASSERT_TRUE(rigA.recorder.waitForLine("relay: in the room"));
+        ASSERT_TRUE(rigB.recorder.waitForLine("relay: in the room"));
+        const std::vector<std::pair<uint8_t, uint32_t>> map = {{3, peerTag("alice-1")},
+                                                               {7, peerTag("bob-22")}};
+        a->applyMemberMap(map);
+        b->applyMemberMap(map);
+        rigA.channel->deliver(R"({"type":"peer-joined","id":"bob-22","s":"B"})");
+        rigB.channel->deliver(R"({"type":"peer-joined","id":"alice-1","s":"A"})");
+    }
+};
+
 } // namespace
 
 TEST(RoomAudioPath, SendRingHoldsAPowerOfTwoOfAtLeast4096Frames)
@@ -56,34 +90,19 @@ TEST(RoomAudioPath, PushStereoStopsAtTheFirstChunkThatDoesNotFitWhole)
     EXPECT_EQ(t.pushStereo(left.data(), right.data(), 10), 0);
 }
 
-// Two members, each with its own relay session; the test carries A's media packets to B's relay as
-// the real relay would, and B plays A's tone in A's slot at the level A sent it.
+// A's media packets go to B's relay as the real relay would carry them, and B plays A's tone in A's
+// slot at the level A sent it.
 TEST(RoomAudioPath, AToneSentByOneMemberPlaysInTheOthersSlotAtItsLevel)
 {
-    FakeRelay relayA(relayKey(), relayToken()), relayB(relayKey(), relayToken());
-    relayA.setMember(3, 2);
-    relayB.setMember(7, 2);
-    TransportRig rigA, rigB;
-    rigA.config.localId = "alice-1";
-    rigB.config.localId = "bob-22";
-    RoomTransport& a = rigA.make();
-    RoomTransport& b = rigB.make();
     uint8_t secret[32];
     for (int i = 0; i < 32; ++i)
         secret[i] = static_cast<uint8_t>(i * 7 + 2);
-    a.installMediaKey(1, secret, true);
-    b.installMediaKey(1, secret, true);
-    ASSERT_TRUE(a.start());
-    ASSERT_TRUE(b.start());
-    rigA.channel->deliver(relayCredentials(relayA.udpAddress()));
-    rigB.channel->deliver(relayCredentials(relayB.udpAddress()));
-    ASSERT_TRUE(rigA.recorder.waitForLine("relay: in the room"));
-    ASSERT_TRUE(rigB.recorder.waitForLine("relay: in the room"));
-    const std::vector<std::pair<uint8_t, uint32_t>> map = {{3, peerTag("alice-1")}, {7, peerTag("bob-22")}};
-    a.applyMemberMap(map);
-    b.applyMemberMap(map);
-    rigA.channel->deliver(R"({"type":"peer-joined","id":"bob-22","s":"B"})");
-    rigB.channel->deliver(R"({"type":"peer-joined","id":"alice-1","s":"A"})");
+    TwoMembers room;
+    ASSERT_NO_FATAL_FAILURE(room.join(secret));
+    RoomTransport& a = *room.a;
+    RoomTransport& b = *room.b;
+    FakeRelay& relayA = room.relayA;
+    FakeRelay& relayB = room.relayB;
 
     std::atomic<bool> bridging{true};
     std::thread bridge(
@@ -140,27 +159,12 @@ TEST(RoomAudioPath, AMediaEnvelopeIsTheSendersClockThenTheSealedFrame)
     { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
     auto microsNow = [] { return static_cast<uint32_t>(steadyMicros()); };
 
-    FakeRelay relayA(relayKey(), relayToken()), relayB(relayKey(), relayToken());
-    relayA.setMember(3, 2);
-    relayB.setMember(7, 2);
-    TransportRig rigA, rigB;
-    rigA.config.localId = "alice-1";
-    rigB.config.localId = "bob-22";
-    RoomTransport& a = rigA.make();
-    RoomTransport& b = rigB.make();
-    a.installMediaKey(1, secret, true);
-    b.installMediaKey(1, secret, true);
-    ASSERT_TRUE(a.start());
-    ASSERT_TRUE(b.start());
-    rigA.channel->deliver(relayCredentials(relayA.udpAddress()));
-    rigB.channel->deliver(relayCredentials(relayB.udpAddress()));
-    ASSERT_TRUE(rigA.recorder.waitForLine("relay: in the room"));
-    ASSERT_TRUE(rigB.recorder.waitForLine("relay: in the room"));
-    const std::vector<std::pair<uint8_t, uint32_t>> map = {{3, peerTag("alice-1")}, {7, peerTag("bob-22")}};
-    a.applyMemberMap(map);
-    b.applyMemberMap(map);
-    rigA.channel->deliver(R"({"type":"peer-joined","id":"bob-22","s":"B"})");
-    rigB.channel->deliver(R"({"type":"peer-joined","id":"alice-1","s":"A"})");
+    TwoMembers room;
+    ASSERT_NO_FATAL_FAILURE(room.join(secret));
+    RoomTransport& a = *room.a;
+    RoomTransport& b = *room.b;
+    FakeRelay& relayA = room.relayA;
+    FakeRelay& relayB = room.relayB;
 
     // What a member sends: its audio frame in an envelope to all.
     const uint32_t before = microsNow();
