@@ -86,7 +86,7 @@ PeerConnection::PeerConnection(const Configuration& config) : impl(std::make_sha
 
 PeerConnection::~PeerConnection()
 {
-    impl->transport->close();
+    impl->transport->release();
 }
 
 std::shared_ptr<DataChannel> PeerConnection::createDataChannel(const std::string& label,

@@ -115,6 +115,8 @@ public:
 
     /** Throws std::runtime_error when the ICE agent or the DTLS certificate cannot be made. */
     explicit PeerConnection(const Configuration& config);
+    /** Closes the connection and returns once its loop thread has shut it down and ended; inside one of
+        its own callbacks on that thread it returns at once, and the loop ends after that callback. */
     ~PeerConnection();
 
     PeerConnection(const PeerConnection&) = delete;

@@ -105,10 +105,10 @@ Registry& registry()
     return *r;
 }
 
-/** Loop threads that outlived their transport (its last holder was the loop itself) and finish on their
-    own. The process waits for them at its end, before the TLS library cleans up: a thread still ending
-    then would lose its per-thread TLS state instead of freeing it. Made at the first such end, after the
-    TLS library started, so it goes before that library's own cleanup. */
+/** Loop threads that nobody waits for (their connection was let go of inside one of its own callbacks)
+    and finish on their own. The process waits for them at its end, before the TLS library cleans up: a
+    thread still ending then would free its TLS objects into a library already torn down. Made at the
+    first such end, after the TLS library started, so it goes before that library's own cleanup. */
 struct EndingLoops
 {
     std::mutex mutex;
@@ -128,7 +128,7 @@ EndingLoops& endingLoops()
     return loops;
 }
 
-/** Set on a loop thread whose transport detached it. */
+/** Set on a loop thread that was detached, so that it counts itself out of the ending loops. */
 thread_local bool loopOutlivesTransport = false;
 
 std::shared_ptr<Transport> lookup(void* address)
@@ -1146,7 +1146,7 @@ void Transport::start()
             {
             }
             g_main_context_pop_thread_default(self->native->context);
-            self.reset(); // when this was the last reference, the destructor detaches this thread
+            self.reset();
             if (loopOutlivesTransport)
             {
                 OPENSSL_thread_stop();
@@ -1160,21 +1160,7 @@ void Transport::start()
 
 Transport::~Transport()
 {
-    if (thread.joinable())
-    {
-        if (thread.get_id() == std::this_thread::get_id())
-        {
-            auto& loops = endingLoops();
-            {
-                std::lock_guard<std::mutex> lock(loops.mutex);
-                ++loops.ending;
-            }
-            loopOutlivesTransport = true;
-            thread.detach();
-        }
-        else
-            thread.join();
-    }
+    endLoop();
     if (native->agent != nullptr)
     {
         g_signal_handlers_disconnect_by_data(native->agent, native.get());
@@ -1376,6 +1362,30 @@ void Transport::close()
     if (native->closing.exchange(true))
         return;
     native->onLoop([this] { native->shutdownOnLoop(); });
+}
+
+void Transport::release()
+{
+    close();
+    endLoop();
+}
+
+void Transport::endLoop()
+{
+    if (!thread.joinable())
+        return;
+    if (thread.get_id() != std::this_thread::get_id())
+    {
+        thread.join();
+        return;
+    }
+    auto& loops = endingLoops();
+    {
+        std::lock_guard<std::mutex> lock(loops.mutex);
+        ++loops.ending;
+    }
+    loopOutlivesTransport = true;
+    thread.detach();
 }
 
 } // namespace norvex::veyra::rtc

@@ -73,6 +73,11 @@ public:
     bool send(DataChannel::Impl& channel, const std::byte* data, size_t size);
     void closeChannel(const std::shared_ptr<DataChannel::Impl>& channel);
     void close();
+    /** The handle's end: closes the connection and waits until the loop thread has shut it down and
+        ended, so that nothing of the connection runs once its owner is gone. On the loop thread itself
+        (a callback that lets go of its own connection) the loop ends by itself once that callback
+        returns, and the process waits for it at its end. */
+    void release();
 
     Callbacks callbacks;
 
@@ -81,6 +86,7 @@ public:
 private:
     explicit Transport(const Configuration& config);
     void start();
+    void endLoop();
 
     Configuration config;
     std::unique_ptr<Native> native;
