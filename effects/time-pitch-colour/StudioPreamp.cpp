@@ -1,7 +1,10 @@
 #include "effects/time-pitch-colour/StudioPreamp.h"
 
+#include "platform/CpuFeatures.h"
+
 #include <algorithm>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <cmath>
 #include <numbers>
 #include <type_traits>
@@ -433,6 +436,256 @@ double runAnyPair(PreampStage& a, PreampStage& b, float* leftData, float* rightD
     }
     return peak;
 }
+
+/** The clipper and its shaping on four lanes (two frames of both channels), for the wide pair: the
+    power by squaring, and below the knee the inverse of the root by its series, so no division; near
+    the knee the power itself, lane by lane, as the stage takes it. */
+template <int sharpness>
+__attribute__((target("avx2,fma"))) inline __m256d clipWide(__m256d x, const PreampStage& c) noexcept
+{
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    const __m256d u = _mm256_mul_pd(x, _mm256_set1_pd(c.inverseClip));
+    const __m256d size = _mm256_andnot_pd(signBit, u);
+    const __m256d size2 = _mm256_mul_pd(size, size), size4 = _mm256_mul_pd(size2, size2);
+    __m256d un;
+    if constexpr (sharpness == 8)
+        un = _mm256_mul_pd(size4, size4);
+    else if constexpr (sharpness == 10)
+        un = _mm256_mul_pd(_mm256_mul_pd(size4, size4), size2);
+    else
+        un = _mm256_mul_pd(size4, size);
+    // (1 + un)^(-1/n) to its cube: the first term left out is below 1e-13 of the whole.
+    constexpr double a = 1.0 / sharpness;
+    const __m256d inverse =
+        _mm256_fmadd_pd(un,
+                        _mm256_fmadd_pd(un,
+                                        _mm256_fmadd_pd(un, _mm256_set1_pd(-a * (a + 1.0) * (a + 2.0) / 6.0),
+                                                        _mm256_set1_pd(a * (a + 1.0) / 2.0)),
+                                        _mm256_set1_pd(-a)),
+                        _mm256_set1_pd(1.0));
+    __m256d d = _mm256_mul_pd(u, inverse);
+    const __m256d inRange = _mm256_cmp_pd(size, _mm256_set1_pd(1.0e6), _CMP_LE_OQ);
+    const int nearKnee =
+        _mm256_movemask_pd(_mm256_and_pd(inRange, _mm256_cmp_pd(un, _mm256_set1_pd(1.0e-3), _CMP_NLT_UQ)));
+    if (nearKnee != 0)
+    {
+        alignas(32) double us[4], powers[4], ds[4];
+        _mm256_store_pd(us, u);
+        _mm256_store_pd(powers, un);
+        _mm256_store_pd(ds, d);
+        for (int l = 0; l < 4; ++l)
+            if ((nearKnee & (1 << l)) != 0)
+                ds[l] = us[l] / std::pow(1.0 + powers[l], a);
+        d = _mm256_load_pd(ds);
+    }
+    const __m256d sign = _mm256_blendv_pd(_mm256_set1_pd(-1.0), _mm256_set1_pd(1.0),
+                                          _mm256_cmp_pd(u, _mm256_setzero_pd(), _CMP_GT_OQ));
+    d = _mm256_blendv_pd(sign, d, inRange);
+    // (d + k2 d^2 - k3 d^3) x a, as d a (1 + d (k2 - k3 d)).
+    const __m256d shape = _mm256_fmadd_pd(d, _mm256_fnmadd_pd(_mm256_set1_pd(c.k3), d, _mm256_set1_pd(c.k2)),
+                                          _mm256_set1_pd(1.0));
+    return _mm256_mul_pd(_mm256_mul_pd(d, _mm256_set1_pd(c.clipAmplitude)), shape);
+}
+
+/** Four frames of both channels scaled by the gain, as two registers of left and right in turn, with
+    their magnitudes raised into the peak. */
+__attribute__((target("avx2,fma"))) inline void loadFourFrames(const float* left, const float* right,
+                                                               const __m256d& gain, __m256d& x01,
+                                                               __m256d& x23, __m256d& peak) noexcept
+{
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    const __m128 l = _mm_loadu_ps(left), r = _mm_loadu_ps(right);
+    x01 = _mm256_mul_pd(gain, _mm256_cvtps_pd(_mm_unpacklo_ps(l, r)));
+    x23 = _mm256_mul_pd(gain, _mm256_cvtps_pd(_mm_unpackhi_ps(l, r)));
+    peak = _mm256_max_pd(_mm256_andnot_pd(signBit, x01), peak);
+    peak = _mm256_max_pd(_mm256_andnot_pd(signBit, x23), peak);
+}
+
+/** The front of the wide pair over a stretch whose gains have arrived: the input gain, the peak, the
+    high-pass (its recursion two lanes wide, into clipped first) and the clipper four lanes wide, into
+    clipped as left and right of each frame in turn. */
+template <int sharpness, bool highPassOn>
+__attribute__((target("avx2,fma"))) void
+clipStretchWide(const PreampStage& c, PairStates& state, const float* leftData, const float* rightData, int n,
+                double inputGain, __m256d& peak, double* clipped) noexcept
+{
+    const __m256d gain = _mm256_set1_pd(inputGain);
+    __m256d peakNow = peak;
+    // Frames four at a time, the last few from a copy padded with silence.
+    alignas(16) float tailLeft[4] = {}, tailRight[4] = {};
+    const int whole = n & ~3;
+    for (int i = whole; i < n; ++i)
+    {
+        tailLeft[i - whole] = leftData[i];
+        tailRight[i - whole] = rightData[i];
+    }
+    // Four frames make eight doubles; a tail's padding lands in the spare room of clipped.
+    if constexpr (highPassOn)
+    {
+        __m128d hs1 = state.hs1, hs2 = state.hs2, firstPrevIn = state.firstPrevIn,
+                firstPrevOut = state.firstPrevOut;
+        const __m128d hb0 = both(c.hb0), hb1 = both(c.hb1), hb2 = both(c.hb2), ha1 = both(c.ha1),
+                      ha2 = both(c.ha2), firstGain = both(c.firstGain), firstFeedback = both(c.firstFeedback);
+        for (int i = 0; i < n; i += 4)
+        {
+            __m256d x01, x23;
+            const bool tail = i >= whole;
+            loadFourFrames(tail ? tailLeft : leftData + i, tail ? tailRight : rightData + i, gain, x01, x23,
+                           peakNow);
+            alignas(32) double x[8];
+            _mm256_store_pd(x, x01);
+            _mm256_store_pd(x + 4, x23);
+            const int frames = n - i < 4 ? n - i : 4;
+            for (int k = 0; k < frames; ++k)
+            {
+                const __m128d in = _mm_load_pd(x + 2 * k);
+                const __m128d e = _mm_fmadd_pd(in, hb0, hs1);
+                hs1 = _mm_fnmadd_pd(e, ha1, _mm_fmadd_pd(in, hb1, hs2));
+                hs2 = _mm_fnmadd_pd(e, ha2, _mm_mul_pd(in, hb2));
+                const __m128d out = _mm_fmadd_pd(firstPrevOut, firstFeedback,
+                                                 _mm_mul_pd(_mm_sub_pd(e, firstPrevIn), firstGain));
+                firstPrevIn = e;
+                firstPrevOut = out;
+                _mm_store_pd(clipped + 2 * (i + k), out);
+            }
+        }
+        state.hs1 = hs1;
+        state.hs2 = hs2;
+        state.firstPrevIn = firstPrevIn;
+        state.firstPrevOut = firstPrevOut;
+        // An odd stretch's last pair is padded with silence.
+        if ((n & 1) != 0)
+            _mm_store_pd(clipped + 2 * n, _mm_setzero_pd());
+        for (int i = 0; i < n; i += 2)
+            _mm256_store_pd(clipped + 2 * i, clipWide<sharpness>(_mm256_load_pd(clipped + 2 * i), c));
+    }
+    else
+    {
+        for (int i = 0; i < n; i += 4)
+        {
+            __m256d x01, x23;
+            const bool tail = i >= whole;
+            loadFourFrames(tail ? tailLeft : leftData + i, tail ? tailRight : rightData + i, gain, x01, x23,
+                           peakNow);
+            _mm256_store_pd(clipped + 2 * i, clipWide<sharpness>(x01, c));
+            _mm256_store_pd(clipped + 2 * i + 4, clipWide<sharpness>(x23, c));
+        }
+    }
+    peak = peakNow;
+}
+
+/** The back of the wide pair: DC blocker, transformer and output low-pass two lanes wide with fused
+    products, each recursion arranged so that only one fused step lies between one frame's output and
+    the next, then the output gain and the mix into the channels. */
+template <bool transformerOn, int lowPassKind>
+__attribute__((target("avx2,fma"))) void
+finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped, float* leftData,
+                  float* rightData, int n, double outputGain, double mix) noexcept
+{
+    __m128d dcPrevIn = state.dcPrevIn, dcPrevOut = state.dcPrevOut, flux = state.flux,
+            previousCorrection = state.previousCorrection, lpPrevIn = state.lpPrevIn,
+            lpPrevOut = state.lpPrevOut;
+    const __m128d signBit = both(-0.0), zero = _mm_setzero_pd();
+    const __m128d dcGain = both(c.dcGain), dcFeedback = both(c.dcFeedback);
+    const __m128d pole = both(c.pole), fluxGain = both((1.0 - c.pole) * c.normalisation),
+                  inverseFluxGain = both(c.inverseFluxGain), k1 = both(c.k1), kc = both(c.kc),
+                  knee = both(c.knee), beyondKnee = both(3.0 * c.kc * c.knee * c.knee + 2.0 * c.k1 * c.knee);
+    const __m128d lpGain = both(c.lpGain), lpFeedback = both(c.lpFeedback);
+    const __m128d lb0 = both(c.lb0), lb1 = both(c.lb1), lb2 = both(c.lb2), la1 = both(c.la1),
+                  la2 = both(c.la2);
+    const __m128d gain = both(outputGain), amount = both(mix);
+    // The second-order low-pass carries its last input and output and its second state two frames
+    // back, so its first state need not be formed on the way from one output to the next.
+    __m128d lpIn = zero, lpOut = zero, s2 = state.ls2;
+    for (int i = 0; i < n; ++i)
+    {
+        __m128d y = _mm_load_pd(clipped + 2 * i);
+        const __m128d blocked =
+            _mm_fmadd_pd(dcPrevOut, dcFeedback, _mm_mul_pd(_mm_sub_pd(y, dcPrevIn), dcGain));
+        dcPrevIn = y;
+        dcPrevOut = blocked;
+        y = blocked;
+
+        if constexpr (transformerOn)
+        {
+            flux = _mm_fmadd_pd(pole, flux, _mm_mul_pd(fluxGain, y));
+            const __m128d w = _mm_andnot_pd(signBit, flux);
+            const __m128d z = _mm_min_pd(w, knee);
+            __m128d curve = _mm_mul_pd(_mm_fmadd_pd(kc, z, k1), _mm_mul_pd(z, z));
+            curve = _mm_fmadd_pd(_mm_max_pd(_mm_sub_pd(w, knee), zero), beyondKnee, curve);
+            // Against the flux: negative where it is positive or zero.
+            const __m128d v = _mm_xor_pd(curve, _mm_andnot_pd(flux, signBit));
+            y = _mm_fmadd_pd(_mm_fnmadd_pd(pole, previousCorrection, v), inverseFluxGain, y);
+            previousCorrection = v;
+        }
+
+        if constexpr (lowPassKind == 1)
+        {
+            const __m128d out =
+                _mm_fmadd_pd(lpPrevOut, lpFeedback, _mm_mul_pd(_mm_add_pd(y, lpPrevIn), lpGain));
+            lpPrevIn = y;
+            lpPrevOut = out;
+            y = out;
+        }
+        else if constexpr (lowPassKind == 2)
+        {
+            __m128d out;
+            if (i == 0)
+                out = _mm_fmadd_pd(y, lb0, state.ls1);
+            else
+            {
+                out = _mm_fnmadd_pd(la1, lpOut, _mm_fmadd_pd(lb0, y, _mm_fmadd_pd(lb1, lpIn, s2)));
+                s2 = _mm_fnmadd_pd(la2, lpOut, _mm_mul_pd(lb2, lpIn));
+            }
+            lpIn = y;
+            lpOut = out;
+            y = out;
+        }
+
+        const __m128d dry = _mm_cvtps_pd(_mm_setr_ps(leftData[i], rightData[i], 0.0f, 0.0f));
+        const __m128d mixed = _mm_fmadd_pd(_mm_fmsub_pd(y, gain, dry), amount, dry);
+        const __m128 narrow = _mm_cvtpd_ps(mixed);
+        _mm_store_ss(leftData + i, narrow);
+        rightData[i] = _mm_cvtss_f32(_mm_movehdup_ps(narrow));
+    }
+    state.dcPrevIn = dcPrevIn;
+    state.dcPrevOut = dcPrevOut;
+    state.flux = flux;
+    state.previousCorrection = previousCorrection;
+    state.lpPrevIn = lpPrevIn;
+    state.lpPrevOut = lpPrevOut;
+    if constexpr (lowPassKind == 2)
+        if (n > 0)
+        {
+            state.ls1 = _mm_fnmadd_pd(la1, lpOut, _mm_fmadd_pd(lb1, lpIn, s2));
+            state.ls2 = _mm_fnmadd_pd(la2, lpOut, _mm_mul_pd(lb2, lpIn));
+        }
+}
+
+/** The wide pair over a block whose gains have arrived. */
+template <int sharpness, bool highPassOn, bool transformerOn, int lowPassKind>
+__attribute__((target("avx2,fma"))) double runPairWide(PreampStage& a, PreampStage& b, float* leftData,
+                                                       float* rightData, int n,
+                                                       const double (&gains)[3]) noexcept
+{
+    const PreampStage& c = a;
+    PairStates state(a, b);
+    __m256d peak = _mm256_setzero_pd();
+    constexpr int stretch = 256;
+    // Room for a last group of four frames padded past the stretch.
+    alignas(32) double clipped[2 * stretch + 8];
+    for (int start = 0; start < n; start += stretch)
+    {
+        const int m = n - start < stretch ? n - start : stretch;
+        clipStretchWide<sharpness, highPassOn>(c, state, leftData + start, rightData + start, m, gains[0],
+                                               peak, clipped);
+        finishStretchWide<transformerOn, lowPassKind>(c, state, clipped, leftData + start, rightData + start,
+                                                      m, gains[1], gains[2]);
+    }
+    state.keep(a, b);
+    const __m128d halves = _mm_max_pd(_mm256_castpd256_pd128(peak), _mm256_extractf128_pd(peak, 1));
+    return _mm_cvtsd_f64(_mm_max_sd(halves, _mm_unpackhi_pd(halves, halves)));
+}
 } // namespace
 
 double PreampStage::processPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData, int n,
@@ -445,10 +698,13 @@ double PreampStage::processPair(PreampStage& a, PreampStage& b, float* leftData,
         gainNow[0] == gainTarget[0] && gainNow[1] == gainTarget[1] && gainNow[2] == gainTarget[2];
     // One form for each model's stage (its sharpness, transformer and low-pass) with the high-pass on or
     // off; any other stage takes the counted form with every part tested per sample.
+    const bool wide = settled && CpuFeatures::wideKernels();
     auto run = [&]<int fixed, bool highPass, bool transformer, int lowPass>(
                    std::integral_constant<int, fixed>, std::bool_constant<highPass>,
                    std::bool_constant<transformer>, std::integral_constant<int, lowPass>)
     {
+        if (wide)
+            return runPairWide<fixed, highPass, transformer, lowPass>(a, b, leftData, rightData, n, gainNow);
         return settled ? runPair<false, fixed, highPass, transformer, lowPass>(a, b, leftData, rightData, n,
                                                                                gainNow, gainTarget, smoothing)
                        : runPair<true, fixed, highPass, transformer, lowPass>(a, b, leftData, rightData, n,

@@ -39,7 +39,10 @@ struct PreampStage
     /** Thread: audio (no locks, no allocation). */
     double processSample(double x) noexcept;
     /** Two stages set up alike (left and right) through n samples at once, each sample taken as
-        `processSample` takes it, bit for bit: both channels share each step's instructions. Each input
+        `processSample` takes it, bit for bit: both channels share each step's instructions. Where the
+        processor has AVX2 and FMA and the gains have arrived, the wide form runs instead: products fused,
+        the clipper four lanes wide with its root taken by the inverse series, within a millionth of the
+        output's peak of the plain form and with the same peak. Each input
         is first scaled by its gain, which glides towards gainTarget by smoothing per sample, as the
         output gain and the mix do; every output becomes (stage out x output gain - x) x mix + x, with
         x the unscaled input. Returns the largest scaled input magnitude. Thread: audio. */

@@ -3,6 +3,7 @@
 #include "effects/framework/Oversampler.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
 #include "engine/MixSwitches.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 
 #include <algorithm>
@@ -45,6 +46,12 @@ double harmonic(const std::vector<double>& x, double frequency, int k)
         c += x[(size_t) i] * std::cos(w);
     }
     return 2.0 * std::hypot(s, c) / length;
+}
+
+/** The linear clip level of a model, the scale of the stage's inner values. */
+double clipLevelOf(int model)
+{
+    return std::pow(10.0, preampModels[model].clipLevelDbu / 20.0);
 }
 
 /** The soft clipper's curve, d = u / (1 + |u|^n)^(1/n), the model being written out here on its own. */
@@ -170,9 +177,11 @@ TEST(Oversampler, PreparesForOneSampleAtLeastAndReportsItsLatencyOnlyWhileItRuns
     MixSwitches::processing64() = was;
 }
 
-// Both channels through one pass: each sample as the single stage takes it, bit for bit, in every model
-// with the high-pass off and on, on a programme that stays below the knee, crosses it and clips hard,
-// while the gains glide and once they have arrived.
+// Both channels through one pass: each sample as the single stage takes it, bit for bit in the plain
+// form, in every model with the high-pass off and on, on a programme that stays below the knee, crosses it
+// and clips hard, while the gains glide and once they have arrived. The wide form, which fuses products and
+// takes the clipper's root by its inverse series once the gains have arrived, stays within a millionth of
+// the output's peak (-120 dB, far below the oversampler's own floor) and measures the same peak.
 TEST(PreampStage, ThePairOfStagesGivesEachChannelWhatOneStageGivesBitForBit)
 {
     constexpr int length = 48000;
@@ -184,56 +193,74 @@ TEST(PreampStage, ThePairOfStagesGivesEachChannelWhatOneStageGivesBitForBit)
         left[(size_t) i] = level * (0.6f * std::sin(0.013f * (float) i) + 0.4f * left[(size_t) i]);
         right[(size_t) i] = level * (0.5f * std::sin(0.021f * (float) i) + 0.5f * right[(size_t) i]);
     }
-    for (int model : {0, 1, 2})
-        for (int highPass : {0, 3})
-            for (bool gliding : {true, false})
-            {
-                SCOPED_TRACE(testing::Message() << "model " << model << ", high-pass " << highPass
-                                                << (gliding ? ", gains gliding" : ", gains settled"));
-                PreampStage oneL, oneR, pairL, pairR;
-                for (auto* s : {&oneL, &oneR, &pairL, &pairR})
+    for (const auto& form : KernelForms::available())
+        for (int model : {0, 1, 2})
+            for (int highPass : {0, 3})
+                for (bool gliding : {true, false})
                 {
-                    s->setup(stageRate, model, highPass);
-                    s->clear();
-                }
-                const double targets[3] = {7.9, 0.12, 0.8}, smoothing = 1.0e-3;
-                double gains[3] = {2.0, 0.5, 1.0};
-                if (!gliding)
-                    std::copy(std::begin(targets), std::end(targets), gains);
-                double expectedGains[3] = {gains[0], gains[1], gains[2]};
-                std::vector<float> expectedL(left), expectedR(right), gotL(left), gotR(right);
-                double expectedPeak = 0.0, gotPeak = 0.0;
-                for (int start = 0; start < length; start += 512)
-                {
-                    const int n = std::min(512, length - start);
-                    for (int i = start; i < start + n; ++i)
+                    const KernelForms::Use use(form.wide);
+                    SCOPED_TRACE(testing::Message()
+                                 << form.name << " form, model " << model << ", high-pass " << highPass
+                                 << (gliding ? ", gains gliding" : ", gains settled"));
+                    PreampStage oneL, oneR, pairL, pairR;
+                    for (auto* s : {&oneL, &oneR, &pairL, &pairR})
                     {
-                        for (int k = 0; k < 3; ++k)
-                            expectedGains[k] += (targets[k] - expectedGains[k]) * smoothing;
-                        const double xL = expectedL[(size_t) i], xR = expectedR[(size_t) i];
-                        const double wetL = oneL.processSample(expectedGains[0] * xL) * expectedGains[1];
-                        const double wetR = oneR.processSample(expectedGains[0] * xR) * expectedGains[1];
-                        expectedL[(size_t) i] = (float) ((wetL - xL) * expectedGains[2] + xL);
-                        expectedR[(size_t) i] = (float) ((wetR - xR) * expectedGains[2] + xR);
-                        expectedPeak = std::max(
-                            {expectedPeak, std::abs(expectedGains[0] * xL), std::abs(expectedGains[0] * xR)});
+                        s->setup(stageRate, model, highPass);
+                        s->clear();
                     }
-                    gotPeak = std::max(gotPeak, PreampStage::processPair(pairL, pairR, gotL.data() + start,
-                                                                         gotR.data() + start, n, gains,
-                                                                         targets, smoothing));
+                    const double targets[3] = {7.9, 0.12, 0.8}, smoothing = 1.0e-3;
+                    double gains[3] = {2.0, 0.5, 1.0};
+                    if (!gliding)
+                        std::copy(std::begin(targets), std::end(targets), gains);
+                    double expectedGains[3] = {gains[0], gains[1], gains[2]};
+                    std::vector<float> expectedL(left), expectedR(right), gotL(left), gotR(right);
+                    double expectedPeak = 0.0, gotPeak = 0.0;
+                    for (int start = 0; start < length; start += 512)
+                    {
+                        const int n = std::min(512, length - start);
+                        for (int i = start; i < start + n; ++i)
+                        {
+                            for (int k = 0; k < 3; ++k)
+                                expectedGains[k] += (targets[k] - expectedGains[k]) * smoothing;
+                            const double xL = expectedL[(size_t) i], xR = expectedR[(size_t) i];
+                            const double wetL = oneL.processSample(expectedGains[0] * xL) * expectedGains[1];
+                            const double wetR = oneR.processSample(expectedGains[0] * xR) * expectedGains[1];
+                            expectedL[(size_t) i] = (float) ((wetL - xL) * expectedGains[2] + xL);
+                            expectedR[(size_t) i] = (float) ((wetR - xR) * expectedGains[2] + xR);
+                            expectedPeak = std::max({expectedPeak, std::abs(expectedGains[0] * xL),
+                                                     std::abs(expectedGains[0] * xR)});
+                        }
+                        gotPeak = std::max(gotPeak, PreampStage::processPair(
+                                                        pairL, pairR, gotL.data() + start,
+                                                        gotR.data() + start, n, gains, targets, smoothing));
+                    }
+                    EXPECT_EQ(gotPeak, expectedPeak);
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_EQ(gains[k], expectedGains[k]);
+                    if (form.wide && !gliding)
+                    {
+                        const float outPeak = std::max(Signals::peak(expectedL, 0, length),
+                                                       Signals::peak(expectedR, 0, length));
+                        double worst = 0.0;
+                        for (int i = 0; i < length; ++i)
+                            worst =
+                                std::max({worst, (double) std::abs(gotL[(size_t) i] - expectedL[(size_t) i]),
+                                          (double) std::abs(gotR[(size_t) i] - expectedR[(size_t) i])});
+                        EXPECT_LT(worst, 1.0e-6 * outPeak);
+                        EXPECT_NEAR(pairL.dcPrevOut, oneL.dcPrevOut, 1.0e-9 * clipLevelOf(model));
+                        EXPECT_NEAR(pairR.flux, oneR.flux, 1.0e-9 * clipLevelOf(model));
+                        EXPECT_NEAR(pairR.ls1, oneR.ls1, 1.0e-9 * clipLevelOf(model));
+                        continue;
+                    }
+                    int differing = 0;
+                    for (int i = 0; i < length; ++i)
+                        differing += std::bit_cast<std::uint32_t>(gotL[(size_t) i]) !=
+                                         std::bit_cast<std::uint32_t>(expectedL[(size_t) i]) ||
+                                     std::bit_cast<std::uint32_t>(gotR[(size_t) i]) !=
+                                         std::bit_cast<std::uint32_t>(expectedR[(size_t) i]);
+                    EXPECT_EQ(differing, 0);
+                    EXPECT_EQ(pairL.dcPrevOut, oneL.dcPrevOut);
+                    EXPECT_EQ(pairR.flux, oneR.flux);
+                    EXPECT_EQ(pairR.ls1, oneR.ls1);
                 }
-                int differing = 0;
-                for (int i = 0; i < length; ++i)
-                    differing += std::bit_cast<std::uint32_t>(gotL[(size_t) i]) !=
-                                     std::bit_cast<std::uint32_t>(expectedL[(size_t) i]) ||
-                                 std::bit_cast<std::uint32_t>(gotR[(size_t) i]) !=
-                                     std::bit_cast<std::uint32_t>(expectedR[(size_t) i]);
-                EXPECT_EQ(differing, 0);
-                EXPECT_EQ(gotPeak, expectedPeak);
-                for (int k = 0; k < 3; ++k)
-                    EXPECT_EQ(gains[k], expectedGains[k]);
-                EXPECT_EQ(pairL.dcPrevOut, oneL.dcPrevOut);
-                EXPECT_EQ(pairR.flux, oneR.flux);
-                EXPECT_EQ(pairR.ls1, oneR.ls1);
-            }
 }

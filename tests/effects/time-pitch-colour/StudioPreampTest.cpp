@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "effects/time-pitch-colour/StudioPreamp.h"
+#include "platform/CpuFeatures.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 #include "support/Spectrum.h"
 #include "support/StereoRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -120,4 +124,75 @@ TEST(StudioPreamp, LeavesAudioAloneBeforePrepareAndTheMeterRestsAtMinus100)
     auto silent = prepared();
     runMonoLeft(*silent, std::vector<float>(1024, 0.0f));
     EXPECT_EQ(silent->liveMeters[1].load(), -100.0f);
+}
+
+TEST(StudioPreamp, TheWideFormMeasuresAsThePlainFormWithinAMillionthOfFullScale)
+{
+    // The wide form of the stages fuses products and takes the clipper's root by its inverse series: on
+    // programme and on a tone, clean and driven into the clipper, in every model with the high-pass off
+    // and on, each output sample stays within -120 dBFS of the plain form's (far below the oversampler's
+    // own floor), and the levels, the harmonics and the stage meter read the same.
+    if (!CpuFeatures::processorHasWideKernels())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    constexpr double rate = 48000.0;
+    const int n = SpectrumMeasure::Spectrum::size + 9600;
+    const auto programme = [n]
+    {
+        auto x = Signals::noise(n, 0.02f, 5u);
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = i / rate, swell = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 0.7 * t);
+            x[(size_t) i] += (float) (swell * (0.3 * std::sin(2.0 * std::numbers::pi * 110.0 * t) +
+                                               0.2 * std::sin(2.0 * std::numbers::pi * 1234.0 * t)));
+        }
+        return x;
+    }();
+    const auto tone = Signals::sine(1000.0, rate, n, 0.5f);
+    struct Case
+    {
+        const char* what;
+        float model, gain, highPass;
+    };
+    for (const auto& c : {Case{"Class A", 0, 40, 0}, Case{"Class A driven, high-pass", 0, 62, 3},
+                          Case{"Discrete", 1, 45, 0}, Case{"Discrete driven", 1, 66, 2},
+                          Case{"Tube", 2, 30, 0}, Case{"Tube driven, high-pass", 2, 50, 4}})
+        for (const auto* signal : {&programme, &tone})
+        {
+            SCOPED_TRACE(testing::Message() << c.what << (signal == &tone ? ", tone" : ", programme"));
+            StereoOut out[2];
+            float meter[2] = {};
+            for (const bool wide : {false, true})
+            {
+                const KernelForms::Use use(wide);
+                auto fx = prepared(rate);
+                fx->setParam(StudioPreamp::model, c.model);
+                fx->setParam(StudioPreamp::gain, c.gain);
+                fx->setParam(StudioPreamp::highPass, c.highPass);
+                auto right = *signal;
+                for (auto& v : right)
+                    v *= -0.7f;
+                out[wide] = runStereo(*fx, *signal, right);
+                meter[wide] = fx->liveMeters[1].load();
+            }
+            double worst = 0.0;
+            for (int i = 0; i < n; ++i)
+                worst = std::max({worst, (double) std::abs(out[1].left[(size_t) i] - out[0].left[(size_t) i]),
+                                  (double) std::abs(out[1].right[(size_t) i] - out[0].right[(size_t) i])});
+            EXPECT_LT(worst, 1.0e-6);
+            EXPECT_NEAR(meter[1], meter[0], 1.0e-4);
+            const int from = n - SpectrumMeasure::Spectrum::size;
+            for (const auto side : {&StereoOut::left, &StereoOut::right})
+            {
+                EXPECT_NEAR(Signals::db(Signals::rms(out[1].*side, from, n - from)),
+                            Signals::db(Signals::rms(out[0].*side, from, n - from)), 1.0e-4);
+                if (signal != &tone)
+                    continue;
+                const SpectrumMeasure::Spectrum plain(out[0].*side, from, rate),
+                    wide(out[1].*side, from, rate);
+                for (int k = 1; k <= 5; ++k)
+                    if (plain.harmonicDb(1000.0, k) > -120.0)
+                        EXPECT_NEAR(wide.harmonicDb(1000.0, k), plain.harmonicDb(1000.0, k), 0.01)
+                            << "harmonic " << k;
+            }
+        }
 }
