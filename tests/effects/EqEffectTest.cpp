@@ -8,7 +8,10 @@
 #include "support/Signals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace
@@ -98,6 +101,104 @@ TEST(EqEffect, TheAnalyserSeesTheOutputWhetherOrNotADisplayReads)
             EXPECT_NEAR(Signals::amplitudeAt(frame, frequency, rate, 0, 4096), outAmplitude, 1.0e-4);
             EXPECT_EQ(frame.back(), out.back());
         }
+}
+
+TEST(EqEffect, AnAnalyserReadingBesideTheAudioThreadSeesWholeSamplesOfTheSineInOrder)
+{
+    // The EQ feeds its ring on one thread while an analyser reads it on another, as the editor's timer
+    // does: every read must be a stretch of the mean of the two output channels, whole samples in their
+    // order, ending where some block ended while the read ran (at most its oldest part silent, where
+    // the writer lapped a reader that fell far behind), and its level must be the sine's.
+    // Whole cycles of both sines in a power of two, so the programme loops without a seam and its place
+    // follows from the ring's position even after that wraps its 32 bits.
+    constexpr int period = 1 << 16;
+    constexpr double rate = 48000.0, frequency = 1361 * rate / period;
+    constexpr int count = 4096, reads = 3000;
+    const auto left = Signals::sine(frequency, rate, period, 0.5f, 0.3),
+               right = Signals::sine(frequency, rate, period, 0.3f, 1.1);
+    std::vector<float> mean((size_t) period);
+    for (int i = 0; i < period; ++i)
+        mean[(size_t) i] = (left[(size_t) i] + right[(size_t) i]) * 0.5f;
+    const double meanLevel = Signals::amplitudeAt(mean, frequency, rate, 0, period);
+
+    auto fx = preparedEq(rate);
+    // The position starts a few blocks' worth of milliseconds before it wraps its 32 bits, so reads meet
+    // the wrap too; a whole number of programme loops, so the programme's place stays the position's.
+    const std::uint32_t start = 0u - (std::uint32_t) period * 64u;
+    fx->captureWrite.store(start);
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> l((size_t) block), r((size_t) block);
+            for (int at = 0; !done.load(std::memory_order_relaxed); at = (at + block) % period)
+            {
+                std::copy_n(left.begin() + at, block, l.begin());
+                std::copy_n(right.begin() + at, block, r.begin());
+                fx->run(l.data(), r.data(), nullptr, nullptr, block);
+            }
+        });
+    // Stops the writer however the test ends.
+    struct Stop
+    {
+        std::atomic<bool>& done;
+        std::thread& writer;
+        ~Stop()
+        {
+            done = true;
+            if (writer.joinable())
+                writer.join();
+        }
+    } stop{done, audio};
+    // The ring filled once, so every read meets the writer at work.
+    while (fx->captureWrite.load() - start < 2u * InsertEffect::captureLength)
+        std::this_thread::yield();
+
+    std::vector<float> frame((size_t) count);
+    int faults = 0, levelled = 0;
+    for (int read = 0; read < reads && faults == 0; ++read)
+    {
+        const std::uint32_t before = fx->captureWrite.load(std::memory_order_acquire);
+        ASSERT_TRUE(fx->readCapture(frame.data(), count));
+        const std::uint32_t after = fx->captureWrite.load(std::memory_order_acquire);
+        int silent = 0;
+        while (silent < count && frame[(size_t) silent] == 0.0f)
+            ++silent;
+        // The stretch ends at a block's end published between the two looks at the position.
+        bool found = false;
+        for (std::uint32_t since = 0; since <= after - before && !found; since += (std::uint32_t) block)
+        {
+            const std::uint32_t end = before + since;
+            bool same = true;
+            for (int i = silent; i < count && same; ++i)
+                same = frame[(size_t) i] == mean[(size_t) ((end - (std::uint32_t)(count - i)) % period)];
+            found = same;
+        }
+        if (!found)
+        {
+            ADD_FAILURE() << "read " << read << " is no stretch of the programme ending between " << before
+                          << " and " << after << " (" << silent << " silent samples first)";
+            ++faults;
+            continue;
+        }
+        if (silent == 0)
+        {
+            std::vector<float> heard(frame);
+            EXPECT_NEAR(Signals::db(Signals::amplitudeAt(heard, frequency, rate, 0, count) / meanLevel), 0.0,
+                        0.05);
+            EXPECT_NEAR(Signals::db(Signals::rms(heard, 0, count) * std::sqrt(2.0) / meanLevel), 0.0, 0.05);
+            ++levelled;
+        }
+    }
+    done = true;
+    audio.join();
+    EXPECT_GT(levelled, reads / 2) << "most reads see a whole window of sound";
+
+    // With the writer stopped a read ends on the last block out.
+    ASSERT_TRUE(fx->readCapture(frame.data(), count));
+    const std::uint32_t end = fx->captureWrite.load();
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(frame[(size_t) i], mean[(size_t) ((end - (std::uint32_t)(count - i)) % period)]);
 }
 
 TEST(EqEffect, TheOutGainAndTheAnalyserFeedShareOnePassAndKeepEveryBit)
