@@ -11,6 +11,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 
+#include "effects/framework/EffectSwitches.h"
 #include "engine/BlockStatsRing.h"
 #include "engine/EngineRate.h"
 #include "engine/EngineRecorders.h"
@@ -117,6 +118,9 @@ public:
         application stores with its settings and scenes. Thread: message. */
     IoNames& ioNames() noexcept { return names; }
     const IoNames& ioNames() const noexcept { return names; }
+    /** The switches its session's main window sets and the effects of this engine's slots follow, handed
+        to each effect as it is put in a slot. Thread: any. */
+    EffectSwitches& effectSwitches() noexcept;
 
     // Device callbacks.
     /** The block. Thread: audio (no locks, no allocation). */
@@ -519,6 +523,7 @@ private:
 
     VeyraAudioBridge& bridge;
     IoNames names;
+    EffectSwitches switches;
     EngineSources sources{bridge};
     EngineRecorders recorders{*this};
     LatencyCompensation latency;

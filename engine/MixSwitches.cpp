@@ -6,7 +6,6 @@ namespace
 {
 struct State
 {
-    std::atomic<bool> duckingEnabled{true};
     std::atomic<bool> pdcEnabled{false};
     std::atomic<bool> processing64{true};
     std::atomic<bool> liveMode{false};
@@ -16,10 +15,6 @@ struct State
 constinit State state;
 } // namespace
 
-std::atomic<bool>& duckingEnabled() noexcept
-{
-    return state.duckingEnabled;
-}
 std::atomic<bool>& pdcEnabled() noexcept
 {
     return state.pdcEnabled;

@@ -2,20 +2,18 @@
 
 #include <atomic>
 
-/** The process-wide mixer switches: global ducking, latency compensation, double-precision summing,
-    live mode and the pan law.
+/** The process-wide mixer switches: latency compensation, double-precision summing, live mode and the
+    pan law.
 
-    The main window writes them at start and from the Setup menu and toolbar; the engine, the strips and
-    the effects read them wherever they need them, and a change takes effect at the reader's next use.
-    They are atomics so that those unsynchronised reads on other threads stay well defined.
+    The main window writes them at start and from the Setup menu; the engine, the strips and the effects
+    read them wherever they need them, and a change takes effect at the reader's next use. They are
+    atomics so that those unsynchronised reads on other threads stay well defined.
 */
 namespace MixSwitches
 {
 static constexpr float panLawMinDb = -6.0f;
 static constexpr float panLawMaxDb = -3.0f;
 
-/** The toolbar's global ducking switch; true at load. Thread: any. */
-std::atomic<bool>& duckingEnabled() noexcept;
 /** Latency compensation on; false at load. Thread: any. */
 std::atomic<bool>& pdcEnabled() noexcept;
 /** Masters, groups and internal buses summed in double precision; true at load. Thread: any. */

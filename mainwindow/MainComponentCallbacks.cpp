@@ -13,7 +13,6 @@
 #include "engine/IoNames.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "player/ui/WaveLcd.h"
-#include "engine/MixSwitches.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
@@ -273,7 +272,7 @@ void MainComponent::installToolbarCallbacks()
 {
     duckingButton.onClick = [this]
     {
-        auto& ducking = MixSwitches::duckingEnabled();
+        auto& ducking = engine.effectSwitches().duckingEnabled;
         ducking.store(!ducking.load());
         updateDuckingButton();
     };
@@ -296,7 +295,7 @@ void MainComponent::installToolbarCallbacks()
 
 void MainComponent::updateDuckingButton()
 {
-    const bool on = MixSwitches::duckingEnabled().load();
+    const bool on = engine.effectSwitches().duckingEnabled.load();
     duckingButton.setColour(juce::TextButton::buttonColourId, on ? Theme::buttonBg : Theme::muteRed);
     // The look-and-feel paints this button's own face plain, hovered or held, lighter at the top and
     // darker at the bottom: the caption reads on all of them.

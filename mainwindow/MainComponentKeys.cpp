@@ -4,7 +4,6 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
-#include "engine/MixSwitches.h"
 #include "engine/OutsideJson.h"
 #include "player/ui/RecorderContent.h"
 #include "setup/CommandRegistry.h"
@@ -242,7 +241,7 @@ void MainComponent::registerLearnTargets()
     add({"app/ducking"}, onPress(
                              [](MainComponent& m, const juce::String&)
                              {
-                                 auto& ducking = MixSwitches::duckingEnabled();
+                                 auto& ducking = m.engine.effectSwitches().duckingEnabled;
                                  ducking.store(!ducking.load());
                                  m.updateDuckingButton();
                              }));

@@ -8,7 +8,6 @@
 #include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "engine/OutsideXml.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/LoadTiming.h"
@@ -88,7 +87,7 @@ juce::var MainComponent::getMixerState(bool full)
     if (auto xml = deviceManager.createStateXml())
         state->setProperty("audioDevice", xml->toString());
     state->setProperty("ioNames", engine.ioNames().toJson());
-    state->setProperty("ducking", MixSwitches::duckingEnabled().load());
+    state->setProperty("ducking", engine.effectSwitches().duckingEnabled.load());
     state->setProperty("playerVolumeDb", playerVolumeDb(engine.playerGain().load()));
     state->setProperty("toolbarKey", toolbarKey);
     if (!getHardwareSetup().devices.empty())
@@ -363,7 +362,7 @@ void MainComponent::applyMixerState(const juce::var& state)
     }
     if (state.hasProperty("ducking"))
     {
-        MixSwitches::duckingEnabled().store((bool) state["ducking"]);
+        engine.effectSwitches().duckingEnabled.store((bool) state["ducking"]);
         updateDuckingButton();
     }
     if (state.hasProperty("toolbarKey"))

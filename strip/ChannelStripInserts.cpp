@@ -255,6 +255,8 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     fxWindowSizes.set((size_t) (2 * slot + 1), 0);
     auto old = std::move(current);
     current = std::move(effect);
+    if (current != nullptr)
+        current->followSwitches(mixer.engine() != nullptr ? &mixer.engine()->effectSwitches() : nullptr);
     // An Output Router keeps its devices silent while this engine's jam room is private.
     if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
         if (auto* engine = mixer.engine())
@@ -266,6 +268,14 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     disposeInsert(std::move(old), channel.insertBypassed[(size_t) slot].load());
     // Snapshotted as it comes, so that the first value it moves of its own is spread too.
     takeInsertSnapshots();
+}
+
+void ChannelStrip::followEngineSwitches()
+{
+    auto* engine = mixer.engine();
+    for (auto& effect : insertEffects)
+        if (effect != nullptr)
+            effect->followSwitches(engine != nullptr ? &engine->effectSwitches() : nullptr);
 }
 
 void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed)

@@ -28,6 +28,8 @@ void MixerStrips::useEngine(AudioEngine* audio)
             audio->addChannelToEngine(strip->engineChannel());
     }
     lentEngine = audio;
+    for (auto* strip : strips)
+        strip->followEngineSwitches();
 }
 
 CommandRegistry& MixerStrips::commands()

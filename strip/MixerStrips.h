@@ -118,9 +118,9 @@ public:
     /** The engine that plays the strips' channels and rings out their inserts; null when none was
         handed over. */
     AudioEngine* engine() const noexcept { return lentEngine; }
-    /** Moves every strip's channel from the engine it played on to this one (null: none). A strip made
-        before its mixer has an engine waits silent until it is handed one; the mixer lets its channels
-        go before the engine that plays them does. */
+    /** Moves every strip's channel from the engine it played on to this one (null: none), and their
+        inserts follow this engine's switches. A strip made before its mixer has an engine waits silent
+        until it is handed one; the mixer lets its channels go before the engine that plays them does. */
     void useEngine(AudioEngine* audio);
     /** The port names the strips show and edit: those of the engine that plays them, else a book of this
         mixer's own, made when first asked for. */

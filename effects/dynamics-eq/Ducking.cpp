@@ -1,6 +1,5 @@
 #include "effects/dynamics-eq/Ducking.h"
 
-#include "engine/MixSwitches.h"
 #include "effects/framework/OnePole.h"
 #include "effects/framework/SampleGuard.h"
 
@@ -31,8 +30,7 @@ void Ducking::processWithKey(float* left, float* right, const float* keyLeft, co
     const float attackCoef = onePoleCoefficient(getParam(attack), rate);
     const float releaseCoef = onePoleCoefficient(getParam(release), rate);
     const float decay = onePoleCoefficient(5.0, rate);
-    const bool enabled =
-        getParam(toolbar) < 0.5f || MixSwitches::duckingEnabled().load(std::memory_order_relaxed);
+    const bool enabled = getParam(toolbar) < 0.5f || duckingSwitchOn();
     const float* first = keyLeft != nullptr ? keyLeft : left;
     const float* second = keyRight != nullptr ? keyRight : right;
     float minGain = 1.0f;

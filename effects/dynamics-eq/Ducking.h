@@ -2,13 +2,15 @@
 
 #include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/EffectSwitches.h"
 
+#include <atomic>
 #include <memory>
 
 /** The side-chain ducker: lowers its channel by the range while the key (up to eight sources, which the
     engine mixes, or its own input without one) is above the threshold, and lets it back once the key
-    has fallen 4 dB below. With "Toolbar" on it ducks only while the toolbar's ducking switch is on.
-    No latency.
+    has fallen 4 dB below. With "Toolbar" on it ducks only while the ducking switch of the session it
+    plays in is on. No latency.
 */
 class Ducking : public BuiltInEffect<Ducking>
 {
@@ -45,12 +47,25 @@ public:
                         int numSamples) override;
     int maxExtraKeySources() const override { return numExtraKeySources; }
     float meterRangeDb() const override { return 60.0f; }
+    /** Thread: message. */
+    void followSwitches(const EffectSwitches* given) override
+    {
+        switches.store(given, std::memory_order_release);
+    }
+
+    /** The ducking switch it follows: its session's, on while it follows none. Thread: any. */
+    bool duckingSwitchOn() const noexcept
+    {
+        const auto* followed = switches.load(std::memory_order_acquire);
+        return followed == nullptr || followed->duckingEnabled.load(std::memory_order_relaxed);
+    }
 
 private:
     double rate = 48000.0;
     float envelope = 0.0f;
     float gain = 1.0f;
     bool ducked = false;
+    std::atomic<const EffectSwitches*> switches{nullptr};
 
     JUCE_LEAK_DETECTOR(Ducking)
 };

@@ -77,6 +77,7 @@ InsertEffect* FxChainCore::running(int kind) const noexcept
 
 void FxChainCore::adopt(InsertEffect& fx)
 {
+    fx.followSwitches(switches);
     if (fx.keySourceParamIndex() >= 0)
     {
         fx.keyOptions = [] { return std::vector<KeyOption>{{0, "Internal", true}, {1, "Sidechain", true}}; };
@@ -134,6 +135,14 @@ void FxChainCore::setSidechainKeys(bool on)
     for (auto* fx : effectPointers())
         if (fx != nullptr && fx->keySourceParamIndex() >= 0)
             fx->setParam(fx->keySourceParamIndex(), on ? 1.0f : 0.0f);
+}
+
+void FxChainCore::followSwitches(const EffectSwitches* given)
+{
+    switches = given;
+    for (auto* fx : effectPointers())
+        if (fx != nullptr)
+            fx->followSwitches(given);
 }
 
 void FxChainCore::setParam(int kind, int index, float value)

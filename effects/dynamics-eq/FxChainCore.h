@@ -45,6 +45,9 @@ public:
     /** Inner effects with a key parameter listen to the container's key input (true) or their own
         signal. Thread: message. */
     void setSidechainKeys(bool on);
+    /** Hands the session's switches to every inner effect, and to each one made from now on.
+        Thread: message. */
+    void followSwitches(const EffectSwitches* given);
     /** Sets an inner parameter, clamped; keeps the EQ's 38 shared parameters equal in the dynamic EQ.
         Thread: any. */
     void setParam(int kind, int index, float value);
@@ -113,6 +116,7 @@ private:
     float rampStep = 0.01f;
     float inTrimGain = 1.0f, outTrimGain = 1.0f;
     int blockSize = 512;
+    const EffectSwitches* switches = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FxChainCore)
 };

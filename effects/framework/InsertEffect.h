@@ -11,6 +11,7 @@
 
 class CaptureRing;
 struct BlockPeaks;
+struct EffectSwitches;
 
 /** One entry of a key-source choice list. */
 struct KeyOption
@@ -69,6 +70,11 @@ public:
     virtual int storedParamCount(int storedSize) const { return numParams(); }
     virtual int mapStoredParamIndex(int storedIndex, int storedParamCount) const { return storedIndex; }
     virtual bool makesSound() const { return false; }
+    /** Hands the effect the switches of the session it plays in, which it follows from its next block;
+        null: none, and it behaves as with every switch at its starting value. An effect that holds
+        others hands them on. The switches outlive the effect's time in that session's slots.
+        Thread: message. */
+    virtual void followSwitches(const EffectSwitches* switches) {}
     /** The kernel with its side-chain; either key pointer may be null. Thread: audio. */
     virtual void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                                 int numSamples);

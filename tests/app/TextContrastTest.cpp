@@ -5,7 +5,6 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "mainwindow/MainComponent.h"
-#include "engine/MixSwitches.h"
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
 #include "support/RecordingGraphics.h"
@@ -244,7 +243,6 @@ TEST(TextContrast, TheDuckingButtonReadsOnAndOffInEveryBuiltInThemeAndState)
     X11Support::tolerateXErrors();
     ThemeGuard themes;
     TempHome home;
-    const bool wasOn = MixSwitches::duckingEnabled().load();
     auto main = std::make_unique<SessionMain>();
     main->setSize(1600, 900);
     auto& ducking = main->getDuckingButton();
@@ -256,7 +254,7 @@ TEST(TextContrast, TheDuckingButtonReadsOnAndOffInEveryBuiltInThemeAndState)
         for (int flip = 0; flip < 2; ++flip)
         {
             ducking.onClick();
-            SCOPED_TRACE(MixSwitches::duckingEnabled().load() ? "on" : "off");
+            SCOPED_TRACE(main->getEngine().effectSwitches().duckingEnabled.load() ? "on" : "off");
             for (const auto state :
                  {juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown})
             {
@@ -271,7 +269,6 @@ TEST(TextContrast, TheDuckingButtonReadsOnAndOffInEveryBuiltInThemeAndState)
     }
     ducking.setState(juce::Button::buttonNormal);
     main.reset();
-    MixSwitches::duckingEnabled().store(wasOn);
 }
 
 // Guards against the fader scale's numbers painted in the dim text colour at 3.3:1 to 3.5:1 on the

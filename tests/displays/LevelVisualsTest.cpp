@@ -8,8 +8,8 @@
 #include "effects/displays/RestorationVisuals.h"
 #include "effects/displays/ToneVisual.h"
 #include "effects/displays/VoiceVisual.h"
+#include "effects/framework/EffectSwitches.h"
 #include "effects/framework/EffectTypes.h"
-#include "engine/MixSwitches.h"
 #include "support/TableEffect.h"
 #include "tests/displays/VisualTestKit.h"
 
@@ -18,19 +18,8 @@
 
 using namespace VisualTestKit;
 
-namespace
-{
-/** Keeps the toolbar's ducking switch of a test inside it. */
-struct DuckingSwitchGuard
-{
-    bool saved = MixSwitches::duckingEnabled().load();
-    ~DuckingSwitchGuard() { MixSwitches::duckingEnabled().store(saved); }
-};
-} // namespace
-
 TEST(DuckingVisual, TheStatusWarnsOnlyWhileTheEffectWaitsForTheToolbarButton)
 {
-    DuckingSwitchGuard guard;
     EXPECT_EQ(DuckingVisual::pointsFor(60.0f), 40);
     EXPECT_EQ(DuckingVisual::pointsFor(600.0f), 300);
     EXPECT_EQ(DuckingVisual::pointsFor(3000.0f), 1024);
@@ -39,10 +28,13 @@ TEST(DuckingVisual, TheStatusWarnsOnlyWhileTheEffectWaitsForTheToolbarButton)
     set(*fx, "Range", -3.0f);
     set(*fx, "Toolbar", 1.0f);
     DuckingVisual v(*fx);
-    MixSwitches::duckingEnabled().store(true);
+    EffectSwitches session, other;
+    fx->followSwitches(&session);
     fx->gainReductionDb.store(-4.3f);
     EXPECT_EQ(v.statusText(), "REDUCTION -4.3 dB  (RANGE -6.0 dB)") << "a range under 6 dB reads as 6";
-    MixSwitches::duckingEnabled().store(false);
+    other.duckingEnabled.store(false);
+    EXPECT_EQ(v.statusText(), "REDUCTION -4.3 dB  (RANGE -6.0 dB)") << "another session's switch";
+    session.duckingEnabled.store(false);
     EXPECT_EQ(v.statusText(), "DUCKING IS OFF (toolbar button)");
     set(*fx, "Toolbar", 0.0f);
     set(*fx, "Range", -40.0f);

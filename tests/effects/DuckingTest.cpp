@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Ducking.h"
+#include "effects/framework/EffectSwitches.h"
 #include "support/EffectBlocks.h"
 #include "support/Signals.h"
 
@@ -14,7 +14,6 @@ class DuckingAtRate : public testing::TestWithParam<double>
 {
 protected:
     double rate = GetParam();
-    SwitchScope<bool> duckingSwitch{MixSwitches::duckingEnabled(), true};
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {
@@ -82,20 +81,30 @@ TEST_P(DuckingAtRate, KeyBetweenTheTwoLevelsKeepsTheState)
 TEST_P(DuckingAtRate, RangeToolbarAndOwnInput)
 {
     auto s = scene(rate, {{-10, 3000}});
+    enum Follows
+    {
+        none,
+        switchOn,
+        switchOff
+    };
     struct Case
     {
         const char* what;
         float range, toolbar;
-        bool switchOn;
+        Follows follows;
         float meter;
     };
     for (const Case c :
-         {Case{"full range mutes", -60, 0, true, -80}, Case{"toolbar switch off", -12, 1, false, 0},
-          Case{"toolbar switch on", -12, 1, true, -12}, Case{"toolbar param off", -12, 0, false, -12}})
+         {Case{"full range mutes", -60, 0, switchOn, -80}, Case{"toolbar switch off", -12, 1, switchOff, 0},
+          Case{"toolbar switch on", -12, 1, switchOn, -12}, Case{"toolbar param off", -12, 0, switchOff, -12},
+          Case{"toolbar without a session's switch", -12, 1, none, -12}})
     {
         SCOPED_TRACE(c.what);
-        SwitchScope<bool> sw{MixSwitches::duckingEnabled(), c.switchOn};
+        EffectSwitches session;
+        session.duckingEnabled.store(c.follows != switchOff);
         auto fx = prepared({{Ducking::range, c.range}, {Ducking::toolbar, c.toolbar}});
+        if (c.follows != none)
+            fx->followSwitches(&session);
         const auto out = EffectBlocks::run(*fx, s.programme, s.programme, 128, &s.key, &s.key);
         EXPECT_NEAR(out.meter.back(), c.meter, 0.01f);
         if (c.meter == -80)

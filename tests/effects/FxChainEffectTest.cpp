@@ -2,6 +2,7 @@
 
 #include "effects/dynamics-eq/DynEqEffect.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
+#include "effects/framework/EffectSwitches.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int block = 256;
-constexpr int gateKind = 1, eqKind = 5, compressorKind = 4;
+constexpr int gateKind = 1, eqKind = 5, compressorKind = 4, duckingKind = 11;
 
 const FxChainParams& table()
 {
@@ -210,4 +211,35 @@ TEST(FxChainEffect, HiddenStateStoresKeySourcesShiftedByOne)
     EXPECT_EQ(fx.core.published(compressorKind)->extraKeySources[0].load(), 42);
     EXPECT_EQ(fx.innerExtraKeySource(2, 0), 42);
     EXPECT_EQ(fx.getExtraState(n + 760), 0.0);
+}
+
+// Guards against an inner Ducking that follows no session's switch, or another session's, while its chain
+// follows its own: the chain hands its switches to the effects it holds and to those it makes later.
+TEST(FxChainEffect, AnInnerDuckingWithToolbarOnFollowsTheSwitchesTheChainIsHanded)
+{
+    EffectSwitches mine, theirs;
+    auto fx = preparedChain();
+    fx->followSwitches(&mine);
+    fx->setParam(0, (float) duckingKind + 1.0f);
+    fx->setParam(table().bypassIndex[duckingKind], 0.0f);
+    fx->setTypeFlag(duckingKind, true);
+    fx->setParam(mirrorOf(duckingKind, "Release"), 10.0f);
+    fx->ensureSlotEffects();
+    ASSERT_NE(fx->core.published(duckingKind), nullptr);
+
+    // A -6 dBFS tone above the -24 dB threshold keys the Ducking on its own input: -12 dB while it ducks.
+    auto gainDb = [&]
+    {
+        auto l = Signals::sine(800.0, rate, 96000, 0.5f), r = l;
+        runBlocks(*fx, l, r);
+        return Signals::db(Signals::amplitudeAt(l, 800.0, rate, 72000, 24000) / 0.5);
+    };
+    EXPECT_NEAR(gainDb(), -12.0, 0.1) << "its session's switch on";
+    theirs.duckingEnabled.store(false);
+    EXPECT_NEAR(gainDb(), -12.0, 0.1) << "another session's switch off";
+    mine.duckingEnabled.store(false);
+    EXPECT_NEAR(gainDb(), 0.0, 0.05) << "its session's switch off";
+    fx->followSwitches(&theirs);
+    mine.duckingEnabled.store(true);
+    EXPECT_NEAR(gainDb(), 0.0, 0.05) << "handed the other session's switches, which are off";
 }

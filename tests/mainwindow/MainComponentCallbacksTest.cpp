@@ -248,7 +248,7 @@ TEST(MainComponentCallbacks, TheRetrospectiveRecorderStartsAsTheStoredChoiceSays
 
 TEST_F(MainCallbacks, TheDuckingButtonFlipsTheSwitchEveryDuckingEffectReads)
 {
-    auto& ducking = MixSwitches::duckingEnabled();
+    auto& ducking = main->getEngine().effectSwitches().duckingEnabled;
     ASSERT_TRUE(ducking.load());
     auto& button = main->getDuckingButton();
     EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), Theme::buttonBg);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
 #include "player/ui/RecorderContent.h"
 #include "setup/CommandRegistry.h"
@@ -30,7 +29,6 @@ protected:
         FaderMidi::endLearn(main->commandRegistry());
         main->mixerModel().deselectAll();
         main.reset();
-        MixSwitches::duckingEnabled().store(true);
     }
     /** One message from the controller, as the MIDI input thread records it, then the timer's step. */
     void play(const juce::MidiMessage& message)
@@ -52,7 +50,7 @@ TEST_F(MainKeys, LearnedControllersAndNotesActWhenTheyCrossIntoTheirOnState)
 {
     FaderMidi::setMidiCode(main->commandRegistry(), "app/ducking", 20);
     FaderMidi::setMidiCode(main->commandRegistry(), "app/padStop", 128 + 60);
-    auto& ducking = MixSwitches::duckingEnabled();
+    auto& ducking = main->getEngine().effectSwitches().duckingEnabled;
     auto& stop = SamplePadsProbe::stopRequest(main->getEngine().samplePads());
     stop.store(false);
 
@@ -132,13 +130,13 @@ TEST_F(MainKeys, MidiLearnTakesTheNextCodeWithoutFiringItAndIsKeptInTheSettings)
     play(cc(41, 100));
     EXPECT_TRUE(FaderMidi::learningTarget(main->commandRegistry()).isEmpty());
     EXPECT_EQ(FaderMidi::midiMap(main->commandRegistry()).at("app/ducking"), 41);
-    EXPECT_TRUE(MixSwitches::duckingEnabled().load());
+    EXPECT_TRUE(main->getEngine().effectSwitches().duckingEnabled.load());
     EXPECT_EQ(MixerSettingsFile::saved(home, "faderCcMap"),
               juce::JSON::toString(FaderMidi::midiMapToVar(main->commandRegistry()), true));
 
     play(cc(41, 0));
     play(cc(41, 127));
-    EXPECT_FALSE(MixSwitches::duckingEnabled().load());
+    EXPECT_FALSE(main->getEngine().effectSwitches().duckingEnabled.load());
 
     // The next start reads the map back.
     main.reset();

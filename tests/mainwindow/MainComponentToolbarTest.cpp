@@ -2,16 +2,19 @@
 
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
-#include "engine/MixSwitches.h"
+#include "effects/framework/EffectTypes.h"
 #include "mainwindow/MainComponent.h"
+#include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
 #include "support/JucePrinters.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MessagePump.h"
+#include "support/EffectBlocks.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/SessionMain.h"
+#include "support/Signals.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -337,18 +340,19 @@ TEST(MainComponentToolbar, TheDuckingButtonFlipsTheSwitchAndShowsItsState)
     TempHome home;
     auto main = std::make_unique<SessionMain>();
     auto& button = main->getDuckingButton();
-    ASSERT_TRUE(MixSwitches::duckingEnabled().load());
+    auto& ducking = main->getEngine().effectSwitches().duckingEnabled;
+    ASSERT_TRUE(ducking.load());
     button.triggerClick();
-    pumpMessagesUntil([] { return !MixSwitches::duckingEnabled().load(); }, 3000);
-    EXPECT_FALSE(MixSwitches::duckingEnabled().load());
+    pumpMessagesUntil([&ducking] { return !ducking.load(); }, 3000);
+    EXPECT_FALSE(ducking.load());
     EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), Theme::muteRed);
     // White, or as near white as reads on the button's faces in this theme.
     const auto off = button.findColour(juce::TextButton::textColourOffId);
     EXPECT_GE(ThemeUtil::contrastRatio(off, Theme::buttonBg), ThemeUtil::smallTextContrast);
     EXPECT_LT(off.getSaturation(), 0.05f);
     button.triggerClick();
-    pumpMessagesUntil([] { return MixSwitches::duckingEnabled().load(); }, 3000);
-    EXPECT_TRUE(MixSwitches::duckingEnabled().load());
+    pumpMessagesUntil([&ducking] { return ducking.load(); }, 3000);
+    EXPECT_TRUE(ducking.load());
     // Orange, darkened or lightened as far as it needs to read on the button's faces.
     const auto on = button.findColour(juce::TextButton::textColourOffId);
     EXPECT_NEAR(on.getHue(), Theme::monoOrange.getHue(), 0.03f);
@@ -375,4 +379,63 @@ TEST(MainComponentToolbar, ARightClickOnAnEmptyPartOfTheTopBarOpensTheToolbarMen
         saveArtefact(main->createComponentSnapshot(main->getLocalBounds()),
                      "toolbar-" + juce::String(width) + "x720");
     }
+}
+
+namespace
+{
+/** A Ducking with "Toolbar" on in the first strip's first slot, as a stored channel brings it. */
+InsertEffect& duckingInFirstStrip(MainComponent& main)
+{
+    auto& strip = *main.getStrips().front();
+    auto settings = strip.captureSettings();
+    settings.insertId[0] = EffectTypeId::ducking;
+    settings.insertParams[0] = {-24.0, -12.0, 1.0, 10.0, 0.0, 1.0};
+    strip.applySettings(settings);
+    strip.periodicUpdate();
+    return *strip.insertEffect(0);
+}
+
+/** The gain reduction a -10 dBFS key sets on the Ducking after 300 ms, in dB. */
+float reductionDb(InsertEffect& ducking)
+{
+    const int n = 14400;
+    const auto key = Signals::sine(3000.0, 48000.0, n, 0.316f);
+    return EffectBlocks::run(ducking, std::vector<float>((size_t) n, 0.25f),
+                             std::vector<float>((size_t) n, 0.25f), 128, &key, &key)
+        .meter.back();
+}
+} // namespace
+
+// Guards against the Ducking button, the learned "app/ducking" or a scene of one window switching the
+// Ducking effects of another window's session.
+TEST(MainComponentToolbar, EachWindowsDuckingSwitchDucksOnlyTheEffectsOfItsOwnSession)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>(), second = std::make_unique<SessionMain>();
+    auto& firstDucking = duckingInFirstStrip(*first);
+    auto& secondDucking = duckingInFirstStrip(*second);
+    ASSERT_EQ(firstDucking.typeId(), EffectTypeId::ducking);
+    ASSERT_EQ(secondDucking.typeId(), EffectTypeId::ducking);
+    EXPECT_NEAR(reductionDb(firstDucking), -12.0f, 0.01f);
+    EXPECT_NEAR(reductionDb(secondDucking), -12.0f, 0.01f);
+
+    first->getDuckingButton().triggerClick();
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return !first->getEngine().effectSwitches().duckingEnabled.load(); }, 3000));
+    EXPECT_NEAR(reductionDb(firstDucking), 0.0f, 0.01f) << "the window whose button was clicked";
+    EXPECT_NEAR(reductionDb(secondDucking), -12.0f, 0.01f) << "the other window";
+    EXPECT_EQ(first->getDuckingButton().findColour(juce::TextButton::buttonColourId), Theme::muteRed);
+    EXPECT_EQ(second->getDuckingButton().findColour(juce::TextButton::buttonColourId), Theme::buttonBg);
+    EXPECT_FALSE((bool) first->getMixerState(true)["ducking"]);
+    EXPECT_TRUE((bool) second->getMixerState(true)["ducking"]);
+
+    // The learned control of the second window and a scene of it, the first window's switch still off.
+    second->applyLearnedMidi("app/ducking", 127, true);
+    EXPECT_NEAR(reductionDb(secondDucking), 0.0f, 0.01f);
+    auto scene = second->getMixerState(true);
+    scene.getDynamicObject()->setProperty("ducking", true);
+    second->applyMixerState(scene);
+    EXPECT_TRUE(second->getEngine().effectSwitches().duckingEnabled.load());
+    EXPECT_FALSE(first->getEngine().effectSwitches().duckingEnabled.load()) << "a scene of the other window";
+    EXPECT_EQ(second->getDuckingButton().findColour(juce::TextButton::buttonColourId), Theme::buttonBg);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "engine/VellCables.h"
 #include "mainwindow/MainComponent.h"
 #include "platform/StandardFolders.h"
@@ -26,7 +25,6 @@ struct SceneRig
     {
         Alerts::closeAll();
         main.reset();
-        MixSwitches::duckingEnabled().store(true);
     }
 
     std::vector<ChannelStrip*> stripObjects() const
@@ -203,7 +201,7 @@ TEST(MainComponentScenes, LateSettingsAreLimitedAndStoredAndTheLoadTimingLogGrow
     EXPECT_EQ(r.main->getEngine().playerGain().load(), 0.0f);
     EXPECT_DOUBLE_EQ(r.main->settingsFile()->getDoubleValue("playerVolumeDb"), -60.0);
     EXPECT_EQ(r.main->getToolbarKey(), 12);
-    EXPECT_FALSE(MixSwitches::duckingEnabled().load());
+    EXPECT_FALSE(r.main->getEngine().effectSwitches().duckingEnabled.load());
     EXPECT_DOUBLE_EQ(r.main->getTempo(), 300.0);
     EXPECT_EQ(r.main->getEngine().ioNames().customName(0, 2), "Kick");
     EXPECT_EQ(hookCalls, 1);

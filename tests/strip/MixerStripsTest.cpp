@@ -3,9 +3,12 @@
 #include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
+#include "effects/dynamics-eq/Ducking.h"
 #include "effects/framework/EffectTypes.h"
 #include "support/EngineRig.h"
 #include "support/MixerEvents.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
 
 #include <algorithm>
 
@@ -389,4 +392,70 @@ TEST(MixerStrips, EachMixersStripsPlayOnTheEngineItWasHandedAndRingOutThere)
     left.useEngine(nullptr);
     right.useEngine(nullptr);
     EXPECT_TRUE(fast.engine.getChannels().empty());
+}
+
+namespace
+{
+/** Input pair 1 to master 1 through a Ducking in slot 0 that follows the toolbar switch and keys on its
+    own input, quick to duck and to let go. */
+ChannelStrip::Settings duckedOnPairOne()
+{
+    auto s = StripMixer::onPairOne();
+    s.insertId[0] = EffectTypeId::ducking;
+    s.insertParams[0] = {-24.0, -12.0, 1.0, 10.0, 0.0, 1.0};
+    return s;
+}
+
+/** The level of a -6 dBFS tone on input pair 1 at output 1 over the second half of 160 ms, in dB. */
+double playedDb(StripMixer& mix, ChannelStrip& strip)
+{
+    mix.tick({&strip});
+    const int total = 60 * mix.rig.block;
+    const auto tone = Signals::sine(1000.0, mix.rig.sampleRate, total, 0.5f);
+    const auto out = mix.rig.render({tone, tone}, total);
+    return Signals::db(Signals::rms(out[0], total / 2, total / 2));
+}
+
+bool followsASwitchThatIsOn(ChannelStrip& strip)
+{
+    const auto* ducking = dynamic_cast<const Ducking*>(strip.insertEffect(0));
+    return ducking != nullptr && ducking->duckingSwitchOn();
+}
+} // namespace
+
+// Guards against one session's ducking switch reaching the Ducking effects of another session.
+TEST(MixerStrips, EachMixersDuckingFollowsTheDuckingSwitchOfTheEngineItPlaysOn)
+{
+    MixerStrips leftModel, rightModel;
+    StripMixer left{leftModel}, right{rightModel};
+    ChannelStrip a(leftModel, ChannelType::audio, 1), b(rightModel, ChannelType::audio, 1);
+    for (auto* strip : {&a, &b})
+        strip->applySettings(duckedOnPairOne());
+    auto& leftSwitch = left.rig.engine.effectSwitches().duckingEnabled;
+    auto& rightSwitch = right.rig.engine.effectSwitches().duckingEnabled;
+    ASSERT_TRUE(leftSwitch.load() && rightSwitch.load());
+    const double bothDucking = playedDb(left, a);
+    EXPECT_NEAR(playedDb(right, b), bothDucking, 0.01) << "the two sessions play alike";
+
+    // The same tone, the same Ducking: the session whose switch is off plays 12 dB louder than the other.
+    leftSwitch.store(false);
+    const double leftOff = playedDb(left, a), rightOn = playedDb(right, b);
+    EXPECT_NEAR(rightOn, bothDucking, 0.01) << "the other session ducks on";
+    EXPECT_NEAR(leftOff - rightOn, 12.0, 0.1);
+    leftSwitch.store(true);
+    rightSwitch.store(false);
+    const double leftOn = playedDb(left, a), rightOff = playedDb(right, b);
+    EXPECT_NEAR(leftOn, bothDucking, 0.01);
+    EXPECT_NEAR(rightOff - leftOn, 12.0, 0.1);
+
+    // A mixer handed another engine takes its inserts to that engine's switch; one handed none follows
+    // no switch and ducks.
+    EXPECT_TRUE(followsASwitchThatIsOn(a));
+    leftModel.useEngine(&right.rig.engine);
+    EXPECT_FALSE(followsASwitchThatIsOn(a));
+    leftModel.useEngine(nullptr);
+    EXPECT_TRUE(followsASwitchThatIsOn(a));
+    leftSwitch.store(false);
+    leftModel.useEngine(&left.rig.engine);
+    EXPECT_FALSE(followsASwitchThatIsOn(a)) << "its own engine's again";
 }
