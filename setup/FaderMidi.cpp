@@ -7,6 +7,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
+#include "mixer/MixerModel.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 
@@ -196,8 +197,11 @@ bool FaderMidi::isToggleTarget(const juce::String& target)
     // Every application action happens on a press.
     if (target.startsWith("app/"))
         return true;
-    for (auto* word : {"mute", "solo", "safe", "arm", "inv", "__bypass", "ducking", "transposeUp",
-                       "transposeDown", "padStop"})
+    // A channel's switches go by their record keys.
+    for (auto* word : MixerModel::switchKeys)
+        if (control == word)
+            return true;
+    for (auto* word : {"inv", "__bypass", "ducking", "transposeUp", "transposeDown", "padStop"})
         if (control == word)
             return true;
     return control.startsWith("scene") || control.startsWith("sendmute") || control.startsWith("bypass");

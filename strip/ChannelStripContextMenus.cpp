@@ -373,7 +373,7 @@ void ChannelStrip::pasteSection(int index)
 juce::PopupMenu ChannelStrip::learnMenu(const juce::String& suffix) const
 {
     juce::PopupMenu menu;
-    if (suffix == "solo")
+    if (suffix == MixerModel::switchKeys[(size_t) Toggle::solo])
     {
         menu.addItem(soloSafeItem, Lang::tr("Solo Safe"), true, mixer.shownValues(*this).basics.safe);
         menu.addSeparator();
@@ -393,7 +393,7 @@ void ChannelStrip::showLearnMenu(const juce::String& key)
 
 void ChannelStrip::learnMenuResult(const juce::String& suffix, int result)
 {
-    if (result == soloSafeItem && suffix == "solo")
+    if (result == soloSafeItem && suffix == MixerModel::switchKeys[(size_t) Toggle::solo])
     {
         auto& safe = toggle(Toggle::safe);
         const bool on = !safe.getToggleState();
