@@ -3,8 +3,6 @@
 #include "player/ui/MediaController.h"
 
 #include "docks/MediaCompact.h"
-#include "engine/RetroPlayer.h"
-#include "karaoke/LyricsWindow.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "player/LibraryEdits.h"
@@ -42,6 +40,27 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
     : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), frame(owner)
 {
     model.addListener(this);
+    // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
+    windows.runControl = [this](int control) { runControl(control); };
+    windows.isRecording = [this] { return takeRunning(); };
+    windows.say = [this](const juce::String& text) { say(text); };
+    windows.pinVideo = [this](juce::Component* video) { frame.placePinnedVideo(video); };
+    // The picture of a video song shows what is heard: the player's sound reaches the speakers this
+    // much later.
+    windows.outputLatency = [this] { return frame.mediaOutputDelaySeconds(); };
+    windows.learnCommands = [this] { return &frame.mediaCommands(); };
+    // The lyrics editor is the Media window's: it offers to make lyrics into its Karaoke playlist.
+    windows.editLyrics = [this]
+    {
+        showWindow(false);
+        if (auto* shown = content())
+            shown->showLyricsEditor();
+    };
+    windows.lyricsShownChanged = [this]
+    {
+        if (auto* shown = content())
+            shown->updateLyricsToggle();
+    };
 }
 
 MediaController::~MediaController()
@@ -64,72 +83,26 @@ RecorderUi::Content* MediaController::content() const noexcept
 
 void MediaController::close()
 {
-    lyricsWindow.reset();
+    windows.closeAll();
     mediaWindow.reset();
+}
+
+void MediaController::say(const juce::String& text)
+{
+    if (auto* shown = content())
+        shown->setStatusText(text);
+    else if (compactPlayer != nullptr)
+        compactPlayer->say(text);
 }
 
 void MediaController::showLyrics(bool open)
 {
-    if (auto* shown = content())
-    {
-        shown->compactShowLyrics(open);
-        return;
-    }
-    if (!open)
-    {
-        lyricsWindow.reset();
-        return;
-    }
-    if (lyricsWindow != nullptr)
-        return;
-    // The engine knows a song by its library key.
-    Karaoke::Feed feed;
-    feed.lyricsEngine = [this] { return &lyrics; };
-    feed.songFile = [this]
-    { return model.isSongLoaded() ? model.keyFor(model.playerFile()) : juce::String(); };
-    feed.songTitle = [this]
-    {
-        if (!model.isSongLoaded())
-            return juce::String();
-        const auto& songs = model.library().songs;
-        const auto found = songs.find(model.keyFor(model.playerFile()));
-        return found != songs.end() && found->second.title.isNotEmpty()
-                   ? found->second.title
-                   : juce::File(model.playerFile()).getFileNameWithoutExtension();
-    };
-    feed.playPosition = [this]
-    { return model.player() != nullptr ? model.player()->positionSeconds() : 0.0; };
-    lyricsWindow = std::make_unique<Karaoke::LyricsWindow>(std::move(feed));
-    const juce::Component::SafePointer<Karaoke::LyricsWindow> weak(lyricsWindow.get());
-    // Posted, both: they come from inside the window, which the Media window's own then replaces.
-    lyricsWindow->body().onEdit = [this, weak]
-    {
-        juce::MessageManager::callAsync(
-            [this, weak]
-            {
-                if (weak == nullptr)
-                    return;
-                showWindow(false);
-                if (auto* shown = content())
-                    shown->showLyricsEditor();
-            });
-    };
-    lyricsWindow->onClose = [this, weak]
-    {
-        juce::MessageManager::callAsync(
-            [this, weak]
-            {
-                if (weak != nullptr && weak.getComponent() == lyricsWindow.get())
-                    lyricsWindow.reset();
-            });
-    };
+    windows.showLyrics(open);
 }
 
 bool MediaController::isLyricsShown() const noexcept
 {
-    if (auto* shown = content())
-        return shown->lyricsWindow != nullptr;
-    return lyricsWindow != nullptr;
+    return windows.lyricsWindow() != nullptr;
 }
 
 void MediaController::showSavedTake(const juce::File& file, const juce::String& status)
@@ -174,8 +147,11 @@ PlayerLib::PlayerModel& MediaController::openModel()
 
 void MediaController::tick()
 {
-    if (mediaWindow == nullptr)
-        model.tick();
+    // An open Media window runs both on its own clock.
+    if (mediaWindow != nullptr)
+        return;
+    model.tick();
+    windows.followVideo();
 }
 
 void MediaController::registerMedia(CommandRegistry& registry)
@@ -212,7 +188,8 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     media.useCommands(&frame.mediaCommands());
     media.getLyrics = [this] { return &lyrics; };
     media.onVolumeChanged = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
-    // Takes and the Video window are the Media window's.
+    compactPlayer = &media;
+    // Takes are the Media window's.
     media.onRecord = [this]
     {
         showWindow(false);
@@ -229,15 +206,11 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     media.isLyricsShown = [this] { return isLyricsShown(); };
     media.onShowVideo = [this](bool show)
     {
-        showWindow(false);
+        windows.setVideoShown(show);
         if (auto* shown = content())
-            shown->setVideoShown(show);
+            shown->updateVideoToggle();
     };
-    media.isVideoShown = [this]
-    {
-        auto* shown = content();
-        return shown != nullptr && shown->videoWindow != nullptr;
-    };
+    media.isVideoShown = [this] { return windows.videoWindow() != nullptr; };
     // The library's dialogs sit over the compact player and act on the model, with or without the
     // Media window; a running take keeps the library as it is.
     media.onChooseFiles = [this, &media](const juce::String& playlist)
@@ -430,13 +403,12 @@ void MediaController::showWindow(bool bringToFront)
     host.commands = &frame.mediaCommands();
     host.lyrics = &lyrics;
     host.songClipboard = &songClipboard;
+    host.windows = &windows;
     host.retroFolder = [this] { return frame.mediaPlayerFolder(); };
     frame.fillMediaRecorderHooks(host);
     host.mediaPinned = [this] { return frame.mediaPinnedNow(); };
     host.setMediaPinned = [this](bool pinned) { frame.pinMedia(pinned); };
     host.showPinnedVideo = [this](juce::Component* video) { frame.placePinnedVideo(video); };
-    // The picture of a video song shows what is heard: the player's sound reaches the speakers this
-    // much later.
     host.outputDelaySeconds = [this] { return frame.mediaOutputDelaySeconds(); };
     host.storePlayerVolume = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
     host.mayOpenFileDialog = [this] { return frame.mediaMayOpenFileDialog(); };
@@ -467,11 +439,4 @@ void MediaController::showWindow(bool bringToFront)
     }
     else
         made.addToDesktop();
-    // The content shows the song's lyrics from now on: it takes over a Lyrics window opened without it.
-    if (lyricsWindow != nullptr)
-    {
-        lyricsWindow.reset();
-        if (auto* shown = content())
-            shown->compactShowLyrics(true);
-    }
 }

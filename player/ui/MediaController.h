@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "player/PlayerModel.h"
+#include "player/ui/PlayerWindows.h"
 
 class CommandRegistry;
 
 namespace Karaoke
 {
 class Engine;
-class LyricsWindow;
-} // namespace Karaoke
+}
 namespace SideDocks
 {
 class MediaCompact;
@@ -25,10 +25,11 @@ struct Host;
 } // namespace RecorderUi
 
 /** The media player in the main window: the one Media window, the sidebar's compact player wired to the
-    session's player model, and the transport that key commands and learned controls reach. The keys, the
-    compact player's library work, its Lyrics window and a song's end act on the model with or without
-    the Media window; a take (Record) and the Video window need the window's content. The window it sits in is
-   reached only through `Frame`. Thread: message */
+    session's player model, the Video and Lyrics windows of the player's song, and the transport that key
+    commands and learned controls reach. The keys, the compact player's library work, the Video and Lyrics
+    windows and a song's end act on the model with or without the Media window; a take (Record) and the
+    lyrics editor need the window's content. The window it sits in is reached only through `Frame`.
+    Thread: message */
 class MediaController : private PlayerLib::PlayerModel::Listener
 {
 public:
@@ -93,10 +94,10 @@ public:
     /** The model's library, opened from the Player folder unless it is open already. */
     PlayerLib::PlayerModel& openModel();
     /** Every tick of the main window: without the Media window the player's songs still follow one
-        another. */
+        another and the Video window follows them. */
     void tick();
-    /** Opens (true) or closes the Lyrics window of the song the player holds: the Media window's when
-        there is one, else one of the controller's own, which a Media window made later takes over. */
+    /** Opens (true) or closes the Lyrics window of the song the player holds, with or without the Media
+        window, whose LYRICS switch follows. */
     void showLyrics(bool open);
     /** A Lyrics window is open. */
     bool isLyricsShown() const noexcept;
@@ -106,7 +107,7 @@ public:
     /** The player was pinned or unpinned from elsewhere: an open Media window's PIN key follows. */
     void followPin(bool pinned);
     /** The Video window as a window set keeps it (shown, pinned, where it stands); void while there is
-        no Media window, which is the Video window's owner. */
+        no Media window, as the stored window sets have it. */
     juce::var videoState() const;
     /** Brings the Video window to a window set's state; nothing without a Media window. */
     void setVideoState(const juce::var& state);
@@ -119,6 +120,8 @@ private:
                         const juce::String& clicked);
     /** A take of the Media window's recorder runs. */
     bool takeRunning() const;
+    /** Where the player windows' texts go: the Media window's status line, else the compact player. */
+    void say(const juce::String& text);
     /** Asks "Add songs" for the paths over `owner`, then imports them into the playlist. */
     void importInto(juce::Component& owner, const juce::StringArray& paths, const juce::String& playlist,
                     bool makeNewPlaylist);
@@ -129,8 +132,9 @@ private:
     Frame& frame;
     bool channelAsked = false;
     std::unique_ptr<juce::FileChooser> chooser;
-    /** The Lyrics window opened while there was no Media window. */
-    std::unique_ptr<Karaoke::LyricsWindow> lyricsWindow;
+    juce::Component::SafePointer<SideDocks::MediaCompact> compactPlayer;
+    // Before the Media window, whose content shows them.
+    RecorderUi::PlayerWindows windows{model, lyrics};
     // Holds the engine's media player through its content.
     std::unique_ptr<RecorderUi::Window> mediaWindow;
 

@@ -40,8 +40,22 @@ Content::Content(Host hostRecord)
       ownLyrics(host.lyrics == nullptr ? std::make_unique<Karaoke::Engine>() : nullptr),
       lyrics(host.lyrics != nullptr ? *host.lyrics : *ownLyrics),
       ownCommands(host.commands == nullptr ? std::make_unique<CommandRegistry>() : nullptr),
-      commands(host.commands != nullptr ? *host.commands : *ownCommands), library(model.library())
+      commands(host.commands != nullptr ? *host.commands : *ownCommands),
+      ownWindows(host.windows == nullptr ? std::make_unique<PlayerWindows>(model, lyrics) : nullptr),
+      windows(host.windows != nullptr ? *host.windows : *ownWindows), library(model.library())
 {
+    if (ownWindows != nullptr)
+    {
+        // Windows of this content's own: their keys, texts and pinned picture are this window's.
+        ownWindows->runControl = [this](int index) { triggerControl(index); };
+        ownWindows->isRecording = [this] { return recording; };
+        ownWindows->say = [this](const juce::String& text) { setStatusText(text); };
+        ownWindows->pinVideo = host.showPinnedVideo;
+        ownWindows->outputLatency = host.outputDelaySeconds;
+        ownWindows->learnCommands = [this] { return &commands; };
+        ownWindows->editLyrics = [this] { showLyricsEditor(); };
+        ownWindows->lyricsShownChanged = [this] { updateLyricsToggle(); };
+    }
     formats.registerBasicFormats();
     model.work().addListener(this);
     take.addListener(this);
@@ -69,7 +83,9 @@ Content::Content(Host hostRecord)
 Content::~Content()
 {
     stopTimer();
-    closeVideoWindow();
+    // The session's windows live on without this window; this content's own go with it.
+    if (ownWindows != nullptr)
+        ownWindows->closeAll();
     stopRecording();
     take.removeListener(this);
     closing = true;
@@ -253,6 +269,7 @@ void Content::timerCallback()
     updateRetroKey();
     followVideo();
     updateVideoToggle();
+    updateLyricsToggle();
     updateOutputButton();
     playKey.setToggleState(model.isPlaying(), juce::dontSendNotification);
     // Loop and Shuffle may be switched where this window is not (the compact player, a key command).

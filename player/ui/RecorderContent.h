@@ -21,6 +21,7 @@
 #include "player/RecorderTake.h"
 #include "player/SongList.h"
 #include "player/WaveMaker.h"
+#include "player/ui/PlayerWindows.h"
 #include "player/ui/ProKey.h"
 #include "player/ui/RecorderHost.h"
 #include "player/ui/RecordingDisk.h"
@@ -333,8 +334,12 @@ public:
     void timerCallback() override;
 
     // Lyrics views
-    /** Opens (true) or closes the Lyrics window; the LYRICS toggle then shows whether one is open. */
+    /** Opens (true) or closes the Lyrics window of the player's song; the LYRICS toggle then shows
+        whether one is open. */
     void compactShowLyrics(bool open);
+    /** The Lyrics window, the player windows' (it lives on without this window); null while none is
+        open. */
+    Karaoke::LyricsWindow* lyricsWindow() const noexcept { return windows.lyricsWindow(); }
     /** The songs table's menus (sort by a column, the library views and playlists, the columns) as
         built, and what a choice in each does. */
     juce::PopupMenu makeSortMenu() const;
@@ -346,19 +351,23 @@ public:
     void applyColumnChoice(int result);
 
     /** Keeps the Video window in step with the loaded song: opens it for a video, closes it for a song
-        without one, hands it the player's state. Runs on every tick. */
+        without one, hands it the player's state. Runs on every tick; the player windows do the work,
+        which goes on without this window. */
     void followVideo();
-    /** The VIDEO switch (also the compact panel's). */
+    /** The VIDEO switch: the player windows open or close the Video window; the switch follows. */
     void setVideoShown(bool show);
     /** Moves the video into the mixer's sidebar or back; with `store` the choice is kept. */
     void setVideoPinned(bool pin, bool store);
     void closeVideoWindow();
     void updateVideoToggle();
+    /** The LYRICS switch shows whether a Lyrics window is open. */
+    void updateLyricsToggle();
     /** A song is loaded and its file has a picture. */
     bool isVideoLoaded() const;
-    std::unique_ptr<VideoWindow> videoWindow;
+    /** The Video window of the player windows; null while none is open. */
+    VideoWindow* videoWindow() const noexcept { return windows.videoWindow(); }
     /** The song the user closed the Video window for: it stays closed for that song. */
-    juce::String videoClosedFor;
+    const juce::String& videoClosedFor() const noexcept { return windows.videoClosedFor(); }
     /** Opens the editor of the loaded song's lyric file, or brings the open one to the front. */
     void showLyricsEditor();
     /** For a song without lyrics: says so and offers to make them from the song or to take an LRC file,
@@ -402,6 +411,10 @@ public:
     std::unique_ptr<CommandRegistry> ownCommands;
     /** The key commands the content answers to and the learn its menus start. */
     CommandRegistry& commands;
+    /** The Video and Lyrics windows of a content made without the session's. */
+    std::unique_ptr<PlayerWindows> ownWindows;
+    /** The Video and Lyrics windows of the player's song, which this content switches and shows. */
+    PlayerWindows& windows;
     /** The model's library record. */
     PlayerLib::Library& library;
     /** The take that REC records, in the engine's rings and the Player folder. */
@@ -472,8 +485,7 @@ public:
     int lyricsChangeCount = 0;
     /** The song "Cannot read" was last reported for. */
     juce::String unreadableSong;
-    // Last, so they go first: their feeds read this content.
-    std::unique_ptr<Karaoke::LyricsWindow> lyricsWindow;
+    // Last, so it goes first: its feed reads this content.
     std::unique_ptr<Karaoke::LyricsEditorWindow> lyricsEditorWindow;
 
 private:

@@ -167,41 +167,12 @@ void Content::resetWindow()
 
 juce::var Content::videoState() const
 {
-    auto* state = new juce::DynamicObject();
-    juce::var result(state);
-    state->setProperty("shown", videoWindow != nullptr);
-    state->setProperty("pinned", videoWindow != nullptr ? videoWindow->pinned : library.videoPinned);
-    if (videoWindow != nullptr && !videoWindow->pinned)
-        state->setProperty("bounds", videoWindow->getBounds().toString());
-    return result;
+    return windows.videoState();
 }
 
 void Content::setVideoState(const juce::var& state)
 {
-    if (!state.isObject())
-        return;
-    const bool pinned = (bool) state["pinned"];
-    if (pinned != library.videoPinned)
-    {
-        library.videoPinned = pinned;
-        saveLibrary();
-    }
-    if ((bool) state["shown"])
-    {
-        // Only a loaded video opens the window; its pin then follows the stored choice.
-        if (videoWindow == nullptr && isVideoLoaded())
-            setVideoShown(true);
-        if (videoWindow == nullptr)
-            return;
-        if (videoWindow->pinned != pinned)
-            setVideoPinned(pinned, false);
-        const auto bounds = juce::Rectangle<int>::fromString(state["bounds"].toString());
-        if (!pinned && bounds.getWidth() > 0 && bounds.getHeight() > 0)
-            videoWindow->setBounds(bounds);
-    }
-    else if (videoWindow != nullptr)
-    {
-        setVideoShown(false);
-    }
+    windows.setVideoState(state);
+    updateVideoToggle();
 }
 } // namespace RecorderUi

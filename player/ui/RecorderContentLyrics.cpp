@@ -1,5 +1,5 @@
-// The media window's lyrics views: the Lyrics window, the lyrics editor, the subtitle bar under the
-// waveform and the lyrics state of the song list.
+// The media window's lyrics views: its LYRICS switch (the player windows keep the Lyrics window), the
+// lyrics editor, the subtitle bar under the waveform and the lyrics state of the song list.
 #include "player/ui/RecorderContent.h"
 
 #include "app/Lang.h"
@@ -22,58 +22,23 @@ void Content::makeLyricsViews()
     subtitleBar.setFeed(std::move(feed));
     subtitleBar.onActiveChanged = [this] { resized(); };
     addChildComponent(subtitleBar);
+    updateLyricsToggle();
 }
 
 Karaoke::Feed Content::lyricsFeed(bool seek)
 {
-    Karaoke::Feed feed;
-    feed.lyricsEngine = [this] { return &lyrics; };
-    // The engine knows a song by its library key.
-    feed.songFile = [this] { return isSongLoaded() ? libraryKey(model.playerFile()) : juce::String(); };
-    feed.songTitle = [this]
-    {
-        if (!isSongLoaded())
-            return juce::String();
-        const auto found = library.songs.find(libraryKey(model.playerFile()));
-        return found != library.songs.end() && found->second.title.isNotEmpty()
-                   ? found->second.title
-                   : juce::File(model.playerFile()).getFileNameWithoutExtension();
-    };
-    feed.playPosition = [this] { return host.player != nullptr ? host.player->positionSeconds() : 0.0; };
-    if (seek)
-        feed.seekTo = [this](double seconds)
-        {
-            if (isSongLoaded())
-                host.player->seek(seconds);
-        };
-    return feed;
+    return windows.lyricsFeed(seek);
 }
 
 void Content::compactShowLyrics(bool open)
 {
-    if (open && lyricsWindow == nullptr)
-    {
-        lyricsWindow = std::make_unique<Karaoke::LyricsWindow>(lyricsFeed(false));
-        lyricsWindow->body().onEdit = [this] { showLyricsEditor(); };
-        juce::Component::SafePointer<Content> weak(this);
-        lyricsWindow->onClose = [weak]
-        {
-            // Posted: the close comes from inside the window.
-            juce::MessageManager::callAsync(
-                [weak]
-                {
-                    if (auto* content = weak.getComponent())
-                        content->compactShowLyrics(false);
-                });
-        };
-        setStatusText(Lang::tr("Lyrics window open"));
-    }
-    else if (!open && lyricsWindow != nullptr)
-    {
-        lyricsWindow.reset();
-        setStatusText(Lang::tr("Lyrics window closed"));
-    }
-    lyricsToggle.setToggleState(lyricsWindow != nullptr, juce::dontSendNotification);
+    windows.showLyrics(open);
+    updateLyricsToggle();
+}
+
+void Content::updateLyricsToggle()
+{
+    lyricsToggle.setToggleState(lyricsWindow() != nullptr, juce::dontSendNotification);
 }
 
 void Content::showLyricsEditor()
@@ -130,11 +95,11 @@ void Content::offerLyrics(const juce::String& songFile)
                          juce::KeyPress(juce::KeyPress::returnKey));
     alert->addButton(Lang::tr("Import LRC File..."), 3);
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    if (lyricsWindow != nullptr && lyricsWindow->isShowing())
+    if (auto* shown = lyricsWindow(); shown != nullptr && shown->isShowing())
     {
         // Over the Lyrics window, where its Edit button was pressed.
-        alert->setAlwaysOnTop(lyricsWindow->isAlwaysOnTop());
-        alert->centreAroundComponent(lyricsWindow.get(), alert->getWidth(), alert->getHeight());
+        alert->setAlwaysOnTop(shown->isAlwaysOnTop());
+        alert->centreAroundComponent(shown, alert->getWidth(), alert->getHeight());
     }
     alert->enterModalState(
         true,

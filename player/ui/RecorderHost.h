@@ -21,6 +21,7 @@ class PlayerModel;
 
 namespace RecorderUi
 {
+class PlayerWindows;
 struct SavedView;
 
 /** A recording source as the media window lists it. */
@@ -41,6 +42,8 @@ struct Host
     CommandRegistry* commands = nullptr;
     /** The session's lyrics engine; null makes the window one of its own. */
     Karaoke::Engine* lyrics = nullptr;
+    /** The Video and Lyrics windows of the session's player; null makes the window windows of its own. */
+    PlayerWindows* windows = nullptr;
     /** The session's song clipboard, the library keys copied with Copy; null makes the window one of
         its own. */
     juce::StringArray* songClipboard = nullptr;

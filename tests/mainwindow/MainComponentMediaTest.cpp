@@ -5,11 +5,14 @@
 #include "engine/RetroPlayer.h"
 #include "engine/IoRouting.h"
 #include "karaoke/LyricsEngine.h"
+#include "karaoke/LyricsWindow.h"
 #include "mainwindow/MainComponent.h"
 #include "player/SongList.h"
 #include "player/ui/RecorderContent.h"
+#include "player/ui/VideoWindow.h"
 #include "strip/StripButtons.h"
 #include "support/Alerts.h"
+#include "support/FfmpegMedia.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
@@ -93,17 +96,17 @@ TEST(MainComponentMedia, APinnedVideoGoesIntoTheRightSidebarWhichOpensForIt)
     ASSERT_EQ(content->rows.size(), 1u);
     content->songsTable->selectRow(0);
     content->timerCallback();
-    ASSERT_NE(content->videoWindow, nullptr);
+    ASSERT_NE(content->videoWindow(), nullptr);
 
     content->setVideoPinned(true, true);
-    auto& body = content->videoWindow->body;
+    auto& body = content->videoWindow()->body;
     EXPECT_TRUE(rig.main->getRightBar().isParentOf(&body)) << "the video's body sits in the sidebar";
     EXPECT_FALSE(rig.main->isRightBarCollapsed()) << "a folded sidebar opens for it";
     EXPECT_GT(body.getWidth(), 0);
 
     content->setVideoPinned(false, true);
     EXPECT_FALSE(rig.main->getRightBar().isParentOf(&body));
-    EXPECT_TRUE(content->videoWindow->isVisible());
+    EXPECT_TRUE(content->videoWindow()->isVisible());
 }
 
 TEST(MainComponentMedia, TheHostListsArmedChannelsWithoutVcaFoldersAndFollowsTheUsersRetroChoice)
@@ -343,9 +346,150 @@ TEST(MainComponentMedia, TheCompactPlayersLyricsSwitchNeedsNoMediaWindow)
     main.showRecorder(false);
     auto* content = main.recorderContent();
     ASSERT_NE(content, nullptr);
-    EXPECT_NE(content->lyricsWindow, nullptr) << "the Media window took the Lyrics window over";
+    EXPECT_NE(content->lyricsWindow(), nullptr) << "the Media window shows the same Lyrics window";
     EXPECT_TRUE(content->lyricsToggle.getToggleState());
     EXPECT_TRUE(compact.isLyricsShown());
     compact.onShowLyrics(false);
-    EXPECT_EQ(content->lyricsWindow, nullptr);
+    EXPECT_EQ(content->lyricsWindow(), nullptr);
+}
+
+namespace
+{
+/** The one window of that kind on the desktop, whoever made it; null when there is none. */
+template <typename Window> Window* windowOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = dynamic_cast<Window*>(desktop.getComponent(i)))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+// Guards against the Video window being the Media window's: with none made, the window opens for the
+// player model's video song, shows its picture at the player's position, answers the compact player's
+// VIDEO switch and closes for a song without a picture.
+TEST(MainComponentMedia, TheVideoWindowFollowsThePlayersSongWithNoMediaWindow)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    const auto clip = folder.getChildFile("Clip.mp4"), tone = folder.getChildFile("Tone.wav");
+    ASSERT_TRUE(makeTaggedMedia(clip, "Clip", {}, {}, {}, 3.0));
+    ASSERT_TRUE(writeWav(tone, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+    auto& compact = main.getRightBar().getMedia();
+    auto& control = main.mediaControl();
+    auto& model = control.openModel();
+    ASSERT_TRUE(compact.onShowVideo && compact.isVideoShown);
+
+    ASSERT_TRUE(model.loadSong(clip.getFullPathName(), false));
+    control.tick();
+    EXPECT_TRUE(compact.isVideoShown()) << "the video song opened the Video window";
+    EXPECT_EQ(compact.lastMessage(), "Video window opened");
+    auto* video = windowOnDesktop<RecorderUi::VideoWindow>();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->shownFile, clip.getFullPathName());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return video->videoReady && model.length() > 0.0; }, 60000))
+        << "the picture of the song was read";
+    model.seek(1.5);
+    control.tick();
+    EXPECT_NEAR(video->body.position, 1.5, 0.01) << "the window stands where the player does";
+    EXPECT_NEAR(video->body.length, 3.0, 0.1);
+    EXPECT_NEAR(video->body.bar.getValue(), 1.5, 0.01);
+
+    // The window's own keys drive the model's transport.
+    video->body.keys[3].triggerClick();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return model.isPlaying(); }, 5000)) << "Play";
+    control.tick();
+    EXPECT_TRUE(video->body.keys[3].getToggleState());
+    video->body.keys[3].triggerClick();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !model.isPlaying(); }, 5000)) << "and pause";
+
+    compact.onShowVideo(false);
+    EXPECT_FALSE(compact.isVideoShown());
+    EXPECT_EQ(compact.lastMessage(), "Video window closed");
+    control.tick();
+    EXPECT_FALSE(compact.isVideoShown()) << "closed for this song, it stays closed";
+    compact.onShowVideo(true);
+    EXPECT_TRUE(compact.isVideoShown()) << "VIDEO on opens it again";
+
+    ASSERT_TRUE(model.loadSong(tone.getFullPathName(), false));
+    control.tick();
+    EXPECT_FALSE(compact.isVideoShown()) << "a song without a picture closes it";
+    compact.onShowVideo(true);
+    EXPECT_FALSE(compact.isVideoShown());
+    EXPECT_EQ(compact.lastMessage(), "The song that is loaded has no video");
+    EXPECT_EQ(main.recorderContent(), nullptr) << "no Media window was made";
+
+    // A Media window made later shows the same window, and the window stays when it goes.
+    ASSERT_TRUE(model.loadSong(clip.getFullPathName(), false));
+    control.tick();
+    main.showRecorder(false);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->videoWindow(), windowOnDesktop<RecorderUi::VideoWindow>());
+    content->timerCallback();
+    EXPECT_TRUE(content->videoToggle.getToggleState());
+    control.dropHiddenWindow();
+    ASSERT_EQ(main.recorderContent(), nullptr);
+    EXPECT_TRUE(compact.isVideoShown());
+}
+
+// The Lyrics window reads the player model's song: with no Media window made it shows the lines of the
+// song loaded and follows the next one.
+TEST(MainComponentMedia, TheLyricsWindowShowsTheLyricsOfThePlayersSongWithNoMediaWindow)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.getChildFile("Lyrics").createDirectory();
+    const auto song = folder.getChildFile("Song.wav"), plain = folder.getChildFile("Plain.wav");
+    for (const auto& file : {song, plain})
+        ASSERT_TRUE(writeWav(file, sineAfterSilence(48000 * 4, 48000.0, 440.0, 0), 48000.0));
+    Karaoke::Lyrics lines;
+    for (const auto& [words, start] : {std::pair{"one two three", 1.0}, std::pair{"four five six", 3.0}})
+    {
+        Karaoke::Line line;
+        line.words.push_back({words, start, start + 1.5});
+        line.start = start;
+        line.end = start + 1.8;
+        lines.lines.push_back(line);
+    }
+    ASSERT_TRUE(Karaoke::writeTextFile(folder.getChildFile("Lyrics/Song.lrc"), Karaoke::writeLrc(lines)));
+    ASSERT_TRUE(
+        Karaoke::writeTextFile(folder.getChildFile("Lyrics/index.json"), "{\"Song.wav\": \"Song.lrc\"}"));
+    auto& compact = main.getRightBar().getMedia();
+    auto& control = main.mediaControl();
+    auto& model = control.openModel();
+
+    compact.onShowLyrics(true);
+    ASSERT_TRUE(compact.isLyricsShown());
+    EXPECT_EQ(compact.lastMessage(), "Lyrics window open");
+    auto* window = windowOnDesktop<Karaoke::LyricsWindow>();
+    ASSERT_NE(window, nullptr);
+    auto& display = window->body().display;
+    display.update();
+    EXPECT_EQ(display.stateText(), "No song is loaded.");
+
+    ASSERT_TRUE(model.loadSong(song.getFullPathName(), false));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return model.length() > 0.0; }, 10000));
+    for (const auto& [at, line] : {std::pair{0.5, -1}, std::pair{1.5, 0}, std::pair{3.5, 1}})
+    {
+        model.seek(at);
+        display.update();
+        EXPECT_EQ(display.stateText(), "") << at;
+        EXPECT_EQ(display.currentLine(), line) << at;
+    }
+    ASSERT_TRUE(model.loadSong(plain.getFullPathName(), false));
+    display.update();
+    EXPECT_EQ(display.currentLine(), -1) << "the next song has no lines";
+    EXPECT_EQ(display.stateText(), "Put this song in the Karaoke playlist to make its lyrics.");
+
+    window->closeButtonPressed();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !compact.isLyricsShown(); }, 5000));
+    EXPECT_EQ(compact.lastMessage(), "Lyrics window closed");
+    EXPECT_EQ(main.recorderContent(), nullptr) << "no Media window was made";
 }

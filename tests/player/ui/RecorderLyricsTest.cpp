@@ -170,11 +170,11 @@ TEST_F(MediaLyricsWindows, TheLyricsToggleOpensAndClosesTheLyricsWindowAndEditOp
     auto& content = *rig.content;
 
     content.lyricsToggle.setToggleState(true, juce::sendNotificationSync);
-    ASSERT_NE(content.lyricsWindow, nullptr);
+    ASSERT_NE(content.lyricsWindow(), nullptr);
     EXPECT_EQ(content.statusLabel.getText(), "Lyrics window open");
-    auto* first = content.lyricsWindow.get();
+    auto* first = content.lyricsWindow();
     content.compactShowLyrics(true);
-    EXPECT_EQ(content.lyricsWindow.get(), first) << "one Lyrics window at a time";
+    EXPECT_EQ(content.lyricsWindow(), first) << "one Lyrics window at a time";
     EXPECT_TRUE(content.lyricsToggle.getToggleState());
 
     // Without a song the editor cannot open; the window says no song is loaded.
@@ -210,7 +210,7 @@ TEST_F(MediaLyricsWindows, TheLyricsToggleOpensAndClosesTheLyricsWindowAndEditOp
     EXPECT_EQ(content.lyricsEditorWindow, nullptr);
     first->closeButtonPressed();
     ASSERT_TRUE(pumpPostedMessages());
-    EXPECT_EQ(content.lyricsWindow, nullptr);
+    EXPECT_EQ(content.lyricsWindow(), nullptr);
     EXPECT_FALSE(content.lyricsToggle.getToggleState());
     EXPECT_EQ(content.statusLabel.getText(), "Lyrics window closed");
 }
@@ -241,10 +241,10 @@ TEST_F(MediaLyricsWindows, EditOnASongWithoutLyricsOffersToMakeThemOrToTakeTheLr
     ASSERT_TRUE(rig.made);
     auto& content = *rig.content;
     content.compactShowLyrics(true);
-    ASSERT_NE(content.lyricsWindow, nullptr);
+    ASSERT_NE(content.lyricsWindow(), nullptr);
     ASSERT_TRUE(rig.load("Plain.wav"));
 
-    content.lyricsWindow->body().editButton.triggerClick();
+    content.lyricsWindow()->body().editButton.triggerClick();
     ASSERT_TRUE(Alerts::waitForCount(1));
     auto* alert = Alerts::top();
     EXPECT_EQ(alert->getName(), "No lyrics");
@@ -257,7 +257,7 @@ TEST_F(MediaLyricsWindows, EditOnASongWithoutLyricsOffersToMakeThemOrToTakeTheLr
 
     Karaoke::writeTextFile(rig.folder.getChildFile("Plain.lrc"),
                            "[00:01.00]Hello there\n[00:03.00]Second line\n");
-    content.lyricsWindow->body().editButton.triggerClick();
+    content.lyricsWindow()->body().editButton.triggerClick();
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Use Plain.lrc"));
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.lyricsEditorWindow != nullptr; }, 5000));

@@ -60,7 +60,7 @@ struct VideoRig
         content->songsTable->selectRow(row(name));
         content->timerCallback();
     }
-    RecorderUi::VideoWindow* window() { return content->videoWindow.get(); }
+    RecorderUi::VideoWindow* window() { return content->videoWindow(); }
     juce::String status() { return content->statusLabel.getText(); }
 
     TempFolder temp;
@@ -127,7 +127,7 @@ TEST_F(VideoWindowTest, AVideoSongOpensTheWindowAtThePicturesSizeAndASongWithout
 
     rig.load("C tone.wav");
     EXPECT_EQ(rig.window(), nullptr);
-    EXPECT_TRUE(rig.content->videoClosedFor.isEmpty());
+    EXPECT_TRUE(rig.content->videoClosedFor().isEmpty());
     EXPECT_FALSE(rig.content->videoToggle.getToggleState());
     EXPECT_FALSE(rig.content->videoToggle.isEnabled());
     rig.content->setVideoShown(true);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "karaoke/LyricsFeed.h"
+#include "player/ui/VideoWindow.h"
+
+class CommandRegistry;
+
+namespace Karaoke
+{
+class Engine;
+class LyricsWindow;
+} // namespace Karaoke
+namespace PlayerLib
+{
+class PlayerModel;
+}
+
+namespace RecorderUi
+{
+/** The windows that show the player model's song, with or without the Media window: the Video window,
+    which opens for a video song, follows the player and closes for a song without a picture, and the
+    Lyrics window. The Media window's content and the compact player switch them and show whether they
+    are open; the hooks say where their keys, texts and pinned picture go.
+
+    Thread: message
+*/
+class PlayerWindows
+{
+public:
+    PlayerWindows(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics);
+    ~PlayerWindows();
+
+    /** Runs a transport control by index, for the Video window's keys. */
+    std::function<void(int)> runControl;
+    /** A take runs: the Video window's Record key lights. */
+    std::function<bool()> isRecording;
+    /** Shows and announces what a window did ("Video window opened"). */
+    std::function<void(const juce::String&)> say;
+    /** Puts a pinned video into the mixer's sidebar, or (null) takes it out; empty, nothing is pinned. */
+    std::function<void(juce::Component*)> pinVideo;
+    /** How much later than the player's position its sound reaches the speakers, in seconds. */
+    std::function<double()> outputLatency;
+    /** The key commands whose learn the Video window's keys open; may give null. */
+    std::function<CommandRegistry*()> learnCommands;
+    /** The Lyrics window's Edit button. */
+    std::function<void()> editLyrics;
+    /** A Lyrics window opened or closed. */
+    std::function<void()> lyricsShownChanged;
+
+    // Video window
+    /** A song is loaded and its file has a picture. */
+    bool isVideoLoaded() const;
+    /** Keeps the Video window in step with the loaded song: opens it for a video (unless the user closed
+        it for that song), closes it for a song without one, hands it the player's state. Run on every
+        tick of whoever shows the model. */
+    void followVideo();
+    /** The VIDEO switch: opens the window of a loaded video (again, after the user closed it), or closes
+        it for the song loaded. */
+    void setVideoShown(bool show);
+    /** Moves the video into the mixer's sidebar or back; with `store` the choice is kept. */
+    void setVideoPinned(bool pin, bool store);
+    /** Unpins and deletes the window. */
+    void closeVideoWindow();
+    VideoWindow* videoWindow() const noexcept { return video.get(); }
+    /** The song the user closed the Video window for: it stays closed for that song. */
+    const juce::String& videoClosedFor() const noexcept { return closedFor; }
+    /** The Video window as a window set keeps it: shown, pinned and where it stands. */
+    juce::var videoState() const;
+    /** Brings the Video window to a window set's state. */
+    void setVideoState(const juce::var& state);
+
+    // Lyrics window
+    /** Opens (one at most) or closes the Lyrics window of the player's song. */
+    void showLyrics(bool open);
+    Karaoke::LyricsWindow* lyricsWindow() const noexcept { return lyricsView.get(); }
+    /** The loaded song as the lyrics views read it; `seek` fills in seekTo. */
+    Karaoke::Feed lyricsFeed(bool seek) const;
+
+    /** Closes both windows, before the player they show goes. */
+    void closeAll();
+
+private:
+    void makeVideoWindow();
+    void storeLibrary();
+    void tell(const juce::String& text);
+
+    PlayerLib::PlayerModel& model;
+    Karaoke::Engine& lyrics;
+    std::unique_ptr<VideoWindow> video;
+    juce::String closedFor;
+    std::unique_ptr<Karaoke::LyricsWindow> lyricsView;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PlayerWindows)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlayerWindows)
+};
+} // namespace RecorderUi
