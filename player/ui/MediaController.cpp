@@ -49,13 +49,7 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
     // much later.
     windows.outputLatency = [this] { return frame.mediaOutputDelaySeconds(); };
     windows.learnCommands = [this] { return &frame.mediaCommands(); };
-    // The lyrics editor is the Media window's: it offers to make lyrics into its Karaoke playlist.
-    windows.editLyrics = [this]
-    {
-        showWindow(false);
-        if (auto* shown = content())
-            shown->showLyricsEditor();
-    };
+    windows.dialogOwner = [this]() -> juce::Component* { return content(); };
     windows.lyricsShownChanged = [this]
     {
         if (auto* shown = content())

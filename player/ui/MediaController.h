@@ -27,8 +27,8 @@ struct Host;
 /** The media player in the main window: the one Media window, the sidebar's compact player wired to the
     session's player model, the Video and Lyrics windows of the player's song, and the transport that key
     commands and learned controls reach. The keys, the compact player's library work, the Video and Lyrics
-    windows and a song's end act on the model with or without the Media window; a take (Record) and the
-    lyrics editor need the window's content. The window it sits in is reached only through `Frame`.
+    windows and a song's end act on the model with or without the Media window; only a take (Record)
+    needs the window's content. The window it sits in is reached only through `Frame`.
     Thread: message */
 class MediaController : private PlayerLib::PlayerModel::Listener
 {

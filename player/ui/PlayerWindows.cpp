@@ -1,11 +1,15 @@
-// The Video window and the Lyrics window of the player model's song: opened, followed and closed with or
-// without the Media window.
+// The Video window, the Lyrics window and the lyrics editor of the player model's song: opened, followed
+// and closed with or without the Media window.
 #include "player/ui/PlayerWindows.h"
 
 #include "app/Lang.h"
 #include "engine/RetroPlayer.h"
+#include "karaoke/LyricsEditorWindow.h"
+#include "karaoke/LyricsEngine.h"
 #include "karaoke/LyricsWindow.h"
 #include "player/PlayerModel.h"
+#include "player/SongList.h"
+#include "player/ui/KaraokeQueue.h"
 
 #include <cmath>
 
@@ -23,6 +27,8 @@ PlayerWindows::~PlayerWindows()
 
 void PlayerWindows::closeAll()
 {
+    chooser.reset();
+    editorView.reset();
     lyricsView.reset();
     closeVideoWindow();
 }
@@ -270,11 +276,7 @@ void PlayerWindows::showLyrics(bool open)
     if (open && lyricsView == nullptr)
     {
         lyricsView = std::make_unique<Karaoke::LyricsWindow>(lyricsFeed(false));
-        lyricsView->body().onEdit = [this]
-        {
-            if (editLyrics)
-                editLyrics();
-        };
+        lyricsView->body().onEdit = [this] { showLyricsEditor(); };
         lyricsView->onClose = [weak = juce::WeakReference<PlayerWindows>(this)]
         {
             // Posted: the close comes from inside the window.
@@ -294,5 +296,137 @@ void PlayerWindows::showLyrics(bool open)
     }
     if (lyricsShownChanged)
         lyricsShownChanged();
+}
+
+void PlayerWindows::showLyricsEditor()
+{
+    if (editorView != nullptr)
+    {
+        editorView->toFront(true);
+        return;
+    }
+    const auto song = model.isSongLoaded() ? model.keyFor(model.playerFile()) : juce::String();
+    const auto file = song.isEmpty() ? juce::String() : lyrics.lyricsFileFor(song);
+    if (file.isEmpty() || !juce::File(file).existsAsFile())
+    {
+        tell(Lang::tr("This song has no lyrics yet"));
+        if (song.isNotEmpty())
+            offerLyrics(model.playerFile());
+        return;
+    }
+    editorView = std::make_unique<Karaoke::LyricsEditorWindow>(lyricsFeed(true), juce::File(file));
+    auto* made = editorView.get();
+    editorView->onClose = [weak = juce::WeakReference<PlayerWindows>(this), made]
+    {
+        // Posted: the close comes from inside the window.
+        juce::MessageManager::callAsync(
+            [weak, made]
+            {
+                if (auto* windows = weak.get(); windows != nullptr && windows->editorView.get() == made)
+                    windows->editorView.reset();
+            });
+    };
+}
+
+void PlayerWindows::offerLyrics(const juce::String& songFile)
+{
+    // An LRC file of the song's name beside it is offered by its name; it is not taken unasked, since
+    // the lyrics the program shows are the ones in its own lyrics folder.
+    const juce::File song(songFile);
+    juce::File beside;
+    for (const auto& sibling : song.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*",
+                                                                        juce::File::FollowSymlinks::no))
+        if (sibling.getFileNameWithoutExtension() == song.getFileNameWithoutExtension() &&
+            sibling.getFileExtension().equalsIgnoreCase(".lrc"))
+            beside = sibling;
+
+    auto* alert =
+        new juce::AlertWindow(Lang::tr("Lyrics"),
+                              Lang::tr("This song has no lyrics yet. Make them from the song's "
+                                       "singing, or import an LRC file."),
+                              juce::MessageBoxIconType::NoIcon, dialogOwner ? dialogOwner() : nullptr);
+    alert->setName("No lyrics");
+    alert->addButton(Lang::tr("Make Lyrics"), 1);
+    if (beside.existsAsFile())
+        alert->addButton(Lang::tr("Use ") + beside.getFileName(), 2,
+                         juce::KeyPress(juce::KeyPress::returnKey));
+    alert->addButton(Lang::tr("Import LRC File..."), 3);
+    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    if (lyricsView != nullptr && lyricsView->isShowing())
+    {
+        // Over the Lyrics window, where its Edit button was pressed.
+        alert->setAlwaysOnTop(lyricsView->isAlwaysOnTop());
+        alert->centreAroundComponent(lyricsView.get(), alert->getWidth(), alert->getHeight());
+    }
+    alert->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [weak = juce::WeakReference<PlayerWindows>(this), songFile, beside](int result)
+            {
+                auto* windows = weak.get();
+                if (windows == nullptr || result == 0)
+                    return;
+                if (result == 2)
+                {
+                    if (windows->importLyrics(songFile, beside))
+                        windows->showLyricsEditor();
+                    return;
+                }
+                if (result == 3)
+                {
+                    const auto folder = juce::File(songFile).getParentDirectory();
+                    windows->chooser = std::make_unique<juce::FileChooser>(Lang::tr("Import LRC File..."),
+                                                                           folder, "*.lrc;*.LRC");
+                    windows->chooser->launchAsync(
+                        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                        [weak, songFile](const juce::FileChooser& chosenBy)
+                        {
+                            auto* w = weak.get();
+                            const auto chosen = chosenBy.getResult();
+                            if (w != nullptr && chosen.existsAsFile() && w->importLyrics(songFile, chosen))
+                                w->showLyricsEditor();
+                        });
+                    return;
+                }
+                windows->makeLyrics(songFile);
+            }),
+        true);
+}
+
+void PlayerWindows::makeLyrics(const juce::String& songFile)
+{
+    const auto key = model.keyFor(songFile);
+    PlayerLib::Playlist* karaoke = nullptr;
+    for (auto& playlist : model.library().playlists)
+        if (karaoke == nullptr && playlist.name.equalsIgnoreCase("Karaoke"))
+            karaoke = &playlist;
+    if (karaoke != nullptr && !karaoke->items.contains(key))
+    {
+        karaoke->items.add(key);
+        storeLibrary();
+        // The engine makes the lyrics of the Karaoke playlist's songs, whichever view shows it.
+        queueKaraoke(model.library(), model.folder(), lyrics);
+    }
+    else
+        lyrics.makeAgain(key);
+    tell(Lang::tr("The lyrics are being made: the song is in the Karaoke playlist."));
+}
+
+bool PlayerWindows::importLyrics(const juce::String& songFile, const juce::File& lrc)
+{
+    const auto key = model.keyFor(songFile);
+    const auto& songs = model.library().songs;
+    const auto found = songs.find(key);
+    const auto title = found != songs.end() && found->second.title.isNotEmpty()
+                           ? found->second.title
+                           : juce::File(songFile).getFileNameWithoutExtension();
+    lyrics.setLibraryFolder(model.folder());
+    if (!lyrics.importLyrics({key, songFile, title}, lrc))
+    {
+        tell(Lang::tr("No timed lyrics in ") + lrc.getFileName());
+        return false;
+    }
+    tell(Lang::tr("Lyrics taken from ") + lrc.getFileName());
+    return true;
 }
 } // namespace RecorderUi

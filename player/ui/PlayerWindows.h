@@ -13,6 +13,7 @@ class CommandRegistry;
 namespace Karaoke
 {
 class Engine;
+class LyricsEditorWindow;
 class LyricsWindow;
 } // namespace Karaoke
 namespace PlayerLib
@@ -23,9 +24,9 @@ class PlayerModel;
 namespace RecorderUi
 {
 /** The windows that show the player model's song, with or without the Media window: the Video window,
-    which opens for a video song, follows the player and closes for a song without a picture, and the
-    Lyrics window. The Media window's content and the compact player switch them and show whether they
-    are open; the hooks say where their keys, texts and pinned picture go.
+    which opens for a video song, follows the player and closes for a song without a picture, the Lyrics
+    window and the lyrics editor. The Media window's content and the compact player switch them and show
+    whether they are open; the hooks say where their keys, texts and pinned picture go.
 
     Thread: message
 */
@@ -47,8 +48,8 @@ public:
     std::function<double()> outputLatency;
     /** The key commands whose learn the Video window's keys open; may give null. */
     std::function<CommandRegistry*()> learnCommands;
-    /** The Lyrics window's Edit button. */
-    std::function<void()> editLyrics;
+    /** The component the lyrics questions sit over while no Lyrics window shows; may give null. */
+    std::function<juce::Component*()> dialogOwner;
     /** A Lyrics window opened or closed. */
     std::function<void()> lyricsShownChanged;
 
@@ -80,12 +81,25 @@ public:
     Karaoke::LyricsWindow* lyricsWindow() const noexcept { return lyricsView.get(); }
     /** The loaded song as the lyrics views read it; `seek` fills in seekTo. */
     Karaoke::Feed lyricsFeed(bool seek) const;
+    /** Opens the editor of the loaded song's lyric file, or brings the open one to the front; for a
+        song without lyrics it offers to make them. The Lyrics window's Edit button. */
+    void showLyricsEditor();
+    Karaoke::LyricsEditorWindow* lyricsEditorWindow() const noexcept { return editorView.get(); }
+    /** For a song without lyrics: says so and offers to make them from the song or to take an LRC file,
+        the one beside the song first. */
+    void offerLyrics(const juce::String& songFile);
+    /** Takes the timed lyrics of an LRC file into the lyrics cache for the song; false (and a status)
+        when the file holds none. */
+    bool importLyrics(const juce::String& songFile, const juce::File& lrc);
 
-    /** Closes both windows, before the player they show goes. */
+    /** Closes the windows, before the player they show goes. */
     void closeAll();
 
 private:
     void makeVideoWindow();
+    /** Puts the song into the Karaoke playlist, whose songs the lyrics engine makes lyrics for, or makes
+        its lyrics again when it is there. */
+    void makeLyrics(const juce::String& songFile);
     void storeLibrary();
     void tell(const juce::String& text);
 
@@ -94,6 +108,9 @@ private:
     std::unique_ptr<VideoWindow> video;
     juce::String closedFor;
     std::unique_ptr<Karaoke::LyricsWindow> lyricsView;
+    // After the Lyrics window, so it goes first.
+    std::unique_ptr<Karaoke::LyricsEditorWindow> editorView;
+    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PlayerWindows)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlayerWindows)

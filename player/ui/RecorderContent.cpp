@@ -53,7 +53,7 @@ Content::Content(Host hostRecord)
         ownWindows->pinVideo = host.showPinnedVideo;
         ownWindows->outputLatency = host.outputDelaySeconds;
         ownWindows->learnCommands = [this] { return &commands; };
-        ownWindows->editLyrics = [this] { showLyricsEditor(); };
+        ownWindows->dialogOwner = [this] { return this; };
         ownWindows->lyricsShownChanged = [this] { updateLyricsToggle(); };
     }
     formats.registerBasicFormats();

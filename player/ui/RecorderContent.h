@@ -368,8 +368,10 @@ public:
     VideoWindow* videoWindow() const noexcept { return windows.videoWindow(); }
     /** The song the user closed the Video window for: it stays closed for that song. */
     const juce::String& videoClosedFor() const noexcept { return windows.videoClosedFor(); }
-    /** Opens the editor of the loaded song's lyric file, or brings the open one to the front. */
+    /** Opens the editor of the loaded song's lyric file, or brings the open one to the front; the player
+        windows keep it. */
     void showLyricsEditor();
+    Karaoke::LyricsEditorWindow* lyricsEditorWindow() const noexcept { return windows.lyricsEditorWindow(); }
     /** For a song without lyrics: says so and offers to make them from the song or to take an LRC file,
         the one beside the song first. */
     void offerLyrics(const juce::String& songFile);
@@ -485,8 +487,6 @@ public:
     int lyricsChangeCount = 0;
     /** The song "Cannot read" was last reported for. */
     juce::String unreadableSong;
-    // Last, so it goes first: its feed reads this content.
-    std::unique_ptr<Karaoke::LyricsEditorWindow> lyricsEditorWindow;
 
 private:
     /** The stored column layout last taken up: another view's layout is taken up once it changes. */

@@ -4,6 +4,7 @@
 
 #include "engine/RetroPlayer.h"
 #include "engine/IoRouting.h"
+#include "karaoke/LyricsEditorWindow.h"
 #include "karaoke/LyricsEngine.h"
 #include "karaoke/LyricsWindow.h"
 #include "mainwindow/MainComponent.h"
@@ -487,6 +488,17 @@ TEST(MainComponentMedia, TheLyricsWindowShowsTheLyricsOfThePlayersSongWithNoMedi
     display.update();
     EXPECT_EQ(display.currentLine(), -1) << "the next song has no lines";
     EXPECT_EQ(display.stateText(), "Put this song in the Karaoke playlist to make its lyrics.");
+
+    // Edit opens the editor of the song's lyric file, where no Media window's list is there to offer it.
+    ASSERT_TRUE(model.loadSong(song.getFullPathName(), false));
+    window->body().editButton.triggerClick();
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return windowOnDesktop<Karaoke::LyricsEditorWindow>() != nullptr; }, 5000));
+    auto* editor = windowOnDesktop<Karaoke::LyricsEditorWindow>()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->file(), folder.getChildFile("Lyrics/Song.lrc"));
+    EXPECT_EQ(editor->lines().lines.size(), 2u);
+    EXPECT_EQ(main.recorderContent(), nullptr) << "the editor needs no Media window";
 
     window->closeButtonPressed();
     ASSERT_TRUE(pumpMessagesUntil([&] { return !compact.isLyricsShown(); }, 5000));

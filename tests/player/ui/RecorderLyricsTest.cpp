@@ -182,14 +182,14 @@ TEST_F(MediaLyricsWindows, TheLyricsToggleOpensAndClosesTheLyricsWindowAndEditOp
     EXPECT_EQ(first->body().display.stateText(), "No song is loaded.");
     first->body().editButton.triggerClick();
     ASSERT_TRUE(pumpPostedMessages());
-    EXPECT_EQ(content.lyricsEditorWindow, nullptr);
+    EXPECT_EQ(content.lyricsEditorWindow(), nullptr);
     EXPECT_EQ(content.statusLabel.getText(), "This song has no lyrics yet");
 
     ASSERT_TRUE(rig.load("Plain.wav"));
     first->body().display.update();
     EXPECT_EQ(first->body().display.stateText(), "Put this song in the Karaoke playlist to make its lyrics.");
     content.showLyricsEditor();
-    EXPECT_EQ(content.lyricsEditorWindow, nullptr);
+    EXPECT_EQ(content.lyricsEditorWindow(), nullptr);
     ASSERT_TRUE(Alerts::waitForCount(1)) << "the song without lyrics says so";
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Cancel"));
     ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 0; }, 5000));
@@ -197,17 +197,17 @@ TEST_F(MediaLyricsWindows, TheLyricsToggleOpensAndClosesTheLyricsWindowAndEditOp
     ASSERT_TRUE(rig.load("Song.wav"));
     first->body().editButton.triggerClick();
     ASSERT_TRUE(pumpPostedMessages());
-    ASSERT_NE(content.lyricsEditorWindow, nullptr);
-    auto* editor = content.lyricsEditorWindow->editor();
+    ASSERT_NE(content.lyricsEditorWindow(), nullptr);
+    auto* editor = content.lyricsEditorWindow()->editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->file(), rig.lyricFile());
     EXPECT_EQ(editor->song(), "Song.wav");
     EXPECT_EQ(editor->lines().lines.size(), 2u);
 
     // Closing the clean editor deletes it on the next message; closing the Lyrics window unticks LYRICS.
-    content.lyricsEditorWindow->closeButtonPressed();
+    content.lyricsEditorWindow()->closeButtonPressed();
     ASSERT_TRUE(pumpPostedMessages());
-    EXPECT_EQ(content.lyricsEditorWindow, nullptr);
+    EXPECT_EQ(content.lyricsEditorWindow(), nullptr);
     first->closeButtonPressed();
     ASSERT_TRUE(pumpPostedMessages());
     EXPECT_EQ(content.lyricsWindow(), nullptr);
@@ -260,14 +260,14 @@ TEST_F(MediaLyricsWindows, EditOnASongWithoutLyricsOffersToMakeThemOrToTakeTheLr
     content.lyricsWindow()->body().editButton.triggerClick();
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Use Plain.lrc"));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return content.lyricsEditorWindow != nullptr; }, 5000));
-    auto* editor = content.lyricsEditorWindow->editor();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.lyricsEditorWindow() != nullptr; }, 5000));
+    auto* editor = content.lyricsEditorWindow()->editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->song(), "Plain.wav");
     ASSERT_EQ(editor->lines().lines.size(), 2u);
     EXPECT_EQ(editor->lines().lines[1].words[0].text, "Second line");
     EXPECT_EQ(editor->file().getParentDirectory(), rig.folder.getChildFile("Lyrics")) << "kept in the cache";
     EXPECT_TRUE(rig.folder.getChildFile("Plain.lrc").existsAsFile()) << "the user's file stays";
-    content.lyricsEditorWindow->closeButtonPressed();
+    content.lyricsEditorWindow()->closeButtonPressed();
     ASSERT_TRUE(pumpPostedMessages());
 }
