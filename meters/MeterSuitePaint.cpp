@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "meters/MeterScale.h"
+#include "meters/MeterSuitePictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,96 +62,6 @@ void radialScreen(juce::Graphics& g, juce::Rectangle<float> area, float corner)
                                            cx, area.getY() - 0.3f * area.getHeight(), true));
     fillRounded(g, area, corner);
 }
-
-/** The largest middle of a picture, inset alike from every edge, whose pixels are all opaque; empty
-    when none is. */
-juce::Rectangle<int> opaqueMiddle(const juce::Image& picture)
-{
-    const juce::Image::BitmapData data(picture, juce::Image::BitmapData::readOnly);
-    auto opaque = [&](juce::Rectangle<int> r)
-    {
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-            for (int x = r.getX(); x < r.getRight(); ++x)
-                if (data.getPixelColour(x, y).getAlpha() != 255)
-                    return false;
-        return true;
-    };
-    auto middle = picture.getBounds();
-    // Insets grow until the ring they cut off leaves only opaque pixels inside; the rounded corners
-    // of the meter screens need a few pixels.
-    for (int inset = 0; !middle.isEmpty(); ++inset, middle = picture.getBounds().reduced(inset))
-        if (inset > 16 || opaque(middle))
-            break;
-    return middle.isEmpty() || !opaque(middle) ? juce::Rectangle<int>() : middle;
-}
-
-/** Draws a layer that depends on its size alone from a picture made once, when the area lies on whole
-    pixels: the meter screens repaint 30 times a second in many views, and copying a picture costs far
-    less than filling their gradients again. Other areas are painted directly. The few pictures are kept
-    for the program's life, newest first. */
-void cachedLayer(juce::Graphics& g, juce::Rectangle<float> area, int kind,
-                 const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer)
-{
-    const auto whole = area.toNearestInt();
-    if (area.isEmpty() || whole.toFloat() != area || whole.getWidth() > 4096 || whole.getHeight() > 4096)
-    {
-        paintLayer(g, area);
-        return;
-    }
-    struct Layer
-    {
-        int kind, w, h;
-        juce::Colour theme;
-        juce::Image picture;
-        // The layer's largest fully opaque middle, kept again without alpha: copying those pixels
-        // costs far less than blending them, and an opaque pixel blended is the pixel itself.
-        juce::Rectangle<int> solid;
-        juce::Image solidPicture;
-    };
-    static std::vector<Layer> layers;
-    const auto theme = Theme::meterGreen;
-    auto found = std::find_if(layers.begin(), layers.end(),
-                              [&](const Layer& l) {
-                                  return l.kind == kind && l.w == whole.getWidth() &&
-                                         l.h == whole.getHeight() && l.theme == theme;
-                              });
-    if (found == layers.end())
-    {
-        juce::Image picture(juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
-        {
-            juce::Graphics pg(picture);
-            paintLayer(pg, whole.withZeroOrigin().toFloat());
-        }
-        const auto solid = opaqueMiddle(picture);
-        juce::Image solidPicture;
-        if (!solid.isEmpty())
-            solidPicture = picture.getClippedImage(solid).convertedToFormat(juce::Image::RGB);
-        if (layers.size() >= 24)
-            layers.pop_back();
-        layers.insert(layers.begin(),
-                      Layer{kind, whole.getWidth(), whole.getHeight(), theme, picture, solid, solidPicture});
-        found = layers.begin();
-    }
-    if (found->solid.isEmpty())
-    {
-        g.drawImageAt(found->picture, whole.getX(), whole.getY());
-        return;
-    }
-    const auto solid = found->solid + whole.getPosition();
-    {
-        juce::Graphics::ScopedSaveState kept(g);
-        g.excludeClipRegion(solid);
-        g.drawImageAt(found->picture, whole.getX(), whole.getY());
-    }
-    g.drawImageAt(found->solidPicture, solid.getX(), solid.getY());
-}
-
-enum LayerKind
-{
-    panelLayer,
-    smallPanelLayer,
-    vuFaceLayer
-};
 
 /** A value line of a label in plain type followed by its value in bold, centred in the box. */
 void mixedLine(juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label,
@@ -230,10 +141,13 @@ void panelFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::Stri
     g.drawText(right, box(x + 8.0f, y, w - 16.0f, 18.0f), juce::Justification::centredRight, true);
 }
 
-void panel(juce::Graphics& g, juce::Rectangle<float> area)
+void panel(juce::Graphics& g, juce::Rectangle<float> area, MeterSuitePictures* kept)
 {
-    cachedLayer(g, area, panelLayer,
-                [](juce::Graphics& layer, juce::Rectangle<float> a) { panelDirect(layer, a); });
+    if (kept == nullptr)
+        panelDirect(g, area);
+    else
+        kept->draw(g, area, MeterSuitePictures::Layer::panel,
+                   [](juce::Graphics& layer, juce::Rectangle<float> a) { panelDirect(layer, a); });
 }
 
 void panelDirect(juce::Graphics& g, juce::Rectangle<float> area)
@@ -249,15 +163,18 @@ void panelDirect(juce::Graphics& g, juce::Rectangle<float> area)
                 5.0f);
 }
 
-void smallPanel(juce::Graphics& g, juce::Rectangle<float> area)
+void smallPanel(juce::Graphics& g, juce::Rectangle<float> area, MeterSuitePictures* kept)
 {
-    cachedLayer(g, area, smallPanelLayer,
-                [](juce::Graphics& layer, juce::Rectangle<float> a)
-                {
-                    radialScreen(layer, a, 3.0f);
-                    layer.setColour(juce::Colour(0xff050607));
-                    outline(layer, a, 3.0f, 1.0f);
-                });
+    auto paintLayer = [](juce::Graphics& layer, juce::Rectangle<float> a)
+    {
+        radialScreen(layer, a, 3.0f);
+        layer.setColour(juce::Colour(0xff050607));
+        outline(layer, a, 3.0f, 1.0f);
+    };
+    if (kept == nullptr)
+        paintLayer(g, area);
+    else
+        kept->draw(g, area, MeterSuitePictures::Layer::smallPanel, paintLayer);
 }
 
 void gloss(juce::Graphics& g, juce::Rectangle<float> area)
@@ -348,14 +265,15 @@ void loudnessNumbers(juce::Graphics& g, juce::Rectangle<float> area, float short
 }
 
 void levelMeters(juce::Graphics& g, juce::Rectangle<float> area, float leftDb, float rightDb, bool compact,
-                 float gap)
+                 float gap, MeterSuitePictures* kept)
 {
     const float half = area.getWidth() / 2.0f;
-    vuMeter(g, box(area.getX(), area.getY(), half - gap / 2.0f, area.getHeight()), leftDb, "L", compact);
+    vuMeter(g, box(area.getX(), area.getY(), half - gap / 2.0f, area.getHeight()), leftDb, "L", compact,
+            kept);
     vuMeter(g,
             box(area.getX() + half + gap / 2.0f, area.getY(), area.getWidth() - half - gap / 2.0f,
                 area.getHeight()),
-            rightDb, "R", compact);
+            rightDb, "R", compact, kept);
 }
 
 float vuAngle(float db) noexcept
@@ -368,41 +286,56 @@ float vuAngle(float db) noexcept
     return -0.8f + 1.6f * std::clamp(a, 0.0f, 1.0f);
 }
 
+namespace
+{
+/** The VU needle's radius and pivot in an area. */
+std::pair<float, juce::Point<float>> vuGeometry(juce::Rectangle<float> area)
+{
+    const float w = area.getWidth(), h = area.getHeight();
+    const float R = std::max(std::min((w / 2.0f - 13.0f) / (1.03f * std::sin(0.8f)), 0.95f * h), 8.0f);
+    return {R, {area.getCentreX(), area.getY() + 0.2f * h + 1.03f * R}};
+}
+
+juce::Point<float> onDial(juce::Point<float> pivot, float angle, float radius)
+{
+    return pivot + juce::Point<float>(std::sin(angle) * radius, -std::cos(angle) * radius);
+}
+
+/** The dial's face: its gradient, glow and outline. */
+void vuFace(juce::Graphics& layer, juce::Rectangle<float> a)
+{
+    const float fy = a.getY(), fh = a.getHeight(), fcx = a.getCentreX();
+    layer.setGradientFill(juce::ColourGradient(juce::Colour(0xfff3e6bf), 0.0f, fy, juce::Colour(0xffdcc58f),
+                                               0.0f, fy + fh, false));
+    layer.fillRoundedRectangle(a, 4.0f);
+    {
+        juce::Graphics::ScopedSaveState save(layer);
+        juce::Path face;
+        face.addRoundedRectangle(a, 4.0f);
+        layer.reduceClipRegion(face);
+        layer.setGradientFill(juce::ColourGradient(juce::Colour(0x59ffd98a), fcx, fy + fh,
+                                                   juce::Colour(0x00ffd98a), fcx, fy - 0.1f * fh, true));
+        layer.fillRect(a);
+    }
+    layer.setColour(juce::Colours::black);
+    outline(layer, a, 4.0f, 1.0f);
+}
+} // namespace
+
 void vuMeter(juce::Graphics& g, juce::Rectangle<float> area, float db, const juce::String& label,
-             bool compact)
+             bool compact, MeterSuitePictures* kept)
 {
     if (area.isEmpty())
         return;
-    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const float cx = area.getCentreX();
-    cachedLayer(g, area, vuFaceLayer,
-                [](juce::Graphics& layer, juce::Rectangle<float> a)
-                {
-                    const float fy = a.getY(), fh = a.getHeight(), fcx = a.getCentreX();
-                    layer.setGradientFill(juce::ColourGradient(
-                        juce::Colour(0xfff3e6bf), 0.0f, fy, juce::Colour(0xffdcc58f), 0.0f, fy + fh, false));
-                    layer.fillRoundedRectangle(a, 4.0f);
-                    {
-                        juce::Graphics::ScopedSaveState save(layer);
-                        juce::Path face;
-                        face.addRoundedRectangle(a, 4.0f);
-                        layer.reduceClipRegion(face);
-                        layer.setGradientFill(juce::ColourGradient(juce::Colour(0x59ffd98a), fcx, fy + fh,
-                                                                   juce::Colour(0x00ffd98a), fcx,
-                                                                   fy - 0.1f * fh, true));
-                        layer.fillRect(a);
-                    }
-                    layer.setColour(juce::Colours::black);
-                    outline(layer, a, 4.0f, 1.0f);
-                });
+    const float x = area.getX(), w = area.getWidth(), h = area.getHeight();
+    if (kept == nullptr)
+        vuFace(g, area);
+    else
+        kept->draw(g, area, MeterSuitePictures::Layer::vuFace, vuFace);
 
-    const float R = std::max(std::min((w / 2.0f - 13.0f) / (1.03f * std::sin(0.8f)), 0.95f * h), 8.0f);
+    const auto [R, pivot] = vuGeometry(area);
     const bool small = R < 90.0f;
-    const juce::Point<float> pivot{cx, y + 0.2f * h + 1.03f * R};
-    auto at = [&](float angle, float radius)
-    { return pivot + juce::Point<float>(std::sin(angle) * radius, -std::cos(angle) * radius); };
-
-    auto arc = [&](float from, float to, juce::Colour colour, float width)
+    auto arc = [&, R = R, pivot = pivot](float from, float to, juce::Colour colour, float width)
     {
         juce::Path p;
         p.addCentredArc(pivot.x, pivot.y, 0.86f * R, 0.86f * R, 0.0f, from, to, true);
@@ -420,12 +353,12 @@ void vuMeter(juce::Graphics& g, juce::Rectangle<float> area, float db, const juc
         const float a = vuAngle((float) mark);
         const auto colour = juce::Colour(mark == 3 ? 0xffc8321e : 0xff2a2218);
         g.setColour(colour);
-        g.drawLine(juce::Line<float>(at(a, 0.86f * R), at(a, 0.93f * R)), 1.0f);
+        g.drawLine(juce::Line<float>(onDial(pivot, a, 0.86f * R), onDial(pivot, a, 0.93f * R)), 1.0f);
         if (small && (mark == -7 || mark == -3))
             continue;
-        const auto p = at(a, 1.03f * R);
         g.drawText(mark > 0 ? "+" + juce::String(mark) : juce::String(mark),
-                   juce::Rectangle<float>(22.0f, 10.0f).withCentre(p), juce::Justification::centred, false);
+                   juce::Rectangle<float>(22.0f, 10.0f).withCentre(onDial(pivot, a, 1.03f * R)),
+                   juce::Justification::centred, false);
     }
     if (!(compact && h < 50.0f))
     {
@@ -436,12 +369,14 @@ void vuMeter(juce::Graphics& g, juce::Rectangle<float> area, float db, const juc
     juce::Graphics::ScopedSaveState save(g);
     g.reduceClipRegion(area.toNearestInt());
     g.setColour(juce::Colour(0xff151311));
-    g.drawLine(juce::Line<float>(pivot, at(vuAngle(std::max(db, -20.0f)), 0.95f * R)), compact ? 1.0f : 1.3f);
+    g.drawLine(juce::Line<float>(pivot, onDial(pivot, vuAngle(std::max(db, -20.0f)), 0.95f * R)),
+               compact ? 1.0f : 1.3f);
 }
 
-void ledBar(juce::Graphics& g, juce::Rectangle<float> area, float levelDb, float peakDb)
+void ledBar(juce::Graphics& g, juce::Rectangle<float> area, float levelDb, float peakDb,
+            MeterSuitePictures* kept)
 {
-    smallPanel(g, area);
+    smallPanel(g, area, kept);
     const auto inner =
         box(area.getX() + 1.5f, area.getY() + 1.5f, area.getWidth() - 3.0f, area.getHeight() - 3.0f);
     const float f = levelFraction(levelDb);
@@ -463,9 +398,9 @@ void ledBar(juce::Graphics& g, juce::Rectangle<float> area, float levelDb, float
 }
 
 void spectrum(juce::Graphics& g, juce::Rectangle<float> area, const std::vector<float>& bands, bool compact,
-              int style)
+              int style, MeterSuitePictures* kept)
 {
-    panel(g, area);
+    panel(g, area, kept);
     const auto in = area.reduced(3.0f);
     const float ix = in.getX(), iy = in.getY(), iw = pos(in.getWidth()), ih = pos(in.getHeight());
     g.setColour(juce::Colour(0x146dffa6));
@@ -558,31 +493,6 @@ void spectrum(juce::Graphics& g, juce::Rectangle<float> area, const std::vector<
     gloss(g, area);
 }
 
-const juce::Image& dotPicture(float diameter, juce::Colour colour)
-{
-    struct Dot
-    {
-        float diameter;
-        juce::Colour colour;
-        juce::Image picture;
-    };
-    static std::vector<Dot> dots;
-    for (const auto& d : dots)
-        if (d.diameter == diameter && d.colour == colour)
-            return d.picture;
-    const int side = (int) std::ceil(diameter) + 2;
-    juce::Image picture(juce::Image::ARGB, side, side, true);
-    {
-        juce::Graphics g(picture);
-        g.setColour(colour);
-        g.fillEllipse(juce::Rectangle<float>(diameter, diameter).withCentre({side / 2.0f, side / 2.0f}));
-    }
-    if (dots.size() >= 8)
-        dots.erase(dots.begin());
-    dots.push_back({diameter, colour, picture});
-    return dots.back().picture;
-}
-
 void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, juce::Colour colour)
 {
     g.setColour(juce::Colour(0xff0b1a14));
@@ -597,9 +507,9 @@ void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, j
 }
 
 void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* left, const float* right, int n,
-                 float correlation, bool compact)
+                 float correlation, bool compact, MeterSuitePictures* kept)
 {
-    panel(g, area);
+    panel(g, area, kept);
     const auto in = area.reduced(compact ? 3.0f : 5.0f);
     const float x1 = in.getX(), y1 = in.getY(), W1 = pos(in.getWidth()), H1 = pos(in.getHeight());
     const float Hs = std::min(H1, compact ? 6.0f : 18.0f);
@@ -636,6 +546,9 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     }
     const float scale = rad / std::max(1.42f * peak, 0.05f);
     const float d = compact ? 1.4f : 1.8f;
+    // Without a view's pictures the dots are made for this paint alone.
+    MeterSuitePictures ownDots;
+    auto& dots = kept != nullptr ? *kept : ownDots;
     // Every dot lies within the half circle, so inside the area. A window's repaint clip can be a long
     // list of rectangles, and each stamp would be cut against all of them: against one it costs less.
     {
@@ -647,7 +560,7 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
             const auto colour = pass == 0 ? screenGreen.withAlpha((juce::uint8) 0x1a)
                                           : screenGreen.withAlpha(compact ? 0.55f : 0.65f);
             // Up to 2 x 1024 dots: each is stamped from a picture of the dot drawn once per size and colour.
-            const auto& dot = dotPicture(diameter, colour);
+            const auto& dot = dots.dot(diameter, colour);
             const float half = (float) dot.getWidth() / 2.0f;
             for (int i = 0; i < n; ++i)
             {

@@ -443,7 +443,7 @@ void MeterSuiteEditor::paint(juce::Graphics& g)
                                          suite.integratedLufs.load(), suite.truePeakMaxDb.load(), corr, false,
                                          suite.loudnessRange.load(), suite.psr.load());
         const auto screen = cut(x + 8, y + 58, w - 16, (h - 54) - 8);
-        MeterSuitePaint::panel(g, screen);
+        MeterSuitePaint::panel(g, screen, &pictures);
         const auto in = screen.reduced(3.0f);
         const float X = in.getX(), Y = in.getY(), Wi = std::max(in.getWidth(), 0.0f),
                     Hi = std::max(in.getHeight(), 0.0f);
@@ -496,7 +496,7 @@ void MeterSuiteEditor::paint(juce::Graphics& g)
                 g.drawText(oneDecimalOrInf(levels.max[c]), cut(x + w - 50, row, 40, 14),
                            juce::Justification::centredRight, false);
                 MeterSuitePaint::ledBar(g, cut(x + 24, row + 2.5f, w - 80, 9), levels.level[c],
-                                        levels.hold[c]);
+                                        levels.hold[c], &pictures);
             }
             g.setColour(Theme::textDim);
             g.setFont(juce::Font(8.5f));
@@ -512,7 +512,7 @@ void MeterSuiteEditor::paint(juce::Graphics& g)
                 g, b, "VU", "0 VU = " + juce::String((int) vuReference()) + " dBFS   CREST " + crest + " dB");
             MeterSuitePaint::levelMeters(g, cut(x + 11, y + 24, w - 22, h - 32),
                                          suite.rmsDb[0].load() - vuReference(),
-                                         suite.rmsDb[1].load() - vuReference(), false, 6.0f);
+                                         suite.rmsDb[1].load() - vuReference(), false, 6.0f, &pictures);
         }
     }
     if (shown(2))
@@ -522,10 +522,10 @@ void MeterSuiteEditor::paint(juce::Graphics& g)
         const bool slow = suite.getParam(MeterSuite::analyzerSpeed) > 0.5f;
         MeterSuitePaint::panelFrame(g, b, Lang::tr("Spectrum"), slow ? Lang::tr("Slow") : Lang::tr("Fast"));
         MeterSuitePaint::spectrum(g, cut(x + 8, y + 22, w - 16, h - 88), bands, false,
-                                  (int) std::lround(suite.getParam(MeterSuite::spectrumDisplay)));
+                                  (int) std::lround(suite.getParam(MeterSuite::spectrumDisplay)), &pictures);
         const float e = std::min(h - 30.0f, 52.0f);
         const auto screen = cut(x + 8, y + h - 8 - e, w - 16, e);
-        MeterSuitePaint::panel(g, screen);
+        MeterSuitePaint::panel(g, screen, &pictures);
         const int iw = (int) std::max(8.0f, w - 22.0f), ih = (int) std::max(8.0f, e - 6.0f);
         if (!spectrogram.isValid() || spectrogram.getWidth() != iw || spectrogram.getHeight() != ih)
             spectrogram = juce::Image(juce::Image::ARGB, iw, ih, true);
@@ -540,7 +540,7 @@ void MeterSuiteEditor::paint(juce::Graphics& g)
                                     Lang::tr("Correlation ") + (corr >= 0.0f ? "+" : "") +
                                         juce::String(corr, 2));
         MeterSuitePaint::stereoField(g, cut(x + 8, y + 24, w - 16, h - 46), scopeLeft.data(),
-                                     scopeRight.data(), scopeCount, corr, false);
+                                     scopeRight.data(), scopeCount, corr, false, &pictures);
         g.setColour(Theme::textDim);
         g.setFont(juce::Font(10.0f));
         g.drawText(Lang::tr("Balance ") + balanceText(), cut(x + 8, y + h - 22, w - 16, 14),

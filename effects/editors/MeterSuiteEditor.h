@@ -2,6 +2,7 @@
 
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "effects/framework/EffectAttachment.h"
+#include "meters/MeterSuitePictures.h"
 #include "meters/MeterSuiteView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -83,6 +84,7 @@ public:
     juce::TextButton slowToggle, pinToggle;
     Area loudnessArea, levelArea, spectrumArea, stereoArea;
     MeterSuiteView view;
+    MeterSuitePictures pictures;
     MeterSuiteEffect::PeakLevels levels;
     std::vector<float> bands;
     std::vector<float> scopeLeft = std::vector<float>(1024, 0.0f),

@@ -97,7 +97,7 @@ void Content::Column::makePictures()
         juce::Image picture(juce::Image::RGB, w, h, false);
         juce::Graphics g(picture);
         g.fillAll(juce::Colour(stripBackground));
-        MeterSuitePaint::smallPanel(g, area);
+        MeterSuitePaint::smallPanel(g, area, &owner.columnScreens);
         if (full == 1)
         {
             const float iw = std::max(0.0f, area.getWidth() - 16.0f),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meters/MeterSuitePictures.h"
 #include "meters/ui/MeterStripLargeView.h"
 #include "meters/ui/MeterStripPanelBox.h"
 #include "meters/ui/MeterStripParts.h"
@@ -200,6 +201,8 @@ public:
     FoldBar foldBar;
     juce::Viewport viewport;
     Holder holder;
+    /** The meter screen the columns' pictures are made on, kept once for all of them. */
+    MeterSuitePictures columnScreens;
     std::vector<std::unique_ptr<Column>> columns;
     juce::Component panelColumn, panelInner;
     std::array<std::unique_ptr<PanelBox>, numPanels> boxes;

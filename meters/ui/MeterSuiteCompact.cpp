@@ -133,7 +133,7 @@ void MeterSuiteCompact::paintVerticalLed(juce::Graphics& g, juce::Rectangle<floa
     for (int c = 0; c < 2; ++c)
     {
         const juce::Rectangle<float> bar{lefts[c], columnTop, barWidth, std::max(0.0f, barHeight)};
-        MeterSuitePaint::smallPanel(g, bar);
+        MeterSuitePaint::smallPanel(g, bar, &pictures);
         const auto in = bar.reduced(1.5f);
         const float U = barHeight - 3.0f;
         const int V = std::max(4, (int) std::floor((U + 1.5f) / 5.5f));
@@ -254,8 +254,9 @@ void MeterSuiteCompact::paint(juce::Graphics& g)
                         r.getY() + 7.0f + h1 + std::min(4.0f, std::max(0.0f, r.getHeight() - 14.0f - h1));
                     const float h2 = std::max(0.0f, std::min(6.0f, r.getBottom() - 7.0f - y2));
                     MeterSuitePaint::ledBar(g, {left, r.getY() + 7.0f, width, h1}, levels.level[0],
-                                            levels.hold[0]);
-                    MeterSuitePaint::ledBar(g, {left, y2, width, h2}, levels.level[1], levels.hold[1]);
+                                            levels.hold[0], &pictures);
+                    MeterSuitePaint::ledBar(g, {left, y2, width, h2}, levels.level[1], levels.hold[1],
+                                            &pictures);
                 }
             }
             else
@@ -268,7 +269,7 @@ void MeterSuiteCompact::paint(juce::Graphics& g)
                     meters.removeFromTop(std::min(14.0f, meters.getHeight()));
                 const float ref = s->getParam(MeterSuite::vuReference);
                 MeterSuitePaint::levelMeters(g, meters, s->rmsDb[0].load() - ref, s->rmsDb[1].load() - ref,
-                                             true, 4.0f);
+                                             true, 4.0f, &pictures);
             }
             foldButtons[1] = foldButtonAt(r);
             takeTop(rest, 5.0f);
@@ -285,7 +286,7 @@ void MeterSuiteCompact::paint(juce::Graphics& g)
     auto drawField = [&](juce::Rectangle<float> r)
     {
         MeterSuitePaint::stereoField(g, r, scopeLeft.data(), scopeRight.data(), scopeCount,
-                                     s->correlation.load(), true);
+                                     s->correlation.load(), true, &pictures);
     };
     if (showSpectrum && showField)
     {
@@ -301,14 +302,14 @@ void MeterSuiteCompact::paint(juce::Graphics& g)
             rest.removeFromTop(std::min(rest.getHeight(), 5.0f));
         }
         spectrumArea = spec.toNearestInt();
-        MeterSuitePaint::spectrum(g, spec, bandsCopy, true, style);
+        MeterSuitePaint::spectrum(g, spec, bandsCopy, true, style, &pictures);
         drawField(rest);
     }
     else if (showSpectrum)
     {
         spectrumArea = rest.toNearestInt();
         foldButtons[2] = foldButtonAt(rest);
-        MeterSuitePaint::spectrum(g, rest, bandsCopy, true, style);
+        MeterSuitePaint::spectrum(g, rest, bandsCopy, true, style, &pictures);
     }
     else if (showField)
     {

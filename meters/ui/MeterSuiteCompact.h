@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
+#include "meters/MeterSuitePictures.h"
 #include "meters/MeterSuiteView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,6 +51,8 @@ public:
     bool hadSuite = false;
 
     MeterSuiteView view;
+    /** What its painters keep of the screens and dials it draws. */
+    MeterSuitePictures pictures;
     MeterSuiteEffect::PeakLevels levels;
     std::vector<float> bandsCopy;
     std::vector<float> scopeLeft = std::vector<float>(512, 0.0f), scopeRight = std::vector<float>(512, 0.0f);

@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "meters/MeterSuitePaint.h"
+#include "meters/MeterSuitePictures.h"
 #include "support/ColourMatch.h"
 
 #include <cmath>
@@ -155,12 +156,14 @@ TEST(MeterSuitePaint, KeptScreenPicturesLookAsTheScreenPaintedOverItsBackground)
             SCOPED_TRACE(area.toString() + (scattered ? " scattered clip" : ""));
             const int w = area.getRight() + 4, h = area.getBottom() + 4;
             auto kept = striped(w, h), blended = striped(w, h);
+            MeterSuitePictures pictures;
             {
                 juce::Graphics g(kept);
                 if (scattered)
                     g.reduceClipRegion(scatteredClip(w, h));
-                MeterSuitePaint::panel(g, area.toFloat());
+                MeterSuitePaint::panel(g, area.toFloat(), &pictures);
             }
+            EXPECT_EQ(pictures.layerCount(), 1) << "drawn from the picture it kept";
             {
                 juce::Image screen(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
                 {
@@ -175,4 +178,36 @@ TEST(MeterSuitePaint, KeptScreenPicturesLookAsTheScreenPaintedOverItsBackground)
             EXPECT_EQ(differingPixels(kept, blended), 0);
         }
     }
+}
+
+TEST(MeterSuitePaint, AViewsKeptPicturesDrawItsMetersAsTheirScreensAndFacesBlendedOverTheBackground)
+{
+    // A VU meter and a stereo field drawn with a view's pictures, against the same painters given
+    // layers that were each painted into a clear picture and blended onto the same backdrop: what the
+    // view keeps is its own, so a second view's pictures change nothing.
+    std::vector<float> l(512), r(512);
+    juce::Random random(115);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = 0.8f * (2.0f * random.nextFloat() - 1.0f);
+        r[i] = 0.5f * l[i] + 0.4f * (2.0f * random.nextFloat() - 1.0f);
+    }
+    const juce::Rectangle<int> area{3, 4, 170, 120};
+    const int w = area.getRight() + 4, h = area.getBottom() + 4;
+    auto draw = [&](MeterSuitePictures& pictures)
+    {
+        auto image = striped(w, h);
+        juce::Graphics g(image);
+        MeterSuitePaint::vuMeter(g, area.toFloat(), -4.0f, "R", true, &pictures);
+        MeterSuitePaint::stereoField(g, area.toFloat(), l.data(), r.data(), (int) l.size(), 0.3f, true,
+                                     &pictures);
+        return image;
+    };
+    MeterSuitePictures one, other;
+    const auto first = draw(one);
+    EXPECT_EQ(one.layerCount(), 2) << "the VU face and the field's screen";
+    EXPECT_EQ(other.layerCount(), 0) << "nothing kept by a view that has not drawn";
+    EXPECT_EQ(differingPixels(first, draw(one)), 0) << "drawn again from the kept pictures";
+    EXPECT_EQ(differingPixels(first, draw(other)), 0) << "another view's own pictures";
+    EXPECT_EQ(other.layerCount(), 2);
 }

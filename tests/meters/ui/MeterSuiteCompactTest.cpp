@@ -209,3 +209,21 @@ TEST(MeterSuiteCompact, ALoudnessPanelRepaintsOnlyWhenTheTextsItShowsChange)
     }
     view.setCachedComponentImage(nullptr);
 }
+
+TEST(MeterSuiteCompact, KeepsThePicturesOfItsScreensAndDialsItself)
+{
+    MeterSuite suite;
+    suite.setParam(MeterSuite::meter, 0.0f);
+    MeterSuiteCompact one, other;
+    for (auto* view : {&one, &other})
+    {
+        view->suite = &suite;
+        view->setSize(260, 300);
+    }
+    snapshot(one);
+    // The VU dials, the spectrum's and the stereo field's screens.
+    EXPECT_GE(one.pictures.layerCount(), 3);
+    EXPECT_EQ(other.pictures.layerCount(), 0) << "nothing kept for a view that has not painted";
+    snapshot(other);
+    EXPECT_EQ(other.pictures.layerCount(), one.pictures.layerCount());
+}

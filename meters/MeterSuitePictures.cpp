@@ -1,0 +1,97 @@
+#include "meters/MeterSuitePictures.h"
+
+#include "app/Theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** The largest middle of a picture, inset alike from every edge, whose pixels are all opaque; empty
+    when none is. */
+juce::Rectangle<int> opaqueMiddle(const juce::Image& picture)
+{
+    const juce::Image::BitmapData data(picture, juce::Image::BitmapData::readOnly);
+    auto opaque = [&](juce::Rectangle<int> r)
+    {
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (data.getPixelColour(x, y).getAlpha() != 255)
+                    return false;
+        return true;
+    };
+    auto middle = picture.getBounds();
+    // Insets grow until the ring they cut off leaves only opaque pixels inside; the rounded corners
+    // of the meter screens need a few pixels.
+    for (int inset = 0; !middle.isEmpty(); ++inset, middle = picture.getBounds().reduced(inset))
+        if (inset > 16 || opaque(middle))
+            break;
+    return middle.isEmpty() || !opaque(middle) ? juce::Rectangle<int>() : middle;
+}
+
+constexpr size_t keptLayers = 24, keptDots = 8;
+} // namespace
+
+void MeterSuitePictures::draw(juce::Graphics& g, juce::Rectangle<float> area, Layer kind,
+                              const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer)
+{
+    const auto whole = area.toNearestInt();
+    if (area.isEmpty() || whole.toFloat() != area || whole.getWidth() > 4096 || whole.getHeight() > 4096)
+    {
+        paintLayer(g, area);
+        return;
+    }
+    const auto theme = Theme::meterGreen;
+    auto found = std::find_if(layers.begin(), layers.end(),
+                              [&](const Kept& l) {
+                                  return l.kind == kind && l.w == whole.getWidth() &&
+                                         l.h == whole.getHeight() && l.theme == theme;
+                              });
+    if (found == layers.end())
+    {
+        juce::Image picture(juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        {
+            juce::Graphics pg(picture);
+            paintLayer(pg, whole.withZeroOrigin().toFloat());
+        }
+        const auto solid = opaqueMiddle(picture);
+        juce::Image solidPicture;
+        if (!solid.isEmpty())
+            solidPicture = picture.getClippedImage(solid).convertedToFormat(juce::Image::RGB);
+        if (layers.size() >= keptLayers)
+            layers.pop_back();
+        layers.insert(layers.begin(),
+                      Kept{kind, whole.getWidth(), whole.getHeight(), theme, picture, solid, solidPicture});
+        found = layers.begin();
+    }
+    if (found->solid.isEmpty())
+    {
+        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+        return;
+    }
+    const auto solid = found->solid + whole.getPosition();
+    {
+        juce::Graphics::ScopedSaveState kept(g);
+        g.excludeClipRegion(solid);
+        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+    }
+    g.drawImageAt(found->solidPicture, solid.getX(), solid.getY());
+}
+
+const juce::Image& MeterSuitePictures::dot(float diameter, juce::Colour colour)
+{
+    for (const auto& d : dots)
+        if (d.diameter == diameter && d.colour == colour)
+            return d.picture;
+    const int side = (int) std::ceil(diameter) + 2;
+    juce::Image picture(juce::Image::ARGB, side, side, true);
+    {
+        juce::Graphics g(picture);
+        g.setColour(colour);
+        g.fillEllipse(juce::Rectangle<float>(diameter, diameter).withCentre({side / 2.0f, side / 2.0f}));
+    }
+    if (dots.size() >= keptDots)
+        dots.erase(dots.begin());
+    dots.push_back({diameter, colour, picture});
+    return dots.back().picture;
+}
