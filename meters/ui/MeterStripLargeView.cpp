@@ -178,6 +178,7 @@ void LargeView::timerCallback()
         for (int j = 0; j < numBands; ++j)
             row.setPixelColour(j, 0, spectrogramColour(bands[(size_t) j]));
     }
+    spectrogramPicture.scrolled(spectrogram);
     // Only the curves and the spectrogram move; the face, the keys and the frequency labels stay. The
     // curves' strokes reach a pixel past the spectrum's edges.
     repaint(spectrumArea.expanded(2.0f).getSmallestIntegerContainer());
@@ -300,8 +301,11 @@ void LargeView::paint(juce::Graphics& g)
     }
     if (!spectrogramArea.isEmpty())
     {
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.drawImage(spectrogram, spectrogramArea, juce::RectanglePlacement::stretchToFit);
+        // Drawn into the window from its top-level component's corner.
+        const auto* top = getTopLevelComponent();
+        spectrogramPicture.draw(g, spectrogram, spectrogramArea,
+                                top == this ? juce::Point<int>()
+                                            : top->getLocalPoint(this, juce::Point<int>()));
     }
     if (!hintRow.isEmpty())
     {

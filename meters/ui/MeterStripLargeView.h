@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meters/ui/MeterStripHistoryPicture.h"
 #include "meters/ui/MeterStripParts.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -67,6 +68,9 @@ public:
     juce::Rectangle<float> contentArea, hintRow, spectrumArea, spectrogramArea;
     std::function<void(float)> onSplitChanged;
     std::function<void(bool, bool)> onFoldChanged;
+
+    /** The spectrogram as last drawn into its area. */
+    HistoryPicture spectrogramPicture;
 
 private:
     FacePicture face;
