@@ -6,10 +6,17 @@
 // one core the refresh takes at 30 ticks a second. "stalePixels" counts the pixels where the window,
 // painted whole once and then only where the ticks marked, differs at the end from a whole paint: any
 // is a part that changed without marking itself.
+// No installed program draws this window, so the peer, timed in the same loop on the same values, is the
+// same tick's moving parts drawn with the framework's plain calls (`PlainStrip`, below): "peerShare" is
+// its share of a core and "peerRatio" ours / the peer (below 1: ours is cheaper). The peer draws only what
+// moves, on flat backgrounds, and every bar whole; ours draws the whole look (faces, screens, dials,
+// gloss, scales and labels where they are marked) but only what a tick changed.
 #include <benchmark/benchmark.h>
 
+#include "app/Theme.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "mainwindow/MainComponent.h"
+#include "meters/MeterSuitePaint.h"
 #include "meters/ui/MeterStripContent.h"
 #include "strip/ChannelStrip.h"
 #include "support/PrivateDisplay.h"
@@ -17,10 +24,14 @@
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -45,6 +56,202 @@ bool ownDisplayReady()
     }();
     return ready;
 }
+
+/** The peer: the same tick's moving parts drawn with the framework's plain calls, as a strip without
+    kept pictures and partial repaints would draw them, into a picture of the strip's size. Every
+    channel's two bars are filled whole on a flat screen with the columns' gradient; the large view's
+    8192-point transform of the same capture gives the same 320 bands, whose curves are filled and
+    stroked and whose spectrogram scrolls and is stretched into its area at medium quality; the loudness
+    panel writes its six values, the level panel its two VU needles on a flat face and the stereo field
+    its 2 x 512 dots as filled circles. It draws none of the faces, screens, gloss, scales and labels
+    around them, and reads the same values the strip reads. */
+class PlainStrip
+{
+public:
+    PlainStrip(MeterStripUi::Content& content, MeterSuite& s) : suite(s)
+    {
+        for (auto& c : content.columns)
+        {
+            const auto at = content.getLocalArea(c.get(), c->getLocalBounds());
+            const float w = (float) at.getWidth(), bh = std::max(0.0f, (float) at.getHeight() - 54.0f);
+            const float lw = std::max(0.0f, (w - 16.0f - 6.0f) / 2.0f);
+            const float x = (float) at.getX(), y = (float) at.getY() + 34.0f;
+            columns.push_back({c.get(), {x + 8.0f, y, lw, bh}, {x + 8.0f + lw + 6.0f, y, lw, bh}});
+        }
+        if (auto* large = content.largeView.get())
+        {
+            const auto origin = content.getLocalPoint(large, juce::Point<int>()).toFloat();
+            spectrumArea = large->spectrumArea + origin;
+            spectrogramArea = large->spectrogramArea + origin;
+            fft = std::make_unique<juce::dsp::FFT>(13);
+            window.resize(8192);
+            for (int i = 0; i < 8192; ++i)
+                window[(size_t) i] =
+                    0.5f - 0.5f * std::cos(2.0f * juce::MathConstants<float>::pi * (float) i / 8191.0f);
+            samples.resize(8192);
+            work.resize(16384);
+            bands.assign(320, -100.0f);
+            peaks.assign(320, -100.0f);
+            history = juce::Image(juce::Image::RGB, 320, 300, true);
+        }
+        for (auto& box : content.boxes)
+            if (auto* body =
+                    dynamic_cast<MeterStripUi::PartBody*>(box != nullptr ? box->body.get() : nullptr))
+                if (body->isShowing())
+                    (body->part == 1   ? loudnessArea
+                     : body->part == 2 ? levelArea
+                                       : fieldArea) =
+                        content.getLocalArea(body, body->getLocalBounds()).toFloat();
+        picture = juce::Image(juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
+    }
+
+    void tick()
+    {
+        juce::Graphics g(picture);
+        for (auto& c : columns)
+        {
+            auto* strip = c.column->strip.getComponent();
+            for (int side = 0; side < 2; ++side)
+            {
+                const auto bar = side == 0 ? c.left : c.right;
+                g.setColour(juce::Colour(0xff0b1a14));
+                g.fillRect(bar);
+                const float db = strip != nullptr ? strip->displayedLevel(side) : -100.0f;
+                const float f = std::clamp((db + 60.0f) / 66.0f, 0.0f, 1.0f);
+                juce::ColourGradient grad(Theme::muteRed, 0.0f, bar.getY(), juce::Colour(0xff40c040), 0.0f,
+                                          bar.getBottom(), false);
+                grad.addColour(0.1, Theme::muteRed);
+                grad.addColour(0.22, Theme::soloYellow);
+                grad.addColour(0.4, juce::Colour(0xff40c040));
+                g.setGradientFill(grad);
+                g.fillRect(bar.withTop(bar.getBottom() - bar.getHeight() * f));
+            }
+        }
+        if (fft != nullptr && suite.readCapture(samples.data(), 8192))
+            large(g);
+        if (!loudnessArea.isEmpty())
+        {
+            g.setColour(juce::Colour(0xff0e0f12));
+            g.fillRect(loudnessArea);
+            g.setColour(juce::Colours::white);
+            g.setFont(juce::Font(17.0f, juce::Font::bold));
+            const float values[] = {suite.shortTermLufs.load(), suite.integratedLufs.load(),
+                                    suite.loudnessRange.load(), suite.truePeakMaxDb.load(),
+                                    suite.psr.load(),           suite.correlation.load()};
+            const float cw = loudnessArea.getWidth() / 6.0f;
+            for (int i = 0; i < 6; ++i)
+                g.drawText(juce::String(values[i], 1),
+                           loudnessArea.withX(loudnessArea.getX() + (float) i * cw).withWidth(cw),
+                           juce::Justification::centred, false);
+        }
+        if (!levelArea.isEmpty())
+        {
+            g.setColour(juce::Colour(0xffe8d6a6));
+            g.fillRect(levelArea);
+            g.setColour(juce::Colour(0xff151311));
+            const float ref = suite.getParam(MeterSuite::vuReference), half = levelArea.getWidth() / 2.0f;
+            for (int c = 0; c < 2; ++c)
+            {
+                const float angle = MeterSuitePaint::vuAngle(std::max(suite.rmsDb[c].load() - ref, -20.0f));
+                const juce::Point<float> pivot{levelArea.getX() + half * ((float) c + 0.5f),
+                                               levelArea.getBottom()};
+                g.drawLine({pivot, pivot + juce::Point<float>(std::sin(angle), -std::cos(angle)) *
+                                               (0.9f * levelArea.getHeight())},
+                           1.0f);
+            }
+        }
+        if (!fieldArea.isEmpty() &&
+            MeterSuiteEffect::readScope(suite, scopeLeft.data(), scopeRight.data(), 512))
+        {
+            g.setColour(juce::Colour(0xff0b1a14));
+            g.fillRect(fieldArea);
+            const auto c = fieldArea.getCentre();
+            const float scale = 0.4f * std::min(fieldArea.getWidth(), fieldArea.getHeight());
+            for (const float d : {3.64f, 1.4f})
+            {
+                g.setColour(juce::Colour(0x6dffa6).withAlpha(d > 2.0f ? 0.1f : 0.55f));
+                for (int i = 0; i < 512; ++i)
+                {
+                    const float m = (scopeLeft[(size_t) i] + scopeRight[(size_t) i]) * 0.7071f,
+                                s = (scopeRight[(size_t) i] - scopeLeft[(size_t) i]) * 0.7071f;
+                    g.fillEllipse(
+                        juce::Rectangle<float>(d, d).withCentre(c + juce::Point<float>(s, -m) * scale));
+                }
+            }
+        }
+    }
+
+private:
+    void large(juce::Graphics& g)
+    {
+        for (int i = 0; i < 8192; ++i)
+            work[(size_t) i] = window[(size_t) i] * samples[(size_t) i];
+        std::fill(work.begin() + 8192, work.end(), 0.0f);
+        fft->performFrequencyOnlyForwardTransform(work.data());
+        const double rate = std::max(suite.sampleRate.load(), 8000.0);
+        for (int i = 0; i < 320; ++i)
+        {
+            const int lo = std::clamp((int) (20.0 * std::pow(1000.0, i / 320.0) * 8192 / rate), 1, 4095);
+            const int hi = (int) std::ceil(20.0 * std::pow(1000.0, (i + 1) / 320.0) * 8192 / rate);
+            float m = 0.0f;
+            for (int b = lo; b < std::min(std::max(hi, lo + 1), 4096); ++b)
+                m = std::max(m, work[(size_t) b]);
+            const float level =
+                m > 0.0f ? std::max(20.0f * std::log10(m * 4.0f / 8192.0f), -100.0f) : -100.0f;
+            bands[(size_t) i] += (level - bands[(size_t) i]) * (level > bands[(size_t) i] ? 0.6f : 0.25f);
+            peaks[(size_t) i] = std::max(peaks[(size_t) i] - 0.2f, bands[(size_t) i]);
+        }
+        history.moveImageSection(0, 1, 0, 0, 320, 299);
+        for (int j = 0; j < 320; ++j)
+            history.setPixelAt(j, 0, MeterStripUi::LargeView::spectrogramColour(bands[(size_t) j]));
+
+        const auto a = spectrumArea;
+        g.setColour(juce::Colour(0xff07080b));
+        g.fillRect(a);
+        auto curve = [&](const std::vector<float>& values)
+        {
+            juce::Path p;
+            for (int i = 0; i < 320; ++i)
+            {
+                const juce::Point<float> pt{a.getX() + (float) i * a.getWidth() / 319.0f,
+                                            a.getBottom() -
+                                                (std::clamp(values[(size_t) i], -96.0f, 0.0f) + 96.0f) /
+                                                    96.0f * a.getHeight()};
+                i == 0 ? p.startNewSubPath(pt) : p.lineTo(pt);
+            }
+            return p;
+        };
+        const auto line = curve(bands);
+        auto closed = line;
+        closed.lineTo(a.getBottomRight());
+        closed.lineTo(a.getBottomLeft());
+        closed.closeSubPath();
+        g.setColour(juce::Colour(0x2e5aa8e8));
+        g.fillPath(closed);
+        g.setColour(juce::Colour(0xff5aa8e8));
+        g.strokePath(line, juce::PathStrokeType(1.5f));
+        g.setColour(juce::Colour(0xffe8c84a));
+        g.strokePath(curve(peaks), juce::PathStrokeType(1.0f));
+        if (!spectrogramArea.isEmpty())
+        {
+            g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+            g.drawImage(history, spectrogramArea, juce::RectanglePlacement::stretchToFit);
+        }
+    }
+
+    struct Bars
+    {
+        MeterStripUi::Content::Column* column;
+        juce::Rectangle<float> left, right;
+    };
+    MeterSuite& suite;
+    std::vector<Bars> columns;
+    juce::Rectangle<float> spectrumArea, spectrogramArea, loudnessArea, levelArea, fieldArea;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window, samples, work, bands, peaks;
+    std::vector<float> scopeLeft = std::vector<float>(512), scopeRight = std::vector<float>(512);
+    juce::Image history, picture;
+};
 
 /** The content painted whole, as a newly opened window shows it. */
 juce::Image wholePaint(juce::Component& content)
@@ -120,9 +327,10 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         content.paintEntireComponent(g, true);
     }
     const auto snapshotFile = juce::SystemStats::getEnvironmentVariable("TESSARO_METER_STRIP_SNAPSHOT", {});
+    PlainStrip peer(content, suite);
 
     std::vector<float> left(1600), right(1600);
-    double phase = 0.0, timedMs = 0.0, paintedPixels = 0.0;
+    double phase = 0.0, timedMs = 0.0, peerMs = 0.0, paintedPixels = 0.0;
     int n = 0;
     for (auto _ : state)
     {
@@ -164,6 +372,11 @@ void MeterStripRefresh64Channels(benchmark::State& state)
             content.paintEntireComponent(g, true);
         }
         timedMs += juce::Time::getMillisecondCounterHiRes() - start;
+        state.PauseTiming();
+        const double peerStart = juce::Time::getMillisecondCounterHiRes();
+        peer.tick();
+        peerMs += juce::Time::getMillisecondCounterHiRes() - peerStart;
+        state.ResumeTiming();
         ++n;
         if (n == snapshotTick && snapshotFile.isNotEmpty())
         {
@@ -190,6 +403,10 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         state.counters["stalePixels"] = stale;
     }
     state.counters["coreShare"] = timedMs / (double) std::max(1, n) / (1000.0 / 30.0);
+    state.counters["peerShare"] = peerMs / (double) std::max(1, n) / (1000.0 / 30.0);
+    state.counters["peerRatio"] = timedMs / std::max(peerMs, 1.0e-9);
+    state.SetLabel(full ? "peer: the framework's plain calls for the moving parts alone"
+                        : "peer: the framework's plain calls for the bars alone");
     state.counters["columns"] = (double) content.columns.size();
     // The share of the strip's area a tick repaints.
     state.counters["paintedShare"] =
