@@ -308,6 +308,23 @@ void clipStretch(const PreampStage& c, PairStates& state, const float* leftData,
     state.firstPrevOut = firstPrevOut;
 }
 
+/** The back of the stage's coefficients in both lanes, as its two forms read them. */
+struct BackCoefficients
+{
+    explicit BackCoefficients(const PreampStage& c) noexcept
+        : dcGain(both(c.dcGain)), dcFeedback(both(c.dcFeedback)), pole(both(c.pole)),
+          fluxGain(both((1.0 - c.pole) * c.normalisation)), inverseFluxGain(both(c.inverseFluxGain)),
+          k1(both(c.k1)), kc(both(c.kc)), knee(both(c.knee)),
+          beyondKnee(both(3.0 * c.kc * c.knee * c.knee + 2.0 * c.k1 * c.knee)), lpGain(both(c.lpGain)),
+          lpFeedback(both(c.lpFeedback)), lb0(both(c.lb0)), lb1(both(c.lb1)), lb2(both(c.lb2)),
+          la1(both(c.la1)), la2(both(c.la2))
+    {
+    }
+
+    __m128d dcGain, dcFeedback, pole, fluxGain, inverseFluxGain, k1, kc, knee, beyondKnee, lpGain, lpFeedback;
+    __m128d lb0, lb1, lb2, la1, la2;
+};
+
 /** The back of the stage over a stretch: DC blocker, transformer and output low-pass on the clipped
     lanes, then the output gain and the mix with the dry input, into the channels. */
 template <bool glide, bool transformerOn, int lowPassKind>
@@ -319,13 +336,7 @@ void finishStretch(const PreampStage& c, PairStates& state, const __m128d* clipp
             previousCorrection = state.previousCorrection, lpPrevIn = state.lpPrevIn,
             lpPrevOut = state.lpPrevOut, ls1 = state.ls1, ls2 = state.ls2;
     const __m128d zero = _mm_setzero_pd();
-    const __m128d dcGain = both(c.dcGain), dcFeedback = both(c.dcFeedback);
-    const __m128d pole = both(c.pole), fluxGain = both((1.0 - c.pole) * c.normalisation),
-                  inverseFluxGain = both(c.inverseFluxGain), k1 = both(c.k1), kc = both(c.kc),
-                  knee = both(c.knee), beyondKnee = both(3.0 * c.kc * c.knee * c.knee + 2.0 * c.k1 * c.knee);
-    const __m128d lpGain = both(c.lpGain), lpFeedback = both(c.lpFeedback);
-    const __m128d lb0 = both(c.lb0), lb1 = both(c.lb1), lb2 = both(c.lb2), la1 = both(c.la1),
-                  la2 = both(c.la2);
+    const BackCoefficients k(c);
     for (int i = 0; i < n; ++i)
     {
         if constexpr (glide)
@@ -335,39 +346,39 @@ void finishStretch(const PreampStage& c, PairStates& state, const __m128d* clipp
         }
         __m128d y = clipped[i];
         const __m128d blocked =
-            _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, dcPrevIn), dcGain), _mm_mul_pd(dcPrevOut, dcFeedback));
+            _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, dcPrevIn), k.dcGain), _mm_mul_pd(dcPrevOut, k.dcFeedback));
         dcPrevIn = y;
         dcPrevOut = blocked;
         y = blocked;
 
         if constexpr (transformerOn)
         {
-            flux = _mm_add_pd(_mm_mul_pd(fluxGain, y), _mm_mul_pd(pole, flux));
+            flux = _mm_add_pd(_mm_mul_pd(k.fluxGain, y), _mm_mul_pd(k.pole, flux));
             const __m128d w = magnitude(flux);
-            const __m128d z = _mm_min_pd(w, knee);
-            __m128d curve =
-                _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(kc, z), z), z), _mm_mul_pd(_mm_mul_pd(k1, z), z));
+            const __m128d z = _mm_min_pd(w, k.knee);
+            __m128d curve = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(k.kc, z), z), z),
+                                       _mm_mul_pd(_mm_mul_pd(k.k1, z), z));
             curve = _mm_add_pd(
-                curve, _mm_and_pd(_mm_cmpgt_pd(w, knee), _mm_mul_pd(beyondKnee, _mm_sub_pd(w, knee))));
+                curve, _mm_and_pd(_mm_cmpgt_pd(w, k.knee), _mm_mul_pd(k.beyondKnee, _mm_sub_pd(w, k.knee))));
             const __m128d v = select(_mm_cmpge_pd(flux, zero), _mm_xor_pd(curve, both(-0.0)), curve);
-            y = _mm_add_pd(y,
-                           _mm_mul_pd(_mm_sub_pd(v, _mm_mul_pd(pole, previousCorrection)), inverseFluxGain));
+            y = _mm_add_pd(
+                y, _mm_mul_pd(_mm_sub_pd(v, _mm_mul_pd(k.pole, previousCorrection)), k.inverseFluxGain));
             previousCorrection = v;
         }
 
         if constexpr (lowPassKind == 1)
         {
-            const __m128d out =
-                _mm_add_pd(_mm_mul_pd(_mm_add_pd(y, lpPrevIn), lpGain), _mm_mul_pd(lpPrevOut, lpFeedback));
+            const __m128d out = _mm_add_pd(_mm_mul_pd(_mm_add_pd(y, lpPrevIn), k.lpGain),
+                                           _mm_mul_pd(lpPrevOut, k.lpFeedback));
             lpPrevIn = y;
             lpPrevOut = out;
             y = out;
         }
         else if constexpr (lowPassKind == 2)
         {
-            const __m128d out = _mm_add_pd(_mm_mul_pd(y, lb0), ls1);
-            ls1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(y, lb1), _mm_mul_pd(out, la1)), ls2);
-            ls2 = _mm_sub_pd(_mm_mul_pd(y, lb2), _mm_mul_pd(out, la2));
+            const __m128d out = _mm_add_pd(_mm_mul_pd(y, k.lb0), ls1);
+            ls1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(y, k.lb1), _mm_mul_pd(out, k.la1)), ls2);
+            ls2 = _mm_sub_pd(_mm_mul_pd(y, k.lb2), _mm_mul_pd(out, k.la2));
             y = out;
         }
 
@@ -586,13 +597,7 @@ finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped
             previousCorrection = state.previousCorrection, lpPrevIn = state.lpPrevIn,
             lpPrevOut = state.lpPrevOut;
     const __m128d signBit = both(-0.0), zero = _mm_setzero_pd();
-    const __m128d dcGain = both(c.dcGain), dcFeedback = both(c.dcFeedback);
-    const __m128d pole = both(c.pole), fluxGain = both((1.0 - c.pole) * c.normalisation),
-                  inverseFluxGain = both(c.inverseFluxGain), k1 = both(c.k1), kc = both(c.kc),
-                  knee = both(c.knee), beyondKnee = both(3.0 * c.kc * c.knee * c.knee + 2.0 * c.k1 * c.knee);
-    const __m128d lpGain = both(c.lpGain), lpFeedback = both(c.lpFeedback);
-    const __m128d lb0 = both(c.lb0), lb1 = both(c.lb1), lb2 = both(c.lb2), la1 = both(c.la1),
-                  la2 = both(c.la2);
+    const BackCoefficients k(c);
     const __m128d gain = both(outputGain), amount = both(mix);
     // The second-order low-pass carries its last input and output and its second state two frames
     // back, so its first state need not be formed on the way from one output to the next.
@@ -601,28 +606,28 @@ finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped
     {
         __m128d y = _mm_load_pd(clipped + 2 * i);
         const __m128d blocked =
-            _mm_fmadd_pd(dcPrevOut, dcFeedback, _mm_mul_pd(_mm_sub_pd(y, dcPrevIn), dcGain));
+            _mm_fmadd_pd(dcPrevOut, k.dcFeedback, _mm_mul_pd(_mm_sub_pd(y, dcPrevIn), k.dcGain));
         dcPrevIn = y;
         dcPrevOut = blocked;
         y = blocked;
 
         if constexpr (transformerOn)
         {
-            flux = _mm_fmadd_pd(pole, flux, _mm_mul_pd(fluxGain, y));
+            flux = _mm_fmadd_pd(k.pole, flux, _mm_mul_pd(k.fluxGain, y));
             const __m128d w = _mm_andnot_pd(signBit, flux);
-            const __m128d z = _mm_min_pd(w, knee);
-            __m128d curve = _mm_mul_pd(_mm_fmadd_pd(kc, z, k1), _mm_mul_pd(z, z));
-            curve = _mm_fmadd_pd(_mm_max_pd(_mm_sub_pd(w, knee), zero), beyondKnee, curve);
+            const __m128d z = _mm_min_pd(w, k.knee);
+            __m128d curve = _mm_mul_pd(_mm_fmadd_pd(k.kc, z, k.k1), _mm_mul_pd(z, z));
+            curve = _mm_fmadd_pd(_mm_max_pd(_mm_sub_pd(w, k.knee), zero), k.beyondKnee, curve);
             // Against the flux: negative where it is positive or zero.
             const __m128d v = _mm_xor_pd(curve, _mm_andnot_pd(flux, signBit));
-            y = _mm_fmadd_pd(_mm_fnmadd_pd(pole, previousCorrection, v), inverseFluxGain, y);
+            y = _mm_fmadd_pd(_mm_fnmadd_pd(k.pole, previousCorrection, v), k.inverseFluxGain, y);
             previousCorrection = v;
         }
 
         if constexpr (lowPassKind == 1)
         {
             const __m128d out =
-                _mm_fmadd_pd(lpPrevOut, lpFeedback, _mm_mul_pd(_mm_add_pd(y, lpPrevIn), lpGain));
+                _mm_fmadd_pd(lpPrevOut, k.lpFeedback, _mm_mul_pd(_mm_add_pd(y, lpPrevIn), k.lpGain));
             lpPrevIn = y;
             lpPrevOut = out;
             y = out;
@@ -631,11 +636,11 @@ finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped
         {
             __m128d out;
             if (i == 0)
-                out = _mm_fmadd_pd(y, lb0, state.ls1);
+                out = _mm_fmadd_pd(y, k.lb0, state.ls1);
             else
             {
-                out = _mm_fnmadd_pd(la1, lpOut, _mm_fmadd_pd(lb0, y, _mm_fmadd_pd(lb1, lpIn, s2)));
-                s2 = _mm_fnmadd_pd(la2, lpOut, _mm_mul_pd(lb2, lpIn));
+                out = _mm_fnmadd_pd(k.la1, lpOut, _mm_fmadd_pd(k.lb0, y, _mm_fmadd_pd(k.lb1, lpIn, s2)));
+                s2 = _mm_fnmadd_pd(k.la2, lpOut, _mm_mul_pd(k.lb2, lpIn));
             }
             lpIn = y;
             lpOut = out;
@@ -657,8 +662,8 @@ finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped
     if constexpr (lowPassKind == 2)
         if (n > 0)
         {
-            state.ls1 = _mm_fnmadd_pd(la1, lpOut, _mm_fmadd_pd(lb1, lpIn, s2));
-            state.ls2 = _mm_fnmadd_pd(la2, lpOut, _mm_mul_pd(lb2, lpIn));
+            state.ls1 = _mm_fnmadd_pd(k.la1, lpOut, _mm_fmadd_pd(k.lb1, lpIn, s2));
+            state.ls2 = _mm_fnmadd_pd(k.la2, lpOut, _mm_mul_pd(k.lb2, lpIn));
         }
 }
 
