@@ -554,6 +554,9 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     {
         juce::Graphics::ScopedSaveState dotsClip(g);
         g.reduceClipRegion(area.getSmallestIntegerContainer());
+        // A picture is drawn at the opacity of the colour last set, the mid axis's: the dots carry their
+        // own alpha and are stamped whole.
+        g.setOpacity(1.0f);
         for (int pass = 0; pass < 2; ++pass)
         {
             const float diameter = pass == 0 ? 2.6f * d : d;

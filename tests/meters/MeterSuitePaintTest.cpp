@@ -94,6 +94,39 @@ TEST(MeterSuitePaint, SilentPairsPutTheGoniometerDotsOnTheCentreOfTheBase)
         << "a mono signal has no side";
 }
 
+TEST(MeterSuitePaint, AGoniometerDotIsFilledAtItsOwnAlphaWhateverWasDrawnBeforeIt)
+{
+    // One pair well off the axes: within the scope (the mid and side meters beside it rise too) the
+    // pixel that changes most against no pairs at all is a corner of the dot, which lies on a pixel
+    // corner, so about 0.64 of that pixel is covered; over it lie the halo at alpha 0x1a and the dot at
+    // 0.65.
+    const float left = 0.5f, right = 0.2f;
+    auto field = [&](int n)
+    {
+        return painted(300, 240,
+                       [&](juce::Graphics& g, juce::Rectangle<float> a)
+                       { MeterSuitePaint::stereoField(g, a, &left, &right, n, 1.0f, false); });
+    };
+    const auto without = field(0), with = field(1);
+    int bestX = 0, bestY = 0, bestRise = -1;
+    for (int y = 10; y < 200; ++y)
+        for (int x = 30; x < 270; ++x)
+        {
+            const int rise = with.getPixelAt(x, y).getGreen() - without.getPixelAt(x, y).getGreen();
+            if (rise > bestRise)
+            {
+                bestRise = rise;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    const auto under = without.getPixelAt(bestX, bestY);
+    const float reached = (float) bestRise / (float) (0xff - under.getGreen());
+    const float halo = 0x1a / 255.0f, dot = 0.65f * 0.636f;
+    EXPECT_NEAR(reached, 1.0f - (1.0f - halo) * (1.0f - dot), 0.06f)
+        << "at (" << bestX << ", " << bestY << ") over " << under.toDisplayString(true).toStdString();
+}
+
 TEST(MeterSuitePaint, TheLedBarFillsToTheMixerScaleAndMarksThePeak)
 {
     const auto bar = painted(300, 12,
