@@ -464,7 +464,10 @@ __attribute__((target("avx2,fma"))) inline __m256d clipWide(__m256d x, const Pre
     else if constexpr (sharpness == 10)
         un = _mm256_mul_pd(_mm256_mul_pd(size4, size4), size2);
     else
+    {
+        static_assert(sharpness == 5, "the wide clipper has powers for sharpness 5, 8 and 10");
         un = _mm256_mul_pd(size4, size);
+    }
     // (1 + un)^(-1/n) to its cube: the first term left out is below 1e-13 of the whole.
     constexpr double a = 1.0 / sharpness;
     const __m256d inverse =

@@ -122,14 +122,14 @@ void PlayerWindows::followVideo()
     w.showFile(file);
 
     const bool playing = model.isPlaying();
-    const double position = model.player() != nullptr ? model.player()->positionSeconds() : 0.0;
+    const double position = model.position();
     const double latency = playing && outputLatency ? juce::jlimit(0.0, 1.0, outputLatency()) : 0.0;
     const double shown = juce::jmax(0.0, position - latency);
     w.body.keys[3].setToggleState(playing, juce::dontSendNotification);
     w.body.keys[4].setToggleState(isRecording && isRecording(), juce::dontSendNotification);
     w.body.keys[7].setToggleState(model.loop(), juce::dontSendNotification);
     w.body.keys[8].setToggleState(model.shuffle(), juce::dontSendNotification);
-    const double length = model.player() != nullptr ? model.player()->lengthSeconds() : 0.0;
+    const double length = model.length();
     w.body.position = shown;
     w.body.length = length;
     if (length > 0.0 && !w.dragging)
@@ -260,8 +260,7 @@ Karaoke::Feed PlayerWindows::lyricsFeed(bool seek) const
                    ? found->second.title
                    : juce::File(model.playerFile()).getFileNameWithoutExtension();
     };
-    feed.playPosition = [this]
-    { return model.player() != nullptr ? model.player()->positionSeconds() : 0.0; };
+    feed.playPosition = [this] { return model.position(); };
     if (seek)
         feed.seekTo = [this](double seconds)
         {

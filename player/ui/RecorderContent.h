@@ -372,12 +372,6 @@ public:
         windows keep it. */
     void showLyricsEditor();
     Karaoke::LyricsEditorWindow* lyricsEditorWindow() const noexcept { return windows.lyricsEditorWindow(); }
-    /** For a song without lyrics: says so and offers to make them from the song or to take an LRC file,
-        the one beside the song first. */
-    void offerLyrics(const juce::String& songFile);
-    /** Takes the timed lyrics of an LRC file into the lyrics cache for the song; false (and a status)
-        when the file holds none. */
-    bool importLyrics(const juce::String& songFile, const juce::File& lrc);
     /** The loaded song as the lyrics views read it; `seek` fills in seekTo. */
     Karaoke::Feed lyricsFeed(bool seek);
     /** The song name cell's lyrics state ("  (lyrics ready)"), empty for a song the engine does not list. */

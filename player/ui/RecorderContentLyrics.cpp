@@ -46,16 +46,6 @@ void Content::showLyricsEditor()
     windows.showLyricsEditor();
 }
 
-void Content::offerLyrics(const juce::String& songFile)
-{
-    windows.offerLyrics(songFile);
-}
-
-bool Content::importLyrics(const juce::String& songFile, const juce::File& lrc)
-{
-    return windows.importLyrics(songFile, lrc);
-}
-
 void Content::layoutSubtitleBar()
 {
     subtitleBar.setVisible(subtitleBar.active);

@@ -202,7 +202,8 @@ TEST(RoomAudioPath, AMediaEnvelopeIsTheSendersClockThenTheSealedFrame)
               sizeof(ping) + sealBytes);
     const size_t seenBefore = relayB.received().size();
     // Too short to hold a sealed byte: nothing is answered to it.
-    relayB.send(relay::packet::mediaAll, 3, std::vector<uint8_t>(envelope.begin(), envelope.begin() + 28));
+    relayB.send(relay::packet::mediaAll, 3,
+                std::vector<uint8_t>(envelope.begin(), envelope.begin() + stampBytes + sealBytes));
     relayB.send(relay::packet::mediaAll, 3, envelope);
     // The member pings the others' clocks on its own too: what answers this ping is its one pong.
     auto pongs = [&]
