@@ -39,8 +39,6 @@
 
 namespace
 {
-constexpr int maxRecentFiles = 10;
-
 void styleMenuButton(juce::TextButton& button)
 {
     button.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
@@ -54,7 +52,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
 {
     keyRegistry = std::make_unique<CommandRegistry>();
     mixer.useCommands(keyRegistry.get());
-    recentFiles.setMaxNumberOfItems(maxRecentFiles);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     engine.setHost(this);
@@ -108,7 +105,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     updateDeviceStatus();
     // The known plug-ins are there before the start project asks for any of them.
     session.pluginHost().ensureLoaded();
-    openStartProject();
+    projects.openStartProject();
     installUndoControls();
     resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
@@ -412,7 +409,7 @@ void MainComponent::loadStartSettings()
 
     const double playerDb = juce::jlimit(-60.0, 6.0, number("playerVolumeDb", 0.0));
     engine.playerGain().store(playerDb <= -60.0 ? 0.0f : juce::Decibels::decibelsToGain((float) playerDb));
-    recentFiles.restoreFromString(text("recentFiles"));
+    projects.restoreRecentFiles();
 
     for (auto& strip : strips)
         if (strip->getType() == ChannelType::master && strip->getNumber() <= 1)

@@ -51,6 +51,7 @@
 #include "setup/MidiRouter.h"
 #include "setup/HardwareController.h"
 #include "setup/SetupController.h"
+#include "projects/ProjectsController.h"
 #include "strip/DeviceOutHost.h"
 #include "strip/InstrumentOutputs.h"
 #include "strip/PresetComboBox.h"
@@ -126,6 +127,7 @@ class MainComponent : public juce::Component,
                       private DocksController::Frame,
                       private PadsController::Frame,
                       private SetupController::Frame,
+                      private ProjectsController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
                       private InstrumentOutputs::Frame
@@ -421,7 +423,7 @@ public:
 
     /** The quit request of the whole program: stores the device state, then asks about unsaved
         changes before the framework quits. */
-    void requestQuit();
+    void requestQuit() { projects.requestQuit(); }
 
     // Projects and scenes (MainComponentProjects.cpp, MainComponentScenes.cpp). Thread: message ------------
 
@@ -446,24 +448,29 @@ public:
     /** Marks the strips for removal and deletes them 30 ms later unless a scene takes them back. */
     void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);
 
+    // The project's file, the File commands and the title (projects/ProjectsController). -----------------
+    ProjectsController& projectsControl() noexcept { return projects; }
     /** Writes the project; false (the old file kept) when it could not be written. */
-    bool saveProject(const juce::File& file);
+    bool saveProject(const juce::File& file) { return projects.saveProject(file); }
     /** Replaces the open project with the file's once its active scene is on the mixer; a file that is
         no project, or that fails to apply, leaves the open project, its file and its title. */
-    void loadProject(const juce::File& file);
-    void newFile();
-    void openFileDialog();
-    void saveFile();
-    void saveFileAs();
+    void loadProject(const juce::File& file) { projects.loadProject(file); }
+    void newFile() { projects.newFile(); }
+    void openFileDialog() { projects.openFileDialog(); }
+    void saveFile() { projects.saveFile(); }
+    void saveFileAs() { projects.saveFileAs(); }
     /** The chosen Save As target: gets the project extension, then asks before replacing a file. */
-    void saveAsChosen(juce::File chosen);
+    void saveAsChosen(juce::File chosen) { projects.saveAsChosen(std::move(chosen)); }
     /** Runs the continuation now, or after the unsaved-changes question unless it was cancelled. */
-    void confirmUnsaved(std::function<void()> continuation);
-    void updateTitle();
-    juce::String getTitleText() const { return lastTitle; }
-    void requestRestart();
-    void addRecentFile(const juce::File& file);
-    const juce::RecentlyOpenedFilesList& getRecentFiles() const noexcept { return recentFiles; }
+    void confirmUnsaved(std::function<void()> continuation)
+    {
+        projects.confirmUnsaved(std::move(continuation));
+    }
+    void updateTitle() { projects.updateTitle(); }
+    juce::String getTitleText() const { return projects.titleText(); }
+    void requestRestart() { projects.requestRestart(); }
+    void addRecentFile(const juce::File& file) { projects.addRecentFile(file); }
+    const juce::RecentlyOpenedFilesList& getRecentFiles() const noexcept { return projects.recentFiles(); }
 
     void storeSceneAt(int index);
     void showStoreSceneDialog();
@@ -545,7 +552,7 @@ public:
         sums up what came in; the mixer does not change. */
     void insertImportedScenes(std::vector<Scene> chosen, int position);
     /** A file dialog may open: not while a remote helper controls the program. */
-    bool mayOpenFileDialog();
+    bool mayOpenFileDialog() { return projects.mayOpenFileDialog(); }
 
     // Import of channels from another scene (MainComponentChannelImport.cpp). Thread: message
     /** The pop-up of the other scenes to import channels from; says so when there is none. */
@@ -591,9 +598,9 @@ public:
     static constexpr int sceneItemBase = 0x10000000, importItemBase = 0x20000000, sceneItemRange = 0x10000000;
 
     int getActiveScene() const noexcept { return activeScene; }
-    juce::File getCurrentFile() const { return currentFile; }
-    bool hasProjectChanged() const noexcept { return projectChanged; }
-    void setProjectChanged(bool changed);
+    juce::File getCurrentFile() const { return projects.currentFile(); }
+    bool hasProjectChanged() const noexcept { return projects.hasChanged(); }
+    void setProjectChanged(bool changed) { projects.setChanged(changed); }
     juce::ComboBox& getSceneSelector() noexcept { return sceneSelector; }
     juce::TextButton& getPreviousSceneButton() noexcept { return previousScene; }
     juce::TextButton& getNextSceneButton() noexcept { return nextScene; }
@@ -601,7 +608,7 @@ public:
     int getToolbarKey() const noexcept { return toolbarKey; }
     void setToolbarKey(int semitones);
     /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
-    static juce::File documentsFolder();
+    static juce::File documentsFolder() { return ProjectsController::documentsFolder(); }
 
     // Adding, deleting and moving channels (MainComponentChannels.cpp). Thread: message ---------------
 
@@ -1428,14 +1435,8 @@ private:
     /** Dropouts and engine modes in one line, refreshed twice a second. */
     juce::String statusLine;
 
-    // Project members: the scenes, the one on display, the file and its unsaved state.
-    juce::File currentFile;
-    bool projectChanged = false;
     bool applyingState = false;
     int toolbarKey = 0;
-    juce::String lastTitle;
-    juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
-    std::unique_ptr<juce::FileChooser> chooser;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     /** Opens the scene menu on a right click on the scene selector. */
     std::unique_ptr<juce::MouseListener> sceneMenuOpener;
@@ -1443,10 +1444,6 @@ private:
     /** Gives the scene a run-time id of its own. */
     ProjectScene& withNewId(ProjectScene& scene) noexcept;
     juce::uint32 lastSceneId = 0;
-    /** Quit and restart: refused under remote control, else the device state is kept and unsaved
-        changes are offered for saving first. */
-    void quitAfterQuestion(bool restart);
-    void openStartProject();
     void installSceneControls();
     /** The scene state's hardware part; applies it when `apply` is set, else only tells. */
     bool handleStateHardware(const juce::var& state, bool apply);
@@ -1523,7 +1520,6 @@ private:
     int activeScene = 0;
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
-    juce::RecentlyOpenedFilesList recentFiles;
 
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<OtaFlow> flow;
@@ -1534,6 +1530,18 @@ private:
     /** The Setup menu, its windows, the device outputs and the glitch log. */
     SetupController setupController{engine, deviceManager, session.lyricsEngine(), session.pluginHost(),
                                     *this};
+    /** The project's file, its File commands, the title and the quit request. */
+    ProjectsController projects{session.remoteGuard(), *this};
+    // The project's way into this window (mainwindow/MainComponentProjects.cpp).
+    juce::Component& projectsFrameComponent() override { return *this; }
+    juce::PropertiesFile* projectsSettings() override { return settingsFile(); }
+    juce::var projectToSave() override;
+    bool takeProjectContents(ProjectFile::Contents& contents) override;
+    void resetToDefaultProject() override;
+    void projectReplaced() override;
+    void noteProjectMixerChange() override { noteMixerChange(); }
+    void keepDeviceStateForQuit() override { saveAudioDeviceState(); }
+    void quitProgram(bool restart) override;
     /** Restores the device outputs and fills the About button; once. */
     void installSetupHooks();
     /** Lets go of the audio device selector and closes the setup windows; from the destructor. */

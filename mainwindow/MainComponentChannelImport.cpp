@@ -155,7 +155,7 @@ juce::StringArray MainComponent::importChannelItems(const std::vector<ChannelImp
     for (auto* strip : created)
         strip->setSelected(true);
     layoutStrips();
-    projectChanged = true;
+    projects.noteChanged();
     updateTitle();
     return cuts;
 }

@@ -62,6 +62,6 @@ void MainComponent::showBufferMenu()
 
 void MainComponent::hardwareChangedProject()
 {
-    projectChanged = true;
+    projects.noteChanged();
     updateTitle();
 }

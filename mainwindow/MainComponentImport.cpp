@@ -29,18 +29,20 @@ void MainComponent::importScenes()
 {
     if (session.remoteGuard().blockUnderControl() || !mayOpenFileDialog())
         return;
-    const auto folder = currentFile.getParentDirectory();
-    const auto start = currentFile.existsAsFile() && folder.isDirectory() ? folder : documentsFolder();
-    chooser = std::make_unique<juce::FileChooser>(Lang::tr("Import scenes from a project file"), start,
-                                                  ProjectFile::wildcard);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [weak = Weak(this)](const juce::FileChooser& fc)
-                         {
-                             auto* main = weak.getComponent();
-                             const auto file = fc.getResult();
-                             if (main != nullptr && file.existsAsFile())
-                                 main->importScenesFrom(file);
-                         });
+    const auto current = projects.currentFile();
+    const auto folder = current.getParentDirectory();
+    const auto start = current.existsAsFile() && folder.isDirectory() ? folder : documentsFolder();
+    projects
+        .replaceChooser(std::make_unique<juce::FileChooser>(Lang::tr("Import scenes from a project file"),
+                                                            start, ProjectFile::wildcard))
+        .launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                     [weak = Weak(this)](const juce::FileChooser& fc)
+                     {
+                         auto* main = weak.getComponent();
+                         const auto file = fc.getResult();
+                         if (main != nullptr && file.existsAsFile())
+                             main->importScenesFrom(file);
+                     });
 }
 
 void MainComponent::importScenesFrom(const juce::File& file)
@@ -104,7 +106,7 @@ void MainComponent::insertImportedScenes(std::vector<Scene> chosen, int position
     scenes.insert(scenes.begin() + at, added.begin(), added.end());
     if (activeScene >= at)
         activeScene += (int) added.size();
-    projectChanged = true;
+    projects.noteChanged();
     refreshSceneBox();
     updateTitle();
     tell(*this, juce::MessageBoxIconType::InfoIcon,

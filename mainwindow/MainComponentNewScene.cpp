@@ -136,7 +136,7 @@ void MainComponent::createSceneFromRequest(const NewSceneRequest& request)
         const auto recorded = getMixerState(false);
         recordMixerState(recorded, juce::JSON::toString(recorded, true));
     }
-    projectChanged = true;
+    projects.noteChanged();
     updateTitle();
     refreshSceneBox();
 }

@@ -64,7 +64,7 @@ void MainComponent::storeSceneAt(int index)
     }
     scenes[(size_t) index].state = getMixerState(true);
     activeScene = index;
-    projectChanged = true;
+    projects.noteChanged();
     refreshSceneBox();
     updateTitle();
     saveFile();
@@ -138,7 +138,7 @@ void MainComponent::recallScene(int index)
     noteMixerChange();
     // The scene on display is part of the project file, so switching scenes is a change to save.
     if (index != activeScene)
-        projectChanged = true;
+        projects.noteChanged();
     activeScene = index;
     const auto state = scenes[(size_t) index].state;
     if (sceneChangesHardware(state))
@@ -223,7 +223,7 @@ bool MainComponent::deleteScene(int index, const juce::String& expectedName)
     if (index < activeScene)
         --activeScene;
     activeScene = juce::jlimit(0, (int) scenes.size() - 1, activeScene);
-    projectChanged = true;
+    projects.noteChanged();
     if (wasActive)
     {
         // The scene that took its place comes onto the mixer.

@@ -109,7 +109,7 @@ void MainComponent::redoMixer()
 void MainComponent::afterUndoRedo()
 {
     history->applied();
-    projectChanged = true;
+    projects.noteChanged();
     updateTitle();
     refreshSceneBox();
     updateUndoButtons();

@@ -1,0 +1,384 @@
+#include "projects/ProjectsController.h"
+
+#include "app/Defaults.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/PlistFile.h"
+#include "engine/ChannelType.h"
+#include "projects/ChannelNumbers.h"
+#include "projects/wizards/TypeCards.h"
+#include "remotehelp/RemoteGuard.h"
+
+namespace
+{
+using Weak = juce::WeakReference<ProjectsController>;
+
+using DialogUtil::warn;
+} // namespace
+
+ProjectsController::ProjectsController(RemoteGuard& remoteGuard, Frame& windowFrame)
+    : guard(remoteGuard), frame(windowFrame)
+{
+    recent.setMaxNumberOfItems(maxRecentFiles);
+}
+
+ProjectsController::~ProjectsController() = default;
+
+bool ProjectsController::mayOpenFileDialog()
+{
+    return guard.mayOpenFileDialog();
+}
+
+juce::FileChooser& ProjectsController::replaceChooser(std::unique_ptr<juce::FileChooser> next)
+{
+    chooser = std::move(next);
+    return *chooser;
+}
+
+juce::File ProjectsController::documentsFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+}
+
+void ProjectsController::setChanged(bool isChanged)
+{
+    changed = isChanged;
+    updateTitle();
+}
+
+void ProjectsController::becomeUntitled()
+{
+    file = juce::File();
+    changed = false;
+    frame.projectReplaced();
+    updateTitle();
+}
+
+// A project that did not open, or whose opening the last start never finished, leaves the recent list
+// with a message and the default project opens instead, so one broken file cannot stop every later start.
+void ProjectsController::openStartProject()
+{
+    auto* settings = frame.projectsSettings();
+    auto* owner = &frame.projectsFrameComponent();
+    const auto setAside = [this, settings](const juce::File& broken)
+    {
+        recent.removeFile(broken);
+        if (settings != nullptr)
+        {
+            settings->setValue("recentFiles", recent.toString());
+            settings->saveIfNeeded();
+        }
+        if (Defaults::startProject().existsAsFile() && Defaults::startProject() != broken)
+            loadProject(Defaults::startProject());
+    };
+
+    // The project being opened is noted until it is open: a start that hangs or crashes there leaves the
+    // note, and the next start sets that project aside instead of hanging or crashing the same way.
+    const juce::String openingKey = "openingAtStart";
+    if (settings != nullptr && settings->containsKey(openingKey))
+    {
+        const juce::File unfinished(settings->getValue(openingKey));
+        settings->removeValue(openingKey);
+        settings->saveIfNeeded();
+        if (unfinished != juce::File())
+        {
+            warn(owner, Lang::tr("Project Set Aside"),
+                 "\"" + ProjectFile::displayName(unfinished) +
+                     Lang::tr("\" was not opened: the last start ended while opening it. The default project "
+                              "is open instead; open the file from the File menu to try it again."));
+            setAside(unfinished);
+            return;
+        }
+    }
+
+    const auto first = recent.getFile(0);
+    if (!first.existsAsFile())
+    {
+        if (Defaults::startProject().existsAsFile())
+            loadProject(Defaults::startProject());
+        return;
+    }
+    if (settings != nullptr)
+    {
+        settings->setValue(openingKey, first.getFullPathName());
+        settings->saveIfNeeded();
+    }
+    loadProject(first);
+    if (settings != nullptr)
+    {
+        settings->removeValue(openingKey);
+        settings->saveIfNeeded();
+    }
+    // Its own message has said why it did not open.
+    if (file != first)
+        setAside(first);
+}
+
+bool ProjectsController::saveProject(const juce::File& target)
+{
+    return PlistFile::write(target, frame.projectToSave());
+}
+
+void ProjectsController::loadProject(const juce::File& source)
+{
+    auto* owner = &frame.projectsFrameComponent();
+    ProjectFile::Contents contents;
+    ProjectFile::Overfull overfull;
+    const auto status = ProjectFile::readFile(source, contents, &overfull);
+    if (status == ProjectFile::ReadStatus::tooManyChannels)
+    {
+        // Opening what fits would drop the rest, and the next save would lose them from the file too.
+        warn(owner, Lang::tr("Open Failed"),
+             "\"" + ProjectFile::displayName(source) + Lang::tr("\" was not opened: its scene \"") +
+                 overfull.scene + Lang::tr("\" has ") + juce::String(overfull.count) + " " +
+                 Lang::tr(channelTypeRow((int) overfull.type).name) +
+                 Lang::tr(" channels, and the mixer holds at most ") +
+                 juce::String(ChannelNumbers::maxNumber(overfull.type)) + ".");
+        return;
+    }
+    // A file whose scenes are all unusable says so too: opening nothing without a word looks like a hang
+    // to the user. The mixer changes first; the project follows only once its scene is on it, so a
+    // failure leaves the old project, its file and its title as they were.
+    if (status != ProjectFile::ReadStatus::ok || !frame.takeProjectContents(contents))
+    {
+        warn(owner, Lang::tr("Open Failed"),
+             "\"" + ProjectFile::displayName(source) + Lang::tr("\" is not a valid Tessaro file."));
+        return;
+    }
+
+    file = source;
+    addRecentFile(source);
+    changed = false;
+    frame.projectReplaced();
+    updateTitle();
+    if (contents.renumberedChannels > 0)
+        DialogUtil::showAsync(
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::InfoIcon)
+                .withTitle(Lang::tr("Channels renumbered"))
+                .withMessage("\"" + ProjectFile::displayName(source) +
+                             Lang::tr("\" gave several channels the same number or one out of range. They "
+                                      "were given free numbers."))
+                .withButton("OK")
+                .withAssociatedComponent(owner),
+            nullptr);
+}
+
+void ProjectsController::restoreRecentFiles()
+{
+    if (auto* settings = frame.projectsSettings())
+        recent.restoreFromString(settings->getValue("recentFiles"));
+}
+
+void ProjectsController::addRecentFile(const juce::File& added)
+{
+    recent.addFile(added);
+    storeRecentFiles();
+}
+
+void ProjectsController::storeRecentFiles()
+{
+    if (auto* settings = frame.projectsSettings())
+    {
+        settings->setValue("recentFiles", recent.toString());
+        settings->saveIfNeeded();
+    }
+}
+
+void ProjectsController::confirmUnsaved(std::function<void()> continuation)
+{
+    frame.noteProjectMixerChange();
+    if (!changed)
+    {
+        if (continuation)
+            continuation();
+        return;
+    }
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                              .withTitle(Lang::tr("Unsaved Changes"))
+                              .withMessage(Lang::tr("Do you want to save the changes to this mixer?"))
+                              .withButton(Lang::tr("Save"))
+                              .withButton(Lang::tr("Don't Save"))
+                              .withButton(Lang::tr("Cancel"))
+                              .withAssociatedComponent(&frame.projectsFrameComponent()),
+                          [weak = Weak(this), continuation](int answer)
+                          {
+                              auto* self = weak.get();
+                              if (self == nullptr || answer == 0)
+                                  return;
+                              if (answer == 1)
+                              {
+                                  if (self->file == juce::File())
+                                  {
+                                      self->saveFileAs();
+                                      return;
+                                  }
+                                  self->saveFile();
+                                  if (self->changed)
+                                      return;
+                              }
+                              if (continuation)
+                                  continuation();
+                          });
+}
+
+void ProjectsController::newFile()
+{
+    confirmUnsaved(
+        [weak = Weak(this)]
+        {
+            if (auto* self = weak.get())
+                self->frame.resetToDefaultProject();
+        });
+}
+
+void ProjectsController::openFileDialog()
+{
+    confirmUnsaved(
+        [weak = Weak(this)]
+        {
+            auto* self = weak.get();
+            if (self == nullptr || !self->mayOpenFileDialog())
+                return;
+            const auto folder = self->file.getParentDirectory();
+            const auto start =
+                self->file != juce::File() && folder.isDirectory() ? folder : documentsFolder();
+            self->replaceChooser(std::make_unique<juce::FileChooser>(Lang::tr("Open Tessaro Nomi file"),
+                                                                     start, ProjectFile::wildcard))
+                .launchAsync(juce::FileBrowserComponent::openMode |
+                                 juce::FileBrowserComponent::canSelectFiles,
+                             [weak](const juce::FileChooser& fc)
+                             {
+                                 auto* me = weak.get();
+                                 const auto chosen = fc.getResult();
+                                 if (me != nullptr && chosen.existsAsFile())
+                                     me->loadProject(chosen);
+                             });
+        });
+}
+
+void ProjectsController::openRecent(int index)
+{
+    const auto chosen = recent.getFile(index);
+    confirmUnsaved(
+        [weak = Weak(this), chosen]
+        {
+            if (auto* self = weak.get())
+                self->loadProject(chosen);
+        });
+}
+
+void ProjectsController::saveFile()
+{
+    if (file == juce::File())
+    {
+        saveFileAs();
+        return;
+    }
+    if (saveProject(file))
+    {
+        setChanged(false);
+        return;
+    }
+    warn(&frame.projectsFrameComponent(), Lang::tr("Save Failed"),
+         Lang::tr("Could not write \"") + ProjectFile::displayName(file) + "\".");
+}
+
+void ProjectsController::saveFileAs()
+{
+    if (!mayOpenFileDialog())
+        return;
+    const auto proposed = file != juce::File() ? file : documentsFolder().getChildFile("Untitled.vellnomi");
+    // The chooser's own overwrite warning would see the name before the extension is added; the question
+    // comes after it, for the file that is really written.
+    replaceChooser(std::make_unique<juce::FileChooser>(Lang::tr("Save Tessaro Nomi file"), proposed,
+                                                       ProjectFile::wildcard))
+        .launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                     [weak = Weak(this)](const juce::FileChooser& fc)
+                     {
+                         auto* self = weak.get();
+                         const auto chosen = fc.getResult();
+                         if (self != nullptr && chosen != juce::File())
+                             self->saveAsChosen(chosen);
+                     });
+}
+
+void ProjectsController::saveAsChosen(juce::File chosen)
+{
+    const auto target = chosen.hasFileExtension("vellnomi") ? chosen : chosen.withFileExtension("vellnomi");
+    auto write = [weak = Weak(this), target]
+    {
+        auto* self = weak.get();
+        if (self == nullptr)
+            return;
+        if (!self->saveProject(target))
+        {
+            warn(&self->frame.projectsFrameComponent(), Lang::tr("Save Failed"),
+                 Lang::tr("Could not write \"") + ProjectFile::displayName(target) + "\".");
+            return;
+        }
+        self->file = target;
+        self->addRecentFile(target);
+        self->setChanged(false);
+    };
+    if (!target.exists())
+    {
+        write();
+        return;
+    }
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Replace File"))
+                              .withMessage("\"" + ProjectFile::displayName(target) +
+                                           Lang::tr("\" already exists.\nDo you want to replace it?"))
+                              .withButton(Lang::tr("Replace"))
+                              .withButton(Lang::tr("Cancel"))
+                              .withAssociatedComponent(&frame.projectsFrameComponent()),
+                          [write](int answer)
+                          {
+                              if (answer == 1)
+                                  write();
+                          });
+}
+
+void ProjectsController::updateTitle()
+{
+    auto& owner = frame.projectsFrameComponent();
+    const auto name = file != juce::File() ? file.getFileNameWithoutExtension() : juce::String("Untitled");
+    auto title = Lang::tr("Tessaro Nomi - ") + name;
+    if (changed)
+        title << " *";
+    if (title == lastTitle && titledWindow == owner.findParentComponentOfClass<juce::DocumentWindow>())
+        return;
+    lastTitle = title;
+    // The window counts as titled only once it carries the text: the window's component is made before
+    // it is put into its window.
+    titledWindow = owner.findParentComponentOfClass<juce::DocumentWindow>();
+    for (auto* parent = owner.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (dynamic_cast<juce::DocumentWindow*>(parent) != nullptr)
+            parent->setName(title);
+}
+
+void ProjectsController::requestQuit()
+{
+    quitAfterQuestion(false);
+}
+
+void ProjectsController::requestRestart()
+{
+    quitAfterQuestion(true);
+}
+
+void ProjectsController::quitAfterQuestion(bool restart)
+{
+    if (guard.blockUnderControl())
+        return;
+    frame.keepDeviceStateForQuit();
+    confirmUnsaved(
+        [weak = Weak(this), restart]
+        {
+            if (auto* self = weak.get())
+                self->frame.quitProgram(restart);
+        });
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "projects/ProjectFile.h"
+
+#include <functional>
+#include <memory>
+
+class RemoteGuard;
+
+/** The open project's file: which file it is, whether it holds changes not yet written, the recent
+    files, the window title, the File commands (New, Open, Open Recent, Save, Save As), the question
+    about unsaved changes that guards them, and the quit and restart requests. The scenes and the mixer
+    the project holds are the window's; it hands them over and takes them in through `Frame`.
+    Thread: message */
+class ProjectsController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the questions and messages belong to; its document window carries the title. */
+        virtual juce::Component& projectsFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* projectsSettings() = 0;
+        /** The project as the file stores it, the active scene first taken from the live mixer unless
+            it is locked. */
+        virtual juce::var projectToSave() = 0;
+        /** Puts the active scene and the kit of what a file held on the mixer and makes its scenes the
+            project's; false, with the mixer and the scenes as they were, when it does not apply. */
+        virtual bool takeProjectContents(ProjectFile::Contents& contents) = 0;
+        /** New: the default strips, an empty pad kit and the untitled project of one scene. */
+        virtual void resetToDefaultProject() = 0;
+        /** Another project is open: the undo history starts afresh from the mixer as it now is and the
+            scene selector is filled again. */
+        virtual void projectReplaced() = 0;
+        /** Records a mixer change the timer has not noticed yet, so that it counts as unsaved. */
+        virtual void noteProjectMixerChange() = 0;
+        /** Stores the device set-up in the settings before the program quits. */
+        virtual void keepDeviceStateForQuit() = 0;
+        /** Stops the program; with `restart`, it starts again after. */
+        virtual void quitProgram(bool restart) = 0;
+    };
+
+    static constexpr int maxRecentFiles = 10;
+
+    ProjectsController(RemoteGuard& guard, Frame& frame);
+    ~ProjectsController();
+
+    // The project's file and its state ----------------------------------------------------------------------
+    juce::File currentFile() const { return file; }
+    bool hasChanged() const noexcept { return changed; }
+    /** Sets the unsaved state and brings the title up to date. */
+    void setChanged(bool isChanged);
+    /** Marks the project changed; the title follows at its next update. */
+    void noteChanged() noexcept { changed = true; }
+    /** The untitled project: no file, nothing unsaved, a fresh history; the scenes are already made. */
+    void becomeUntitled();
+
+    /** Writes the project; false (the old file kept) when it could not be written. */
+    bool saveProject(const juce::File& target);
+    /** Replaces the open project with the file's once its active scene is on the mixer; a file that is
+        no project, or that fails to apply, leaves the open project, its file and its title. */
+    void loadProject(const juce::File& source);
+    /** At start: the first recent file, else the default project; a file the last start never finished
+        opening, or one that does not open, leaves the recent list with a message. */
+    void openStartProject();
+
+    // The File commands -------------------------------------------------------------------------------------
+    void newFile();
+    void openFileDialog();
+    void saveFile();
+    void saveFileAs();
+    /** The chosen Save As target: gets the project extension, then asks before replacing a file. */
+    void saveAsChosen(juce::File chosen);
+    /** Runs the continuation now, or after the unsaved-changes question unless it was cancelled. */
+    void confirmUnsaved(std::function<void()> continuation);
+    /** Opens entry i of the recent files after the unsaved-changes question. */
+    void openRecent(int index);
+    /** Quit and restart: refused under remote control, else the device state is kept and unsaved
+        changes are offered for saving first. */
+    void requestQuit();
+    void requestRestart();
+
+    // The recent files --------------------------------------------------------------------------------------
+    /** Reads the list from the setting "recentFiles". */
+    void restoreRecentFiles();
+    void addRecentFile(const juce::File& recent);
+    const juce::RecentlyOpenedFilesList& recentFiles() const noexcept { return recent; }
+
+    // The window title --------------------------------------------------------------------------------------
+    /** Gives every enclosing document window the project's title when it changed. */
+    void updateTitle();
+    juce::String titleText() const { return lastTitle; }
+
+    // File dialogs ------------------------------------------------------------------------------------------
+    /** A file dialog may open: not while a remote helper controls the program. */
+    bool mayOpenFileDialog();
+    /** The one chooser the project's dialogs share: a new one replaces the one shown before. */
+    juce::FileChooser& replaceChooser(std::unique_ptr<juce::FileChooser> chooser);
+    /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
+    static juce::File documentsFolder();
+
+private:
+    void quitAfterQuestion(bool restart);
+    void storeRecentFiles();
+
+    RemoteGuard& guard;
+    Frame& frame;
+    juce::File file;
+    bool changed = false;
+    juce::RecentlyOpenedFilesList recent;
+    juce::String lastTitle;
+    juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ProjectsController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ProjectsController)
+};

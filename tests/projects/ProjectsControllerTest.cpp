@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "app/PlistFile.h"
+#include "projects/ProjectFile.h"
+#include "projects/ProjectsController.h"
+#include "remotehelp/RemoteGuard.h"
+#include "support/Alerts.h"
+#include "support/TempFolder.h"
+#include "support/X11Support.h"
+
+namespace
+{
+/** The least a window gives the project: one scene whose state says which project it is, and a note of
+    every call. */
+struct FrameOnly : ProjectsController::Frame
+{
+    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
+    {
+        // The alerts open on a display without a window manager.
+        X11Support::tolerateXErrors();
+        window.setContentNonOwned(&content, false);
+    }
+    ~FrameOnly() override { Alerts::closeAll(); }
+
+    juce::Component& projectsFrameComponent() override { return content; }
+    juce::PropertiesFile* projectsSettings() override { return &settings; }
+    juce::var projectToSave() override
+    {
+        auto* state = new juce::DynamicObject();
+        state->setProperty("show", show);
+        return ProjectFile::toVar({ProjectScene{"Main", juce::var(state), false}}, 0, {});
+    }
+    bool takeProjectContents(ProjectFile::Contents& contents) override
+    {
+        ++taken;
+        if (refuse)
+            return false;
+        show = contents.scenes.front().state["show"].toString();
+        return true;
+    }
+    void resetToDefaultProject() override { calls.add("reset"); }
+    void projectReplaced() override { calls.add("replaced"); }
+    void noteProjectMixerChange() override {}
+    void keepDeviceStateForQuit() override { calls.add("device"); }
+    void quitProgram(bool restart) override { calls.add(restart ? "restart" : "quit"); }
+
+    TempFolder folder;
+    juce::PropertiesFile settings;
+    juce::Component content;
+    // Never put on the desktop: the title is a property of the window object.
+    juce::DocumentWindow window{"", juce::Colours::black, 0, false};
+    juce::String show = "Friday";
+    bool refuse = false;
+    int taken = 0;
+    juce::StringArray calls;
+};
+
+void answer(const juce::String& title, const juce::String& button)
+{
+    ASSERT_TRUE(Alerts::waitForCount(1)) << title;
+    auto* alert = Alerts::top();
+    EXPECT_EQ(alert->getName(), title);
+    EXPECT_TRUE(Alerts::press(*alert, button)) << title << ": " << button;
+}
+} // namespace
+
+// The project's file lives apart from the mixer window: a frame that only hands scenes over and takes them
+// back is enough for the File commands, the title and the recent files.
+TEST(ProjectsController, SavesOpensAndTitlesAProjectForAFrameThatOnlyHandsItsScenesOver)
+{
+    FrameOnly frame;
+    RemoteGuard guard;
+    ProjectsController projects(guard, frame);
+
+    projects.becomeUntitled();
+    EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled");
+    projects.setChanged(true);
+    EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled *");
+
+    // A name typed with another extension is written as a project.
+    projects.saveAsChosen(frame.folder.file("Friday.txt"));
+    const auto friday = frame.folder.file("Friday.vellnomi");
+    ASSERT_TRUE(friday.existsAsFile());
+    EXPECT_EQ(projects.currentFile(), friday);
+    EXPECT_FALSE(projects.hasChanged());
+    EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Friday");
+    EXPECT_EQ(frame.settings.getValue("recentFiles"), friday.getFullPathName());
+
+    // What is no project, and a project the mixer refuses, change neither the file nor the scenes.
+    const auto text = frame.folder.file("notes.vellnomi");
+    ASSERT_TRUE(text.replaceWithText("not a project"));
+    projects.loadProject(text);
+    answer("Open Failed", "OK");
+    EXPECT_EQ(frame.taken, 0);
+    frame.show = "Saturday";
+    frame.refuse = true;
+    projects.loadProject(friday);
+    answer("Open Failed", "OK");
+    EXPECT_EQ(frame.show, "Saturday");
+    EXPECT_EQ(projects.currentFile(), friday);
+
+    frame.refuse = false;
+    frame.calls.clear();
+    projects.setChanged(true);
+    projects.loadProject(friday);
+    EXPECT_EQ(frame.show, "Friday");
+    EXPECT_EQ(frame.calls, juce::StringArray{"replaced"});
+    EXPECT_FALSE(projects.hasChanged());
+    EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Friday");
+}
+
+TEST(ProjectsController, QuitAsksAboutUnsavedChangesAndIsRefusedUnderRemoteControl)
+{
+    FrameOnly frame;
+    RemoteGuard guard;
+    ProjectsController projects(guard, frame);
+    projects.becomeUntitled();
+    frame.calls.clear();
+
+    guard.setUnderControl(true);
+    projects.requestQuit();
+    EXPECT_TRUE(frame.calls.isEmpty());
+    guard.setUnderControl(false);
+
+    projects.setChanged(true);
+    projects.requestRestart();
+    answer("Unsaved Changes", "Cancel");
+    EXPECT_EQ(frame.calls, juce::StringArray{"device"});
+
+    projects.requestRestart();
+    answer("Unsaved Changes", "Don't Save");
+    EXPECT_EQ(frame.calls, (juce::StringArray{"device", "device", "restart"}));
+
+    projects.setChanged(false);
+    projects.requestQuit();
+    EXPECT_EQ(frame.calls[frame.calls.size() - 1], "quit");
+}
