@@ -186,9 +186,11 @@ protected:
                       "at most 1500 parameters");
         static_assert(ParamTable::check(Effect::paramTable));
 
-        using Kernel = void (Effect::*)(float*, float*, int);
         using KeyedKernel = void (Effect::*)(float*, float*, const float*, const float*, int);
-        constexpr bool ownProcess = std::is_same_v<decltype(&Effect::process), Kernel>;
+        // Written by the effect or by the family base it stands on (a drive stage runs the effect's kernel
+        // for it), rather than this class's route to processWithKey.
+        constexpr bool ownProcess =
+            !std::is_same_v<decltype(&Effect::process), void (BuiltInEffect::*)(float*, float*, int)>;
         constexpr bool ownKeyed = std::is_same_v<decltype(&Effect::processWithKey), KeyedKernel>;
         if constexpr (ParamTable::keySourceIndex(Effect::paramTable) >= 0)
             static_assert(ownKeyed && !ownProcess,

@@ -36,9 +36,6 @@ public:
     };
     // clang-format on
 
-    /** Thread: audio (no locks, no allocation). */
-    void process(float* left, float* right, int numSamples) override { runStage(left, right, numSamples); }
-
 private:
     friend DriveStage<AnalogWarmer>;
     struct Channel

@@ -8,10 +8,10 @@
     no gain reduction to show.
 
     `prepare` takes the rate, sizes the frame and resets; `reset` lets the frame's oversampler start
-    afresh and then resets the effect's own state through its `resetOwn`. The effect's `process` hands
-    the block to `runStage`, which runs the effect's `kernel (left, right, numSamples)` at the frame's
-    processing rate (`frame.processRate`), resetting the effect first when that rate changed. `resetOwn`
-    and `kernel` are private to the effect, which makes this base a friend.
+    afresh and then resets the effect's own state through its `resetOwn`. `process` runs the effect's
+    `kernel (left, right, numSamples)` over the block at the frame's processing rate (`frame.processRate`),
+    resetting the effect first when that rate changed. `resetOwn` and `kernel` are private to the effect,
+    which makes this base a friend.
 */
 template <typename Effect> class DriveStage : public BuiltInEffect<Effect>
 {
@@ -30,20 +30,20 @@ public:
         self().resetOwn();
     }
 
+    /** Thread: audio (no locks, no allocation). */
+    void process(float* left, float* right, int numSamples) override
+    {
+        frame.process(
+            left, right, numSamples, [this] { reset(); },
+            [this](float* l, float* r, int n) { self().kernel(l, r, n); });
+    }
+
     /** Thread: any. */
     int latencySamples() const override { return frame.latencySamples(); }
     bool hasGainReduction() const override { return false; }
 
 protected:
     DriveStage() = default;
-
-    /** Thread: audio (no locks, no allocation). */
-    void runStage(float* left, float* right, int numSamples)
-    {
-        frame.process(
-            left, right, numSamples, [this] { reset(); },
-            [this](float* l, float* r, int n) { self().kernel(l, r, n); });
-    }
 
     DriveFrame frame;
 
