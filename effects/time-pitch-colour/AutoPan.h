@@ -6,17 +6,14 @@
 /** Moves the signal between the outputs with the mixer's pan law, driven by an LFO that runs free in Hz
     or on a note at the mixer tempo. Publishes the smoothed pan position (-1 left .. +1 right) in
     `gainReductionDb` after each block for its display. */
-class AutoPan : public LfoModulator<AutoPan>
+class AutoPan : public LfoModulator<AutoPan>, public LfoRows::RateIds
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::autoPan);
 
     enum Param
     {
-        sync,
-        rate,
-        note,
-        shape,
+        shape = firstOwnParam,
         depth,
         phase,
         smooth,

@@ -6,17 +6,14 @@
 /** A short delay per channel swept by a sine LFO around "Delay", read with four-point cubic
     interpolation, with low-passed feedback and a linear dry/wet mix; the right channel's LFO is
     "Spread" degrees ahead. */
-class Flanger : public LfoModulator<Flanger>
+class Flanger : public LfoModulator<Flanger>, public LfoRows::RateIds
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::flanger);
 
     enum Param
     {
-        sync,
-        rate,
-        note,
-        delay,
+        delay = firstOwnParam,
         depth,
         feedback,
         hiCut,

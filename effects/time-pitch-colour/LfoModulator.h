@@ -20,11 +20,23 @@ struct LfoRateRows
 
 namespace LfoRows
 {
-/** The rate rows of an effect whose LFO its base runs, which start its table (ids sync, rate and note,
-    0 to 2): "Sync" between "Free" and "Tempo", "Rate" in Hz while free, "Note" while on the tempo. */
-constexpr ParamRows<3> rateRows(const LfoRateRows& r)
+/** The ids of the rate rows, which start the table of an effect whose LFO its base runs: the effect
+    derives from this beside its base and numbers its own rows on from `firstOwnParam`. */
+struct RateIds
 {
-    constexpr int syncId = 0;
+    enum RateId
+    {
+        sync,
+        rate,
+        note,
+        firstOwnParam
+    };
+};
+
+/** The rate rows: "Sync" between "Free" and "Tempo", "Rate" in Hz while free, "Note" while on the tempo. */
+constexpr ParamRows<RateIds::firstOwnParam> rateRows(const LfoRateRows& r)
+{
+    constexpr int syncId = RateIds::sync;
     // clang-format off
     return {{
         {.name = "Sync", .max = 1, .defaultValue = r.syncDefault, .group = r.group, .step = 1, .choices = "Free|Tempo"},
@@ -36,7 +48,8 @@ constexpr ParamRows<3> rateRows(const LfoRateRows& r)
 
 /** The rate rows followed by the effect's own. */
 template <std::size_t own>
-constexpr ParamRows<3 + own> startingWithRate(const LfoRateRows& r, const ParamInfo (&ownRows)[own])
+constexpr ParamRows<RateIds::firstOwnParam + own> startingWithRate(const LfoRateRows& r,
+                                                                   const ParamInfo (&ownRows)[own])
 {
     return joinRows(rateRows(r).rows, ownRows);
 }
@@ -48,9 +61,10 @@ constexpr ParamRows<3 + own> startingWithRate(const LfoRateRows& r, const ParamI
 
     `prepare` takes the rate, lets the effect size what it keeps through its `prepareOwn` and resets;
     `reset` restarts the LFO and then the effect's own state through its `resetOwn` (both private to the
-    effect, which makes this base a friend). An effect whose table has the "Sync", "Rate" and "Note" rows
-    takes each block's sweep from `beginSweep` and moves the LFO on by the block with `endSweep`; one
-    that keeps a phase of its own (Chorus) or follows its input instead (Auto Wah) leaves the LFO alone.
+    effect, which makes this base a friend). An effect whose table starts with the "Sync", "Rate" and
+    "Note" rows (ids from `LfoRows::RateIds`) takes each block's sweep from `beginSweep` and moves the
+    LFO on by the block with `endSweep`; one that keeps a phase of its own (Chorus) or follows its input
+    instead (Auto Wah) leaves the LFO alone.
 */
 template <typename Effect> class LfoModulator : public BuiltInEffect<Effect>
 {

@@ -5,17 +5,14 @@
 /** A chain of 2 to 12 first-order allpass stages per channel whose break frequency a sine LFO sweeps
     exponentially around "Freq", with feedback from the chain's output and a linear dry/wet mix; the
     right channel's LFO is "Spread" degrees ahead. */
-class Phaser : public LfoModulator<Phaser>
+class Phaser : public LfoModulator<Phaser>, public LfoRows::RateIds
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::phaser);
 
     enum Param
     {
-        sync,
-        rate,
-        note,
-        stages,
+        stages = firstOwnParam,
         freq,
         depth,
         feedback,

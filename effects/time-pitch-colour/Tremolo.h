@@ -5,17 +5,14 @@
 
 /** Level modulation of each side by an LFO, free in Hz or on a note at the mixer tempo, with an
     adjustable phase offset between the sides. */
-class Tremolo : public LfoModulator<Tremolo>
+class Tremolo : public LfoModulator<Tremolo>, public LfoRows::RateIds
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::tremolo);
 
     enum Param
     {
-        sync,
-        rate,
-        note,
-        shape,
+        shape = firstOwnParam,
         depth,
         stereo,
         phase,
