@@ -53,7 +53,7 @@ void PitchCorrector::prepare(double sampleRate, int)
 {
     rate = sampleRate;
     voice.prepare(sampleRate);
-    analyser.prepare(sampleRate, 0.17, 0.043);
+    listener.prepare(sampleRate);
     voice.setVoiceRange(voiceRangeNow());
     reset();
 }
@@ -61,9 +61,7 @@ void PitchCorrector::prepare(double sampleRate, int)
 void PitchCorrector::reset()
 {
     voice.reset();
-    analyser.reset();
-    chords.reset();
-    profile.reset();
+    listener.reset();
     chromaUpdates = 0;
     correction = 0.0f;
     mixSmoothed = -1.0f;
@@ -94,22 +92,18 @@ void PitchCorrector::followKeySignal(const float* keyLeft, const float* keyRight
             const float l = keyLeft[j], r = keyRight != nullptr ? keyRight[j] : l;
             const bool finite = std::isfinite(l) && std::isfinite(r);
             const float mono = !finite ? 0.0f : keyRight != nullptr ? (l + r) * 0.5f : l;
-            framed = analyser.pushSample(mono) || framed;
+            framed = listener.push(mono) || framed;
         }
         if (!framed)
             continue;
-        const bool silent = analyser.level < 2.0e-4f;
-        if (chords.update(analyser.chroma, silent, chordSteps, 0.5f))
+        const auto heard = listener.hearFrame(chordSteps, true);
+        if (heard.chordChanged)
         {
-            shownChordRoot.store(chords.root, std::memory_order_relaxed);
-            shownChordType.store(chords.type, std::memory_order_relaxed);
+            shownChordRoot.store(listener.chords.root, std::memory_order_relaxed);
+            shownChordType.store(listener.chords.type, std::memory_order_relaxed);
         }
-        if (!silent)
-        {
-            profile.blend(analyser.chroma, 0.7f, std::exp(-0.0035833335f));
-            if (++chromaUpdates % 6 == 0)
-                estimateKey(profile);
-        }
+        if (!heard.silent && ++chromaUpdates % 6 == 0)
+            estimateKey(listener.profile);
     }
 }
 
@@ -120,16 +114,16 @@ void PitchCorrector::correctFrame(PitchFrame& frame) noexcept
     {
         const float note = frame.note;
         if (frame.confidence > 0.6f)
-            profile.addPitchClass((int) std::nearbyint(note), 0.063f, std::exp(-0.000225f));
+            listener.profile.addPitchClass((int) std::nearbyint(note), 0.063f, std::exp(-0.000225f));
 
         int root = keyRoot;
         bool minor = scaleIndex == 1;
         bool keyFound = false;
         std::array<bool, 12> mask;
-        if (autoKey && profile.key >= 0)
+        if (autoKey && listener.profile.key >= 0)
         {
-            root = profile.key;
-            minor = profile.minor;
+            root = listener.profile.key;
+            minor = listener.profile.minor;
             keyFound = true;
             mask = scaleNoteMask(root, minor ? 1 : 0);
         }
@@ -154,9 +148,9 @@ void PitchCorrector::correctFrame(PitchFrame& frame) noexcept
         {
             const std::array<bool, 12>* bonus = nullptr;
             std::array<bool, 12> chordMask;
-            if (snapMode != 0 && chords.root >= 0)
+            if (snapMode != 0 && listener.chords.root >= 0)
             {
-                chordMask = chordNoteMask(chords.root, chords.type);
+                chordMask = chordNoteMask(listener.chords.root, listener.chords.type);
                 if (snapMode == 1)
                     mask = chordMask;
                 else
@@ -204,10 +198,10 @@ void PitchCorrector::processWithKey(float* left, float* right, const float* keyL
     {
         followKeySignal(keyLeft, keyRight, numSamples);
     }
-    else if (chords.root >= 0)
+    else if (listener.chords.root >= 0)
     {
-        chords.root = -1;
-        chords.type = 0;
+        listener.chords.root = -1;
+        listener.chords.type = 0;
         shownChordRoot.store(-1, std::memory_order_relaxed);
     }
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "effects/dynamics-eq/PitchCorrectorEffect.h"
-#include "effects/framework/ChordFollower.h"
-#include "effects/framework/ChromaAnalyser.h"
-#include "effects/framework/ChromaProfile.h"
+#include "effects/framework/HarmonyListener.h"
 #include "effects/framework/ShifterVoice.h"
 
 #include <array>
@@ -81,9 +79,7 @@ private:
     void followKeySignal(const float* keyLeft, const float* keyRight, int numSamples) noexcept;
 
     ShifterVoice voice;
-    ChromaAnalyser analyser;
-    ChordFollower chords;
-    ChromaProfile profile;
+    HarmonyListener listener;
     double rate = 48000.0;
     float correction = 0.0f;
     float mixSmoothed = -1.0f;

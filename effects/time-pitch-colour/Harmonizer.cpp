@@ -51,7 +51,7 @@ void Harmonizer::prepare(double sampleRate, int)
 {
     rate = sampleRate;
     shifter.prepare(sampleRate);
-    analyser.prepare(sampleRate, 0.17, 0.043);
+    listener.prepare(sampleRate);
     const auto dryLength = (size_t) ringSize(1024, (int64_t) std::ceil(std::ceil(rate / 65.0) * 2.8) + 560);
     dryLeft.assign(dryLength, 0.0f);
     dryRight.assign(dryLength, 0.0f);
@@ -82,9 +82,7 @@ void Harmonizer::clearRings() noexcept
 void Harmonizer::reset()
 {
     shifter.reset();
-    analyser.reset();
-    profile.reset();
-    chords.reset();
+    listener.reset();
     clearRings();
     planner.reset();
     for (int v = 0; v < 4; ++v)
@@ -125,12 +123,12 @@ HarmonizerEffect::Snapshot Harmonizer::snapshot() const
 
 HarmonyPlanner::KeyInUse Harmonizer::currentScale() const noexcept
 {
-    return HarmonyPlanner::currentScale(settings, profile);
+    return HarmonyPlanner::currentScale(settings, listener.profile);
 }
 
 void Harmonizer::assignVoiceNotes(PitchFrame& frame) noexcept
 {
-    planner.assignVoiceNotes(frame, settings, profile, chords);
+    planner.assignVoiceNotes(frame, settings, listener.profile, listener.chords);
     const auto& view = planner.view();
     shownVoiced.store(view.voiced, relaxed);
     shownDetected.store(view.detectedNote, relaxed);
@@ -184,23 +182,21 @@ void Harmonizer::analyseChroma(const float* mono, int n, bool keyInUse) noexcept
 {
     bool framed = false;
     for (int j = 0; j < n; ++j)
-        framed = analyser.pushSample(mono[j]) || framed;
+        framed = listener.push(mono[j]) || framed;
     if (!framed)
         return;
-    const bool silent = analyser.level < 2.0e-4f;
-    if (chords.update(analyser.chroma, silent, chordFrames, 0.5f))
+    const auto heard = listener.hearFrame(chordFrames, keyInUse);
+    if (heard.chordChanged)
     {
-        shownChordRoot.store(chords.root, relaxed);
-        shownChordType.store(chords.type, relaxed);
+        shownChordRoot.store(listener.chords.root, relaxed);
+        shownChordType.store(listener.chords.type, relaxed);
     }
     for (int pc = 0; pc < 12; ++pc)
-        shownChroma[pc].store(analyser.chroma[pc], relaxed);
-    if (keyInUse && !silent)
-        profile.blend(analyser.chroma, 0.7f, std::exp(-0.0035833335f));
+        shownChroma[pc].store(listener.analyser.chroma[pc], relaxed);
     if (++keyEvaluations > 5)
     {
         keyEvaluations = 0;
-        estimateKey(profile);
+        estimateKey(listener.profile);
     }
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "effects/framework/ChordFollower.h"
-#include "effects/framework/ChromaAnalyser.h"
-#include "effects/framework/ChromaProfile.h"
+#include "effects/framework/HarmonyListener.h"
 #include "effects/framework/PitchShifter.h"
 #include "effects/time-pitch-colour/HarmonizerEffect.h"
 #include "effects/time-pitch-colour/HarmonyPlanner.h"
@@ -132,9 +130,7 @@ private:
     double rate = 48000.0;
     int rememberedRange = 1;
     PitchShifter shifter;
-    ChromaAnalyser analyser;
-    ChromaProfile profile;
-    ChordFollower chords;
+    HarmonyListener listener;
     HarmonyPlanner planner;
     HarmonyPlanner::Settings settings;
     int keyEvaluations = 0;

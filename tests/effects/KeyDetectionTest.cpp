@@ -3,6 +3,7 @@
 #include "effects/framework/ChordFollower.h"
 #include "effects/framework/ChromaAnalyser.h"
 #include "effects/framework/ChromaProfile.h"
+#include "effects/framework/HarmonyListener.h"
 #include "support/Chords.h"
 #include "support/Signals.h"
 
@@ -10,29 +11,25 @@
 
 namespace
 {
-/** Feeds a signal to an analyser, a profile and a chord follower the way the pitch effects do, and
-    returns the chord after each analysed frame. */
+/** Feeds a signal to the pitch effects' harmony listener, estimating the key every sixth frame, and
+    keeps the chord after each analysed frame. */
 struct Listener
 {
-    ChromaAnalyser analyser;
-    ChromaProfile profile;
-    ChordFollower chords;
+    HarmonyListener heard;
+    ChromaProfile& profile = heard.profile;
     int frames = 0;
     std::vector<ChordMatch> chordPerFrame;
 
-    explicit Listener(double rate) { analyser.prepare(rate, 0.17, 0.043); }
+    explicit Listener(double rate) { heard.prepare(rate); }
 
     void listen(const std::vector<float>& x)
     {
         for (float v : x)
         {
-            if (!analyser.pushSample(v))
+            if (!heard.push(v))
                 continue;
-            const bool silent = analyser.level < 2.0e-4f;
-            chords.update(analyser.chroma, silent, 6, 0.5f);
-            chordPerFrame.push_back({chords.root, chords.type, chords.score});
-            if (!silent)
-                profile.blend(analyser.chroma, 0.7f, std::exp(-0.0035833335f));
+            heard.hearFrame(6, true);
+            chordPerFrame.push_back({heard.chords.root, heard.chords.type, heard.chords.score});
             if (++frames % 6 == 0)
                 estimateKey(profile);
         }
