@@ -335,6 +335,10 @@ void Content::selectedRowsChanged(int)
 void Content::cellDoubleClicked(int row, int, const juce::MouseEvent&)
 {
     playRow(row);
+    // The first click chose the song and opened its Video window; the second one landed in this window,
+    // which the window manager raised over the picture the user asked for.
+    if (auto* video = videoWindow(); video != nullptr && !video->pinned)
+        video->toFront(true);
 }
 
 void Content::returnKeyPressed(int lastRowSelected)

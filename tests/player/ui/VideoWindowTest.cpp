@@ -246,49 +246,73 @@ TEST_F(VideoWindowTest, TheWindowSetStateBringsTheVideoWindowBackWhereItStoodOrP
     EXPECT_EQ(rig.window(), nullptr);
 }
 
+/** The rig's content in a framed Media window made as large as the screen, which has the keyboard focus
+    and its maximised size; the stacking ranks the window manager gives it and the Video window. */
+struct MaximisedMedia
+{
+    explicit MaximisedMedia(VideoRig& rig)
+    {
+        media.setUsingNativeTitleBar(true);
+        media.setResizable(true, false);
+        media.setContentNonOwned(rig.content.get(), false);
+        media.setVisible(true);
+        media.setFullScreen(true);
+        media.toFront(true);
+    }
+    ~MaximisedMedia() { media.clearContentComponent(); }
+
+    bool settle()
+    {
+        return WindowSettling::pumpUntil(media,
+                                         [&]
+                                         {
+                                             return media.getPeer() != nullptr &&
+                                                    media.getPeer()->isFocused() && rankOf(media) >= 0 &&
+                                                    media.getWidth() > 960 &&
+                                                    WindowSettling::isWhereTheFrameworkThinks(media);
+                                         });
+    }
+
+    static int rankOf(const juce::Component& window)
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr ? X11Support::stackingRank(peer->getNativeHandle()) : -1;
+    }
+
+    juce::DocumentWindow media{"Media", juce::Colours::darkgrey, juce::DocumentWindow::closeButton};
+};
+
+/** Counts the presses and releases of the mouse that reach the program. */
+struct ClicksSeen : juce::MouseListener
+{
+    ClicksSeen() { juce::Desktop::getInstance().addGlobalMouseListener(this); }
+    ~ClicksSeen() override { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
+    void mouseDown(const juce::MouseEvent&) override { ++pressed; }
+    void mouseUp(const juce::MouseEvent&) override { ++released; }
+    int pressed = 0, released = 0;
+};
+
 // Guards against the Video window opening under a maximised Media window while the status line says it
 // opened: the window manager's stacking order, read from the display server, has it above.
 TEST_F(VideoWindowTest, AVideoSongOpensTheVideoWindowInFrontOfAMaximisedMediaWindow)
 {
     VideoRig rig;
     ASSERT_TRUE(rig.made);
-    juce::DocumentWindow media("Media", juce::Colours::darkgrey, juce::DocumentWindow::closeButton);
-    media.setUsingNativeTitleBar(true);
-    media.setResizable(true, false);
-    media.setContentNonOwned(rig.content.get(), false);
-    media.setVisible(true);
-    media.setFullScreen(true);
-    media.toFront(true);
-    auto rankOf = [](const juce::Component& window)
-    {
-        auto* peer = window.getPeer();
-        return peer != nullptr ? X11Support::stackingRank(peer->getNativeHandle()) : -1;
-    };
-    ASSERT_TRUE(WindowSettling::pumpUntil(media,
-                                          [&]
-                                          {
-                                              return media.getPeer() != nullptr &&
-                                                     media.getPeer()->isFocused() && rankOf(media) >= 0 &&
-                                                     media.getWidth() > 960 &&
-                                                     WindowSettling::isWhereTheFrameworkThinks(media);
-                                          }))
-        << "the Media window never had the focus and its maximised size";
+    MaximisedMedia maximised(rig);
+    auto& media = maximised.media;
+    const auto rankOf = MaximisedMedia::rankOf;
+    ASSERT_TRUE(maximised.settle()) << "the Media window never had the focus and its maximised size";
     // The user works in the Media window: the window manager keeps a new window that has not been
     // asked to the front under the one a hand was in last. The song is loaded once the program has
     // taken the click, as it would be by the click itself.
-    struct ClickSeen : juce::MouseListener
-    {
-        bool pressed = false, released = false;
-        void mouseDown(const juce::MouseEvent&) override { pressed = true; }
-        void mouseUp(const juce::MouseEvent&) override { released = true; }
-    } click;
-    juce::Desktop::getInstance().addGlobalMouseListener(&click);
     const auto inside = media.getScreenBounds().getCentre();
-    ASSERT_TRUE(X11Support::clickAt(inside.x, inside.y));
-    const bool clicked = WindowSettling::pumpUntil(media, [&] { return click.released; });
-    juce::Desktop::getInstance().removeGlobalMouseListener(&click);
-    ASSERT_TRUE(clicked) << "the click never reached the Media window (pressed " << click.pressed << ") at "
-                         << inside.toString() << " of " << media.getScreenBounds().toString();
+    {
+        ClicksSeen click;
+        ASSERT_TRUE(X11Support::clickAt(inside.x, inside.y));
+        ASSERT_TRUE(WindowSettling::pumpUntil(media, [&] { return click.released > 0; }))
+            << "the click never reached the Media window (pressed " << click.pressed << ") at "
+            << inside.toString() << " of " << media.getScreenBounds().toString();
+    }
 
     rig.load("A clip.mp4");
     auto* video = rig.window();
@@ -297,5 +321,42 @@ TEST_F(VideoWindowTest, AVideoSongOpensTheVideoWindowInFrontOfAMaximisedMediaWin
     EXPECT_TRUE(WindowSettling::pumpUntil(
         *video, [&] { return WindowSettling::isFramed(*video) && rankOf(*video) > rankOf(media); }))
         << "ranks: video " << rankOf(*video) << ", media " << rankOf(media);
-    media.clearContentComponent();
+}
+
+// Guards against the Video window of a song played with a double click standing under the maximised Media
+// window: the first click chooses the song and opens the window, and the second one lands in the Media
+// window, which the window manager raises on every press.
+TEST_F(VideoWindowTest, AVideoSongPlayedWithADoubleClickShowsItsWindowInFrontOfAMaximisedMediaWindow)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    MaximisedMedia maximised(rig);
+    auto& media = maximised.media;
+    const auto rankOf = MaximisedMedia::rankOf;
+    ASSERT_TRUE(maximised.settle()) << "the Media window never had the focus and its maximised size";
+    auto& table = *rig.content->songsTable;
+    const int row = rig.row("A clip.mp4");
+    ASSERT_GE(row, 0);
+    // On the song's name, left of where the Video window opens in the middle of the screen.
+    const auto rowArea = table.localAreaToGlobal(table.getRowPosition(row, true));
+    const juce::Point<int> at(rowArea.getX() + 60, rowArea.getCentreY());
+    ASSERT_TRUE(media.getScreenBounds().contains(at)) << at.toString();
+
+    ClicksSeen click;
+    ASSERT_TRUE(X11Support::clickAt(at.x, at.y));
+    const auto first = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.window() != nullptr; }, patience))
+        << "the click did not open the song's Video window (presses seen " << click.pressed << ")";
+    const auto gap = juce::Time::getMillisecondCounterHiRes() - first;
+    ASSERT_TRUE(X11Support::clickAt(at.x, at.y));
+    ASSERT_TRUE(WindowSettling::pumpUntil(media, [&] { return click.released >= 2; }))
+        << "releases seen " << click.released;
+    ASSERT_TRUE(rig.content->model.isPlaying())
+        << "the two clicks, " << gap << " ms apart, were not taken as a double click";
+    auto* video = rig.window();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(rig.status(), "Video window opened");
+    EXPECT_TRUE(WindowSettling::pumpUntil(
+        *video, [&] { return WindowSettling::isFramed(*video) && rankOf(*video) > rankOf(media); }))
+        << "ranks: video " << rankOf(*video) << ", media " << rankOf(media);
 }
