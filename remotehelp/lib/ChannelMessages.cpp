@@ -29,13 +29,13 @@ namespace
 using le::Fields;
 using le::Of;
 
-/** The tile total and the first index are the chunk's own, not the record's; the count of its tiles
-    follows them. */
+/** Every member of the record but its tiles, whose count follows. The writer gives each message of a cut
+    its own tile total and first index over the record's. */
 struct ChunkLayout
     : Fields<uint8_t, Of<&FrameChunk::frame>, Of<&FrameChunk::captureTime>, Of<&FrameChunk::paintMicros>,
              Of<&FrameChunk::encodeMicros>, Of<&FrameChunk::surface>, Of<&FrameChunk::layer>,
              Of<&FrameChunk::x>, Of<&FrameChunk::y>, Of<&FrameChunk::width>, Of<&FrameChunk::height>,
-             Of<&FrameChunk::inputApplied>, uint16_t, uint16_t, uint16_t>
+             Of<&FrameChunk::inputApplied>, Of<&FrameChunk::tileTotal>, Of<&FrameChunk::firstIndex>, uint16_t>
 {
     enum : size_t
     {
@@ -56,6 +56,26 @@ struct ChunkLayout
         tileCount
     };
 };
+
+/** Stands for any member in an aggregate's initialiser, to count the members. */
+struct AnyMember
+{
+    template <typename T> operator T() const;
+};
+
+/** How many members an aggregate has: the most initialisers it takes. */
+template <typename R, typename... Given> constexpr size_t memberCount()
+{
+    if constexpr (requires { R{Given{}..., AnyMember{}}; })
+        return memberCount<R, Given..., AnyMember>();
+    else
+        return sizeof...(Given);
+}
+
+// A chunk's header is the members the list carries, so a member it did not carry would be lost on the
+// way through the decoder.
+static_assert(memberCount<FrameChunk>() == ChunkLayout::boundCount + 1,
+              "every member of FrameChunk but its tiles belongs in ChunkLayout");
 
 /** The header before each tile's JPEG bytes. */
 struct TileLayout : Fields<Of<&Tile::x>, Of<&Tile::y>, Of<&Tile::width>, Of<&Tile::height>, uint32_t>
@@ -249,19 +269,7 @@ void writeChunkHeader(uint8_t* out, const FrameChunk& c, uint16_t total, uint16_
 FrameChunk FrameChunk::withoutTiles() const
 {
     FrameChunk h;
-    h.frame = frame;
-    h.captureTime = captureTime;
-    h.paintMicros = paintMicros;
-    h.encodeMicros = encodeMicros;
-    h.surface = surface;
-    h.layer = layer;
-    h.x = x;
-    h.y = y;
-    h.width = width;
-    h.height = height;
-    h.inputApplied = inputApplied;
-    h.tileTotal = tileTotal;
-    h.firstIndex = firstIndex;
+    ChunkLayout::copyMembers(*this, h);
     return h;
 }
 
@@ -310,8 +318,6 @@ std::optional<FrameChunk> readFrameChunk(const uint8_t* data, size_t size)
         return std::nullopt;
     FrameChunk c;
     L::getMembers(data, c);
-    c.tileTotal = L::get<L::tileTotal>(data);
-    c.firstIndex = L::get<L::firstIndex>(data);
     const uint16_t count = L::get<L::tileCount>(data);
     if (uint32_t(c.tileTotal) < uint32_t(c.firstIndex) + count)
         return std::nullopt;

@@ -90,6 +90,7 @@ template <typename R, typename V, V R::*Member, typename W> struct FieldTraits<O
     {
         record.*Member = static_cast<V>(le::get<Wire>(at));
     }
+    static void copy(const R& from, R& to) { to.*Member = from.*Member; }
 };
 
 template <typename T> inline constexpr size_t fieldWidth = sizeof(typename FieldTraits<T>::Wire);
@@ -159,6 +160,15 @@ template <typename... T> struct Fields
     {
         eachBound<R>([&]<size_t I>() { FieldTraits<Raw<I>>::get(message + offset<I>, record); });
     }
+
+    /** Copies every member that a field carries from one record to another, as they stand (no trip
+        through the wire's types), so that a record's header is the list's fields and no copy of its own. */
+    template <typename R> static void copyMembers(const R& from, R& to)
+    {
+        eachBound<R>([&]<size_t I>() { FieldTraits<Raw<I>>::copy(from, to); });
+    }
+    /** How many fields carry a member of the record. */
+    static constexpr size_t boundCount = (size_t{0} + ... + (FieldTraits<T>::bound ? size_t{1} : size_t{0}));
 
 private:
     template <size_t I> using Raw = std::tuple_element_t<I, std::tuple<T...>>;

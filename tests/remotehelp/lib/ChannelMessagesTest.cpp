@@ -81,6 +81,26 @@ TEST(FrameChunkMessage, TheHeaderWithoutTilesKeepsEveryOtherField)
     FrameChunk expected = c;
     expected.tiles.clear();
     EXPECT_EQ(c.withoutTiles(), expected);
+
+    // Every header byte of a message set and none zero, so that every field it carries is set, also one
+    // this test does not name: written again from the header alone, the chunk gives the same header bytes.
+    Bytes message(FrameChunk::headerBytes, 0);
+    message[0] = Tag::frameChunk;
+    for (size_t i = 1; i + 2 < message.size(); ++i)
+        message[i] = uint8_t(0x80 - i);
+    auto read = readFrameChunk(message.data(), message.size());
+    ASSERT_TRUE(read);
+    read->tiles = {tile(0, 0, 64, 32, 5)};
+    const FrameChunk alone = read->withoutTiles();
+    EXPECT_TRUE(alone.tiles.empty());
+    EXPECT_EQ(alone.tileTotal, read->tileTotal);
+    EXPECT_EQ(alone.firstIndex, read->firstIndex);
+    const auto written = writeFrameChunks(alone, {});
+    ASSERT_EQ(written.size(), 1u);
+    // The writer puts its own tile total and first index (0 and 0 for no tiles) after the record's fields.
+    constexpr size_t recordFieldsEnd = 35;
+    EXPECT_EQ(Bytes(written[0].begin(), written[0].begin() + recordFieldsEnd),
+              Bytes(message.begin(), message.begin() + recordFieldsEnd));
 }
 
 TEST(FrameChunkMessage, TilesAreCutIntoMessagesOfAtMostSixtyThousandBytes)
