@@ -109,9 +109,7 @@ float mixTwoScaled(float* out, const float* a, float ga, const float* b, float g
         _mm_storeu_ps(out + i, y);
         peak = _mm_max_ps(_mm_andnot_ps(sign, y), peak);
     }
-    peak = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
-    peak = _mm_max_ss(peak, _mm_shuffle_ps(peak, peak, 1));
-    float largest = _mm_cvtss_f32(peak);
+    float largest = EffectLevels::largestLane(peak);
     for (; i < n; ++i)
     {
         out[i] = a[i] * ga + b[i] * gb;

@@ -8,19 +8,14 @@
 #include <emmintrin.h>
 #include <immintrin.h>
 
+using EffectLevels::largestLane;
+
 namespace
 {
 // Clears the sign bit: the magnitude of four samples in one instruction.
 inline __m128 magnitude(__m128 x) noexcept
 {
     return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-}
-
-inline float largestLane(__m128 v) noexcept
-{
-    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
-    return _mm_cvtss_f32(v);
 }
 
 // The new magnitudes go first: maxps answers with its second operand when either is NaN, so a NaN

@@ -1,6 +1,20 @@
 #pragma once
 
+#include <xmmintrin.h>
+
 /** Small level helpers shared by the engine and the effect kernels. Thread: any. */
+
+namespace EffectLevels
+{
+/** The largest of a register's four lanes: how a four-wide running peak is folded into one value, so that
+    every peak scan that keeps one ends the same way. */
+inline float largestLane(__m128 v) noexcept
+{
+    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
+    return _mm_cvtss_f32(v);
+}
+} // namespace EffectLevels
 
 /** The largest absolute sample of a block, four at a time; 0 for no data. A NaN sample is passed over,
     an infinite one counts. */
