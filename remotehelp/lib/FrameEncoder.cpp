@@ -1,6 +1,6 @@
 #include "remotehelp/lib/FrameEncoder.h"
 
-#include "remotehelp/lib/Avx2.h"
+#include "remotehelp/lib/PictureKernels.h"
 #include "remotehelp/lib/TurboJpeg.h"
 
 #include <turbojpeg.h>
@@ -56,11 +56,11 @@ size_t firstDifferenceWide(const uint8_t*, const uint8_t*, size_t) noexcept
 
 /** The offset of the first byte that differs, or count when none does. Most ranges are the same as before,
     which the library's comparison tells fastest; only a range that differs is searched. */
-size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t count) noexcept
+size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t count, bool wide) noexcept
 {
     if (std::memcmp(a, b, count) == 0)
         return count;
-    size_t i = haveAvx2() ? firstDifferenceWide(a, b, count) : 0;
+    size_t i = wide ? firstDifferenceWide(a, b, count) : 0;
     while (i < count && a[i] == b[i])
         ++i;
     return i;
@@ -145,6 +145,7 @@ std::vector<Rect> findChangedRects(const PixelView* previous, const PixelView& c
     // difference, whose tile is then marked, and on from the next tile not yet marked, so a row that is
     // the same as before (most of them, as a window changes in a few places) is one comparison, and the
     // tiles already found changed are not read again.
+    const bool wide = PictureKernels::wide();
     if (!all)
         for (int r = 0; r < rows; ++r)
         {
@@ -167,7 +168,7 @@ std::vector<Rect> findChangedRects(const PixelView* previous, const PixelView& c
                         ++end;
                     const size_t from = size_t(c) * size_t(tile) * 4,
                                  to = size_t(std::min(end * tile, W)) * 4;
-                    const size_t at = from + firstDifference(a + from, b + from, to - from);
+                    const size_t at = from + firstDifference(a + from, b + from, to - from, wide);
                     if (at == to)
                     {
                         c = end;

@@ -1,6 +1,6 @@
 #include "remotehelp/lib/TileDecoder.h"
 
-#include "remotehelp/lib/Avx2.h"
+#include "remotehelp/lib/PictureKernels.h"
 #include "remotehelp/lib/TurboJpeg.h"
 
 #include <turbojpeg.h>
@@ -105,11 +105,11 @@ int doubleAcrossWide(const uint16_t*, int, uint8_t*) noexcept
     centre of target pixel i then lies at source position i / 2 - 1/4, so every weight is 0, 1/4 or 3/4 and
     the product of two weights a multiple of 4096: (v * 4096 + 32768) / 65536 is (v + 8) / 16, with v the
     pixels weighted in quarters, which stays within 16 bits. The same bytes as the general form. */
-void scaleUpDouble(const uint8_t* source, int sw, int sh, int sourceStride, uint8_t* target, int targetStride)
+void scaleUpDouble(const uint8_t* source, int sw, int sh, int sourceStride, uint8_t* target, int targetStride,
+                   bool wide)
 {
     const size_t values = size_t(sw) * 4;
     std::vector<uint16_t> down(values);
-    const bool wide = haveAvx2();
     for (int j = 0; j < 2 * sh; ++j)
     {
         // Target row j lies between source rows (j - 1) / 2 and the next, 3/4 and 1/4 from them for odd
@@ -178,9 +178,10 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
 {
     if (sw < 1 || sh < 1 || tw < 1 || th < 1)
         return;
+    const bool wide = PictureKernels::wide();
     if (tw == 2 * sw && th == 2 * sh)
     {
-        scaleUpDouble(source, sw, sh, sourceStride, target, targetStride);
+        scaleUpDouble(source, sw, sh, sourceStride, target, targetStride, wide);
         return;
     }
     struct Axis
@@ -235,7 +236,7 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
         const int32_t* bottom = rowFor(row.i1);
         uint8_t* out = target + size_t(j) * size_t(targetStride);
         const int32_t wt = 256 - row.f, wb = row.f;
-        const size_t done = haveAvx2() ? blendDownWide(top, bottom, wt, wb, out, values) : 0;
+        const size_t done = wide ? blendDownWide(top, bottom, wt, wb, out, values) : 0;
         for (size_t v = done; v < values; ++v)
             out[v] = uint8_t((top[v] * wt + bottom[v] * wb + 32768) >> 16);
     }

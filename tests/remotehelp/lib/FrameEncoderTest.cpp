@@ -1,3 +1,4 @@
+#include "PictureKernelForms.h"
 #include "TestPictures.h"
 #include "remotehelp/lib/FrameEncoder.h"
 #include "remotehelp/lib/TurboJpeg.h"
@@ -106,34 +107,39 @@ TEST(FindChangedRects, ChangedTilesMergeOnlyWithARectangleOfTheSameColumns)
     }
 }
 
-// The tiles found changed are exactly those with a pixel that differs, however the changes fall (several
-// in one tile row, on tile edges, in any byte of a pixel) and whatever lies in the rows' padding.
-TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixel)
+// The tiles found changed are exactly those with a pixel that differs, in the plain form and the wide one
+// alike, however the changes fall (several in one tile row, on tile edges, in any byte of a pixel, in the
+// part of a row the wide steps leave over) and whatever lies in the rows' padding.
+TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixelInEveryForm)
 {
     constexpr int w = 1400, h = 800, tile = 32, stride = w * 4 + 24;
-    std::mt19937 random(7);
-    for (int round = 0; round < 40; ++round)
+    for (const auto form : PictureKernelForms::available())
     {
-        std::vector<uint8_t> before(size_t(stride) * h, 40), after = before;
-        // The padding after each row differs and must count for nothing.
-        for (int y = 0; y < h; ++y)
-            after[size_t(y) * stride + size_t(w) * 4 + 5] = 99;
-        const int changes = int(random() % 12);
-        for (int k = 0; k < changes; ++k)
+        const PictureKernelForms::Use use(form.wide);
+        std::mt19937 random(7);
+        for (int round = 0; round < 40; ++round)
         {
-            const int x = int(random() % w), y = int(random() % h), byte = int(random() % 4);
-            after[size_t(y) * stride + size_t(x) * 4 + size_t(byte)] ^= 0x10;
+            std::vector<uint8_t> before(size_t(stride) * h, 40), after = before;
+            // The padding after each row differs and must count for nothing.
+            for (int y = 0; y < h; ++y)
+                after[size_t(y) * stride + size_t(w) * 4 + 5] = 99;
+            const int changes = int(random() % 12);
+            for (int k = 0; k < changes; ++k)
+            {
+                const int x = int(random() % w), y = int(random() % h), byte = int(random() % 4);
+                after[size_t(y) * stride + size_t(x) * 4 + size_t(byte)] ^= 0x10;
+            }
+            const PixelView b{before.data(), w, h, stride}, a{after.data(), w, h, stride};
+            const auto found = tilesCovered(findChangedRects(&b, a, tile, 256, 128), tile);
+            const auto expected = tilesWithAChangedPixel(b, a, tile);
+            EXPECT_EQ(found, expected) << form.name << ", round " << round;
         }
-        const PixelView b{before.data(), w, h, stride}, a{after.data(), w, h, stride};
-        const auto found = tilesCovered(findChangedRects(&b, a, tile, 256, 128), tile);
-        const auto expected = tilesWithAChangedPixel(b, a, tile);
-        EXPECT_EQ(found, expected) << "round " << round;
     }
 }
 
 // The same on pictures of a console, rows padded differently in the two, at sizes that are no multiple of
 // the tile: its meters and a knob moving, and single pixels in the last row and column.
-TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixelOfAConsole)
+TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixelOfAConsoleInEveryForm)
 {
     struct Case
     {
@@ -145,29 +151,32 @@ TEST(FindChangedRects, FindsExactlyTheTilesWithAChangedPixelOfAConsole)
         {1400, 800, 0.1, {}},           {1401, 803, 0.1, {}},         {1401, 803, 0.0, {{1400, 802}}},
         {1401, 803, 0.0, {{1400, 5}}},  {1401, 803, 0.0, {{7, 802}}}, {45, 33, 0.0, {{44, 32}}},
         {1400, 800, 0.0, {{1399, 799}}}};
-    for (const Case& c : cases)
-    {
-        const auto first = helptest::renderConsole(c.width, c.height, 0.0);
-        auto second = helptest::renderConsole(c.width, c.height, c.later);
-        for (auto [x, y] : c.pokes)
-            second[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 2] ^= 1;
-        const int beforeStride = c.width * 4 + 16, afterStride = c.width * 4 + 44;
-        std::vector<uint8_t> before(size_t(beforeStride) * size_t(c.height), 1),
-            after(size_t(afterStride) * size_t(c.height), 2);
-        for (int y = 0; y < c.height; ++y)
+    for (const auto form : PictureKernelForms::available())
+        for (const Case& c : cases)
         {
-            std::memcpy(&before[size_t(y) * size_t(beforeStride)], &first[size_t(y) * size_t(c.width) * 4],
-                        size_t(c.width) * 4);
-            std::memcpy(&after[size_t(y) * size_t(afterStride)], &second[size_t(y) * size_t(c.width) * 4],
-                        size_t(c.width) * 4);
+            const PictureKernelForms::Use use(form.wide);
+            const auto first = helptest::renderConsole(c.width, c.height, 0.0);
+            auto second = helptest::renderConsole(c.width, c.height, c.later);
+            for (auto [x, y] : c.pokes)
+                second[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 2] ^= 1;
+            const int beforeStride = c.width * 4 + 16, afterStride = c.width * 4 + 44;
+            std::vector<uint8_t> before(size_t(beforeStride) * size_t(c.height), 1),
+                after(size_t(afterStride) * size_t(c.height), 2);
+            for (int y = 0; y < c.height; ++y)
+            {
+                std::memcpy(&before[size_t(y) * size_t(beforeStride)],
+                            &first[size_t(y) * size_t(c.width) * 4], size_t(c.width) * 4);
+                std::memcpy(&after[size_t(y) * size_t(afterStride)], &second[size_t(y) * size_t(c.width) * 4],
+                            size_t(c.width) * 4);
+            }
+            const PixelView b{before.data(), c.width, c.height, beforeStride},
+                a{after.data(), c.width, c.height, afterStride};
+            const auto expected = tilesWithAChangedPixel(b, a, 32);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(tilesCovered(findChangedRects(&b, a, 32, 256, 128), 32), expected)
+                << form.name << ": " << c.width << " x " << c.height << ", " << c.pokes.size()
+                << " pixels poked";
         }
-        const PixelView b{before.data(), c.width, c.height, beforeStride},
-            a{after.data(), c.width, c.height, afterStride};
-        const auto expected = tilesWithAChangedPixel(b, a, 32);
-        EXPECT_FALSE(expected.empty());
-        EXPECT_EQ(tilesCovered(findChangedRects(&b, a, 32, 256, 128), 32), expected)
-            << c.width << " x " << c.height << ", " << c.pokes.size() << " pixels poked";
-    }
 }
 
 TEST(HelpFrameEncoder, SendsTheFirstPictureWholeThenOnlyWhatChanged)

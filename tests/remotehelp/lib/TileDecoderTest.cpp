@@ -1,3 +1,4 @@
+#include "PictureKernelForms.h"
 #include "TestPictures.h"
 #include "remotehelp/lib/FrameEncoder.h"
 #include "remotehelp/lib/TileDecoder.h"
@@ -66,33 +67,41 @@ std::vector<uint8_t> scaledByDefinition(const std::vector<uint8_t>& source, int 
 }
 } // namespace
 
-// Guards the scaler's faster forms: every pixel as its definition gives it, for a half-size picture
-// scaled back up (even and odd sizes, exactly twice and not), other ratios and padded rows.
-TEST(ScaleUpBilinear, GivesEveryPixelOfItsDefinition)
+// Guards the scaler's faster forms, plain and wide alike: every pixel as its definition gives it, for a
+// half-size picture scaled back up (even and odd sizes, exactly twice and not), other ratios and padded
+// rows, with widths on either side of the wide loops' steps.
+TEST(ScaleUpBilinear, GivesEveryPixelOfItsDefinitionInEveryForm)
 {
     struct Case
     {
         int sw, sh, tw, th, padding;
     };
-    for (const auto& c : std::vector<Case>{{700, 400, 1400, 800, 0},
-                                           {13, 9, 25, 17, 0},
-                                           {5, 3, 17, 11, 12},
-                                           {1, 4, 3, 9, 4},
-                                           {64, 32, 128, 64, 8},
-                                           {37, 5, 74, 10, 4},
-                                           {1, 1, 2, 2, 0},
-                                           {2, 7, 4, 14, 8}})
-    {
-        const int sourceStride = c.sw * 4 + c.padding, targetStride = c.tw * 4 + c.padding;
-        std::vector<uint8_t> source(size_t(sourceStride) * size_t(c.sh));
-        uint32_t seed = 12345u + uint32_t(c.sw);
-        for (auto& v : source)
-            v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
-        std::vector<uint8_t> target(size_t(targetStride) * size_t(c.th), 0);
-        scaleUpBilinear(source.data(), c.sw, c.sh, sourceStride, target.data(), c.tw, c.th, targetStride);
-        const auto expected = scaledByDefinition(source, c.sw, c.sh, sourceStride, c.tw, c.th, targetStride);
-        EXPECT_EQ(target, expected) << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th;
-    }
+    for (const auto form : PictureKernelForms::available())
+        for (const auto& c : std::vector<Case>{{700, 400, 1400, 800, 0},
+                                               {13, 9, 25, 17, 0},
+                                               {5, 3, 17, 11, 12},
+                                               {1, 4, 3, 9, 4},
+                                               {64, 32, 128, 64, 8},
+                                               {37, 5, 74, 10, 4},
+                                               {4, 3, 8, 6, 0},
+                                               {5, 2, 10, 4, 4},
+                                               {3, 2, 7, 5, 0},
+                                               {1, 1, 2, 2, 0},
+                                               {2, 7, 4, 14, 8}})
+        {
+            const PictureKernelForms::Use use(form.wide);
+            const int sourceStride = c.sw * 4 + c.padding, targetStride = c.tw * 4 + c.padding;
+            std::vector<uint8_t> source(size_t(sourceStride) * size_t(c.sh));
+            uint32_t seed = 12345u + uint32_t(c.sw);
+            for (auto& v : source)
+                v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+            std::vector<uint8_t> target(size_t(targetStride) * size_t(c.th), 0);
+            scaleUpBilinear(source.data(), c.sw, c.sh, sourceStride, target.data(), c.tw, c.th, targetStride);
+            const auto expected =
+                scaledByDefinition(source, c.sw, c.sh, sourceStride, c.tw, c.th, targetStride);
+            EXPECT_EQ(target, expected)
+                << form.name << ": " << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th;
+        }
 }
 
 namespace
@@ -179,43 +188,47 @@ void decodePlainly(const std::vector<Tile>& tiles, std::vector<uint8_t>& surface
 // path when it is exactly half): a window's first picture and then its changes, its meters moved and a
 // pixel in its bottom-right corner, come out byte for byte as a plain decode gives them, at full and half
 // size, at sizes that are and are not a multiple of the tile.
-TEST(TileDecoder, AWindowAndItsChangesComeOutAsAPlainDecodeGivesThem)
+TEST(TileDecoder, AWindowAndItsChangesComeOutAsAPlainDecodeGivesThemInEveryForm)
 {
     struct Case
     {
         int width, height, rung;
     };
-    for (const Case& c :
-         {Case{1400, 800, 2}, Case{1400, 800, 8}, Case{1401, 803, 7}, Case{1401, 803, 4}, Case{77, 45, 8}})
-    {
-        const int stride = c.width * 4;
-        std::vector<uint8_t> pictures[2] = {helptest::renderConsole(c.width, c.height, 0.2),
-                                            helptest::renderConsole(c.width, c.height, 0.3)};
-        pictures[1][size_t(stride) * size_t(c.height) - 3] ^= 0x40;
-        FrameEncoder encoder(85, 2);
-        const QualityRung& row = qualityRungs[c.rung];
-        encoder.configure({row.quality, row.chroma444, row.half ? 2 : 1});
-        std::vector<uint8_t> surface(pictures[0].size(), 0), expected = surface;
-        TileDecoder decoder;
-        for (uint32_t frame = 0; frame < 2; ++frame)
+    for (const auto form : PictureKernelForms::available())
+        for (const Case& c : {Case{1400, 800, 2}, Case{1400, 800, 8}, Case{1401, 803, 7}, Case{1401, 803, 4},
+                              Case{77, 45, 8}})
         {
-            FrameChunk chunk;
-            chunk.frame = frame + 1;
-            chunk.width = uint16_t(c.width);
-            chunk.height = uint16_t(c.height);
-            chunk.tiles = encoder.encode({pictures[frame].data(), c.width, c.height, stride}, nullptr).tiles;
-            chunk.tileTotal = uint16_t(chunk.tiles.size());
-            ASSERT_FALSE(chunk.tiles.empty());
-            EXPECT_TRUE(decoder.apply(chunk, 0, surface.data(), stride).done);
-            decodePlainly(chunk.tiles, expected, stride);
-            const auto differ = std::mismatch(surface.begin(), surface.end(), expected.begin());
-            const auto at = size_t(differ.first - surface.begin());
-            EXPECT_EQ(at, surface.size())
-                << c.width << " x " << c.height << " at rung " << c.rung << ", frame " << frame
-                << ": first difference at pixel " << at % size_t(stride) / 4 << ", " << at / size_t(stride);
+            const PictureKernelForms::Use use(form.wide);
+            const int stride = c.width * 4;
+            std::vector<uint8_t> pictures[2] = {helptest::renderConsole(c.width, c.height, 0.2),
+                                                helptest::renderConsole(c.width, c.height, 0.3)};
+            pictures[1][size_t(stride) * size_t(c.height) - 3] ^= 0x40;
+            FrameEncoder encoder(85, 2);
+            const QualityRung& row = qualityRungs[c.rung];
+            encoder.configure({row.quality, row.chroma444, row.half ? 2 : 1});
+            std::vector<uint8_t> surface(pictures[0].size(), 0), expected = surface;
+            TileDecoder decoder;
+            for (uint32_t frame = 0; frame < 2; ++frame)
+            {
+                FrameChunk chunk;
+                chunk.frame = frame + 1;
+                chunk.width = uint16_t(c.width);
+                chunk.height = uint16_t(c.height);
+                chunk.tiles =
+                    encoder.encode({pictures[frame].data(), c.width, c.height, stride}, nullptr).tiles;
+                chunk.tileTotal = uint16_t(chunk.tiles.size());
+                ASSERT_FALSE(chunk.tiles.empty());
+                EXPECT_TRUE(decoder.apply(chunk, 0, surface.data(), stride).done);
+                decodePlainly(chunk.tiles, expected, stride);
+                const auto differ = std::mismatch(surface.begin(), surface.end(), expected.begin());
+                const auto at = size_t(differ.first - surface.begin());
+                EXPECT_EQ(at, surface.size())
+                    << form.name << ": " << c.width << " x " << c.height << " at rung " << c.rung
+                    << ", frame " << frame << ": first difference at pixel " << at % size_t(stride) / 4
+                    << ", " << at / size_t(stride);
+            }
+            EXPECT_EQ(decoder.failedTiles(), 0);
         }
-        EXPECT_EQ(decoder.failedTiles(), 0);
-    }
 }
 
 TEST(TileDecoder, HalfSizeTilesAreScaledBackToTheirRectangle)
