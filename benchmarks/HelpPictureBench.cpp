@@ -2,10 +2,12 @@
 // compress at the rungs the picture modes start at, and to decode on the helper's side, with the bytes a
 // frame costs on the link (counters "bytes/frame" and "kbit/s at 30 fps"). The decoding and the finding of
 // changed tiles of a 1400 x 800 window are timed beside plain libturbojpeg and a plain memcmp doing the
-// same work in the same loop, taking turns at going first; ms per frame, peerRatio = ours / peer.
+// same work in the same loop, taking turns at going first; ms per frame, peerRatio = ours / peer. Those two
+// run in each form of the picture kernels ("form" 1 wide, where the processor has AVX2, and 0 plain).
 #include <benchmark/benchmark.h>
 
 #include "remotehelp/lib/FrameEncoder.h"
+#include "remotehelp/lib/PictureKernels.h"
 #include "remotehelp/lib/TestPictures.h"
 #include "remotehelp/lib/TileDecoder.h"
 
@@ -47,6 +49,25 @@ void timed(double& totalMs, const std::function<void()>& work)
     work();
     totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
+
+/** The picture kernels' form that a case asks for, for the case's length. */
+class KernelForm
+{
+public:
+    explicit KernelForm(bool wide) : before(PictureKernels::wide()) { PictureKernels::allowWide(wide); }
+    ~KernelForm()
+    {
+        if (PictureKernels::processorHasWide())
+            PictureKernels::allowWide(before);
+    }
+    KernelForm(const KernelForm&) = delete;
+    KernelForm& operator=(const KernelForm&) = delete;
+
+    static const char* name() { return PictureKernels::wide() ? "wide" : "plain"; }
+
+private:
+    bool before;
+};
 
 /** Runs the works once each, the first one changing from call to call so that none always meets the
     pictures cold. */
@@ -141,6 +162,7 @@ struct PeerDecoder
     its pixels differ; peerRatio is over the scaling peer. */
 void BM_HelpDecodeWholeWindow(benchmark::State& state)
 {
+    const KernelForm form(state.range(1) != 0);
     const int rung = int(state.range(0));
     const bool half = qualityRungs[rung].half;
     const auto pixels = helptest::renderConsole(width, height, 0.0);
@@ -198,9 +220,13 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     state.counters["tiles"] = double(chunk.tiles.size());
     state.SetLabel(std::string("rung ") + std::to_string(rung) +
                    (half ? ", half size; peer: libturbojpeg unscaled, scaled: its own 2/1 filter"
-                         : ", full size; peer: libturbojpeg, same work"));
+                         : ", full size; peer: libturbojpeg, same work") +
+                   "; " + KernelForm::name() + " form");
 }
-BENCHMARK(BM_HelpDecodeWholeWindow)->Arg(2)->Arg(7)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HelpDecodeWholeWindow)
+    ->ArgNames({"rung", "form"})
+    ->ArgsProduct({{2, 7, 8}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 /** The tiles with a differing pixel as plain memcmp finds them, each tile's rows one after the other. */
 std::set<std::pair<int, int>> plainChangedTiles(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
@@ -231,6 +257,7 @@ std::set<std::pair<int, int>> plainChangedTiles(const std::vector<uint8_t>& a, c
     tiles (sameTiles) but does not merge them into pieces. */
 void BM_HelpFindChangedTiles(benchmark::State& state)
 {
+    const KernelForm form(state.range(1) != 0);
     const std::vector<uint8_t> first = helptest::renderConsole(width, height, 0.0);
     const std::vector<uint8_t> second =
         state.range(0) != 0 ? helptest::renderConsole(width, height, 0.1) : first;
@@ -282,7 +309,11 @@ void BM_HelpFindChangedTiles(benchmark::State& state)
     state.counters["peerRatio"] = tilesMs > 0 ? oursMs / tilesMs : 0.0;
     state.counters["pieces"] = double(pieces.size());
     state.counters["sameTiles"] = ours == plainChangedTiles(first, second) ? 1.0 : 0.0;
+    state.SetLabel(std::string(KernelForm::name()) + " form");
 }
-BENCHMARK(BM_HelpFindChangedTiles)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HelpFindChangedTiles)
+    ->ArgNames({"changed", "form"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

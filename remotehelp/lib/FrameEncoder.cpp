@@ -19,19 +19,23 @@ namespace norvex::veyra::help
 namespace
 {
 #if defined(__x86_64__) || defined(__i386__)
-/** 128 bytes a step on AVX2 up to the first that differs: its offset, or where the whole steps end. Only
-    intrinsics inside, as any inline library code compiled here for AVX2 could be chosen by the linker for
-    every caller. */
+/** 128 bytes a step on AVX2, then 32, up to the first byte that differs: its offset, or where the whole
+    steps end. Only intrinsics inside, as any inline library code compiled here for AVX2 could be chosen
+    by the linker for every caller. */
+__attribute__((target("avx2"))) inline __m256i sameBytes(const uint8_t* a, const uint8_t* b) noexcept
+{
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
+}
+
 __attribute__((target("avx2"))) size_t firstDifferenceWide(const uint8_t* a, const uint8_t* b,
                                                            size_t count) noexcept
 {
     size_t i = 0;
     for (; i + 128 <= count; i += 128)
     {
-        __m256i same[4];
-        for (size_t k = 0; k < 4; ++k)
-            same[k] = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32 * k)),
-                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32 * k)));
+        const __m256i same[4] = {sameBytes(a + i, b + i), sameBytes(a + i + 32, b + i + 32),
+                                 sameBytes(a + i + 64, b + i + 64), sameBytes(a + i + 96, b + i + 96)};
         const __m256i all =
             _mm256_and_si256(_mm256_and_si256(same[0], same[1]), _mm256_and_si256(same[2], same[3]));
         if (_mm256_movemask_epi8(all) == -1)
@@ -42,6 +46,12 @@ __attribute__((target("avx2"))) size_t firstDifferenceWide(const uint8_t* a, con
             if (bits != 0xffffffffu)
                 return i + 32 * k + size_t(__builtin_ctz(~bits));
         }
+    }
+    for (; i + 32 <= count; i += 32)
+    {
+        const auto bits = uint32_t(_mm256_movemask_epi8(sameBytes(a + i, b + i)));
+        if (bits != 0xffffffffu)
+            return i + size_t(__builtin_ctz(~bits));
     }
     return i;
 }
@@ -54,13 +64,35 @@ size_t firstDifferenceWide(const uint8_t*, const uint8_t*, size_t) noexcept
 
 #endif
 
-/** The offset of the first byte that differs, or count when none does. Most ranges are the same as before,
-    which the library's comparison tells fastest; only a range that differs is searched. */
+/** The plain form: the library's comparison a block at a time, which tells an equal block fastest, and
+    only in the block that differs, while it is still in the cache, the search for the byte. */
+size_t firstDifferencePlain(const uint8_t* a, const uint8_t* b, size_t count) noexcept
+{
+    constexpr size_t block = 1024;
+    size_t i = 0;
+    while (i < count)
+    {
+        const size_t n = std::min(block, count - i);
+        if (std::memcmp(a + i, b + i, n) != 0)
+            break;
+        i += n;
+    }
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            break;
+    }
+    return i;
+}
+
+/** The offset of the first byte that differs, or count when none does. Each byte is read once from memory:
+    a row that differs is searched in the same pass that finds it different. */
 size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t count, bool wide) noexcept
 {
-    if (std::memcmp(a, b, count) == 0)
-        return count;
-    size_t i = wide ? firstDifferenceWide(a, b, count) : 0;
+    size_t i = wide ? firstDifferenceWide(a, b, count) : firstDifferencePlain(a, b, count);
     while (i < count && a[i] == b[i])
         ++i;
     return i;

@@ -101,43 +101,6 @@ int doubleAcrossWide(const uint16_t*, int, uint8_t*) noexcept
 
 #endif
 
-/** The target exactly twice the source both ways, as every even-sized half-size tile comes back. The
-    centre of target pixel i then lies at source position i / 2 - 1/4, so every weight is 0, 1/4 or 3/4 and
-    the product of two weights a multiple of 4096: (v * 4096 + 32768) / 65536 is (v + 8) / 16, with v the
-    pixels weighted in quarters, which stays within 16 bits. The same bytes as the general form. */
-void scaleUpDouble(const uint8_t* source, int sw, int sh, int sourceStride, uint8_t* target, int targetStride,
-                   bool wide)
-{
-    const size_t values = size_t(sw) * 4;
-    std::vector<uint16_t> down(values);
-    for (int j = 0; j < 2 * sh; ++j)
-    {
-        // Target row j lies between source rows (j - 1) / 2 and the next, 3/4 and 1/4 from them for odd
-        // j, 1/4 and 3/4 for even j; the edge rows repeat the source's edge.
-        const int k = (j - 1) >> 1;
-        const uint8_t* top = source + size_t(std::max(k, 0)) * size_t(sourceStride);
-        const uint8_t* bottom = source + size_t(std::min(k + 1, sh - 1)) * size_t(sourceStride);
-        const uint16_t wt = (j & 1) != 0 ? 3 : 1, wb = uint16_t(4 - wt);
-        size_t v = wide ? doubleDownWide(top, bottom, wt, wb, down.data(), values) : 0;
-        for (; v < values; ++v)
-            down[v] = uint16_t(top[v] * wt + bottom[v] * wb);
-
-        uint8_t* out = target + size_t(j) * size_t(targetStride);
-        const uint16_t* d = down.data();
-        for (int b = 0; b < 4; ++b)
-        {
-            out[b] = uint8_t((4 * d[b] + 8) >> 4);
-            out[(size_t(sw) * 2 - 1) * 4 + size_t(b)] = uint8_t((4 * d[values - 4 + size_t(b)] + 8) >> 4);
-        }
-        for (int i = wide ? doubleAcrossWide(d, sw, out) : 0; i + 1 < sw; ++i)
-            for (size_t b = 0; b < 4; ++b)
-            {
-                const int left = d[size_t(i) * 4 + b], right = d[size_t(i + 1) * 4 + b];
-                out[(size_t(i) * 2 + 1) * 4 + b] = uint8_t((3 * left + right + 8) >> 4);
-                out[(size_t(i) * 2 + 2) * 4 + b] = uint8_t((left + 3 * right + 8) >> 4);
-            }
-    }
-}
 } // namespace
 
 JpegDecompressor::JpegDecompressor()
@@ -169,12 +132,56 @@ bool JpegDecompressor::decodeInto(const uint8_t* jpeg, size_t size, uint8_t* pix
     scratch.resize(size_t(w) * size_t(h) * 4);
     if (tj3::tj3Decompress8(handle, jpeg, size, scratch.data(), w * 4, TJPF_BGRA) != 0)
         return false;
-    scaleUpBilinear(scratch.data(), w, h, w * 4, target, width, height, stride);
+    scaler.scaleUp(scratch.data(), w, h, w * 4, target, width, height, stride);
     return true;
+}
+
+/** The target exactly twice the source both ways, as every even-sized half-size tile comes back. The
+    centre of target pixel i then lies at source position i / 2 - 1/4, so every weight is 0, 1/4 or 3/4 and
+    the product of two weights a multiple of 4096: (v * 4096 + 32768) / 65536 is (v + 8) / 16, with v the
+    pixels weighted in quarters, which stays within 16 bits. The same bytes as the general form. */
+void BilinearScaler::scaleUpDouble(const uint8_t* source, int sw, int sh, int sourceStride, uint8_t* target,
+                                   int targetStride, bool wide)
+{
+    const size_t values = size_t(sw) * 4;
+    down.resize(values);
+    for (int j = 0; j < 2 * sh; ++j)
+    {
+        // Target row j lies between source rows (j - 1) / 2 and the next, 3/4 and 1/4 from them for odd
+        // j, 1/4 and 3/4 for even j; the edge rows repeat the source's edge.
+        const int k = (j - 1) >> 1;
+        const uint8_t* top = source + size_t(std::max(k, 0)) * size_t(sourceStride);
+        const uint8_t* bottom = source + size_t(std::min(k + 1, sh - 1)) * size_t(sourceStride);
+        const uint16_t wt = (j & 1) != 0 ? 3 : 1, wb = uint16_t(4 - wt);
+        size_t v = wide ? doubleDownWide(top, bottom, wt, wb, down.data(), values) : 0;
+        for (; v < values; ++v)
+            down[v] = uint16_t(top[v] * wt + bottom[v] * wb);
+
+        uint8_t* out = target + size_t(j) * size_t(targetStride);
+        const uint16_t* d = down.data();
+        for (int b = 0; b < 4; ++b)
+        {
+            out[b] = uint8_t((4 * d[b] + 8) >> 4);
+            out[(size_t(sw) * 2 - 1) * 4 + size_t(b)] = uint8_t((4 * d[values - 4 + size_t(b)] + 8) >> 4);
+        }
+        for (int i = wide ? doubleAcrossWide(d, sw, out) : 0; i + 1 < sw; ++i)
+            for (size_t b = 0; b < 4; ++b)
+            {
+                const int left = d[size_t(i) * 4 + b], right = d[size_t(i + 1) * 4 + b];
+                out[(size_t(i) * 2 + 1) * 4 + b] = uint8_t((3 * left + right + 8) >> 4);
+                out[(size_t(i) * 2 + 2) * 4 + b] = uint8_t((left + 3 * right + 8) >> 4);
+            }
+    }
 }
 
 void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, uint8_t* target, int tw, int th,
                      int targetStride)
+{
+    BilinearScaler().scaleUp(source, sw, sh, sourceStride, target, tw, th, targetStride);
+}
+
+void BilinearScaler::scaleUp(const uint8_t* source, int sw, int sh, int sourceStride, uint8_t* target, int tw,
+                             int th, int targetStride)
 {
     if (sw < 1 || sh < 1 || tw < 1 || th < 1)
         return;
@@ -184,10 +191,6 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
         scaleUpDouble(source, sw, sh, sourceStride, target, targetStride, wide);
         return;
     }
-    struct Axis
-    {
-        int i0, i1, f;
-    };
     const auto axis = [](int sourceSize, int targetSize, int i)
     {
         int64_t s = (int64_t(sourceSize) * 256 * (2 * i + 1)) / (2 * int64_t(targetSize)) - 128;
@@ -195,7 +198,7 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
         const int i0 = int(s / 256);
         return Axis{i0, std::min(i0 + 1, sourceSize - 1), int(s % 256)};
     };
-    std::vector<Axis> columns(size_t(tw), Axis{});
+    columns.resize(size_t(tw));
     for (int i = 0; i < tw; ++i)
         columns[size_t(i)] = axis(sw, tw, i);
     // Each source row blended across once into a kept row of the target's width (several target rows
@@ -203,7 +206,8 @@ void scaleUpBilinear(const uint8_t* source, int sw, int sh, int sourceStride, ui
     // vectorises. Every product fits in 32 bits and every sum is positive, so the shift is the division
     // by 65536 and the pixels come out as before to the bit.
     const size_t values = size_t(tw) * 4;
-    std::vector<int32_t> across[2] = {std::vector<int32_t>(values), std::vector<int32_t>(values)};
+    for (auto& row : across)
+        row.resize(values);
     int held[2] = {-1, -1};
     const auto blendAcross = [&](int sourceRow, std::vector<int32_t>& into)
     {

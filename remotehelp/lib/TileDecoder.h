@@ -16,6 +16,28 @@ namespace tj3
 struct Handle;
 }
 
+/** `scaleUpBilinear` with the rows it works in kept from call to call, so that scaling a tile up allocates
+    nothing once the largest tile has been met. Thread: one at a time. */
+class BilinearScaler
+{
+public:
+    void scaleUp(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, uint8_t* target,
+                 int targetWidth, int targetHeight, int targetStride);
+
+private:
+    struct Axis
+    {
+        int i0, i1, f;
+    };
+
+    void scaleUpDouble(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                       uint8_t* target, int targetStride, bool wide);
+
+    std::vector<uint16_t> down;
+    std::vector<Axis> columns;
+    std::vector<int32_t> across[2];
+};
+
 /** One TurboJPEG decompressor with the scratch buffer of half-size tiles. Thread: one at a time. */
 class JpegDecompressor
 {
@@ -33,6 +55,7 @@ public:
 private:
     tj3::Handle* handle = nullptr;
     std::vector<uint8_t> scratch;
+    BilinearScaler scaler;
 };
 
 /** Fills the target from the source, each target pixel from the source position of its centre (8 fractional

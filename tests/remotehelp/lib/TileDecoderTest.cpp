@@ -2,6 +2,7 @@
 #include "TestPictures.h"
 #include "remotehelp/lib/FrameEncoder.h"
 #include "remotehelp/lib/TileDecoder.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -102,6 +103,34 @@ TEST(ScaleUpBilinear, GivesEveryPixelOfItsDefinitionInEveryForm)
             EXPECT_EQ(target, expected)
                 << form.name << ": " << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th;
         }
+}
+
+// Guards against a decoder that allocates its rows for every half-size tile: once it has scaled up the
+// largest tile, a kept scaler scales that one and smaller ones, exactly twice and not, without allocating.
+TEST(ScaleUpBilinear, AKeptScalerAllocatesNothingAfterItsLargestTile)
+{
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "this build does not count allocations";
+    struct Case
+    {
+        int sw, sh, tw, th;
+    };
+    const Case cases[] = {{128, 64, 256, 128}, {128, 64, 255, 127}, {60, 20, 120, 40}, {7, 5, 31, 9}};
+    std::vector<uint8_t> source(128 * 64 * 4, 77), target(256 * 128 * 4);
+    for (const auto form : PictureKernelForms::available())
+    {
+        const PictureKernelForms::Use use(form.wide);
+        BilinearScaler scaler;
+        scaler.scaleUp(source.data(), 128, 64, 128 * 4, target.data(), 256, 128, 256 * 4);
+        scaler.scaleUp(source.data(), 128, 64, 128 * 4, target.data(), 255, 127, 256 * 4);
+        for (const Case& c : cases)
+        {
+            const AllocationCounter counter;
+            scaler.scaleUp(source.data(), c.sw, c.sh, 128 * 4, target.data(), c.tw, c.th, 256 * 4);
+            EXPECT_EQ(counter.count(), 0)
+                << form.name << ": " << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th;
+        }
+    }
 }
 
 namespace
