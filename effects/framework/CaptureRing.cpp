@@ -1,5 +1,6 @@
 #include "effects/framework/CaptureRing.h"
 
+#include "effects/framework/EffectLevels.h"
 #include "platform/CpuFeatures.h"
 
 #include <algorithm>
@@ -29,13 +30,6 @@ struct Measured
     __m128 left = _mm_setzero_ps(), right = _mm_setzero_ps();
     __m128i nonFinite = _mm_setzero_si128();
 };
-
-inline float largestLane(__m128 v) noexcept
-{
-    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
-    return _mm_cvtss_f32(v);
-}
 
 /** left and right scaled by gain in place (right left alone when it is left), sums = left + right and
     the scaled block's peaks, four at a time while it can; one form for each case, so the loop itself
@@ -326,8 +320,8 @@ void scaleAndCapture(CaptureRing* ring, std::atomic<std::uint32_t>& position, fl
         if (numSamples <= 0)
             return;
     }
-    peaks.left = largestLane(measured.left);
-    peaks.right = largestLane(measured.right);
+    peaks.left = EffectLevels::largestLane(measured.left);
+    peaks.right = EffectLevels::largestLane(measured.right);
     peaks.finite = _mm_movemask_epi8(measured.nonFinite) == 0;
     peaks.measured = true;
 }
