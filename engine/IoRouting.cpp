@@ -350,24 +350,6 @@ int applicationCode(const juce::String& key) noexcept
         code = 0x0FFFFFF0;
     return code;
 }
-
-int& defaultMasterOut()
-{
-    static int value = outputPairId(1);
-    return value;
-}
-
-int& hardwareInputCount()
-{
-    static int value = 0;
-    return value;
-}
-
-int& hardwareOutputCount()
-{
-    static int value = 0;
-    return value;
-}
 } // namespace IoRouting
 
 namespace BulkChange

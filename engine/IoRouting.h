@@ -151,13 +151,6 @@ int extraInputSource(int code) noexcept;
 
 /** The 28-bit code of an application, from its key (the lower-case executable file name). */
 int applicationCode(const juce::String& key) noexcept;
-
-/** Process-wide default output of master 1 (initially hardware output pair 1). Thread: message. */
-int& defaultMasterOut();
-/** Process-wide input and output channel counts of the open audio device, 0 before one is open; the main
-    window keeps them current. Thread: message. */
-int& hardwareInputCount();
-int& hardwareOutputCount();
 } // namespace IoRouting
 
 /** Process-wide depth of operations that change many strips at once. Thread: message. */

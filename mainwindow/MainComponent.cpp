@@ -306,7 +306,8 @@ void MainComponent::createToolbar()
 void MainComponent::appendStrip(ChannelType type, int number)
 {
     auto strip = std::make_unique<ChannelStrip>(mixer, type, number);
-    if (auto record = strip->captureSettings(); NewSceneState::routeFresh(type, number, record))
+    if (auto record = strip->captureSettings();
+        NewSceneState::routeFresh(type, number, record, mixer.defaultMasterOut()))
         strip->applySettings(record);
     stripContainer.addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
@@ -377,7 +378,7 @@ void MainComponent::loadStartSettings()
         ++PlayerLib::waveColourGeneration();
         PlayerLib::addWaveColourListener(this);
     }
-    IoRouting::defaultMasterOut() = whole("defaultMasterOut", IoRouting::outputPairId(1));
+    mixer.setDefaultMasterOut(whole("defaultMasterOut", IoRouting::outputPairId(1)));
 
     // The stored text applies as it stands, so a theme picked from the presets stays after a restart;
     // only a stored copy of the retired theme is rewritten.
@@ -415,7 +416,7 @@ void MainComponent::loadStartSettings()
         if (strip->getType() == ChannelType::master && strip->getNumber() <= 1)
         {
             auto record = strip->captureSettings();
-            record.outputId = IoRouting::defaultMasterOut();
+            record.outputId = mixer.defaultMasterOut();
             strip->applySettings(record);
         }
 }

@@ -637,7 +637,8 @@ public:
     void handleEmptyAreaMenuResult(int result);
     /** The output of a new master: the first hardware pair after the first pair in use that no other
         master takes, wrapping around; else the first free mono output; else the default master output. */
-    static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs);
+    static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,
+                                int defaultMasterOut);
     /** The strips of the list that are shown, in list order. */
     std::vector<ChannelStrip*> shownStrips() const;
     /** The selected strips in selection order, with the Aux channels made from selected instruments. */

@@ -32,7 +32,8 @@ int MainComponent::instrumentOfAux(const ChannelStrip& strip) noexcept
     return (input - instrumentOutputBase) / instrumentOutputStride;
 }
 
-int MainComponent::freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs)
+int MainComponent::freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,
+                                    int defaultMasterOut)
 {
     auto used = [&](int id) { return listHas(otherMasterOutputs, id); };
     const int pairs = juce::jmax(0, hardwareOutputs / 2);
@@ -49,7 +50,7 @@ int MainComponent::freeMasterOutput(const std::vector<int>& otherMasterOutputs, 
     for (int m = 1; m <= hardwareOutputs; ++m)
         if (!used(IoRouting::outputMonoId(m)))
             return IoRouting::outputMonoId(m);
-    return IoRouting::defaultMasterOut();
+    return defaultMasterOut;
 }
 
 ChannelStrip* MainComponent::addChannel(ChannelType type)
@@ -93,7 +94,7 @@ ChannelStrip* MainComponent::placeNewChannel(ChannelType type)
     if (type == ChannelType::master)
     {
         auto record = strip->captureSettings();
-        record.outputId = IoRouting::defaultMasterOut();
+        record.outputId = mixer.defaultMasterOut();
         if (number >= 2)
         {
             std::vector<int> others;
@@ -101,7 +102,8 @@ ChannelStrip* MainComponent::placeNewChannel(ChannelType type)
                 if (s.get() != strip && s->getType() == ChannelType::master)
                     others.push_back(s->outputId());
             // The outputs the strips' pickers offer, as the device status last counted them.
-            record.outputId = freeMasterOutput(others, IoRouting::hardwareOutputCount());
+            record.outputId =
+                freeMasterOutput(others, hardwareController.hardwareOutputCount(), mixer.defaultMasterOut());
             strip->setName(Lang::tr("Master ") + juce::String(number));
         }
         strip->applySettings(record);

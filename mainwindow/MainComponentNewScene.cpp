@@ -3,7 +3,6 @@
 
 #include "app/Lang.h"
 #include "engine/IoNames.h"
-#include "engine/IoRouting.h"
 #include "engine/VellCables.h"
 #include "projects/NewSceneState.h"
 #include "projects/SceneTemplates.h"
@@ -52,8 +51,8 @@ NewSceneInfo MainComponent::newSceneInfo()
         info.deviceNames.add(device.name);
     info.hardwareText = getHardwareSetup().deviceNames().joinIntoString(" + ");
 
-    info.numInputs = IoRouting::hardwareInputCount();
-    info.numOutputs = IoRouting::hardwareOutputCount();
+    info.numInputs = hardwareController.hardwareInputCount();
+    info.numOutputs = hardwareController.hardwareOutputCount();
     fillPortLabels("In ", info.numInputs, info.inputLabels, info.inputNames, info.inputPairLabels,
                    info.inputPairNames);
     fillPortLabels(Lang::tr("Out "), info.numOutputs, info.outputLabels, info.outputNames,
@@ -73,7 +72,7 @@ NewSceneInfo MainComponent::newSceneInfo()
     info.deleteTemplate = [](const juce::String& name)
     { SceneTemplates::remove(SceneTemplates::find(name)); };
     info.bpm = 120.0;
-    info.masterOut = IoRouting::defaultMasterOut();
+    info.masterOut = mixer.defaultMasterOut();
     info.masterOutName = engine.ioNames().destinationName(info.masterOut);
     return info;
 }
@@ -98,6 +97,7 @@ void MainComponent::createSceneFromRequest(const NewSceneRequest& request)
     for (const auto& scene : scenes)
         sources.scenes.push_back(scene.state);
     sources.activeIndex = activeScene;
+    sources.defaultMasterOut = mixer.defaultMasterOut();
     if (request.kind == 2 && request.templateName.isNotEmpty())
         if (const auto file = SceneTemplates::find(request.templateName); file.existsAsFile())
             sources.templateState = PlistFile::read(file)["state"];
@@ -143,5 +143,5 @@ void MainComponent::createSceneFromRequest(const NewSceneRequest& request)
 
 void MainComponent::resetToBaseMixer(int which)
 {
-    applyMixerState(NewSceneState::baseState(getMixerState(true), which < 0));
+    applyMixerState(NewSceneState::baseState(getMixerState(true), which < 0, mixer.defaultMasterOut()));
 }

@@ -44,6 +44,10 @@ void MainComponent::showNewTrackWizard()
             self->addRequestedChannels(requests);
     };
     hooks.names = &engine.ioNames();
+    hooks.hardwareInputCount = [self]
+    { return self != nullptr ? self->hardwareController.hardwareInputCount() : 0; };
+    hooks.hardwareOutputCount = [self]
+    { return self != nullptr ? self->hardwareController.hardwareOutputCount() : 0; };
     launchNewTrackWizard(this, std::move(hooks));
 }
 
@@ -77,8 +81,11 @@ void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& req
             if (type != ChannelType::master)
             {
                 auto record = strip->captureSettings();
-                record.inputId = ascendingInputId(r.input, n, r.inputAscending);
-                record.outputId = ascendingOutputId(r.output, n, r.outputAscending);
+                const auto& hardware = self->hardwareController;
+                record.inputId =
+                    ascendingInputId(r.input, n, r.inputAscending, hardware.hardwareInputCount());
+                record.outputId =
+                    ascendingOutputId(r.output, n, r.outputAscending, hardware.hardwareOutputCount());
                 int index = 0;
                 const auto kind = IoRouting::decodeSource(record.inputId, index);
                 if (type == ChannelType::aux && kind != IoRouting::SourceKind::bus &&

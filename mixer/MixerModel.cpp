@@ -1,6 +1,8 @@
 // The state one mixer's strips and window share, and the operations that change it.
 #include "mixer/MixerModel.h"
 
+#include "engine/IoRouting.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -16,7 +18,7 @@ template <typename T> void eraseValue(std::vector<T>& list, const T& value)
 }
 } // namespace
 
-MixerModel::MixerModel() : order(defaultSectionOrder())
+MixerModel::MixerModel() : masterOutDefault(IoRouting::outputPairId(1)), order(defaultSectionOrder())
 {
     shownElements.fill(true);
 }

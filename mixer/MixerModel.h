@@ -419,6 +419,15 @@ public:
     /** Switch of the full plug-in-state capture of this mixer's strips. */
     StripCapture& capture() noexcept { return stripCapture; }
 
+    // Routing defaults ---------------------------------------------------------------------------------
+
+    /** The output a Master of this mixer plays to where nothing else names one: the first Master of a
+        fresh mixer or a new scene, a new Master, a Master whose output no Master may use. Hardware output
+        pair 1 until the mixer's settings or its Audio Settings choose another. */
+    int defaultMasterOut() const noexcept { return masterOutDefault; }
+    /** Quiet: the Masters keep the outputs they have; those routed afresh take the new one. */
+    void setDefaultMasterOut(int outputId) noexcept { masterOutDefault = outputId; }
+
     // Strip view settings ------------------------------------------------------------------------------
 
     /** Section ids from top to bottom: the element ids 0..10 and 100, the channel-group band. */
@@ -580,6 +589,7 @@ private:
     SectionClipboard sectionClip;
     int iconClip = 0;
     StripCapture stripCapture;
+    int masterOutDefault;
 
     std::vector<int> order;
     int orderGeneration = 0;

@@ -18,11 +18,11 @@ juce::var copyOf(const juce::var& state)
     return copy;
 }
 
-juce::var routedRecord(ChannelType type, int number)
+juce::var routedRecord(ChannelType type, int number, int defaultMasterOut)
 {
-    auto record = ChannelStrip::freshChannelVar(type, number);
+    auto record = ChannelStrip::freshChannelVar(type, number, defaultMasterOut);
     auto settings = ChannelStrip::settingsFromVar(record["settings"]);
-    if (routeFresh(type, number, settings))
+    if (routeFresh(type, number, settings, defaultMasterOut))
         record.getDynamicObject()->setProperty("settings", ChannelStrip::settingsToVar(settings));
     return record;
 }
@@ -147,11 +147,11 @@ const std::vector<std::pair<ChannelType, int>>& defaultChannels()
     return channels;
 }
 
-bool routeFresh(ChannelType type, int number, ChannelStrip::Settings& settings)
+bool routeFresh(ChannelType type, int number, ChannelStrip::Settings& settings, int defaultMasterOut)
 {
     if (type == ChannelType::master && number <= 1)
     {
-        settings.outputId = IoRouting::defaultMasterOut();
+        settings.outputId = defaultMasterOut;
         return true;
     }
     if (type == ChannelType::audio || type == ChannelType::aux)
@@ -162,15 +162,15 @@ bool routeFresh(ChannelType type, int number, ChannelStrip::Settings& settings)
     return false;
 }
 
-juce::var baseState(const juce::var& live, bool single)
+juce::var baseState(const juce::var& live, bool single, int defaultMasterOut)
 {
     auto state = copyOf(live);
     juce::Array<juce::var> records;
     if (single)
-        records.add(routedRecord(ChannelType::master, 1));
+        records.add(routedRecord(ChannelType::master, 1, defaultMasterOut));
     else
         for (const auto& [type, number] : defaultChannels())
-            records.add(routedRecord(type, number));
+            records.add(routedRecord(type, number, defaultMasterOut));
     state.getDynamicObject()->setProperty("strips", records);
     state.getDynamicObject()->setProperty("trackGroups", juce::Array<juce::var>());
     return state;
@@ -189,7 +189,7 @@ juce::var build(const NewSceneRequest& request, const Sources& sources)
     // A template that no file has any more leaves the fresh mixer.
     auto state = request.kind == 2 && request.templateName.isNotEmpty() && sources.templateState.isObject()
                      ? fromTemplate(sources.live, sources.templateState, sources.hardware)
-                     : baseState(sources.live, request.kind == 0);
+                     : baseState(sources.live, request.kind == 0, sources.defaultMasterOut);
     applyHardware(state, request, sources);
     if (request.masterOut > 0)
         forEachSettings(state,

@@ -4,6 +4,7 @@
 
 #include "engine/ChannelType.h"
 #include "engine/HardwareSetup.h"
+#include "engine/IoRouting.h"
 #include "engine/VellCables.h"
 #include "projects/NewSceneRecords.h"
 #include "strip/ChannelStrip.h"
@@ -32,19 +33,22 @@ struct Sources
     /** The live hardware set-up and the devices that can be had. */
     HardwareSetup hardware;
     std::vector<VellCables::Device> devices;
+    /** The live mixer's default Master output, which a fresh mixer's Masters take. */
+    int defaultMasterOut = IoRouting::outputPairId(1);
 };
 
 /** The channels of a fresh mixer in mixer order: Audio 1-4, one instrument, one Aux, one group and the
     Master. */
 const std::vector<std::pair<ChannelType, int>>& defaultChannels();
 
-/** How the main window routes a strip it has just made: a first Master to the default Master output,
-    Audio n from hardware input n and an Aux from nothing, so a fresh mixer does not play the first
-    input several times over. False when the strip keeps its own routing. */
-bool routeFresh(ChannelType type, int number, ChannelStrip::Settings& settings);
+/** How the main window routes a strip it has just made: a first Master to the mixer's default Master
+    output, Audio n from hardware input n and an Aux from nothing, so a fresh mixer does not play the
+    first input several times over. False when the strip keeps its own routing. */
+bool routeFresh(ChannelType type, int number, ChannelStrip::Settings& settings, int defaultMasterOut);
 
-/** The live state with its channels replaced: a single Master when `single`, else the fresh mixer. */
-juce::var baseState(const juce::var& live, bool single);
+/** The live state with its channels replaced: a single Master when `single`, else the fresh mixer; its
+    Masters play to the default Master output. */
+juce::var baseState(const juce::var& live, bool single, int defaultMasterOut);
 
 /** The new scene's full state for the request. */
 juce::var build(const NewSceneRequest& request, const Sources& sources);

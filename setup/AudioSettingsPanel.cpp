@@ -37,9 +37,10 @@ int countOfItem(const juce::ComboBox& box)
 } // namespace
 
 SettingsPanel::SettingsPanel(juce::AudioDeviceManager& m, const IoNames& book,
-                             std::function<juce::String()> titleSource, std::function<void()> masterChanged,
+                             std::function<juce::String()> titleSource, std::function<int()> master,
+                             std::function<void(int)> masterChanged,
                              std::function<void(const juce::String&)> refused)
-    : manager(m), names(book), deviceTitleSource(std::move(titleSource)),
+    : manager(m), names(book), deviceTitleSource(std::move(titleSource)), masterSource(std::move(master)),
       onMasterChanged(std::move(masterChanged)), onRefused(std::move(refused))
 {
     juce::ComboBox* boxes[] = {&rateBox, &bufferBox, &inputsBox, &outputsBox, &masterBox};
@@ -62,11 +63,15 @@ SettingsPanel::SettingsPanel(juce::AudioDeviceManager& m, const IoNames& book,
     {
         if (updating || masterBox.getSelectedId() <= 0)
             return;
-        IoRouting::defaultMasterOut() = masterBox.getSelectedId();
         if (onMasterChanged)
-            onMasterChanged();
+            onMasterChanged(masterBox.getSelectedId());
     };
     refresh();
+}
+
+int SettingsPanel::defaultMasterOut() const
+{
+    return masterSource ? masterSource() : IoRouting::outputPairId(1);
 }
 
 void SettingsPanel::fillInUseBox(juce::ComboBox& box, int total, int inUse)
@@ -141,12 +146,13 @@ void SettingsPanel::refresh()
     std::vector<int> ids;
     for (int p = 1; p <= juce::jmax(1, m / 2); ++p)
         ids.push_back(IoRouting::outputPairId(p));
-    if (std::find(ids.begin(), ids.end(), IoRouting::defaultMasterOut()) == ids.end())
-        ids.push_back(IoRouting::defaultMasterOut());
+    const int master = defaultMasterOut();
+    if (std::find(ids.begin(), ids.end(), master) == ids.end())
+        ids.push_back(master);
     for (const int id : ids)
         if (const auto name = names.destinationName(id); name.isNotEmpty())
             masterBox.addItem(name, id);
-    masterBox.setSelectedId(IoRouting::defaultMasterOut(), juce::dontSendNotification);
+    masterBox.setSelectedId(master, juce::dontSendNotification);
 
     const int latency = device->getInputLatencyInSamples() + device->getOutputLatencyInSamples();
     const double ms = AudioDeviceControl::roundTripMs(

@@ -10,14 +10,16 @@ class IoNames;
 /** The Audio Settings of the Hardware tab: rate, buffer, channels in use of the open device and the
     default Master output (named by the names book it is given), with the device's name and round trip.
     Choices go straight to the device manager; one it refuses is undone (the previous settings run
-    again) and reported.
+    again) and reported. The default Master output is the host's: the panel shows what the source gives
+    (hardware output pair 1 without one) and hands a choice to `onMasterChanged`.
     Thread: message
 */
 class SettingsPanel : public juce::Component
 {
 public:
     SettingsPanel(juce::AudioDeviceManager& manager, const IoNames& names,
-                  std::function<juce::String()> deviceTitleSource, std::function<void()> onMasterChanged,
+                  std::function<juce::String()> deviceTitleSource, std::function<int()> masterSource,
+                  std::function<void(int outputId)> onMasterChanged,
                   std::function<void(const juce::String&)> onRefused = {});
 
     void refresh();
@@ -36,8 +38,11 @@ private:
 
     juce::AudioDeviceManager& manager;
     const IoNames& names;
+    int defaultMasterOut() const;
+
     std::function<juce::String()> deviceTitleSource;
-    std::function<void()> onMasterChanged;
+    std::function<int()> masterSource;
+    std::function<void(int)> onMasterChanged;
     std::function<void(const juce::String&)> onRefused;
     juce::String deviceTitle, roundTripText;
     bool updating = false;

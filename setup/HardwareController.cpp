@@ -9,7 +9,6 @@
 #include "app/VellHelp.h"
 #include "engine/HardwareMatch.h"
 #include "engine/IoNames.h"
-#include "engine/IoRouting.h"
 #include "engine/OutsideJson.h"
 #include "engine/VellCables.h"
 #include "platform/AudioDeviceChoice.h"
@@ -377,11 +376,13 @@ void HardwareController::showHardwareSetup()
             return info;
         };
         hooks.getCurrentSetup = [this] { return hardwareSetup; };
-        hooks.onDefaultMasterChanged = [this]
+        hooks.defaultMasterOut = [this] { return mixer.defaultMasterOut(); };
+        hooks.onDefaultMasterChanged = [this](int outputId)
         {
+            mixer.setDefaultMasterOut(outputId);
             if (auto* s = frame.hardwareSettings())
             {
-                s->setValue("defaultMasterOut", IoRouting::defaultMasterOut());
+                s->setValue("defaultMasterOut", outputId);
                 s->saveIfNeeded();
             }
         };
@@ -407,13 +408,20 @@ void HardwareController::showHardwareSetup()
 
 // Status bar ----------------------------------------------------------------------------------------------
 
+void HardwareController::setHardwareChannelCounts(int inputs, int outputs) noexcept
+{
+    activeInputs = inputs;
+    activeOutputs = outputs;
+}
+
 HardwareController::DeviceFigures HardwareController::updateDeviceFigures()
 {
     auto* device = deviceManager.getCurrentAudioDevice();
-    IoRouting::hardwareInputCount() =
-        device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
-    IoRouting::hardwareOutputCount() =
-        device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
+    if (device != nullptr)
+        setHardwareChannelCounts(device->getActiveInputChannels().countNumberOfSetBits(),
+                                 device->getActiveOutputChannels().countNumberOfSetBits());
+    else
+        setHardwareChannelCounts(0, 0);
     DeviceFigures figures;
     if (device == nullptr)
     {

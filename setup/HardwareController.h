@@ -93,9 +93,17 @@ public:
     void close();
 
     // The status bar ----------------------------------------------------------------------------------------
-    /** The open device's channel counts into the routing and, when they changed, the strips' lists
-        rebuilt; returns what the status bar shows. */
+    /** The open device's channel counts taken again (`hardwareInputCount`, `hardwareOutputCount`) and,
+        when its channel names changed in number, the strips' lists rebuilt; returns what the status bar
+        shows. */
     DeviceFigures updateDeviceFigures();
+    /** The open device's active input and output channels as the last `updateDeviceFigures` counted
+        them, 0 before a device is open: the hardware ports the window's wizards offer and the new
+        channels step through. */
+    int hardwareInputCount() const noexcept { return activeInputs; }
+    int hardwareOutputCount() const noexcept { return activeOutputs; }
+    /** Takes the counts as the open device's, until the device figures are updated again. */
+    void setHardwareChannelCounts(int inputs, int outputs) noexcept;
     /** The rate and buffer menus as they are shown now; `rates` gets the rates the items stand for. */
     juce::PopupMenu sampleRateMenu(juce::Array<double>& rates);
     juce::PopupMenu bufferMenu();
@@ -112,6 +120,7 @@ private:
     /** Routes and names a missing device took with it, to come back with the device. */
     HardwareRemap::Park hardwarePark;
     AudioDeviceControl::ChannelCounts lastChannelCounts;
+    int activeInputs = 0, activeOutputs = 0;
     std::function<std::vector<VellCables::Device>()> presentLister;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
 

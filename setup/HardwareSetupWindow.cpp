@@ -92,8 +92,9 @@ public:
         };
         if (hooks.deviceManager != nullptr)
         {
-            auto settings = std::make_unique<SettingsPanel>(
-                *hooks.deviceManager, names(), title, hooks.onDefaultMasterChanged, hooks.onDeviceRefused);
+            auto settings =
+                std::make_unique<SettingsPanel>(*hooks.deviceManager, names(), title, hooks.defaultMasterOut,
+                                                hooks.onDefaultMasterChanged, hooks.onDeviceRefused);
             auto panel = std::make_unique<AudioHardware::Panel>(
                 hooks.getDialogInfo ? hooks.getDialogInfo() : HardwareDialogInfo(), hooks.onApply);
             tabs.addTab(Lang::tr("Hardware"), Theme::bodyBg,

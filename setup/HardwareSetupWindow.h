@@ -36,7 +36,11 @@ public:
         MidiRouter* midiPorts = nullptr;
         std::function<HardwareDialogInfo()> getDialogInfo;
         std::function<HardwareSetup()> getCurrentSetup;
-        std::function<void()> onDefaultMasterChanged;
+        /** The output new Master channels get, which the Audio Settings show; hardware output pair 1
+            when empty. */
+        std::function<int()> defaultMasterOut;
+        /** The user chose another default Master output in the Audio Settings. */
+        std::function<void(int outputId)> onDefaultMasterChanged;
         std::function<void(const HardwareSetup&)> onApply;
         /** A rate, buffer or channel choice the device refused, with the reason (the previous choice
             runs again). */

@@ -30,13 +30,13 @@ juce::var ChannelStrip::toChannelVar(const Settings& settings) const
     return juce::var(record);
 }
 
-juce::var ChannelStrip::freshChannelVar(ChannelType type, int number)
+juce::var ChannelStrip::freshChannelVar(ChannelType type, int number, int masterOut)
 {
     Settings settings;
     // As a new strip starts: no input; a Master never feeds a Master.
     settings.inputId = IoRouting::noInputId;
     if (type == ChannelType::master)
-        settings.outputId = IoRouting::defaultMasterOut();
+        settings.outputId = masterOut;
     auto* record = new juce::DynamicObject();
     record->setProperty("type", (int) type);
     record->setProperty("index", number);

@@ -770,9 +770,10 @@ public:
     /** Applies a record to this strip whatever its "type" and "index"; a partial record changes only
         what it carries. A value that is not an object changes nothing. */
     void applyChannelVar(const juce::var& record);
-    /** The record a strip of that type and number has when it was just made, built without making
-        one (which would add a channel to the running engine). */
-    static juce::var freshChannelVar(ChannelType type, int number);
+    /** The record a strip of that type and number has when it was just made in a mixer whose default
+        Master output is `masterOut`, built without making one (which would add a channel to the
+        running engine). */
+    static juce::var freshChannelVar(ChannelType type, int number, int masterOut);
     /** The channel type and number a record names; false, leaving both untouched, when it names none. */
     static bool readChannelKey(const juce::var& record, int& type, int& index);
     /** The complete settings a settings object stands for; a partial one is laid over the strip's. */

@@ -214,7 +214,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
         const auto k = destinationKind(output);
         if (output < 1 || (k != DestinationKind::outputMono && k != DestinationKind::outputPair &&
                            k != DestinationKind::none))
-            output = IoRouting::defaultMasterOut();
+            output = mixer.defaultMasterOut();
     }
     else
     {

@@ -3,7 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
 
-int ascendingInputId(int firstId, int n, bool ascending) noexcept
+int ascendingInputId(int firstId, int n, bool ascending, int inputs) noexcept
 {
     if (!ascending || n == 0)
         return firstId;
@@ -11,7 +11,6 @@ int ascendingInputId(int firstId, int n, bool ascending) noexcept
     int k = 0;
     const auto kind = IoRouting::decodeSource(firstId, k);
     const int m = k + n;
-    const int inputs = IoRouting::hardwareInputCount();
     if (kind == IoRouting::SourceKind::inputMono)
         return m >= 1 && m <= inputs ? IoRouting::inputMonoId(m) : IoRouting::noInputId;
     if (kind == IoRouting::SourceKind::inputPair)
@@ -19,7 +18,7 @@ int ascendingInputId(int firstId, int n, bool ascending) noexcept
     return firstId;
 }
 
-int ascendingOutputId(int firstId, int n, bool ascending) noexcept
+int ascendingOutputId(int firstId, int n, bool ascending, int outputs) noexcept
 {
     if (!ascending || n == 0)
         return firstId;
@@ -27,7 +26,6 @@ int ascendingOutputId(int firstId, int n, bool ascending) noexcept
     int k = 0;
     const auto kind = IoRouting::decodeDestination(firstId, k);
     const int m = k + n;
-    const int outputs = IoRouting::hardwareOutputCount();
     if (kind == IoRouting::DestinationKind::group)
         return m >= 1 && m <= AudioEngine::numGroups ? IoRouting::groupId(m) : IoRouting::noOutputId;
     if (kind == IoRouting::DestinationKind::outputMono)

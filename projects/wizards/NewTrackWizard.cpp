@@ -289,13 +289,14 @@ public:
             return {"Master", {}};
         const int first = hooks.nextNumber ? hooks.nextNumber(row.type) : 1;
         const juce::String name = juce::String(row.previewPrefix) + " " + juce::String(first + k);
-        const int inputId = inputBox.isEnabled() ? ascendingInputId(inputBox.getSelectedId(), k,
-                                                                    inputAscending.getToggleState())
-                                                 : IoRouting::noInputId;
+        const int inputId = inputBox.isEnabled()
+                                ? ascendingInputId(inputBox.getSelectedId(), k,
+                                                   inputAscending.getToggleState(), hardwareInputs())
+                                : IoRouting::noInputId;
         const juce::String in =
             rowIndex == rowInstrument ? juce::String("MIDI") : names().sourceName(inputId);
-        const juce::String out = names().destinationName(
-            ascendingOutputId(outputBox.getSelectedId(), k, outputAscending.getToggleState()));
+        const juce::String out = names().destinationName(ascendingOutputId(
+            outputBox.getSelectedId(), k, outputAscending.getToggleState(), hardwareOutputs()));
         return {name, in + juce::String::fromUTF8("  \xe2\x86\x92  ") + out};
     }
 
@@ -380,7 +381,7 @@ private:
             for (int n = 0; n < r.count; ++n)
             {
                 int k = 0;
-                const int id = ascendingOutputId(r.output, n, r.outputAscending);
+                const int id = ascendingOutputId(r.output, n, r.outputAscending, hardwareOutputs());
                 if (IoRouting::decodeDestination(id, k) == IoRouting::DestinationKind::group &&
                     !groupWillExist(k, groupsMade))
                     return Lang::tr("Group ") + juce::String(k) + Lang::tr(" does not exist. Add it first.");
@@ -401,7 +402,7 @@ private:
     {
         inputBox.addItem(Lang::tr("None"), IoRouting::noInputId);
         inputBox.addSeparator();
-        const int inputs = IoRouting::hardwareInputCount();
+        const int inputs = hardwareInputs();
         for (int i = 1; i <= inputs; ++i)
             addItemIfNamed(inputBox, names().sourceName(IoRouting::inputMonoId(i)),
                            IoRouting::inputMonoId(i));
@@ -428,7 +429,7 @@ private:
                                    IoRouting::groupId(k));
             outputBox.addSeparator();
         }
-        const int outputs = IoRouting::hardwareOutputCount();
+        const int outputs = hardwareOutputs();
         for (int i = 1; i <= outputs; ++i)
             addItemIfNamed(outputBox, names().destinationName(IoRouting::outputMonoId(i)),
                            IoRouting::outputMonoId(i));
@@ -439,6 +440,8 @@ private:
     }
 
     const IoNames& names() const { return hooks.names != nullptr ? *hooks.names : ownNames; }
+    int hardwareInputs() const { return hooks.hardwareInputCount ? hooks.hardwareInputCount() : 0; }
+    int hardwareOutputs() const { return hooks.hardwareOutputCount ? hooks.hardwareOutputCount() : 0; }
 
     NewTrackHooks hooks;
     IoNames ownNames;

@@ -33,6 +33,9 @@ struct NewTrackHooks
     std::function<void(const std::vector<NewTrackRequest>&)> onCreate;
     /** The port names the lists show; without them every port has its default name. */
     const IoNames* names = nullptr;
+    /** The input and output channel counts of the owner's open audio device, which bound the hardware
+        ports the lists offer and the ascending steps (no hardware port when empty). */
+    std::function<int()> hardwareInputCount, hardwareOutputCount;
 };
 
 /** Opens the modal New Channel wizard centred on the component and returns at once. The wizard only

@@ -135,11 +135,11 @@ std::map<juce::String, juce::String> dialogEllipses(const std::function<void()>&
 
 std::map<juce::String, juce::String> newChannelWizardEllipses(const juce::String& picture)
 {
-    WizardDriving::DeviceChannels device(8, 8);
     TessaroLookAndFeel lf;
     juce::LookAndFeel::setDefaultLookAndFeel(&lf);
     juce::Component anchor;
     NewTrackHooks hooks;
+    WizardDriving::lendDeviceChannels(hooks, 8, 8);
     hooks.nextNumber = [](ChannelType) { return 1; };
     auto found = dialogEllipses([&] { launchNewTrackWizard(&anchor, hooks); }, picture);
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);

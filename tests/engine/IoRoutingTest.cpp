@@ -378,11 +378,6 @@ TEST(IoRouting, ApplicationCodesHashTheKeyAndAvoidReservedValues)
     EXPECT_EQ(index, code);
 }
 
-TEST(IoRouting, DefaultMasterOutStartsAtOutputPairOne)
-{
-    EXPECT_EQ(defaultMasterOut(), outputPairId(1));
-}
-
 TEST(BulkChange, ScopeRaisesAndLowersTheDepthAlsoOnException)
 {
     EXPECT_FALSE(BulkChange::active());

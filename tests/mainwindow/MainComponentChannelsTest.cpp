@@ -90,6 +90,8 @@ TEST(MainComponentChannels, ANewMasterTakesTheNextFreeOutputPair)
 {
     const int pair1 = IoRouting::outputPairId(1), pair2 = IoRouting::outputPairId(2);
     const int pair3 = IoRouting::outputPairId(3), pair4 = IoRouting::outputPairId(4);
+    // The mixer's default Master output, taken when nothing is free: not one of the pairs tried.
+    const int fallback = IoRouting::outputPairId(7);
     struct Case
     {
         std::vector<int> others;
@@ -104,15 +106,15 @@ TEST(MainComponentChannels, ANewMasterTakesTheNextFreeOutputPair)
         {{pair1, pair2, pair3, pair4}, 8, IoRouting::outputMonoId(1)},
         {{pair1, pair2, pair3, pair4, IoRouting::outputMonoId(1)}, 8, IoRouting::outputMonoId(2)},
         {{pair1}, 2, IoRouting::outputMonoId(1)},
-        {{pair1}, 0, IoRouting::defaultMasterOut()},
+        {{pair1}, 0, fallback},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MainComponent::freeMasterOutput(c.others, c.outputs), c.expected)
+        EXPECT_EQ(MainComponent::freeMasterOutput(c.others, c.outputs, fallback), c.expected)
             << c.others.size() << " others, " << c.outputs << " outputs";
     std::vector<int> everything{pair1, pair2};
     for (int m = 1; m <= 4; ++m)
         everything.push_back(IoRouting::outputMonoId(m));
-    EXPECT_EQ(MainComponent::freeMasterOutput(everything, 4), IoRouting::defaultMasterOut());
+    EXPECT_EQ(MainComponent::freeMasterOutput(everything, 4, fallback), fallback);
 }
 
 TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
@@ -401,7 +403,8 @@ TEST_F(MainChannels, ADuplicatedMasterKeepsItsOwnOutput)
     EXPECT_EQ(third->getName(), "Master 3");
     EXPECT_EQ(order().back(), "4:3");
     // With no device every master takes the default output; the copy takes what it was given.
-    EXPECT_EQ(third->outputId(), MainComponent::freeMasterOutput({IoRouting::outputPairId(1), secondOut}, 0));
+    EXPECT_EQ(third->outputId(), MainComponent::freeMasterOutput({IoRouting::outputPairId(1), secondOut}, 0,
+                                                                 main->mixerModel().defaultMasterOut()));
 }
 
 TEST_F(MainChannels, ACopiedHeadIsAHeadOfItsOwn)
@@ -627,7 +630,7 @@ TEST_F(MainChannels, AWizardResultIsMadeEightChannelsAStepAndEndsWithAllOfThemSe
 // first master's output.
 TEST_F(MainChannels, WizardChannelsArePlacedNamedAndRoutedAsAddChannelMakesThem)
 {
-    WizardDriving::DeviceChannels device(2, 8);
+    WizardDriving::setDeviceChannels(main->hardwareControl(), 2, 8);
     NewTrackRequest audio, master, group;
     audio.type = (int) ChannelType::audio;
     audio.count = 2;
@@ -656,7 +659,7 @@ TEST_F(MainChannels, WizardChannelsArePlacedNamedAndRoutedAsAddChannelMakesThem)
 // type drawn without the icon of their type.
 TEST_F(MainChannels, NewChannelsStartWithoutInputAndWithTheIconOfTheirType)
 {
-    WizardDriving::DeviceChannels device(8, 8);
+    WizardDriving::setDeviceChannels(main->hardwareControl(), 8, 8);
     struct Case
     {
         ChannelType type;
@@ -676,7 +679,8 @@ TEST_F(MainChannels, NewChannelsStartWithoutInputAndWithTheIconOfTheirType)
         const auto record = made->toChannelVar();
         EXPECT_EQ((int) record["icon"], c.icon) << made->getName();
         // A scene's record of a channel not yet made says the same.
-        EXPECT_EQ((int) ChannelStrip::freshChannelVar(c.type, 9)["icon"], c.icon) << made->getName();
+        EXPECT_EQ((int) ChannelStrip::freshChannelVar(c.type, 9, IoRouting::outputPairId(1))["icon"], c.icon)
+            << made->getName();
     }
     EXPECT_EQ(strip(ChannelType::audio, 5)->inputId(), IoRouting::noInputId);
     // The fresh mixer's own Audio channels still listen to their inputs.

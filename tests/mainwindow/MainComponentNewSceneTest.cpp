@@ -61,7 +61,7 @@ int masterCount(const MainComponent& main)
 TEST(MainComponentNewScene, TheWizardIsOfferedTheProjectAndThePortsOfTheDevice)
 {
     MainWindowRig rig;
-    DeviceChannels device(3, 4);
+    setDeviceChannels(rig.main->hardwareControl(), 3, 4);
     auto live = rig.main->getMixerState(true);
     rig.main->setScenes({{"Scene 1", live, false}, {"Scene 2", live, false}, {"Scene 4", live, false}}, 2);
     const auto info = rig.main->newSceneInfo();
@@ -75,7 +75,7 @@ TEST(MainComponentNewScene, TheWizardIsOfferedTheProjectAndThePortsOfTheDevice)
     EXPECT_EQ(info.outputPairNames.size(), 2);
     EXPECT_EQ(info.freshPresets.size(), 3);
     EXPECT_DOUBLE_EQ(info.bpm, 120.0);
-    EXPECT_EQ(info.masterOut, IoRouting::defaultMasterOut());
+    EXPECT_EQ(info.masterOut, rig.main->mixerModel().defaultMasterOut());
     EXPECT_EQ(info.masterOutName, rig.main->getEngine().ioNames().destinationName(info.masterOut));
 }
 
@@ -209,7 +209,7 @@ TEST_F(MainComponentNewSceneWizard, ADuplicateFromTheFileMenuGoesRightAfterTheSc
 TEST_F(MainComponentNewSceneWizard, AReadyMadeSceneWithoutSwitchLeavesTheMixerAndThePadKit)
 {
     MainWindowRig rig;
-    DeviceChannels device(4, 4);
+    setDeviceChannels(rig.main->hardwareControl(), 4, 4);
     auto& main = *rig.main;
     twoScenes(main);
     markPadKit(main);

@@ -300,6 +300,17 @@ TEST(MixerModel, TheSelectionIsKeptByChannelKeyInItsOrderAndDeselectsTheLastFirs
     EXPECT_TRUE(mixer.selectedChannels().empty()) << "a channel that goes leaves the selection";
 }
 
+// Guards against one mixer's default Master output being another's: two windows in one process
+// overwrote each other's.
+TEST(MixerModel, EachMixerKeepsItsOwnDefaultMasterOutputStartingAtOutputPairOne)
+{
+    MixerModel first, second;
+    EXPECT_EQ(first.defaultMasterOut(), IoRouting::outputPairId(1));
+    second.setDefaultMasterOut(IoRouting::outputPairId(4));
+    EXPECT_EQ(first.defaultMasterOut(), IoRouting::outputPairId(1));
+    EXPECT_EQ(second.defaultMasterOut(), IoRouting::outputPairId(4));
+}
+
 TEST(MixerModel, APasteKeepsTheTargetsNameGroupAndLinksAndReachesEverySelectedChannel)
 {
     HeldMixer held;

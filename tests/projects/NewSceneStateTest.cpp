@@ -22,7 +22,7 @@ juce::var liveState()
     for (auto [type, number] : {std::pair{ChannelType::audio, 1}, std::pair{ChannelType::group, 1},
                                 std::pair{ChannelType::master, 1}})
     {
-        auto record = ChannelStrip::freshChannelVar(type, number);
+        auto record = ChannelStrip::freshChannelVar(type, number, IoRouting::outputPairId(1));
         record.getDynamicObject()->setProperty("group", 1);
         strips.add(record);
     }
@@ -55,15 +55,21 @@ juce::var channel(const juce::var& state, ChannelType type, int number)
 // A fresh record that drifts from what a new strip carries would rebuild or mis-set strips on a switch.
 TEST(NewSceneState, FreshRecordsAreTheRecordsOfJustMadeStrips)
 {
-    MixerStrips mixer;
-    for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
-                      ChannelType::master})
-        for (int number : {1, 3})
-        {
-            ChannelStrip strip(mixer, type, number);
-            EXPECT_EQ(json(ChannelStrip::freshChannelVar(type, number)), json(strip.toChannelVar()))
-                << (int) type << " " << number;
-        }
+    // Also in a mixer whose Masters default to another output than a fresh mixer's.
+    for (int masterOut : {IoRouting::outputPairId(1), IoRouting::outputPairId(3)})
+    {
+        MixerStrips mixer;
+        mixer.setDefaultMasterOut(masterOut);
+        for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
+                          ChannelType::master})
+            for (int number : {1, 3})
+            {
+                ChannelStrip strip(mixer, type, number);
+                EXPECT_EQ(json(ChannelStrip::freshChannelVar(type, number, masterOut)),
+                          json(strip.toChannelVar()))
+                    << (int) type << " " << number << " on " << masterOut;
+            }
+    }
 }
 
 TEST(NewSceneState, TheFreshMixerIsTheOneTheMainWindowBuilds)
@@ -72,8 +78,9 @@ TEST(NewSceneState, TheFreshMixerIsTheOneTheMainWindowBuilds)
     rig.main->newFile();
     ASSERT_EQ(rig.main->getStrips().size(), 8u);
     const auto live = rig.main->getMixerState(true);
-    EXPECT_EQ(json(NewSceneState::baseState(live, false)["strips"]), json(live["strips"]));
-    const auto single = NewSceneState::baseState(live, true);
+    const int masterOut = rig.main->mixerModel().defaultMasterOut();
+    EXPECT_EQ(json(NewSceneState::baseState(live, false, masterOut)["strips"]), json(live["strips"]));
+    const auto single = NewSceneState::baseState(live, true, masterOut);
     ASSERT_EQ(single["strips"].size(), 1);
     EXPECT_EQ(json(single["strips"][0]), json(channel(live, ChannelType::master, 1)));
     EXPECT_EQ(single["tempo"], live["tempo"]) << "only the channels are replaced";
@@ -148,12 +155,14 @@ TEST(NewSceneState, TempoAndMasterOutputFollowTheRequestOnEveryReadyMadeStart)
 {
     NewSceneState::Sources sources;
     sources.live = liveState();
+    // The live mixer's default Master output, which the Default choice stands for.
+    sources.defaultMasterOut = IoRouting::outputPairId(3);
     struct Case
     {
         double bpm, tempo;
         int masterOut, expectedOut;
     };
-    for (const auto& c : {Case{10.0, 30.0, 0, IoRouting::defaultMasterOut()}, Case{400.0, 300.0, 0, 0},
+    for (const auto& c : {Case{10.0, 30.0, 0, IoRouting::outputPairId(3)}, Case{400.0, 300.0, 0, 0},
                           Case{90.0, 90.0, IoRouting::outputMonoId(3), IoRouting::outputMonoId(3)}})
     {
         NewSceneRequest request;
@@ -179,10 +188,10 @@ TEST(NewSceneState, ATemplateBringsItsChannelsButNotItsDevicesOrNames)
     sources.hardware.devices = {{"Desk", 2, 2}, {"Booth", 2, 4}};
     auto stored = juce::var(new juce::DynamicObject());
     juce::Array<juce::var> strips;
-    auto voice = ChannelStrip::freshChannelVar(ChannelType::audio, 7);
+    auto voice = ChannelStrip::freshChannelVar(ChannelType::audio, 7, IoRouting::outputPairId(1));
     voice["settings"].getDynamicObject()->setProperty("outputId", IoRouting::outputMonoId(3));
     strips.add(voice);
-    auto master = ChannelStrip::freshChannelVar(ChannelType::master, 2);
+    auto master = ChannelStrip::freshChannelVar(ChannelType::master, 2, IoRouting::outputPairId(1));
     master["settings"].getDynamicObject()->setProperty("outputId", IoRouting::outputMonoId(1));
     strips.add(master);
     stored.getDynamicObject()->setProperty("strips", strips);
@@ -223,7 +232,7 @@ TEST(NewSceneState, ATemplateFromOtherHardwareMovesEveryPortOfEveryChannel)
     NewSceneState::Sources sources;
     sources.live = liveState();
     sources.hardware.devices = {{"Desk", 2, 2}, {"Booth", 4, 4}};
-    auto voice = ChannelStrip::freshChannelVar(ChannelType::audio, 7);
+    auto voice = ChannelStrip::freshChannelVar(ChannelType::audio, 7, IoRouting::outputPairId(1));
     auto settings = ChannelStrip::settingsFromVar(voice["settings"]);
     settings.inputId = IoRouting::inputMonoId(2);
     settings.extraInputIds[0] = IoRouting::inputMonoId(3);

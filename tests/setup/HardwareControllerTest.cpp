@@ -6,6 +6,7 @@
 #include "engine/HardwareMatch.h"
 #include "engine/IoRouting.h"
 #include "engine/VellCables.h"
+#include "setup/AudioSettingsPanel.h"
 #include "setup/HardwareController.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/MidiRouter.h"
@@ -114,8 +115,8 @@ TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindow
     EXPECT_DOUBLE_EQ(figures.sampleRate, 48000.0);
     EXPECT_EQ(figures.text, "256 smp | RTT 10.7 ms");
     EXPECT_TRUE(figures.tooltip.endsWith("(0 samples).")) << figures.tooltip;
-    EXPECT_EQ(IoRouting::hardwareOutputCount(), device->getActiveOutputChannels().countNumberOfSetBits());
-    EXPECT_EQ(IoRouting::hardwareInputCount(), 0);
+    EXPECT_EQ(rig.controller.hardwareOutputCount(), device->getActiveOutputChannels().countNumberOfSetBits());
+    EXPECT_EQ(rig.controller.hardwareInputCount(), 0);
 
     juce::Array<double> rates;
     EXPECT_EQ(MenuItems::topLevelTexts(rig.controller.sampleRateMenu(rates)),
@@ -134,7 +135,7 @@ TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindow
     figures = rig.controller.updateDeviceFigures();
     EXPECT_EQ(figures.sampleRate, 0.0);
     EXPECT_EQ(figures.text, "No Device | --- samples | --- ms");
-    EXPECT_EQ(IoRouting::hardwareOutputCount(), 0);
+    EXPECT_EQ(rig.controller.hardwareOutputCount(), 0);
     EXPECT_TRUE(rig.controller.bufferMenu().getNumItems() == 0);
 }
 
@@ -213,4 +214,40 @@ TEST(HardwareController, TwoControllersSideBySideEachAnswerWithTheirOwnDevice)
     EXPECT_EQ(namesOf(stage->controller.presentDevices()), "Stage");
     stage.reset();
     EXPECT_EQ(namesOf(desk.controller.presentDevices()), "Desk");
+}
+
+TEST(HardwareController, TwoControllersSideBySideCountTheirOwnDeviceAndKeepTheirOwnDefaultMaster)
+{
+    // Guards against the open device's channel counts and the default Master output being the program's:
+    // the controller that counted its device or took a choice last answered for every mixer.
+    ControllerRig desk;
+    ControllerRig stage("Stage");
+    const int deskOutputs =
+        desk.devices.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits();
+    const int stageOutputs =
+        stage.devices.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits();
+    ASSERT_NE(deskOutputs, stageOutputs);
+    desk.controller.updateDeviceFigures();
+    stage.controller.updateDeviceFigures();
+    EXPECT_EQ(desk.controller.hardwareOutputCount(), deskOutputs);
+    EXPECT_EQ(stage.controller.hardwareOutputCount(), stageOutputs);
+
+    // A default Master output chosen in one mixer's Audio Settings is that mixer's, stored in its settings.
+    desk.controller.showHardwareSetup();
+    stage.controller.showHardwareSetup();
+    auto* deskPanel = desk.controller.window()->getSettingsPanel();
+    auto* stagePanel = stage.controller.window()->getSettingsPanel();
+    ASSERT_NE(deskPanel, nullptr);
+    ASSERT_NE(stagePanel, nullptr);
+    ASSERT_GE(deskPanel->masterBox.indexOfItemId(IoRouting::outputPairId(2)), 0);
+    deskPanel->masterBox.setSelectedId(IoRouting::outputPairId(2), juce::sendNotificationSync);
+    EXPECT_EQ(desk.mixer.defaultMasterOut(), IoRouting::outputPairId(2));
+    EXPECT_EQ(desk.frame.settings.getIntValue("defaultMasterOut"), IoRouting::outputPairId(2));
+    EXPECT_EQ(stage.mixer.defaultMasterOut(), IoRouting::outputPairId(1));
+    EXPECT_FALSE(stage.frame.settings.containsKey("defaultMasterOut"));
+    stagePanel->refresh();
+    EXPECT_EQ(stagePanel->masterBox.getSelectedId(), IoRouting::outputPairId(1));
+
+    desk.controller.close();
+    stage.controller.close();
 }

@@ -139,11 +139,17 @@ TEST(AudioSettingsPanel, BoxesShowTheFakeDeviceAndAChannelChoiceReachesTheDevice
     setup.useDefaultOutputChannels = true;
     ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), "");
 
-    const int masterBefore = IoRouting::defaultMasterOut();
-    IoRouting::defaultMasterOut() = IoRouting::outputPairId(7);
+    // The host's default Master output, which the panel shows and hands a choice to.
+    int master = IoRouting::outputPairId(7);
     int masterChanges = 0;
     const IoNames names;
-    SettingsPanel panel(manager, names, {}, [&] { ++masterChanges; });
+    SettingsPanel panel(
+        manager, names, {}, [&] { return master; },
+        [&](int chosen)
+        {
+            master = chosen;
+            ++masterChanges;
+        });
     panel.setSize(700, 380);
     EXPECT_EQ(panel.getDeviceTitle(), "Desk");
     EXPECT_EQ(panel.rateBox.getText(), "48000 Hz");
@@ -171,8 +177,7 @@ TEST(AudioSettingsPanel, BoxesShowTheFakeDeviceAndAChannelChoiceReachesTheDevice
     EXPECT_EQ(panel.rateBox.getText(), "44100 Hz");
 
     panel.masterBox.setSelectedId(IoRouting::outputPairId(2), juce::sendNotificationSync);
-    EXPECT_EQ(IoRouting::defaultMasterOut(), IoRouting::outputPairId(2));
+    EXPECT_EQ(master, IoRouting::outputPairId(2));
     EXPECT_EQ(masterChanges, 1);
-    IoRouting::defaultMasterOut() = masterBefore;
     manager.closeAudioDevice();
 }

@@ -163,7 +163,7 @@ TEST_F(SetupMenu, LatencyCompensationIsSwitchedStoredAndOffAgainAtTheNextStart)
 TEST_F(SetupMenu, LatencyCompensationDelaysTheOtherLiveChannelsByTheLatencyOfAnInsert)
 {
     // Two live inputs: the device offers the inputs the strips take.
-    WizardDriving::DeviceChannels device(2, 2);
+    WizardDriving::setDeviceChannels(main().hardwareControl(), 2, 2);
     auto* slow = main().findStrip(ChannelType::audio, 1);
     auto* other = main().findStrip(ChannelType::audio, 2);
     ASSERT_TRUE(

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/IoRouting.h"
 #include "strip/MixerStrips.h"
 #include "mixer/MixerHistory.h"
 #include "strip/ChannelStrip.h"
@@ -20,9 +21,10 @@ juce::var sceneOf(std::initializer_list<juce::var> records, juce::var groups = j
     return juce::var(state);
 }
 
+/** A just-made strip's record, in a mixer on the default Master output it starts with. */
 juce::var fresh(ChannelType type, int number)
 {
-    return ChannelStrip::freshChannelVar(type, number);
+    return ChannelStrip::freshChannelVar(type, number, IoRouting::outputPairId(1));
 }
 
 std::vector<std::pair<int, int>> keysOf(const juce::Array<juce::var>& records)

@@ -18,7 +18,7 @@ constexpr int audio = (int) ChannelType::audio;
 /** A model holding audio 1 alone, with a gate in insert slot 0 and send 0 to bus 1. */
 void holdChannel(MixerStrips& mixer)
 {
-    auto record = ChannelStrip::freshChannelVar(ChannelType::audio, 1);
+    auto record = ChannelStrip::freshChannelVar(ChannelType::audio, 1, IoRouting::outputPairId(1));
     auto settings = ChannelSettings::fromVar(record["settings"]);
     settings.insertId[0] = EffectTypeId::gate;
     settings.sendId[0] = IoRouting::sendIdForBus(1);

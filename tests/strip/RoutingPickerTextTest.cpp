@@ -13,19 +13,18 @@
 #include "strip/StripButtons.h"
 #include "support/Artefacts.h"
 #include "support/RecordingGraphics.h"
-#include "support/WizardDriving.h"
 
 namespace
 {
-/** The port names the JACK server gives its system client's ports, in a names book. */
+/** The port names the JACK server gives its system client's ports, in a names book: four inputs and four
+    outputs, as many as the strips then offer. */
 struct JackPortNames
 {
-    explicit JackPortNames(IoNames& names) : channels(4, 4)
+    explicit JackPortNames(IoNames& names)
     {
         names.hardwareInputNames = {"capture_1", "capture_2", "capture_3", "capture_4"};
         names.hardwareOutputNames = {"playback_1", "playback_2", "playback_3", "playback_4"};
     }
-    WizardDriving::DeviceChannels channels;
 };
 
 /** The glyphs of a text as a font lays them out; blanks paint none. */

@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/IoRouting.h"
+#include "projects/wizards/NewTrackWizard.h"
+#include "setup/HardwareController.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -87,22 +88,18 @@ inline juce::Image renderOnBlack(juce::Component& c)
     return image;
 }
 
-/** The open device's input and output channel counts for the test's life. */
-struct DeviceChannels
+/** Gives a session an open device with that many input and output channels, as its hardware controller
+    counts them, until it counts its device again. The session is the test's own, so nothing is put back. */
+inline void setDeviceChannels(HardwareController& hardware, int inputs, int outputs)
 {
-    DeviceChannels(int inputs, int outputs)
-        : oldInputs(IoRouting::hardwareInputCount()), oldOutputs(IoRouting::hardwareOutputCount())
-    {
-        IoRouting::hardwareInputCount() = inputs;
-        IoRouting::hardwareOutputCount() = outputs;
-    }
-    ~DeviceChannels()
-    {
-        IoRouting::hardwareInputCount() = oldInputs;
-        IoRouting::hardwareOutputCount() = oldOutputs;
-    }
-    DeviceChannels(const DeviceChannels&) = delete;
-    DeviceChannels& operator=(const DeviceChannels&) = delete;
-    int oldInputs, oldOutputs;
-};
+    hardware.setHardwareChannelCounts(inputs, outputs);
+}
+
+/** Hands the New Channel wizard the counts of an open device with that many input and output channels,
+    as a session hands it those of its own device. */
+inline void lendDeviceChannels(NewTrackHooks& hooks, int inputs, int outputs)
+{
+    hooks.hardwareInputCount = [inputs] { return inputs; };
+    hooks.hardwareOutputCount = [outputs] { return outputs; };
+}
 } // namespace WizardDriving

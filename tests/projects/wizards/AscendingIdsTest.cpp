@@ -2,9 +2,6 @@
 
 #include "engine/IoRouting.h"
 #include "projects/wizards/AscendingIds.h"
-#include "support/WizardDriving.h"
-
-using WizardDriving::DeviceChannels;
 
 namespace
 {
@@ -34,16 +31,12 @@ TEST(AscendingIds, InputsStepWithinTheirWidthAndEndAtNoInput)
         {8, 2, IoRouting::mediaPlayerId, 2, IoRouting::mediaPlayerId},
     };
     for (const auto& s : steps)
-    {
-        DeviceChannels device(s.inputs, s.outputs);
-        EXPECT_EQ(ascendingInputId(s.id, s.n, true), s.expected)
+        EXPECT_EQ(ascendingInputId(s.id, s.n, true, s.inputs), s.expected)
             << s.id << " + " << s.n << " on " << s.inputs;
-    }
 
-    DeviceChannels small(2, 2);
     // Unchanged without the flag or a step, even an id beyond the device.
-    EXPECT_EQ(ascendingInputId(IoRouting::inputMonoId(12), 0, true), IoRouting::inputMonoId(12));
-    EXPECT_EQ(ascendingInputId(IoRouting::inputMonoId(12), 3, false), IoRouting::inputMonoId(12));
+    EXPECT_EQ(ascendingInputId(IoRouting::inputMonoId(12), 0, true, 2), IoRouting::inputMonoId(12));
+    EXPECT_EQ(ascendingInputId(IoRouting::inputMonoId(12), 3, false, 2), IoRouting::inputMonoId(12));
 }
 
 TEST(AscendingIds, OutputsStepThroughGroupsAndPortsAndEndAtNone)
@@ -65,9 +58,8 @@ TEST(AscendingIds, OutputsStepThroughGroupsAndPortsAndEndAtNone)
     };
     for (const auto& s : steps)
     {
-        DeviceChannels device(s.inputs, s.outputs);
-        EXPECT_EQ(ascendingOutputId(s.id, s.n, true), s.expected)
+        EXPECT_EQ(ascendingOutputId(s.id, s.n, true, s.outputs), s.expected)
             << s.id << " + " << s.n << " on " << s.outputs;
-        EXPECT_EQ(ascendingOutputId(s.id, s.n, false), s.id);
+        EXPECT_EQ(ascendingOutputId(s.id, s.n, false, s.outputs), s.id);
     }
 }

@@ -70,13 +70,15 @@ struct WizardDriver
             juce::AccessibilityActionType::press);
     }
 
-    juce::Array<int> outputIds() const
+    static juce::Array<int> idsOf(const juce::ComboBox& box)
     {
         juce::Array<int> ids;
-        for (int i = 0; i < output->getNumItems(); ++i)
-            ids.add(output->getItemId(i));
+        for (int i = 0; i < box.getNumItems(); ++i)
+            ids.add(box.getItemId(i));
         return ids;
     }
+    juce::Array<int> inputIds() const { return idsOf(*input); }
+    juce::Array<int> outputIds() const { return idsOf(*output); }
 
     juce::Image snapshot() const { return wizard->createComponentSnapshot(wizard->getLocalBounds()); }
 
@@ -93,9 +95,12 @@ struct Delivered
     std::vector<std::vector<NewTrackRequest>> lists;
 };
 
-NewTrackHooks hooksFor(Delivered& delivered, int nextAudio, int nextGroup, int groupsOnMixer)
+/** The hooks of an owner whose device has that many input and output channels. */
+NewTrackHooks hooksFor(Delivered& delivered, int nextAudio, int nextGroup, int groupsOnMixer, int inputs,
+                       int outputs)
 {
     NewTrackHooks hooks;
+    lendDeviceChannels(hooks, inputs, outputs);
     hooks.nextNumber = [=](ChannelType t) {
         return t == ChannelType::audio ? nextAudio : t == ChannelType::group ? nextGroup : 1;
     };
@@ -113,10 +118,9 @@ class NewTrackWizardWindow : public WindowManagedTest
 
 TEST_F(NewTrackWizardWindow, PageByPageByMouseKeyboardAndScreenReaderDeliversEachTypeInOrder)
 {
-    DeviceChannels device(4, 4);
     Delivered delivered;
     juce::Component anchor;
-    launchNewTrackWizard(&anchor, hooksFor(delivered, 3, 1, 0));
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 3, 1, 0, 4, 4));
     WizardDriver w;
     ASSERT_TRUE(w.find());
 
@@ -182,10 +186,9 @@ TEST_F(NewTrackWizardWindow, PageByPageByMouseKeyboardAndScreenReaderDeliversEac
 
 TEST_F(NewTrackWizardWindow, CountsAreLimitedAndMasterAndInstrumentCarryNoRouting)
 {
-    DeviceChannels device(2, 2);
     Delivered delivered;
     juce::Component anchor;
-    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0, 2, 2));
     WizardDriver w;
     ASSERT_TRUE(w.find());
 
@@ -235,10 +238,9 @@ TEST_F(NewTrackWizardWindow, CountsAreLimitedAndMasterAndInstrumentCarryNoRoutin
 // Guards against the "+ N more" line of the preview painted below the preview's frame.
 TEST_F(NewTrackWizardWindow, ThePreviewsMoreLineStaysInsideItsFrame)
 {
-    DeviceChannels device(8, 8);
     Delivered delivered;
     juce::Component anchor;
-    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0, 8, 8));
     WizardDriver w;
     ASSERT_TRUE(w.find());
 
@@ -274,11 +276,10 @@ TEST_F(NewTrackWizardWindow, ThePreviewsMoreLineStaysInsideItsFrame)
 
 TEST_F(NewTrackWizardWindow, RefusesMoreChannelsThanTheMixerHoldsAndGroupsThatWouldNotExist)
 {
-    DeviceChannels device(2, 2);
     Delivered delivered;
     juce::Component anchor;
     // Group 1 is on the mixer; the next group would be 2.
-    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 2, 1));
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 2, 1, 2, 2));
     WizardDriver w;
     ASSERT_TRUE(w.find());
 
@@ -318,10 +319,9 @@ TEST_F(NewTrackWizardWindow, RefusesMoreChannelsThanTheMixerHoldsAndGroupsThatWo
 // Guards against the wizard refusing 128 channels of a type because channel numbers stopped at 99.
 TEST_F(NewTrackWizardWindow, Makes128ChannelsOfATypeOnAMixerThatAlreadyHasSome)
 {
-    DeviceChannels device(2, 2);
     Delivered delivered;
     juce::Component anchor;
-    launchNewTrackWizard(&anchor, hooksFor(delivered, 5, 1, 0));
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 5, 1, 0, 2, 2));
     WizardDriver w;
     ASSERT_TRUE(w.find());
     w.typeCount("999");
@@ -336,12 +336,11 @@ TEST_F(NewTrackWizardWindow, Makes128ChannelsOfATypeOnAMixerThatAlreadyHasSome)
 
 TEST_F(NewTrackWizardWindow, CancelAndEscapeDeliverNothing)
 {
-    DeviceChannels device(0, 0);
     Delivered delivered;
     juce::Component anchor;
     for (bool escape : {false, true})
     {
-        launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+        launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0, 0, 0));
         WizardDriver w;
         ASSERT_TRUE(w.find());
         EXPECT_EQ(w.input->getNumItems(), 1) << "a device without inputs offers only None";
@@ -362,7 +361,7 @@ TEST_F(NewTrackWizardWindow, TheMainWindowAddsTheRequestedChannelsWithAscendingR
 {
     TempHome home;
     auto main = std::make_unique<SessionMain>();
-    DeviceChannels device(4, 4);
+    setDeviceChannels(main->hardwareControl(), 4, 4);
     const auto before = main->getStrips().size();
     EXPECT_EQ(main->nextChannelNumber(ChannelType::audio), 5);
 
@@ -400,13 +399,82 @@ TEST_F(NewTrackWizardWindow, TheMainWindowAddsTheRequestedChannelsWithAscendingR
     main.reset();
 }
 
+// Guards against two main windows in one process sharing their device's channel counts and their default
+// Master output: the window that counted its device or chose an output last set them for the other too.
+TEST_F(NewTrackWizardWindow, TwoMainWindowsEachOfferTheirOwnDevicesPortsAndDefaultMasterOutput)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    setDeviceChannels(first->hardwareControl(), 2, 4);
+    setDeviceChannels(second->hardwareControl(), 6, 8);
+    second->mixerModel().setDefaultMasterOut(IoRouting::outputPairId(3));
+
+    struct Window
+    {
+        MainComponent* main;
+        int inputs, outputs, masterOut;
+    };
+    for (const auto& win : {Window{first.get(), 2, 4, IoRouting::outputPairId(1)},
+                            Window{second.get(), 6, 8, IoRouting::outputPairId(3)}})
+    {
+        SCOPED_TRACE(win.inputs);
+        auto& main = *win.main;
+        main.showNewTrackWizard();
+        WizardDriver w;
+        ASSERT_TRUE(w.find());
+        const auto inputs = w.inputIds();
+        EXPECT_TRUE(inputs.contains(IoRouting::inputMonoId(win.inputs)));
+        EXPECT_FALSE(inputs.contains(IoRouting::inputMonoId(win.inputs + 1)));
+        EXPECT_TRUE(inputs.contains(IoRouting::inputPairId(win.inputs / 2)));
+        EXPECT_FALSE(inputs.contains(IoRouting::inputPairId(win.inputs / 2 + 1)));
+        const auto outputs = w.outputIds();
+        EXPECT_TRUE(outputs.contains(IoRouting::outputMonoId(win.outputs)));
+        EXPECT_FALSE(outputs.contains(IoRouting::outputMonoId(win.outputs + 1)));
+        EXPECT_TRUE(outputs.contains(IoRouting::outputPairId(win.outputs / 2)));
+        EXPECT_FALSE(outputs.contains(IoRouting::outputPairId(win.outputs / 2 + 1)));
+        w.closeIfOpen();
+
+        // Channels made from the wizard's result step through the window's own inputs.
+        NewTrackRequest request;
+        request.type = (int) ChannelType::audio;
+        request.count = 3;
+        request.input = IoRouting::inputMonoId(win.inputs - 1);
+        request.inputAscending = true;
+        const int firstNumber = main.nextChannelNumber(ChannelType::audio);
+        main.addRequestedChannels({request});
+        std::vector<int> made;
+        for (int k = 0; k < 3; ++k)
+            if (auto* strip = main.findStrip(ChannelType::audio, firstNumber + k))
+                made.push_back(strip->inputId());
+        EXPECT_EQ(made, (std::vector<int>{IoRouting::inputMonoId(win.inputs - 1),
+                                          IoRouting::inputMonoId(win.inputs), IoRouting::noInputId}));
+
+        const auto info = main.newSceneInfo();
+        EXPECT_EQ(info.numInputs, win.inputs);
+        EXPECT_EQ(info.numOutputs, win.outputs);
+        EXPECT_EQ(info.masterOut, win.masterOut);
+
+        // A Master routed where no Master may play falls back to its own window's default, in its list too.
+        auto* master = main.findStrip(ChannelType::master, 1);
+        ASSERT_NE(master, nullptr);
+        auto settings = master->captureSettings();
+        settings.outputId = IoRouting::busDestinationId(1);
+        master->applySettings(settings);
+        EXPECT_EQ(master->outputId(), win.masterOut);
+        EXPECT_EQ(master->outputBox().getSelectedId(), win.masterOut);
+    }
+    Alerts::closeAll();
+    second.reset();
+    first.reset();
+}
+
 // Guards against the header reading "New Track" in the wizard that makes channels.
 TEST_F(NewTrackWizardWindow, TheHeaderNamesChannels)
 {
-    DeviceChannels device(4, 4);
     Delivered delivered;
     juce::Component anchor;
-    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0, 4, 4));
     WizardDriver w;
     ASSERT_TRUE(w.find());
     RecordedImage shot(w.wizard->getWidth(), w.wizard->getHeight());
