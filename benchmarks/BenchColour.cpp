@@ -20,7 +20,7 @@
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/time-pitch-colour/Saturator.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
-#include "engine/MixSwitches.h"
+#include "effects/framework/EffectSwitches.h"
 
 #include "SideBySide.h"
 
@@ -54,14 +54,15 @@ std::vector<float> material(int channel)
 
 void runType(benchmark::State& state, int typeId, bool bestQuality)
 {
-    const bool before = MixSwitches::processing64().exchange(bestQuality);
     auto fx = createEffect(typeId);
     if (fx == nullptr)
     {
         state.SkipWithError("effect not available");
-        MixSwitches::processing64() = before;
         return;
     }
+    EffectSwitches switches;
+    switches.processing64 = bestQuality;
+    fx->followSwitches(&switches);
     fx->prepare(rate, block);
     const auto sourceLeft = material(0), sourceRight = material(1);
     std::vector<float> left(block), right(block);
@@ -79,7 +80,6 @@ void runType(benchmark::State& state, int typeId, bool bestQuality)
     const double ns =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["ns_per_sample"] = ns / ((double) state.iterations() * block);
-    MixSwitches::processing64() = before;
 }
 
 using SideBySide::at;
@@ -92,7 +92,6 @@ using SideBySide::x42;
 template <typename Effect>
 void versus(benchmark::State& state, std::initializer_list<std::pair<int, float>> ours, const Peer& peer)
 {
-    const SideBySide::Quality best(true);
     SideBySide::sideBySide(state, configured<Effect>(ours), peer);
 }
 
@@ -115,7 +114,6 @@ void BM_MultiDriveVsPeer(benchmark::State& state)
 // nothing on the audio thread.
 void BM_Eq32VsPeer(benchmark::State& state)
 {
-    const SideBySide::Quality best(true);
     auto ours = makeEffect<Eq32Effect>();
     Peer peer{at(lsp, "graph_equalizer_x32_stereo"), {{"fft", 0}}};
     static const std::vector<std::string> symbols = []

@@ -18,7 +18,6 @@
 #include <juce_events/juce_events.h>
 
 #include "jamroom/client/VeyraAudioBridge.h"
-#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "engine/AudioEngineChannel.h"
@@ -149,10 +148,9 @@ void timeBlocks(benchmark::State& state, AudioEngine& engine, DeviceBlock& io)
 void EngineBlock(benchmark::State& state)
 {
     juce::MessageManager::getInstance();
-    MixSwitches::processing64() = state.range(0) != 0;
-
     MixRig mix;
     auto& engine = mix.engine;
+    engine->effectSwitches().processing64 = state.range(0) != 0;
     for (int i = 1; i <= numInputs; ++i)
         mix.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
                 IoRouting::busDestinationId(1 + (i - 1) % numBuses), 0.7f);
@@ -164,8 +162,6 @@ void EngineBlock(benchmark::State& state)
     DeviceBlock io(7, 0.1f);
 
     timeBlocks(state, *engine, io);
-
-    MixSwitches::processing64() = true;
 }
 
 /** The idle mixer's block: 64 audio channels on silent device inputs into master 1, as strips with no

@@ -3,7 +3,6 @@
 // SideBySide.h).
 #include <benchmark/benchmark.h>
 
-#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/BusComp.h"
 #include "effects/dynamics-eq/Compander.h"
 #include "effects/dynamics-eq/Compressor.h"
@@ -34,8 +33,8 @@ using SideBySide::x42;
 
 void BM_LimiterVsPeer(benchmark::State& state)
 {
-    // Best quality on: ours detects inter-sample peaks, so the peer's true-peak mode is on too.
-    MixSwitches::processing64() = true;
+    // Best quality on, as for an effect that follows no session's switches: ours detects inter-sample
+    // peaks, so the peer's true-peak mode is on too.
     sideBySide(state, configured<Limiter>({}),
                {"http://gareus.org/oss/lv2/dpl#stereo",
                 {{"threshold", -0.3f}, {"release", 0.1f}, {"truepeak", 1.0f}}});

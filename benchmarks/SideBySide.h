@@ -9,7 +9,6 @@
 
 #include "BenchInput.h"
 #include "effects/framework/BuiltInEffect.h"
-#include "engine/MixSwitches.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -59,7 +58,8 @@ void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
                    const std::vector<Peer>& plugins, std::vector<LocalPeer> local,
                    BenchInput::Signal signal = BenchInput::Signal::programme);
 
-/** Our effect with the given parameters set. */
+/** Our effect with the given parameters set. It follows no session's switches, so it runs at best quality
+    as every session starts. */
 template <typename Effect>
 std::unique_ptr<InsertEffect> configured(std::initializer_list<std::pair<int, float>> settings)
 {
@@ -68,14 +68,4 @@ std::unique_ptr<InsertEffect> configured(std::initializer_list<std::pair<int, fl
         fx->setParam(index, value);
     return fx;
 }
-
-/** Holds the processing quality for one case and puts the previous one back. */
-struct Quality
-{
-    bool before;
-    explicit Quality(bool best) : before(MixSwitches::processing64().exchange(best)) {}
-    ~Quality() { MixSwitches::processing64() = before; }
-    Quality(const Quality&) = delete;
-    Quality& operator=(const Quality&) = delete;
-};
 } // namespace SideBySide

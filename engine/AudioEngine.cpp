@@ -38,11 +38,6 @@ AudioEngine::~AudioEngine()
     aliveToken.reset();
 }
 
-EffectSwitches& AudioEngine::effectSwitches() noexcept
-{
-    return switches;
-}
-
 void AudioEngine::addChannelToEngine(Channel& channel)
 {
     // Allocate before the lock: every block that finds the lock taken is silent.

@@ -118,9 +118,10 @@ public:
         application stores with its settings and scenes. Thread: message. */
     IoNames& ioNames() noexcept { return names; }
     const IoNames& ioNames() const noexcept { return names; }
-    /** The switches its session's main window sets and the effects of this engine's slots follow, handed
-        to each effect as it is put in a slot. Thread: any. */
-    EffectSwitches& effectSwitches() noexcept;
+    /** The switches its session's main window sets, which this engine mixes and compensates latency by
+        and the effects of its slots follow, handed to each effect as it is put in a slot. Thread: any. */
+    EffectSwitches& effectSwitches() noexcept { return switches; }
+    const EffectSwitches& effectSwitches() const noexcept { return switches; }
 
     // Device callbacks.
     /** The block. Thread: audio (no locks, no allocation). */

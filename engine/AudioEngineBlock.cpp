@@ -7,7 +7,6 @@
 #include "engine/EngineOrder.h"
 #include "engine/SoloSwitch.h"
 
-#include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 
@@ -188,7 +187,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                 liveMasters = juce::jmax(liveMasters, channel->number.load(std::memory_order_relaxed));
             }
         routing.beginBlock(inputChannelData, numInputChannels, n, liveMasters,
-                           MixSwitches::processing64().load(std::memory_order_relaxed));
+                           switches.processing64.load(std::memory_order_relaxed));
 
         // The media player's own destinations inside the mixer.
         for (int slot = 0; slot < EngineSources::numPlayerOuts; ++slot)

@@ -5,7 +5,6 @@
 
 #include "engine/AudioEngineChannel.h"
 
-#include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 
@@ -40,7 +39,7 @@ void LatencyCompensation::update(const AudioEngine& engine)
     using Kind = IoRouting::DestinationKind;
     const std::vector<Channel*> all = engine.getChannels();
     const int n = (int) all.size();
-    const bool enabled = MixSwitches::pdcEnabled().load();
+    const bool enabled = engine.effectSwitches().pdcEnabled.load();
 
     std::vector<int> insLat((size_t) n, 0);
     std::vector<bool> live((size_t) n, false);

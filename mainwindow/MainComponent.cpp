@@ -18,7 +18,6 @@
 #include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
@@ -360,12 +359,13 @@ void MainComponent::loadStartSettings()
     engine.retroRecorder().resetSource();
     retroRecordChosen = flag("retroRecord", false);
     engine.retroRecorder().setEnabled(retroRecordChosen);
-    MixSwitches::liveMode().store(flag("liveMode", true));
-    MixSwitches::processing64().store(flag("processing64", true));
-    MixSwitches::panLawDb().store((float) juce::jlimit(-6.0, -3.0, number("panLawDb", -6.0)));
+    auto& switches = engine.effectSwitches();
+    switches.liveMode.store(flag("liveMode", true));
+    switches.processing64.store(flag("processing64", true));
+    switches.panLawDb.store((float) juce::jlimit(-6.0, -3.0, number("panLawDb", -6.0)));
     // Latency compensation and audio workers start off at every start; later choices are stored but
     // not read back here.
-    MixSwitches::pdcEnabled().store(false);
+    switches.pdcEnabled.store(false);
     engine.setMultiCore(0);
     mixer.setStripWidth(whole("stripWidth", 100));
     loadPadSettings();

@@ -4,7 +4,6 @@
 
 #include "app/Lang.h"
 #include "app/VellHelp.h"
-#include "engine/MixSwitches.h"
 
 void MainComponent::installCpuMeterHooks()
 {
@@ -71,10 +70,11 @@ void MainComponent::refreshCpuMeter()
     statusLine = "XR " + juce::String(xruns);
     if (helpers > 0)
         statusLine << "  MC" << (helpers + 1);
-    statusLine << Lang::tr(MixSwitches::processing64().load() ? "  64" : "  32");
-    if (MixSwitches::liveMode().load())
+    const auto& switches = engine.effectSwitches();
+    statusLine << Lang::tr(switches.processing64.load() ? "  64" : "  32");
+    if (switches.liveMode.load())
         statusLine << Lang::tr("  LIVE");
-    if (MixSwitches::pdcEnabled().load())
+    if (switches.pdcEnabled.load())
         statusLine << Lang::tr("  PDC");
     cpuMeter.statusText = statusLine;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
+#include "effects/framework/EffectSwitches.h"
 #include "mixer/StereoPanGains.h"
 
 static_assert(ChannelSettings::numExtraAppSources == AudioEngine::Channel::numExtraAppCodes);
@@ -110,10 +110,10 @@ bool hasStereoSource(const ChannelSettings& settings, ChannelType type) noexcept
              (kind == IoRouting::SourceKind::application && settings.appMono));
 }
 
-void applyPan(const ChannelSettings& settings, AudioEngine::Channel& channel)
+void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel)
 {
-    const double law = std::clamp((double) MixSwitches::panLawDb().load(), (double) MixSwitches::panLawMinDb,
-                                  (double) MixSwitches::panLawMaxDb);
+    const double law = std::clamp((double) panLawDb, (double) EffectSwitches::panLawMinDb,
+                                  (double) EffectSwitches::panLawMaxDb);
     const double p = std::clamp(settings.panValue, -100.0, 100.0);
 
     float m[4] = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -222,11 +222,12 @@ void markPublished(AudioEngine::Channel& channel)
     channel.ready.store(true, std::memory_order_release);
 }
 
-void applyRecord(const ChannelSettings& settings, AudioEngine::Channel& channel, const VcaOffset& vca)
+void applyRecord(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel,
+                 const VcaOffset& vca)
 {
     applyIo(settings, channel);
     applyLevels(settings, channel, vca);
-    applyPan(settings, channel);
+    applyPan(settings, panLawDb, channel);
     applyFilterSidechains(settings, channel);
     applyMeterSource(settings, channel);
     applyInsertBypass(settings, channel);

@@ -16,9 +16,10 @@ void stereoEdges(double panValue, double widthPercent, float& left, float& right
 bool hasStereoSource(const ChannelSettings& settings, ChannelType type) noexcept;
 
 /** The pan of the record (balance or stereo pan with its width) as the engine's two gain matrices,
-    under the mixer's pan law and for the channel's type: the plain pan's gains and the stereo gains
-    that the engine reads while inserts run. */
-void applyPan(const ChannelSettings& settings, AudioEngine::Channel& channel);
+    under the pan law (dB, the `panLawDb` switch of the engine that plays the channel, kept within its
+    range) and for the channel's type: the plain pan's gains and the stereo gains that the engine reads
+    while inserts run. */
+void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel);
 
 /** The side-chain drive of the two input filters; each source is written after its drive, so the block
     never sees a new source with the old drive. */
@@ -49,6 +50,7 @@ void applyInsertEffect(int slot, InsertEffect* effect, AudioEngine::Channel& cha
 void releaseInserts(AudioEngine::Channel& channel);
 
 /** All of the record that the engine's channel holds: I/O, levels, pan, the filters' side chain, the
-    meter source and the inserts' bypass switches. */
-void applyRecord(const ChannelSettings& settings, AudioEngine::Channel& channel, const VcaOffset& vca = {});
+    meter source and the inserts' bypass switches; the pan under that pan law. */
+void applyRecord(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel,
+                 const VcaOffset& vca = {});
 } // namespace ChannelEngine

@@ -15,7 +15,6 @@
 #include "setup/SetupWindows.h"
 #include "engine/AudioEngine.h"
 #include "engine/AppCaptureManager.h"
-#include "engine/MixSwitches.h"
 #include "karaoke/LyricsEngine.h"
 
 namespace
@@ -88,7 +87,8 @@ juce::PopupMenu SetupController::setupMenu()
     language.addItem(indonesianItem, "Bahasa Indonesia", true, Lang::isIndonesian());
     menu.addSubMenu(Lang::tr("Language"), language);
     auto* s = frame.setupSettings();
-    const bool inUse64 = MixSwitches::processing64().load();
+    auto& switches = engine.effectSwitches();
+    const bool inUse64 = switches.processing64.load();
     const bool pending64 = s != nullptr ? s->getBoolValue("processing64", inUse64) : inUse64;
     auto precisionText = [&](bool is64)
     {
@@ -106,9 +106,9 @@ juce::PopupMenu SetupController::setupMenu()
     for (const int n : multiCoreChoices())
         processing.addItem(multiCoreBase + n, multiCoreText(n), true, engine.getWorkerCount() == n);
     processing.addSeparator();
-    processing.addItem(latencyItem, Lang::tr("Latency Compensation"), true, MixSwitches::pdcEnabled().load());
+    processing.addItem(latencyItem, Lang::tr("Latency Compensation"), true, switches.pdcEnabled.load());
     menu.addSubMenu(Lang::tr("Processing"), processing);
-    menu.addItem(liveModeItem, Lang::tr("Live Mode (no lookahead)"), true, MixSwitches::liveMode().load());
+    menu.addItem(liveModeItem, Lang::tr("Live Mode (no lookahead)"), true, switches.liveMode.load());
     menu.addItem(reverseWheelItem, Lang::tr("Reverse Mouse Wheel"), true, ::reverseWheel);
     juce::PopupMenu knobs;
     knobs.addItem(knobsHorizontalItem, Lang::tr("Horizontal"), true, !::knobDragVertical);
@@ -124,7 +124,7 @@ juce::PopupMenu SetupController::setupMenu()
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
-    const float law = MixSwitches::panLawDb().load();
+    const float law = switches.panLawDb.load();
     for (int id = panLawBase; id <= panLawBase + 6; ++id)
         panLaw.addItem(id, juce::String(panLawOfItem(id), 1) + " dB", true,
                        std::abs(law - panLawOfItem(id)) <= 0.01);
@@ -186,8 +186,9 @@ void SetupController::handleSetupMenuResult(int id)
         setMultiCoreWorkers(id - multiCoreBase);
     else if (id == latencyItem)
     {
-        const bool on = !MixSwitches::pdcEnabled().load();
-        MixSwitches::pdcEnabled().store(on);
+        auto& pdc = engine.effectSwitches().pdcEnabled;
+        const bool on = !pdc.load();
+        pdc.store(on);
         frame.saveSetupSetting("pdcEnabled", on);
         // The delays follow at once rather than at the next tick.
         engine.updatePdc();
@@ -202,8 +203,9 @@ void SetupController::handleSetupMenuResult(int id)
     }
     else if (id == liveModeItem)
     {
-        const bool on = !MixSwitches::liveMode().load();
-        MixSwitches::liveMode().store(on);
+        auto& live = engine.effectSwitches().liveMode;
+        const bool on = !live.load();
+        live.store(on);
         frame.saveSetupSetting("liveMode", on);
     }
     else if (id == appMuteItem)
@@ -216,7 +218,7 @@ void SetupController::handleSetupMenuResult(int id)
     }
     else if (id >= panLawBase && id <= panLawBase + 6)
     {
-        MixSwitches::panLawDb().store((float) panLawOfItem(id));
+        engine.effectSwitches().panLawDb.store((float) panLawOfItem(id));
         frame.saveSetupSetting("panLawDb", panLawOfItem(id));
     }
 }
@@ -232,7 +234,7 @@ void SetupController::setMultiCoreWorkers(int count)
 void SetupController::chooseProcessing(bool want64)
 {
     const auto text = Lang::tr("Processing") + ": " + Lang::tr(want64 ? label64 : label32);
-    if (want64 == MixSwitches::processing64().load())
+    if (want64 == engine.effectSwitches().processing64.load())
     {
         // Choosing the precision in use withdraws a pending change.
         frame.saveSetupSetting("processing64", want64);

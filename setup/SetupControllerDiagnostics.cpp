@@ -5,7 +5,6 @@
 
 #include "app/AppPaths.h"
 #include "engine/AudioEngine.h"
-#include "engine/MixSwitches.h"
 #include "setup/AudioDiagnostics.h"
 
 juce::File SetupController::audioDiagnosticsFile()
@@ -28,9 +27,10 @@ void SetupController::writeAudioDiagnostics()
         f.bufferSize = device->getCurrentBufferSizeSamples();
     }
     f.helpers = engine.getWorkerCount();
-    f.processing64 = MixSwitches::processing64().load();
-    f.liveMode = MixSwitches::liveMode().load();
-    f.pdc = MixSwitches::pdcEnabled().load();
+    const auto& switches = engine.effectSwitches();
+    f.processing64 = switches.processing64.load();
+    f.liveMode = switches.liveMode.load();
+    f.pdc = switches.pdcEnabled.load();
     // Instruments are fed on the audio thread at every block, so none waits behind a safety buffer.
     f.safetyBufferMs = 0.0;
     f.instrumentBlocksNotReady = 0;

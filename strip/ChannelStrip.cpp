@@ -13,7 +13,6 @@
 #include "app/SmoothViewport.h"
 #include "app/Theme.h"
 #include "engine/EngineHost.h"
-#include "engine/MixSwitches.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngineChannel.h"

@@ -10,9 +10,9 @@
 #include "app/VellHelp.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "engine/AudioEngine.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -209,7 +209,10 @@ void ChannelStrip::publishPan()
     shown.panValue = pan->getPan();
     shown.panWidth = pan->getWidthPercent();
     shown.panMode = pan->isStereoPan() ? 1 : 0;
-    ChannelEngine::applyPan(shown, channel);
+    const auto* engine = mixer.engine();
+    const float law =
+        engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
+    ChannelEngine::applyPan(shown, law, channel);
 }
 
 void ChannelStrip::publishMeters()

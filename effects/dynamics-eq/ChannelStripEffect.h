@@ -147,6 +147,12 @@ public:
     void process(float* left, float* right, int numSamples) override;
     int latencySamples() const override { return core.totalLatency(); }
     bool hasGainReduction() const override { return false; }
+    /** Its sections follow the switches too. Thread: message. */
+    void followSwitches(const EffectSwitches* switches) override
+    {
+        InsertEffect::followSwitches(switches);
+        core.followSwitches(switches);
+    }
     /** The noise-reduction section's learned profile. Thread: message. */
     int extraStateSize() const override;
     double getExtraState(int index) const override;

@@ -4,7 +4,6 @@
 #include "effects/framework/BuiltInEffect.h"
 #include "effects/framework/EffectSwitches.h"
 
-#include <atomic>
 #include <memory>
 
 /** The side-chain ducker: lowers its channel by the range while the key (up to eight sources, which the
@@ -47,16 +46,10 @@ public:
                         int numSamples) override;
     int maxExtraKeySources() const override { return numExtraKeySources; }
     float meterRangeDb() const override { return 60.0f; }
-    /** Thread: message. */
-    void followSwitches(const EffectSwitches* given) override
-    {
-        switches.store(given, std::memory_order_release);
-    }
-
     /** The ducking switch it follows: its session's, on while it follows none. Thread: any. */
     bool duckingSwitchOn() const noexcept
     {
-        const auto* followed = switches.load(std::memory_order_acquire);
+        const auto* followed = followedSwitches();
         return followed == nullptr || followed->duckingEnabled.load(std::memory_order_relaxed);
     }
 
@@ -65,7 +58,6 @@ private:
     float envelope = 0.0f;
     float gain = 1.0f;
     bool ducked = false;
-    std::atomic<const EffectSwitches*> switches{nullptr};
 
     JUCE_LEAK_DETECTOR(Ducking)
 };

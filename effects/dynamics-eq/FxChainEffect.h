@@ -58,7 +58,11 @@ public:
     int mapStoredParamIndex(int storedIndex, int storedParamCount) const override;
     bool hasGainReduction() const override { return false; }
     /** Thread: message. */
-    void followSwitches(const EffectSwitches* switches) override { core.followSwitches(switches); }
+    void followSwitches(const EffectSwitches* switches) override
+    {
+        InsertEffect::followSwitches(switches);
+        core.followSwitches(switches);
+    }
 
     /** The key source a kind listens to (1: the chain's own key), clamped to 0..6000; the chain hands
         it to the kind's effect at the next block. Thread: message. */

@@ -1,7 +1,6 @@
 #include "effects/dynamics-eq/Gate.h"
 
 #include "effects/dynamics-eq/WideLanes.h"
-#include "engine/MixSwitches.h"
 #include "effects/framework/OnePole.h"
 #include "effects/framework/SampleGuard.h"
 #include "platform/CpuFeatures.h"

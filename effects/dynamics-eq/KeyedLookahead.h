@@ -44,7 +44,8 @@ public:
     int latencySamples() const override
     {
         if constexpr (looksAhead)
-            return delay.latency(this->getParam(Effect::lookahead), this->getParam(Effect::liveMode), rate);
+            return delay.latency(this->getParam(Effect::lookahead), this->getParam(Effect::liveMode),
+                                 this->switchedLiveMode(), rate);
         else
             return 0;
     }

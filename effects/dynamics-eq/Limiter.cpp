@@ -1,6 +1,5 @@
 #include "effects/dynamics-eq/Limiter.h"
 
-#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/LookaheadDelay.h"
 #include "effects/framework/OnePole.h"
 #include "effects/framework/SampleGuard.h"
@@ -40,7 +39,7 @@ int Limiter::windowSamples() const noexcept
 {
     if (delayMask <= 0)
         return 0;
-    if (MixSwitches::liveMode().load(std::memory_order_relaxed) && getParam(liveMode) < 0.5f)
+    if (switchedLiveMode() && getParam(liveMode) < 0.5f)
         return 1;
     const long a = std::lround((double) getParam(lookahead) * rate * 0.001);
     return a > 0 ? (int) std::min(a, (long) delayMask - 2) : 1;
@@ -48,7 +47,7 @@ int Limiter::windowSamples() const noexcept
 
 bool Limiter::interSampleDetection() const noexcept
 {
-    return windowSamples() > 1 && MixSwitches::processing64().load(std::memory_order_relaxed);
+    return windowSamples() > 1 && switchedProcessing64();
 }
 
 int Limiter::latencySamples() const
@@ -66,7 +65,7 @@ void Limiter::process(float* left, float* right, int numSamples)
     const float c = std::pow(10.0f, getParam(ceiling) / 20.0f);
     const float releaseCoef = onePoleCoefficient(getParam(release), rate);
     const int w = windowSamples();
-    const bool interSample = w > 1 && MixSwitches::processing64().load(std::memory_order_relaxed);
+    const bool interSample = w > 1 && switchedProcessing64();
     const int64_t mask = delayMask;
 
     if (w != windowLength)

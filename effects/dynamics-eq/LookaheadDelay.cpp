@@ -1,7 +1,5 @@
 #include "effects/dynamics-eq/LookaheadDelay.h"
 
-#include "engine/MixSwitches.h"
-
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
@@ -47,11 +45,12 @@ void LookaheadDelay::clear() noexcept
     rightBehind = 0;
 }
 
-int LookaheadDelay::latency(float lookaheadMs, float liveModeParam, double sampleRate) const noexcept
+int LookaheadDelay::latency(float lookaheadMs, float liveModeParam, bool liveMode,
+                            double sampleRate) const noexcept
 {
     if (mask <= 0)
         return 0;
-    if (MixSwitches::liveMode().load(std::memory_order_relaxed) && liveModeParam < 0.5f)
+    if (liveMode && liveModeParam < 0.5f)
         return 0;
     const long samples = std::lround((double) lookaheadMs * sampleRate * 0.001);
     return (int) std::clamp(samples, 0L, (long) mask - 2);

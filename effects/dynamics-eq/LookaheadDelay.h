@@ -20,10 +20,10 @@ public:
     void clear() noexcept;
     bool ready() const noexcept { return mask > 0; }
 
-    /** The look-ahead in samples for the settings: 0 before prepare, or while the application's live
-        mode is on and the effect follows it; else the milliseconds at the rate, at most the ring allows.
-        Thread: any. */
-    int latency(float lookaheadMs, float liveModeParam, double sampleRate) const noexcept;
+    /** The look-ahead in samples for the settings: 0 before prepare, or while the session's live mode
+        (`liveMode`) is on and the effect follows it; else the milliseconds at the rate, at most the ring
+        allows. Thread: any. */
+    int latency(float lookaheadMs, float liveModeParam, bool liveMode, double sampleRate) const noexcept;
 
     /** Stores the sample pair of the current position. Thread: audio (no locks, no allocation). */
     void write(float left, float right) noexcept

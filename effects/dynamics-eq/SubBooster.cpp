@@ -37,7 +37,8 @@ void SubBooster::reset()
 void SubBooster::process(float* left, float* right, int numSamples)
 {
     frame.process(
-        left, right, numSamples, [this] { reset(); }, [this](float* l, float* r, int n) { kernel(l, r, n); });
+        switchedProcessing64(), left, right, numSamples, [this] { reset(); },
+        [this](float* l, float* r, int n) { kernel(l, r, n); });
     if (getParam(safe) > 0.5f)
         for (int i = 0; i < numSamples; ++i)
         {

@@ -64,7 +64,7 @@ public:
     void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
-    int latencySamples() const override { return frame.latencySamples(); }
+    int latencySamples() const override { return frame.latencySamples(switchedProcessing64()); }
     bool hasGainReduction() const override { return false; }
 
     /** The safety curve: unchanged up to 0.89, then bending smoothly towards (never past) 1. */

@@ -117,20 +117,21 @@ struct DriveFrame
         oversampler.prepare(maxBlock);
     }
 
-    /** Thread: any. */
-    int latencySamples() const noexcept { return oversampler.latencySamples(); }
+    /** With the effect's best-quality switch. Thread: any. */
+    int latencySamples(bool bestQuality) const noexcept { return oversampler.latencySamples(bestQuality); }
 
-    /** Checks the processing rate (calling `reset` of the effect when it changed), then runs
-        `kernel (left, right, numSamples)` at it. Thread: audio (no locks, no allocation). */
+    /** Checks the processing rate for the effect's best-quality switch (calling `reset` of the effect
+        when it changed), then runs `kernel (left, right, numSamples)` at it.
+        Thread: audio (no locks, no allocation). */
     template <typename Reset, typename Kernel>
-    void process(float* left, float* right, int numSamples, Reset&& reset, Kernel&& kernel)
+    void process(bool bestQuality, float* left, float* right, int numSamples, Reset&& reset, Kernel&& kernel)
     {
-        const double wanted = oversampler.active() ? 2.0 * hostRate : hostRate;
+        const double wanted = oversampler.active(bestQuality) ? 2.0 * hostRate : hostRate;
         if (wanted != processRate)
         {
             processRate = wanted;
             reset();
         }
-        oversampler.process(left, right, numSamples, kernel);
+        oversampler.process(bestQuality, left, right, numSamples, kernel);
     }
 };

@@ -3,6 +3,7 @@
 #include "effects/framework/CaptureRing.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectLevels.h"
+#include "effects/framework/EffectSwitches.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -23,6 +24,30 @@ InsertEffect::InsertEffect()
 }
 
 InsertEffect::~InsertEffect() = default;
+
+void InsertEffect::followSwitches(const EffectSwitches* switches)
+{
+    followed.store(switches, std::memory_order_release);
+}
+
+bool InsertEffect::switchedLiveMode() const noexcept
+{
+    const auto* switches = followedSwitches();
+    return switches != nullptr && switches->liveMode.load(std::memory_order_relaxed);
+}
+
+bool InsertEffect::switchedProcessing64() const noexcept
+{
+    const auto* switches = followedSwitches();
+    return switches == nullptr || switches->processing64.load(std::memory_order_relaxed);
+}
+
+float InsertEffect::switchedPanLawDb() const noexcept
+{
+    const auto* switches = followedSwitches();
+    return switches != nullptr ? switches->panLawDb.load(std::memory_order_relaxed)
+                               : EffectSwitches::panLawStartDb;
+}
 
 float InsertEffect::toDb(float linear) noexcept
 {

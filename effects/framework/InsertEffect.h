@@ -72,9 +72,19 @@ public:
     virtual bool makesSound() const { return false; }
     /** Hands the effect the switches of the session it plays in, which it follows from its next block;
         null: none, and it behaves as with every switch at its starting value. An effect that holds
-        others hands them on. The switches outlive the effect's time in that session's slots.
+        others hands them on as well. The switches outlive the effect's time in that session's slots.
         Thread: message. */
-    virtual void followSwitches(const EffectSwitches* switches) {}
+    virtual void followSwitches(const EffectSwitches* switches);
+    /** The switches it follows; null while none. Thread: any. */
+    const EffectSwitches* followedSwitches() const noexcept
+    {
+        return followed.load(std::memory_order_acquire);
+    }
+    /** The live mode, best-quality processing and pan law of the switches it follows, or their starting
+        values while it follows none. Read once per block on the audio thread. Thread: any. */
+    bool switchedLiveMode() const noexcept;
+    bool switchedProcessing64() const noexcept;
+    float switchedPanLawDb() const noexcept;
     /** The kernel with its side-chain; either key pointer may be null. Thread: audio. */
     virtual void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                                 int numSamples);
@@ -230,6 +240,7 @@ private:
         parameter. */
     std::vector<float> dryRing[2];
     std::uint32_t dryWrite = 0;
+    std::atomic<const EffectSwitches*> followed{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InsertEffect)
 };

@@ -1,7 +1,5 @@
 #include "effects/framework/Oversampler.h"
 
-#include "engine/MixSwitches.h"
-
 #include <cmath>
 
 void Oversampler::prepare(int maxBlock)
@@ -14,7 +12,7 @@ void Oversampler::prepare(int maxBlock)
     primed = false;
 }
 
-bool Oversampler::active() const noexcept
+bool Oversampler::active(bool bestQuality) const noexcept
 {
-    return stage != nullptr && MixSwitches::processing64().load(std::memory_order_relaxed);
+    return stage != nullptr && bestQuality;
 }

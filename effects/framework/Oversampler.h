@@ -6,7 +6,7 @@
 
 /** The 2x oversampling holder of the drive effects (Sub Booster, Megaphone, Distortion, Saturator,
     Analog Warmer): a stereo half-band polyphase IIR stage of maximum quality with integer latency, used
-    while the mixer's best-quality processing switch is on.
+    while the best-quality processing switch of the effect's session is on.
 
     The stage is reset when oversampling starts again after a stretch without it (`primed`), so no
     stale filter memory from long ago leaks into the first oversampled block.
@@ -23,18 +23,20 @@ struct Oversampler
     /** Replaces the stage by one for chunks of up to maxBlock samples. Thread: message. */
     void prepare(int maxBlock);
 
-    /** True while there is a stage and best-quality processing is on. Thread: any. */
-    bool active() const noexcept;
+    /** True while there is a stage and best-quality processing (the `processing64` switch the effect
+        follows) is on. Thread: any. */
+    bool active(bool bestQuality) const noexcept;
 
     /** The latency the effect reports: the stage's while it is active, else 0. Thread: any. */
-    int latencySamples() const noexcept { return active() ? latency : 0; }
+    int latencySamples(bool bestQuality) const noexcept { return active(bestQuality) ? latency : 0; }
 
     /** The frame every drive effect runs its kernel in: at the host rate in place while not active,
         else through the stage in chunks, the kernel seeing twice as many samples. The kernel is
         `void (float* left, float* right, int numSamples)`. Thread: audio (no locks, no allocation). */
-    template <typename Kernel> void process(float* left, float* right, int numSamples, Kernel&& kernel)
+    template <typename Kernel>
+    void process(bool bestQuality, float* left, float* right, int numSamples, Kernel&& kernel)
     {
-        if (!active())
+        if (!active(bestQuality))
         {
             primed = false;
             kernel(left, right, numSamples);

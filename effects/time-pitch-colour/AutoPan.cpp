@@ -1,6 +1,6 @@
 #include "effects/time-pitch-colour/AutoPan.h"
 
-#include "engine/MixSwitches.h"
+#include "effects/framework/EffectSwitches.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ void AutoPan::resetOwn() noexcept
 void AutoPan::buildTables(float panLawDb) noexcept
 {
     // The power makes each side's gain at the centre 10^(law / 20).
-    const float law = std::clamp(panLawDb, MixSwitches::panLawMinDb, MixSwitches::panLawMaxDb);
+    const float law = std::clamp(panLawDb, EffectSwitches::panLawMinDb, EffectSwitches::panLawMaxDb);
     const double exponent = law * 2.3025851 / -6.931472;
     for (int i = 0; i <= tableSteps; ++i)
     {
@@ -36,7 +36,7 @@ void AutoPan::process(float* left, float* right, int numSamples)
     const bool isSynced = synced();
     if (isSynced && !BeatClock::running().load(std::memory_order_relaxed))
         return;
-    const float law = MixSwitches::panLawDb().load(std::memory_order_relaxed);
+    const float law = switchedPanLawDb();
     if (law != tableLawDb)
         buildTables(law);
 

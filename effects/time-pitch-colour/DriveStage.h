@@ -34,12 +34,12 @@ public:
     void process(float* left, float* right, int numSamples) override
     {
         frame.process(
-            left, right, numSamples, [this] { reset(); },
+            this->switchedProcessing64(), left, right, numSamples, [this] { reset(); },
             [this](float* l, float* r, int n) { self().kernel(l, r, n); });
     }
 
     /** Thread: any. */
-    int latencySamples() const override { return frame.latencySamples(); }
+    int latencySamples() const override { return frame.latencySamples(this->switchedProcessing64()); }
     bool hasGainReduction() const override { return false; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "effects/dynamics-eq/ChannelStripEffect.h"
 #include "effects/dynamics-eq/Compressor.h"
+#include "effects/framework/EffectSwitches.h"
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"
 #include "support/StereoRun.h"
@@ -74,6 +75,31 @@ TEST(ChannelStripEffect, ImpulseLandsAtTheReportedLatencyWhetherSectionsRunOrAre
     }
     // The look-ahead of the Expander and the Limiter is real delay that the strip must report.
     EXPECT_GT(defaultLatency, 0);
+}
+
+// Guards against the look-ahead sections of a Channel Strip effect following no session's switches, or
+// another session's, while the effect follows its own.
+TEST(ChannelStripEffect, ItsLookAheadSectionsFollowTheLiveModeOfTheSwitchesItIsHanded)
+{
+    EffectSwitches mine, theirs;
+    auto fx = preparedStrip(), other = preparedStrip();
+    fx->followSwitches(&mine);
+    other->followSwitches(&theirs);
+    const int lookingAhead = fx->latencySamples();
+    ASSERT_EQ(other->latencySamples(), lookingAhead);
+
+    mine.liveMode = true;
+    const int live = fx->latencySamples();
+    EXPECT_LT(live, lookingAhead) << "live mode drops the Expander's and the Limiter's look-ahead";
+    EXPECT_EQ(other->latencySamples(), lookingAhead) << "another session's live mode is off";
+    for (auto* strip : {fx.get(), other.get()})
+    {
+        auto out = runStereo(*strip, Signals::impulse(24000, 12000, 0.5f),
+                             Signals::impulse(24000, 12000, 0.5f), block);
+        EXPECT_EQ(peakPosition(out.left), 12000 + (strip == fx.get() ? live : lookingAhead));
+    }
+    fx->followSwitches(&theirs);
+    EXPECT_EQ(fx->latencySamples(), lookingAhead) << "handed the other session's switches";
 }
 
 TEST(ChannelStripEffect, LatencyOfALongerNoiseReductionModeIsReportedAndAlignedWhenSwitchedOff)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Compander.h"
 #include "support/EffectBlocks.h"
 #include "support/Signals.h"
@@ -13,7 +12,6 @@ class CompanderAtRate : public testing::TestWithParam<double>
 {
 protected:
     double rate = GetParam();
-    SwitchScope<bool> live{MixSwitches::liveMode(), false};
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
+#include "effects/framework/EffectSwitches.h"
 #include "effects/dynamics-eq/Expander.h"
 #include "support/EffectBlocks.h"
 #include "support/Signals.h"
@@ -13,7 +13,6 @@ class ExpanderAtRate : public testing::TestWithParam<double>
 {
 protected:
     double rate = GetParam();
-    SwitchScope<bool> live{MixSwitches::liveMode(), false};
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {
@@ -128,8 +127,10 @@ TEST_P(ExpanderAtRate, LookAheadMixKeyAndListen)
          {std::tuple{false, false, samples(1.0)}, std::tuple{true, false, 0},
           std::tuple{true, true, samples(1.0)}})
     {
-        SwitchScope<bool> scope{MixSwitches::liveMode(), liveMode};
+        EffectSwitches switches;
+        switches.liveMode = liveMode;
         auto fx = prepared({{Expander::liveMode, alwaysOn ? 1.0f : 0.0f}, {Expander::range, 0}});
+        fx->followSwitches(&switches);
         EXPECT_EQ(fx->latencySamples(), expected);
         const auto out = EffectBlocks::runMono(*fx, Signals::impulse(n, at, 0.5f)).left;
         EXPECT_EQ(Signals::firstAbove(out, 0.25f) - at, expected);

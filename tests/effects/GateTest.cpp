@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
+#include "effects/framework/EffectSwitches.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "support/KernelForms.h"
 #include "support/Signals.h"
@@ -47,13 +47,6 @@ std::unique_ptr<InsertEffect> preparedGate(double rate)
 }
 
 /** Live mode is process-wide: each test that switches it puts it back. */
-struct LiveModeScope
-{
-    explicit LiveModeScope(bool on) : before(MixSwitches::liveMode().load()) { MixSwitches::liveMode() = on; }
-    ~LiveModeScope() { MixSwitches::liveMode() = before; }
-    bool before;
-};
-
 /** Gain of the gate per one-cycle window of a 1 kHz tone of known amplitude at 48 kHz. */
 std::vector<double> gainPerMillisecond(const std::vector<float>& out, float amplitude, int from, int to)
 {
@@ -90,8 +83,10 @@ TEST(Gate, OpenGateDelaysTheSignalByExactlyItsLookAhead)
     {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.lookaheadMs << " ms, live mode "
                                         << c.liveMode << ", param " << c.liveModeParam);
-        LiveModeScope live(c.liveMode);
+        EffectSwitches switches;
+        switches.liveMode = c.liveMode;
         auto fx = preparedGate(c.rate);
+        fx->followSwitches(&switches);
         fx->setParam(Gate::lookahead, c.lookaheadMs);
         fx->setParam(Gate::liveMode, c.liveModeParam);
         EXPECT_EQ(fx->latencySamples(), c.expectedDelay);

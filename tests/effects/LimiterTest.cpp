@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Limiter.h"
+#include "effects/framework/EffectSwitches.h"
 #include "support/EffectBlocks.h"
 #include "support/Signals.h"
 
@@ -13,12 +13,15 @@ class LimiterAtRate : public testing::TestWithParam<double>
 {
 protected:
     double rate = GetParam();
-    SwitchScope<bool> live{MixSwitches::liveMode(), false};
-    SwitchScope<bool> best{MixSwitches::processing64(), false};
+    /** The switches the limiters made here follow: sample peaks only unless a case asks for more. */
+    EffectSwitches switches;
+
+    LimiterAtRate() { switches.processing64 = false; }
 
     std::unique_ptr<InsertEffect> prepared()
     {
         auto fx = makeLimiter();
+        fx->followSwitches(&switches);
         fx->prepare(rate, 128);
         return fx;
     }
@@ -52,8 +55,8 @@ TEST_P(LimiterAtRate, ReportedLatencyIsTheMeasuredDelayOfTheAudio)
           Case{"5 ms", 5, false, false, false, ms(5.0)}})
     {
         SCOPED_TRACE(c.what);
-        SwitchScope<bool> liveMode{MixSwitches::liveMode(), c.liveMode};
-        SwitchScope<bool> bestQuality{MixSwitches::processing64(), c.bestQuality};
+        switches.liveMode = c.liveMode;
+        switches.processing64 = c.bestQuality;
         auto fx = prepared();
         fx->setParam(Limiter::lookahead, c.lookaheadMs);
         fx->setParam(Limiter::liveMode, c.alwaysOn ? 1.0f : 0.0f);
@@ -104,7 +107,7 @@ TEST_P(LimiterAtRate, NoOutputSampleExceedsTheCeilingWhateverTheDriveOrTheWindow
     auto fx = prepared();
     fx->setParam(Limiter::gain, 24.0f);
     auto first = EffectBlocks::runMono(*fx, Signals::noise(n / 2, 0.2f, 3));
-    MixSwitches::liveMode() = true;
+    switches.liveMode = true;
     auto second = EffectBlocks::runMono(*fx, Signals::noise(n / 2, 0.2f, 4));
     EXPECT_EQ(fx->latencySamples(), 1);
     EXPECT_LE(std::max(Signals::peak(first.left, 0, n / 2), Signals::peak(second.left, 0, n / 2)),
@@ -128,7 +131,7 @@ TEST_P(LimiterAtRate, InterSampleDetectionHoldsTheTruePeakUnderTheCeiling)
     for (const Case c : {Case{false, 0.0f, 0.1f}, Case{true, -1.2f, -0.95f}})
     {
         SCOPED_TRACE(c.bestQuality ? "inter-sample detection" : "sample peaks only");
-        SwitchScope<bool> bestQuality{MixSwitches::processing64(), c.bestQuality};
+        switches.processing64 = c.bestQuality;
         auto fx = prepared();
         fx->setParam(Limiter::ceiling, -1.0f);
         const auto out = EffectBlocks::runMono(*fx, tone);

@@ -2,7 +2,6 @@
 
 #include "effects/framework/Oversampler.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
-#include "engine/MixSwitches.h"
 #include "support/KernelForms.h"
 #include "support/Signals.h"
 
@@ -157,24 +156,20 @@ TEST(Oversampler, PreparesForOneSampleAtLeastAndReportsItsLatencyOnlyWhileItRuns
     EXPECT_GT(o.latency, 0);
     EXPECT_FALSE(o.primed);
 
-    const bool was = MixSwitches::processing64().load();
-    MixSwitches::processing64() = true;
-    EXPECT_EQ(o.latencySamples(), o.latency);
+    EXPECT_EQ(o.latencySamples(true), o.latency);
     // An impulse through the stage with a pass-through kernel comes out late by the reported latency.
     o.prepare(64);
     std::vector<float> left(512, 0.0f), right(512, 0.0f);
     left[10] = right[10] = 1.0f;
     for (int i = 0; i < 512; i += 64)
-        o.process(left.data() + i, right.data() + i, 64, [](float*, float*, int) {});
+        o.process(true, left.data() + i, right.data() + i, 64, [](float*, float*, int) {});
     int loudest = 0;
     for (int i = 0; i < 512; ++i)
         if (std::abs(left[(size_t) i]) > std::abs(left[(size_t) loudest]))
             loudest = i;
     EXPECT_NEAR(loudest, 10 + o.latency, 1);
     EXPECT_TRUE(o.primed);
-    MixSwitches::processing64() = false;
-    EXPECT_EQ(o.latencySamples(), 0);
-    MixSwitches::processing64() = was;
+    EXPECT_EQ(o.latencySamples(false), 0);
 }
 
 // Both channels through one pass: each sample as the single stage takes it, bit for bit in the plain

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/SubBooster.h"
-#include "engine/MixSwitches.h"
 #include "support/Signals.h"
 #include "support/Spectrum.h"
 #include "support/StereoRun.h"
@@ -24,11 +23,12 @@ class SubBoosterAtRate : public testing::TestWithParam<double>
 
 TEST_P(SubBoosterAtRate, OctaveModeAddsTheSubOctaveFollowingTheInputLevel)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     const double rate = GetParam();
-    auto subOf = [rate](float amplitude, float harmonicsPercent)
+    auto subOf = [rate, &plain](float amplitude, float harmonicsPercent)
     {
         auto fx = prepared(rate);
+        fx->followSwitches(&plain);
         fx->setParam(SubBooster::harmonics, harmonicsPercent);
         const int n = SpectrumMeasure::Spectrum::size + (int) rate;
         const auto out = runMonoLeft(*fx, Signals::sine(100.0, rate, n, amplitude));
@@ -50,8 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, SubBoosterAtRate, testing::ValuesIn(effectTestRa
 
 TEST(SubBooster, AmountZeroLeavesTheInputTimesTheOutputGain)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     auto fx = prepared();
+    fx->followSwitches(&plain);
     fx->setParam(SubBooster::amount, 0.0f);
     const auto in = Signals::sine(80.0, 48000.0, 9600, 0.8f);
     EXPECT_EQ(runMonoLeft(*fx, in), in) << "samples up to 0.89 pass the safety clip untouched";
@@ -59,10 +60,11 @@ TEST(SubBooster, AmountZeroLeavesTheInputTimesTheOutputGain)
 
 TEST(SubBooster, BoostModeRaisesItsBandAndAddsHarmonics)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
-    auto at = [](double f, float infrasonicHz)
+    const QualitySwitches plain(false);
+    auto at = [&plain](double f, float infrasonicHz)
     {
         auto fx = prepared();
+        fx->followSwitches(&plain);
         fx->setParam(SubBooster::mode, SubBooster::boost);
         fx->setParam(SubBooster::harmonics, 0.0f);
         fx->setParam(SubBooster::infrasonicCut, infrasonicHz);
@@ -76,6 +78,7 @@ TEST(SubBooster, BoostModeRaisesItsBandAndAddsHarmonics)
     EXPECT_LT(std::abs(at(220.0, 28.0f)), 1.0);
 
     auto fx = prepared();
+    fx->followSwitches(&plain);
     fx->setParam(SubBooster::mode, SubBooster::boost);
     fx->setParam(SubBooster::harmonics, 100.0f);
     const int n = SpectrumMeasure::Spectrum::size + 48000;
@@ -88,8 +91,9 @@ TEST(SubBooster, SafeKeepsEverySampleWithinFullScale)
 {
     for (bool bestQuality : {false, true})
     {
-        ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+        const QualitySwitches quality(bestQuality);
         auto fx = prepared();
+        fx->followSwitches(&quality);
         fx->setParam(SubBooster::amount, 100.0f);
         fx->setParam(SubBooster::output, 6.0f);
         const auto out = runMonoLeft(*fx, Signals::sine(60.0, 48000.0, 48000, 1.0f));
@@ -100,8 +104,9 @@ TEST(SubBooster, SafeKeepsEverySampleWithinFullScale)
 
 TEST(SubBooster, MonoBelowFoldsOnlyTheLowsToMono)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     auto fx = prepared();
+    fx->followSwitches(&plain);
     fx->setParam(SubBooster::amount, 0.0f);
     fx->setParam(SubBooster::monoBelow, 1.0f);
     const int n = 48000;
@@ -122,8 +127,9 @@ TEST(SubBooster, BestQualityReportsTheStageLatencyAndSilenceStaysSilent)
 {
     for (bool bestQuality : {false, true})
     {
-        ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+        const QualitySwitches quality(bestQuality);
         auto fx = prepared();
+        fx->followSwitches(&quality);
         EXPECT_EQ(fx->latencySamples() > 0, bestQuality);
         const auto out = runMonoLeft(*fx, std::vector<float>(9600, 0.0f));
         EXPECT_EQ(Signals::peak(out, 0, 9600), 0.0f);

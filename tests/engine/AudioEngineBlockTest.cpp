@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
 #include "engine/IoRouting.h"
 #include "platform/CpuFeatures.h"
 #include "support/AllocationCounter.h"
@@ -142,7 +141,7 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
 
     for (bool summing64 : {true, false})
     {
-        MixSwitches::processing64() = summing64;
+        rig.engine.effectSwitches().processing64 = summing64;
         runSome(2);
         AllocationCounter counter;
         for (int b = 0; b < 30; ++b)
@@ -162,7 +161,6 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
         }
         EXPECT_EQ(counter.count(), 0) << "processing64 " << summing64;
     }
-    MixSwitches::processing64() = true;
     mic.inserts[0] = nullptr;
     // The work above still ran under the sanitizers; only the count itself means nothing here.
     if (!AllocationCounter::available())
@@ -245,32 +243,60 @@ TEST(AudioEngineBlock, ChannelsRoutedPastTheLiveMastersUseTheHighestOne)
     EXPECT_NEAR(level(out[3]), 0.5, 1e-4);
 }
 
+namespace
+{
+/** Six channels into a bus and a group, those two into master 1. */
+void addSixChannelMix(EngineRig& rig)
+{
+    for (int i = 1; i <= 6; ++i)
+    {
+        auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(1 + i % 3),
+                          i % 2 == 0 ? IoRouting::busDestinationId(1) : IoRouting::groupId(1));
+        c.faderGain = 0.1f * (float) i;
+    }
+    rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+    rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
+    rig.order();
+}
+
+std::vector<EngineRig::Signal> sixChannelMixInputs()
+{
+    return {Signals::noise(2048, 0.5f), tone(0.3f), Signals::noise(2048, 0.4f, 7)};
+}
+
+std::vector<EngineRig::Signal> sixChannelMix(bool summing64)
+{
+    EngineRig rig;
+    rig.engine.effectSwitches().processing64 = summing64;
+    addSixChannelMix(rig);
+    return rig.render(sixChannelMixInputs(), 2048);
+}
+} // namespace
+
 TEST(AudioEngineBlock, DoubleAndSinglePrecisionSumsAgree)
 {
-    auto mix = [](bool summing64)
-    {
-        MixSwitches::processing64() = summing64;
-        EngineRig rig;
-        for (int i = 1; i <= 6; ++i)
-        {
-            auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(1 + i % 3),
-                              i % 2 == 0 ? IoRouting::busDestinationId(1) : IoRouting::groupId(1));
-            c.faderGain = 0.1f * (float) i;
-        }
-        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
-        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
-        rig.order();
-        const auto noise = Signals::noise(2048, 0.5f);
-        return rig.render({noise, tone(0.3f), Signals::noise(2048, 0.4f, 7)}, 2048);
-    };
-    const auto a = mix(true);
-    const auto b = mix(false);
-    MixSwitches::processing64() = true;
+    const auto a = sixChannelMix(true);
+    const auto b = sixChannelMix(false);
     double worst = 0.0;
     for (size_t i = 0; i < a[0].size(); ++i)
         worst = std::max(worst, (double) std::abs(a[0][i] - b[0][i]));
     EXPECT_LT(worst, 1e-6);
     EXPECT_GT(Signals::rms(a[0], 0, 2048), 0.1);
+}
+
+// Guards against the precision switch of one session deciding how another session's engine sums.
+TEST(AudioEngineBlock, EachEngineSumsInThePrecisionOfItsOwnSwitch)
+{
+    const auto alone64 = sixChannelMix(true), alone32 = sixChannelMix(false);
+    ASSERT_NE(alone64[0], alone32[0]) << "the two precisions differ in the last bits of this mix";
+
+    EngineRig wide, narrow;
+    wide.engine.effectSwitches().processing64 = true;
+    narrow.engine.effectSwitches().processing64 = false;
+    addSixChannelMix(wide);
+    addSixChannelMix(narrow);
+    EXPECT_EQ(wide.render(sixChannelMixInputs(), 2048)[0], alone64[0]) << "double precision";
+    EXPECT_EQ(narrow.render(sixChannelMixInputs(), 2048)[0], alone32[0]) << "single precision";
 }
 
 TEST(AudioEngineBlock, TheWideBusSumsKeepEveryBitOfTheNarrowOnes)

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
@@ -105,9 +104,11 @@ renderOnPool(EngineRig& rig, int workers, const std::vector<std::vector<float>>&
     return out;
 }
 
-std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64* forked = nullptr)
+std::vector<std::vector<float>> renderMix(int workers, bool rotate, bool sums64,
+                                          juce::int64* forked = nullptr)
 {
     EngineRig rig(128, 48000.0, 4, 4);
+    rig.engine.effectSwitches().processing64 = sums64;
     MixGraph graph(rig);
     rig.engine.setRotateLanes(rotate);
     return renderOnPool(rig, workers,
@@ -120,10 +121,8 @@ std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64*
 TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
 {
     // Single-precision sums, where a different order of the same terms shows in the bits.
-    MixSwitches::processing64() = false;
-    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
     juce::int64 forked = 0;
-    const auto single = renderMix(0, false, &forked);
+    const auto single = renderMix(0, false, false, &forked);
     EXPECT_EQ(forked, 0);
     ASSERT_GT(Signals::peak(single[0], 0, 4096), 0.1f);
 
@@ -135,7 +134,7 @@ TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
     for (const Case c : {Case{1, false}, Case{2, false}, Case{4, false}, Case{7, false}, Case{3, true}})
     {
         SCOPED_TRACE("workers " + std::to_string(c.workers) + (c.rotate ? ", rotated lanes" : ""));
-        const auto multi = renderMix(c.workers, c.rotate, &forked);
+        const auto multi = renderMix(c.workers, c.rotate, false, &forked);
         EXPECT_GT(forked, 0) << "no level ran on the pool";
         ASSERT_EQ(multi.size(), single.size());
         for (size_t o = 0; o < single.size(); ++o)
@@ -152,9 +151,10 @@ namespace
 {
 /** One level with more sums than the block keeps for the lanes: 640 channels, each with six sends to
     buses read by aux channels and its main output to the master, 14 sums a channel. */
-std::vector<std::vector<float>> renderCrowdedLevel(int workers, juce::int64& forked)
+std::vector<std::vector<float>> renderCrowdedLevel(int workers, bool sums64, juce::int64& forked)
 {
     EngineRig rig(128, 48000.0, 4, 4);
+    rig.engine.effectSwitches().processing64 = sums64;
     std::vector<std::unique_ptr<CostlyGain>> gains;
     for (int i = 0; i < 640; ++i)
     {
@@ -182,15 +182,14 @@ std::vector<std::vector<float>> renderCrowdedLevel(int workers, juce::int64& for
 
 /** Renders a level without workers and on 3, with single-precision sums (where a different order of
     the same terms shows in the bits), and expects the same bits from both. */
-void expectTheSameBitsOnThePool(std::vector<std::vector<float>> (*render)(int workers, juce::int64& forked))
+void expectTheSameBitsOnThePool(std::vector<std::vector<float>> (*render)(int workers, bool sums64,
+                                                                          juce::int64& forked))
 {
-    MixSwitches::processing64() = false;
-    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
     juce::int64 forked = 0;
-    const auto single = render(0, forked);
+    const auto single = render(0, false, forked);
     ASSERT_EQ(forked, 0);
     ASSERT_GT(Signals::peak(single[0], 512, 3584), 0.05f);
-    const auto pooled = render(3, forked);
+    const auto pooled = render(3, false, forked);
     EXPECT_GT(forked, 0) << "the level never ran on the pool";
     ASSERT_EQ(pooled.size(), single.size());
     for (size_t o = 0; o < single.size(); ++o)
@@ -211,9 +210,10 @@ namespace
 /** One wide level of 128 cheap channels (runs of four) but for the second channel of one run, which
     takes longer than all the others together: the lanes that run dry take that run's later channels
     and get them done before it. */
-std::vector<std::vector<float>> renderSlowChannelInARun(int workers, juce::int64& forked)
+std::vector<std::vector<float>> renderSlowChannelInARun(int workers, bool sums64, juce::int64& forked)
 {
     EngineRig rig(128, 48000.0, 4, 4);
+    rig.engine.effectSwitches().processing64 = sums64;
     std::vector<std::unique_ptr<CostlyGain>> gains;
     for (int i = 0; i < 128; ++i)
     {
@@ -330,9 +330,10 @@ struct MovingMix
     std::vector<Channel*> audio;
 };
 
-std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked)
+std::vector<std::vector<float>> renderMovingMix(int workers, bool sums64, juce::int64& forked)
 {
     EngineRig rig(128, 48000.0, 4, 4);
+    rig.engine.effectSwitches().processing64 = sums64;
     MovingMix mix(rig);
     rig.engine.setMultiCore(workers);
     const std::vector<std::vector<float>> inputs{
@@ -361,11 +362,8 @@ class AudioEngineMultiCoreSums : public ::testing::TestWithParam<bool>
 
 TEST_P(AudioEngineMultiCoreSums, MovingFadersPansSendsAndFadesGiveTheSameBitsOnThePool)
 {
-    const bool wasProcessing64 = MixSwitches::processing64();
-    MixSwitches::processing64() = GetParam();
-    const juce::ScopeGuard restore{[wasProcessing64] { MixSwitches::processing64() = wasProcessing64; }};
     juce::int64 forked = 0;
-    const auto single = renderMovingMix(0, forked);
+    const auto single = renderMovingMix(0, GetParam(), forked);
     ASSERT_EQ(forked, 0);
     ASSERT_EQ(single.size(), 4u);
     ASSERT_EQ(single[0].size(), 32u * 128u);
@@ -384,7 +382,7 @@ TEST_P(AudioEngineMultiCoreSums, MovingFadersPansSendsAndFadesGiveTheSameBitsOnT
     for (const int workers : {2, 3, 7})
     {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        const auto pooled = renderMovingMix(workers, forked);
+        const auto pooled = renderMovingMix(workers, GetParam(), forked);
         EXPECT_GT(forked, 0) << "no level ran on the pool";
         ASSERT_EQ(pooled.size(), single.size());
         for (size_t o = 0; o < single.size(); ++o)
@@ -422,9 +420,8 @@ struct WideLevel
 
     WideLevel(int workers, bool sums64)
     {
-        const bool was64 = MixSwitches::processing64();
-        MixSwitches::processing64() = sums64;
         EngineRig rig(128, 48000.0, 4, 4);
+        rig.engine.effectSwitches().processing64 = sums64;
         std::vector<std::unique_ptr<CostlyGain>> gains;
         Channel* moved = nullptr;
         Channel* watched = nullptr;
@@ -477,7 +474,6 @@ struct WideLevel
         rig.engine.setMonitorEffect(nullptr);
         for (auto& c : rig.owned)
             c->inserts[0] = nullptr;
-        MixSwitches::processing64() = was64;
     }
 };
 } // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
@@ -35,8 +34,8 @@ TEST(LatencyCompensation, ImpulseThroughInsertsSendsAndAnAuxArrivesAtTheMasterIn
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.compensation ? "compensation on" : "compensation off");
-        MixSwitches::pdcEnabled() = c.compensation;
         EngineRig rig(128, 48000.0);
+        rig.engine.effectSwitches().pdcEnabled = c.compensation;
         TestEffects::Latency lookAhead(128), aux(512);
         auto& slow = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         slow.inserts[0] = &lookAhead;
@@ -60,6 +59,5 @@ TEST(LatencyCompensation, ImpulseThroughInsertsSendsAndAnAuxArrivesAtTheMasterIn
         }
         slow.inserts[0] = nullptr;
         reader.inserts[0] = nullptr;
-        MixSwitches::pdcEnabled() = false;
     }
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/MixSwitches.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
@@ -10,12 +9,12 @@ namespace
 {
 using Channel = AudioEngine::Channel;
 
-/** Compensation on for one test, off again afterwards (as at every program start). */
-struct CompensationOn
+/** Switches the rig's engine's compensation on (each engine starts without it, as at every program
+    start). */
+void compensate(EngineRig& rig, bool on = true)
 {
-    CompensationOn() { MixSwitches::pdcEnabled() = true; }
-    ~CompensationOn() { MixSwitches::pdcEnabled() = false; }
-};
+    rig.engine.effectSwitches().pdcEnabled = on;
+}
 
 struct Delays
 {
@@ -38,8 +37,8 @@ void expectDelays(const Channel& c, Delays expected, const char* what)
 
 TEST(LatencyCompensation, ParallelLiveInputsAreLinedUp)
 {
-    const CompensationOn on;
     EngineRig rig;
+    compensate(rig);
     TestEffects::Latency lookAhead(256);
     auto& slow = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
     auto& fast = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
@@ -71,7 +70,6 @@ TEST(LatencyCompensation, ParallelLiveInputsAreLinedUp)
 
 TEST(LatencyCompensation, SendsAndMainPathsMeetTheSlowestOfTheChannelsOwnPaths)
 {
-    const CompensationOn on;
     struct Case
     {
         const char* what;
@@ -90,6 +88,7 @@ TEST(LatencyCompensation, SendsAndMainPathsMeetTheSlowestOfTheChannelsOwnPaths)
     for (const auto& k : cases)
     {
         EngineRig rig;
+        compensate(rig);
         TestEffects::Latency own(k.channelLatency), onMain(k.mainChain), onSend(k.sendChain);
         auto& c =
             rig.add(ChannelType::audio, 1, k.live ? IoRouting::inputMonoId(1) : IoRouting::mediaPlayerId,
@@ -125,11 +124,10 @@ TEST(LatencyCompensation, OffMeansNoDelaysButLatenciesAreStillShown)
     expectDelays(b, {0, 0, 0}, "compensation off");
 
     lookAhead.delay = 40000; // beyond what the input ring holds
-    {
-        const CompensationOn on;
-        rig.engine.updatePdc();
-        EXPECT_EQ(b.inputDelay.load(), 32767);
-    }
+    compensate(rig);
+    rig.engine.updatePdc();
+    EXPECT_EQ(b.inputDelay.load(), 32767);
+    compensate(rig, false);
     a.insertBypassed[0] = true;
     rig.engine.updatePdc();
     EXPECT_EQ(a.insertLatency.load(), 0);
@@ -138,8 +136,8 @@ TEST(LatencyCompensation, OffMeansNoDelaysButLatenciesAreStillShown)
 
 TEST(LatencyCompensation, PlayerLatencyCountsTheChannelsThatPlayIt)
 {
-    const CompensationOn on;
     EngineRig rig;
+    compensate(rig);
     TestEffects::Latency onMedia(64), onMaster(32), onGroup(16);
     auto& media = rig.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::masterId(1));
     media.inserts[0] = &onMedia;

@@ -8,7 +8,6 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/PresetMenuItem.h"
 #include "engine/IoNames.h"
-#include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -216,13 +215,12 @@ TEST(MainComponentCallbacks, StartSettingsReachTheEngineWithinTheirRanges)
                                      return values;
                                  }());
         auto main = std::make_unique<SessionMain>();
-        EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), c.expected) << c.panLaw;
+        const auto& switches = main->getEngine().effectSwitches();
+        EXPECT_FLOAT_EQ(switches.panLawDb.load(), c.expected) << c.panLaw;
         EXPECT_EQ(main->getEngine().playerOutIds(), (std::vector<int>{3, 7}));
         EXPECT_TRUE(main->getEngine().midiSync().isMtcMode());
-        EXPECT_FALSE(MixSwitches::liveMode().load());
+        EXPECT_FALSE(switches.liveMode.load());
     }
-    MixSwitches::liveMode() = true;
-    MixSwitches::panLawDb() = -6.0f;
 }
 
 TEST(MainComponentCallbacks, TheRetrospectiveRecorderStartsAsTheStoredChoiceSays)
@@ -271,8 +269,8 @@ TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)
 {
     auto& engine = main->getEngine();
     engine.setLoadFigures({.overruns = 2, .skippedLockBlocks = 1, .peakLoad = 1.25f});
-    MixSwitches::processing64() = true;
-    MixSwitches::liveMode() = true;
+    engine.effectSwitches().processing64 = true;
+    engine.effectSwitches().liveMode = true;
     for (int n = 0; n < 14; ++n)
         main->mainTick();
     EXPECT_EQ(main->getCpuMeter().getDropouts(), 0) << "not before the tick counted 14";

@@ -9,7 +9,6 @@
 #include "docks/CpuWindow.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "engine/WorkerPool.h"
 #include "mainwindow/MainComponent.h"
 #include "support/Artefacts.h"
@@ -155,8 +154,8 @@ TEST_F(MainComponentStatusWindows, TheCpuMeterAndPanelShowTheRunningEnginesLoads
     EXPECT_GT(meter.shownLoad, 0.1f);
     // The status line reaches the panel with its next poll.
     ASSERT_TRUE(pumpMessagesUntil([&] { return panel->detailLines()[1].startsWith("MC3"); }, 5000));
-    EXPECT_TRUE(
-        panel->detailLines()[1].startsWith(MixSwitches::processing64().load() ? "MC3  64" : "MC3  32"))
+    EXPECT_TRUE(panel->detailLines()[1].startsWith(
+        main->getEngine().effectSwitches().processing64.load() ? "MC3  64" : "MC3  32"))
         << panel->detailLines().joinIntoString(" | ");
     if (!panel->details)
         panel->toggleDetails();

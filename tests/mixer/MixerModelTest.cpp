@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerModel.h"
@@ -158,9 +157,9 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
         if (edit.inEngine != nullptr)
         {
             Engine before, after;
-            ChannelEngine::applyRecord(ChannelSettings{}, before);
+            ChannelEngine::applyRecord(ChannelSettings{}, -6.0f, before);
             EXPECT_FALSE(edit.inEngine(before)) << edit.field << ": the untouched record is not the edit";
-            ChannelEngine::applyRecord(*mixer.channelSettings(audio, 2), after);
+            ChannelEngine::applyRecord(*mixer.channelSettings(audio, 2), -6.0f, after);
             EXPECT_TRUE(edit.inEngine(after)) << edit.field << ": the engine's channel takes the record";
         }
 
@@ -719,11 +718,8 @@ TEST(MixerModel, TheEngineSideGivesThePanAsTheChannelsGainsForItsSourceAndMode)
          {1.0f, 0.0f, 0.0f, quarter},
          {1.0f, 0.0f, 0.0f, quarter}},
     };
-    auto& law = MixSwitches::panLawDb();
-    const float savedLaw = law.load();
     for (const auto& c : cases)
     {
-        law.store(c.lawDb);
         ChannelSettings settings;
         settings.inputId = c.inputId;
         settings.panValue = c.pan;
@@ -731,14 +727,13 @@ TEST(MixerModel, TheEngineSideGivesThePanAsTheChannelsGainsForItsSourceAndMode)
         settings.panMode = c.mode;
         AudioEngine::Channel channel;
         channel.setType(c.type);
-        ChannelEngine::applyPan(settings, channel);
+        ChannelEngine::applyPan(settings, c.lawDb, channel);
         for (size_t k = 0; k < 4; ++k)
         {
             EXPECT_NEAR(channel.panMatrixB[k], c.plain[k], 2e-3f) << c.name << " plain " << k;
             EXPECT_NEAR(channel.panMatrixA[k], c.stereo[k], 2e-3f) << c.name << " while inserts run " << k;
         }
     }
-    law.store(savedLaw);
 }
 
 // Guards against a shown channel's links living in its view, where a change made through the model

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/EffectEdit.h"
-#include "engine/MixSwitches.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/PluginStateStore.h"
 #include "plugins/TestPlugins.h"
@@ -94,7 +93,7 @@ TEST_F(HostedInsert, APluginOnAStripIsCompensatedForItsLatencyAndKeyedByAnotherC
     const auto click = Signals::impulse(n, 1000);
     for (const bool compensated : {true, false})
     {
-        MixSwitches::pdcEnabled() = compensated;
+        mix.rig.engine.effectSwitches().pdcEnabled = compensated;
         mix.tick({&a, &b});
         mix.rig.engine.updatePdc();
         const auto out = mix.rig.render({click, click, click, click}, n);
@@ -104,7 +103,7 @@ TEST_F(HostedInsert, APluginOnAStripIsCompensatedForItsLatencyAndKeyedByAnotherC
         else
             EXPECT_EQ(at, (std::vector<int>{1000, 1480}));
     }
-    MixSwitches::pdcEnabled() = false;
+    mix.rig.engine.effectSwitches().pdcEnabled = false;
 
     // The plug-in passes only its key: channel 2's tone, while channel 2 itself is not heard.
     auto& effect = hosted(a);

@@ -4,7 +4,6 @@
 
 #include "engine/AudioThreadPriority.h"
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/FakeAudioDevice.h"
@@ -189,7 +188,7 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
     engine.audioDeviceStopped();
     ASSERT_TRUE(taking) << "not every device took its stream";
 
-    const float panLawDb = MixSwitches::panLawDb().load();
+    const float panLawDb = engine.effectSwitches().panLawDb.load();
     std::array<int, 4> onsets{};
     for (int j = 0; j < 4; ++j)
     {

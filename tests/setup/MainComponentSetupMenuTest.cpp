@@ -2,17 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "engine/AppCaptureManager.h"
-#include "engine/MixSwitches.h"
 #include "karaoke/LyricsEngine.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
+#include "support/EffectBlocks.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/SessionMain.h"
+#include "support/Signals.h"
+#include "support/TempHome.h"
 #include "support/WizardDriving.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/WindowManagedTest.h"
@@ -22,21 +25,6 @@
 
 namespace
 {
-/** Puts the process-wide processing switches back as they were. */
-struct SwitchesGuard
-{
-    bool live = MixSwitches::liveMode().load(), pdc = MixSwitches::pdcEnabled().load(),
-         best = MixSwitches::processing64().load();
-    float panLaw = MixSwitches::panLawDb().load();
-    ~SwitchesGuard()
-    {
-        MixSwitches::liveMode().store(live);
-        MixSwitches::pdcEnabled().store(pdc);
-        MixSwitches::processing64().store(best);
-        MixSwitches::panLawDb().store(panLaw);
-    }
-};
-
 /** The threads of this process that are audio workers, by the short name the kernel shows for them. */
 int audioWorkerThreads()
 {
@@ -68,6 +56,8 @@ protected:
     {
         return MenuItems::find(main().setupMenu(), id);
     }
+    /** The switches of the window's engine, which its Setup menu sets. */
+    const EffectSwitches& switches() const { return main().getEngine().effectSwitches(); }
     /** Ends the program's window and starts it again in the same home, as a restart does. */
     void restart()
     {
@@ -75,7 +65,6 @@ protected:
         rig.main = std::make_unique<SessionMain>();
     }
 
-    SwitchesGuard switches;
     MainWindowRig rig;
 };
 } // namespace
@@ -144,19 +133,19 @@ TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSi
 
 TEST_F(SetupMenu, LatencyCompensationIsSwitchedStoredAndOffAgainAtTheNextStart)
 {
-    EXPECT_FALSE(MixSwitches::pdcEnabled().load());
+    EXPECT_FALSE(switches().pdcEnabled.load());
     EXPECT_FALSE(item(MainComponent::setupLatencyItem)->isTicked);
     main().handleSetupMenuResult(MainComponent::setupLatencyItem);
-    EXPECT_TRUE(MixSwitches::pdcEnabled().load());
+    EXPECT_TRUE(switches().pdcEnabled.load());
     EXPECT_TRUE(item(MainComponent::setupLatencyItem)->isTicked);
     EXPECT_EQ(saved("pdcEnabled"), "1");
 
     restart();
-    EXPECT_FALSE(MixSwitches::pdcEnabled().load());
+    EXPECT_FALSE(switches().pdcEnabled.load());
     EXPECT_FALSE(item(MainComponent::setupLatencyItem)->isTicked);
     main().handleSetupMenuResult(MainComponent::setupLatencyItem);
     main().handleSetupMenuResult(MainComponent::setupLatencyItem);
-    EXPECT_FALSE(MixSwitches::pdcEnabled().load());
+    EXPECT_FALSE(switches().pdcEnabled.load());
     EXPECT_EQ(saved("pdcEnabled"), "0");
 }
 
@@ -186,12 +175,12 @@ TEST_F(SetupMenu, LatencyCompensationDelaysTheOtherLiveChannelsByTheLatencyOfAnI
 
 TEST_F(SetupMenu, TheOtherPrecisionAnsweredLaterIsPendingUntilThePrecisionInUseIsChosenAgain)
 {
-    ASSERT_TRUE(MixSwitches::processing64().load());
+    ASSERT_TRUE(switches().processing64.load());
     main().handleSetupMenuResult(MainComponent::setupProcessing32Item);
     MainWindowRig::answer("Processing", "Later");
     EXPECT_EQ(saved("processing64"), "0");
     // Fixed while the program runs: the tick stays, the chosen item says when it comes.
-    EXPECT_TRUE(MixSwitches::processing64().load());
+    EXPECT_TRUE(switches().processing64.load());
     EXPECT_TRUE(item(MainComponent::setupProcessing64Item)->isTicked);
     EXPECT_EQ(item(MainComponent::setupProcessing32Item)->text, "32-bit (light CPU) - after restart");
     EXPECT_EQ(item(MainComponent::setupProcessing64Item)->text, "64-bit (best quality)");
@@ -228,14 +217,14 @@ TEST_F(SetupMenu, KaraokeLyricsAreSwitchedStoredAndReadBackAtTheNextStart)
 
 TEST_F(SetupMenu, LiveModePanLawAndTheCaptureMuteAreSwitchedAndStored)
 {
-    const bool live = MixSwitches::liveMode().load();
+    const bool live = switches().liveMode.load();
     main().handleSetupMenuResult(MainComponent::setupLiveModeItem);
-    EXPECT_EQ(MixSwitches::liveMode().load(), !live);
+    EXPECT_EQ(switches().liveMode.load(), !live);
     EXPECT_EQ(saved("liveMode"), !live ? "1" : "0");
     EXPECT_EQ(item(MainComponent::setupLiveModeItem)->isTicked, !live);
 
     main().handleSetupMenuResult(MainComponent::setupPanLawBase + 3);
-    EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), -4.5f);
+    EXPECT_FLOAT_EQ(switches().panLawDb.load(), -4.5f);
     EXPECT_EQ(saved("panLawDb").getDoubleValue(), -4.5);
     const auto menu = main().setupMenu();
     const auto* panLaw = MenuItems::submenu(menu, "Pan Law (mono pan + Stereo Pan)");
@@ -284,4 +273,65 @@ TEST_F(AudioDeviceCallOut, OpensOverTheMainWindowInsideTheWorkArea)
     EXPECT_TRUE(area.contains(box->getScreenBounds())) << area.toString();
     box->dismiss();
     pumpMessagesUntil([&] { return shown.main->audioDeviceSelector == nullptr; });
+}
+
+namespace
+{
+/** A Limiter at its own settings (2 ms look-ahead, following live mode) in the first strip's first slot. */
+InsertEffect& limiterInFirstStrip(MainComponent& main)
+{
+    auto& strip = *main.getStrips().front();
+    auto settings = strip.captureSettings();
+    settings.insertId[0] = EffectTypeId::limiter;
+    strip.applySettings(settings);
+    strip.periodicUpdate();
+    return *strip.insertEffect(0);
+}
+
+/** The samples a click takes through the effect. */
+int clickDelay(InsertEffect& effect)
+{
+    const auto out = EffectBlocks::runMono(effect, Signals::impulse(4800, 1000, 0.5f)).left;
+    return Signals::firstAbove(out, 0.25f) - 1000;
+}
+} // namespace
+
+// Guards against the Setup menu of one window switching the live mode, latency compensation or pan law of
+// another window's session.
+TEST(MainComponentSetupMenu, EachWindowsChoicesSwitchOnlyItsOwnSession)
+{
+    TempHome home;
+    auto first = std::make_unique<SessionMain>(), second = std::make_unique<SessionMain>();
+    auto& firstLimiter = limiterInFirstStrip(*first);
+    auto& secondLimiter = limiterInFirstStrip(*second);
+    ASSERT_EQ(firstLimiter.typeId(), EffectTypeId::limiter);
+    ASSERT_EQ(secondLimiter.typeId(), EffectTypeId::limiter);
+    const auto& firstSwitches = first->getEngine().effectSwitches();
+    const auto& secondSwitches = second->getEngine().effectSwitches();
+    auto ticked = [](MainComponent& main, int id) { return MenuItems::find(main.setupMenu(), id)->isTicked; };
+
+    // Nothing stored: both sessions start in live mode, so neither Limiter looks ahead.
+    ASSERT_TRUE(firstSwitches.liveMode.load() && secondSwitches.liveMode.load());
+    EXPECT_EQ(clickDelay(firstLimiter), 1);
+    EXPECT_EQ(clickDelay(secondLimiter), 1);
+
+    first->handleSetupMenuResult(MainComponent::setupLiveModeItem);
+    const int lookAhead = firstLimiter.latencySamples();
+    EXPECT_GT(lookAhead, 90) << "2 ms at 48 kHz and the inter-sample detection";
+    EXPECT_EQ(clickDelay(firstLimiter), lookAhead) << "the window whose live mode went off";
+    EXPECT_EQ(clickDelay(secondLimiter), 1) << "the other window";
+    EXPECT_FALSE(ticked(*first, MainComponent::setupLiveModeItem));
+    EXPECT_TRUE(ticked(*second, MainComponent::setupLiveModeItem));
+
+    second->handleSetupMenuResult(MainComponent::setupLatencyItem);
+    EXPECT_TRUE(secondSwitches.pdcEnabled.load());
+    EXPECT_FALSE(firstSwitches.pdcEnabled.load());
+    EXPECT_TRUE(ticked(*second, MainComponent::setupLatencyItem));
+    EXPECT_FALSE(ticked(*first, MainComponent::setupLatencyItem));
+
+    first->handleSetupMenuResult(MainComponent::setupPanLawBase + 3);
+    EXPECT_FLOAT_EQ(firstSwitches.panLawDb.load(), -4.5f);
+    EXPECT_FLOAT_EQ(secondSwitches.panLawDb.load(), -6.0f);
+    EXPECT_TRUE(ticked(*second, MainComponent::setupPanLawBase + 6)) << "-6.0 dB";
+    EXPECT_FALSE(ticked(*second, MainComponent::setupPanLawBase + 3));
 }

@@ -5,7 +5,6 @@
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
-#include "engine/MixSwitches.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
 #include "setup/GlitchLogWindow.h"
@@ -101,19 +100,6 @@ struct ControllerRig
     NoPlugins plugins;
     SetupController controller{engine, devices, lyrics, plugins, frame};
 };
-
-/** Puts the process-wide switches the items change back as they were. */
-struct SwitchesGuard
-{
-    bool pdc = MixSwitches::pdcEnabled().load(), live = MixSwitches::liveMode().load();
-    float panLaw = MixSwitches::panLawDb().load();
-    ~SwitchesGuard()
-    {
-        MixSwitches::pdcEnabled().store(pdc);
-        MixSwitches::liveMode().store(live);
-        MixSwitches::panLawDb().store(panLaw);
-    }
-};
 } // namespace
 
 TEST(SetupController, TheMenuHoldsTheFramesItemsInTheirPlacesAndWithAltOnlyTheMaintenanceItems)
@@ -132,7 +118,6 @@ TEST(SetupController, TheMenuHoldsTheFramesItemsInTheirPlacesAndWithAltOnlyTheMa
 
 TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthersToTheFrame)
 {
-    SwitchesGuard guard;
     ControllerRig rig;
     auto& setup = rig.controller;
     const struct
@@ -152,13 +137,14 @@ TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthers
     setup.handleSetupMenuResult(jamRoomMark);
     EXPECT_EQ(rig.frame.handled, juce::Array<int>({jamRoomMark}));
 
-    const bool pdc = MixSwitches::pdcEnabled().load();
+    const auto& switches = rig.engine.effectSwitches();
+    const bool pdc = switches.pdcEnabled.load();
     setup.handleSetupMenuResult(SetupController::latencyItem);
-    EXPECT_EQ(MixSwitches::pdcEnabled().load(), !pdc);
+    EXPECT_EQ(switches.pdcEnabled.load(), !pdc);
     EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "pdcEnabled"), pdc ? "0" : "1");
 
     setup.handleSetupMenuResult(SetupController::panLawBase + 2);
-    EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), -4.0f);
+    EXPECT_FLOAT_EQ(switches.panLawDb.load(), -4.0f);
     EXPECT_DOUBLE_EQ(MixerSettingsFile::saved(rig.frame.home, "panLawDb").getDoubleValue(), -4.0);
 
     setup.handleSetupMenuResult(SetupController::multiCoreBase);

@@ -4,7 +4,6 @@
 
 #include "app/KnobSteps.h"
 #include "app/Lang.h"
-#include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
 #include "setup/AudioDevicePanel.h"
 #include "setup/FaderMidi.h"
@@ -25,14 +24,12 @@ struct PreferencesGuard
 {
     bool wheel = reverseWheel, knobs = knobDragVertical;
     int language = Lang::uiLanguage;
-    float panLaw = MixSwitches::panLawDb().load();
     ~PreferencesGuard()
     {
         reverseWheel = wheel;
         knobDragVertical = knobs;
         Lang::uiLanguage = language;
         Lang::installJuceStrings();
-        MixSwitches::panLawDb().store(panLaw);
     }
 };
 
@@ -124,7 +121,7 @@ TEST_F(SetupMenuItems, WheelAndKnobPreferencesAreSwitchedTickedAndStored)
 TEST_F(SetupMenuItems, APanLawOfMinusFourAndAHalfTicksOneItem)
 {
     main().handleSetupMenuResult(MainComponent::setupPanLawBase + 3);
-    EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), -4.5f);
+    EXPECT_FLOAT_EQ(main().getEngine().effectSwitches().panLawDb.load(), -4.5f);
     const auto menu = main().setupMenu();
     for (int id = 100; id <= 106; ++id)
         EXPECT_EQ(MenuItems::find(menu, id)->isTicked, id == 103) << id;

@@ -3,7 +3,6 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "engine/MixSwitches.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -22,13 +21,6 @@ namespace
 {
 constexpr double toneHz = 750.0; // whole cycles in every 128-sample block
 constexpr int runLength = 9600;  // 200 ms: every glide of the engine has settled
-
-/** Puts the pan law back whatever a test set. */
-struct PanLawGuard
-{
-    float saved = MixSwitches::panLawDb().load();
-    ~PanLawGuard() { MixSwitches::panLawDb().store(saved); }
-};
 
 /** A headless engine with master 1 on output pair 1; strips are updated as the main window's timer
     would, then a tone of 0.5 plays on inputs 1 and 2. */
@@ -118,7 +110,6 @@ TEST(ChannelStripUpdate, StripsOfEveryTypeRegisterAndOneMadeBeforeTheEngineIsHea
 TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
 {
     MixerStrips mixer;
-    PanLawGuard guard;
     struct Case
     {
         const char* what;
@@ -144,7 +135,7 @@ TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
         Mix mix{mixer};
         ChannelStrip voice(mixer, ChannelType::audio, 1);
         voice.applySettings(onInput(c.monoSource ? IoRouting::inputMonoId(1) : IoRouting::inputPairId(1)));
-        MixSwitches::panLawDb().store(c.law);
+        mix.rig.engine.effectSwitches().panLawDb.store(c.law);
         voice.panKnob().setStereoPanMode(c.stereoPan);
         voice.panKnob().setPan(c.pan);
         voice.panKnob().setWidth(c.width);

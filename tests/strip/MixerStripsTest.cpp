@@ -11,6 +11,7 @@
 #include "support/StripMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -458,4 +459,99 @@ TEST(MixerStrips, EachMixersDuckingFollowsTheDuckingSwitchOfTheEngineItPlaysOn)
     leftSwitch.store(false);
     leftModel.useEngine(&left.rig.engine);
     EXPECT_FALSE(followsASwitchThatIsOn(a)) << "its own engine's again";
+}
+
+namespace
+{
+/** A mono input to master 1 through a Limiter in slot 0 at its own settings (2 ms look-ahead, following
+    live mode), panned to the centre. */
+ChannelStrip::Settings limitedMonoInput(int input)
+{
+    auto s = StripMixer::onPairOne();
+    s.inputId = IoRouting::inputMonoId(input);
+    s.insertId[0] = EffectTypeId::limiter;
+    return s;
+}
+
+/** A mono input straight to master 1, panned to the centre. */
+ChannelStrip::Settings plainMonoInput(int input)
+{
+    auto s = StripMixer::onPairOne();
+    s.inputId = IoRouting::inputMonoId(input);
+    return s;
+}
+
+/** The gain in dB a -6 dBFS tone on input 1 alone gets to output 1, over the second half of 160 ms. */
+double toneGainDb(StripMixer& mix, std::initializer_list<ChannelStrip*> strips)
+{
+    mix.tick(strips);
+    const int total = 60 * mix.rig.block;
+    const auto tone = Signals::sine(1000.0, mix.rig.sampleRate, total, 0.5f);
+    const auto out = mix.rig.render({tone, std::vector<float>((size_t) total, 0.0f)}, total);
+    return Signals::db(Signals::rms(out[0], total / 2, total / 2) / Signals::rms(tone, total / 2, total / 2));
+}
+
+/** The samples a click on that input takes to output 1, the other input silent. */
+int clickDelay(StripMixer& mix, std::initializer_list<ChannelStrip*> strips, int input)
+{
+    mix.tick(strips);
+    mix.rig.engine.updatePdc();
+    const int total = 16 * mix.rig.block, at = 1000;
+    const auto click = Signals::impulse(total, at, 0.5f);
+    const std::vector<float> silence((size_t) total, 0.0f);
+    const auto out = mix.rig.render({input == 1 ? click : silence, input == 2 ? click : silence}, total);
+    return Signals::firstAbove(out[0], 0.1f) - at;
+}
+} // namespace
+
+// Guards against one session's pan law, live mode, precision or latency compensation reaching the strips
+// and the effects of another session.
+TEST(MixerStrips, EachMixerPansCompensatesAndRunsItsEffectsByTheSwitchesOfTheEngineItPlaysOn)
+{
+    MixerStrips leftModel, rightModel;
+    StripMixer left{leftModel}, right{rightModel};
+    ChannelStrip a(leftModel, ChannelType::audio, 1), c(leftModel, ChannelType::audio, 2);
+    ChannelStrip b(rightModel, ChannelType::audio, 1), d(rightModel, ChannelType::audio, 2);
+    a.applySettings(limitedMonoInput(1));
+    b.applySettings(limitedMonoInput(1));
+    c.applySettings(plainMonoInput(2));
+    d.applySettings(plainMonoInput(2));
+    ASSERT_NE(a.insertEffect(0), nullptr);
+    ASSERT_NE(b.insertEffect(0), nullptr);
+
+    // Both start as every session does: -6 dB law, 64-bit, not live, no compensation.
+    const int lookAhead = (int) std::lround(0.002 * left.rig.sampleRate);
+    const int truePeakDelay = lookAhead + 8; // the best-quality inter-sample detection's own delay
+    EXPECT_NEAR(toneGainDb(left, {&a, &c}), -6.0, 0.05);
+    EXPECT_EQ(clickDelay(left, {&a, &c}, 1), truePeakDelay);
+    EXPECT_EQ(clickDelay(right, {&b, &d}, 1), truePeakDelay);
+
+    auto& leftSwitches = left.rig.engine.effectSwitches();
+    auto& rightSwitches = right.rig.engine.effectSwitches();
+    leftSwitches.panLawDb = -3.0f;
+    leftSwitches.liveMode = true;
+    rightSwitches.processing64 = false;
+    rightSwitches.pdcEnabled = true;
+
+    EXPECT_NEAR(toneGainDb(left, {&a, &c}), -3.0, 0.05) << "the law of its own session";
+    EXPECT_NEAR(toneGainDb(right, {&b, &d}), -6.0, 0.05) << "the other session's law stays";
+
+    // Live mode drops the left Limiter's look-ahead; the right one's keeps it, without the inter-sample
+    // detection its session's single precision leaves off.
+    EXPECT_EQ(a.insertEffect(0)->latencySamples(), 1);
+    EXPECT_EQ(b.insertEffect(0)->latencySamples(), lookAhead);
+    EXPECT_EQ(clickDelay(left, {&a, &c}, 1), 1);
+    EXPECT_EQ(clickDelay(right, {&b, &d}, 1), lookAhead);
+
+    // Compensation lines the plain channel up with the limited one in the right session only.
+    EXPECT_EQ(clickDelay(right, {&b, &d}, 2), lookAhead);
+    EXPECT_EQ(d.engineChannel().inputDelay.load(), lookAhead);
+    EXPECT_EQ(clickDelay(left, {&a, &c}, 2), 0);
+    EXPECT_EQ(c.engineChannel().inputDelay.load(), 0);
+
+    // A mixer handed the other engine plays by that engine's switches.
+    leftModel.useEngine(&right.rig.engine);
+    EXPECT_EQ(a.insertEffect(0)->latencySamples(), lookAhead);
+    leftModel.useEngine(&left.rig.engine);
+    EXPECT_EQ(a.insertEffect(0)->latencySamples(), 1);
 }

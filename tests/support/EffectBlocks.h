@@ -63,7 +63,7 @@ inline Output runMono(InsertEffect& fx, const std::vector<float>& signal, int bl
 }
 } // namespace EffectBlocks
 
-/** Sets one of the process-wide mixer switches for a scope and puts the old value back. */
+/** Sets a switch for a scope and puts the old value back. */
 template <typename T> class SwitchScope
 {
 public:

@@ -117,9 +117,9 @@ inline uint64_t render(InsertEffect& fx, double rate = 48000.0)
     return h.value;
 }
 
-/** Renders every case in each kernel form the processor has (the plain one always) and expects the number
-    taken for that form. */
-inline void expectSameBits(const std::vector<Case>& cases)
+/** Renders every case in each kernel form the processor has (the plain one always), its effect following
+    the switches given (none: their starting values), and expects the number taken for that form. */
+inline void expectSameBits(const std::vector<Case>& cases, const EffectSwitches* switches = nullptr)
 {
     for (const auto& form : KernelForms::available())
     {
@@ -127,6 +127,7 @@ inline void expectSameBits(const std::vector<Case>& cases)
         for (const auto& c : cases)
         {
             auto fx = c.make();
+            fx->followSwitches(switches);
             const uint64_t rendered = render(*fx);
             EXPECT_EQ(rendered, form.wide ? c.wide : c.plain)
                 << c.name << " (" << form.name << "): 0x" << std::hex << rendered;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/EffectSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "support/EffectBlocks.h"
 #include "support/Signals.h"
@@ -53,6 +54,13 @@ inline double nyquistGainDb(InsertEffect& fx, double rate, float amplitude)
     const auto out = runMonoLeft(fx, x);
     return Signals::db(std::abs(out.back()) / amplitude);
 }
+
+/** A session's switches with its best-quality processing on or off, for the effects of a test to follow;
+    they outlive those effects. */
+struct QualitySwitches : EffectSwitches
+{
+    explicit QualitySwitches(bool bestQuality) { processing64 = bestQuality; }
+};
 
 /** The scope guard and the rates of the effect tests are those of the dynamics tests. */
 template <typename T> using ScopedSwitch = SwitchScope<T>;

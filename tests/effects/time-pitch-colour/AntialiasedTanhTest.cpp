@@ -7,7 +7,6 @@
 #include "effects/time-pitch-colour/Distortion.h"
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Saturator.h"
-#include "engine/MixSwitches.h"
 #include "support/Signals.h"
 #include "support/Spectrum.h"
 #include "support/StereoRun.h"
@@ -155,8 +154,9 @@ TEST(AntialiasedTanh, AHighSineThroughEachEffectAliasesNoMoreThanWithTheLibraryF
     };
     for (const auto& c : cases)
     {
-        ScopedSwitch<bool> quality(MixSwitches::processing64(), c.bestQuality);
+        const QualitySwitches quality(c.bestQuality);
         auto fx = c.make();
+        fx->followSwitches(&quality);
         fx->prepare(48000.0, 128);
         for (auto [index, value] : c.settings)
             fx->setParam(index, value);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/time-pitch-colour/AutoPan.h"
-#include "engine/MixSwitches.h"
+#include "effects/framework/EffectSwitches.h"
 #include "support/EffectBlocks.h"
 #include "support/ModulationMeasure.h"
 
@@ -9,6 +9,12 @@ using namespace ModulationMeasure;
 
 namespace
 {
+
+/** Switches of a session with this pan law. */
+struct LawSwitches : EffectSwitches
+{
+    explicit LawSwitches(float lawDb) { panLawDb = lawDb; }
+};
 
 Stereo ones(AutoPan& fx, double rate, double seconds)
 {
@@ -28,9 +34,10 @@ TEST(AutoPan, ParkedPositionsGiveThePanLawGains)
          {Case{-3, 0, 0.7079f, 0.7079f}, Case{-6, 0, 0.5012f, 0.5012f}, Case{-9, 0, 0.5012f, 0.5012f},
           Case{0, 0, 0.7079f, 0.7079f}, Case{-3, -100, 1, 0}, Case{-6, 100, 0, 1}, Case{-4.5f, -100, 1, 0}})
     {
-        const SwitchScope<float> law(MixSwitches::panLawDb(), c.lawDb);
+        const LawSwitches law(c.lawDb);
         auto fx =
             prepared<AutoPan>(48000, {{AutoPan::sync, 0}, {AutoPan::depth, 0}, {AutoPan::centre, c.centre}});
+        fx->followSwitches(&law);
         const auto out = ones(*fx, 48000, 0.1);
         EXPECT_NEAR(out.left.back(), c.left, 2e-4f) << c.lawDb << " " << c.centre;
         EXPECT_NEAR(out.right.back(), c.right, 2e-4f) << c.lawDb << " " << c.centre;
@@ -40,10 +47,11 @@ TEST(AutoPan, ParkedPositionsGiveThePanLawGains)
 
 TEST(AutoPan, TheSignalSwingsSideToSideAtTheRate)
 {
-    const SwitchScope<float> law(MixSwitches::panLawDb(), -3.0f);
+    const LawSwitches law(-3.0f);
     for (const float hz : {0.5f, 3.0f, 20.0f})
     {
         auto fx = prepared<AutoPan>(48000, {{AutoPan::sync, 0}, {AutoPan::rate, hz}, {AutoPan::smooth, 0}});
+        fx->followSwitches(&law);
         const auto out = ones(*fx, 48000, 8.0);
         EXPECT_NEAR(cycleRate(out.left, 48000), hz, hz * 0.002) << hz;
         EXPECT_NEAR(cycleRate(out.right, 48000), hz, hz * 0.002) << hz;
@@ -58,11 +66,12 @@ TEST(AutoPan, TheSignalSwingsSideToSideAtTheRate)
 
 TEST(AutoPan, SyncedPanFollowsTheBeatAndWaitsWhileTheTransportIsStopped)
 {
-    const SwitchScope<float> law(MixSwitches::panLawDb(), -3.0f);
+    const LawSwitches law(-3.0f);
     {
         // 1/4 at 150 BPM: 2.5 Hz.
         const BeatClockScope clock(150);
         auto fx = prepared<AutoPan>(48000, {{AutoPan::sync, 1}, {AutoPan::note, 10}, {AutoPan::smooth, 0}});
+        fx->followSwitches(&law);
         const auto out = ones(*fx, 48000, 4.0);
         EXPECT_NEAR(cycleRate(out.left, 48000), 2.5, 0.005);
     }

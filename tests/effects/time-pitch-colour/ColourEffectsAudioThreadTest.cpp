@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/EffectRegistry.h"
-#include "engine/MixSwitches.h"
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"
 #include "support/StereoRun.h"
@@ -20,9 +19,10 @@ TEST(ColourEffects, ProcessWithoutAllocatingAtEitherQualityAndWithEveryParameter
         for (int id : familyTypeIds)
         {
             SCOPED_TRACE(testing::Message() << "type " << id << " best quality " << bestQuality);
-            ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+            const QualitySwitches quality(bestQuality);
             auto fx = createEffect(id);
             ASSERT_NE(fx, nullptr);
+            fx->followSwitches(&quality);
             fx->prepare(48000.0, 256);
             auto l = Signals::noise(1024, 0.9f, 5), r = Signals::noise(1024, 0.9f, 6);
             // A first block after prepare settles what runs once after a reset.

@@ -5,7 +5,6 @@
 #include "effects/time-pitch-colour/Distortion.h"
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Saturator.h"
-#include "engine/MixSwitches.h"
 #include "support/Signals.h"
 #include "support/Spectrum.h"
 #include "support/StereoRun.h"
@@ -41,7 +40,7 @@ TEST(DriveEffects, CharactersGiveTheirHarmonics)
 {
     // A 1 kHz sine at -12 dBFS at the host rate; harmonics relative to the fundamental. Symmetric curves
     // make odd harmonics, a bias or an asymmetric curve the even ones too.
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     const std::vector<HarmonicsCase> cases = {
         {"Distortion Tube", makeDistortion, {}, -200, -60, -30},
         {"Distortion Tube with bias", makeDistortion, {{Distortion::bias, 40}}, -30, 0, -200},
@@ -82,6 +81,7 @@ TEST(DriveEffects, CharactersGiveTheirHarmonics)
     {
         SCOPED_TRACE(c.what);
         auto fx = prepared(c.make);
+        fx->followSwitches(&plain);
         for (auto [i, v] : c.settings)
             fx->setParam(i, v);
         const auto out = runMonoLeft(*fx, Signals::sine(1000.0, 48000.0, 48000, 0.25f));
@@ -99,8 +99,9 @@ TEST(DriveEffects, BestQualityOversamplingAliasesLessThanThePlainPath)
     // already anti-aliased by the antiderivative; the doubled rate takes the folded products further down.
     auto strayOf = [](bool bestQuality)
     {
-        ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+        const QualitySwitches quality(bestQuality);
         auto fx = prepared(makeDistortion);
+        fx->followSwitches(&quality);
         fx->setParam(Distortion::mode, Distortion::hard);
         fx->setParam(Distortion::drive, 24.0f);
         fx->setParam(Distortion::tone, 100.0f);
@@ -116,10 +117,11 @@ TEST(DriveEffects, BestQualityOversamplingAliasesLessThanThePlainPath)
 TEST_P(DriveEffectsBestQuality, MixZeroReturnsTheInputLateByTheReportedLatency)
 {
     const bool bestQuality = GetParam();
-    ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+    const QualitySwitches quality(bestQuality);
     for (Maker make : {makeDistortion, makeSaturator})
     {
         auto fx = prepared(make);
+        fx->followSwitches(&quality);
         fx->setParam(make == makeDistortion ? (int) Distortion::mix : (int) Saturator::mix, 0.0f);
         const int latency = fx->latencySamples();
         EXPECT_EQ(latency > 0, bestQuality);
@@ -138,8 +140,9 @@ TEST(Distortion, CrushHoldsForDownSamplesAtEitherRate)
     // and-hold image (12 kHz less the 1 kHz tone) is as strong with oversampling as without.
     auto imageDb = [](bool bestQuality)
     {
-        ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+        const QualitySwitches quality(bestQuality);
         auto fx = prepared(makeDistortion);
+        fx->followSwitches(&quality);
         fx->setParam(Distortion::mode, Distortion::crush);
         fx->setParam(Distortion::bits, 16.0f);
         fx->setParam(Distortion::tone, 100.0f);
@@ -156,8 +159,9 @@ TEST(Distortion, AShorterHoldTakesEffectAtOnce)
 {
     // The hold counter stays below the hold length, so it cannot grow without bound, and a hold cut from
     // 32 to 2 starts a new value within two samples.
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     auto fx = prepared(makeDistortion, 48000.0, 64);
+    fx->followSwitches(&plain);
     fx->setParam(Distortion::mode, Distortion::crush);
     fx->setParam(Distortion::down, 32.0f);
     fx->setParam(Distortion::tone, 100.0f);
@@ -193,9 +197,11 @@ TEST(DriveEffects, SaturatorAndMegaphoneStartFromTheStateSilenceSettlesThemTo)
         for (bool bestQuality : {false, true})
         {
             SCOPED_TRACE(testing::Message() << c.what << ", best quality " << bestQuality);
-            ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+            const QualitySwitches quality(bestQuality);
             auto settled = prepared(c.make);
+            settled->followSwitches(&quality);
             auto prerolled = prepared(c.make);
+            prerolled->followSwitches(&quality);
             for (auto* fx : {settled.get(), prerolled.get()})
                 fx->setParam(c.param, c.value);
             runMonoLeft(*prerolled, std::vector<float>(12000, 0.0f));
@@ -212,11 +218,12 @@ TEST(Saturator, AutoGainKeepsTheSmallSignalLevelAcrossDrive)
 {
     // 0.3 / tanh(0.3 g) is the inverse of the curve's gain at the -10 dBFS-ish operating level; at small
     // signals the compensated level stays within a few dB whatever the drive.
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     for (float drive : {0.0f, 12.0f, 24.0f})
     {
         SCOPED_TRACE(drive);
         auto fx = prepared(makeSaturator);
+        fx->followSwitches(&plain);
         fx->setParam(Saturator::mode, Saturator::transformer);
         fx->setParam(Saturator::soften, 0.0f);
         fx->setParam(Saturator::drive, drive);
@@ -229,10 +236,11 @@ TEST(Saturator, AutoGainKeepsTheSmallSignalLevelAcrossDrive)
 
 TEST(AnalogWarmer, NeutralSettingsLeaveOnlyTheDcBlockerAndTheTopLowPass)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
-    auto neutral = []
+    const QualitySwitches plain(false);
+    auto neutral = [&plain]
     {
         auto fx = prepared(makeAnalogWarmer);
+        fx->followSwitches(&plain);
         for (int i : {AnalogWarmer::warmth, AnalogWarmer::saturation, AnalogWarmer::tone,
                       AnalogWarmer::soften, AnalogWarmer::drift})
             fx->setParam(i, 0.0f);
@@ -250,10 +258,11 @@ TEST(AnalogWarmer, NeutralSettingsLeaveOnlyTheDcBlockerAndTheTopLowPass)
 
 TEST(AnalogWarmer, WarmthAndToneShelveTheEnds)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
-    auto gainWith = [](int param, float value, double f)
+    const QualitySwitches plain(false);
+    auto gainWith = [&plain](int param, float value, double f)
     {
         auto fx = prepared(makeAnalogWarmer);
+        fx->followSwitches(&plain);
         for (int i :
              {AnalogWarmer::warmth, AnalogWarmer::saturation, AnalogWarmer::tone, AnalogWarmer::drift})
             fx->setParam(i, 0.0f);
@@ -277,8 +286,9 @@ TEST(AnalogWarmer, WarmthAndToneShelveTheEnds)
 
 TEST(AnalogWarmer, DriftMovesEachSideByAtMostAboutATenthOfADecibelAndDifferently)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     auto fx = prepared(makeAnalogWarmer, 48000.0, 512);
+    fx->followSwitches(&plain);
     fx->setParam(AnalogWarmer::drift, 100.0f);
     const int n = 48000 * 20; // one drift cycle at 0.05 Hz
     const auto tone = Signals::sine(1000.0, 48000.0, n, 0.1f);
@@ -305,8 +315,9 @@ TEST(DriveEffects, CapFiltersBelowHalfALowRateAndStayFinite)
     for (bool bestQuality : {false, true})
         for (Maker make : {makeDistortion, makeSaturator, makeAnalogWarmer, makeMegaphone})
         {
-            ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+            const QualitySwitches quality(bestQuality);
             auto fx = prepared(make, 16000.0);
+            fx->followSwitches(&quality);
             fx->setParam(0, 1.0f);
             const auto out = runMonoLeft(*fx, Signals::noise(16000, 0.9f));
             ASSERT_TRUE(Signals::allFinite(out));

@@ -6,7 +6,6 @@
 #include "effects/time-pitch-colour/Distortion.h"
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Saturator.h"
-#include "engine/MixSwitches.h"
 #include "support/KernelForms.h"
 #include "support/RenderHash.h"
 #include "support/StereoRun.h"
@@ -94,12 +93,12 @@ std::vector<RenderHash::Case> oversampledCases()
 
 TEST(DriveRenders, RenderTheSameBitsAsBeforeAtTheHostRateInEveryKernelForm)
 {
-    ScopedSwitch<bool> quality(MixSwitches::processing64(), false);
-    RenderHash::expectSameBits(hostRateCases());
+    const QualitySwitches quality(false);
+    RenderHash::expectSameBits(hostRateCases(), &quality);
 }
 
 TEST(DriveRenders, RenderTheSameBitsAsBeforeOversampledInEveryKernelForm)
 {
-    ScopedSwitch<bool> quality(MixSwitches::processing64(), true);
-    RenderHash::expectSameBits(oversampledCases());
+    const QualitySwitches quality(true);
+    RenderHash::expectSameBits(oversampledCases(), &quality);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "effects/time-pitch-colour/Megaphone.h"
-#include "engine/MixSwitches.h"
 #include "support/Signals.h"
 #include "support/StereoRun.h"
 
@@ -21,11 +20,12 @@ class MegaphoneAtRate : public testing::TestWithParam<double>
 
 TEST_P(MegaphoneAtRate, PassesTheHornBandAndCutsBelowAndAbove)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     const double rate = GetParam();
-    auto at = [rate](double f, float resonanceDb)
+    auto at = [rate, &plain](double f, float resonanceDb)
     {
         auto fx = prepared(rate);
+        fx->followSwitches(&plain);
         fx->setParam(Megaphone::resonance, resonanceDb);
         return toneGainDb(*fx, f, rate, 0.001f);
     };
@@ -40,14 +40,16 @@ INSTANTIATE_TEST_SUITE_P(Rates, MegaphoneAtRate, testing::ValuesIn(effectTestRat
 
 TEST(Megaphone, MonoFeedsBothChainsWithTheSumWhileTheDryPartKeepsItsSides)
 {
-    ScopedSwitch<bool> plain(MixSwitches::processing64(), false);
+    const QualitySwitches plain(false);
     auto fx = prepared();
+    fx->followSwitches(&plain);
     const auto tone = Signals::sine(1000.0, 48000.0, 9600, 0.3f);
     const auto out = runStereo(*fx, tone, std::vector<float>(9600, 0.0f));
     for (size_t i = 0; i < out.left.size(); ++i)
         ASSERT_NEAR(out.left[i], out.right[i], 1e-6f) << i; // the full mix still passes the dry side through
 
     auto half = prepared();
+    half->followSwitches(&plain);
     half->setParam(Megaphone::mix, 50.0f);
     const auto mixed = runStereo(*half, tone, std::vector<float>(9600, 0.0f));
     double difference = 0.0;
@@ -60,13 +62,15 @@ TEST(Megaphone, BestQualityDoublesTheRateAndReportsTheStageLatency)
 {
     for (bool bestQuality : {false, true})
     {
-        ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+        const QualitySwitches quality(bestQuality);
         auto fx = prepared();
+        fx->followSwitches(&quality);
         runMonoLeft(*fx, std::vector<float>(128, 0.0f));
         EXPECT_EQ(fx->latencySamples() > 0, bestQuality);
         // The band lies at the same frequencies at either rate.
-        EXPECT_GT(toneGainDb(*fx, 1400.0, 48000.0, 0.001f) - toneGainDb(*prepared(), 200.0, 48000.0, 0.001f),
-                  20.0);
+        auto low = prepared();
+        low->followSwitches(&quality);
+        EXPECT_GT(toneGainDb(*fx, 1400.0, 48000.0, 0.001f) - toneGainDb(*low, 200.0, 48000.0, 0.001f), 20.0);
     }
 }
 
@@ -77,8 +81,10 @@ TEST(Megaphone, SwitchingMonoOnTheSameSignalOnBothSidesChangesNothing)
     // Mono every few blocks gives what Mono off all along gives, bit for bit.
     for (bool bestQuality : {false, true})
     {
-        ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+        const QualitySwitches quality(bestQuality);
         auto switching = prepared(), steady = prepared();
+        switching->followSwitches(&quality);
+        steady->followSwitches(&quality);
         steady->setParam(Megaphone::mono, 0.0f);
         const auto in = Signals::noise(48000, 0.3f);
         constexpr int block = 128;

@@ -2,7 +2,6 @@
 
 #include "effects/time-pitch-colour/TempoDetect.h"
 #include "engine/BeatClock.h"
-#include "engine/MixSwitches.h"
 #include "support/ClickTrack.h"
 #include "support/Signals.h"
 
