@@ -3,14 +3,15 @@
 // field panels) and the painting of what the tick marks for repainting, on a display of the benchmark's
 // own. Every channel's level moves each tick, as in a busy show, so every column repaints. Feeding the strips
 // and the Meter Suite (the audio thread's and the strips' own work) is not timed. "coreShare" is the share of
-// one core the refresh takes at 30 ticks a second. "stalePixels" counts the pixels where the window,
-// painted whole once and then only where the ticks marked, differs at the end from a whole paint: any
-// is a part that changed without marking itself.
-// No installed program draws this window, so the peer, timed in the same loop on the same values, is the
-// same tick's moving parts drawn with the framework's plain calls (`PlainStrip`, below): "peerShare" is
-// its share of a core and "peerRatio" ours / the peer (below 1: ours is cheaper). The peer draws only what
-// moves, on flat backgrounds, and every bar whole; ours draws the whole look (faces, screens, dials,
-// gloss, scales and labels where they are marked) but only what a tick changed.
+// one core the refresh takes at 30 ticks a second, counted in the CPU time of the thread that runs it, so
+// that the time a busy machine keeps it waiting is not counted as its own. "stalePixels" counts the pixels
+// where the window, painted whole once and then only where the ticks marked, differs at the end from a whole
+// paint: any is a part that changed without marking itself. No installed program draws this window, so the
+// peer, timed in the same loop on the same values, is the same tick's moving parts drawn with the framework's
+// plain calls (`PlainStrip`, below): "peerShare" is its share of a core and "peerRatio" ours / the peer
+// (below 1: ours is cheaper). The peer draws only what moves, on flat backgrounds, and every bar whole; ours
+// draws the whole look (faces, screens, dials, gloss, scales and labels where they are marked) but only what
+// a tick changed.
 #include <benchmark/benchmark.h>
 
 #include "app/Theme.h"
@@ -27,6 +28,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <X11/Xlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,14 @@
 namespace
 {
 constexpr int stripsWanted = 64;
+
+/** The CPU time this thread has taken, in milliseconds. */
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
 
 /** The benchmark's own display. No window manager runs on it, so the window-manager atoms the
     framework asks for while it puts the Meter Strip on screen are made here first. */
@@ -355,7 +365,7 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         }
         marks->marks.clear();
         state.ResumeTiming();
-        const double start = juce::Time::getMillisecondCounterHiRes();
+        const double start = threadCpuMs();
         content.timerCallback();
         if (content.largeView != nullptr)
             content.largeView->timerCallback();
@@ -371,11 +381,11 @@ void MeterStripRefresh64Channels(benchmark::State& state)
             g.reduceClipRegion(marked);
             content.paintEntireComponent(g, true);
         }
-        timedMs += juce::Time::getMillisecondCounterHiRes() - start;
+        timedMs += threadCpuMs() - start;
         state.PauseTiming();
-        const double peerStart = juce::Time::getMillisecondCounterHiRes();
+        const double peerStart = threadCpuMs();
         peer.tick();
-        peerMs += juce::Time::getMillisecondCounterHiRes() - peerStart;
+        peerMs += threadCpuMs() - peerStart;
         state.ResumeTiming();
         ++n;
         if (n == snapshotTick && snapshotFile.isNotEmpty())

@@ -509,7 +509,6 @@ void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, j
 void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* left, const float* right, int n,
                  float correlation, bool compact, MeterSuitePictures* kept)
 {
-    panel(g, area, kept);
     const auto in = area.reduced(compact ? 3.0f : 5.0f);
     const float x1 = in.getX(), y1 = in.getY(), W1 = pos(in.getWidth()), H1 = pos(in.getHeight());
     const float Hs = std::min(H1, compact ? 6.0f : 18.0f);
@@ -523,17 +522,20 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     const float rad = pos(std::min(H2, W3 / 2.0f) - (compact ? 2.0f : 10.0f));
     const float cy = std::min(y1 + H2 / 2.0f + rad / 2.0f, y1 + H2 - 2.0f);
 
-    juce::Path half;
-    half.addCentredArc(cx, cy, rad, rad, 0.0f, -juce::MathConstants<float>::halfPi,
-                       juce::MathConstants<float>::halfPi, true);
-    g.setColour(juce::Colour(0x4c6dffa6));
-    g.strokePath(half, juce::PathStrokeType(1.0f));
-    g.setColour(juce::Colour(0x386dffa6));
-    g.drawLine(cx, cy, cx - 0.707f * rad, cy - 0.707f * rad, 1.0f);
-    g.drawLine(cx, cy, cx + 0.707f * rad, cy - 0.707f * rad, 1.0f);
-    g.drawLine(cx - rad, cy, cx + rad, cy, 1.0f);
-    g.setColour(juce::Colour(0x8c6dffa6));
-    g.drawLine(cx, cy, cx, cy - rad, compact ? 1.2f : 1.6f);
+    auto guides = [&](juce::Graphics& on)
+    {
+        juce::Path half;
+        half.addCentredArc(cx, cy, rad, rad, 0.0f, -juce::MathConstants<float>::halfPi,
+                           juce::MathConstants<float>::halfPi, true);
+        on.setColour(juce::Colour(0x4c6dffa6));
+        on.strokePath(half, juce::PathStrokeType(1.0f));
+        on.setColour(juce::Colour(0x386dffa6));
+        on.drawLine(cx, cy, cx - 0.707f * rad, cy - 0.707f * rad, 1.0f);
+        on.drawLine(cx, cy, cx + 0.707f * rad, cy - 0.707f * rad, 1.0f);
+        on.drawLine(cx - rad, cy, cx + rad, cy, 1.0f);
+        on.setColour(juce::Colour(0x8c6dffa6));
+        on.drawLine(cx, cy, cx, cy - rad, compact ? 1.2f : 1.6f);
+    };
 
     float peak = 0.0001f;
     double sumM = 0.0, sumS = 0.0;
@@ -549,30 +551,85 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     // Without a view's pictures the dots are made for this paint alone.
     MeterSuitePictures ownDots;
     auto& dots = kept != nullptr ? *kept : ownDots;
-    // Every dot lies within the half circle, so inside the area. A window's repaint clip can be a long
-    // list of rectangles, and each stamp would be cut against all of them: against one it costs less.
+    // Up to 2 x 1024 dots, in two passes: each is stamped from a picture of the dot drawn once per size
+    // and colour, at its own alpha.
+    const juce::Image halo = dots.dot(2.6f * d, screenGreen.withAlpha((juce::uint8) 0x1a));
+    const juce::Image dotPictures[2] = {halo, dots.dot(d, screenGreen.withAlpha(compact ? 0.55f : 0.65f))};
+    auto forEachDot = [&](const std::function<void(const juce::Image&, juce::Point<int>)>& stamp)
     {
-        juce::Graphics::ScopedSaveState dotsClip(g);
-        g.reduceClipRegion(area.getSmallestIntegerContainer());
-        // A picture is drawn at the opacity of the colour last set, the mid axis's: the dots carry their
-        // own alpha and are stamped whole.
-        g.setOpacity(1.0f);
-        for (int pass = 0; pass < 2; ++pass)
+        for (const auto& dot : dotPictures)
         {
-            const float diameter = pass == 0 ? 2.6f * d : d;
-            const auto colour = pass == 0 ? screenGreen.withAlpha((juce::uint8) 0x1a)
-                                          : screenGreen.withAlpha(compact ? 0.55f : 0.65f);
-            // Up to 2 x 1024 dots: each is stamped from a picture of the dot drawn once per size and colour.
-            const auto& dot = dots.dot(diameter, colour);
             const float half = (float) dot.getWidth() / 2.0f;
             for (int i = 0; i < n; ++i)
             {
                 const float m = (left[i] + right[i]) * 0.7071f, s = (right[i] - left[i]) * 0.7071f;
                 const float sign = m < 0.0f ? -1.0f : 1.0f;
-                g.drawImageAt(dot, juce::roundToInt(cx + sign * s * scale - half),
-                              juce::roundToInt(cy - sign * m * scale - half));
+                stamp(dot, {juce::roundToInt(cx + sign * s * scale - half),
+                            juce::roundToInt(cy - sign * m * scale - half)});
             }
         }
+    };
+    auto stampOnto = [&](juce::Graphics& on, bool onlyOutside, juce::Rectangle<int> inside)
+    {
+        // Every dot lies within the half circle, so inside the area. A window's repaint clip can be a
+        // long list of rectangles, and each stamp would be cut against all of them: against one it
+        // costs less.
+        juce::Graphics::ScopedSaveState dotsClip(on);
+        on.reduceClipRegion(area.getSmallestIntegerContainer());
+        // A picture is drawn at the opacity of the colour last set, the mid axis's: the dots carry their
+        // own alpha and are stamped whole.
+        on.setOpacity(1.0f);
+        forEachDot(
+            [&](const juce::Image& dot, juce::Point<int> at)
+            {
+                if (!onlyOutside || !inside.contains(dot.getBounds() + at))
+                    on.drawImageAt(dot, at.x, at.y);
+            });
+    };
+
+    const bool overMiddle =
+        kept != nullptr &&
+        kept->drawOverMiddle(
+            g, area, MeterSuitePictures::Layer::panel,
+            [](juce::Graphics& layer, juce::Rectangle<float> a) { panelDirect(layer, a); },
+            [&](juce::Image& middleCopy, juce::Rectangle<int> at)
+            {
+                {
+                    juce::Graphics mg(middleCopy);
+                    mg.setOrigin(-at.getPosition());
+                    guides(mg);
+                }
+                // Inside the screen's opaque middle a dot's pixels are blended onto the copy one by one
+                // as the framework blends a picture drawn at a whole pixel, without the framework's
+                // work around each of a thousand small pictures.
+                juce::Image::BitmapData pixels(middleCopy, juce::Image::BitmapData::readWrite);
+                forEachDot(
+                    [&](const juce::Image& dot, juce::Point<int> p)
+                    {
+                        const auto span =
+                            (dot.getBounds() + p - at.getPosition()).getIntersection(middleCopy.getBounds());
+                        if (span.isEmpty())
+                            return;
+                        const juce::Image::BitmapData from(dot, juce::Image::BitmapData::readOnly);
+                        const int dx = span.getX() - (p.x - at.getX()), dy = span.getY() - (p.y - at.getY());
+                        for (int y = 0; y < span.getHeight(); ++y)
+                            for (int x = 0; x < span.getWidth(); ++x)
+                                reinterpret_cast<juce::PixelRGB*>(
+                                    pixels.getPixelPointer(span.getX() + x, span.getY() + y))
+                                    ->blend(*reinterpret_cast<const juce::PixelARGB*>(
+                                        from.getPixelPointer(dx + x, dy + y)));
+                    });
+            },
+            [&](juce::Rectangle<int> at)
+            {
+                guides(g);
+                stampOnto(g, true, at);
+            });
+    if (!overMiddle)
+    {
+        panel(g, area, kept);
+        guides(g);
+        stampOnto(g, false, {});
     }
     rmsBar(g, box(x1, y1, leftStrip, H2), sumM, n, juce::Colour(0xd96dffa6));
     rmsBar(g, box(x1 + W1 - rightStrip, y1, rightStrip, H2), sumS, n, juce::Colour(0xd9e8d24a));

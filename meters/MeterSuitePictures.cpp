@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -32,38 +33,47 @@ juce::Rectangle<int> opaqueMiddle(const juce::Image& picture)
 constexpr size_t keptLayers = 24, keptDots = 8;
 } // namespace
 
-void MeterSuitePictures::draw(juce::Graphics& g, juce::Rectangle<float> area, Layer kind,
-                              const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer)
+MeterSuitePictures::Kept*
+MeterSuitePictures::layerFor(juce::Rectangle<float> area, Layer kind,
+                             const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer)
 {
     const auto whole = area.toNearestInt();
     if (area.isEmpty() || whole.toFloat() != area || whole.getWidth() > 4096 || whole.getHeight() > 4096)
-    {
-        paintLayer(g, area);
-        return;
-    }
+        return nullptr;
     const auto theme = Theme::meterGreen;
     auto found = std::find_if(layers.begin(), layers.end(),
                               [&](const Kept& l) {
                                   return l.kind == kind && l.w == whole.getWidth() &&
                                          l.h == whole.getHeight() && l.theme == theme;
                               });
-    if (found == layers.end())
+    if (found != layers.end())
+        return &*found;
+    juce::Image picture(juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
     {
-        juce::Image picture(juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
-        {
-            juce::Graphics pg(picture);
-            paintLayer(pg, whole.withZeroOrigin().toFloat());
-        }
-        const auto solid = opaqueMiddle(picture);
-        juce::Image solidPicture;
-        if (!solid.isEmpty())
-            solidPicture = picture.getClippedImage(solid).convertedToFormat(juce::Image::RGB);
-        if (layers.size() >= keptLayers)
-            layers.pop_back();
-        layers.insert(layers.begin(),
-                      Kept{kind, whole.getWidth(), whole.getHeight(), theme, picture, solid, solidPicture});
-        found = layers.begin();
+        juce::Graphics pg(picture);
+        paintLayer(pg, whole.withZeroOrigin().toFloat());
     }
+    const auto solid = opaqueMiddle(picture);
+    juce::Image solidPicture;
+    if (!solid.isEmpty())
+        solidPicture = picture.getClippedImage(solid).convertedToFormat(juce::Image::RGB);
+    if (layers.size() >= keptLayers)
+        layers.pop_back();
+    layers.insert(layers.begin(),
+                  Kept{kind, whole.getWidth(), whole.getHeight(), theme, picture, solid, solidPicture});
+    return &layers.front();
+}
+
+void MeterSuitePictures::draw(juce::Graphics& g, juce::Rectangle<float> area, Layer kind,
+                              const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer)
+{
+    const auto* found = layerFor(area, kind, paintLayer);
+    if (found == nullptr)
+    {
+        paintLayer(g, area);
+        return;
+    }
+    const auto whole = area.toNearestInt();
     if (found->solid.isEmpty())
     {
         g.drawImageAt(found->picture, whole.getX(), whole.getY());
@@ -76,6 +86,38 @@ void MeterSuitePictures::draw(juce::Graphics& g, juce::Rectangle<float> area, La
         g.drawImageAt(found->picture, whole.getX(), whole.getY());
     }
     g.drawImageAt(found->solidPicture, solid.getX(), solid.getY());
+}
+
+bool MeterSuitePictures::drawOverMiddle(
+    juce::Graphics& g, juce::Rectangle<float> area, Layer kind,
+    const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer,
+    const std::function<void(juce::Image& middle, juce::Rectangle<int> at)>& overMiddle,
+    const std::function<void(juce::Rectangle<int> middle)>& overRim)
+{
+    const auto* found = layerFor(area, kind, paintLayer);
+    if (found == nullptr || found->solid.isEmpty())
+        return false;
+    const auto whole = area.toNearestInt();
+    const auto solid = found->solid + whole.getPosition();
+    {
+        juce::Graphics::ScopedSaveState kept(g);
+        g.excludeClipRegion(solid);
+        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+        overRim(solid);
+    }
+    const auto& source = found->solidPicture;
+    if (middleCopy.getWidth() != source.getWidth() || middleCopy.getHeight() != source.getHeight())
+        middleCopy = juce::Image(juce::Image::RGB, source.getWidth(), source.getHeight(), false);
+    {
+        const juce::Image::BitmapData from(source, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to(middleCopy, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < from.height; ++y)
+            std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
+                        (size_t) (from.width * from.pixelStride));
+    }
+    overMiddle(middleCopy, solid);
+    g.drawImageAt(middleCopy, solid.getX(), solid.getY());
+    return true;
 }
 
 const juce::Image& MeterSuitePictures::dot(float diameter, juce::Colour colour)

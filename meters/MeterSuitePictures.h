@@ -26,6 +26,17 @@ public:
     void draw(juce::Graphics& g, juce::Rectangle<float> area, Layer kind,
               const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer);
 
+    /** Draws a layer as `draw` does, but first lets `overMiddle` draw into a copy of the layer's fully
+        opaque middle, given with the rectangle it covers in g's coordinates, and then `overRim` onto g
+        clipped to the rest of the layer (given the same rectangle); the middle is copied onto g whole. What
+       lands on opaque pixels is the same whether drawn onto g or onto the copy, so marks drawn in many small
+       steps can be set into the copy's pixels directly. Returns false, drawing nothing, where the layer keeps
+       no opaque middle (an area off whole pixels, or a layer too small for one). */
+    bool drawOverMiddle(juce::Graphics& g, juce::Rectangle<float> area, Layer kind,
+                        const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer,
+                        const std::function<void(juce::Image& middle, juce::Rectangle<int> at)>& overMiddle,
+                        const std::function<void(juce::Rectangle<int> middle)>& overRim);
+
     /** A filled dot of the goniometer, drawn once per size and colour. */
     const juce::Image& dot(float diameter, juce::Colour colour);
 
@@ -50,6 +61,12 @@ private:
         juce::Colour colour;
         juce::Image picture;
     };
+    /** The kept layer of that kind and size, made when missing; null for an area off whole pixels. */
+    Kept* layerFor(juce::Rectangle<float> area, Layer kind,
+                   const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer);
+
     std::vector<Kept> layers;
     std::vector<Dot> dots;
+    // The copy of a middle that `drawOverMiddle` draws into, kept to be refilled on every paint.
+    juce::Image middleCopy;
 };

@@ -99,32 +99,39 @@ TEST(MeterSuitePaint, AGoniometerDotIsFilledAtItsOwnAlphaWhateverWasDrawnBeforeI
     // One pair well off the axes: within the scope (the mid and side meters beside it rise too) the
     // pixel that changes most against no pairs at all is a corner of the dot, which lies on a pixel
     // corner, so about 0.64 of that pixel is covered; over it lie the halo at alpha 0x1a and the dot at
-    // 0.65.
+    // 0.65. Alike whether the dots are stamped onto the picture or set into a view's kept screen.
     const float left = 0.5f, right = 0.2f;
-    auto field = [&](int n)
+    for (const bool viewPictures : {false, true})
     {
-        return painted(300, 240,
-                       [&](juce::Graphics& g, juce::Rectangle<float> a)
-                       { MeterSuitePaint::stereoField(g, a, &left, &right, n, 1.0f, false); });
-    };
-    const auto without = field(0), with = field(1);
-    int bestX = 0, bestY = 0, bestRise = -1;
-    for (int y = 10; y < 200; ++y)
-        for (int x = 30; x < 270; ++x)
+        SCOPED_TRACE(viewPictures ? "with a view's pictures" : "painted afresh");
+        MeterSuitePictures pictures;
+        auto field = [&](int n)
         {
-            const int rise = with.getPixelAt(x, y).getGreen() - without.getPixelAt(x, y).getGreen();
-            if (rise > bestRise)
+            return painted(300, 240,
+                           [&](juce::Graphics& g, juce::Rectangle<float> a) {
+                               MeterSuitePaint::stereoField(g, a, &left, &right, n, 1.0f, false,
+                                                            viewPictures ? &pictures : nullptr);
+                           });
+        };
+        const auto without = field(0), with = field(1);
+        int bestX = 0, bestY = 0, bestRise = -1;
+        for (int y = 10; y < 200; ++y)
+            for (int x = 30; x < 270; ++x)
             {
-                bestRise = rise;
-                bestX = x;
-                bestY = y;
+                const int rise = with.getPixelAt(x, y).getGreen() - without.getPixelAt(x, y).getGreen();
+                if (rise > bestRise)
+                {
+                    bestRise = rise;
+                    bestX = x;
+                    bestY = y;
+                }
             }
-        }
-    const auto under = without.getPixelAt(bestX, bestY);
-    const float reached = (float) bestRise / (float) (0xff - under.getGreen());
-    const float halo = 0x1a / 255.0f, dot = 0.65f * 0.636f;
-    EXPECT_NEAR(reached, 1.0f - (1.0f - halo) * (1.0f - dot), 0.06f)
-        << "at (" << bestX << ", " << bestY << ") over " << under.toDisplayString(true).toStdString();
+        const auto under = without.getPixelAt(bestX, bestY);
+        const float reached = (float) bestRise / (float) (0xff - under.getGreen());
+        const float halo = 0x1a / 255.0f, dot = 0.65f * 0.636f;
+        EXPECT_NEAR(reached, 1.0f - (1.0f - halo) * (1.0f - dot), 0.06f)
+            << "at (" << bestX << ", " << bestY << ") over " << under.toDisplayString(true).toStdString();
+    }
 }
 
 TEST(MeterSuitePaint, TheLedBarFillsToTheMixerScaleAndMarksThePeak)
@@ -243,4 +250,64 @@ TEST(MeterSuitePaint, AViewsKeptPicturesDrawItsMetersAsTheirScreensAndFacesBlend
     EXPECT_EQ(differingPixels(first, draw(one)), 0) << "drawn again from the kept pictures";
     EXPECT_EQ(differingPixels(first, draw(other)), 0) << "another view's own pictures";
     EXPECT_EQ(other.layerCount(), 2);
+}
+
+TEST(MeterSuitePaint, AFieldDrawnWithAViewsPicturesIsTheFieldPaintedAfresh)
+{
+    // A view's kept screen takes its guides and dots into a copy of its opaque middle, the dots set
+    // into the copy's pixels as the framework blends a picture; the field painted afresh stamps every
+    // dot onto the window. The two differ by no more than a level where the guides' edges are placed
+    // from other sums of the same coordinates. Some pairs put dots at the top of the half circle, where
+    // a field as low as these reaches its screen's rim, so the dots cross the middle's edge.
+    std::vector<float> l(512), r(512);
+    juce::Random random(27);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+        r[i] = (i % 5 == 0 ? -0.9f : 0.6f) * l[i] + 0.2f * (2.0f * random.nextFloat() - 1.0f);
+    }
+    // The loudest pairs, full mid, reach the top of the half circle.
+    for (size_t i = 0; i < l.size(); i += 16)
+        l[i] = r[i] = 0.9f;
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        juce::Point<int> origin;
+        bool compact, scattered;
+    };
+    const Case cases[] = {{{3, 4, 170, 120}, {0, 0}, true, false},
+                          {{0, 0, 300, 90}, {11, 7}, true, true},
+                          {{5, 2, 260, 240}, {3, 1}, false, false},
+                          {{2, 6, 420, 150}, {0, 0}, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.area.toString() + (c.compact ? " compact" : "") + (c.scattered ? " scattered" : ""));
+        const int w = c.area.getRight() + c.origin.x + 4, h = c.area.getBottom() + c.origin.y + 4;
+        auto draw = [&](MeterSuitePictures* kept, int n)
+        {
+            juce::Image image(juce::Image::ARGB, w, h, true);
+            juce::Graphics g(image);
+            g.fillAll(juce::Colours::black);
+            if (c.scattered)
+                g.reduceClipRegion(scatteredClip(w, h));
+            g.setOrigin(c.origin);
+            MeterSuitePaint::stereoField(g, c.area.toFloat(), l.data(), r.data(), n, 0.4f, c.compact, kept);
+            return image;
+        };
+        MeterSuitePictures pictures;
+        const auto kept = draw(&pictures, (int) l.size()), afresh = draw(nullptr, (int) l.size());
+        int differing = 0, most = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto a = kept.getPixelAt(x, y), b = afresh.getPixelAt(x, y);
+                const int d =
+                    std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                              std::abs(a.getBlue() - b.getBlue())});
+                differing += d > 0 ? 1 : 0;
+                most = std::max(most, d);
+            }
+        EXPECT_LE(most, 1) << differing << " pixels differ";
+        EXPECT_GT(differingPixels(kept, draw(&pictures, 0)), 500) << "the dots are drawn";
+    }
 }
