@@ -5,6 +5,7 @@
 
 #include "mixer/ChannelLinks.h"
 #include "mixer/ChannelSettings.h"
+#include "mixer/SwitchKeys.h"
 
 #include <array>
 #include <functional>
@@ -218,8 +219,8 @@ public:
         hands it as it changes, and those that no control shows (the extra sources and outputs, the
         capture's mono switch, the MIDI port, the meter source, the fader level, the sends' mute
         switches). What the inserts hold and the filters' side chains are the view's to fill in. */
-    /** The record keys of the switches, in `switchOf` order. */
-    static constexpr const char* switchKeys[] = {"mute", "solo", "safe", "arm"};
+    /** The record keys of the switches, in `switchOf` order (`SwitchKeys`, which names each one). */
+    static constexpr const auto& switchKeys = SwitchKeys::all;
     /** Writes the basics into a channel record under their keys. */
     static void writeBasics(const ChannelBasics& basics, juce::DynamicObject& record);
     /** The basics with what the record says of them laid over. */

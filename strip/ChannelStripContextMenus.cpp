@@ -373,7 +373,7 @@ void ChannelStrip::pasteSection(int index)
 juce::PopupMenu ChannelStrip::learnMenu(const juce::String& suffix) const
 {
     juce::PopupMenu menu;
-    if (suffix == MixerModel::switchKeys[(size_t) Toggle::solo])
+    if (suffix == SwitchKeys::solo)
     {
         menu.addItem(soloSafeItem, Lang::tr("Solo Safe"), true, mixer.shownValues(*this).basics.safe);
         menu.addSeparator();
@@ -393,7 +393,7 @@ void ChannelStrip::showLearnMenu(const juce::String& key)
 
 void ChannelStrip::learnMenuResult(const juce::String& suffix, int result)
 {
-    if (result == soloSafeItem && suffix == MixerModel::switchKeys[(size_t) Toggle::solo])
+    if (result == soloSafeItem && suffix == SwitchKeys::solo)
     {
         auto& safe = toggle(Toggle::safe);
         const bool on = !safe.getToggleState();

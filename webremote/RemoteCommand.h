@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mixer/MixerModel.h"
+#include "mixer/SwitchKeys.h"
 
 /** The names a phone's command is made of, as the control page sends them: the command under "c", the
     switch of a "set" command under "p" and the ids of the key commands a phone may run. The server lets
@@ -21,11 +21,11 @@ inline constexpr const char* toggle = "set";
 inline constexpr const char* all[] = {scene,       padKey,      keyCommand, pan,   inputGain,
                                       insertParam, watchInsert, sendLevel,  fader, toggle};
 
-// The switches of a "set" command ("p"): a channel's switches by their record keys (in
-// `MixerModel::switchOf` order), its polarity, and the bypass of an insert slot as "bypass" and its number.
-inline constexpr const char* mute = MixerModel::switchKeys[0];
-inline constexpr const char* solo = MixerModel::switchKeys[1];
-inline constexpr const char* safe = MixerModel::switchKeys[2];
+// The switches of a "set" command ("p"): a channel's switches by their record keys, its polarity, and the
+// bypass of an insert slot as "bypass" and its number.
+inline constexpr const char* mute = SwitchKeys::mute;
+inline constexpr const char* solo = SwitchKeys::solo;
+inline constexpr const char* safe = SwitchKeys::safe;
 inline constexpr const char* phase = "inv";
 inline constexpr const char* bypassPrefix = "bypass";
 
