@@ -163,6 +163,26 @@ public:
         std::array<float, 2> meterDb{{-100.0f, -100.0f}};
     };
 
+    /** What one insert slot of a channel holds, as its settings record says it. */
+    struct InsertChoice
+    {
+        /** 1 empty, 2.. a built-in effect type, from 0x40000000 a hosted plug-in. */
+        int id = 1;
+        bool bypassed = false;
+        /** A built-in effect's stored values (its parameters, then its extra state or key sources) and
+            the parameter count they were stored with; none: the effect starts with its defaults. */
+        std::vector<double> params;
+        int np = 0;
+        /** A hosted plug-in's state (its text or a "#ps:" key) and its name; empty: a fresh one. */
+        juce::String pluginState, pluginName;
+        juce::String presetName;
+        /** Whether the choice brings values of its own instead of a fresh effect's. */
+        bool carriesState() const noexcept { return !params.empty() || pluginState.isNotEmpty(); }
+        bool operator==(const InsertChoice&) const = default;
+    };
+    /** For each insert slot, the slot whose content it takes; -1 empty. */
+    using InsertOrder = std::array<int, ChannelSettings::numInsertSlots>;
+
     /** What shows one channel of the mixer (its strip). Until the model keeps every channel's record
         itself, it reads a shown channel's record through its view and has the view show what is set.
         Thread: message. */
@@ -191,6 +211,12 @@ public:
         virtual void showInputGain(double db) = 0;
         virtual void showInsertBypass(int slot, bool bypassed) = 0;
         virtual void showSendLevel(int slot, double db) = 0;
+        /** The model gave the insert slot 0..3 a choice: the view shows it and makes its effect (at
+            once, or as it would for a choice in its slot's chooser). */
+        virtual void showInsertChoice(int slot, const InsertChoice& choice) = 0;
+        /** The model put the insert slots in another order: slot i takes what slot `order[i]` held,
+            effect and all; -1 leaves it empty. */
+        virtual void showInsertOrder(const InsertOrder& order) = 0;
     };
 
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
@@ -298,6 +324,34 @@ public:
     /** One parameter of the built-in effect in an insert slot, limited to its range, written as the web
         remote's edit; false where the slot holds no built-in effect or it has no such parameter. */
     bool setChannelInsertParam(int type, int number, int slot, int index, double value);
+
+    // Insert slots -------------------------------------------------------------------------------------
+    // Which effect is in which slot of a channel, in what order and bypassed or not, is changed only
+    // here, for a channel with or without a strip; a strip follows by making and publishing the effects.
+
+    /** The slot's choice as the settings say it; slots outside 0..3 give an empty one. */
+    static InsertChoice insertChoiceOf(const ChannelSettings& settings, int slot);
+    /** Writes the choice into the settings' slot (ids below 2 empty, not bypassed, nothing stored). */
+    static void putInsertChoice(ChannelSettings& settings, int slot, const InsertChoice& choice);
+    /** Rearranges the settings' insert slots in that order. */
+    static void reorderInserts(ChannelSettings& settings, const InsertOrder& order);
+    /** The order that moving slot `from` to `to` gives for these slot ids: the later slots close up,
+        and the moved one lands at `to` or, where that would leave a gap, right below the last used one;
+        moving the last used slot one down leaves its slot empty. Nothing moves for equal or invalid
+        slots. */
+    static InsertOrder insertMoveOrder(const std::array<int, ChannelSettings::numInsertSlots>& ids, int from,
+                                       int to);
+    /** The channel's insert slot 0..3, or nothing for a missing channel or slot. */
+    std::optional<InsertChoice> channelInsert(int type, int number, int slot);
+    /** Puts the choice into the channel's slot: its strip shows it and makes its effect, or its held
+        record keeps it; the listeners hear of it. False for a missing channel or slot, a choice command
+        id (0x3FFFFF00..0x3FFFFFFF), or a channel whose strip is on its way out. */
+    bool setChannelInsert(int type, int number, int slot, const InsertChoice& choice);
+    /** Moves the channel's slot `from` to `to` (`insertMoveOrder`); false when nothing moves. */
+    bool moveChannelInsert(int type, int number, int from, int to);
+    /** Exchanges two of the channel's insert slots; false when nothing moves. */
+    bool swapChannelInserts(int type, int number, int a, int b);
+
     /** The built-in effect in the channel's insert slot; null for an empty slot, a hosted plug-in or a
         channel without a strip (its effects are not made). */
     InsertEffect* channelInsertEffect(int type, int number, int slot) const;
@@ -513,6 +567,8 @@ protected:
     }
 
 private:
+    /** Carries out a new insert order on the channel's view or in its held record. */
+    bool reorderChannelInserts(int type, int number, const InsertOrder& order);
     void setAllElementsShown(bool shown, const char* announcement);
     void notify(const std::function<void(Listener&)>& call);
     void notifyView(ViewSetting setting, int index = 0);

@@ -335,63 +335,7 @@ void ChannelStrip::applySettings(const Settings& s)
     setMeterSource(s.meterSrc < 1 ? 0 : (s.meterSrc == 1 ? 1 : 2));
 
     for (int i = 0; i < numInsertSlots; ++i)
-    {
-        const auto slot = (size_t) i;
-        const int id = s.insertId[slot];
-        bypassButtons[slot]->setToggleState(s.insertBypassed[slot], juce::dontSendNotification);
-        keptInserts[slot] = {};
-        auto& state = insertSlot(i);
-        state.failedPluginId = 0;
-        if (id < 2)
-        {
-            selectInsertItem(i, emptyItemId, {}, false);
-            setSlotEffect(i, nullptr);
-            continue;
-        }
-        if (id < firstHostedId)
-        {
-            if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
-                setSlotEffect(i, createPreparedInsert(id));
-            if (auto* effect = insertEffects[slot].get())
-            {
-                selectInsertItem(i, id, s.insertPluginName[slot], false);
-                effect->presetName = s.insertPresetName[slot];
-                restoreStoredParams(*effect, s.insertParams[slot], s.insertNp[slot]);
-                continue;
-            }
-        }
-        // A plug-in the host knows comes back as it was stored, without its editor; anything else
-        // that cannot be had keeps what was stored and is not retried.
-        // A stored name that differs from the known plug-in's means the id now names another plug-in:
-        // its state must not reach this one.
-        const bool loads = id >= firstHostedId && mixer.plugins().mayLoadStored(id, s.insertPluginName[slot]);
-        if (id >= firstHostedId && !loads)
-        {
-            setSlotEffect(i, nullptr);
-            state.failedPluginId = id;
-        }
-        keptInserts[slot] = {true,
-                             id,
-                             s.insertParams[slot],
-                             s.insertNp[slot],
-                             s.insertPluginState[slot],
-                             s.insertPluginName[slot],
-                             s.insertPresetName[slot]};
-        selectInsertItem(i, id, s.insertPluginName[slot], !loads);
-        if (!loads)
-            continue;
-        if (state.loadingPluginId == id)
-        {
-            state.pendingState = state.keptState = s.insertPluginState[slot];
-            state.pluginName = s.insertPluginName[slot];
-            state.pendingParams = s.insertParams[slot];
-        }
-        else
-        {
-            startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
-                            false);
-        }
-    }
+        showStoredInsert(i, s);
 
     rebuildSendLists(s.sendId);
     if (bulk)
@@ -420,6 +364,65 @@ void ChannelStrip::applySettings(const Settings& s)
     resetInsertSnapshots();
     reportChannelState();
     repaint();
+}
+
+void ChannelStrip::showStoredInsert(int i, const Settings& s)
+{
+    const auto slot = (size_t) i;
+    const int id = s.insertId[slot];
+    bypassButtons[slot]->setToggleState(s.insertBypassed[slot], juce::dontSendNotification);
+    keptInserts[slot] = {};
+    auto& state = insertSlot(i);
+    state.failedPluginId = 0;
+    if (id < 2)
+    {
+        selectInsertItem(i, emptyItemId, {}, false);
+        setSlotEffect(i, nullptr);
+        return;
+    }
+    if (id < firstHostedId)
+    {
+        if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
+            setSlotEffect(i, createPreparedInsert(id));
+        if (auto* effect = insertEffects[slot].get())
+        {
+            selectInsertItem(i, id, s.insertPluginName[slot], false);
+            effect->presetName = s.insertPresetName[slot];
+            restoreStoredParams(*effect, s.insertParams[slot], s.insertNp[slot]);
+            return;
+        }
+    }
+    // A plug-in the host knows comes back as it was stored, without its editor; anything else
+    // that cannot be had keeps what was stored and is not retried.
+    // A stored name that differs from the known plug-in's means the id now names another plug-in:
+    // its state must not reach this one.
+    const bool loads = id >= firstHostedId && mixer.plugins().mayLoadStored(id, s.insertPluginName[slot]);
+    if (id >= firstHostedId && !loads)
+    {
+        setSlotEffect(i, nullptr);
+        state.failedPluginId = id;
+    }
+    keptInserts[slot] = {true,
+                         id,
+                         s.insertParams[slot],
+                         s.insertNp[slot],
+                         s.insertPluginState[slot],
+                         s.insertPluginName[slot],
+                         s.insertPresetName[slot]};
+    selectInsertItem(i, id, s.insertPluginName[slot], !loads);
+    if (!loads)
+        return;
+    if (state.loadingPluginId == id)
+    {
+        state.pendingState = state.keptState = s.insertPluginState[slot];
+        state.pluginName = s.insertPluginName[slot];
+        state.pendingParams = s.insertParams[slot];
+    }
+    else
+    {
+        startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
+                        false);
+    }
 }
 
 void ChannelStrip::selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing)

@@ -1221,6 +1221,8 @@ private:
         remoteSetToggle("bypass" + juce::String(slot), bypassed);
     }
     void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
+    void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;
+    void showInsertOrder(const MixerModel::InsertOrder& order) override;
 
     /** Binds the record's controls to the model and hears the insert effects (StripRecordWatch.h). */
     struct RecordWatch;
@@ -1282,6 +1284,12 @@ private:
     juce::StringArray midiPortIds;
     void setSendMuted(size_t slot, bool muted);
     void insertChosen(int slot);
+    /** What follows a slot's new choice, however it came: an emptied slot forgets its bypass, editor
+        size and failed plug-in; the rows are counted again; a choice made in a menu here is remembered
+        and reaches the action targets. */
+    void followInsertChoice(int slot, int id);
+    /** One slot made from stored settings: its chooser, bypass and effect, or the load of its plug-in. */
+    void showStoredInsert(int slot, const Settings& s);
     void chooseInsertFromMenu(int slot, int id);
     void finishPluginLoad(int slot, int pluginId, int generation, bool openEditor,
                           std::unique_ptr<InsertEffect> effect);

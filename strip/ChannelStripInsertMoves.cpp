@@ -226,24 +226,35 @@ void ChannelStrip::moveInsertWithin(int from, int to)
 {
     if (!validSlot(from) || !validSlot(to) || from == to)
         return;
-    auto row = takeInsertRow();
-    const int last = row.usedCount() - 1;
-    InsertRow moved;
-    moved.takeFrom(row, from, 0);
-    for (int i = from + 1; i < numInsertSlots; ++i)
-        row.moveSlot(i, i - 1);
+    // The model moves the slot's choice and has the strip follow (`showInsertOrder`); a strip that the
+    // model does not show its channel through moves its own slots by the same rule.
+    const auto [type, number] = viewedChannel();
+    if (mixer.findView(type, number) == this)
+    {
+        mixer.moveChannelInsert(type, number, from, to);
+        return;
+    }
+    std::array<int, numInsertSlots> ids{};
+    for (int i = 0; i < numInsertSlots; ++i)
+        ids[(size_t) i] = insertId(i);
+    if (const auto order = MixerModel::insertMoveOrder(ids, from, to);
+        order != MixerModel::insertMoveOrder(ids, 0, 0))
+        showInsertOrder(order);
+}
 
-    int n = 0;
-    for (int i = 0; i < lastSlot; ++i)
-        if (row.ids[(size_t) i] > emptyId)
-            n = i + 1;
-    const bool lastOneDown = from == last && to == last + 1;
-    const int at = n >= to || moved.ids[0] <= emptyId || lastOneDown ? to : n;
-    // Slot 3 is empty after the shift up, so nothing falls off here.
-    for (int i = lastSlot - 1; i >= at; --i)
-        row.moveSlot(i, i + 1);
-    row.takeFrom(moved, 0, at);
+void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
+{
+    if (goingAway)
+        return;
+    auto was = takeInsertRow();
+    InsertRow row;
+    for (int i = 0; i < numInsertSlots; ++i)
+        if (const int from = order[(size_t) i]; validSlot(from))
+            row.takeFrom(was, from, i);
     putInsertRow(row);
+    // A slot that the order leaves out loses its content as a removed one does.
+    for (int i = 0; i < numInsertSlots; ++i)
+        disposeInsert(std::move(was.effects[(size_t) i]), was.bypassed[(size_t) i]);
 }
 
 ChannelStrip::SlotTarget ChannelStrip::findInsertDropTarget(juce::Point<int> screenPoint) const

@@ -149,9 +149,56 @@ void ChannelStrip::insertChosen(int slot)
                 });
         return;
     }
+    // The chooser shows the choice already; the model takes it as the slot's, and the strip follows it
+    // as it follows every choice the model makes.
+    // A strip that its model does not show its channel through (a second one of the same channel, or
+    // one on its way out) follows its own choice alone.
+    const auto [type, number] = viewedChannel();
+    MixerModel::InsertChoice choice;
+    choice.id = juce::jmax(emptyId, a);
+    choice.bypassed = a > emptyId && bypassButtons[(size_t) slot]->getToggleState();
+    if (mixer.findView(type, number) != this || !mixer.setChannelInsert(type, number, slot, choice))
+        followInsertChoice(slot, a);
+}
+
+void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& choice)
+{
+    if (!validSlot(slot) || goingAway)
+        return;
+    const int id = juce::jmax(emptyId, choice.id);
+    if (choice.carriesState())
+    {
+        // Stored values make the effect here and now, as stored settings do, without its editor.
+        auto s = captureSettings();
+        MixerModel::putInsertChoice(s, slot, choice);
+        showStoredInsert(slot, s);
+        auto& state = insertSlot(slot);
+        state.userChoice = false;
+        state.noAutoEditor = false;
+        updateVisibleInsertSlots(mixer);
+        repaint();
+        return;
+    }
+    auto& box = *insertBoxes[(size_t) slot];
+    if (box.getSelectedId() != id)
+    {
+        // Chosen elsewhere (the web remote, a scene, another strip): the effect comes without its editor.
+        if (id > emptyId)
+            ensureInsertItem(slot, id, choice.pluginName);
+        insertSlot(slot).noAutoEditor = id > emptyId && !insertSlot(slot).userChoice;
+        box.setSelectedId(id, juce::dontSendNotification);
+    }
+    bypassButtons[(size_t) slot]->setToggleState(id > emptyId && choice.bypassed, juce::dontSendNotification);
+    bypassButtons[(size_t) slot]->repaint();
+    followInsertChoice(slot, id);
+}
+
+void ChannelStrip::followInsertChoice(int slot, int id)
+{
+    auto& state = insertSlot(slot);
     const bool fromMenu = state.userChoice;
     state.userChoice = false;
-    if (a <= emptyId)
+    if (id <= emptyId)
     {
         bypassButtons[(size_t) slot]->setToggleState(false, juce::dontSendNotification);
         bypassButtons[(size_t) slot]->repaint();
@@ -162,8 +209,8 @@ void ChannelStrip::insertChosen(int slot)
     updateVisibleInsertSlots(mixer);
     if (fromMenu)
     {
-        mixer.plugins().addRecent(a);
-        applyInsertToOthers(slot, a);
+        mixer.plugins().addRecent(id);
+        applyInsertToOthers(slot, id);
     }
 }
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/IoRouting.h"
+#include "effects/framework/EffectTypes.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "mixer/MixerHistory.h"
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
@@ -68,6 +70,23 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
         /** Whether the engine's channel, given the record by the mixer's engine side, holds the edit;
             null for a field that side does not write. */
         std::function<bool(const Engine&)> inEngine = nullptr;
+        /** The model's own operation that makes the edit; null: the settings are set whole. */
+        std::function<bool(MixerModel&)> operation = nullptr;
+    };
+    using Choice = MixerModel::InsertChoice;
+    using namespace EffectTypeId;
+    constexpr int plugin = 0x40000010;
+    /** Gate, EQ bypassed and Delay in slots 0..2 of the channel, each by the model's operation. */
+    const auto threeInserts = [](MixerModel& m)
+    {
+        return m.setChannelInsert(audio, 2, 0, {.id = gate}) &&
+               m.setChannelInsert(audio, 2, 1, {.id = eq, .bypassed = true}) &&
+               m.setChannelInsert(audio, 2, 2, {.id = delay});
+    };
+    const auto row = [](ChannelSettings& s, std::array<int, 4> ids, std::array<bool, 4> bypassed)
+    {
+        s.insertId = ids;
+        s.insertBypassed = bypassed;
     };
     const Edit edits[] = {
         {"inputId", [](ChannelSettings& s) { s.inputId = 5; },
@@ -135,6 +154,74 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
          [](const Engine& c) { return c.sendPre[3].load(); }},
         {"sendMuted", [](ChannelSettings& s) { s.sendMuted[1] = true; },
          [](const Engine& c) { return c.sendMuted[1].load(); }},
+        {"insert choice",
+         [](ChannelSettings& s)
+         {
+             s.insertId[2] = compressor;
+             s.insertBypassed[2] = true;
+         },
+         [](const Engine& c) { return c.insertBypassed[2] && !c.insertBypassed[1]; },
+         [](MixerModel& m) { return m.setChannelInsert(audio, 2, 2, {.id = compressor, .bypassed = true}); }},
+        {"insert choice with stored values",
+         [](ChannelSettings& s)
+         {
+             s.insertId[0] = reverb;
+             s.insertParams[0] = {0.25, 0.5, 0.75};
+             s.insertNp[0] = 3;
+             s.insertPresetName[0] = "Hall";
+         },
+         nullptr,
+         [](MixerModel& m)
+         {
+             return m.setChannelInsert(
+                 audio, 2, 0, {.id = reverb, .params = {0.25, 0.5, 0.75}, .np = 3, .presetName = "Hall"});
+         }},
+        {"hosted plug-in with its state",
+         [](ChannelSettings& s)
+         {
+             s.insertId[1] = plugin;
+             s.insertPluginState[1] = "c3RhdGU=";
+             s.insertPluginName[1] = "Tape";
+         },
+         nullptr,
+         [](MixerModel& m) {
+             return m.setChannelInsert(audio, 2, 1,
+                                       {.id = plugin, .pluginState = "c3RhdGU=", .pluginName = "Tape"});
+         }},
+        {"an emptied slot forgets its bypass and values",
+         [row](ChannelSettings& s) {
+             row(s, {gate, delay, 1, 1}, {});
+         },
+         nullptr,
+         [threeInserts](MixerModel& m)
+         {
+             return threeInserts(m) && m.setChannelInsert(audio, 2, 1, {.id = 1, .bypassed = true}) &&
+                    m.moveChannelInsert(audio, 2, 2, 1);
+         }},
+        {"insert moved down past the others",
+         [row](ChannelSettings& s) {
+             row(s, {eq, delay, gate, 1}, {true, false, false, false});
+         },
+         [](const Engine& c) { return c.insertBypassed[0] && !c.insertBypassed[1]; },
+         [threeInserts](MixerModel& m) { return threeInserts(m) && m.moveChannelInsert(audio, 2, 0, 2); }},
+        {"insert moved below the last leaves no gap",
+         [row](ChannelSettings& s) {
+             row(s, {gate, delay, eq, 1}, {false, false, true, false});
+         },
+         [](const Engine& c) { return c.insertBypassed[2] && !c.insertBypassed[1]; },
+         [threeInserts](MixerModel& m) { return threeInserts(m) && m.moveChannelInsert(audio, 2, 1, 3); }},
+        {"the last insert moved one down leaves its slot empty",
+         [row](ChannelSettings& s) {
+             row(s, {gate, eq, 1, delay}, {false, true, false, false});
+         },
+         nullptr,
+         [threeInserts](MixerModel& m) { return threeInserts(m) && m.moveChannelInsert(audio, 2, 2, 3); }},
+        {"inserts swapped",
+         [row](ChannelSettings& s) {
+             row(s, {delay, eq, gate, 1}, {false, true, false, false});
+         },
+         nullptr,
+         [threeInserts](MixerModel& m) { return threeInserts(m) && m.swapChannelInserts(audio, 2, 0, 2); }},
     };
     for (const auto& edit : edits)
     {
@@ -146,7 +233,14 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
         edit.change(settings);
         ASSERT_NE(settings, ChannelSettings{}) << edit.field << ": the edit changes something";
 
-        ASSERT_TRUE(mixer.setChannelSettings(audio, 2, settings)) << edit.field;
+        MixerHistory history({.snapshot = [&mixer] { return mixer.captureState(); },
+                              .changeCount = [&mixer] { return mixer.changeCount(); }});
+        history.reset();
+
+        if (edit.operation != nullptr)
+            ASSERT_TRUE(edit.operation(mixer)) << edit.field;
+        else
+            ASSERT_TRUE(mixer.setChannelSettings(audio, 2, settings)) << edit.field;
         EXPECT_EQ(*mixer.channelSettings(audio, 2), settings) << edit.field;
         EXPECT_EQ(*mixer.channelSettings(audio, 1), ChannelSettings{})
             << edit.field << ": the others keep theirs";
@@ -162,6 +256,18 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
             ChannelEngine::applyRecord(*mixer.channelSettings(audio, 2), -6.0f, after);
             EXPECT_TRUE(edit.inEngine(after)) << edit.field << ": the engine's channel takes the record";
         }
+
+        ASSERT_TRUE(history.noteChange()) << edit.field << ": a step of its own";
+        const auto* undone = history.stepBack();
+        ASSERT_NE(undone, nullptr) << edit.field;
+        mixer.applyState(*undone);
+        history.applied();
+        EXPECT_EQ(*mixer.channelSettings(audio, 2), ChannelSettings{}) << edit.field << ": undone";
+        const auto* redone = history.stepForward();
+        ASSERT_NE(redone, nullptr) << edit.field;
+        mixer.applyState(*redone);
+        history.applied();
+        EXPECT_EQ(*mixer.channelSettings(audio, 2), settings) << edit.field << ": redone";
 
         mixer.applyState(before);
         EXPECT_EQ(*mixer.channelSettings(audio, 2), ChannelSettings{}) << edit.field << ": taken back";
@@ -416,6 +522,14 @@ struct PlainView : MixerModel::ChannelView
         settings.insertBypassed[(size_t) slot] = bypassed;
     }
     void showSendLevel(int slot, double db) override { settings.sendLevel[(size_t) slot] = db; }
+    void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override
+    {
+        MixerModel::putInsertChoice(settings, slot, choice);
+    }
+    void showInsertOrder(const MixerModel::InsertOrder& order) override
+    {
+        MixerModel::reorderInserts(settings, order);
+    }
 
     MixerModel& mixer;
     MixerModel::ChannelKey key;
@@ -531,6 +645,21 @@ TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
         EXPECT_TRUE(mixer.setChannelInputGain(audio, 2, -3.0));
         EXPECT_TRUE(view.settings.phase);
         EXPECT_EQ(view.settings.inputGain, -3.0);
+
+        // The insert slots' choices and their order reach the view, which makes the effects.
+        const auto told = events.channelChanges;
+        EXPECT_TRUE(mixer.setChannelInsert(audio, 2, 0, {.id = EffectTypeId::gate, .bypassed = true}));
+        EXPECT_TRUE(mixer.setChannelInsert(audio, 2, 1, {.id = EffectTypeId::delay}));
+        EXPECT_FALSE(mixer.setChannelInsert(audio, 2, 1, {.id = 0x3FFFFF04})) << "a chooser command";
+        EXPECT_FALSE(mixer.setChannelInsert(audio, 2, 4, {.id = EffectTypeId::eq})) << "four slots";
+        EXPECT_TRUE(mixer.moveChannelInsert(audio, 2, 0, 3));
+        EXPECT_EQ(view.settings.insertId,
+                  (std::array<int, 4>{EffectTypeId::delay, EffectTypeId::gate, 1, 1}));
+        EXPECT_EQ(view.settings.insertBypassed, (std::array<bool, 4>{false, true, false, false}));
+        EXPECT_FALSE(mixer.moveChannelInsert(audio, 2, 1, 1)) << "nothing moves";
+        EXPECT_FALSE(mixer.swapChannelInserts(audio, 2, 2, 3)) << "two empty slots";
+        EXPECT_EQ(events.channelChanges, told + 3) << "each operation that changed something is told";
+        EXPECT_EQ(mixer.channelInsert(audio, 2, 1)->id, EffectTypeId::gate);
 
         auto record = channelRecord(audio, 2, "Bass");
         ASSERT_TRUE(mixer.setChannelRecord(record));

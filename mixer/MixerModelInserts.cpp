@@ -1,0 +1,160 @@
+// The mixer model's insert slots: which effect each slot of a channel holds, bypassed or not, with what
+// stored values, and their order.
+#include "mixer/MixerModel.h"
+
+#include "effects/framework/EffectRegistry.h"
+
+namespace
+{
+constexpr int emptyId = 1;
+constexpr int numSlots = ChannelSettings::numInsertSlots;
+/** The chooser's own entries (search, plug-in lists and their sorting): never a slot's content. */
+constexpr int firstCommandId = 0x3FFFFF00;
+
+bool validSlot(int slot) noexcept
+{
+    return slot >= 0 && slot < numSlots;
+}
+
+MixerModel::InsertOrder unchangedOrder() noexcept
+{
+    MixerModel::InsertOrder order{};
+    for (int i = 0; i < numSlots; ++i)
+        order[(size_t) i] = i;
+    return order;
+}
+} // namespace
+
+MixerModel::InsertChoice MixerModel::insertChoiceOf(const ChannelSettings& settings, int slot)
+{
+    if (!validSlot(slot))
+        return {};
+    const auto s = (size_t) slot;
+    if (settings.insertId[s] <= emptyId)
+        return {};
+    return {.id = settings.insertId[s],
+            .bypassed = settings.insertBypassed[s],
+            .params = settings.insertParams[s],
+            .np = settings.insertNp[s],
+            .pluginState = settings.insertPluginState[s],
+            .pluginName = settings.insertPluginName[s],
+            .presetName = settings.insertPresetName[s]};
+}
+
+void MixerModel::putInsertChoice(ChannelSettings& settings, int slot, const InsertChoice& choice)
+{
+    if (!validSlot(slot))
+        return;
+    const auto s = (size_t) slot;
+    const auto kept = choice.id > emptyId ? choice : InsertChoice{};
+    settings.insertId[s] = kept.id;
+    settings.insertBypassed[s] = kept.bypassed;
+    settings.insertParams[s] = kept.params;
+    settings.insertNp[s] = kept.np;
+    settings.insertPluginState[s] = kept.pluginState;
+    settings.insertPluginName[s] = kept.pluginName;
+    settings.insertPresetName[s] = kept.presetName;
+}
+
+void MixerModel::reorderInserts(ChannelSettings& settings, const InsertOrder& order)
+{
+    std::array<InsertChoice, numSlots> was;
+    for (int i = 0; i < numSlots; ++i)
+        was[(size_t) i] = insertChoiceOf(settings, i);
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const int from = order[(size_t) i];
+        putInsertChoice(settings, i, validSlot(from) ? was[(size_t) from] : InsertChoice{});
+    }
+}
+
+MixerModel::InsertOrder MixerModel::insertMoveOrder(const std::array<int, ChannelSettings::numInsertSlots>& ids,
+                                                    int from, int to)
+{
+    auto order = unchangedOrder();
+    if (!validSlot(from) || !validSlot(to) || from == to)
+        return order;
+    const auto idAt = [&ids](int source) { return validSlot(source) ? ids[(size_t) source] : emptyId; };
+    int last = -1;
+    for (int i = 0; i < numSlots; ++i)
+        if (ids[(size_t) i] > emptyId)
+            last = i;
+
+    // The slots after the moved one close up; the last slot is empty then.
+    InsertOrder row{};
+    row.fill(-1);
+    for (int i = 0, at = 0; i < numSlots; ++i)
+        if (i != from)
+            row[(size_t) at++] = i;
+
+    int n = 0;
+    for (int i = 0; i < numSlots - 1; ++i)
+        if (idAt(row[(size_t) i]) > emptyId)
+            n = i + 1;
+    const bool lastOneDown = from == last && to == last + 1;
+    const int at = n >= to || ids[(size_t) from] <= emptyId || lastOneDown ? to : n;
+    for (int i = numSlots - 2; i >= at; --i)
+        row[(size_t) i + 1] = row[(size_t) i];
+    row[(size_t) at] = from;
+    return row;
+}
+
+std::optional<MixerModel::InsertChoice> MixerModel::channelInsert(int type, int number, int slot)
+{
+    if (!validSlot(slot))
+        return std::nullopt;
+    const auto settings = channelSettings(type, number);
+    if (!settings)
+        return std::nullopt;
+    return insertChoiceOf(*settings, slot);
+}
+
+bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertChoice& choice)
+{
+    if (!validSlot(slot) || (choice.id >= firstCommandId && choice.id < EffectRegistry::firstHostedTypeId))
+        return false;
+    const auto wanted = choice.id > emptyId ? choice : InsertChoice{};
+    return changeSettings(
+        type, number,
+        [this, slot, &wanted](ChannelView& view)
+        {
+            view.showInsertChoice(slot, wanted);
+            // The slot's record is read again from the view that now shows it.
+            viewRecordEdited(view);
+        },
+        [slot, &wanted](ChannelSettings& held) { putInsertChoice(held, slot, wanted); });
+}
+
+bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& order)
+{
+    if (order == unchangedOrder())
+        return false;
+    return changeSettings(
+        type, number,
+        [this, &order](ChannelView& view)
+        {
+            view.showInsertOrder(order);
+            viewRecordEdited(view);
+        },
+        [&order](ChannelSettings& held) { reorderInserts(held, order); });
+}
+
+bool MixerModel::moveChannelInsert(int type, int number, int from, int to)
+{
+    const auto settings = channelSettings(type, number);
+    if (!settings)
+        return false;
+    return reorderChannelInserts(type, number, insertMoveOrder(settings->insertId, from, to));
+}
+
+bool MixerModel::swapChannelInserts(int type, int number, int a, int b)
+{
+    if (!validSlot(a) || !validSlot(b) || a == b)
+        return false;
+    const auto settings = channelSettings(type, number);
+    if (!settings || (settings->insertId[(size_t) a] <= emptyId && settings->insertId[(size_t) b] <= emptyId))
+        return false;
+    auto order = unchangedOrder();
+    std::swap(order[(size_t) a], order[(size_t) b]);
+    return reorderChannelInserts(type, number, order);
+}

@@ -1,0 +1,99 @@
+// An insert slot's choice made by the mixer model's operation, as the web remote or a scene makes it, on
+// the real main window: the strip shows it, the engine plays through it, and Undo takes it back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "effects/framework/EffectTypes.h"
+#include "effects/framework/InsertEffect.h"
+#include "mainwindow/MainComponent.h"
+#include "strip/ChannelStrip.h"
+#include "strip/InsertChooser.h"
+#include "strip/StripButtons.h"
+#include "support/BlockDriver.h"
+#include "support/FakeAudioDevice.h"
+#include "support/MainWindowRig.h"
+#include "support/MessagePump.h"
+#include "support/NoAudioDevice.h"
+#include "support/Signals.h"
+
+namespace
+{
+constexpr int audio = (int) ChannelType::audio;
+
+/** The peak of output 1 over the last 50 ms that the driver recorded after waiting for 100 ms more:
+    long enough for a glide to settle. */
+float settledPeak(const BlockDriver& driver)
+{
+    const auto from = driver.written();
+    if (!pumpMessagesUntil([&] { return driver.written() > from + 4800 + 2400; }, 5000))
+        return -1.0f;
+    const auto out = driver.output();
+    return Signals::peak(out, (int) out.size() - 2400, 2400);
+}
+} // namespace
+
+TEST(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineAndUndoTakesItBack)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    FakeAudioDevice device(64, 48000.0, 2, 2);
+    auto& engine = main.getEngine();
+    engine.audioDeviceAboutToStart(&device);
+    auto* strip = main.findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    auto* voice = &strip->engineChannel();
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            const auto& order = engine.getOrderList();
+            return std::find(order.begin(), order.end(), voice) != order.end();
+        },
+        5000));
+    main.noteMixerChange();
+
+    BlockDriver driver(engine, Signals::sine(500.0, 48000.0, 96, 0.5f));
+    const float open = settledPeak(driver);
+    ASSERT_GT(open, 0.1f) << "the tone reaches the output";
+
+    // The Utility at -12 dB with its stored values, the way a scene or the remote hands them over.
+    MixerModel::InsertChoice utility;
+    utility.id = EffectTypeId::utility;
+    utility.params = {-12.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    utility.np = (int) utility.params.size();
+    ASSERT_TRUE(main.mixerModel().setChannelInsert(audio, 1, 0, utility));
+    EXPECT_EQ(strip->insertBox(0).getSelectedId(), EffectTypeId::utility) << "the slot shows the choice";
+    auto* made = strip->insertEffect(0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->typeId(), EffectTypeId::utility);
+    EXPECT_FLOAT_EQ(made->getParam(0), -12.0f) << "with its stored gain";
+    EXPECT_EQ(strip->engineChannel().inserts[0].load(), made) << "published to the audio thread";
+    EXPECT_EQ(strip->insertEditorWindow(0), nullptr) << "a choice made elsewhere opens no editor";
+    EXPECT_EQ(main.mixerModel().channelInsert(audio, 1, 0)->id, EffectTypeId::utility);
+
+    const float through = settledPeak(driver);
+    EXPECT_NEAR(through / open, 0.2512f, 0.01f) << "the tone comes out 12 dB down";
+
+    // A fresh choice without values is made on the strip's tick, with the effect's defaults.
+    MixerModel::InsertChoice fresh;
+    fresh.id = EffectTypeId::utility;
+    fresh.bypassed = true;
+    ASSERT_TRUE(main.mixerModel().setChannelInsert(audio, 1, 1, fresh));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return strip->insertEffect(1) != nullptr; }, 5000));
+    EXPECT_EQ(strip->engineChannel().inserts[1].load(), strip->insertEffect(1));
+    EXPECT_TRUE(strip->engineChannel().insertBypassed[1].load());
+    EXPECT_EQ(strip->insertEditorWindow(1), nullptr);
+
+    main.noteMixerChange();
+    main.undoMixer();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return strip->insertEffect(0) == nullptr; }, 5000));
+    EXPECT_EQ(strip->insertBox(0).getSelectedId(), InsertChooser::emptyId);
+    EXPECT_EQ(strip->insertEffect(1), nullptr);
+    EXPECT_EQ(strip->engineChannel().inserts[0].load(), nullptr);
+    const float undone = settledPeak(driver);
+    EXPECT_NEAR(undone / open, 1.0f, 0.01f) << "the tone is back at its level";
+
+    driver.stop();
+    engine.audioDeviceStopped();
+}
