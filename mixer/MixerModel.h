@@ -351,6 +351,12 @@ public:
     bool moveChannelInsert(int type, int number, int from, int to);
     /** Exchanges two of the channel's insert slots; false when nothing moves. */
     bool swapChannelInserts(int type, int number, int a, int b);
+    /** Puts a copy of a used insert slot of one channel (values and all, as its record holds them) into
+        a channel's slot `position`, which may be the same channel's: the target's slots from there on
+        move one down and its last one drops out. Without `exact` the copy lands right below the target's
+        last used slot where `position` would leave a gap. The slot it landed in, or -1 for an empty or
+        missing source, a missing target or an invalid slot. */
+    int copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, int position, bool exact);
 
     /** The built-in effect in the channel's insert slot; null for an empty slot, a hosted plug-in or a
         channel without a strip (its effects are not made). */

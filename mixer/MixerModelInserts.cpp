@@ -68,8 +68,8 @@ void MixerModel::reorderInserts(ChannelSettings& settings, const InsertOrder& or
     }
 }
 
-MixerModel::InsertOrder MixerModel::insertMoveOrder(const std::array<int, ChannelSettings::numInsertSlots>& ids,
-                                                    int from, int to)
+MixerModel::InsertOrder
+MixerModel::insertMoveOrder(const std::array<int, ChannelSettings::numInsertSlots>& ids, int from, int to)
 {
     auto order = unchangedOrder();
     if (!validSlot(from) || !validSlot(to) || from == to)
@@ -157,4 +157,38 @@ bool MixerModel::swapChannelInserts(int type, int number, int a, int b)
     auto order = unchangedOrder();
     std::swap(order[(size_t) a], order[(size_t) b]);
     return reorderChannelInserts(type, number, order);
+}
+
+int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, int position, bool exact)
+{
+    if (!validSlot(position))
+        return -1;
+    const auto copy = channelInsert(from.first, from.second, fromSlot);
+    const auto target = channelSettings(to.first, to.second);
+    if (!copy || copy->id <= emptyId || !target)
+        return -1;
+    int used = 0;
+    for (int i = 0; i < numSlots; ++i)
+        if (target->insertId[(size_t) i] > emptyId)
+            used = i + 1;
+    const int at = exact || used >= position ? position : used;
+    // The last slot drops out, the slots from the landing one on move one down.
+    auto order = unchangedOrder();
+    for (int i = numSlots - 1; i > at; --i)
+        order[(size_t) i] = i - 1;
+    order[(size_t) at] = -1;
+    const bool done = changeSettings(
+        to.first, to.second,
+        [this, &order, at, &copy](ChannelView& view)
+        {
+            view.showInsertOrder(order);
+            view.showInsertChoice(at, *copy);
+            viewRecordEdited(view);
+        },
+        [&order, at, &copy](ChannelSettings& held)
+        {
+            reorderInserts(held, order);
+            putInsertChoice(held, at, *copy);
+        });
+    return done ? at : -1;
 }

@@ -216,6 +216,45 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
          },
          nullptr,
          [threeInserts](MixerModel& m) { return threeInserts(m) && m.moveChannelInsert(audio, 2, 2, 3); }},
+        {"insert copied within the channel lands below the last without a gap",
+         [row](ChannelSettings& s) {
+             row(s, {gate, eq, eq, 1}, {false, true, true, false});
+         },
+         nullptr,
+         [](MixerModel& m)
+         {
+             return m.setChannelInsert(audio, 2, 0, {.id = gate}) &&
+                    m.setChannelInsert(audio, 2, 1, {.id = eq, .bypassed = true}) &&
+                    m.copyChannelInsert({audio, 2}, 1, {audio, 2}, 3, false) == 2;
+         }},
+        {"insert copied into a full channel drops its last",
+         [row](ChannelSettings& s) {
+             row(s, {gate, delay, eq, delay}, {false, false, true, false});
+         },
+         [](const Engine& c) { return c.insertBypassed[2] && !c.insertBypassed[1]; },
+         [threeInserts](MixerModel& m)
+         {
+             return threeInserts(m) && m.setChannelInsert(audio, 2, 3, {.id = compressor}) &&
+                    m.copyChannelInsert({audio, 2}, 2, {audio, 2}, 1, true) == 1;
+         }},
+        {"insert copied from another channel with its values",
+         [](ChannelSettings& s)
+         {
+             s.insertId[0] = reverb;
+             s.insertParams[0] = {0.3, 0.6};
+             s.insertNp[0] = 2;
+         },
+         nullptr,
+         [](MixerModel& m)
+         {
+             return m.setChannelInsert(audio, 1, 2, {.id = reverb, .params = {0.3, 0.6}, .np = 2}) &&
+                    m.copyChannelInsert({audio, 1}, 2, {audio, 2}, 2, false) == 0 &&
+                    m.copyChannelInsert({audio, 1}, 0, {audio, 2}, 0, false) == -1 &&
+                    m.setChannelInsert(audio, 1, 2, {}) &&
+                    m.setChannelSettings(audio, 1, ChannelSettings{}) &&
+                    // The copy is the target's own: it stays as its source goes and takes a bypass alone.
+                    m.setChannelInsertBypass(audio, 2, 0, false);
+         }},
         {"inserts swapped",
          [row](ChannelSettings& s) {
              row(s, {delay, eq, gate, 1}, {false, true, false, false});
