@@ -367,6 +367,17 @@ void PlayerModel::setShuffle(bool on)
     notifyTransport();
 }
 
+void PlayerModel::setLyricsShown(bool shown)
+{
+    if (shown == lyricsOn)
+        return;
+    lyricsOn = shown;
+    const auto told = listeners;
+    for (auto* listener : told)
+        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+            listener->lyricsShownChanged();
+}
+
 void PlayerModel::setQueue(const juce::StringArray& files)
 {
     queuedFiles = files;

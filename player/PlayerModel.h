@@ -38,6 +38,8 @@ public:
         virtual void libraryChanged() {}
         /** The song held, play or pause, Loop or Shuffle changed. */
         virtual void transportChanged() {}
+        /** The lyrics of the player's song were asked to show, or no longer to show. */
+        virtual void lyricsShownChanged() {}
     };
 
     /** `player` is the engine's media player; it may be null (the model then plays nothing). */
@@ -148,6 +150,11 @@ public:
     /** Shuffle makes Previous, Next and a song's end pick a random other song. */
     void setShuffle(bool on);
 
+    /** The lyrics of the player's song show (the LYRICS switch of every view): the Lyrics window is
+        open. */
+    bool lyricsShown() const noexcept { return lyricsOn; }
+    /** Shows or hides the lyrics; listeners hear a change. The one way the switch is set. */
+    void setLyricsShown(bool shown);
     /** The songs in the order Previous and Next walk: the view a window shows. Until one sets them, the
         library's whole order. */
     void setQueue(const juce::StringArray& files);
@@ -205,6 +212,7 @@ private:
     bool paused = false;
     bool wasPlaying = false;
     bool shuffleOn = false;
+    bool lyricsOn = false;
     double pendingSeek = -1.0;
     juce::StringArray queuedFiles;
     bool queueSet = false;

@@ -71,7 +71,8 @@ struct Heard : PlayerLib::PlayerModel::Listener
 {
     void libraryChanged() override { ++library; }
     void transportChanged() override { ++transport; }
-    int library = 0, transport = 0;
+    void lyricsShownChanged() override { ++lyrics; }
+    int library = 0, transport = 0, lyrics = 0;
 };
 } // namespace
 
@@ -95,6 +96,28 @@ TEST(PlayerModel, OpeningReadsTheFolderMakesTheKaraokePlaylistAndDropsUnfinished
     stored.load(folder);
     EXPECT_NE(PlayerLib::findPlaylist(stored, "Karaoke"), nullptr) << "and written";
     EXPECT_EQ(heard.library, 1);
+}
+
+// Guards against the LYRICS switch being each view's own: the model holds whether the lyrics show, and
+// every view hears each change of it once, from whichever view made it.
+TEST(PlayerModel, WhetherTheLyricsShowIsTheModelsAndEachChangeIsHeardOnce)
+{
+    PlayerLib::PlayerModel model;
+    Heard heard, other;
+    model.addListener(&heard);
+    model.addListener(&other);
+    EXPECT_FALSE(model.lyricsShown());
+    model.setLyricsShown(true);
+    EXPECT_TRUE(model.lyricsShown());
+    model.setLyricsShown(true);
+    EXPECT_EQ(heard.lyrics, 1) << "showing them again changes nothing";
+    model.setLyricsShown(false);
+    EXPECT_FALSE(model.lyricsShown());
+    EXPECT_EQ(heard.lyrics, 2);
+    EXPECT_EQ(other.lyrics, 2);
+    EXPECT_EQ(heard.transport + heard.library, 0);
+    model.removeListener(&other);
+    model.removeListener(&heard);
 }
 
 TEST(PlayerModel, LibraryEditsChangeTheRecordWriteItAndTellTheListeners)
