@@ -90,6 +90,8 @@ public:
     void tick();
     /** One refresh: the waveform, search text, list, scroll bars, volume and keys follow the model. */
     void refresh();
+    /** The keys and switches (Loop, Shuffle, AUTO GAIN, its target, VIDEO, LYRICS) follow the model. */
+    void refreshControls();
     /** Builds the rows of the model's view again and applies the search filter. */
     void rebuildList();
     /** The rows of the model's view, sorted, and the indices of those the list shows, in order. */
@@ -181,7 +183,6 @@ private:
     PlayerLib::PlayerModel* model() const { return getModel ? getModel() : nullptr; }
     void makePlayerControls();
     void makeListControls();
-    void refreshControls();
     void refreshListControls();
     void layoutList(juce::Rectangle<int> rest);
     /** The Auto Gain, target, video and lyrics switches, on as many rows (taken from the top) as they need.

@@ -50,11 +50,6 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
     windows.outputLatency = [this] { return frame.mediaOutputDelaySeconds(); };
     windows.learnCommands = [this] { return &frame.mediaCommands(); };
     windows.dialogOwner = [this]() -> juce::Component* { return content(); };
-    windows.lyricsShownChanged = [this]
-    {
-        if (auto* shown = content())
-            shown->updateLyricsToggle();
-    };
 }
 
 MediaController::~MediaController()
@@ -96,7 +91,13 @@ void MediaController::showLyrics(bool open)
 
 bool MediaController::isLyricsShown() const noexcept
 {
-    return windows.lyricsWindow() != nullptr;
+    return model.lyricsShown();
+}
+
+void MediaController::lyricsShownChanged()
+{
+    if (compactPlayer != nullptr)
+        compactPlayer->refreshControls();
 }
 
 void MediaController::showSavedTake(const juce::File& file, const juce::String& status)
@@ -117,14 +118,19 @@ void MediaController::followPin(bool pinned)
 
 juce::var MediaController::videoState() const
 {
-    auto* shown = content();
-    return shown != nullptr ? shown->videoState() : juce::var();
+    // Before the library is read its pinned choice is unknown: a set stored then would overwrite it.
+    return model.isOpen() ? windows.videoState() : juce::var();
 }
 
 void MediaController::setVideoState(const juce::var& state)
 {
+    if (!state.isObject())
+        return;
+    // The pinned choice is the library's, written back into its record.
+    openModel();
+    windows.setVideoState(state);
     if (auto* shown = content())
-        shown->setVideoState(state);
+        shown->updateVideoToggle();
 }
 
 void MediaController::dropHiddenWindow()
@@ -254,14 +260,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
 void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
                                      const juce::StringArray& files, const juce::String& clicked)
 {
-    // An open Media window carries the choice out itself, so its list and status line follow.
-    if (auto* shown = content())
-    {
-        shown->refreshSongs({});
-        shown->reselectRows(files);
-        shown->songMenuResult(result, clicked, files);
-        return;
-    }
+    // The choice acts on the model; an open Media window follows its changes, and says what was done.
     using namespace RecorderUi;
     auto& library = model.library();
     const juce::File file(clicked);
@@ -282,26 +281,26 @@ void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
             break;
         case renameSongItem:
             askSongName(media, file,
-                        [this, &media, file](const juce::String& typed)
+                        [this, file](const juce::String& typed)
                         {
                             const auto renamed = PlayerLib::renameSong(model, file, typed);
                             if (!renamed.unchanged && renamed.renamed == juce::File())
-                                media.say(Lang::tr("Cannot rename: \"") +
-                                          juce::File::createLegalFileName(typed.trim()) +
-                                          Lang::tr("\" exists or the file is in use."));
+                                say(Lang::tr("Cannot rename: \"") +
+                                    juce::File::createLegalFileName(typed.trim()) +
+                                    Lang::tr("\" exists or the file is in use."));
                         });
             break;
         case copySongsItem:
             songClipboard.clear();
             for (const auto& f : files)
                 songClipboard.add(model.keyFor(f));
-            media.say(juce::String(files.size()) + Lang::tr(" song(s) copied."));
+            say(juce::String(files.size()) + Lang::tr(" song(s) copied."));
             break;
         case pasteSongsItem:
             if (const int pasted =
                     PlayerLib::pasteIntoPlaylist(model, shownPlaylist, songClipboard, Lang::tr("Paste"));
                 pasted >= 0)
-                media.say(juce::String(pasted) + Lang::tr(" song(s) pasted into ") + shownPlaylist);
+                say(juce::String(pasted) + Lang::tr(" song(s) pasted into ") + shownPlaylist);
             break;
         case removeFromPlaylistItem:
             PlayerLib::removeFromPlaylist(model, shownPlaylist, files, Lang::tr("Remove from Playlist"));
@@ -311,8 +310,7 @@ void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
             break;
         case removeFromLibraryItem:
             if (PlayerLib::removeFromLibrary(model, files, Lang::tr("Remove from Library")))
-                media.say(
-                    juce::String(files.size()) +
+                say(juce::String(files.size()) +
                     Lang::tr(" song(s) removed from the library (the files are still in the Player folder). "
                              "Undo brings them back."));
             break;
@@ -322,11 +320,11 @@ void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
             for (const auto& f : files)
                 list.add(juce::File(f));
             askTrash(media, list, model.folder(),
-                     [this, &media, list]
+                     [this, list]
                      {
                          for (const auto& [trashed, reason] : PlayerLib::trashSongs(model, list))
-                             media.say(Lang::tr("Cannot move \"") + trashed.getFileName() +
-                                       Lang::tr("\" to the Trash.") + " " + reason);
+                             say(Lang::tr("Cannot move \"") + trashed.getFileName() +
+                                 Lang::tr("\" to the Trash.") + " " + reason);
                      });
             break;
         }
@@ -350,7 +348,7 @@ void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
                 const auto name = library.playlists[(size_t) (result - addToPlaylistFirstItem)].name;
                 if (const int added = model.addToPlaylist(name, files, Lang::tr("Add to Playlist"));
                     added >= 0)
-                    media.say(juce::String(added) + Lang::tr(" song(s) added to ") + name);
+                    say(juce::String(added) + Lang::tr(" song(s) added to ") + name);
             }
             break;
     }
@@ -358,8 +356,7 @@ void MediaController::songMenuChoice(SideDocks::MediaCompact& media, int result,
 
 bool MediaController::takeRunning() const
 {
-    auto* shown = content();
-    return shown != nullptr && shown->recording;
+    return model.work().isTakeRunning();
 }
 
 void MediaController::importInto(juce::Component& owner, const juce::StringArray& paths,
@@ -402,8 +399,6 @@ void MediaController::showWindow(bool bringToFront)
     frame.fillMediaRecorderHooks(host);
     host.mediaPinned = [this] { return frame.mediaPinnedNow(); };
     host.setMediaPinned = [this](bool pinned) { frame.pinMedia(pinned); };
-    host.showPinnedVideo = [this](juce::Component* video) { frame.placePinnedVideo(video); };
-    host.outputDelaySeconds = [this] { return frame.mediaOutputDelaySeconds(); };
     host.storePlayerVolume = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
     host.mayOpenFileDialog = [this] { return frame.mediaMayOpenFileDialog(); };
 

@@ -106,15 +106,17 @@ public:
     void showSavedTake(const juce::File& file, const juce::String& status);
     /** The player was pinned or unpinned from elsewhere: an open Media window's PIN key follows. */
     void followPin(bool pinned);
-    /** The Video window as a window set keeps it (shown, pinned, where it stands); void while there is
-        no Media window, as the stored window sets have it. */
+    /** The Video window as a window set keeps it (shown, pinned, where it stands), with or without the
+        Media window; void while the library is not read yet. */
     juce::var videoState() const;
-    /** Brings the Video window to a window set's state; nothing without a Media window. */
+    /** Brings the Video window to a window set's state, with or without the Media window. */
     void setVideoState(const juce::var& state);
 
 private:
     /** Without the Media window the lyrics engine still follows the Karaoke playlist. */
     void libraryChanged() override;
+    /** The compact player's LYRICS switch follows the model's, wherever it was set. */
+    void lyricsShownChanged() override;
     /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
     void songMenuChoice(SideDocks::MediaCompact& media, int result, const juce::StringArray& files,
                         const juce::String& clicked);

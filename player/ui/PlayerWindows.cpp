@@ -18,10 +18,12 @@ namespace RecorderUi
 PlayerWindows::PlayerWindows(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine)
     : model(playerModel), lyrics(lyricsEngine)
 {
+    model.addListener(this);
 }
 
 PlayerWindows::~PlayerWindows()
 {
+    model.removeListener(this);
     closeAll();
 }
 
@@ -272,6 +274,12 @@ Karaoke::Feed PlayerWindows::lyricsFeed(bool seek) const
 
 void PlayerWindows::showLyrics(bool open)
 {
+    model.setLyricsShown(open);
+}
+
+void PlayerWindows::lyricsShownChanged()
+{
+    const bool open = model.lyricsShown();
     if (open && lyricsView == nullptr)
     {
         lyricsView = std::make_unique<Karaoke::LyricsWindow>(lyricsFeed(false));
@@ -293,8 +301,6 @@ void PlayerWindows::showLyrics(bool open)
         lyricsView.reset();
         tell(Lang::tr("Lyrics window closed"));
     }
-    if (lyricsShownChanged)
-        lyricsShownChanged();
 }
 
 void PlayerWindows::showLyricsEditor()

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "karaoke/LyricsFeed.h"
+#include "player/PlayerModel.h"
 #include "player/ui/VideoWindow.h"
 
 class CommandRegistry;
@@ -16,11 +17,6 @@ class Engine;
 class LyricsEditorWindow;
 class LyricsWindow;
 } // namespace Karaoke
-namespace PlayerLib
-{
-class PlayerModel;
-}
-
 namespace RecorderUi
 {
 /** The windows that show the player model's song, with or without the Media window: the Video window,
@@ -30,11 +26,11 @@ namespace RecorderUi
 
     Thread: message
 */
-class PlayerWindows
+class PlayerWindows : private PlayerLib::PlayerModel::Listener
 {
 public:
     PlayerWindows(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics);
-    ~PlayerWindows();
+    ~PlayerWindows() override;
 
     /** Runs a transport control by index, for the Video window's keys. */
     std::function<void(int)> runControl;
@@ -50,8 +46,6 @@ public:
     std::function<CommandRegistry*()> learnCommands;
     /** The component the lyrics questions sit over while no Lyrics window shows; may give null. */
     std::function<juce::Component*()> dialogOwner;
-    /** A Lyrics window opened or closed. */
-    std::function<void()> lyricsShownChanged;
 
     // Video window
     /** A song is loaded and its file has a picture. */
@@ -76,7 +70,8 @@ public:
     void setVideoState(const juce::var& state);
 
     // Lyrics window
-    /** Opens (one at most) or closes the Lyrics window of the player's song. */
+    /** Shows or hides the lyrics of the player's song in the model, whose switch the Lyrics window
+        follows (one at most). */
     void showLyrics(bool open);
     Karaoke::LyricsWindow* lyricsWindow() const noexcept { return lyricsView.get(); }
     /** The loaded song as the lyrics views read it; `seek` fills in seekTo. */
@@ -96,6 +91,8 @@ public:
     void closeAll();
 
 private:
+    /** The Lyrics window opens or closes as the model's switch says. */
+    void lyricsShownChanged() override;
     void makeVideoWindow();
     /** Puts the song into the Karaoke playlist, whose songs the lyrics engine makes lyrics for, or makes
         its lyrics again when it is there. */

@@ -46,18 +46,17 @@ Content::Content(Host hostRecord)
 {
     if (ownWindows != nullptr)
     {
-        // Windows of this content's own: their keys, texts and pinned picture are this window's.
+        // Windows of this content's own: their keys and texts are this window's; where a pinned picture
+        // goes and the output's delay are the maker's to set on `windows`.
         ownWindows->runControl = [this](int index) { triggerControl(index); };
-        ownWindows->isRecording = [this] { return recording; };
+        ownWindows->isRecording = [this] { return recording(); };
         ownWindows->say = [this](const juce::String& text) { setStatusText(text); };
-        ownWindows->pinVideo = host.showPinnedVideo;
-        ownWindows->outputLatency = host.outputDelaySeconds;
         ownWindows->learnCommands = [this] { return &commands; };
         ownWindows->dialogOwner = [this] { return this; };
-        ownWindows->lyricsShownChanged = [this] { updateLyricsToggle(); };
     }
     formats.registerBasicFormats();
     model.work().addListener(this);
+    model.addListener(this);
     take.addListener(this);
     makeControls();
     makeLyricsViews();
@@ -88,6 +87,7 @@ Content::~Content()
         ownWindows->closeAll();
     stopRecording();
     take.removeListener(this);
+    model.removeListener(this);
     closing = true;
     // The model's work goes on without this window: an import under way still ends in the library.
     model.work().removeListener(this);
@@ -244,7 +244,7 @@ void Content::showRecording(const juce::File& file)
 {
     refreshSongs({});
     // The new recording waits in the paused player, ready for Play; a playing song is left alone.
-    if (recording || closing || host.player == nullptr || model.isPlaying() || !file.existsAsFile())
+    if (recording() || closing || host.player == nullptr || model.isPlaying() || !file.existsAsFile())
         return;
     const auto status = statusLabel.getText();
     loadSong(file.getFullPathName(), false);
@@ -296,7 +296,10 @@ void Content::timerCallback()
     const bool changedElsewhere = started && !listDirty && model.changeCount() != seenChanges;
     if (changedElsewhere || (listDirty && ++listDirtySteps > 9))
     {
-        if (!changedElsewhere)
+        // A Karaoke playlist changed elsewhere (the compact player's song menu, say) is handed over too.
+        if (changedElsewhere)
+            syncKaraoke();
+        else
             saveLibrary();
         listDirty = false;
         listDirtySteps = 0;
@@ -311,7 +314,7 @@ void Content::timerCallback()
                 selection.addRange({(int) i, (int) i + 1});
         songsTable->setSelectedRows(selection, juce::dontSendNotification);
     }
-    if (recording)
+    if (recording())
     {
         pumpRecording();
         return;

@@ -67,7 +67,8 @@ class Content : public juce::Component,
                 public juce::TableListBoxModel,
                 public juce::FileDragAndDropTarget,
                 public PlayerLib::PlayerWork::Listener,
-                public PlayerLib::RecorderTake::Listener
+                public PlayerLib::RecorderTake::Listener,
+                public PlayerLib::PlayerModel::Listener
 {
 public:
     using SongRow = PlayerLib::SongRow;
@@ -259,6 +260,10 @@ public:
     void takeWrote(const juce::AudioBuffer<float>& block, int numFrames) override;
     void takeDiskChecked(juce::int64 freeBytes) override;
     void takeStopped() override;
+    /** A take runs. */
+    bool recording() const noexcept { return take.isRunning(); }
+    /** The rate of the running or last take, as the remaining time and the live waveform count it. */
+    double recRate() const noexcept { return take.sampleRate(); }
     juce::String remainingText(juce::int64 freeBytes) const;
     /** What the running take records: the armed channel's name, their count, or the source box. */
     juce::String recordingSourceText() const;
@@ -334,9 +339,11 @@ public:
     void timerCallback() override;
 
     // Lyrics views
-    /** Opens (true) or closes the Lyrics window of the player's song; the LYRICS toggle then shows
-        whether one is open. */
+    /** Shows (true) or hides the lyrics of the player's song: the model's switch, which the Lyrics
+        window and every LYRICS toggle follow. */
     void compactShowLyrics(bool open);
+    /** The LYRICS toggle follows the model's switch, wherever it was set. */
+    void lyricsShownChanged() override;
     /** The Lyrics window, the player windows' (it lives on without this window); null while none is
         open. */
     Karaoke::LyricsWindow* lyricsWindow() const noexcept { return windows.lyricsWindow(); }
@@ -360,7 +367,7 @@ public:
     void setVideoPinned(bool pin, bool store);
     void closeVideoWindow();
     void updateVideoToggle();
-    /** The LYRICS switch shows whether a Lyrics window is open. */
+    /** The LYRICS switch shows whether the lyrics show (the Lyrics window is open). */
     void updateLyricsToggle();
     /** A song is loaded and its file has a picture. */
     bool isVideoLoaded() const;
@@ -462,12 +469,6 @@ public:
     int dropRow = -1;
     bool dropNew = false;
     bool fileDragOver = false;
-    /** The take runs, as the window shows it: set when the take tells its start and its end. */
-    bool recording = false;
-    /** The rate of the running or last take, as the remaining time and the live waveform count it. */
-    double recRate = 0.0;
-    /** The take's free-space reserve (lowered only by tests of a tiny disk). */
-    juce::int64& diskReserve = take.diskReserve;
     LiveWave liveWave;
     bool listDirty = false;
     /** The library has been loaded: list refreshes before that would judge an empty record. */

@@ -95,7 +95,7 @@ void Content::makeControls()
     stopKey.onClick = [this] { stopPressed(); };
     recKey.onClick = [this]
     {
-        if (recording)
+        if (recording())
             stopRecording();
         else
             startRecording();

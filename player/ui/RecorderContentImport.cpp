@@ -28,7 +28,7 @@ void Content::chooseFiles(const juce::String& playlist)
 
 void Content::chooseFolders(const juce::String& playlist)
 {
-    if (recording || !mayOpenFileDialog())
+    if (recording() || !mayOpenFileDialog())
         return;
     chooseMediaFolders(fileChooser, *this, playlist,
                        [this, playlist](const juce::StringArray& paths)
@@ -43,14 +43,14 @@ void Content::importFiles(const juce::StringArray& paths, const juce::String& pl
 
 void Content::askImport(const std::vector<ImportTask>& tasks)
 {
-    if (recording)
+    if (recording())
         return;
     RecorderUi::askImport(*this, tasks, [this, tasks](bool copy) { startImport(tasks, copy); });
 }
 
 void Content::startImport(const std::vector<ImportTask>& tasks, bool copy)
 {
-    if (recording || !model.work().startImport(tasks, copy))
+    if (recording() || !model.work().startImport(tasks, copy))
         return;
     rebuildSidebar();
     if (!copy)

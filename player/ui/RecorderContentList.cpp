@@ -136,7 +136,7 @@ void Content::afterLibraryStep()
 
 bool Content::takeStep(bool forwards, const juce::String& word)
 {
-    if (recording)
+    if (recording())
         return false;
     const auto selected = selectedRows();
     juce::String label;

@@ -33,12 +33,18 @@ Karaoke::Feed Content::lyricsFeed(bool seek)
 void Content::compactShowLyrics(bool open)
 {
     windows.showLyrics(open);
+    // A switch the model already had sends no change: the toggle still shows it.
+    updateLyricsToggle();
+}
+
+void Content::lyricsShownChanged()
+{
     updateLyricsToggle();
 }
 
 void Content::updateLyricsToggle()
 {
-    lyricsToggle.setToggleState(lyricsWindow() != nullptr, juce::dontSendNotification);
+    lyricsToggle.setToggleState(model.lyricsShown(), juce::dontSendNotification);
 }
 
 void Content::showLyricsEditor()

@@ -159,7 +159,7 @@ void Content::playlistMenuResult(int result, const juce::String& name)
             currentViewKey = name;
             sideList.repaint();
             refreshSongs({});
-            if (!rows.empty() && !recording)
+            if (!rows.empty() && !recording())
             {
                 {
                     const juce::ScopedValueSetter<bool> quiet(quietSelection, true);

@@ -48,16 +48,16 @@ juce::String cutText(PlayerLib::RecorderTake::Cut cut)
 
 double Content::takeBytesPerSecond() const
 {
-    return PlayerLib::RecorderTake::bytesPerSecond(recRate, library.recFormat, library.rec24);
+    return PlayerLib::RecorderTake::bytesPerSecond(recRate(), library.recFormat, library.rec24);
 }
 
 juce::String Content::remainingText(juce::int64 free) const
 {
     const auto gb = " (" + oneDecimalGb(free) + Lang::tr(" GB free)");
-    if (free <= diskReserve || takeBytesPerSecond() <= 0.0)
+    if (free <= take.diskReserve || takeBytesPerSecond() <= 0.0)
         return Lang::tr("Remaining: none") + gb;
     const auto minutes =
-        (juce::int64) std::floor((double) (free - diskReserve) / takeBytesPerSecond() / 60.0);
+        (juce::int64) std::floor((double) (free - take.diskReserve) / takeBytesPerSecond() / 60.0);
     const auto amount = minutes < 120 ? juce::String(minutes) + Lang::tr(" minutes")
                                       : juce::String(minutes / 60) + Lang::tr(" hours");
     return Lang::tr("Remaining: ") + amount + gb;
@@ -76,7 +76,7 @@ juce::String Content::recordingSourceText() const
 void Content::resetLiveWave()
 {
     liveWave = {};
-    liveWave.wave.sampleRate = recRate;
+    liveWave.wave.sampleRate = recRate();
     liveWave.wave.samplesPerPair = framesPerPair;
     wave.showText(Lang::tr("Recording"));
 }
@@ -106,7 +106,7 @@ void Content::addLivePeaks(const juce::AudioBuffer<float>& block, int numFrames)
 
 void Content::refreshLiveWave()
 {
-    if (!recording || liveWave.wave.peaks.empty())
+    if (!recording() || liveWave.wave.peaks.empty())
         return;
     const auto now = juce::Time::getMillisecondCounter();
     if (now - liveWave.lastHandOverMs < waveHandOverMs && liveWave.lastHandOverMs != 0)
@@ -183,8 +183,6 @@ void Content::startRecording()
 
 void Content::takeStarted()
 {
-    recording = true;
-    recRate = take.sampleRate();
     resetLiveWave();
     sourceBox.setEnabled(false);
     recKey.setToggleState(true, juce::dontSendNotification);
@@ -216,7 +214,7 @@ void Content::takeDiskChecked(juce::int64 free)
 
 void Content::pumpRecording()
 {
-    if (!recording)
+    if (!recording())
         return;
     take.pump(host.maxRecordSeconds ? host.maxRecordSeconds() : 0.0);
     refreshLiveWave();
@@ -229,7 +227,6 @@ void Content::stopRecording()
 
 void Content::takeStopped()
 {
-    recording = false;
     sourceBox.setEnabled(true);
     recKey.setToggleState(false, juce::dontSendNotification);
     recKey.getProperties().set("recording", false);

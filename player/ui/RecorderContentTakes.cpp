@@ -37,9 +37,9 @@ void Content::showRetroMenu()
     const bool on = host.retroRecordOn();
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Retrospective Record"));
-    menu.addItem(1, Lang::tr("Retrospective Record (keep the last 5 minutes)"), !recording, on);
-    menu.addItem(2, Lang::tr("Save the Last 5 Minutes"), on && !recording && (bool) host.saveRetro, false);
-    if (recording)
+    menu.addItem(1, Lang::tr("Retrospective Record (keep the last 5 minutes)"), !recording(), on);
+    menu.addItem(2, Lang::tr("Save the Last 5 Minutes"), on && !recording() && (bool) host.saveRetro, false);
+    if (recording())
         menu.addItem(3, Lang::tr("(not while REC records)"), false, false);
     menu.addSeparator();
     juce::PopupMenu formats;
@@ -55,7 +55,7 @@ void Content::showRetroMenu()
         formats.addItem(16 + i, Lang::tr("MP3 ") + juce::String(bitRates[i]) + Lang::tr(" kbps"),
                         MFEncoder::encodeMp3() != nullptr,
                         f == PlayerLib::takeMp3 && library.recKbps == bitRates[i]);
-    menu.addSubMenu(Lang::tr("Save Takes As"), formats, !recording);
+    menu.addSubMenu(Lang::tr("Save Takes As"), formats, !recording());
     menu.addSeparator();
     FaderMidi::addLearnItems(commands, menu, "app/mediaRec", learnFirstId);
     const auto options = juce::PopupMenu::Options()

@@ -271,7 +271,7 @@ void Content::playCounted()
 
 void Content::stopPressed()
 {
-    if (recording && (host.player == nullptr || !model.isPlaying()))
+    if (recording() && (host.player == nullptr || !model.isPlaying()))
     {
         stopRecording();
         return;
@@ -291,7 +291,7 @@ juce::String Content::nowPlayingTitle() const
 
 juce::String Content::shownSongName() const
 {
-    if (recording)
+    if (recording())
         return Lang::tr("Recording");
     if (model.currentSong().isEmpty())
         return {};
@@ -380,7 +380,7 @@ void Content::showTransportState()
     juce::String time, detail, title;
     bool mark = false;
     double progress = 0.0;
-    if (recording)
+    if (recording())
     {
         time = TimeText::minSec(take.seconds());
         title = Lang::tr("Recording");

@@ -78,10 +78,6 @@ struct Host
     std::function<bool()> recMultitrack;
     std::function<bool()> mediaPinned;
     std::function<void(bool)> setMediaPinned;
-    /** Hands the video view to the sidebar, or none to take it back. */
-    std::function<void(juce::Component*)> showPinnedVideo;
-    /** How much later than the player's position its sound reaches the speakers, in seconds. */
-    std::function<double()> outputDelaySeconds;
     std::function<void(double)> storePlayerVolume;
     /** False while a remote helper controls the program: no file chooser opens then. */
     std::function<bool()> mayOpenFileDialog;

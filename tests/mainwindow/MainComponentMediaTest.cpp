@@ -18,10 +18,12 @@
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
 #include "support/NoAudioDevice.h"
 #include "support/NumberedVideo.h"
 #include "support/TestAudio.h"
 #include "support/WizardDriving.h"
+#include "support/X11Support.h"
 
 TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
 {
@@ -174,7 +176,8 @@ TEST(MainComponentMedia, TheOutputDelayCountsOnlyWhileThePlayerPlaysOnARunningDe
     runWithoutAudioDevice(main);
     main.showRecorder(false);
     ASSERT_NE(main.recorderContent(), nullptr);
-    auto& host = main.recorderContent()->host;
+    auto& windows = main.recorderContent()->windows;
+    ASSERT_TRUE(windows.outputLatency);
     auto& engine = main.getEngine();
     auto& player = engine.retroPlayer();
 
@@ -184,19 +187,19 @@ TEST(MainComponentMedia, TheOutputDelayCountsOnlyWhileThePlayerPlaysOnARunningDe
     take->audio.clear();
     player.loadTake(take);
     player.play();
-    EXPECT_EQ(host.outputDelaySeconds(), 0.0) << "no device is running";
+    EXPECT_EQ(windows.outputLatency(), 0.0) << "no device is running";
 
     FakeAudioDevice device(256, 48000.0);
     device.outputLatency = 64;
     engine.audioDeviceAboutToStart(&device);
     engine.updatePdc();
     ASSERT_EQ(engine.playerPathLatency(), 0) << "no insert delays the player";
-    EXPECT_DOUBLE_EQ(host.outputDelaySeconds(), 320.0 / 48000.0);
+    EXPECT_DOUBLE_EQ(windows.outputLatency(), 320.0 / 48000.0);
     player.stop();
-    EXPECT_EQ(host.outputDelaySeconds(), 0.0) << "paused with a take loaded";
+    EXPECT_EQ(windows.outputLatency(), 0.0) << "paused with a take loaded";
     player.unload();
     player.play();
-    EXPECT_EQ(host.outputDelaySeconds(), 0.0) << "nothing loaded";
+    EXPECT_EQ(windows.outputLatency(), 0.0) << "nothing loaded";
     engine.audioDeviceStopped();
 }
 
@@ -328,6 +331,61 @@ TEST(MainComponentMedia, TheLyricsEngineFollowsTheKaraokePlaylistWithNoMediaWind
     EXPECT_EQ(main.recorderContent(), nullptr);
 }
 
+// Guards against a change of the Karaoke playlist made beside an open Media window (the compact player's
+// song menu or a drop into it) waiting for the window's own next write before the engine heard of it.
+TEST(MainComponentMedia, TheLyricsEngineFollowsAKaraokePlaylistChangedBesideTheMediaWindow)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    const auto song = folder.getChildFile("Song.wav");
+    ASSERT_TRUE(writeWav(song, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+    auto& model = main.mediaControl().openModel();
+    main.showRecorder(false);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    auto& lyrics = content->lyrics;
+
+    const int before = lyrics.changeCount.load();
+    ASSERT_EQ(model.addToPlaylist("Karaoke", {song.getFullPathName()}, "Add to Playlist"), 1);
+    content->timerCallback();
+    EXPECT_GT(lyrics.changeCount.load(), before) << "the engine was handed the playlist";
+}
+
+// Guards against the compact player's song menu acting through the Media window when one is open: the
+// choice is the model's, and the Media window's own selection stays as the user left it.
+TEST(MainComponentMedia, TheCompactPlayersSongMenuLeavesTheMediaWindowsSelectionAlone)
+{
+    X11Support::tolerateXErrors();
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    const auto alpha = folder.getChildFile("Alpha.wav"), beta = folder.getChildFile("Beta.wav");
+    for (const auto& file : {alpha, beta})
+        ASSERT_TRUE(writeWav(file, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+    auto& compact = main.getRightBar().getMedia();
+    main.mediaControl().openModel();
+    main.showRecorder(false);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    content->reselectRows({beta.getFullPathName()});
+    ASSERT_EQ(content->selectedRows(), juce::StringArray(beta.getFullPathName()));
+
+    // Copy, the menu's fifth item after Play, Get Info, Rename and Add to Playlist.
+    compact.onSongMenu({alpha.getFullPathName()}, alpha.getFullPathName());
+    juce::Component* menu = MenuItems::openMenuWindow();
+    ASSERT_NE(menu, nullptr) << "the song menu opens";
+    for (int step = 0; step < 5; ++step)
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !main.getSession().songClipboard().isEmpty(); }, 5000));
+    EXPECT_EQ(main.getSession().songClipboard(), juce::StringArray("Alpha.wav"));
+    EXPECT_EQ(content->statusLabel.getText(), "1 song(s) copied.") << "the Media window says it";
+    EXPECT_EQ(content->selectedRows(), juce::StringArray(beta.getFullPathName()));
+}
+
 // Guards against the compact player's LYRICS switch making a hidden Media window for its Lyrics window:
 // the window opens and closes with none, and a Media window made later takes it over.
 TEST(MainComponentMedia, TheCompactPlayersLyricsSwitchNeedsNoMediaWindow)
@@ -436,6 +494,89 @@ TEST(MainComponentMedia, TheVideoWindowFollowsThePlayersSongWithNoMediaWindow)
     control.dropHiddenWindow();
     ASSERT_EQ(main.recorderContent(), nullptr);
     EXPECT_TRUE(compact.isVideoShown());
+}
+
+// Guards against each view keeping its own LYRICS switch: switched in the Media window, in the compact
+// player or by the Lyrics window's close button, the model's one switch changes and every view shows it
+// at once.
+TEST(MainComponentMedia, TheLyricsSwitchSetInOneViewShowsInTheOthers)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    auto& compact = main.getRightBar().getMedia();
+    auto& control = main.mediaControl();
+    auto& model = control.openModel();
+    main.showRecorder(false);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    // A click of a switch turns its state over, then runs its handler.
+    auto click = [](RecorderUi::ProToggle& toggle)
+    {
+        toggle.setToggleState(!toggle.getToggleState(), juce::dontSendNotification);
+        toggle.onClick();
+    };
+    auto shown = [&]
+    {
+        return std::vector<bool>{model.lyricsShown(), content->lyricsWindow() != nullptr,
+                                 content->lyricsToggle.getToggleState(),
+                                 compact.getLyricsToggle().getToggleState(), control.isLyricsShown()};
+    };
+    const std::vector<bool> allOn(5, true), allOff(5, false);
+
+    click(content->lyricsToggle);
+    EXPECT_EQ(shown(), allOn) << "from the Media window";
+    auto* window = windowOnDesktop<Karaoke::LyricsWindow>();
+    ASSERT_NE(window, nullptr);
+    window->closeButtonPressed();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !model.lyricsShown(); }, 5000));
+    EXPECT_EQ(shown(), allOff) << "by the Lyrics window's close button";
+
+    click(compact.getLyricsToggle());
+    EXPECT_EQ(shown(), allOn) << "from the compact player";
+    click(compact.getLyricsToggle());
+    EXPECT_EQ(shown(), allOff);
+    control.showLyrics(true);
+    EXPECT_EQ(shown(), allOn) << "by the controller";
+    click(content->lyricsToggle);
+    EXPECT_EQ(shown(), allOff);
+}
+
+// Guards against the Video window being kept in a window set only while a Media window exists: opened
+// with none, it is stored in the set, in the same record, and comes back with it, still with none.
+TEST(MainComponentMedia, AVideoWindowWithNoMediaWindowIsKeptInAWindowSet)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    const auto clip = folder.getChildFile("Clip.mp4");
+    ASSERT_TRUE(makeTaggedMedia(clip, "Clip", {}, {}, {}, 3.0));
+    auto& compact = main.getRightBar().getMedia();
+    auto& control = main.mediaControl();
+    auto& model = control.openModel();
+    ASSERT_TRUE(model.loadSong(clip.getFullPathName(), false));
+    control.tick();
+    auto* video = windowOnDesktop<RecorderUi::VideoWindow>();
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return video->videoReady; }, 60000)) << "the picture was read";
+    const juce::Rectangle<int> place(100, 120, 700, 460);
+    video->setBounds(place);
+
+    ASSERT_TRUE(main.saveWindowSet("Video"));
+    const auto sets = juce::JSON::parse(MixerSettingsFile::saved(rig.home, "windowSets"));
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(juce::JSON::toString(sets[0]["set"]["video"], true),
+              R"({"shown": true, "pinned": false, "bounds": "100 120 700 460"})");
+
+    compact.onShowVideo(false);
+    ASSERT_FALSE(compact.isVideoShown());
+    main.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return compact.isVideoShown(); }, 5000)) << "the set opens it again";
+    video = windowOnDesktop<RecorderUi::VideoWindow>();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->getBounds(), place);
+    EXPECT_EQ(main.recorderContent(), nullptr) << "no Media window was made";
 }
 
 // The Lyrics window reads the player model's song: with no Media window made it shows the lines of the

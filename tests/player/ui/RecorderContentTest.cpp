@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "engine/RetroRecorder.h"
 #include "player/PlayerWork.h"
 #include "player/ui/RecorderContent.h"
 #include "support/Alerts.h"
@@ -30,6 +31,7 @@ struct MediaRig
     {
         RecorderUi::Host h;
         h.player = &player;
+        h.retro = retro;
         h.retroFolder = [f = folder] { return f; };
         h.storePlayerVolume = [this](double db) { storedDb = db; };
         h.savedView = &saved;
@@ -64,6 +66,7 @@ struct MediaRig
     TempFolder temp;
     juce::File folder;
     RetroPlayer player;
+    RetroRecorder* retro = nullptr;
     double storedDb = 1000.0;
     RecorderUi::SavedView saved;
     std::unique_ptr<RecorderUi::Content> content;
@@ -289,6 +292,10 @@ TEST(RecorderContent, MovesAreUndoneAndRedoneAndAtMostFiftyStepsAreKept)
     MediaRig rig;
     for (const char* name : {"a.wav", "b.wav", "c.wav"})
         rig.folder.getChildFile(name).replaceWithText("x");
+    // A master take runs from the retrospective ring.
+    RetroRecorder retro;
+    ASSERT_TRUE(retro.prepare(8000.0));
+    rig.retro = &retro;
     auto& content = rig.open();
     const auto built = content.library.order;
     ASSERT_EQ(built.size(), 3);
@@ -306,8 +313,11 @@ TEST(RecorderContent, MovesAreUndoneAndRedoneAndAtMostFiftyStepsAreKept)
         content.pushUndo("Step " + juce::String(i), false);
     EXPECT_EQ(content.model.undoSteps(), 50);
     EXPECT_EQ(content.model.oldestUndoLabel(), "Step 1");
-    content.recording = true;
+    content.take.diskReserve = 0; // the test machine's disk may hold less than a take keeps free
+    content.startRecording();
+    ASSERT_TRUE(content.recording()) << content.statusLabel.getText();
     EXPECT_FALSE(content.undo()) << "no undo while a take records";
+    content.stopRecording();
 }
 
 TEST(RecorderContent, TheWindowSetVideoStateStoresThePinnedChoice)

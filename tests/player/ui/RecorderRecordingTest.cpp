@@ -95,7 +95,7 @@ struct RecordingRig
         content->setSize(1000, 640);
         // The test machine's own disk may hold less than the 20 GB a take keeps free: the rule has
         // tests of its own on a tiny disk.
-        content->diskReserve = 0;
+        content->take.diskReserve = 0;
     }
     ~RecordingRig() { content.reset(); }
 
@@ -106,8 +106,8 @@ struct RecordingRig
         for (int done = 0; done < frames; done += blockSize)
         {
             const int offset = (int) (position % (EngineRig::maxSamples / blockSize * blockSize));
-            rig.runBlock(blockSize, inputs, offset, content->recording ? &heard : nullptr);
-            if (content->recording)
+            rig.runBlock(blockSize, inputs, offset, content->recording() ? &heard : nullptr);
+            if (content->recording())
                 for (size_t i = 0; i < inputs.size(); ++i)
                     played[i].insert(played[i].end(), inputs[i].begin() + offset,
                                      inputs[i].begin() + offset + blockSize);
@@ -202,11 +202,11 @@ TEST_F(RecorderRecording, EveryArmedChannelIsRecordedSampleExactIntoAFileOfItsOw
                                          {"Keys", ChannelType::instrument, 100}});
     r.play(1024); // the channels are past their first fade-in when REC starts
     r.startRecording();
-    ASSERT_TRUE(r.content->recording);
+    ASSERT_TRUE(r.content->recording());
     EXPECT_TRUE(r.content->statusLabel.getText().startsWith("Recording 3 armed channels, one file each "));
     r.play(48000);
     r.content->stopRecording();
-    EXPECT_FALSE(r.content->recording);
+    EXPECT_FALSE(r.content->recording());
     EXPECT_EQ(r.rig.engine.armRecorder().count.load(), 0);
     EXPECT_TRUE(r.content->statusLabel.getText().startsWith("Take saved: Take "))
         << r.content->statusLabel.getText();
@@ -258,7 +258,7 @@ TEST_F(RecorderRecording, NoArmedChannelRecordsNothingAndSaysSo)
     TempFolder temp;
     RecordingRig r(temp.file("Player"), {});
     r.startRecording();
-    EXPECT_FALSE(r.content->recording);
+    EXPECT_FALSE(r.content->recording());
     EXPECT_TRUE(r.content->statusLabel.getText().startsWith("No channel is armed for recording."));
     auto* alert = openAlert();
     ASSERT_NE(alert, nullptr);
@@ -272,9 +272,9 @@ TEST_F(RecorderRecording, TheMaximumRecordTimeStopsTheTakeAndKeepsIt)
     RecordingRig r(temp.file("Player"), {{"Vocals", ChannelType::audio, 1}});
     r.maxSeconds = 0.25;
     r.startRecording();
-    ASSERT_TRUE(r.content->recording);
+    ASSERT_TRUE(r.content->recording());
     r.play(48000);
-    EXPECT_FALSE(r.content->recording);
+    EXPECT_FALSE(r.content->recording());
     EXPECT_EQ(r.content->statusLabel.getText(),
               "The maximum record time was reached: the take was stopped and saved.");
     auto* alert = openAlert();
@@ -299,7 +299,7 @@ TEST_F(RecorderRecording, ATakeCutShortByARateChangeOrTooManyChannelsSaysWhy)
         r.play(2048);
         r.rig.engine.armRecorder().sampleRate = 44100.0;
         r.content->pumpRecording();
-        EXPECT_FALSE(r.content->recording);
+        EXPECT_FALSE(r.content->recording());
         EXPECT_EQ(
             r.content->statusLabel.getText(),
             "The take stopped early: the audio device changed its sample rate. What was recorded before is "
@@ -313,7 +313,7 @@ TEST_F(RecorderRecording, ATakeCutShortByARateChangeOrTooManyChannelsSaysWhy)
             many.push_back({"Channel " + juce::String(i), ChannelType::audio, i});
         RecordingRig r(temp.file("Player"), many);
         r.startRecording();
-        EXPECT_FALSE(r.content->recording);
+        EXPECT_FALSE(r.content->recording());
         EXPECT_TRUE(r.content->statusLabel.getText().startsWith(
             "More than 64 channels are armed: a take records at most 64."));
         EXPECT_TRUE(takesIn(r.folder).isEmpty());
@@ -325,11 +325,11 @@ TEST_F(RecorderRecording, ATakeCutShortByARateChangeOrTooManyChannelsSaysWhy)
         RecordingRig two(temp.file("Two"),
                          {{"Vocals", ChannelType::audio, 1}, {"Keys", ChannelType::audio, 2}});
         two.startRecording();
-        ASSERT_TRUE(two.content->recording);
+        ASSERT_TRUE(two.content->recording());
         two.play(1024, false);
         two.rig.engine.armRecorder().stop();
         two.content->pumpRecording();
-        EXPECT_FALSE(two.content->recording);
+        EXPECT_FALSE(two.content->recording());
         EXPECT_TRUE(two.content->statusLabel.getText().startsWith(
             "The take stopped early: the mixer's recorder was stopped."));
     }
@@ -340,9 +340,9 @@ TEST_F(RecorderRecording, ADiskWithLessThan20GbFreeRefusesTheTake)
     TinyDisk disk("1m");
     ASSERT_TRUE(disk.mounted) << "mounting a tmpfs needs root";
     RecordingRig r(disk.folder, {{"Vocals", ChannelType::audio, 1}});
-    r.content->diskReserve = RecordingDisk::minFreeBytes;
+    r.content->take.diskReserve = RecordingDisk::minFreeBytes;
     r.startRecording();
-    EXPECT_FALSE(r.content->recording);
+    EXPECT_FALSE(r.content->recording());
     EXPECT_EQ(r.content->statusLabel.getText(),
               RecordingDisk::lowSpaceMessage(RecordingDisk::freeBytes(disk.folder)));
     EXPECT_TRUE(r.content->statusLabel.getText().startsWith(
@@ -358,9 +358,9 @@ TEST_F(RecorderRecording, AFullDiskStopsTheTakeWithAReportAndKeepsWhatWasWritten
     RecordingRig r(disk.folder, {{"Vocals", ChannelType::audio, 1}});
     // The reserve stays 0: the disk is tiny on purpose, so the write itself must fail.
     r.startRecording();
-    ASSERT_TRUE(r.content->recording) << r.content->statusLabel.getText();
+    ASSERT_TRUE(r.content->recording()) << r.content->statusLabel.getText();
     r.play(96000); // two seconds of 32-bit float stereo are far more than the disk holds
-    EXPECT_FALSE(r.content->recording);
+    EXPECT_FALSE(r.content->recording());
     EXPECT_TRUE(
         r.content->statusLabel.getText().startsWith("The recording disk is full: the take was stopped."))
         << r.content->statusLabel.getText();
@@ -372,10 +372,12 @@ TEST_F(RecorderRecording, AFullDiskStopsTheTakeWithAReportAndKeepsWhatWasWritten
 TEST_F(RecorderRecording, TheRemainingTimeFollowsTheTakeFormat)
 {
     TempFolder temp;
-    RecordingRig r(temp.file("Player"), {});
+    RecordingRig r(temp.file("Player"), {}, true, true);
     auto& c = *r.content;
-    c.diskReserve = RecordingDisk::minFreeBytes;
-    c.recRate = 48000.0;
+    r.startRecording();
+    ASSERT_TRUE(c.recording()) << c.statusLabel.getText();
+    ASSERT_EQ(c.recRate(), 48000.0) << "the rate the take runs at";
+    c.take.diskReserve = RecordingDisk::minFreeBytes;
     c.library.recFormat = 0;
     c.library.rec24 = false;
     EXPECT_EQ(c.remainingText(22000000000), "Remaining: 22 minutes (22.0 GB free)");
@@ -479,7 +481,7 @@ TEST_F(RecorderRecording, WithoutAnArmedListAMasterTakeHoldsWhatTheMasterPlayedA
     RecordingRig r(temp.file("Player"), {{"Vocals", ChannelType::audio, 1}}, true, true);
     r.play(4096); // history before REC stays out of the take
     r.startRecording();
-    ASSERT_TRUE(r.content->recording);
+    ASSERT_TRUE(r.content->recording());
     EXPECT_TRUE(
         r.content->statusLabel.getText().startsWith("Recording: press REC or STOP to finish the take. "));
     r.play(24000);

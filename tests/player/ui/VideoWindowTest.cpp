@@ -30,7 +30,8 @@ struct VideoRig
         RecorderUi::Host h;
         h.player = &player;
         h.retroFolder = [f = folder] { return f; };
-        h.showPinnedVideo = [this](juce::Component* c)
+        content = std::make_unique<RecorderUi::Content>(h);
+        content->windows.pinVideo = [this](juce::Component* c)
         {
             if (pinned != nullptr)
                 sidebar.removeChildComponent(pinned);
@@ -41,8 +42,7 @@ struct VideoRig
                 c->setBounds(sidebar.getLocalBounds());
             }
         };
-        h.outputDelaySeconds = [this] { return latency; };
-        content = std::make_unique<RecorderUi::Content>(h);
+        content->windows.outputLatency = [this] { return latency; };
         content->setSize(1000, 640);
         sidebar.setSize(300, 200);
     }
