@@ -222,6 +222,11 @@ TEST(HardwareController, TwoControllersSideBySideCountTheirOwnDeviceAndKeepTheir
     // the controller that counted its device or took a choice last answered for every mixer.
     ControllerRig desk;
     ControllerRig stage("Stage");
+    // The desk's four outputs all open; the stage's two.
+    auto wide = desk.devices.getAudioDeviceSetup();
+    wide.useDefaultOutputChannels = false;
+    wide.outputChannels.setRange(0, 4, true);
+    ASSERT_EQ(desk.devices.setAudioDeviceSetup(wide, true), "");
     const int deskOutputs =
         desk.devices.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits();
     const int stageOutputs =

@@ -500,7 +500,8 @@ int clickDelay(StripMixer& mix, std::initializer_list<ChannelStrip*> strips, int
     const auto click = Signals::impulse(total, at, 0.5f);
     const std::vector<float> silence((size_t) total, 0.0f);
     const auto out = mix.rig.render({input == 1 ? click : silence, input == 2 ? click : silence}, total);
-    return Signals::firstAbove(out[0], 0.1f) - at;
+    // What a look-ahead still held of an earlier tone comes out first; the click is looked for after it.
+    return Signals::firstAbove(out[0], 0.1f, at / 2) - at;
 }
 } // namespace
 
