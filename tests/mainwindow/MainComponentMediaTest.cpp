@@ -25,6 +25,19 @@
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
+namespace
+{
+/** "Song.wav", a 0.1 s tone, in the player's folder of the rig's home; no file when it could not be
+    written. */
+juce::File shortSongInPlayerFolder(const MainWindowRig& rig)
+{
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    const auto song = folder.getChildFile("Song.wav");
+    return writeWav(song, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0) ? song : juce::File();
+}
+} // namespace
+
 TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
 {
     MainWindowRig rig;
@@ -314,10 +327,8 @@ TEST(MainComponentMedia, TheLyricsEngineFollowsTheKaraokePlaylistWithNoMediaWind
 {
     MainWindowRig rig;
     auto& main = *rig.main;
-    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
-    folder.createDirectory();
-    const auto song = folder.getChildFile("Song.wav");
-    ASSERT_TRUE(writeWav(song, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+    const auto song = shortSongInPlayerFolder(rig);
+    ASSERT_TRUE(song.existsAsFile());
     auto& compact = main.getRightBar().getMedia();
     ASSERT_TRUE(compact.getLyrics);
     auto* lyrics = compact.getLyrics();
@@ -337,10 +348,8 @@ TEST(MainComponentMedia, TheLyricsEngineFollowsAKaraokePlaylistChangedBesideTheM
 {
     MainWindowRig rig;
     auto& main = *rig.main;
-    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
-    folder.createDirectory();
-    const auto song = folder.getChildFile("Song.wav");
-    ASSERT_TRUE(writeWav(song, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+    const auto song = shortSongInPlayerFolder(rig);
+    ASSERT_TRUE(song.existsAsFile());
     auto& model = main.mediaControl().openModel();
     main.showRecorder(false);
     auto* content = main.recorderContent();
