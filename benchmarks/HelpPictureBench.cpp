@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "remotehelp/lib/FrameEncoder.h"
+#include "remotehelp/lib/PictureKernelForms.h"
 #include "remotehelp/lib/PictureKernels.h"
 #include "remotehelp/lib/TestPictures.h"
 #include "remotehelp/lib/TileDecoder.h"
@@ -51,23 +52,12 @@ void timed(double& totalMs, const std::function<void()>& work)
 }
 
 /** The picture kernels' form that a case asks for, for the case's length. */
-class KernelForm
+using KernelForm = PictureKernelForms::Use;
+
+const char* formName()
 {
-public:
-    explicit KernelForm(bool wide) : before(PictureKernels::wide()) { PictureKernels::allowWide(wide); }
-    ~KernelForm()
-    {
-        if (PictureKernels::processorHasWide())
-            PictureKernels::allowWide(before);
-    }
-    KernelForm(const KernelForm&) = delete;
-    KernelForm& operator=(const KernelForm&) = delete;
-
-    static const char* name() { return PictureKernels::wide() ? "wide" : "plain"; }
-
-private:
-    bool before;
-};
+    return PictureKernels::wide() ? "wide" : "plain";
+}
 
 /** Runs the works once each, the first one changing from call to call so that none always meets the
     pictures cold. */
@@ -221,7 +211,7 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     state.SetLabel(std::string("rung ") + std::to_string(rung) +
                    (half ? ", half size; peer: libturbojpeg unscaled, scaled: its own 2/1 filter"
                          : ", full size; peer: libturbojpeg, same work") +
-                   "; " + KernelForm::name() + " form");
+                   "; " + formName() + " form");
 }
 BENCHMARK(BM_HelpDecodeWholeWindow)
     ->ArgNames({"rung", "form"})
@@ -309,7 +299,7 @@ void BM_HelpFindChangedTiles(benchmark::State& state)
     state.counters["peerRatio"] = tilesMs > 0 ? oursMs / tilesMs : 0.0;
     state.counters["pieces"] = double(pieces.size());
     state.counters["sameTiles"] = ours == plainChangedTiles(first, second) ? 1.0 : 0.0;
-    state.SetLabel(std::string(KernelForm::name()) + " form");
+    state.SetLabel(std::string(formName()) + " form");
 }
 BENCHMARK(BM_HelpFindChangedTiles)
     ->ArgNames({"changed", "form"})

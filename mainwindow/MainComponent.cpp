@@ -362,7 +362,9 @@ void MainComponent::loadStartSettings()
     auto& switches = engine.effectSwitches();
     switches.liveMode.store(flag("liveMode", true));
     switches.processing64.store(flag("processing64", true));
-    switches.panLawDb.store((float) juce::jlimit(-6.0, -3.0, number("panLawDb", -6.0)));
+    switches.panLawDb.store((float) juce::jlimit((double) EffectSwitches::panLawMinDb,
+                                                 (double) EffectSwitches::panLawMaxDb,
+                                                 number("panLawDb", EffectSwitches::panLawStartDb)));
     // Latency compensation and audio workers start off at every start; later choices are stored but
     // not read back here.
     switches.pdcEnabled.store(false);

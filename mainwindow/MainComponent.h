@@ -449,7 +449,6 @@ public:
     void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);
 
     // The project's file, the File commands and the title (projects/ProjectsController). -----------------
-    ProjectsController& projectsControl() noexcept { return projects; }
     /** Writes the project; false (the old file kept) when it could not be written. */
     bool saveProject(const juce::File& file) { return projects.saveProject(file); }
     /** Replaces the open project with the file's once its active scene is on the mixer; a file that is

@@ -555,7 +555,7 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     // and colour, at its own alpha.
     const juce::Image halo = dots.dot(2.6f * d, screenGreen.withAlpha((juce::uint8) 0x1a));
     const juce::Image dotPictures[2] = {halo, dots.dot(d, screenGreen.withAlpha(compact ? 0.55f : 0.65f))};
-    auto forEachDot = [&](const std::function<void(const juce::Image&, juce::Point<int>)>& stamp)
+    auto forEachDot = [&](auto&& stamp)
     {
         for (const auto& dot : dotPictures)
         {

@@ -326,8 +326,21 @@ public:
     bool setChannelInsertParam(int type, int number, int slot, int index, double value);
 
     // Insert slots -------------------------------------------------------------------------------------
-    // Which effect is in which slot of a channel, in what order and bypassed or not, is changed only
-    // here, for a channel with or without a strip; a strip follows by making and publishing the effects.
+    // Which effect is in which slot of a channel, in what order and bypassed or not, for a channel with
+    // or without a strip; a strip follows by making and publishing the effects. The strip's own copy,
+    // paste and drop of inserts still work on its slots and tell the model after.
+
+    /** The chooser's first own entry (search, plug-in lists and their sorting): ids from here on are
+        never a slot's content. */
+    static constexpr int firstChooserCommandId = 0x3FFFFF00;
+    /** Every slot where it is. */
+    static InsertOrder unchangedInsertOrder() noexcept;
+    /** Where a copy put at `position` of slots with `used` slots in use lands: there, or without `exact`
+        right below the last used one where `position` would leave a gap. */
+    static int insertCopySlot(int used, int position, bool exact) noexcept
+    {
+        return exact || used >= position ? position : used;
+    }
 
     /** The slot's choice as the settings say it; slots outside 0..3 give an empty one. */
     static InsertChoice insertChoiceOf(const ChannelSettings& settings, int slot);

@@ -8,22 +8,21 @@ namespace
 {
 constexpr int emptyId = 1;
 constexpr int numSlots = ChannelSettings::numInsertSlots;
-/** The chooser's own entries (search, plug-in lists and their sorting): never a slot's content. */
-constexpr int firstCommandId = 0x3FFFFF00;
+constexpr int firstCommandId = MixerModel::firstChooserCommandId;
 
 bool validSlot(int slot) noexcept
 {
     return slot >= 0 && slot < numSlots;
 }
+} // namespace
 
-MixerModel::InsertOrder unchangedOrder() noexcept
+MixerModel::InsertOrder MixerModel::unchangedInsertOrder() noexcept
 {
-    MixerModel::InsertOrder order{};
+    InsertOrder order{};
     for (int i = 0; i < numSlots; ++i)
         order[(size_t) i] = i;
     return order;
 }
-} // namespace
 
 MixerModel::InsertChoice MixerModel::insertChoiceOf(const ChannelSettings& settings, int slot)
 {
@@ -71,7 +70,7 @@ void MixerModel::reorderInserts(ChannelSettings& settings, const InsertOrder& or
 MixerModel::InsertOrder
 MixerModel::insertMoveOrder(const std::array<int, ChannelSettings::numInsertSlots>& ids, int from, int to)
 {
-    auto order = unchangedOrder();
+    auto order = unchangedInsertOrder();
     if (!validSlot(from) || !validSlot(to) || from == to)
         return order;
     const auto idAt = [&ids](int source) { return validSlot(source) ? ids[(size_t) source] : emptyId; };
@@ -127,7 +126,7 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
 
 bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& order)
 {
-    if (order == unchangedOrder())
+    if (order == unchangedInsertOrder())
         return false;
     return changeSettings(
         type, number,
@@ -154,7 +153,7 @@ bool MixerModel::swapChannelInserts(int type, int number, int a, int b)
     const auto settings = channelSettings(type, number);
     if (!settings || (settings->insertId[(size_t) a] <= emptyId && settings->insertId[(size_t) b] <= emptyId))
         return false;
-    auto order = unchangedOrder();
+    auto order = unchangedInsertOrder();
     std::swap(order[(size_t) a], order[(size_t) b]);
     return reorderChannelInserts(type, number, order);
 }
@@ -171,9 +170,9 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
     for (int i = 0; i < numSlots; ++i)
         if (target->insertId[(size_t) i] > emptyId)
             used = i + 1;
-    const int at = exact || used >= position ? position : used;
+    const int at = insertCopySlot(used, position, exact);
     // The last slot drops out, the slots from the landing one on move one down.
-    auto order = unchangedOrder();
+    auto order = unchangedInsertOrder();
     for (int i = numSlots - 1; i > at; --i)
         order[(size_t) i] = i - 1;
     order[(size_t) at] = -1;

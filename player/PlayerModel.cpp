@@ -49,22 +49,24 @@ void PlayerModel::removeListener(Listener* listener)
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-void PlayerModel::notifyLibrary()
+void PlayerModel::tellListeners(void (Listener::*heard)())
 {
-    ++changes;
     // A copy: a listener may leave while it is told.
     const auto told = listeners;
     for (auto* listener : told)
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
-            listener->libraryChanged();
+            (listener->*heard)();
+}
+
+void PlayerModel::notifyLibrary()
+{
+    ++changes;
+    tellListeners(&Listener::libraryChanged);
 }
 
 void PlayerModel::notifyTransport()
 {
-    const auto told = listeners;
-    for (auto* listener : told)
-        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
-            listener->transportChanged();
+    tellListeners(&Listener::transportChanged);
 }
 
 void PlayerModel::open(const juce::File& folder)
@@ -372,10 +374,7 @@ void PlayerModel::setLyricsShown(bool shown)
     if (shown == lyricsOn)
         return;
     lyricsOn = shown;
-    const auto told = listeners;
-    for (auto* listener : told)
-        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
-            listener->lyricsShownChanged();
+    tellListeners(&Listener::lyricsShownChanged);
 }
 
 void PlayerModel::setQueue(const juce::StringArray& files)

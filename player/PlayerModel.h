@@ -199,6 +199,8 @@ public:
 private:
     void notifyLibrary();
     void notifyTransport();
+    /** Tells every listener still there, in turn, by that member. */
+    void tellListeners(void (Listener::*heard)());
     bool takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to, juce::String& label);
 
     RetroPlayer* retroPlayer = nullptr;

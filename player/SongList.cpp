@@ -251,6 +251,27 @@ Playlist* findPlaylist(Library& library, const juce::String& name)
     return const_cast<Playlist*>(findPlaylist(static_cast<const Library&>(library), name));
 }
 
+const Playlist* karaokePlaylist(const Library& library)
+{
+    for (const auto& playlist : library.playlists)
+        if (playlist.name.equalsIgnoreCase("Karaoke"))
+            return &playlist;
+    return nullptr;
+}
+
+Playlist* karaokePlaylist(Library& library)
+{
+    return const_cast<Playlist*>(karaokePlaylist(static_cast<const Library&>(library)));
+}
+
+juce::String songTitle(const Library& library, const juce::String& key, const juce::File& file)
+{
+    const auto found = library.songs.find(key);
+    return found != library.songs.end() && found->second.title.isNotEmpty()
+               ? found->second.title
+               : file.getFileNameWithoutExtension();
+}
+
 juce::String uniquePlaylistName(const Library& library, const juce::String& name,
                                 const juce::StringArray& alsoTaken)
 {

@@ -90,6 +90,12 @@ juce::String uniquePlaylistName(const Library& library, const juce::String& name
 /** The first playlist of exactly that name, or null. */
 Playlist* findPlaylist(Library& library, const juce::String& name);
 const Playlist* findPlaylist(const Library& library, const juce::String& name);
+/** The first playlist named "Karaoke" in any case, whose songs get lyrics made, or null. */
+Playlist* karaokePlaylist(Library& library);
+const Playlist* karaokePlaylist(const Library& library);
+/** What the lyrics know a song by: its title in the library, else its file's name without the
+    extension. */
+juce::String songTitle(const Library& library, const juce::String& key, const juce::File& file);
 
 /** One undo or redo step: the library's songs, playlists, order and removed keys before an edit. */
 struct LibrarySnapshot

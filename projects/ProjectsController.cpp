@@ -60,14 +60,10 @@ void ProjectsController::openStartProject()
 {
     auto* settings = frame.projectsSettings();
     auto* owner = &frame.projectsFrameComponent();
-    const auto setAside = [this, settings](const juce::File& broken)
+    const auto setAside = [this](const juce::File& broken)
     {
         recent.removeFile(broken);
-        if (settings != nullptr)
-        {
-            settings->setValue("recentFiles", recent.toString());
-            settings->saveIfNeeded();
-        }
+        storeRecentFiles();
         if (Defaults::startProject().existsAsFile() && Defaults::startProject() != broken)
             loadProject(Defaults::startProject());
     };

@@ -205,7 +205,7 @@ bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int posi
 
     auto row = takeInsertRow();
     const int used = row.usedCount();
-    const int at = exact || used >= position ? position : used;
+    const int at = MixerModel::insertCopySlot(used, position, exact);
     auto dropped = std::move(row.effects[(size_t) lastSlot]);
     const bool droppedBypassed = row.bypassed[(size_t) lastSlot];
     row.clearSlot(lastSlot);
@@ -238,7 +238,7 @@ void ChannelStrip::moveInsertWithin(int from, int to)
     for (int i = 0; i < numInsertSlots; ++i)
         ids[(size_t) i] = insertId(i);
     if (const auto order = MixerModel::insertMoveOrder(ids, from, to);
-        order != MixerModel::insertMoveOrder(ids, 0, 0))
+        order != MixerModel::unchangedInsertOrder())
         showInsertOrder(order);
 }
 

@@ -22,7 +22,7 @@
 namespace
 {
 constexpr int emptyId = InsertChooser::emptyId;
-constexpr int firstCommandId = 0x3FFFFF00;
+constexpr int firstCommandId = MixerModel::firstChooserCommandId;
 constexpr int lastSortCommandId = 0x3FFFFF03;
 constexpr int lastCommandId = 0x3FFFFF06;
 constexpr int firstPluginId = PluginHost::firstPluginId;

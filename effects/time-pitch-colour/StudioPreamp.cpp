@@ -617,7 +617,7 @@ finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped
         if constexpr (transformerOn)
         {
             flux = _mm_fmadd_pd(k.pole, flux, _mm_mul_pd(k.fluxGain, y));
-            const __m128d w = _mm_andnot_pd(signBit, flux);
+            const __m128d w = magnitude(flux);
             const __m128d z = _mm_min_pd(w, k.knee);
             __m128d curve = _mm_mul_pd(_mm_fmadd_pd(k.kc, z, k.k1), _mm_mul_pd(z, z));
             curve = _mm_fmadd_pd(_mm_max_pd(_mm_sub_pd(w, k.knee), zero), k.beyondKnee, curve);

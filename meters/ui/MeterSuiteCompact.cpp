@@ -290,19 +290,19 @@ void MeterSuiteCompact::paint(juce::Graphics& g)
     };
     if (showSpectrum && showField)
     {
-        juce::Rectangle<float> spec;
+        juce::Rectangle<float> spectrumBox;
         if (rest.getHeight() < 0.55f * rest.getWidth())
         {
-            spec = rest.removeFromLeft(std::min(rest.getWidth(), 0.58f * rest.getWidth()));
+            spectrumBox = rest.removeFromLeft(std::min(rest.getWidth(), 0.58f * rest.getWidth()));
             rest.removeFromLeft(std::min(rest.getWidth(), 5.0f));
         }
         else
         {
-            spec = rest.removeFromTop(std::min(rest.getHeight(), 0.5f * rest.getHeight()));
+            spectrumBox = rest.removeFromTop(std::min(rest.getHeight(), 0.5f * rest.getHeight()));
             rest.removeFromTop(std::min(rest.getHeight(), 5.0f));
         }
-        spectrumArea = spec.toNearestInt();
-        MeterSuitePaint::spectrum(g, spec, bandsCopy, true, style, &pictures);
+        spectrumArea = spectrumBox.toNearestInt();
+        MeterSuitePaint::spectrum(g, spectrumBox, bandsCopy, true, style, &pictures);
         drawField(rest);
     }
     else if (showSpectrum)

@@ -2,25 +2,18 @@
 
 #include "karaoke/LyricsEngine.h"
 #include "player/Library.h"
+#include "player/SongList.h"
 
 namespace RecorderUi
 {
 void queueKaraoke(const PlayerLib::Library& library, const juce::File& playerFolder, Karaoke::Engine& lyrics)
 {
     std::vector<Karaoke::Engine::Job> jobs;
-    for (const auto& playlist : library.playlists)
-        if (playlist.name.equalsIgnoreCase("Karaoke"))
+    if (const auto* karaoke = PlayerLib::karaokePlaylist(library))
+        for (const auto& key : karaoke->items)
         {
-            for (const auto& key : playlist.items)
-            {
-                const auto file = PlayerLib::fileForKey(playerFolder, key);
-                const auto song = library.songs.find(key);
-                const auto title = song != library.songs.end() && song->second.title.isNotEmpty()
-                                       ? song->second.title
-                                       : file.getFileNameWithoutExtension();
-                jobs.push_back({key, file.getFullPathName(), title});
-            }
-            break;
+            const auto file = PlayerLib::fileForKey(playerFolder, key);
+            jobs.push_back({key, file.getFullPathName(), PlayerLib::songTitle(library, key, file)});
         }
     lyrics.setLibraryFolder(playerFolder);
     lyrics.setQueue(std::move(jobs));

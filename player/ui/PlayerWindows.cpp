@@ -256,11 +256,8 @@ Karaoke::Feed PlayerWindows::lyricsFeed(bool seek) const
     {
         if (!model.isSongLoaded())
             return juce::String();
-        const auto& songs = model.library().songs;
-        const auto found = songs.find(model.keyFor(model.playerFile()));
-        return found != songs.end() && found->second.title.isNotEmpty()
-                   ? found->second.title
-                   : juce::File(model.playerFile()).getFileNameWithoutExtension();
+        return PlayerLib::songTitle(model.library(), model.keyFor(model.playerFile()),
+                                    juce::File(model.playerFile()));
     };
     feed.playPosition = [this] { return model.position(); };
     if (seek)
@@ -401,10 +398,7 @@ void PlayerWindows::offerLyrics(const juce::String& songFile)
 void PlayerWindows::makeLyrics(const juce::String& songFile)
 {
     const auto key = model.keyFor(songFile);
-    PlayerLib::Playlist* karaoke = nullptr;
-    for (auto& playlist : model.library().playlists)
-        if (karaoke == nullptr && playlist.name.equalsIgnoreCase("Karaoke"))
-            karaoke = &playlist;
+    auto* karaoke = PlayerLib::karaokePlaylist(model.library());
     if (karaoke != nullptr && !karaoke->items.contains(key))
     {
         karaoke->items.add(key);
@@ -420,11 +414,7 @@ void PlayerWindows::makeLyrics(const juce::String& songFile)
 bool PlayerWindows::importLyrics(const juce::String& songFile, const juce::File& lrc)
 {
     const auto key = model.keyFor(songFile);
-    const auto& songs = model.library().songs;
-    const auto found = songs.find(key);
-    const auto title = found != songs.end() && found->second.title.isNotEmpty()
-                           ? found->second.title
-                           : juce::File(songFile).getFileNameWithoutExtension();
+    const auto title = PlayerLib::songTitle(model.library(), key, juce::File(songFile));
     lyrics.setLibraryFolder(model.folder());
     if (!lyrics.importLyrics({key, songFile, title}, lrc))
     {

@@ -269,7 +269,6 @@ void Content::timerCallback()
     updateRetroKey();
     followVideo();
     updateVideoToggle();
-    updateLyricsToggle();
     updateOutputButton();
     playKey.setToggleState(model.isPlaying(), juce::dontSendNotification);
     // Loop and Shuffle may be switched where this window is not (the compact player, a key command).

@@ -25,10 +25,7 @@ PlayerLib::Playlist* Content::findPlaylist(const juce::String& name)
 
 PlayerLib::Playlist* Content::karaokePlaylist()
 {
-    for (auto& playlist : library.playlists)
-        if (playlist.name.equalsIgnoreCase("Karaoke"))
-            return &playlist;
-    return nullptr;
+    return PlayerLib::karaokePlaylist(library);
 }
 
 void Content::syncKaraoke()

@@ -129,7 +129,7 @@ EndingLoops& endingLoops()
 }
 
 /** Set on a loop thread that was detached, so that it counts itself out of the ending loops. */
-thread_local bool loopOutlivesTransport = false;
+thread_local bool loopDetached = false;
 
 std::shared_ptr<Transport> lookup(void* address)
 {
@@ -1147,7 +1147,7 @@ void Transport::start()
             }
             g_main_context_pop_thread_default(self->native->context);
             self.reset();
-            if (loopOutlivesTransport)
+            if (loopDetached)
             {
                 OPENSSL_thread_stop();
                 auto& loops = endingLoops();
@@ -1384,7 +1384,7 @@ void Transport::endLoop()
         std::lock_guard<std::mutex> lock(loops.mutex);
         ++loops.ending;
     }
-    loopOutlivesTransport = true;
+    loopDetached = true;
     thread.detach();
 }
 

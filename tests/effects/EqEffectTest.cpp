@@ -107,7 +107,7 @@ TEST(EqEffect, AnAnalyserReadingBesideTheAudioThreadSeesWholeSamplesOfTheSineInO
 {
     // The EQ feeds its ring on one thread while an analyser reads it on another, as the editor's timer
     // does: every read must be a stretch of the mean of the two output channels, whole samples in their
-    // order, ending where some block ended while the read ran (at most its oldest part silent, where
+    // order, ending where some block ended while the read ran (at most its oldest samples silent, where
     // the writer lapped a reader that fell far behind), and its level must be the sine's.
     // Whole cycles of both sines in a power of two, so the programme loops without a seam and its place
     // follows from the ring's position even after that wraps its 32 bits.

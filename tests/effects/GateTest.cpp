@@ -46,7 +46,6 @@ std::unique_ptr<InsertEffect> preparedGate(double rate)
     return fx;
 }
 
-/** Live mode is process-wide: each test that switches it puts it back. */
 /** Gain of the gate per one-cycle window of a 1 kHz tone of known amplitude at 48 kHz. */
 std::vector<double> gainPerMillisecond(const std::vector<float>& out, float amplitude, int from, int to)
 {

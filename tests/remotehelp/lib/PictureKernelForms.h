@@ -30,11 +30,7 @@ public:
     {
         norvex::veyra::help::PictureKernels::allowWide(wide);
     }
-    ~Use()
-    {
-        if (norvex::veyra::help::PictureKernels::processorHasWide())
-            norvex::veyra::help::PictureKernels::allowWide(before);
-    }
+    ~Use() { norvex::veyra::help::PictureKernels::allowWide(before); }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
 
