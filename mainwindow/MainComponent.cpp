@@ -161,7 +161,7 @@ MainComponent::~MainComponent()
     // No MIDI thread calls into the pads or the sync reader from here on.
     midiRouter.closeAll();
     midiRouter.setRoutes({});
-    flow.reset();
+    updates.dropFlow();
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     stopTimer();
@@ -201,7 +201,7 @@ void MainComponent::createToolbar()
         button->setEnabled(false);
         addAndMakeVisible(*button);
     }
-    setupRetroButtons();
+    retro.setupRetroButtons();
 
     previousScene.setButtonText("<");
     nextScene.setButtonText(">");
@@ -353,12 +353,7 @@ void MainComponent::loadStartSettings()
                     main->showMeterStrip();
             });
     }
-    // The engine starts recording; the ring is kept only when the user asked for it, and always of the
-    // master mix.
-    engine.retroRecorder().setEnabled(false);
-    engine.retroRecorder().resetSource();
-    retroRecordChosen = flag("retroRecord", false);
-    engine.retroRecorder().setEnabled(retroRecordChosen);
+    retro.restoreRetroRecord(flag("retroRecord", false));
     auto& switches = engine.effectSwitches();
     switches.liveMode.store(flag("liveMode", true));
     switches.processing64.store(flag("processing64", true));

@@ -10,12 +10,14 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/MixerUndo.h"
 #include "app/Theme.h"
+#include "app/UpdatesController.h"
 #include "app/VellHelp.h"
 #include "docks/AccountButton.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/CpuMeter.h"
 #include "docks/DocksController.h"
 #include "docks/PadDockDivider.h"
+#include "docks/RetroController.h"
 #include "docks/SampleRateIndicator.h"
 #include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
@@ -130,6 +132,8 @@ class MainComponent : public juce::Component,
                       private ProjectsController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
+                      private RetroController::Frame,
+                      private UpdatesController::Frame,
                       private InstrumentOutputs::Frame
 {
 public:
@@ -799,56 +803,32 @@ public:
     /** How much later than the player's position its sound is heard: the mixer's path plus the device's
         block and output latency; 0 unless the player plays something on a running device. */
     double playerOutputDelaySeconds();
-    /** The Player folder: the setting retroFolder when set, else "Recording/Player" in the shared music
-        folder. */
-    juce::File retroFolder();
-    /** A channel or bus that the retrospective recorder can record instead of Master. */
-    struct RetroSourceOption
-    {
-        int id = 0;
-        juce::String name;
-    };
-    /** The retrospective recorder's keys, by `RetroUi::TransportButton::Kind`. */
-    RetroUi::TransportButton& getRetroButton(int kind) noexcept { return *retroButtons[(size_t) kind]; }
-    /** Lights Record while the recorder runs and Play while the recording plays; Play, Rewind and
-        Forward are enabled only while the player holds something. */
-    void refreshRetroButtons();
-    /** Record key: switches the recorder on when it is off (the "retroRecord" setting stays). */
-    void retroArm();
-    /** Play key: plays what the player holds. */
-    void retroPlay();
-    /** Stop key: stops the playback, or when nothing plays saves the last minutes and shows them. */
-    void retroStopOrSave();
-    /** Rewind and Forward keys: moves the player's position. */
-    void retroSeekBy(double seconds);
-    /** The channels (masters excluded) and the four buses, in strip order. */
-    std::vector<RetroSourceOption> recordSourceOptions() const;
-    /** Records that source (0 = Master) from now on and stores it as "retroSource". */
-    void setRetroSource(int sourceId);
-    /** The "Recording source" menu: Master (item 300), then the sources from item 301 on. */
-    juce::PopupMenu retroSourceMenu();
-    /** Takes a result of that menu; anything but an item of it changes nothing. */
-    void chooseRetroSource(int menuResult);
-    /** The "Recording source" menu at the Record key. */
-    void showRetroSourceMenu();
-    /** Saves the last 5 minutes of the ring as a file and shows it in the media window. */
-    void retroSaveLast();
-    /** The user's Retrospective Record choice: stores "retroRecord", switches the recorder to it and
-        refreshes the retro keys. */
-    void setRetroRecord(bool on);
-    /** The stored Retrospective Record choice (what a recording's end goes back to). */
-    bool isRetroRecordChosen() const noexcept { return retroRecordChosen; }
+    // Retrospective Record: its keys, source menu, save and folder (docks/RetroController). ----------------
+    juce::File retroFolder() { return retro.retroFolder(); }
+    RetroUi::TransportButton& getRetroButton(int kind) noexcept { return retro.getRetroButton(kind); }
+    void refreshRetroButtons() { retro.refreshRetroButtons(); }
+    void retroArm() { retro.retroArm(); }
+    void retroPlay() { retro.retroPlay(); }
+    void retroStopOrSave() { retro.retroStopOrSave(); }
+    void retroSeekBy(double seconds) { retro.retroSeekBy(seconds); }
+    std::vector<RetroController::SourceOption> recordSourceOptions() { return retro.recordSourceOptions(); }
+    void setRetroSource(int sourceId) { retro.setRetroSource(sourceId); }
+    juce::PopupMenu retroSourceMenu() { return retro.retroSourceMenu(); }
+    void chooseRetroSource(int menuResult) { retro.chooseRetroSource(menuResult); }
+    void showRetroSourceMenu() { retro.showRetroSourceMenu(); }
+    void retroSaveLast() { retro.retroSaveLast(); }
+    void setRetroRecord(bool on) { retro.setRetroRecord(on); }
+    bool isRetroRecordChosen() const noexcept { return retro.isRetroRecordChosen(); }
     /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure; the
         save of the last minutes asks it (tests answer for a disk of their own). */
     std::function<juce::int64(const juce::File&)> retroFreeBytes = [](const juce::File& folder)
     { return RecordingDisk::freeBytes(folder); };
-    /** The "Recording folder (Retrospective Record)" chooser; a failed save's recording goes there. */
-    void chooseRetroFolder();
-    /** The chooser's answer: an existing folder other than the file system's root becomes
-        "retroFolder", and a recording whose save failed is saved there. */
-    void retroFolderChosen(const juce::File& folder);
-    /** The recording of a failed save, kept until it is written elsewhere or given up; null when none. */
-    std::shared_ptr<const RetroRecorder::Take> getUnsavedRetroTake() const noexcept { return retroUnsaved; }
+    void chooseRetroFolder() { retro.chooseRetroFolder(); }
+    void retroFolderChosen(const juce::File& folder) { retro.retroFolderChosen(folder); }
+    std::shared_ptr<const RetroRecorder::Take> getUnsavedRetroTake() const noexcept
+    {
+        return retro.getUnsavedRetroTake();
+    }
     /** Reads the user's keys ("keyCommands") once per run. */
     void loadKeyCommands();
     /** Writes the user's keys under "keyCommands". */
@@ -1112,30 +1092,17 @@ public:
     /** The mixer's settings file, opened on first use; null when it cannot be opened. */
     juce::PropertiesFile* settingsFile();
 
-    // Software updates. Thread: message
-    /** Looks for a newer release: the signed manifest first, then, unless the signed manifest came with a
-        bad signature, the web manifest. An automatic
-        check (manual false) stops when "updateAuto" is off and answers from the settings, without any
-        network access, within 24 hours of the last check that found a usable description. */
-    void checkForUpdates(bool manual);
-    /** Checks the signed manifest and offers its release, else opens the download page. */
-    void startUpdate();
-    /** Checks the unsigned web manifest. */
-    void checkWebManifest(bool manual);
-    /** A signed manifest failed its signature: the notice goes and a requested check says it failed. */
-    void signedCheckFailed(bool manual);
-    /** The one update flow, made on first use. */
-    OtaFlow& otaFlow();
-    /** Shows the update-available notice for the version, unless the user skipped it. */
-    void showUpdateNotice(const juce::String& version);
-    /** The notice's menu: download, or skip this version. */
-    void showUpdateNoticeMenu();
-    /** Carries out a choice of the notice's menu: 1 download, 2 skip this version. */
-    void handleUpdateNoticeMenuResult(int result);
-    /** The update items of the Setup menu: "Check for Updates" and the ticked automatic check. */
-    void addUpdateMenuItems(juce::PopupMenu& menu);
-    /** Carries out an update item of the Setup menu; false for any other id. */
-    bool handleUpdateMenuItem(int itemId);
+    // Software updates: the checks, the notice and its menu, the flow (app/UpdatesController). -------------
+    void checkForUpdates(bool manual) { updates.checkForUpdates(manual); }
+    void startUpdate() { updates.startUpdate(); }
+    void checkWebManifest(bool manual) { updates.checkWebManifest(manual); }
+    void signedCheckFailed(bool manual) { updates.signedCheckFailed(manual); }
+    OtaFlow& otaFlow() { return updates.otaFlow(); }
+    void showUpdateNotice(const juce::String& version) { updates.showUpdateNotice(version); }
+    void showUpdateNoticeMenu() { updates.showUpdateNoticeMenu(); }
+    void handleUpdateNoticeMenuResult(int result) { updates.handleUpdateNoticeMenuResult(result); }
+    void addUpdateMenuItems(juce::PopupMenu& menu) { updates.addUpdateMenuItems(menu); }
+    bool handleUpdateMenuItem(int itemId) { return updates.handleUpdateMenuItem(itemId); }
 
     /** The plug-in items of the Setup menu: the Plug-In Manager and the insert menu's listing. */
     void addPluginMenuItems(juce::PopupMenu& menu);
@@ -1146,24 +1113,15 @@ public:
     static constexpr int pluginsByMakerItem = 72;
     static constexpr int pluginsGroupBuiltInItem = 73;
 
-    static constexpr int checkUpdatesItem = 80;
-    static constexpr int autoUpdateItem = 81;
-    static constexpr int updateCheckDelayMs = 10000;
+    static constexpr int checkUpdatesItem = UpdatesController::checkUpdatesItem;
+    static constexpr int autoUpdateItem = UpdatesController::autoUpdateItem;
 
-    /** A label that hands its mouse presses on. */
-    struct NoticeLabel : juce::Label
-    {
-        std::function<void(const juce::MouseEvent&)> onPress;
-        void mouseDown(const juce::MouseEvent& e) override
-        {
-            if (onPress)
-                onPress(e);
-        }
-    };
+    /** The update checks, the toolbar notice and its menu, and the one update flow. */
+    UpdatesController updates{*this};
     /** The toolbar notice of a found version and of the update's progress. */
-    NoticeLabel updateNotice;
+    UpdatesController::NoticeLabel& updateNotice = updates.notice;
     /** The version the notice announces; empty when none. */
-    juce::String foundVersion;
+    const juce::String& foundVersion = updates.foundVersion();
 
     // Edit and View menus, strip width, find channel, focused zoom and UI zoom
     // (MainComponentViewMenus.cpp, MainComponentFocus.cpp, MainComponentZoom.cpp). Thread: message ------
@@ -1389,15 +1347,6 @@ private:
     DocksController docks{*this};
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     UndoRedoButton undoButton{false}, redoButton{true};
-    std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
-    void setupRetroButtons();
-    /** Writes the take `makeTake` gives (on a thread of its own) as a new recording in the folder;
-        false, with the recording-disk warning, when less than 20 GiB stay free on the folder's disk. */
-    bool startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
-                        juce::File folder);
-    void retroSaveDone(const juce::String& problem, const juce::File& file,
-                       std::shared_ptr<const RetroRecorder::Take> take);
-    bool retroRecordChosen = false;
     std::unique_ptr<MeterStripUi::Window> meterStripWindow;
     std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
     /** Posts `setVisualiserPinned`, dropped when the window has gone by then. */
@@ -1406,10 +1355,6 @@ private:
     void loadVisualiserSettings();
     std::unique_ptr<VisualiserUi::Window> visualiserWindow;
     std::unique_ptr<VisualiserUi::Content> pinnedVisualiser;
-    /** The files the running saves write. */
-    std::set<juce::String> retroPendingFiles;
-    std::shared_ptr<const RetroRecorder::Take> retroUnsaved;
-    std::unique_ptr<juce::FileChooser> retroFolderChooser;
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;
@@ -1522,7 +1467,6 @@ private:
     SyncIndicator syncIndicator;
 
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<OtaFlow> flow;
     juce::AudioDeviceManager deviceManager;
     AppSession& session;
     AudioEngine& engine;
@@ -1612,6 +1556,33 @@ private:
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. */
     MediaController mediaController{playerModel, session.lyricsEngine(), session.songClipboard(), *this};
+    // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
+    juce::Component& retroFrameComponent() override { return *this; }
+    juce::PropertiesFile* retroSettings() override { return settingsFile(); }
+    void saveRetroSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
+    std::vector<RetroController::SourceOption> retroChannelSources() override;
+    bool retroMayOpenFileDialog() override { return mayOpenFileDialog(); }
+    juce::int64 retroVolumeFreeBytes(const juce::File& folder) override
+    {
+        return retroFreeBytes ? retroFreeBytes(folder) : 0;
+    }
+    bool retroSavesAif() override { return retroFormatIsAif(); }
+    void retroRecordingSaved(const juce::File& file, const juce::String& status) override
+    {
+        mediaController.showSavedTake(file, status);
+    }
+    /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
+        saves are shown in. */
+    RetroController retro{engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), *this};
+    // The updates' way into this window (MainComponentSettings.cpp).
+    juce::Component& updatesFrameComponent() override { return *this; }
+    juce::PropertiesFile* updatesSettings() override { return settingsFile(); }
+    bool updatesUnderRemoteControl() override { return underRemoteControl(); }
+    bool refuseUpdatesUnderRemoteControl() override;
+    void openDownloadPage() override;
     // The web remote's way into this window: the scenes, the key commands and the undo state.
     juce::StringArray remoteSceneNames() override
     {

@@ -2,7 +2,6 @@
 // interface language the main window keeps, and what the start does about help and updates.
 #include "mainwindow/MainComponent.h"
 
-#include "app/DelayedCall.h"
 #include "app/FallbackTooltipWindow.h"
 #include "app/Lang.h"
 #include "mainwindow/HelpBalloons.h"
@@ -90,8 +89,7 @@ void MainComponent::applyHelpSettings(bool save)
     // The main window is one of the help listeners, so this also sets its own texts again.
     VellHelp::notifyAll();
 
-    if (foundVersion.isNotEmpty())
-        updateNotice.setText(Help::format("update.available", foundVersion, {}), juce::dontSendNotification);
+    updates.applyLanguage();
 
     if (auto* s = save ? settingsFile() : nullptr)
     {
@@ -129,20 +127,6 @@ void MainComponent::loadHelpAndUpdateSettings()
     }
     applyHelpSettings(false);
 
-    updateNotice.setJustificationType(juce::Justification::centredRight);
-    updateNotice.onPress = [this](const juce::MouseEvent& e)
-    {
-        if (e.mods.isRightButtonDown())
-            showUpdateNoticeMenu();
-        else if (!underRemoteControl())
-            startUpdate();
-    };
-
-    juce::Component::SafePointer<MainComponent> weak(this);
-    DelayedCall::after(updateCheckDelayMs,
-                       [weak]
-                       {
-                           if (auto* main = weak.getComponent())
-                               main->checkForUpdates(false);
-                       });
+    updates.setupNotice();
+    updates.scheduleAutomaticCheck();
 }

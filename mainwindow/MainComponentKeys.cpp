@@ -191,7 +191,7 @@ void MainComponent::registerKeyCommands()
     add({"media.retroToggle"},
         [this](const juce::String&)
         {
-            setRetroRecord(!retroRecordChosen);
+            setRetroRecord(!isRetroRecordChosen());
             return true;
         });
     add({"media.retroSave"}, done(&MainComponent::retroSaveLast));

@@ -2,23 +2,12 @@
 // uses, the pinned video's place in the sidebar.
 #include "mainwindow/MainComponent.h"
 
-#include "app/AppPaths.h"
 #include "app/Lang.h"
 #include "engine/RetroRecorder.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "player/ui/RecorderContent.h"
-
-juce::File MainComponent::retroFolder()
-{
-    if (auto* s = settingsFile())
-        if (const auto stored = s->getValue("retroFolder");
-            stored.isNotEmpty() && juce::File::isAbsolutePath(stored))
-            if (const juce::File folder(stored); folder != folder.getParentDirectory())
-                return folder;
-    return UserFolders::sharedMusicFolder().getChildFile("Recording").getChildFile("Player");
-}
 
 std::vector<RecorderUi::SourceOption> MainComponent::armedChannels() const
 {
@@ -74,19 +63,14 @@ void MainComponent::fillMediaRecorderHooks(RecorderUi::Host& host)
     host.setRetroSource = [this](int sourceId) { setRetroSource(sourceId); };
     // A take runs the ring only for its own time; the lit Record key shows that it runs.
     host.armRetro = [this] { retroArm(); };
-    host.releaseRetro = [this]
-    {
-        if (!retroRecordChosen)
-            engine.retroRecorder().setEnabled(false);
-        refreshRetroButtons();
-    };
+    host.releaseRetro = [this] { retro.releaseRetro(); };
     fillPlayerOutputHooks(host);
     host.maxRecordSeconds = [this]
     {
         auto* s = settingsFile();
         return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
     };
-    host.retroRecordOn = [this] { return retroRecordChosen; };
+    host.retroRecordOn = [this] { return isRetroRecordChosen(); };
     host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
     host.saveRetro = [this] { retroSaveLast(); };
     host.armRecorder = &engine.armRecorder();

@@ -208,9 +208,7 @@ void MainComponent::applyToolbarVisibility()
     for (auto& group : toolbarGroups())
         for (auto* component : toolbarGroupComponents(group.id))
             component->setVisible(!toolbarHidden.contains(group.id));
-    for (auto& button : retroButtons)
-        if (button != nullptr)
-            button->setVisible(false);
+    retro.hideRetroButtons();
     resized();
 }
 

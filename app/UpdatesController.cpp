@@ -1,86 +1,88 @@
-// The main window's software-update members: when to look, what the settings remember, the toolbar
-// notice and its menu, and the hand-over to the update flow.
-#include "mainwindow/MainComponent.h"
+#include "app/UpdatesController.h"
 
-#include "app/AppPaths.h"
+#include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
-#include "app/Ota.h"
 #include "app/OtaFlow.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/UpdateCheck.h"
-#include "engine/OutsideXml.h"
-#include "mainwindow/AppSession.h"
+#include "app/VellHelp.h"
 
 namespace
 {
 constexpr juce::int64 recentCheckMs = 86400000; // 24 hours
-
 } // namespace
 
-juce::PropertiesFile* MainComponent::settingsFile()
+UpdatesController::UpdatesController(Frame& frameToUse) : frame(frameToUse) {}
+
+UpdatesController::~UpdatesController() = default;
+
+void UpdatesController::setupNotice()
 {
-    if (settings == nullptr)
+    notice.setJustificationType(juce::Justification::centredRight);
+    notice.onPress = [this](const juce::MouseEvent& e)
     {
-        const auto options = AppPaths::editionSettingsOptions();
-        const auto file = AppPaths::settingsFileFor(options);
-        if (file.getParentDirectory().createDirectory())
-        {
-            // The framework's own reader of settings files cannot be given a damaged one.
-            OutsideXml::prepareForFramework(file);
-            settings = std::make_unique<juce::PropertiesFile>(file, options);
-        }
-    }
-    return settings.get();
+        if (e.mods.isRightButtonDown())
+            showUpdateNoticeMenu();
+        else if (!frame.updatesUnderRemoteControl())
+            startUpdate();
+    };
 }
 
-void MainComponent::saveSettings()
+void UpdatesController::scheduleAutomaticCheck()
 {
-    if (auto* s = settingsFile())
-        s->saveIfNeeded();
+    juce::WeakReference<UpdatesController> weak(this);
+    DelayedCall::after(updateCheckDelayMs,
+                       [weak]
+                       {
+                           if (auto* updates = weak.get())
+                               updates->checkForUpdates(false);
+                       });
 }
 
-bool MainComponent::underRemoteControl() const
+void UpdatesController::applyLanguage()
 {
-    return session.remoteGuard().underControl;
+    if (found.isNotEmpty())
+        notice.setText(Help::format("update.available", found, {}), juce::dontSendNotification);
 }
 
-void MainComponent::checkForUpdates(bool manual)
+void UpdatesController::checkForUpdates(bool manual)
 {
-    if (manual && session.remoteGuard().blockUnderControl())
+    if (manual && frame.refuseUpdatesUnderRemoteControl())
         return;
 
     const auto now = juce::Time::currentTimeMillis();
     if (!manual)
     {
-        if (auto* s = settingsFile())
+        if (auto* s = frame.updatesSettings())
         {
             if (!s->getBoolValue("updateAuto", true))
                 return;
             const auto last = s->getValue("updateLastCheck", "0").getLargeIntValue();
             if (now - last < recentCheckMs && now >= last && last > 0)
             {
-                const auto found = s->getValue("updateFound");
-                if (found.isNotEmpty() && Ota::compareVersions(found, Ota::runningVersion) > 0)
-                    showUpdateNotice(found);
+                const auto version = s->getValue("updateFound");
+                if (version.isNotEmpty() && Ota::compareVersions(version, Ota::runningVersion) > 0)
+                    showUpdateNotice(version);
                 return;
             }
         }
     }
 
-    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::WeakReference<UpdatesController> weak(this);
     otaFlow().check(
         [weak, manual, now](Ota::Release r)
         {
-            auto* main = weak.getComponent();
-            if (main == nullptr)
+            auto* updates = weak.get();
+            if (updates == nullptr)
                 return;
             // A document that fails its signature is not trusted to say anything, and an unsigned one
             // is no stand-in for it: the check ends as a failed one.
             if (r.badSignature)
-                return main->signedCheckFailed(manual);
+                return updates->signedCheckFailed(manual);
             if (!r.ok)
-                return main->checkWebManifest(manual);
+                return updates->checkWebManifest(manual);
 
-            if (auto* s = main->settingsFile())
+            if (auto* s = updates->frame.updatesSettings())
             {
                 s->setValue("updateLastCheck", juce::String(now));
                 s->setValue("updateFound", r.version);
@@ -88,24 +90,24 @@ void MainComponent::checkForUpdates(bool manual)
                     s->removeValue("updateSkipped");
                 s->saveIfNeeded();
             }
-            main->showUpdateNotice(r.version);
-            if (manual && !main->underRemoteControl())
-                main->otaFlow().offer(r);
+            updates->showUpdateNotice(r.version);
+            if (manual && !updates->frame.updatesUnderRemoteControl())
+                updates->otaFlow().offer(r);
         });
 }
 
-void MainComponent::checkWebManifest(bool manual)
+void UpdatesController::checkWebManifest(bool manual)
 {
     const auto now = juce::Time::currentTimeMillis();
     const juce::String running = Ota::runningVersion;
-    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::WeakReference<UpdatesController> weak(this);
     UpdateCheck::fetchAsync(
         [weak, manual, now, running](bool reached, UpdateCheck::Manifest m)
         {
-            auto* main = weak.getComponent();
-            if (main == nullptr)
+            auto* updates = weak.get();
+            if (updates == nullptr)
                 return;
-            auto* s = main->settingsFile();
+            auto* s = updates->frame.updatesSettings();
             if (reached && m.ok && s != nullptr)
             {
                 s->setValue("updateLastCheck", juce::String(now));
@@ -121,20 +123,17 @@ void MainComponent::checkWebManifest(bool manual)
                     s->removeValue("updateSkipped");
                     s->saveIfNeeded();
                 }
-                main->showUpdateNotice(m.version);
+                updates->showUpdateNotice(m.version);
             }
             else
-            {
-                main->updateNotice.setVisible(false);
-                main->foundVersion = {};
-            }
+                updates->hideNotice();
             if (!manual)
                 return;
 
             auto options = juce::MessageBoxOptions()
                                .withIconType(juce::MessageBoxIconType::InfoIcon)
                                .withTitle(Help::format("update.title", {}, running))
-                               .withAssociatedComponent(main);
+                               .withAssociatedComponent(&updates->frame.updatesFrameComponent());
             if (newer)
             {
                 auto message = Help::format("update.found", m.version, running);
@@ -146,9 +145,10 @@ void MainComponent::checkWebManifest(bool manual)
                 DialogUtil::showAsync(options,
                                       [weak](int result)
                                       {
-                                          auto* main = weak.getComponent();
-                                          if (result == 1 && main != nullptr && !main->underRemoteControl())
-                                              main->session.openDownloadPage();
+                                          auto* later = weak.get();
+                                          if (result == 1 && later != nullptr &&
+                                              !later->frame.updatesUnderRemoteControl())
+                                              later->frame.openDownloadPage();
                                       });
                 return;
             }
@@ -160,119 +160,124 @@ void MainComponent::checkWebManifest(bool manual)
         });
 }
 
-void MainComponent::signedCheckFailed(bool manual)
+void UpdatesController::signedCheckFailed(bool manual)
 {
-    updateNotice.setVisible(false);
-    foundVersion = {};
+    hideNotice();
     if (!manual)
         return;
     const juce::String running = Ota::runningVersion;
     DialogUtil::showAsync(juce::MessageBoxOptions()
                               .withIconType(juce::MessageBoxIconType::InfoIcon)
                               .withTitle(Help::format("update.title", {}, running))
-                              .withAssociatedComponent(this)
+                              .withAssociatedComponent(&frame.updatesFrameComponent())
                               .withMessage(Help::format("update.failed", {}, running))
                               .withButton("OK"),
                           nullptr);
 }
 
-void MainComponent::startUpdate()
+void UpdatesController::startUpdate()
 {
-    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::WeakReference<UpdatesController> weak(this);
     otaFlow().check(
         [weak](Ota::Release r)
         {
-            auto* main = weak.getComponent();
-            if (main == nullptr || main->underRemoteControl())
+            auto* updates = weak.get();
+            if (updates == nullptr || updates->frame.updatesUnderRemoteControl())
                 return;
             if (r.ok)
-                main->otaFlow().offer(r);
+                updates->otaFlow().offer(r);
             else
-                main->session.openDownloadPage();
+                updates->frame.openDownloadPage();
         });
 }
 
-OtaFlow& MainComponent::otaFlow()
+OtaFlow& UpdatesController::otaFlow()
 {
     if (flow == nullptr)
     {
-        juce::Component::SafePointer<MainComponent> weak(this);
+        // The flow is this controller's own and goes with it, so its hooks never outlive it.
         OtaFlow::Hooks hooks;
-        hooks.owner = this;
-        hooks.onStatus = [weak](const juce::String& text)
+        hooks.owner = &frame.updatesFrameComponent();
+        hooks.onStatus = [this](const juce::String& text)
         {
-            auto* main = weak.getComponent();
-            if (main == nullptr)
-                return;
             if (text.isNotEmpty())
             {
-                main->updateNotice.setText(text, juce::dontSendNotification);
-                main->updateNotice.setVisible(true);
+                notice.setText(text, juce::dontSendNotification);
+                notice.setVisible(true);
             }
-            else if (main->foundVersion.isNotEmpty())
-                main->showUpdateNotice(main->foundVersion);
+            else if (found.isNotEmpty())
+                showUpdateNotice(found);
         };
         // No beforeQuit: downloads are only kept here, so the flow never quits the program.
-        hooks.isRemoteControlled = [this] { return session.remoteGuard().underControl; };
-        hooks.onNotInstalled = [&s = session] { s.openDownloadPage(); };
+        hooks.isRemoteControlled = [this] { return frame.updatesUnderRemoteControl(); };
+        hooks.onNotInstalled = [this] { frame.openDownloadPage(); };
         flow = std::make_unique<OtaFlow>(std::move(hooks));
     }
     return *flow;
 }
 
-void MainComponent::showUpdateNotice(const juce::String& version)
+void UpdatesController::dropFlow()
 {
-    if (auto* s = settingsFile(); s != nullptr && s->getValue("updateSkipped") == version)
-        return;
-    foundVersion = version;
-    updateNotice.setText(Help::format("update.available", version, {}), juce::dontSendNotification);
-    updateNotice.setVisible(true);
+    flow.reset();
 }
 
-void MainComponent::showUpdateNoticeMenu()
+void UpdatesController::showUpdateNotice(const juce::String& version)
+{
+    if (auto* s = frame.updatesSettings(); s != nullptr && s->getValue("updateSkipped") == version)
+        return;
+    found = version;
+    notice.setText(Help::format("update.available", version, {}), juce::dontSendNotification);
+    notice.setVisible(true);
+}
+
+void UpdatesController::hideNotice()
+{
+    notice.setVisible(false);
+    found = {};
+}
+
+void UpdatesController::showUpdateNoticeMenu()
 {
     juce::PopupMenu menu;
     menu.addItem(1, VellHelp::text("update.download"));
     menu.addItem(2, VellHelp::text("update.skip"));
-    juce::Component::SafePointer<MainComponent> weak(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(&updateNotice)
-                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+    juce::WeakReference<UpdatesController> weak(this);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&notice).withStandardItemHeight(
+                           TessaroLookAndFeel::bigMenuItemHeight()),
                        [weak](int result)
                        {
-                           if (auto* main = weak.getComponent())
-                               main->handleUpdateNoticeMenuResult(result);
+                           if (auto* updates = weak.get())
+                               updates->handleUpdateNoticeMenuResult(result);
                        });
 }
 
-void MainComponent::handleUpdateNoticeMenuResult(int result)
+void UpdatesController::handleUpdateNoticeMenuResult(int result)
 {
     if (result == 1)
     {
-        if (!underRemoteControl())
+        if (!frame.updatesUnderRemoteControl())
             startUpdate();
     }
     else if (result == 2)
     {
-        if (auto* s = settingsFile())
+        if (auto* s = frame.updatesSettings())
         {
-            s->setValue("updateSkipped", foundVersion);
+            s->setValue("updateSkipped", found);
             s->saveIfNeeded();
         }
-        updateNotice.setVisible(false);
-        foundVersion = {};
+        hideNotice();
     }
 }
 
-void MainComponent::addUpdateMenuItems(juce::PopupMenu& menu)
+void UpdatesController::addUpdateMenuItems(juce::PopupMenu& menu)
 {
-    auto* s = settingsFile();
+    auto* s = frame.updatesSettings();
     menu.addItem(checkUpdatesItem, VellHelp::text("menu.checkUpdates"));
     menu.addItem(autoUpdateItem, VellHelp::text("menu.autoUpdate"), true,
                  s == nullptr || s->getBoolValue("updateAuto", true));
 }
 
-bool MainComponent::handleUpdateMenuItem(int itemId)
+bool UpdatesController::handleUpdateMenuItem(int itemId)
 {
     if (itemId == checkUpdatesItem)
     {
@@ -281,7 +286,7 @@ bool MainComponent::handleUpdateMenuItem(int itemId)
     }
     if (itemId == autoUpdateItem)
     {
-        if (auto* s = settingsFile())
+        if (auto* s = frame.updatesSettings())
         {
             s->setValue("updateAuto", !s->getBoolValue("updateAuto", true));
             s->saveIfNeeded();

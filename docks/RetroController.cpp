@@ -1,24 +1,16 @@
-// The toolbar keys of the retrospective recorder: what Record, Play, Stop, Rewind and Forward do, the
-// recording-source menu of the Record key, and the save of what the ring holds.
-#include "mainwindow/MainComponent.h"
+#include "docks/RetroController.h"
 
+#include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "engine/RetroRecorder.h"
+#include "engine/RetroPlayer.h"
 #include "player/ui/RecordingDisk.h"
-#include "strip/ChannelStrip.h"
-
-#include <set>
 
 namespace
 {
-constexpr double retroSeekSeconds = 5.0;
-constexpr double retroSaveSeconds = 300.0;
-constexpr int masterSourceItem = 300;
-constexpr int maxSourceItems = 99;
-
 bool playerLoaded(const RetroPlayer& player)
 {
     return player.activeTake.load() != nullptr || player.activeStream.load() != nullptr;
@@ -36,27 +28,35 @@ juce::File freeRecordingFile(const juce::File& folder, const juce::String& exten
     return file;
 }
 
-void retroAlert(juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& message)
+void retroAlert(juce::Component& owner, juce::MessageBoxIconType icon, const juce::String& message)
 {
     DialogUtil::showAsync(juce::MessageBoxOptions()
                               .withIconType(icon)
                               .withTitle(Lang::tr("Retrospective Record"))
                               .withMessage(message)
                               .withButton("OK")
-                              .withAssociatedComponent(owner),
+                              .withAssociatedComponent(&owner),
                           nullptr);
 }
 } // namespace
 
-void MainComponent::setupRetroButtons()
+RetroController::RetroController(RetroRecorder& recorderToUse, RetroPlayer& playerToUse,
+                                 const IoNames& namesToUse, Frame& frameToUse)
+    : recorder(recorderToUse), player(playerToUse), names(namesToUse), frame(frameToUse)
 {
-    static const char* const names[] = {"Record", "Play", "Stop", "Rewind", "Forward"};
+}
+
+RetroController::~RetroController() = default;
+
+void RetroController::setupRetroButtons()
+{
+    static const char* const titles[] = {"Record", "Play", "Stop", "Rewind", "Forward"};
     for (int kind = 0; kind < (int) retroButtons.size(); ++kind)
     {
         auto& button = retroButtons[(size_t) kind];
-        button = std::make_unique<RetroUi::TransportButton>(kind, names[kind]);
+        button = std::make_unique<RetroUi::TransportButton>(kind, titles[kind]);
         // Kept out of the toolbar's groups and hidden; the timer still keeps them in step.
-        addChildComponent(*button);
+        frame.retroFrameComponent().addChildComponent(*button);
     }
     using Kind = RetroUi::TransportButton::Kind;
     auto& record = getRetroButton(Kind::record);
@@ -82,46 +82,56 @@ void MainComponent::setupRetroButtons()
     refreshRetroButtons();
 }
 
-void MainComponent::refreshRetroButtons()
+void RetroController::hideRetroButtons()
+{
+    for (auto& button : retroButtons)
+        if (button != nullptr)
+            button->setVisible(false);
+}
+
+void RetroController::refreshRetroButtons()
 {
     using Kind = RetroUi::TransportButton::Kind;
-    auto& player = engine.retroPlayer();
     const bool loaded = playerLoaded(player);
-    getRetroButton(Kind::record).setActive(engine.retroRecorder().enabled.load());
+    getRetroButton(Kind::record).setActive(recorder.enabled.load());
     getRetroButton(Kind::play).setActive(loaded && player.playing.load());
     for (int kind : {(int) Kind::play, (int) Kind::rewind, (int) Kind::forward})
         if (getRetroButton(kind).isEnabled() != loaded)
             getRetroButton(kind).setEnabled(loaded);
 }
 
-void MainComponent::retroArm()
+void RetroController::retroArm()
 {
     // The key arms the ring for now; whether it stays on after a save is the user's setting.
-    auto& retro = engine.retroRecorder();
-    if (!retro.enabled.load())
-        retro.setEnabled(true);
+    if (!recorder.enabled.load())
+        recorder.setEnabled(true);
     refreshRetroButtons();
 }
 
-void MainComponent::setRetroRecord(bool on)
+void RetroController::releaseRetro()
+{
+    if (!retroRecordChosen)
+        recorder.setEnabled(false);
+    refreshRetroButtons();
+}
+
+void RetroController::setRetroRecord(bool on)
 {
     retroRecordChosen = on;
-    saveSetting("retroRecord", on);
-    engine.retroRecorder().setEnabled(on);
+    frame.saveRetroSetting("retroRecord", on);
+    recorder.setEnabled(on);
     refreshRetroButtons();
 }
 
-void MainComponent::retroPlay()
+void RetroController::retroPlay()
 {
-    auto& player = engine.retroPlayer();
     if (playerLoaded(player))
         player.play();
     refreshRetroButtons();
 }
 
-void MainComponent::retroStopOrSave()
+void RetroController::retroStopOrSave()
 {
-    auto& player = engine.retroPlayer();
     if (playerLoaded(player) && player.playing.load())
     {
         player.playing.store(false);
@@ -131,39 +141,33 @@ void MainComponent::retroStopOrSave()
     retroSaveLast();
 }
 
-void MainComponent::retroSeekBy(double seconds)
+void RetroController::retroSeekBy(double seconds)
 {
-    auto& player = engine.retroPlayer();
     if (playerLoaded(player))
         player.seek(player.positionSeconds() + seconds);
 }
 
-std::vector<MainComponent::RetroSourceOption> MainComponent::recordSourceOptions() const
+std::vector<RetroController::SourceOption> RetroController::recordSourceOptions()
 {
-    std::vector<RetroSourceOption> options;
-    for (const auto& strip : strips)
-        if (strip != nullptr && strip->getType() != ChannelType::master)
-            options.push_back(
-                {IoRouting::recordingChannelId(strip->getType(), strip->getNumber()), strip->getName()});
+    auto options = frame.retroChannelSources();
     for (int bus = 1; bus <= 4; ++bus)
-        options.push_back({5000 + bus, engine.ioNames().busName(bus)});
+        options.push_back({IoRouting::recordingBusId(bus), names.busName(bus)});
     return options;
 }
 
-void MainComponent::setRetroSource(int sourceId)
+void RetroController::setRetroSource(int sourceId)
 {
-    auto& retro = engine.retroRecorder();
     if (sourceId == 0)
-        retro.resetSource();
+        recorder.resetSource();
     else
-        retro.setSource(sourceId);
-    saveSetting("retroSource", sourceId);
+        recorder.setSource(sourceId);
+    frame.saveRetroSetting("retroSource", sourceId);
 }
 
-juce::PopupMenu MainComponent::retroSourceMenu()
+juce::PopupMenu RetroController::retroSourceMenu()
 {
     const auto options = recordSourceOptions();
-    const int current = engine.retroRecorder().source.load();
+    const int current = recorder.source.load();
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Recording source"));
     menu.addItem(masterSourceItem, Lang::tr("Master"), true, current == 0);
@@ -174,7 +178,7 @@ juce::PopupMenu MainComponent::retroSourceMenu()
     return menu;
 }
 
-void MainComponent::chooseRetroSource(int menuResult)
+void RetroController::chooseRetroSource(int menuResult)
 {
     // The list is read again: a result that no longer names an entry is dropped.
     const auto options = recordSourceOptions();
@@ -185,32 +189,31 @@ void MainComponent::chooseRetroSource(int menuResult)
         setRetroSource(options[(size_t) (menuResult - masterSourceItem - 1)].id);
 }
 
-void MainComponent::showRetroSourceMenu()
+void RetroController::showRetroSourceMenu()
 {
     auto& record = getRetroButton(RetroUi::TransportButton::record);
     auto where = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
     where = record.isShowing() ? where.withTargetComponent(&record) : where.withMousePosition();
-    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::WeakReference<RetroController> weak(this);
     retroSourceMenu().showMenuAsync(where,
                                     [weak](int result)
                                     {
-                                        if (auto* main = weak.getComponent(); main != nullptr && result != 0)
-                                            main->chooseRetroSource(result);
+                                        if (auto* retro = weak.get(); retro != nullptr && result != 0)
+                                            retro->chooseRetroSource(result);
                                     });
 }
 
-void MainComponent::retroSaveLast()
+void RetroController::retroSaveLast()
 {
-    auto& retro = engine.retroRecorder();
-    const auto ring = retro.shareRing();
+    const auto ring = recorder.shareRing();
     juce::int64 frames = 0;
     if (ring != nullptr)
         frames = std::min({(juce::int64) std::floor(retroSaveSeconds * ring->sampleRate),
                            ring->writeCount.load(), (juce::int64) ring->capacity});
     if (ring == nullptr || frames < (juce::int64)(0.25 * ring->sampleRate))
     {
-        retroAlert(this, juce::MessageBoxIconType::InfoIcon,
-                   Lang::tr(retro.enabled.load()
+        retroAlert(frame.retroFrameComponent(), juce::MessageBoxIconType::InfoIcon,
+                   Lang::tr(recorder.enabled.load()
                                 ? "Nothing has been recorded yet. Play something first."
                                 : "Recording is off. Press Rec first, then play something."));
         return;
@@ -220,21 +223,20 @@ void MainComponent::retroSaveLast()
     // fresh, empty one follows when the save comes back, if Retrospective Record is chosen.
     if (startRetroSave([ring, frames] { return RetroRecorder::copyNewest(*ring, frames); }, retroFolder()))
     {
-        retro.setEnabled(false);
+        recorder.setEnabled(false);
         refreshRetroButtons();
     }
 }
 
-bool MainComponent::startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
-                                   juce::File folder)
+bool RetroController::startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
+                                     juce::File folder)
 {
     folder.createDirectory();
-    auto* s = settingsFile();
-    const bool aif = retroFormatIsAif();
+    auto* s = frame.retroSettings();
+    const bool aif = frame.retroSavesAif();
     const bool asFloat = s == nullptr || s->getBoolValue("rec32Float", true);
     // The recording disk keeps 20 GiB free, as for every take; a volume that gives no figure is tried.
-    if (const auto free = retroFreeBytes ? retroFreeBytes(folder) : 0;
-        free > 0 && free < RecordingDisk::minFreeBytes)
+    if (const auto free = frame.retroVolumeFreeBytes(folder); free > 0 && free < RecordingDisk::minFreeBytes)
     {
         // Nothing is dropped: the ring goes on recording, and a save elsewhere can follow.
         RecordingDisk::showWarning(RecordingDisk::lowSpaceMessage(free));
@@ -243,7 +245,7 @@ bool MainComponent::startRetroSave(std::function<std::shared_ptr<const RetroReco
 
     const auto file = freeRecordingFile(folder, aif ? ".aif" : ".wav", retroPendingFiles);
     retroPendingFiles.insert(file.getFullPathName());
-    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::WeakReference<RetroController> weak(this);
     juce::Thread::launch(
         [makeTake = std::move(makeTake), file, asFloat, weak]
         {
@@ -253,73 +255,93 @@ bool MainComponent::startRetroSave(std::function<std::shared_ptr<const RetroReco
             juce::MessageManager::callAsync(
                 [weak, problem, file, take]
                 {
-                    if (auto* main = weak.getComponent())
-                        main->retroSaveDone(problem, file, take);
+                    if (auto* retro = weak.get())
+                        retro->retroSaveDone(problem, file, take);
                 });
         });
     return true;
 }
 
-void MainComponent::retroSaveDone(const juce::String& problem, const juce::File& file,
-                                  std::shared_ptr<const RetroRecorder::Take> take)
+void RetroController::retroSaveDone(const juce::String& problem, const juce::File& file,
+                                    std::shared_ptr<const RetroRecorder::Take> take)
 {
     retroPendingFiles.erase(file.getFullPathName());
     // A ring armed by the Record key alone stays off; the chosen Retrospective Record starts anew.
     if (retroRecordChosen)
-        engine.retroRecorder().setEnabled(true);
+        recorder.setEnabled(true);
     if (problem.isEmpty())
     {
         refreshRetroButtons();
-        mediaController.showSavedTake(file, Lang::tr("Saved the last minutes as ") + file.getFileName());
+        frame.retroRecordingSaved(file, Lang::tr("Saved the last minutes as ") + file.getFileName());
         return;
     }
     refreshRetroButtons();
     // The recording is kept until it is written somewhere, so another folder can take it.
     retroUnsaved = take;
-    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::WeakReference<RetroController> weak(this);
     DialogUtil::showAsync(juce::MessageBoxOptions()
                               .withIconType(juce::MessageBoxIconType::WarningIcon)
                               .withTitle(Lang::tr("Retrospective Record"))
                               .withMessage(Lang::tr(problem))
                               .withButton(Lang::tr("Choose Another Folder"))
                               .withButton("OK")
-                              .withAssociatedComponent(this),
+                              .withAssociatedComponent(&frame.retroFrameComponent()),
                           [weak](int result)
                           {
-                              if (auto* main = weak.getComponent())
+                              if (auto* retro = weak.get())
                               {
                                   if (result == 1)
-                                      main->chooseRetroFolder();
+                                      retro->chooseRetroFolder();
                                   else
-                                      main->retroUnsaved = nullptr;
+                                      retro->retroUnsaved = nullptr;
                               }
                           });
 }
 
-void MainComponent::chooseRetroFolder()
+void RetroController::chooseRetroFolder()
 {
-    if (!mayOpenFileDialog())
+    if (!frame.retroMayOpenFileDialog())
         return;
     retroFolderChooser = std::make_unique<juce::FileChooser>(
         Lang::tr("Recording folder (Retrospective Record)"), retroFolder(), juce::String(), true);
-    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::WeakReference<RetroController> weak(this);
     retroFolderChooser->launchAsync(juce::FileBrowserComponent::openMode |
                                         juce::FileBrowserComponent::canSelectDirectories,
                                     [weak](const juce::FileChooser& chooser)
                                     {
-                                        if (auto* main = weak.getComponent())
-                                            main->retroFolderChosen(chooser.getResult());
+                                        if (auto* retro = weak.get())
+                                            retro->retroFolderChosen(chooser.getResult());
                                     });
 }
 
-void MainComponent::retroFolderChosen(const juce::File& folder)
+void RetroController::retroFolderChosen(const juce::File& folder)
 {
     const bool usable =
         folder != juce::File() && folder.isDirectory() && folder != folder.getParentDirectory();
     auto unsaved = std::exchange(retroUnsaved, nullptr);
     if (!usable)
         return;
-    saveSetting("retroFolder", folder.getFullPathName());
+    frame.saveRetroSetting("retroFolder", folder.getFullPathName());
     if (unsaved != nullptr && !startRetroSave([unsaved] { return unsaved; }, folder))
         retroUnsaved = unsaved;
+}
+
+void RetroController::restoreRetroRecord(bool chosen)
+{
+    // The engine starts recording; the ring is kept only when the user asked for it, and always of the
+    // master mix.
+    recorder.setEnabled(false);
+    recorder.resetSource();
+    retroRecordChosen = chosen;
+    recorder.setEnabled(chosen);
+}
+
+juce::File RetroController::retroFolder()
+{
+    if (auto* s = frame.retroSettings())
+        if (const auto stored = s->getValue("retroFolder");
+            stored.isNotEmpty() && juce::File::isAbsolutePath(stored))
+            if (const juce::File folder(stored); folder != folder.getParentDirectory())
+                return folder;
+    return UserFolders::sharedMusicFolder().getChildFile("Recording").getChildFile("Player");
 }

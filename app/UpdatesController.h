@@ -1,0 +1,105 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/Ota.h"
+
+#include <functional>
+#include <memory>
+
+class OtaFlow;
+
+/** The main window's software updates: when the program looks for a newer release, what the settings
+    remember of it, the toolbar notice that announces it with its menu, the update items of the Setup menu,
+    and the hand-over of a found release to the one update flow. The window it sits in is reached only
+    through `Frame`. Thread: message */
+class UpdatesController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window's content: owner of the dialogs and of the update flow's dialogs. */
+        virtual juce::Component& updatesFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* updatesSettings() = 0;
+        /** True while a remote helper controls the program. */
+        virtual bool updatesUnderRemoteControl() = 0;
+        /** While a remote helper controls the program, tells the user that the action is blocked and
+            answers true; otherwise answers false. */
+        virtual bool refuseUpdatesUnderRemoteControl() = 0;
+        /** Opens the download web page in the default browser. */
+        virtual void openDownloadPage() = 0;
+    };
+
+    /** A label that hands its mouse presses on. */
+    struct NoticeLabel : juce::Label
+    {
+        std::function<void(const juce::MouseEvent&)> onPress;
+        void mouseDown(const juce::MouseEvent& e) override
+        {
+            if (onPress)
+                onPress(e);
+        }
+    };
+
+    /** The update items of the Setup menu. */
+    static constexpr int checkUpdatesItem = 80, autoUpdateItem = 81;
+    /** How long after the window has read its help settings the automatic check runs. */
+    static constexpr int updateCheckDelayMs = 10000;
+
+    explicit UpdatesController(Frame& frame);
+    ~UpdatesController();
+
+    /** Makes the notice answer its presses: the right button opens its menu, any other starts the update
+        unless a remote helper controls the program. Once, with the window's help settings. */
+    void setupNotice();
+    /** Runs the automatic check once, `updateCheckDelayMs` from now, while the controller still exists. */
+    void scheduleAutomaticCheck();
+    /** Shows the notice of the found version again in the interface language. */
+    void applyLanguage();
+
+    /** Looks for a newer release: the signed manifest first, then, unless the signed manifest came with a
+        bad signature, the web manifest. An automatic check (manual false) stops when "updateAuto" is off
+        and answers from the settings, without any network access, within 24 hours of the last check that
+        found a usable description. A manual check under remote control is refused. */
+    void checkForUpdates(bool manual);
+    /** Checks the signed manifest and offers its release, else opens the download page. */
+    void startUpdate();
+    /** Checks the unsigned web manifest. */
+    void checkWebManifest(bool manual);
+    /** A signed manifest failed its signature: the notice goes and a requested check says it failed. */
+    void signedCheckFailed(bool manual);
+    /** The one update flow, made on first use. */
+    OtaFlow& otaFlow();
+    /** Ends the update flow, stopping a download under way; from the window's teardown. */
+    void dropFlow();
+    /** Shows the update-available notice for the version, unless the user skipped it. */
+    void showUpdateNotice(const juce::String& version);
+    /** The notice's menu: download, or skip this version. */
+    void showUpdateNoticeMenu();
+    /** Carries out a choice of the notice's menu: 1 download, 2 skip this version. */
+    void handleUpdateNoticeMenuResult(int result);
+    /** The update items of the Setup menu: "Check for Updates" and the ticked automatic check. */
+    void addUpdateMenuItems(juce::PopupMenu& menu);
+    /** Carries out an update item of the Setup menu; false for any other id. */
+    bool handleUpdateMenuItem(int itemId);
+
+    /** The toolbar notice of a found version and of the update's progress; the window places it. */
+    NoticeLabel notice;
+    /** The version the notice announces; empty when none. */
+    const juce::String& foundVersion() const noexcept { return found; }
+
+private:
+    /** Hides the notice and forgets the version it announced. */
+    void hideNotice();
+
+    Frame& frame;
+    juce::String found;
+    std::unique_ptr<OtaFlow> flow;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(UpdatesController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpdatesController)
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "docks/TransportButton.h"
+#include "engine/RetroRecorder.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+class IoNames;
+class RetroPlayer;
+
+/** The main window's side of Retrospective Record: the five transport keys (Record, Play, Stop, Rewind,
+    Forward) kept in step with the engine's recorder and player, the Record key's recording-source menu,
+    the user's Retrospective Record choice, the save of the last minutes the ring holds as a new recording
+    beside the others, and the recording folder, which also takes the recording of a save that failed.
+    The window it sits in is reached only through `Frame`. Thread: message */
+class RetroController
+{
+public:
+    /** A channel or bus that the retrospective recorder can record instead of Master. */
+    struct SourceOption
+    {
+        int id = 0;
+        juce::String name;
+    };
+
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window's content: parent of the keys, owner of the alerts. */
+        virtual juce::Component& retroFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* retroSettings() = 0;
+        /** Sets a settings key and writes the file at once. */
+        virtual void saveRetroSetting(const juce::String& key, const juce::var& value) = 0;
+        /** The channels that can be recorded, masters excluded, in strip order, with their recording ids. */
+        virtual std::vector<SourceOption> retroChannelSources() = 0;
+        /** True when a file dialog may open now. */
+        virtual bool retroMayOpenFileDialog() = 0;
+        /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure. */
+        virtual juce::int64 retroVolumeFreeBytes(const juce::File& folder) = 0;
+        /** True when recordings are saved as AIFF, else WAV. */
+        virtual bool retroSavesAif() = 0;
+        /** A recording was saved: the Media window shows it with the status text. */
+        virtual void retroRecordingSaved(const juce::File& file, const juce::String& status) = 0;
+    };
+
+    static constexpr double retroSeekSeconds = 5.0, retroSaveSeconds = 300.0;
+    /** The source menu's Master item; the sources follow from the next id on, at most `maxSourceItems`. */
+    static constexpr int masterSourceItem = 300, maxSourceItems = 99;
+
+    RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, Frame& frame);
+    ~RetroController();
+
+    /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
+    void setupRetroButtons();
+    /** Keeps the keys hidden: they belong to no toolbar group. */
+    void hideRetroButtons();
+    /** The keys, by `RetroUi::TransportButton::Kind`. */
+    RetroUi::TransportButton& getRetroButton(int kind) noexcept { return *retroButtons[(size_t) kind]; }
+    /** Lights Record while the recorder runs and Play while the recording plays; Play, Rewind and
+        Forward are enabled only while the player holds something. */
+    void refreshRetroButtons();
+
+    /** At start: the recorder records Master, and runs exactly when Retrospective Record is chosen. */
+    void restoreRetroRecord(bool chosen);
+    /** The user's Retrospective Record choice: stores "retroRecord", switches the recorder to it and
+        refreshes the keys. */
+    void setRetroRecord(bool on);
+    /** The stored Retrospective Record choice (what a recording's end goes back to). */
+    bool isRetroRecordChosen() const noexcept { return retroRecordChosen; }
+    /** Record key: switches the recorder on when it is off (the "retroRecord" setting stays). */
+    void retroArm();
+    /** A take that ran the ring for its own time is over: the ring stops unless Retrospective Record is
+        chosen. */
+    void releaseRetro();
+    /** Play key: plays what the player holds. */
+    void retroPlay();
+    /** Stop key: stops the playback, or when nothing plays saves the last minutes and shows them. */
+    void retroStopOrSave();
+    /** Rewind and Forward keys: moves the player's position. */
+    void retroSeekBy(double seconds);
+
+    /** The channels (masters excluded) and the four buses, in strip order. */
+    std::vector<SourceOption> recordSourceOptions();
+    /** Records that source (0 = Master) from now on and stores it as "retroSource". */
+    void setRetroSource(int sourceId);
+    /** The "Recording source" menu: Master (item 300), then the sources from item 301 on. */
+    juce::PopupMenu retroSourceMenu();
+    /** Takes a result of that menu; anything but an item of it changes nothing. */
+    void chooseRetroSource(int menuResult);
+    /** The "Recording source" menu at the Record key. */
+    void showRetroSourceMenu();
+
+    /** Saves the last 5 minutes of the ring as a file and shows it in the media window. */
+    void retroSaveLast();
+    /** The Player folder: "retroFolder" when set, else "Recording/Player" in the shared music folder. */
+    juce::File retroFolder();
+    /** The "Recording folder (Retrospective Record)" chooser; a failed save's recording goes there. */
+    void chooseRetroFolder();
+    /** The chooser's answer: an existing folder other than the file system's root becomes
+        "retroFolder", and a recording whose save failed is saved there. */
+    void retroFolderChosen(const juce::File& folder);
+    /** The recording of a failed save, kept until it is written elsewhere or given up; null when none. */
+    std::shared_ptr<const RetroRecorder::Take> getUnsavedRetroTake() const noexcept { return retroUnsaved; }
+
+private:
+    /** Writes the take `makeTake` gives (on a thread of its own) as a new recording in the folder;
+        false, with the recording-disk warning, when less than 20 GiB stay free on the folder's disk. */
+    bool startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
+                        juce::File folder);
+    void retroSaveDone(const juce::String& problem, const juce::File& file,
+                       std::shared_ptr<const RetroRecorder::Take> take);
+
+    RetroRecorder& recorder;
+    RetroPlayer& player;
+    const IoNames& names;
+    Frame& frame;
+    std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
+    bool retroRecordChosen = false;
+    /** The files the running saves write. */
+    std::set<juce::String> retroPendingFiles;
+    std::shared_ptr<const RetroRecorder::Take> retroUnsaved;
+    std::unique_ptr<juce::FileChooser> retroFolderChooser;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(RetroController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RetroController)
+};

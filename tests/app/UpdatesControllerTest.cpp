@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "app/Ota.h"
+#include "app/TessaroLookAndFeel.h"
+#include "app/UpdatesController.h"
+#include "support/Alerts.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/TempFolder.h"
+#include "support/UpdateSettingsGuard.h"
+#include "support/X11Support.h"
+
+namespace
+{
+/** The least a window gives the update checks: a settings file that may be missing, a remote-control
+    switch, and a count of the refusals and the download pages opened. */
+struct FrameOnly : UpdatesController::Frame
+{
+    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
+    {
+        // The dialogs open on a display without a window manager.
+        X11Support::tolerateXErrors();
+        // The window's look, whose dialogs carry their message alone as the description.
+        content.setLookAndFeel(&look);
+    }
+    ~FrameOnly() override
+    {
+        Alerts::closeAll();
+        content.setLookAndFeel(nullptr);
+    }
+
+    juce::Component& updatesFrameComponent() override { return content; }
+    juce::PropertiesFile* updatesSettings() override { return withSettings ? &settings : nullptr; }
+    bool updatesUnderRemoteControl() override { return controlled; }
+    bool refuseUpdatesUnderRemoteControl() override
+    {
+        refusals += controlled ? 1 : 0;
+        return controlled;
+    }
+    void openDownloadPage() override { ++pagesOpened; }
+
+    TempFolder folder;
+    juce::PropertiesFile settings;
+    TessaroLookAndFeel look;
+    juce::Component content;
+    bool withSettings = true, controlled = false;
+    int refusals = 0, pagesOpened = 0;
+};
+
+/** An update server that has published nothing: every address answers 404. */
+struct EmptyServer
+{
+    EmptyServer()
+    {
+        Ota::settings().updateServer = server.base();
+        Ota::settings().webSite = server.base();
+    }
+    UpdateSettingsGuard guard;
+    LoopbackHttpServer server;
+};
+
+bool ticked(juce::PopupMenu& menu, int id)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID == id)
+            return it.getItem().isTicked;
+    ADD_FAILURE() << "no item " << id;
+    return false;
+}
+} // namespace
+
+TEST(UpdatesController, AManualCheckUnderRemoteControlIsRefusedWithoutGoingToTheServer)
+{
+    EmptyServer published;
+    FrameOnly frame;
+    UpdatesController updates(frame);
+
+    frame.controlled = true;
+    updates.checkForUpdates(true);
+    EXPECT_EQ(frame.refusals, 1);
+    // A refused check has started nothing: the next one, allowed, is the only one the server hears.
+    frame.controlled = false;
+    updates.checkForUpdates(true);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::message(*Alerts::top()),
+              "No update information is published yet. Please try again later.");
+    EXPECT_EQ(published.server.requests().size(), 2u) << "the signed manifest, then the web manifest";
+    EXPECT_EQ(frame.refusals, 1);
+    EXPECT_EQ(frame.pagesOpened, 0);
+}
+
+TEST(UpdatesController, TheNoticeShowsAFoundVersionUntilItIsSkippedAndItsMenuObeysTheRemoteGuard)
+{
+    EmptyServer published;
+    FrameOnly frame;
+    UpdatesController updates(frame);
+    updates.setupNotice();
+
+    updates.showUpdateNotice("2.6.0");
+    EXPECT_TRUE(updates.notice.isVisible());
+    EXPECT_EQ(updates.notice.getText(), "Update available: 2.6.0  -  click to download");
+    EXPECT_EQ(updates.foundVersion(), "2.6.0");
+
+    // Dismissed, and "Download" under remote control: nothing changes and nothing is asked.
+    frame.controlled = true;
+    for (int result : {0, 1})
+        updates.handleUpdateNoticeMenuResult(result);
+    updates.notice.mouseDown(mouseEventOn(updates.notice, {5, 5}));
+    EXPECT_TRUE(updates.notice.isVisible());
+    EXPECT_EQ(updates.foundVersion(), "2.6.0");
+
+    updates.handleUpdateNoticeMenuResult(2);
+    EXPECT_FALSE(updates.notice.isVisible());
+    EXPECT_EQ(updates.foundVersion(), "");
+    EXPECT_EQ(frame.settings.getValue("updateSkipped"), "2.6.0");
+    updates.showUpdateNotice("2.6.0");
+    EXPECT_FALSE(updates.notice.isVisible()) << "skipped";
+    updates.showUpdateNotice("2.6.1");
+    EXPECT_TRUE(updates.notice.isVisible());
+    EXPECT_EQ(updates.foundVersion(), "2.6.1");
+
+    EXPECT_TRUE(published.server.requests().empty());
+    EXPECT_EQ(frame.pagesOpened, 0);
+    EXPECT_EQ(Alerts::count(), 0);
+}
+
+TEST(UpdatesController, TheSetupMenusAutomaticCheckFollowsTheSettingAndIsTickedWithoutASettingsFile)
+{
+    struct Case
+    {
+        const char* what;
+        bool withSettings;
+        const char* stored;
+        bool tickedBefore, tickedAfter;
+    } cases[] = {
+        {"never set", true, nullptr, true, false},
+        {"switched off", true, "0", false, true},
+        {"no settings file", false, nullptr, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        FrameOnly frame;
+        frame.withSettings = c.withSettings;
+        if (c.stored != nullptr)
+            frame.settings.setValue("updateAuto", c.stored);
+        UpdatesController updates(frame);
+
+        juce::PopupMenu before;
+        updates.addUpdateMenuItems(before);
+        EXPECT_EQ(ticked(before, UpdatesController::autoUpdateItem), c.tickedBefore) << c.what;
+        EXPECT_TRUE(updates.handleUpdateMenuItem(UpdatesController::autoUpdateItem)) << c.what;
+        juce::PopupMenu after;
+        updates.addUpdateMenuItems(after);
+        EXPECT_EQ(ticked(after, UpdatesController::autoUpdateItem), c.tickedAfter) << c.what;
+        EXPECT_FALSE(updates.handleUpdateMenuItem(UpdatesController::autoUpdateItem - 2)) << c.what;
+        if (c.withSettings)
+        {
+            // Written through to the file at once.
+            juce::PropertiesFile reread(frame.settings.getFile(), juce::PropertiesFile::Options{});
+            EXPECT_EQ(reread.getBoolValue("updateAuto", true), c.tickedAfter) << c.what;
+        }
+    }
+}

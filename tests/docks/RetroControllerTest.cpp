@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "docks/RetroController.h"
+#include "app/TessaroLookAndFeel.h"
+#include "engine/ChannelType.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "engine/RetroPlayer.h"
+#include "player/RecordingDisk.h"
+#include "support/Alerts.h"
+#include "support/MessagePump.h"
+#include "support/TempFolder.h"
+#include "support/X11Support.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** The least a window gives Retrospective Record: a settings file, the channels it lists, a disk with
+    room to spare, and a note of every recording it is told was saved. */
+struct FrameOnly : RetroController::Frame
+{
+    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
+    {
+        // The alerts open on a display without a window manager.
+        X11Support::tolerateXErrors();
+        // The window's look, whose alerts carry their message alone as the description.
+        content.setLookAndFeel(&look);
+    }
+    ~FrameOnly() override
+    {
+        Alerts::closeAll();
+        content.setLookAndFeel(nullptr);
+    }
+
+    juce::Component& retroFrameComponent() override { return content; }
+    juce::PropertiesFile* retroSettings() override { return &settings; }
+    void saveRetroSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.saveIfNeeded();
+    }
+    std::vector<RetroController::SourceOption> retroChannelSources() override { return channels; }
+    bool retroMayOpenFileDialog() override { return false; }
+    juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
+    bool retroSavesAif() override { return false; }
+    void retroRecordingSaved(const juce::File& file, const juce::String& status) override
+    {
+        saved.add(file);
+        statuses.add(status);
+    }
+
+    TempFolder folder;
+    juce::PropertiesFile settings;
+    TessaroLookAndFeel look;
+    juce::Component content;
+    std::vector<RetroController::SourceOption> channels;
+    juce::Array<juce::File> saved;
+    juce::StringArray statuses;
+};
+
+/** A recorder that starts off, with a ring at 48 kHz once it is switched on, and its controller. */
+struct Rig
+{
+    Rig()
+    {
+        recorder.setEnabled(false);
+        recorder.prepare(rate);
+        retro.setupRetroButtons();
+    }
+
+    /** Arms the ring and fills it with that many seconds of a half-scale tone. */
+    void recordSeconds(double seconds)
+    {
+        retro.retroArm();
+        std::vector<float> tone((size_t) (seconds * rate));
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] =
+                0.5f * (float) std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * (double) i / rate);
+        recorder.write(tone.data(), tone.data(), (int) tone.size());
+    }
+
+    /** A folder of the test's own, chosen as the recording folder. */
+    juce::File chooseFolder(const juce::String& name)
+    {
+        const auto folder = frame.folder.file(name);
+        folder.createDirectory();
+        retro.retroFolderChosen(folder);
+        return folder;
+    }
+
+    FrameOnly frame;
+    RetroRecorder recorder;
+    RetroPlayer player;
+    IoNames names;
+    RetroController retro{recorder, player, names, frame};
+};
+
+juce::String stampIn(int seconds)
+{
+    return (juce::Time::getCurrentTime() + juce::RelativeTime::seconds(seconds))
+        .formatted("%Y-%m-%d %H.%M.%S");
+}
+
+juce::int64 lengthOf(const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    return reader != nullptr ? reader->lengthInSamples : -1;
+}
+} // namespace
+
+// Guards against a save of the last minutes writing over a recording of the same second.
+TEST(RetroController, SavesTheLastMinutesUnderAFreeNameBesideARecordingOfTheSameSecond)
+{
+    Rig rig;
+    const auto folder = rig.chooseFolder("Takes");
+    ASSERT_EQ(rig.retro.retroFolder(), folder);
+    // The save names its file after the second it starts in: every second it may start in is taken.
+    juce::StringArray stamps;
+    for (int s = 0; s < 3; ++s)
+    {
+        stamps.add(stampIn(s));
+        ASSERT_TRUE(folder.getChildFile("Recording " + stamps[s] + ".wav").replaceWithText("kept"));
+    }
+
+    rig.recordSeconds(1.0);
+    rig.retro.retroSaveLast();
+    EXPECT_EQ(rig.recorder.currentRing(), nullptr) << "the ring is dropped for the save";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.saved.size() == 1; }, 15000));
+
+    const auto name = rig.frame.saved[0].getFileName();
+    EXPECT_EQ(rig.frame.saved[0].getParentDirectory(), folder);
+    bool besideOne = false;
+    for (const auto& stamp : stamps)
+        besideOne = besideOne || name == "Recording " + stamp + "(2).wav";
+    EXPECT_TRUE(besideOne) << name;
+    for (const auto& stamp : stamps)
+        EXPECT_EQ(folder.getChildFile("Recording " + stamp + ".wav").loadFileAsString(), "kept") << stamp;
+    EXPECT_EQ(lengthOf(rig.frame.saved[0]), (juce::int64) rate);
+    EXPECT_EQ(rig.frame.statuses[0], "Saved the last minutes as " + name);
+    EXPECT_EQ(Alerts::count(), 0);
+    EXPECT_EQ(rig.recorder.currentRing(), nullptr) << "armed by the key alone, the ring stays off";
+}
+
+// Guards against a save into a folder that cannot be written losing the moment it was to keep.
+TEST(RetroController, AFailedSaveShowsTheProblemAndKeepsTheRecordingUntilItIsGivenUp)
+{
+    for (const bool chosen : {false, true})
+    {
+        Rig rig;
+        const auto gone = rig.chooseFolder("Gone");
+        ASSERT_TRUE(gone.deleteRecursively() && gone.replaceWithText("not a folder"));
+        if (chosen)
+            rig.retro.setRetroRecord(true);
+
+        rig.recordSeconds(1.0);
+        rig.retro.retroSaveLast();
+        ASSERT_TRUE(Alerts::waitForCount(1)) << chosen;
+        auto* alert = Alerts::top();
+        EXPECT_EQ(alert->getName(), "Retrospective Record");
+        EXPECT_TRUE(Alerts::message(*alert).startsWith("Cannot write \"")) << Alerts::message(*alert);
+        auto buttons = Alerts::buttons(*alert);
+        buttons.sort(false);
+        EXPECT_EQ(buttons.joinIntoString("|"), "Choose Another Folder|OK");
+        EXPECT_TRUE(rig.frame.saved.isEmpty());
+        ASSERT_NE(rig.retro.getUnsavedRetroTake(), nullptr) << chosen;
+        EXPECT_EQ(rig.retro.getUnsavedRetroTake()->audio.getNumSamples(), (int) rate);
+        // A chosen Retrospective Record goes on in a fresh ring; the key's arming alone ends with the save.
+        if (chosen)
+        {
+            ASSERT_NE(rig.recorder.currentRing(), nullptr);
+            EXPECT_EQ(rig.recorder.currentRing()->writeCount.load(), 0);
+        }
+        else
+            EXPECT_EQ(rig.recorder.currentRing(), nullptr);
+
+        EXPECT_TRUE(Alerts::press(*alert, "OK"));
+        EXPECT_EQ(rig.retro.getUnsavedRetroTake(), nullptr) << "given up";
+        EXPECT_EQ(gone.loadFileAsString(), "not a folder");
+    }
+}
+
+TEST(RetroController, TheSourceMenuOffersMasterAndTheFirstNinetyNineSourcesAndTakesOnlyItsOwnItems)
+{
+    Rig rig;
+    for (int n = 1; n <= 150; ++n)
+        rig.frame.channels.push_back(
+            {IoRouting::recordingChannelId(ChannelType::audio, n), "Channel " + juce::String(n)});
+    const auto options = rig.retro.recordSourceOptions();
+    ASSERT_EQ(options.size(), 154u) << "the channels, then the four buses";
+    for (int bus = 1; bus <= 4; ++bus)
+    {
+        EXPECT_EQ(options[(size_t) (149 + bus)].id, 5000 + bus);
+        EXPECT_EQ(options[(size_t) (149 + bus)].name, "Bus " + juce::String(bus));
+    }
+
+    rig.retro.chooseRetroSource(399);
+    EXPECT_EQ(rig.recorder.source.load(), options[98].id) << "the 99th source is the menu's last";
+    EXPECT_EQ(rig.frame.settings.getIntValue("retroSource"), options[98].id);
+    juce::Array<int> ids, ticked;
+    auto menu = rig.retro.retroSourceMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID != 0)
+        {
+            ids.add(it.getItem().itemID);
+            if (it.getItem().isTicked)
+                ticked.add(it.getItem().itemID);
+        }
+    ASSERT_EQ(ids.size(), 100);
+    EXPECT_EQ(ids.getFirst(), 300);
+    EXPECT_EQ(ids.getLast(), 399);
+    EXPECT_EQ(ticked, juce::Array<int>({399}));
+
+    for (int past : {400, 299, -1})
+    {
+        rig.retro.chooseRetroSource(past);
+        EXPECT_EQ(rig.recorder.source.load(), options[98].id) << past;
+    }
+    rig.retro.chooseRetroSource(300);
+    EXPECT_EQ(rig.recorder.source.load(), 0);
+    EXPECT_EQ(rig.frame.settings.getIntValue("retroSource", -1), 0);
+}
+
+TEST(RetroController, TheChoiceIsStoredAndAtStartTheRecorderRecordsMasterExactlyWhenChosen)
+{
+    Rig rig;
+    rig.retro.setRetroRecord(true);
+    EXPECT_TRUE(rig.retro.isRetroRecordChosen());
+    EXPECT_TRUE(rig.recorder.enabled.load());
+    EXPECT_TRUE(rig.frame.settings.getBoolValue("retroRecord", false));
+    EXPECT_TRUE(rig.retro.getRetroButton(RetroUi::TransportButton::record).isLit());
+
+    for (const bool chosen : {false, true})
+    {
+        rig.recorder.setSource(IoRouting::recordingBusId(2));
+        rig.retro.restoreRetroRecord(chosen);
+        EXPECT_EQ(rig.recorder.source.load(), 0) << chosen;
+        EXPECT_EQ(rig.recorder.enabled.load(), chosen);
+        EXPECT_EQ(rig.retro.isRetroRecordChosen(), chosen);
+    }
+
+    // A take that armed the ring for its own time lets it go only when Retrospective Record is not chosen.
+    for (const bool chosen : {false, true})
+    {
+        rig.retro.restoreRetroRecord(chosen);
+        rig.retro.retroArm();
+        rig.retro.releaseRetro();
+        EXPECT_EQ(rig.recorder.enabled.load(), chosen) << chosen;
+        EXPECT_EQ(rig.retro.getRetroButton(RetroUi::TransportButton::record).isLit(), chosen) << chosen;
+    }
+}
