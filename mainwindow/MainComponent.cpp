@@ -110,7 +110,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     startTimerHz(ChannelStrip::ticksPerSecond);
     setupWebRemote();
 
-    addChildComponent(updateNotice);
+    addChildComponent(updates.notice);
     loadHelpAndUpdateSettings();
     setSize(1400, 800);
     setWantsKeyboardFocus(true);

@@ -1118,10 +1118,6 @@ public:
 
     /** The update checks, the toolbar notice and its menu, and the one update flow. */
     UpdatesController updates{*this};
-    /** The toolbar notice of a found version and of the update's progress. */
-    UpdatesController::NoticeLabel& updateNotice = updates.notice;
-    /** The version the notice announces; empty when none. */
-    const juce::String& foundVersion = updates.foundVersion();
 
     // Edit and View menus, strip width, find channel, focused zoom and UI zoom
     // (MainComponentViewMenus.cpp, MainComponentFocus.cpp, MainComponentZoom.cpp). Thread: message ------

@@ -50,7 +50,7 @@ void MainComponent::applyHelpTexts()
         {keyUpButton, nullptr, "Key up one note"},
         {helpButton, "h.tb.help", "Help tooltips on or off"},
         {midiLearnLabel, "h.st.midi", "MIDI activity"},
-        {updateNotice, "update.tip", "Update notice"},
+        {updates.notice, "update.tip", "Update notice"},
     };
     for (const auto& item : items)
         if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component); tip && item.key)

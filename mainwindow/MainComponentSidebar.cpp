@@ -211,8 +211,8 @@ void MainComponent::setupAccountButton()
         auto* main = weak.getComponent();
         if (main == nullptr)
             return juce::String();
-        if (main->foundVersion.isNotEmpty())
-            return Lang::tr("Update ") + main->foundVersion + Lang::tr(" available");
+        if (main->updates.foundVersion().isNotEmpty())
+            return Lang::tr("Update ") + main->updates.foundVersion() + Lang::tr(" available");
         juce::String suffix;
         if (auto* s = main->settingsFile())
             if (const auto found = s->getValue("updateFound");

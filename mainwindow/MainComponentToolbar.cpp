@@ -307,8 +307,8 @@ void MainComponent::layoutToolbar()
     const int slot = juce::jmin(r, 380);
     const auto noticeSlot = bottom.removeFromRight(slot);
     const int width = juce::jmin(r - slot, 380);
-    updateNotice.setBounds(noticeSlot.getX() + (slot - width) / 2,
-                           bottom.getY() + (bottom.getHeight() - 24) / 2, width, 24);
+    updates.notice.setBounds(noticeSlot.getX() + (slot - width) / 2,
+                             bottom.getY() + (bottom.getHeight() - 24) / 2, width, 24);
 }
 
 void MainComponent::paint(juce::Graphics& g)

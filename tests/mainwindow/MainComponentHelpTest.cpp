@@ -114,7 +114,7 @@ TEST(MainComponentHelp, EveryToolbarItemShowsItsHelpTextAndNamesItselfInTheChose
             {r.item("transpose", 2), nullptr, "Key up one note"},
             {m.getHelpButton(), "h.tb.help", "Help tooltips on or off"},
             {r.item("status", 0), "h.st.midi", "MIDI activity"},
-            {m.updateNotice, "update.tip", "Update notice"},
+            {m.updates.notice, "update.tip", "Update notice"},
         };
         for (const auto& row : rows)
         {
@@ -236,17 +236,17 @@ TEST(MainComponentHelp, TheUpdateNoticeFollowsTheLanguageWhenAVersionIsKnown)
 {
     HelpRig r(language("en"));
     auto& main = *r.main;
-    main.updateNotice.setText("untouched", juce::dontSendNotification);
+    main.updates.notice.setText("untouched", juce::dontSendNotification);
     main.applyHelpSettings(false);
-    EXPECT_EQ(main.updateNotice.getText(), "untouched") << "no version known";
+    EXPECT_EQ(main.updates.notice.getText(), "untouched") << "no version known";
 
     main.showUpdateNotice("9.8.7");
-    EXPECT_EQ(main.updateNotice.getText(), "Update available: 9.8.7  -  click to download");
+    EXPECT_EQ(main.updates.notice.getText(), "Update available: 9.8.7  -  click to download");
     Lang::uiLanguage = 1;
     main.applyHelpSettings(false);
-    EXPECT_EQ(main.updateNotice.getText(), "Update tersedia: 9.8.7  -  klik untuk mengunduh");
+    EXPECT_EQ(main.updates.notice.getText(), "Update tersedia: 9.8.7  -  klik untuk mengunduh");
     EXPECT_EQ(
-        main.updateNotice.getTooltip(),
+        main.updates.notice.getTooltip(),
         "Versi yang lebih baru tersedia. Klik untuk membuka halaman unduh. Klik kanan: lewati versi ini.");
     EXPECT_EQ(MixerSettingsFile::saved(r.home, "helpLang"), "en") << "applied without saving";
 }

@@ -149,8 +149,8 @@ TEST(MainComponentToolbar, BarsFollowTheSizeTableAtEveryWindowWidth)
         const int left = width - 6 - 642;
         const int noticeWidth = juce::jlimit(0, 380, left - 380);
         const int slot = juce::jmin(left, 380);
-        EXPECT_EQ(main->updateNotice.getWidth(), noticeWidth);
-        EXPECT_EQ(main->updateNotice.getX(), width - 6 - slot + (slot - noticeWidth) / 2);
+        EXPECT_EQ(main->updates.notice.getWidth(), noticeWidth);
+        EXPECT_EQ(main->updates.notice.getX(), width - 6 - slot + (slot - noticeWidth) / 2);
     }
 
     // With the default order stored, the CPU meter of the top bar is 2 px less high than the bar.
@@ -171,7 +171,7 @@ TEST(MainComponentToolbar, ANarrowWindowPilesTheLastItemsUpOnTheBarsEnd)
     EXPECT_EQ(item(*main, "ducking", 0).getBounds(), juce::Rectangle<int>(768 - 32, 29, 64, 22));
     EXPECT_EQ(item(*main, "theme", 2).getBounds(), juce::Rectangle<int>(768 - 11, 29, 22, 22));
     EXPECT_TRUE(item(*main, "theme", 2).isVisible());
-    EXPECT_EQ(main->updateNotice.getWidth(), 0);
+    EXPECT_EQ(main->updates.notice.getWidth(), 0);
 }
 
 TEST(MainComponentToolbar, MenuItemsPlaceHideMoveAndResetTheGroups)

@@ -63,7 +63,7 @@ struct MainUpdates : testing::Test
         server.set(webPath, {status, body.toStdString(), {}, {}});
     }
 
-    juce::String noticeText() const { return main->updateNotice.getText(); }
+    juce::String noticeText() const { return main->updates.notice.getText(); }
 
     /** Runs a manual check and answers with the message of the dialog it ends in. */
     juce::String manualCheckMessage()
@@ -131,11 +131,11 @@ TEST_F(MainUpdates, AutomaticCheckStaysOffTheNetworkWhenOffOrRecent)
         settings().setValue("updateAuto", c.automatic);
         settings().setValue("updateLastCheck", juce::String(c.lastCheck));
         settings().setValue("updateFound", c.found);
-        main->updateNotice.setVisible(false);
+        main->updates.notice.setVisible(false);
         const auto before = server.requests().size();
 
         main->checkForUpdates(false);
-        EXPECT_EQ(main->updateNotice.isVisible(), c.noticeShown) << c.what;
+        EXPECT_EQ(main->updates.notice.isVisible(), c.noticeShown) << c.what;
         if (c.noticeShown)
             EXPECT_EQ(noticeText(), "Update available: 2.6.0  -  click to download") << c.what;
 
@@ -156,12 +156,12 @@ TEST_F(MainUpdates, AutomaticCheckGoesOutWhenTheLastCheckIsNotRecent)
     {
         settings().setValue("updateLastCheck", last);
         settings().setValue("updateFound", "2.6.0");
-        main->updateNotice.setVisible(false);
+        main->updates.notice.setVisible(false);
         const auto before = server.requests().size();
 
         main->checkForUpdates(false);
         ASSERT_TRUE(server.waitForRequests(before + 1)) << last;
-        ASSERT_TRUE(pumpMessagesUntil([&] { return main->updateNotice.isVisible(); }, 10000)) << last;
+        ASSERT_TRUE(pumpMessagesUntil([&] { return main->updates.notice.isVisible(); }, 10000)) << last;
         EXPECT_EQ(Alerts::count(), 0) << last << ": an automatic check offers nothing";
         EXPECT_EQ(settings().getValue("updateFound"), "2.6.0");
         EXPECT_GE(settings().getValue("updateLastCheck").getLargeIntValue(), now) << last;
@@ -223,15 +223,15 @@ TEST_F(MainUpdates, ABadSignatureNeverFallsBackToTheWebManifest)
         EXPECT_EQ(manualCheckMessage(),
                   "Could not check for updates. Check your internet connection and try again.")
             << c.what;
-        EXPECT_FALSE(main->updateNotice.isVisible()) << c.what;
-        EXPECT_EQ(main->foundVersion, "") << c.what;
+        EXPECT_FALSE(main->updates.notice.isVisible()) << c.what;
+        EXPECT_EQ(main->updates.foundVersion(), "") << c.what;
         EXPECT_FALSE(settings().containsKey("updateFound")) << c.what;
         Alerts::closeAll();
 
         // An automatic check hides the notice and says nothing.
         main->showUpdateNotice("2.6.5");
         main->checkForUpdates(false);
-        ASSERT_TRUE(pumpMessagesUntil([&] { return !main->updateNotice.isVisible(); }, 10000)) << c.what;
+        ASSERT_TRUE(pumpMessagesUntil([&] { return !main->updates.notice.isVisible(); }, 10000)) << c.what;
         EXPECT_EQ(Alerts::count(), 0) << c.what;
     }
     // The signed manifest was asked every time and the web manifest never.
@@ -261,8 +261,8 @@ TEST_F(MainUpdates, NewerWebReleaseOffersTheDownloadPage)
     publishWeb(200, R"({"version": "2.5.4"})");
     main->checkForUpdates(true);
     ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_FALSE(main->updateNotice.isVisible());
-    EXPECT_EQ(main->foundVersion, "");
+    EXPECT_FALSE(main->updates.notice.isVisible());
+    EXPECT_EQ(main->updates.foundVersion(), "");
 }
 
 TEST_F(MainUpdates, ManualCheckWithNoServerSaysSo)
@@ -278,19 +278,19 @@ TEST_F(MainUpdates, SkippedVersionStaysQuietUntilAskedForByHand)
 {
     main->showUpdateNotice("2.6.0");
     main->handleUpdateNoticeMenuResult(2);
-    EXPECT_FALSE(main->updateNotice.isVisible());
+    EXPECT_FALSE(main->updates.notice.isVisible());
     EXPECT_EQ(settings().getValue("updateSkipped"), "2.6.0");
-    EXPECT_EQ(main->foundVersion, "");
+    EXPECT_EQ(main->updates.foundVersion(), "");
 
     publishSigned("2.6.0");
     main->checkForUpdates(false);
     ASSERT_TRUE(server.waitForRequests(1));
     ASSERT_TRUE(pumpMessagesUntil([&] { return settings().getValue("updateFound") == "2.6.0"; }, 10000));
-    EXPECT_FALSE(main->updateNotice.isVisible()) << "found again, but skipped";
+    EXPECT_FALSE(main->updates.notice.isVisible()) << "found again, but skipped";
 
     EXPECT_TRUE(manualCheckMessage().startsWith("Version 2.6.0 is available."));
     EXPECT_FALSE(settings().containsKey("updateSkipped"));
-    EXPECT_TRUE(main->updateNotice.isVisible());
+    EXPECT_TRUE(main->updates.notice.isVisible());
 }
 
 TEST_F(MainUpdates, NoticeClicksUnderRemoteControl)
@@ -301,11 +301,11 @@ TEST_F(MainUpdates, NoticeClicksUnderRemoteControl)
     int blocked = 0;
     main->getSession().remoteGuard().blockedHook = [&] { ++blocked; };
 
-    main->updateNotice.mouseDown(mouseEventOn(main->updateNotice, {5, 5}));
+    main->updates.notice.mouseDown(mouseEventOn(main->updates.notice, {5, 5}));
     main->checkForUpdates(true);
     EXPECT_EQ(blocked, 1) << "a manual check tells why it does nothing";
-    main->updateNotice.mouseDown(
-        mouseEventOn(main->updateNotice, {5, 5}, juce::ModifierKeys::rightButtonModifier));
+    main->updates.notice.mouseDown(
+        mouseEventOn(main->updates.notice, {5, 5}, juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE(pumpMessagesUntil(
         [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }))
         << "the right-button menu still opens";
@@ -316,7 +316,7 @@ TEST_F(MainUpdates, NoticeClicksUnderRemoteControl)
     // Released from remote control, the same click checks the signed manifest and offers its release;
     // only that request has reached the server.
     main->getSession().remoteGuard().setUnderControl(false);
-    main->updateNotice.mouseDown(mouseEventOn(main->updateNotice, {5, 5}));
+    main->updates.notice.mouseDown(mouseEventOn(main->updates.notice, {5, 5}));
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(
         Alerts::message(*Alerts::top()).startsWith("Version 2.6.0 is available. You have version 2.5.4."));
@@ -367,7 +367,7 @@ TEST_F(MainUpdates, FlowStatusShowsInTheNoticeAndGivesWayToTheFoundVersion)
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::message(*Alerts::top()), "The update server could not be reached.");
     EXPECT_EQ(noticeText(), "Update available: 2.6.0  -  click to download");
-    EXPECT_TRUE(main->updateNotice.isVisible());
+    EXPECT_TRUE(main->updates.notice.isVisible());
 }
 
 TEST_F(MainUpdates, SetupMenuItemsCheckAndToggleTheAutomaticCheck)
