@@ -79,7 +79,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     stripContainer.onEmptyArea = [this] { showEmptyAreaMenu(); };
     buildUntitledProject();
     installSceneControls();
-    installSceneBoxHooks();
     installStripDragHooks();
     installOrganisationHooks();
 
@@ -148,7 +147,6 @@ MainComponent::~MainComponent()
     emptyOrganisationHooks();
     emptyKeyHooks();
     dropSetupHooks();
-    sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     session.lyricsEngine().stop();
     // The Hardware window listens to the device manager, which goes before it.

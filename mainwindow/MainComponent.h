@@ -54,6 +54,7 @@
 #include "setup/HardwareController.h"
 #include "setup/SetupController.h"
 #include "projects/ProjectsController.h"
+#include "projects/ScenesController.h"
 #include "strip/DeviceOutHost.h"
 #include "strip/InstrumentOutputs.h"
 #include "strip/PresetComboBox.h"
@@ -130,6 +131,7 @@ class MainComponent : public juce::Component,
                       private PadsController::Frame,
                       private SetupController::Frame,
                       private ProjectsController::Frame,
+                      private ScenesController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
                       private RetroController::Frame,
@@ -156,18 +158,24 @@ public:
     MixerStrips& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
-    const std::vector<Scene>& getScenes() const noexcept { return scenes; }
+    const std::vector<Scene>& getScenes() const noexcept { return scenesController.getScenes(); }
     /** Replaces the project's scenes and the active index, and shows them in the scene box. */
-    void setScenes(std::vector<Scene> newScenes, int active);
+    void setScenes(std::vector<Scene> newScenes, int active)
+    {
+        scenesController.setScenes(std::move(newScenes), active);
+    }
     PresetComboBox& getSceneBox() noexcept { return sceneSelector; }
 
     // Scene box. Scenes are found by their exact name, the first of a shared name.
     /** Index of the first scene of that name; -1 when there is none. */
-    int findScene(const juce::String& name) const;
+    int findScene(const juce::String& name) const { return scenesController.findScene(name); }
     /** Per-scene actions need a second scene, and never apply to the import item. */
-    bool sceneActionsAllowed(const juce::String& text) const;
-    bool isSceneLocked(const juce::String& name) const;
-    void toggleSceneLock(const juce::String& name);
+    bool sceneActionsAllowed(const juce::String& text) const
+    {
+        return scenesController.sceneActionsAllowed(text);
+    }
+    bool isSceneLocked(const juce::String& name) const { return scenesController.isSceneLocked(name); }
+    void toggleSceneLock(const juce::String& name) { scenesController.toggleSceneLock(name); }
 
     /** The name of a learn target as the learn messages show it: the strip's name, " - " and the
         control part; the id itself when no strip has its channel part. */
@@ -380,14 +388,17 @@ public:
     /** Adds the requested channels in steps of at most 8, 1 ms apart, then selects the new strips. */
     void addRequestedChannels(const std::vector<struct NewTrackRequest>& requests);
 
-    // New scene from the New Scene wizard (MainComponentNewScene.cpp). Thread: message
+    // New scene from the New Scene wizard (projects/ScenesController). Thread: message
     /** Makes a pending mixer change an undo step and opens the New Scene wizard over the main window. */
-    void newScene();
+    void newScene() { scenesController.newScene(); }
     /** What the wizard may offer now: names, devices, ports, rates, templates and the defaults. */
-    NewSceneInfo newSceneInfo();
+    NewSceneInfo newSceneInfo() { return scenesController.newSceneInfo(); }
     /** Builds the requested scene from records and inserts it. Only a switch to it changes the live
         mixer (inside the scene fade); without one, sound, strips and the pad kit stay as they are. */
-    void createSceneFromRequest(const NewSceneRequest& request);
+    void createSceneFromRequest(const NewSceneRequest& request)
+    {
+        scenesController.createSceneFromRequest(request);
+    }
     /** Makes the live mixer the base one: a single Master when negative, else the fresh mixer. */
     void resetToBaseMixer(int which);
 
@@ -432,12 +443,12 @@ public:
     // Projects and scenes (MainComponentProjects.cpp, MainComponentScenes.cpp). Thread: message ------------
 
     /** The live mixer as a scene state: full (scenes, files) or snapshot (undo) form. */
-    juce::var getMixerState(bool full);
+    juce::var getMixerState(bool full) override;
     /** The snapshot form as one-line JSON. */
     juce::String mixerStateJson();
     /** Turns the live mixer into the one the state describes: strips kept, created or faded out, then
         settings, port names, pads, player volume, ducking, key and tempo. */
-    void applyMixerState(const juce::var& state);
+    void applyMixerState(const juce::var& state) override;
     /** Whether applying the state would open other devices or change the device set-up. */
     bool sceneChangesHardware(const juce::var& state);
     /** The scene fade: down at once (returns when silent), back up after endSceneFade. */
@@ -475,28 +486,38 @@ public:
     void addRecentFile(const juce::File& file) { projects.addRecentFile(file); }
     const juce::RecentlyOpenedFilesList& getRecentFiles() const noexcept { return projects.recentFiles(); }
 
-    void storeSceneAt(int index);
-    void showStoreSceneDialog();
-    void confirmAndStoreScene(const juce::String& name);
-    void storeActiveScene();
-    void recallScene(int index);
-    void duplicateScene();
-    void showRenameSceneDialog(int index);
+    // The scenes (projects/ScenesController). --------------------------------------------------------------
+    void storeSceneAt(int index) { scenesController.storeSceneAt(index); }
+    void showStoreSceneDialog() { scenesController.showStoreSceneDialog(); }
+    void confirmAndStoreScene(const juce::String& name) { scenesController.confirmAndStoreScene(name); }
+    void storeActiveScene() { scenesController.storeActiveScene(); }
+    void recallScene(int index) { scenesController.recallScene(index); }
+    void duplicateScene() { scenesController.duplicateScene(); }
+    void showRenameSceneDialog(int index) { scenesController.showRenameSceneDialog(index); }
     /** Renames without a dialog (the dialog's answer); false when the scene may not be renamed. */
-    bool renameScene(int index, const juce::String& newName);
-    void confirmDeleteScene(int index);
+    bool renameScene(int index, const juce::String& newName)
+    {
+        return scenesController.renameScene(index, newName);
+    }
+    void confirmDeleteScene(int index) { scenesController.confirmDeleteScene(index); }
     /** Deletes without a question (the question's answer); false when the scene may not go. */
-    bool deleteScene(int index, const juce::String& expectedName);
-    void moveScene(int from, int to);
+    bool deleteScene(int index, const juce::String& expectedName)
+    {
+        return scenesController.deleteScene(index, expectedName);
+    }
+    void moveScene(int from, int to) { scenesController.moveScene(from, to); }
     /** Locks or unlocks the scene at that position. */
-    void toggleSceneLock(int index);
-    bool isSceneLocked(int index) const;
+    void toggleSceneLock(int index) { scenesController.toggleSceneLock(index); }
+    bool isSceneLocked(int index) const { return scenesController.isSceneLocked(index); }
     /** The position of the scene with that run-time id, -1 when it is gone. */
-    int indexOfScene(juce::uint32 id) const noexcept;
+    int indexOfScene(juce::uint32 id) const noexcept { return scenesController.indexOfScene(id); }
 
-    void refreshSceneBox();
-    juce::PopupMenu showSceneMenu(juce::PopupMenu menu);
-    void handleSceneMenuResult(int id);
+    void refreshSceneBox() { scenesController.refreshSceneBox(); }
+    juce::PopupMenu showSceneMenu(juce::PopupMenu menu)
+    {
+        return scenesController.showSceneMenu(std::move(menu));
+    }
+    void handleSceneMenuResult(int id) { scenesController.handleSceneMenuResult(id); }
     juce::PopupMenu showFileMenu();
     void handleFileMenuResult(int id);
     /** The project's key commands ("file.*", "scene.*"); false for any other id. */
@@ -510,9 +531,9 @@ public:
     /** Starts a fresh history from the mixer as it now is. */
     void resetMixerHistory();
     /** Appends a step without marking the project changed. */
-    void recordMixerState(const juce::var& state, const juce::String& text);
+    void recordMixerState(const juce::var& state, const juce::String& text) override;
     /** Records a change the timer has not seen yet, and marks the project changed when there was one. */
-    void noteMixerChange();
+    void noteMixerChange() override;
     bool canUndoMixer();
     bool canRedoMixer();
     void undoMixer();
@@ -534,34 +555,46 @@ public:
     juce::Button& getUndoButton() noexcept { return undoButton; }
     juce::Button& getRedoButton() noexcept { return redoButton; }
 
-    // Scene templates (MainComponentTemplates.cpp). Thread: message
+    // Scene templates (projects/ScenesController). Thread: message
     /** The name dialog, then the Replace Template question when a template has that name. */
-    void saveSceneAsTemplate();
-    void confirmAndWriteSceneTemplate(const juce::String& name);
+    void saveSceneAsTemplate() { scenesController.saveSceneAsTemplate(); }
+    void confirmAndWriteSceneTemplate(const juce::String& name)
+    {
+        scenesController.confirmAndWriteSceneTemplate(name);
+    }
     /** Writes the live mixer as a template; a failure says so and answers false. */
-    bool writeSceneTemplate(const juce::String& name);
+    bool writeSceneTemplate(const juce::String& name) { return scenesController.writeSceneTemplate(name); }
     /** Builds the mixer from the first template of that name, keeping this computer's devices. */
-    void applySceneTemplate(const juce::String& name);
+    void applySceneTemplate(const juce::String& name) { scenesController.applySceneTemplate(name); }
     /** Asks, then deletes that one template file; `done` hears whether it was deleted. */
-    void confirmDeleteSceneTemplate(const juce::File& file, std::function<void(bool deleted)> done);
+    void confirmDeleteSceneTemplate(const juce::File& file, std::function<void(bool deleted)> done)
+    {
+        scenesController.confirmDeleteSceneTemplate(file, std::move(done));
+    }
 
-    // Import of scenes (MainComponentImport.cpp). Thread: message
+    // Import of scenes (projects/ScenesController). Thread: message
     /** The file chooser, then the import dialog for the chosen project file. */
-    void importScenes();
+    void importScenes() { scenesController.importScenes(); }
     /** The scenes of that file in the import dialog; says so when it has none. */
-    void importScenesFrom(const juce::File& file);
-    void showImportScenesDialog(const juce::File& file, std::vector<Scene> candidates);
+    void importScenesFrom(const juce::File& file) { scenesController.importScenesFrom(file); }
+    void showImportScenesDialog(const juce::File& file, std::vector<Scene> candidates)
+    {
+        scenesController.showImportScenesDialog(file, std::move(candidates));
+    }
     /** Puts the scenes, under free names and unlocked, at that position of the list (0 the top) and
         sums up what came in; the mixer does not change. */
-    void insertImportedScenes(std::vector<Scene> chosen, int position);
+    void insertImportedScenes(std::vector<Scene> chosen, int position)
+    {
+        scenesController.insertImportedScenes(std::move(chosen), position);
+    }
     /** A file dialog may open: not while a remote helper controls the program. */
     bool mayOpenFileDialog() { return projects.mayOpenFileDialog(); }
 
     // Import of channels from another scene (MainComponentChannelImport.cpp). Thread: message
     /** The pop-up of the other scenes to import channels from; says so when there is none. */
-    void chooseSceneToImportFrom();
+    void chooseSceneToImportFrom() override;
     /** The dialog of the scene's channels; its Import copies the ticked ones into the mixer. */
-    void importChannelsFromScene(int sceneIndex);
+    void importChannelsFromScene(int sceneIndex) override;
     /** Makes the channels new channels of the mixer, their links moved to the new numbers, and selects
         them; returns the links that had to be cut, each as the channel's name and what became None. */
     juce::StringArray importChannelItems(const std::vector<ChannelImport::Item>& chosen);
@@ -594,13 +627,13 @@ public:
 
     // Menu ids: the scene items and the import items have ranges of their own far above the commands,
     // so no number of scenes reaches another command's id.
-    static constexpr int sceneMenuNew = 1, sceneMenuDuplicate = 2, sceneMenuDelete = 3, sceneMenuRename = 4,
-                         sceneMenuTemplate = 5, sceneMenuImport = 6;
+    static constexpr int sceneMenuNew = ScenesController::sceneMenuNew;
     static constexpr int fileMenuNew = 201, fileMenuOpen = 202, fileMenuSave = 203, fileMenuSaveAs = 204,
                          fileMenuQuit = 209, fileMenuRecentBase = 1000;
-    static constexpr int sceneItemBase = 0x10000000, importItemBase = 0x20000000, sceneItemRange = 0x10000000;
+    static constexpr int sceneItemBase = ScenesController::sceneItemBase,
+                         importItemBase = ScenesController::importItemBase;
 
-    int getActiveScene() const noexcept { return activeScene; }
+    int getActiveScene() const noexcept { return scenesController.getActiveScene(); }
     juce::File getCurrentFile() const { return projects.currentFile(); }
     bool hasProjectChanged() const noexcept { return projects.hasChanged(); }
     void setProjectChanged(bool changed) { projects.setChanged(changed); }
@@ -1302,7 +1335,6 @@ private:
     void createToolbar();
     void layoutToolbar();
     void installLaterHooks();
-    void installSceneBoxHooks();
     /** A strip dragged by its name moves through this window's channel drag. */
     void installStripDragHooks();
     void installDockHooks();
@@ -1379,12 +1411,7 @@ private:
     bool applyingState = false;
     int toolbarKey = 0;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
-    /** Opens the scene menu on a right click on the scene selector. */
-    std::unique_ptr<juce::MouseListener> sceneMenuOpener;
     void buildUntitledProject();
-    /** Gives the scene a run-time id of its own. */
-    ProjectScene& withNewId(ProjectScene& scene) noexcept;
-    juce::uint32 lastSceneId = 0;
     void installSceneControls();
     /** The scene state's hardware part; applies it when `apply` is set, else only tells. */
     bool handleStateHardware(const juce::var& state, bool apply);
@@ -1457,8 +1484,6 @@ private:
     juce::Component& docksFrameComponent() override { return *this; }
     int dockedMeterHeight() override;
     bool channelsListOpen() override;
-    std::vector<Scene> scenes;
-    int activeScene = 0;
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
 
@@ -1482,6 +1507,17 @@ private:
     void noteProjectMixerChange() override { noteMixerChange(); }
     void keepDeviceStateForQuit() override { saveAudioDeviceState(); }
     void quitProgram(bool restart) override;
+    /** The scene list, the active scene, the scene box and menu, templates and the import of scenes. */
+    ScenesController scenesController{projects,
+                                      session.remoteGuard(),
+                                      {previousScene, nextScene, sceneSelector, storeButton, newButton},
+                                      *this};
+    // The scenes' way into this window (mainwindow/MainComponentScenesFrame.cpp).
+    juce::Component& scenesFrameComponent() override { return *this; }
+    void recallMixerState(const juce::var& state) override;
+    void followTemplateHardware(const HardwareSetup& layout) override;
+    void fillNewSceneHardware(NewSceneInfo& info) override;
+    juce::var buildNewSceneState(const NewSceneRequest& request, NewSceneState::Sources sources) override;
     /** Restores the device outputs and fills the About button; once. */
     void installSetupHooks();
     /** Lets go of the audio device selector and closes the setup windows; from the destructor. */
@@ -1583,11 +1619,11 @@ private:
     juce::StringArray remoteSceneNames() override
     {
         juce::StringArray names;
-        for (const auto& scene : scenes)
+        for (const auto& scene : scenesController.getScenes())
             names.add(scene.name);
         return names;
     }
-    int remoteActiveScene() override { return activeScene; }
+    int remoteActiveScene() override { return scenesController.getActiveScene(); }
     void remoteRecallScene(int index) override { recallScene(index); }
     void remoteRunKeyCommand(const juce::String& id) override { runKeyCommand(id); }
     bool remoteCanUndo() override { return undoButton.isEnabled(); }

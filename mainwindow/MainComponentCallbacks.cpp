@@ -1,4 +1,4 @@
-// The hooks through which other parts of the program reach the main window, and the scene box's.
+// The hooks through which other parts of the program reach the main window.
 #include "mainwindow/MainComponent.h"
 
 #include "app/MixerUndo.h"
@@ -20,11 +20,6 @@
 #include "strip/StripControls.h"
 
 #include <cstring>
-
-namespace
-{
-const char* const importSceneText = "Import from other scene";
-} // namespace
 
 void MainComponent::saveSetting(const juce::String& key, const juce::var& value)
 {
@@ -185,70 +180,6 @@ juce::String MainComponent::virtualCableDeviceName(const HardwareSetup& setup, b
         first += count;
     }
     return {};
-}
-
-// Scenes
-
-int MainComponent::findScene(const juce::String& name) const
-{
-    for (size_t i = 0; i < scenes.size(); ++i)
-        if (scenes[i].name == name)
-            return (int) i;
-    return -1;
-}
-
-bool MainComponent::sceneActionsAllowed(const juce::String& text) const
-{
-    // The selector lists the import item untranslated, so the untranslated text is what to compare.
-    return scenes.size() >= 2 && text != importSceneText;
-}
-
-bool MainComponent::isSceneLocked(const juce::String& name) const
-{
-    return isSceneLocked(findScene(name));
-}
-
-void MainComponent::toggleSceneLock(const juce::String& name)
-{
-    if (const int index = findScene(name); index >= 0)
-        toggleSceneLock(index);
-}
-
-void MainComponent::setScenes(std::vector<Scene> newScenes, int active)
-{
-    scenes.clear();
-    for (auto& scene : newScenes)
-        scenes.push_back(std::move(withNewId(scene)));
-    activeScene = juce::jlimit(0, juce::jmax(0, (int) scenes.size() - 1), active);
-    refreshSceneBox();
-}
-
-void MainComponent::installSceneBoxHooks()
-{
-    sceneSelector.isEditable = [this](const juce::String& text) { return sceneActionsAllowed(text); };
-    sceneSelector.isScene = [this](const juce::String& text) { return sceneActionsAllowed(text); };
-    sceneSelector.isLocked = [this](const juce::String& name) { return isSceneLocked(name); };
-    sceneSelector.onToggleLock = [this](const juce::String& name) { toggleSceneLock(name); };
-    sceneSelector.onMove = [this](int fromId, int toId) { moveScene(fromId - 1, toId - 1); };
-    // Posted, so the picker has closed before the dialog opens.
-    sceneSelector.onRename = [this](const juce::String& name)
-    {
-        juce::MessageManager::callAsync(
-            [weak = juce::Component::SafePointer<MainComponent>(this), name]
-            {
-                if (auto* main = weak.getComponent(); main != nullptr && main->findScene(name) >= 0)
-                    main->showRenameSceneDialog(main->findScene(name));
-            });
-    };
-    sceneSelector.onDelete = [this](const juce::String& name)
-    {
-        juce::MessageManager::callAsync(
-            [weak = juce::Component::SafePointer<MainComponent>(this), name]
-            {
-                if (auto* main = weak.getComponent(); main != nullptr && main->findScene(name) >= 0)
-                    main->confirmDeleteScene(main->findScene(name));
-            });
-    };
 }
 
 void MainComponent::installDockHooks()

@@ -31,6 +31,7 @@ void MainComponent::chooseSceneToImportFrom()
 {
     if (session.remoteGuard().blockUnderControl())
         return;
+    const auto& scenes = getScenes();
     if (scenes.size() < 2)
     {
         tellImport(*this, Lang::tr("There is no other scene in this project to import from."));
@@ -39,7 +40,7 @@ void MainComponent::chooseSceneToImportFrom()
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Import from scene:"));
     for (size_t i = 0; i < scenes.size(); ++i)
-        if ((int) i != activeScene)
+        if ((int) i != getActiveScene())
             menu.addItem((int) i + importChoiceBase, scenes[i].name);
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withTargetComponent(&sceneSelector)
@@ -55,7 +56,8 @@ void MainComponent::chooseSceneToImportFrom()
 
 void MainComponent::importChannelsFromScene(int sceneIndex)
 {
-    if (sceneIndex < 0 || sceneIndex >= (int) scenes.size() || sceneIndex == activeScene)
+    const auto& scenes = getScenes();
+    if (sceneIndex < 0 || sceneIndex >= (int) scenes.size() || sceneIndex == getActiveScene())
         return;
     noteMixerChange();
     const auto& source = scenes[(size_t) sceneIndex];

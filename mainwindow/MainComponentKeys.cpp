@@ -223,9 +223,9 @@ void MainComponent::registerLearnTargets()
         };
     };
     add({"app/scenePrev"},
-        onPress([](MainComponent& m, const juce::String&) { m.recallScene(m.activeScene - 1); }));
+        onPress([](MainComponent& m, const juce::String&) { m.recallScene(m.getActiveScene() - 1); }));
     add({"app/sceneNext"},
-        onPress([](MainComponent& m, const juce::String&) { m.recallScene(m.activeScene + 1); }));
+        onPress([](MainComponent& m, const juce::String&) { m.recallScene(m.getActiveScene() + 1); }));
     add({"app/scene*"}, onPress(
                             [](MainComponent& m, const juce::String& control)
                             {
@@ -233,7 +233,7 @@ void MainComponent::registerLearnTargets()
                                 if (digits.isEmpty() || !digits.containsOnly("0123456789"))
                                     return;
                                 const int n = digits.getIntValue();
-                                if (n >= 1 && n <= (int) m.scenes.size())
+                                if (n >= 1 && n <= (int) m.getScenes().size())
                                     m.recallScene(n - 1);
                             }));
     add({"app/padStop"},

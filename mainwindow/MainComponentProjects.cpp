@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
 #include "mainwindow/TessaroApplication.h"
 #include "projects/ProjectFile.h"
@@ -10,17 +11,15 @@
 
 void MainComponent::buildUntitledProject()
 {
-    scenes.clear();
-    ProjectScene first{Lang::tr("Init Scene"), getMixerState(true), false};
-    scenes.push_back(withNewId(first));
-    activeScene = 0;
+    scenesController.startUntitled();
     projects.becomeUntitled();
 }
 
 juce::var MainComponent::projectToSave()
 {
-    storeActiveScene();
-    return ProjectFile::toVar(scenes, activeScene, engine.samplePads().toVar());
+    scenesController.storeActiveScene();
+    return ProjectFile::toVar(scenesController.getScenes(), scenesController.getActiveScene(),
+                              engine.samplePads().toVar());
 }
 
 bool MainComponent::takeProjectContents(ProjectFile::Contents& contents)
@@ -37,10 +36,7 @@ bool MainComponent::takeProjectContents(ProjectFile::Contents& contents)
         applyMixerState(previous);
         return false;
     }
-    scenes = std::move(contents.scenes);
-    for (auto& scene : scenes)
-        withNewId(scene);
-    activeScene = contents.activeScene;
+    scenesController.setScenes(std::move(contents.scenes), contents.activeScene);
     return true;
 }
 
@@ -58,7 +54,7 @@ void MainComponent::resetToDefaultProject()
 void MainComponent::projectReplaced()
 {
     resetMixerHistory();
-    refreshSceneBox();
+    scenesController.refreshSceneBox();
 }
 
 void MainComponent::quitProgram(bool restart)
@@ -66,6 +62,22 @@ void MainComponent::quitProgram(bool restart)
     if (restart)
         TessaroApplication::restartRequested = true;
     juce::JUCEApplication::quit();
+}
+
+void MainComponent::installSceneControls()
+{
+    scenesController.installControls();
+    fileButton.onClick = [this]
+    {
+        showFileMenu().showMenuAsync(juce::PopupMenu::Options()
+                                         .withTargetComponent(&fileButton)
+                                         .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                                     [weak = juce::Component::SafePointer<MainComponent>(this)](int id)
+                                     {
+                                         if (auto* main = weak.getComponent(); main != nullptr && id != 0)
+                                             main->handleFileMenuResult(id);
+                                     });
+    };
 }
 
 juce::PopupMenu MainComponent::showFileMenu()
@@ -133,11 +145,11 @@ bool MainComponent::runProjectCommand(const juce::String& commandId)
     else if (commandId == "file.quit")
         requestQuit();
     else if (commandId == "scene.next")
-        recallScene(activeScene + 1);
+        recallScene(getActiveScene() + 1);
     else if (commandId == "scene.prev")
     {
-        if (activeScene > 0)
-            recallScene(activeScene - 1);
+        if (getActiveScene() > 0)
+            recallScene(getActiveScene() - 1);
     }
     else if (commandId == "scene.store")
         storeActiveScene();

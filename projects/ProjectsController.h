@@ -12,8 +12,8 @@ class RemoteGuard;
 
 /** The open project's file: which file it is, whether it holds changes not yet written, the recent
     files, the window title, the File commands (New, Open, Open Recent, Save, Save As), the question
-    about unsaved changes that guards them, and the quit and restart requests. The scenes and the mixer
-    the project holds are the window's; it hands them over and takes them in through `Frame`.
+    about unsaved changes that guards them, and the quit and restart requests. The scenes (the scenes
+    controller's) and the mixer (the window's) are handed over and taken in through `Frame`.
     Thread: message */
 class ProjectsController
 {

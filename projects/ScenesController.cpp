@@ -1,0 +1,318 @@
+#include "projects/ScenesController.h"
+
+#include "app/DelayedCall.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "projects/ProjectsController.h"
+#include "strip/PresetComboBox.h"
+
+namespace
+{
+using Weak = juce::WeakReference<ScenesController>;
+
+constexpr int savedFeedbackMs = 1000;
+} // namespace
+
+ScenesController::ScenesController(ProjectsController& projectFile, RemoteGuard& remoteGuard,
+                                   Controls sceneControls, Frame& windowFrame)
+    : project(projectFile), guard(remoteGuard), controls(sceneControls), frame(windowFrame)
+{
+}
+
+ScenesController::~ScenesController()
+{
+    if (menuOpener != nullptr)
+        controls.box.removeMouseListener(menuOpener.get());
+}
+
+void ScenesController::setScenes(std::vector<ProjectScene> newScenes, int active)
+{
+    scenes.clear();
+    for (auto& scene : newScenes)
+        scenes.push_back(std::move(withNewId(scene)));
+    activeScene = juce::jlimit(0, juce::jmax(0, (int) scenes.size() - 1), active);
+    refreshSceneBox();
+}
+
+void ScenesController::startUntitled()
+{
+    scenes.clear();
+    ProjectScene first{Lang::tr("Init Scene"), frame.getMixerState(true), false};
+    scenes.push_back(withNewId(first));
+    activeScene = 0;
+}
+
+int ScenesController::indexOfScene(juce::uint32 id) const noexcept
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].id == id)
+            return (int) i;
+    return -1;
+}
+
+int ScenesController::findScene(const juce::String& name) const
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].name == name)
+            return (int) i;
+    return -1;
+}
+
+ProjectScene& ScenesController::withNewId(ProjectScene& scene) noexcept
+{
+    scene.id = ++lastSceneId;
+    return scene;
+}
+
+void ScenesController::recordLiveMixer()
+{
+    const auto live = frame.getMixerState(false);
+    frame.recordMixerState(live, juce::JSON::toString(live, true));
+}
+
+void ScenesController::noteChanged()
+{
+    project.setChanged(true);
+}
+
+void ScenesController::askForName(const juce::String& title, const juce::String& initial,
+                                  const juce::String& action,
+                                  std::function<void(ScenesController&, const juce::String&)> answer,
+                                  const juce::String& message)
+{
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon,
+                                         &frame.scenesFrameComponent());
+    window->addTextEditor("name", initial, "Name:");
+    window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->addButton(action, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*window);
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [weak = Weak(this), window, answer](int result)
+                                {
+                                    const auto text = window->getTextEditorContents("name").trim();
+                                    auto* self = weak.get();
+                                    if (self != nullptr && result == 1 && text.isNotEmpty())
+                                        answer(*self, text);
+                                }),
+                            true);
+}
+
+void ScenesController::storeSceneAt(int index)
+{
+    if (index < 0 || index >= (int) scenes.size())
+        return;
+    if (scenes[(size_t) index].locked)
+    {
+        DialogUtil::showAsync(
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::InfoIcon)
+                .withTitle(Lang::tr("Scene locked"))
+                .withMessage(
+                    Lang::tr("This scene is locked. Unlock it first (the padlock in the scene list)."))
+                .withButton("OK")
+                .withAssociatedComponent(&frame.scenesFrameComponent()),
+            nullptr);
+        return;
+    }
+    scenes[(size_t) index].state = frame.getMixerState(true);
+    activeScene = index;
+    project.noteChanged();
+    refreshSceneBox();
+    project.updateTitle();
+    project.saveFile();
+    controls.store.setButtonText(Lang::tr("Saved"));
+    DelayedCall::after(savedFeedbackMs,
+                       [weak = Weak(this)]
+                       {
+                           if (auto* self = weak.get())
+                               self->controls.store.setButtonText(Lang::tr("Store"));
+                       });
+}
+
+void ScenesController::showStoreSceneDialog()
+{
+    const auto initial = scenes.empty() ? juce::String("Scene 1") : scenes[(size_t) activeScene].name;
+    askForName(
+        Lang::tr("Store Scene"), initial, Lang::tr("Store"),
+        [](ScenesController& self, const juce::String& name) { self.confirmAndStoreScene(name); },
+        Lang::tr("Scene name:"));
+}
+
+void ScenesController::confirmAndStoreScene(const juce::String& name)
+{
+    const int found = findScene(name);
+    if (found < 0)
+    {
+        // The mixer being stored is an undo step of its own.
+        frame.noteMixerChange();
+        ProjectScene added{name, {}, false};
+        scenes.push_back(withNewId(added));
+        storeSceneAt((int) scenes.size() - 1);
+        return;
+    }
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Replace Scene"))
+                              .withMessage(Lang::tr("A scene named \"") + name +
+                                           Lang::tr("\" already exists.\nDo you want to replace it?"))
+                              .withButton(Lang::tr("Replace"))
+                              .withButton(Lang::tr("Cancel"))
+                              .withAssociatedComponent(&frame.scenesFrameComponent()),
+                          [weak = Weak(this), id = scenes[(size_t) found].id](int answer)
+                          {
+                              // The list may have changed while the question was open: the scene is
+                              // found again by its id.
+                              if (auto* self = weak.get(); self != nullptr && answer == 1)
+                                  self->storeSceneAt(self->indexOfScene(id));
+                          });
+}
+
+void ScenesController::storeActiveScene()
+{
+    if (scenes.empty() || activeScene < 0 || activeScene >= (int) scenes.size() ||
+        scenes[(size_t) activeScene].locked)
+        return;
+    scenes[(size_t) activeScene].state = frame.getMixerState(true);
+    noteChanged();
+}
+
+void ScenesController::recallScene(int index)
+{
+    if (index < 0 || index >= (int) scenes.size())
+        return;
+    frame.noteMixerChange();
+    // The scene on display is part of the project file, so switching scenes is a change to save.
+    if (index != activeScene)
+        project.noteChanged();
+    activeScene = index;
+    frame.recallMixerState(scenes[(size_t) index].state);
+    // The recalled mixer is the newest step, so Undo goes back to the mixer before the recall.
+    recordLiveMixer();
+    project.updateTitle();
+    refreshSceneBox();
+    if (auto* handler = frame.scenesFrameComponent().getAccessibilityHandler())
+        handler->postAnnouncement("Scene " + scenes[(size_t) index].name,
+                                  juce::AccessibilityHandler::AnnouncementPriority::medium);
+}
+
+void ScenesController::duplicateScene()
+{
+    if (scenes.empty())
+        return;
+    auto copy = scenes[(size_t) activeScene];
+    copy.name << " copy";
+    scenes.insert(scenes.begin() + activeScene + 1, withNewId(copy));
+    ++activeScene;
+    noteChanged();
+    refreshSceneBox();
+}
+
+void ScenesController::showRenameSceneDialog(int index)
+{
+    if (index < 0)
+        index = activeScene;
+    if (index >= (int) scenes.size() || scenes[(size_t) index].locked)
+        return;
+    askForName(
+        Lang::tr("Rename Scene"), scenes[(size_t) index].name, Lang::tr("Rename"),
+        [id = scenes[(size_t) index].id](ScenesController& self, const juce::String& name)
+        { self.renameScene(self.indexOfScene(id), name); },
+        Lang::tr("Scene name:"));
+}
+
+bool ScenesController::renameScene(int index, const juce::String& newName)
+{
+    const auto name = newName.trim();
+    if (name.isEmpty() || index < 0 || index >= (int) scenes.size())
+        return false;
+    scenes[(size_t) index].name = name;
+    noteChanged();
+    refreshSceneBox();
+    return true;
+}
+
+void ScenesController::confirmDeleteScene(int index)
+{
+    if (scenes.size() < 2 || index < 0 || index >= (int) scenes.size() || scenes[(size_t) index].locked)
+        return;
+    const auto name = scenes[(size_t) index].name;
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Delete Scene"))
+                              .withMessage(Lang::tr("Delete scene \"") + name + "\"?")
+                              .withButton(Lang::tr("Delete"))
+                              .withButton(Lang::tr("Cancel"))
+                              .withAssociatedComponent(&frame.scenesFrameComponent()),
+                          [weak = Weak(this), id = scenes[(size_t) index].id, name](int answer)
+                          {
+                              if (auto* self = weak.get(); self != nullptr && answer == 1)
+                                  self->deleteScene(self->indexOfScene(id), name);
+                          });
+}
+
+bool ScenesController::deleteScene(int index, const juce::String& expectedName)
+{
+    if (scenes.size() < 2 || index < 0 || index >= (int) scenes.size() ||
+        scenes[(size_t) index].name != expectedName || scenes[(size_t) index].locked)
+        return false;
+    const bool wasActive = index == activeScene;
+    scenes.erase(scenes.begin() + index);
+    if (index < activeScene)
+        --activeScene;
+    activeScene = juce::jlimit(0, (int) scenes.size() - 1, activeScene);
+    project.noteChanged();
+    if (wasActive)
+    {
+        // The scene that took its place comes onto the mixer.
+        const int next = activeScene;
+        activeScene = -1;
+        recallScene(next);
+        return true;
+    }
+    project.updateTitle();
+    refreshSceneBox();
+    return true;
+}
+
+void ScenesController::moveScene(int from, int to)
+{
+    const int count = (int) scenes.size();
+    if (from == to || from < 0 || to < 0 || from >= count || to >= count)
+        return;
+    auto entry = scenes[(size_t) from];
+    scenes.erase(scenes.begin() + from);
+    scenes.insert(scenes.begin() + to, entry);
+    if (from == activeScene)
+        activeScene = to;
+    else if (from < activeScene && activeScene <= to)
+        --activeScene;
+    else if (to <= activeScene && activeScene < from)
+        ++activeScene;
+    noteChanged();
+    refreshSceneBox();
+}
+
+void ScenesController::toggleSceneLock(int index)
+{
+    if (index < 0 || index >= (int) scenes.size())
+        return;
+    scenes[(size_t) index].locked = !scenes[(size_t) index].locked;
+    noteChanged();
+}
+
+bool ScenesController::isSceneLocked(int index) const
+{
+    return index >= 0 && index < (int) scenes.size() && scenes[(size_t) index].locked;
+}
+
+void ScenesController::toggleSceneLock(const juce::String& name)
+{
+    if (const int index = findScene(name); index >= 0)
+        toggleSceneLock(index);
+}
+
+bool ScenesController::isSceneLocked(const juce::String& name) const
+{
+    return isSceneLocked(findScene(name));
+}

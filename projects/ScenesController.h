@@ -1,0 +1,180 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/HardwareSetup.h"
+#include "projects/NewSceneRecords.h"
+#include "projects/NewSceneState.h"
+#include "projects/ProjectScene.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PresetComboBox;
+class ProjectsController;
+class RemoteGuard;
+
+/** The project's scenes: the list, the active scene and the scenes' run-time ids; store, recall,
+    duplicate, rename, delete, move and lock; the scene selector's contents and hooks, the buttons beside
+    it and the scene menu; the scene templates, the New Scene command and the import of scenes from
+    another project file. The live mixer is the window's; it hands it over as a scene state and takes
+    states back through `Frame`. The project's file (its unsaved state, the title, Save) is the
+    projects controller's.
+    Thread: message */
+class ScenesController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the dialogs and questions belong to and that announces a recalled scene. */
+        virtual juce::Component& scenesFrameComponent() = 0;
+        /** The live mixer as a scene state: full (scenes, files, templates) or snapshot (undo) form. */
+        virtual juce::var getMixerState(bool full) = 0;
+        /** Turns the live mixer into the one the state describes. */
+        virtual void applyMixerState(const juce::var& state) = 0;
+        /** Puts a stored scene on the live mixer, inside the scene fade when it changes the hardware. */
+        virtual void recallMixerState(const juce::var& state) = 0;
+        /** Makes a mixer change not yet recorded an undo step of its own. */
+        virtual void noteMixerChange() = 0;
+        /** Appends an undo step without marking the project changed. */
+        virtual void recordMixerState(const juce::var& state, const juce::String& text) = 0;
+        /** A template's strips are on the mixer: their hardware outputs move from the template's device
+            layout to this computer's, devices matched by name. */
+        virtual void followTemplateHardware(const HardwareSetup& layout) = 0;
+        /** What the New Scene wizard is offered of the devices, ports, rates and the Master output. */
+        virtual void fillNewSceneHardware(NewSceneInfo& info) = 0;
+        /** The requested scene's state, built from the sources the scenes gave and the live mixer's; with
+            a switch the live mixer becomes it inside the scene fade, else the live mixer stays. */
+        virtual juce::var buildNewSceneState(const NewSceneRequest& request,
+                                             NewSceneState::Sources sources) = 0;
+        /** The import of channels from another scene: the pop-up of the other scenes, or the dialog of
+            one scene's channels. */
+        virtual void chooseSceneToImportFrom() = 0;
+        virtual void importChannelsFromScene(int sceneIndex) = 0;
+    };
+
+    /** The window's scene controls, which the controller fills and wires. */
+    struct Controls
+    {
+        juce::TextButton& previous;
+        juce::TextButton& next;
+        PresetComboBox& box;
+        juce::TextButton& store;
+        juce::TextButton& add;
+    };
+
+    // Menu ids: the scene items and the import items have ranges of their own far above the commands,
+    // so no number of scenes reaches another command's id.
+    static constexpr int sceneMenuNew = 1, sceneMenuDuplicate = 2, sceneMenuDelete = 3, sceneMenuRename = 4,
+                         sceneMenuTemplate = 5, sceneMenuImport = 6;
+    static constexpr int sceneItemBase = 0x10000000, importItemBase = 0x20000000, sceneItemRange = 0x10000000;
+    /** The selector's first item, which opens the import of channels from another scene. */
+    static constexpr int importOtherSceneId = 9001;
+
+    ScenesController(ProjectsController& project, RemoteGuard& guard, Controls controls, Frame& frame);
+    ~ScenesController();
+
+    // The list --------------------------------------------------------------------------------------------
+    const std::vector<ProjectScene>& getScenes() const noexcept { return scenes; }
+    int getActiveScene() const noexcept { return activeScene; }
+    /** Replaces the scenes (each given a fresh id) and the active index, and shows them in the box. */
+    void setScenes(std::vector<ProjectScene> newScenes, int active);
+    /** A new project's one scene, "Init Scene", of the live mixer; the box is filled later. */
+    void startUntitled();
+    /** The position of the scene with that run-time id, -1 when it is gone. */
+    int indexOfScene(juce::uint32 id) const noexcept;
+    /** Index of the first scene of that exact name; -1 when there is none. */
+    int findScene(const juce::String& name) const;
+
+    // The operations ----------------------------------------------------------------------------------------
+    /** Stores the live mixer into that scene, makes it active and saves the project's file; a locked
+        scene is refused with a message. */
+    void storeSceneAt(int index);
+    void showStoreSceneDialog();
+    /** Into the scene of that name after the Replace question, else into a new scene at the end. */
+    void confirmAndStoreScene(const juce::String& name);
+    /** The quick store: no dialog, no file written, nothing when the active scene is locked. */
+    void storeActiveScene();
+    void recallScene(int index);
+    void duplicateScene();
+    /** The name dialog for that scene (negative: the active one); nothing for a locked scene. */
+    void showRenameSceneDialog(int index);
+    /** Renames without a dialog (the dialog's answer); false when the scene may not be renamed. */
+    bool renameScene(int index, const juce::String& newName);
+    void confirmDeleteScene(int index);
+    /** Deletes without a question (the question's answer); false when the scene may not go. */
+    bool deleteScene(int index, const juce::String& expectedName);
+    void moveScene(int from, int to);
+    void toggleSceneLock(int index);
+    bool isSceneLocked(int index) const;
+    /** The first scene of that name; none has it: nothing, and not locked. */
+    void toggleSceneLock(const juce::String& name);
+    bool isSceneLocked(const juce::String& name) const;
+
+    // The scene box and the scene menu (ScenesControllerMenu.cpp) -------------------------------------------
+    /** Titles and wires the previous, next, Store and New buttons and the scene box's hooks; once. */
+    void installControls();
+    /** Refills the selector and the previous/next buttons from the list. */
+    void refreshSceneBox();
+    /** Per-scene actions need a second scene, and never apply to the import item. */
+    bool sceneActionsAllowed(const juce::String& text) const;
+    juce::PopupMenu showSceneMenu(juce::PopupMenu menu);
+    void handleSceneMenuResult(int id);
+
+    // Scenes from elsewhere: the New Scene wizard, templates and other project files
+    // (ScenesControllerImport.cpp) ------------------------------------------------------------------------
+    /** Makes a pending mixer change an undo step and opens the New Scene wizard over the window. */
+    void newScene();
+    /** What the wizard may offer now: names, devices, ports, rates, templates and the defaults. */
+    NewSceneInfo newSceneInfo();
+    /** Builds the requested scene and inserts it; only a switch to it changes the live mixer. */
+    void createSceneFromRequest(const NewSceneRequest& request);
+    /** The name dialog, then the Replace Template question when a template has that name. */
+    void saveSceneAsTemplate();
+    void confirmAndWriteSceneTemplate(const juce::String& name);
+    /** Writes the live mixer as a template; a failure says so and answers false. */
+    bool writeSceneTemplate(const juce::String& name);
+    /** Builds the mixer from the first template of that name, keeping this computer's devices. */
+    void applySceneTemplate(const juce::String& name);
+    /** Asks, then deletes that one template file; `done` hears whether it was deleted. */
+    void confirmDeleteSceneTemplate(const juce::File& file, std::function<void(bool deleted)> done);
+    /** The file chooser, then the import dialog for the chosen project file. */
+    void importScenes();
+    /** The scenes of that file in the import dialog; says so when it has none. */
+    void importScenesFrom(const juce::File& file);
+    void showImportScenesDialog(const juce::File& file, std::vector<ProjectScene> candidates);
+    /** Puts the scenes, under free names and unlocked, at that position of the list (0 the top) and
+        sums up what came in; the mixer does not change. */
+    void insertImportedScenes(std::vector<ProjectScene> chosen, int position);
+
+private:
+    /** Gives the scene a run-time id of its own. */
+    ProjectScene& withNewId(ProjectScene& scene) noexcept;
+    /** The live mixer is the newest undo step. */
+    void recordLiveMixer();
+    /** The project holds changes; the title says so. */
+    void noteChanged();
+    void installBoxHooks();
+    /** The name dialog: one "name" field, Cancel (0, Escape) and the action (1, Return); the answer
+        comes trimmed and never empty. */
+    void askForName(const juce::String& title, const juce::String& initial, const juce::String& action,
+                    std::function<void(ScenesController&, const juce::String&)> answer,
+                    const juce::String& message);
+
+    ProjectsController& project;
+    RemoteGuard& guard;
+    Controls controls;
+    Frame& frame;
+    std::vector<ProjectScene> scenes;
+    int activeScene = 0;
+    juce::uint32 lastSceneId = 0;
+    /** Opens the scene menu on a right click on the scene selector. */
+    std::unique_ptr<juce::MouseListener> menuOpener;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ScenesController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ScenesController)
+};
