@@ -182,6 +182,32 @@ TEST(MainComponentUndo, EditsWithoutTheMouseRightAfterOpenAreStepsWhileSettlingI
     }
 }
 
+// Guards against clicks made before a project opened, in a window that has gone since, ending the
+// settling of the project opened after them: the test mouse stamped its presses seconds ahead of the
+// clock, and the framework keeps the last press's time for the whole process.
+TEST(MainComponentUndo, ClicksBeforeTheOpenInAnotherWindowLeaveTheSettlingFolded)
+{
+    X11Support::tolerateXErrors();
+    {
+        juce::Component other;
+        other.setBounds(100, 100, 300, 200);
+        other.addToDesktop(0);
+        other.setVisible(true);
+        PeerMouse mouse(other);
+        for (int i = 0; i < 12; ++i)
+            mouse.click(other, {20.0f + 20.0f * (float) i, 50.0f}, juce::ModifierKeys::leftButtonModifier);
+    }
+    UndoRig r;
+    const auto file = r.home.file("Shows/Gig.vellnomi");
+    r.main->saveAsChosen(file);
+    r.main->loadProject(file);
+    ASSERT_FALSE(r.main->hasProjectChanged());
+    r.main->getEngine().samplePads().setPadNote(0, 77);
+    r.checkFor(1000);
+    EXPECT_FALSE(r.main->canUndoMixer()) << "a late part of the mixer settling is no step";
+    EXPECT_FALSE(r.main->hasProjectChanged());
+}
+
 TEST(MainComponentUndo, EditsMadeQuietlyOrByTheWindowOnAStripBecomeStepsToo)
 {
     // Guards against the model's held record missing an edit that came without a notification.

@@ -5,7 +5,10 @@
 /** Mouse events delivered to a desktop window's peer, as the windowing system delivers them, so that the
     framework finds the component under the pointer and calls its mouse listeners too. The component
     must be showing on the desktop. Each event is a second later than the one before, so no two presses
-    make a double-click. The keyboard modifiers of the events hold until the next event. */
+    make a double-click, and they are stamped as made an hour ago, so none lies ahead of the clock: the
+    framework keeps the time of the last press for the whole process, and one stamped ahead would seem to
+    come after whatever a later test does (an undo history took the settling of a project opened then
+    for the user's edit). The keyboard modifiers of the events hold until the next event. */
 class PeerMouse
 {
 public:
@@ -50,5 +53,6 @@ private:
     }
 
     juce::Component& window;
-    juce::int64 time = juce::Time::currentTimeMillis();
+    static constexpr juce::int64 stampedBackMs = 3'600'000;
+    juce::int64 time = juce::Time::currentTimeMillis() - stampedBackMs;
 };
