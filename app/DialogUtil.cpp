@@ -3,8 +3,10 @@
 #include "app/A11y.h"
 #include "app/DelayedCall.h"
 #include "app/TessaroLookAndFeel.h"
+#include "platform/DialogStacking.h"
 
 #include <cmath>
+#include <vector>
 
 namespace DialogUtil
 {
@@ -35,6 +37,31 @@ void focusFieldSoon(juce::Component::SafePointer<juce::Component> window,
 int roundHalfEven(float v)
 {
     return (int) std::nearbyint(v);
+}
+
+// A click on a title bar is the window manager's alone, and raises that window over the box without a
+// word to the program: so the window manager is told that the box stands for all the program's windows.
+void keepInFront(juce::Component& box)
+{
+    // Only a window of its own: the peer of a box inside another window is that window's.
+    auto* peer = box.isOnDesktop() ? box.getPeer() : nullptr;
+    if (peer == nullptr)
+        return;
+    std::vector<void*> windows;
+    // The main window leads the group, which stays one group for as long as the program runs.
+    if (auto* main = mainWindow().getComponent())
+        if (auto* mainPeer = main->getPeer(); mainPeer != nullptr && mainPeer != peer)
+            windows.push_back(mainPeer->getNativeHandle());
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+    {
+        auto* other = juce::ComponentPeer::getPeer(i);
+        // Menus and tooltips come and go; the window manager never frames them.
+        if (other == peer || (other->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
+            continue;
+        if (windows.empty() || other->getNativeHandle() != windows.front())
+            windows.push_back(other->getNativeHandle());
+    }
+    DialogStacking::keepAbove(peer->getNativeHandle(), windows);
 }
 
 juce::AlertWindow* makeAlertWindow(juce::LookAndFeel& lf, const juce::MessageBoxOptions& options)
@@ -94,6 +121,7 @@ void centreAt(juce::Component& component, juce::Point<int> point)
 void placeNearMouseSoon(juce::Component& component)
 {
     centreAt(component, anchorPoint());
+    keepInFront(component);
     juce::Component::SafePointer<juce::Component> target(&component);
     juce::MessageManager::callAsync(
         [target]
@@ -124,6 +152,8 @@ juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function
     }
 
     centreAt(*window, anchorPoint());
+    // Told before the box shows, the window manager frames and stacks it as a dialog from the start.
+    keepInFront(*window);
     auto* callback = continuation ? juce::ModalCallbackFunction::create(std::move(continuation)) : nullptr;
     auto* shown = window.release();
     shown->enterModalState(true, callback, true);

@@ -22,8 +22,8 @@ juce::Point<int> anchorPoint();
     shrunk (never enlarged) to fit it. */
 void centreAt(juce::Component& component, juce::Point<int> point);
 
-/** Centres the component on the anchor point now, and once more after the current message, since the
-    framework's layout of a window just shown may move it. */
+/** Centres the component on the anchor point now and once more after the current message (a window just
+    shown may be moved), and has the window manager keep it in front of every window of the program. */
 void placeNearMouseSoon(juce::Component& component);
 
 /** Gives the field the keyboard focus once its window, just shown, is on the screen, and keeps at it for

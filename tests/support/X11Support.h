@@ -47,6 +47,11 @@ bool clickAt(int x, int y);
 /** True when the server shows the native window: it is mapped, and so is everything that holds it. */
 bool isViewable(void* nativeWindow);
 
+/** Waits, at most that long, until the window manager has handled every event the server sent it
+    before now (the clicks of `clickAt` among them): it asks for the frame a new window would get, which
+    the manager answers in its turn. False when it never answered or there is no display. */
+bool windowManagerCaughtUp(int limitMs);
+
 /** The colour (0xRRGGBB) the screen shows at that point right now, as the server has it: what a user
     sees, including stale pixels a window has not yet repainted. False when it cannot be read. */
 bool screenPixel(int x, int y, unsigned int& rgb);

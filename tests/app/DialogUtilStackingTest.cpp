@@ -1,0 +1,142 @@
+// The program's alert boxes under a real window manager, clicked at as a user's hand does: a click on
+// another window of the program, on its title bar too (which only the window manager hears of), leaves
+// the box in front of that window.
+#include <gtest/gtest.h>
+
+#include "app/DialogUtil.h"
+#include "app/TessaroLookAndFeel.h"
+#include "player/ui/RecorderContent.h"
+#include "support/Alerts.h"
+#include "support/MessagePump.h"
+#include "support/TempFolder.h"
+#include "support/ThemeGuard.h"
+#include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
+#include "support/X11Support.h"
+
+#include <memory>
+
+namespace
+{
+int rankOf(const juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr ? X11Support::stackingRank(peer->getNativeHandle()) : -1;
+}
+
+/** A main window, and over it a Media window on a Player folder of its own made as large as the screen,
+    in which the user works: its song list has the keys. */
+struct MediaOverMain
+{
+    MediaOverMain()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+        main.setUsingNativeTitleBar(true);
+        main.setBounds(200, 150, 1200, 760);
+        main.setVisible(true);
+        DialogUtil::mainWindow() = &main;
+
+        folder = temp.file("Player");
+        folder.createDirectory();
+        RecorderUi::Host host;
+        host.retroFolder = [f = folder] { return f; };
+        media = std::make_unique<RecorderUi::Window>(std::move(host));
+        media->setBounds(300, 200, 900, 600);
+        media->setVisible(true);
+        media->setFullScreen(true);
+        media->toFront(true);
+    }
+    ~MediaOverMain()
+    {
+        while (auto* alert = Alerts::top())
+            alert->exitModalState(0);
+        pumpMessagesUntil([] { return Alerts::count() == 0; }, 10000);
+        media.reset();
+        DialogUtil::mainWindow() = nullptr;
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    bool settle()
+    {
+        return WindowSettling::pumpUntil(*media,
+                                         [&]
+                                         {
+                                             return media->getPeer() != nullptr &&
+                                                    media->getPeer()->isFocused() &&
+                                                    rankOf(*media) > rankOf(main) &&
+                                                    media->getWidth() > 960 &&
+                                                    WindowSettling::isWhereTheFrameworkThinks(*media);
+                                         });
+    }
+
+    /** A point of the Media window's title bar, as the server has its frame, left of its buttons. */
+    bool titleBarPoint(juce::Point<int>& at) const
+    {
+        X11Support::Area client, frame, screen;
+        if (!X11Support::serverAreas(media->getPeer()->getNativeHandle(), client, frame, screen) ||
+            client.y <= frame.y)
+            return false;
+        at = {client.x + client.width / 4, (frame.y + client.y) / 2};
+        return true;
+    }
+
+    ThemeGuard theme;
+    TessaroLookAndFeel lf;
+    juce::DocumentWindow main{"Tessaro Nomi", juce::Colours::darkgrey, juce::DocumentWindow::allButtons};
+    TempFolder temp;
+    juce::File folder;
+    std::unique_ptr<RecorderUi::Window> media;
+};
+
+class DialogUtilStacking : public WindowManagedTest
+{
+};
+} // namespace
+
+// Guards against a question about the Media window's song standing buried under that maximised window
+// once the user clicked its title bar: the window manager raised the window, and nothing brought the box
+// back, so the program seemed to hang on a question nobody could see.
+TEST_F(DialogUtilStacking, AnAlertStaysInFrontOfAMaximisedMediaWindowWhereverTheUserClicksIt)
+{
+    MediaOverMain windows;
+    auto& media = *windows.media;
+    ASSERT_TRUE(windows.settle()) << "the Media window never had the focus and its maximised size";
+    media.content->songsTable->grabKeyboardFocus();
+
+    juce::Component::SafePointer<juce::Component> alert(
+        DialogUtil::showAsync(juce::MessageBoxOptions()
+                                  .withTitle("Remove the song?")
+                                  .withMessage("The song leaves the library; its file stays.")
+                                  .withButton("Remove")
+                                  .withButton("Cancel")
+                                  .withAssociatedComponent(media.content),
+                              nullptr));
+    ASSERT_NE(alert, nullptr);
+    const auto inFront = [&]
+    {
+        return alert != nullptr && X11Support::isViewable(alert->getPeer()->getNativeHandle()) &&
+               rankOf(*alert) > rankOf(media);
+    };
+    ASSERT_TRUE(WindowSettling::pumpUntil(*alert, inFront))
+        << "the alert never stood in front: ranks alert " << rankOf(*alert) << ", media " << rankOf(media);
+
+    juce::Point<int> titleBar;
+    ASSERT_TRUE(windows.titleBarPoint(titleBar));
+    const auto inside = media.getScreenBounds().getTopLeft() + juce::Point<int>(60, 60);
+    ASSERT_FALSE(alert->getScreenBounds().contains(inside));
+    struct Case
+    {
+        const char* where;
+        juce::Point<int> at;
+    };
+    for (const auto& click : {Case{"its title bar", titleBar}, Case{"inside it", inside}})
+    {
+        SCOPED_TRACE(click.where);
+        ASSERT_TRUE(X11Support::clickAt(click.at.x, click.at.y));
+        ASSERT_TRUE(X11Support::windowManagerCaughtUp(WindowSettling::limitMs))
+            << "the window manager never answered after the click";
+        EXPECT_TRUE(WindowSettling::pumpUntil(*alert, inFront))
+            << "ranks: alert " << rankOf(*alert) << ", media " << rankOf(media);
+        ASSERT_TRUE(alert->isCurrentlyModal());
+    }
+}
