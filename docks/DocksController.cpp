@@ -7,6 +7,8 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "docks/ChannelSidebarUi.h"
+#include "strip/ChannelStrip.h"
 
 namespace
 {
@@ -247,6 +249,71 @@ void DocksController::savePadDockWidth()
 void DocksController::saveChannelDockWidth()
 {
     frame.saveSetting("channelDockWidth", dockSizes.channelDockWidth);
+}
+
+ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips)
+{
+    ChannelSidebarUi::Host host;
+    const auto weak = juce::WeakReference<DocksController>(this);
+    auto* listed = &strips;
+    host.getStrips = [weak, listed]
+    { return weak.get() != nullptr ? listed->listedStrips() : std::vector<ChannelStrip*>(); };
+    host.setShown = [weak, listed](const std::vector<ChannelStrip*>& targets, bool shown)
+    {
+        if (weak.get() == nullptr)
+            return;
+        bool changed = false;
+        for (auto* strip : targets)
+            if (listed->holdsListedStrip(strip) && strip->hiddenInView == shown)
+            {
+                strip->hiddenInView = !shown;
+                strip->setVisible(shown);
+                changed = true;
+            }
+        if (changed)
+            listed->listedStripsShownChanged();
+    };
+    auto select = [weak, listed](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
+    {
+        if (weak.get() == nullptr)
+            return false;
+        std::vector<ChannelStrip*> live;
+        for (auto* strip : targets)
+            if (listed->holdsListedStrip(strip))
+                live.push_back(strip);
+        const bool focused = listed->holdsListedStrip(focus);
+        listed->selectListedStrips(live, focused ? focus : nullptr);
+        return focused;
+    };
+    host.selectStrip = [select](ChannelStrip* strip)
+    {
+        if (select({strip}, strip))
+            A11y::announce(strip->getName() + Lang::tr(", selected"), false);
+    };
+    host.selectStrips = [select](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
+    { select(targets, focus); };
+    auto setting = [weak](const char* key)
+    {
+        return [weak, key]
+        {
+            auto* docks = weak.get();
+            auto* s = docks != nullptr ? docks->frame.settingsFile() : nullptr;
+            return s != nullptr ? s->getValue(key) : juce::String();
+        };
+    };
+    auto store = [weak](const char* key)
+    {
+        return [weak, key](const juce::String& value)
+        {
+            if (auto* docks = weak.get())
+                docks->frame.saveSetting(key, value);
+        };
+    };
+    host.getFolds = setting("channelsCollapsed");
+    host.setFolds = store("channelsCollapsed");
+    host.getSizes = setting("channelsSizes");
+    host.setSizes = store("channelsSizes");
+    return host;
 }
 
 // Pinning ------------------------------------------------------------------------------------------------

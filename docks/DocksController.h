@@ -6,11 +6,21 @@
 #include "docks/PadDockDivider.h"
 #include "docks/model/WindowSetStore.h"
 
+#include <vector>
+
+class ChannelStrip;
+
+namespace ChannelSidebarUi
+{
+struct Host;
+} // namespace ChannelSidebarUi
+
 /** The main window's docks and window sets: the dividers of the right sidebar, the docked channels list
     and the docked Meter Strip with the sizes and folds they keep in the settings, where the pads, the
     media player, the visualiser and the Meter Strip are pinned, and the named window sets with their
    View-menu submenu, Save dialog, recall, rename and delete. What a set records and how it is applied to the
-   windows is the frame's; the window it sits in is reached only through `Frame`. Thread: message */
+   windows is `WindowSetsController`'s, reached through the frame; the window it sits in is reached only
+   through `Frame`. Thread: message */
 class DocksController
 {
 public:
@@ -39,6 +49,22 @@ public:
         virtual juce::var captureWindowSet() = 0;
         /** Applies a recalled set's record to the windows. */
         virtual void applyWindowSet(const juce::var& record) = 0;
+    };
+
+    /** The strips as the channels list reaches them, offered by the window that holds them. */
+    class ListedStrips
+    {
+    public:
+        virtual ~ListedStrips() = default;
+        /** The window's strips in its order. */
+        virtual std::vector<ChannelStrip*> listedStrips() = 0;
+        /** Whether the strip is still one of them. */
+        virtual bool holdsListedStrip(const ChannelStrip* strip) = 0;
+        /** Strips were shown or hidden: they are laid out again, the view keeping its place. */
+        virtual void listedStripsShownChanged() = 0;
+        /** Selects exactly those strips; a focus becomes the anchor of range selections and the focused
+            strip, scrolled to when it shows. */
+        virtual void selectListedStrips(const std::vector<ChannelStrip*>& strips, ChannelStrip* focus) = 0;
     };
 
     /** The sizes and folds of the three docks. */
@@ -120,6 +146,11 @@ public:
     /** A window set's pins of the pads, the visualiser and the Meter Strip, taken without writing; the
         views follow with the set's own calls, as the media player's pin does with its own. */
     void applyStoredPins(const WindowSetValues::Reader& read);
+
+    /** The channels list's way to the strips and to its own settings ("channelsCollapsed" and
+        "channelsSizes"). A strip the list still names may have gone since, with a scene change or a
+        delete: it is passed over. Each call holds only a weak reference to the controller. */
+    ChannelSidebarUi::Host makeSidebarHost(ListedStrips& strips);
 
     Sizes& sizes() noexcept { return dockSizes; }
     const Sizes& sizes() const noexcept { return dockSizes; }

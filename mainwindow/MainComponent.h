@@ -23,6 +23,7 @@
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
 #include "docks/UndoRedoButton.h"
+#include "docks/WindowSetsController.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "effects/framework/ui/ParamLearn.h"
@@ -128,6 +129,8 @@ class MainComponent : public juce::Component,
                       private JamRoomController::Frame,
                       private WebRemoteHost::Frame,
                       private DocksController::Frame,
+                      private DocksController::ListedStrips,
+                      private WindowSetsController::Host,
                       private PadsController::Frame,
                       private SetupController::Frame,
                       private ProjectsController::Frame,
@@ -278,7 +281,7 @@ public:
     DocksController& docksControl() noexcept { return docks; }
     /** The channels list's way to the mixer: the strips in mixer order, showing, hiding and selecting
         them, and the list's own settings. Each call holds only a weak reference to this window. */
-    ChannelSidebarUi::Host makeSidebarHost();
+    ChannelSidebarUi::Host makeSidebarHost() { return docks.makeSidebarHost(*this); }
     /** Opens the channels list where it lives (docked or the Channels window) when neither is open,
         else closes whichever is; keeps "channelSidebar" and announces. */
     void toggleSidebar();
@@ -1272,10 +1275,10 @@ public:
     /** Deletes without a question; false when the set at that position is not of that name. */
     bool deleteWindowSet(int index, const juce::String& expectedName);
     /** The record of the current layout, with its "ui" object. */
-    juce::var captureWindowSet();
-    juce::var captureUiLayout();
+    juce::var captureWindowSet() override { return windowSetsController.captureWindowSet(); }
+    juce::var captureUiLayout() { return windowSetsController.captureUiLayout(); }
     /** The layout settings a set holds, in their stored order. */
-    static const juce::StringArray& uiLayoutKeys();
+    static const juce::StringArray& uiLayoutKeys() { return WindowSetsController::uiLayoutKeys(); }
     /** The stored sets; empty when the stored text is no JSON array. */
     juce::Array<juce::var> loadWindowSets();
     /** Writes the sets as one line of JSON and saves the settings file. */
@@ -1283,15 +1286,18 @@ public:
 
 private:
     /** Applies a set's record: the layout settings first, then the floating windows. */
-    void applyWindowSet(const juce::var& set);
-    /** Writes the layout settings the set holds and applies them; keys it does not hold stay. */
-    void applyUiLayout(const juce::var& set);
+    void applyWindowSet(const juce::var& set) override { windowSetsController.applyWindowSet(set); }
+    /** Writes the layout settings the set holds and applies them; keys it does not hold are removed. */
+    void applyUiLayout(const juce::var& set) { windowSetsController.applyUiLayout(set); }
     /** The record's "main" bounds, unless the main window is full screen. */
-    void applyMainBounds(const juce::var& set);
+    void applyMainBounds(const juce::var& set) { windowSetsController.applyMainBounds(set); }
     /** Opens and places the window of that key, or closes it as its close button does. */
     void restoreWindowBounds(const juce::var& set, const char* key,
                              const std::function<juce::DocumentWindow*()>& window,
-                             const std::function<void()>& open);
+                             const std::function<void()>& open)
+    {
+        windowSetsController.restoreWindowBounds(set, key, window, open);
+    }
 
     /** First, so that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
@@ -1484,6 +1490,43 @@ private:
     juce::Component& docksFrameComponent() override { return *this; }
     int dockedMeterHeight() override;
     bool channelsListOpen() override;
+    std::vector<ChannelStrip*> listedStrips() override;
+    bool holdsListedStrip(const ChannelStrip* strip) override;
+    void listedStripsShownChanged() override;
+    void selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus) override;
+    // The window sets' way into this window (MainComponentWindowSets.cpp).
+    juce::PropertiesFile* windowSetSettings() override { return settingsFile(); }
+    void saveWindowSetSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
+    void storeWindowSetSetting(const juce::String& key, const juce::var& value) override
+    {
+        storeSetting(key, value);
+    }
+    juce::Component* setWindow(WindowSetsController::SetWindow which) override;
+    void openSetWindow(WindowSetsController::SetWindow which) override;
+    juce::Rectangle<int> mainWindowBounds() override;
+    void placeMainWindow(juce::Rectangle<int> bounds) override;
+    bool channelsListShown() override { return channelsListOpen(); }
+    void toggleChannelsList() override { toggleSidebar(); }
+    void closeForLayout() override;
+    juce::var videoWindowState() override;
+    void applyVideoWindowState(const juce::var& state) override;
+    WindowSetsController::View layoutView() override;
+    void setLayoutZoom(int percent) override { setUiZoom(percent, false); }
+    void setFocusZoomWidth(int width) override { focusZoomWidth = width; }
+    void stripViewApplied() override;
+    void layoutAfterSet() override;
+    void dockChannelsList(bool docked) override { setChannelsDocked(docked); }
+    void dockMeterStrip(bool docked) override { setMeterDocked(docked); }
+    void pinVisualiser(bool pinned) override { setVisualiserPinned(pinned); }
+    void pinPads(bool pinned) override { setPadsPinned(pinned); }
+    void pinMediaPlayer(bool pinned) override { setMediaPinned(pinned); }
+    void showPadDockPage(bool shown) override { showPadDock(shown); }
+    void showJamRoomDock(bool shown) override { setVeyraDock(shown, true); }
+    /** What a window set records of this window and the windows around it, and how it is applied. */
+    WindowSetsController windowSetsController{docks, mixer, rightBar, stripRail, cpuMeter, *this};
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
 

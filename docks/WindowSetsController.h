@@ -1,0 +1,157 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class CpuMeter;
+class DocksController;
+class MixerModel;
+
+namespace SideDocks
+{
+class RightBar;
+class StripRail;
+} // namespace SideDocks
+
+/** What a window set records of the main window and the windows around it, and how a recalled one is
+    applied to them: the record's keys, the "ui" object of layout settings with its reading rules, the
+    order in which the docks, the strips, the right sidebar and the floating windows are set again. The
+    stored list, its menu and the recall are the docks controller's, which hands a capture to store and a
+    recalled record to apply. The docks, the mixer's strip view, the right sidebar, the strip sections bar
+    and the CPU meter are worked on directly; the windows and the settings are reached through `Host`.
+    Thread: message */
+class WindowSetsController
+{
+public:
+    /** The windows a set opens, places and closes by their keys. */
+    enum class SetWindow
+    {
+        channels,
+        meters,
+        media,
+        pads,
+        vis,
+        keys,
+        hw,
+        plugins
+    };
+
+    /** The main window's own view state that a set's "ui" object carries besides the docks. */
+    struct View
+    {
+        int uiZoom = 100;
+        int focusZoomWidth = 0;
+        /** The docked Meter Strip exists (it is shown). */
+        bool meterDockShown = false;
+        /** The Sample Pads page of the right sidebar is offered. */
+        bool padDockShown = false;
+        double padWinScale = 1.0;
+        /** The jam-room tab of the right sidebar is shown. */
+        bool veyraDockShown = false;
+    };
+
+    /** What the controller asks of the window it sits in. */
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+
+        // The settings ---------------------------------------------------------------------------------
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* windowSetSettings() = 0;
+        /** Sets a settings key and writes the file at once. */
+        virtual void saveWindowSetSetting(const juce::String& key, const juce::var& value) = 0;
+        /** Sets a settings key, left to the file's delayed save. */
+        virtual void storeWindowSetSetting(const juce::String& key, const juce::var& value) = 0;
+
+        // The windows ----------------------------------------------------------------------------------
+        /** The window of that key; null when it does not exist. */
+        virtual juce::Component* setWindow(SetWindow which) = 0;
+        /** Opens the window of that key as its menu item does; the channels list only while it is
+            closed, where it lives (docked or in its window). */
+        virtual void openSetWindow(SetWindow which) = 0;
+        /** The bounds of the top-level window the main window sits in; empty when it sits in none. */
+        virtual juce::Rectangle<int> mainWindowBounds() = 0;
+        /** Gives the main window's document window those bounds, unless it is full screen. */
+        virtual void placeMainWindow(juce::Rectangle<int> bounds) = 0;
+        /** Whether the channels list is open, docked or in its window. */
+        virtual bool channelsListShown() = 0;
+        /** Opens the channels list where it lives when it is closed, else closes it. */
+        virtual void toggleChannelsList() = 0;
+        /** Takes down what a set with a layout makes again: the channels list in either place, the
+            Meter Strip window and its dock, the Visualiser window and the pinned visualiser, and the
+            Sample Pads page of the right sidebar. */
+        virtual void closeForLayout() = 0;
+        /** The Media window's video view as a set keeps it; void while there is no Media window. */
+        virtual juce::var videoWindowState() = 0;
+        /** Gives an existing Media window's video view a set's state. */
+        virtual void applyVideoWindowState(const juce::var& state) = 0;
+
+        // The view -------------------------------------------------------------------------------------
+        virtual View layoutView() = 0;
+        /** Sets the UI zoom without an announcement. */
+        virtual void setLayoutZoom(int percent) = 0;
+        virtual void setFocusZoomWidth(int width) = 0;
+        /** The strip view settings were set: every strip is laid out and repainted, and the toolbar is
+            built again from the settings. */
+        virtual void stripViewApplied() = 0;
+        /** A whole set was applied: the columns, the strips and the window are laid out again. */
+        virtual void layoutAfterSet() = 0;
+
+        // Where the panels live, each through the window's own operation with its layout and announcement
+        virtual void dockChannelsList(bool docked) = 0;
+        virtual void dockMeterStrip(bool docked) = 0;
+        virtual void pinVisualiser(bool pinned) = 0;
+        virtual void pinPads(bool pinned) = 0;
+        virtual void pinMediaPlayer(bool pinned) = 0;
+        /** Shows or hides the Sample Pads page of the right sidebar. */
+        virtual void showPadDockPage(bool shown) = 0;
+        /** Shows or hides the jam-room tab quietly: no page change, no unfolding, no announcement. */
+        virtual void showJamRoomDock(bool shown) = 0;
+    };
+
+    WindowSetsController(DocksController& docks, MixerModel& mixer, SideDocks::RightBar& rightBar,
+                         SideDocks::StripRail& stripRail, CpuMeter& cpuMeter, Host& host);
+    ~WindowSetsController();
+
+    /** The layout settings a set's "ui" object holds, in their stored order: 42 named keys, then the
+        strip elements' and the section sizes' keys. */
+    static const juce::StringArray& uiLayoutKeys();
+    /** The settings key of a window in a record ("channels", "meters", ...). */
+    static const char* keyOf(SetWindow which) noexcept;
+
+    /** The record of the current layout, with its "ui" object. */
+    juce::var captureWindowSet();
+    /** The layout keys the settings file holds, overwritten by the live values of the running window. */
+    juce::var captureUiLayout();
+
+    /** Applies a record: its layout first (or, for a record without "ui", the older four flags and the
+        main bounds), then the floating windows, then the CPU and plug-in windows and the right
+        sidebar. Anything but an object changes nothing. */
+    void applyWindowSet(const juce::var& set);
+    /** Writes the layout settings the record's "ui" holds, removes those it does not, and applies them;
+        nothing without a "ui" object or a settings file. */
+    void applyUiLayout(const juce::var& set);
+    /** The record's "main" bounds, when it gives a size. */
+    void applyMainBounds(const juce::var& set);
+    /** Opens and places the window of that key, or closes it as its close button does. */
+    void restoreWindowBounds(const juce::var& set, const char* key,
+                             const std::function<juce::Component*()>& window,
+                             const std::function<void()>& open);
+
+private:
+    /** `restoreWindowBounds` over the host's window of that key. */
+    void restoreSetWindow(const juce::var& set, SetWindow which);
+    void applyCpuWindow(const juce::var& set);
+    void applyPluginsWindow(const juce::var& set);
+
+    DocksController& docks;
+    MixerModel& mixer;
+    SideDocks::RightBar& rightBar;
+    SideDocks::StripRail& stripRail;
+    CpuMeter& cpuMeter;
+    Host& host;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WindowSetsController)
+};

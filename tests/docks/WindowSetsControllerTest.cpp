@@ -1,0 +1,337 @@
+// The window sets controller over a host of the test's own: no main window, a settings file in a fresh
+// home, the real docks, strip view, right sidebar, strip sections bar and CPU meter, and plain windows
+// that the host opens and closes as the main window would.
+#include "docks/CpuMeter.h"
+#include "docks/DocksController.h"
+#include "docks/RightBar.h"
+#include "docks/StripRail.h"
+#include "docks/WindowSetsController.h"
+#include "mixer/MixerModel.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using SetWindow = WindowSetsController::SetWindow;
+
+/** A window kept off the desktop whose close button hides it, as the Sample Pads window's does. */
+struct PlainWindow : juce::DocumentWindow
+{
+    PlainWindow() : juce::DocumentWindow("Window", juce::Colours::black, 0, false) {}
+    void closeButtonPressed() override
+    {
+        ++closes;
+        setVisible(false);
+    }
+    int closes = 0;
+};
+
+/** The window the controllers sit in, as small as the main window's side of them allows: the panels'
+    places are flags, the floating windows plain windows. */
+struct TestHost : DocksController::Frame, WindowSetsController::Host
+{
+    TestHost()
+    {
+        frame.setSize(1600, 1000);
+        main.setBounds(10, 20, 1500, 900);
+        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
+        docks.setupDividers();
+    }
+
+    // DocksController::Frame
+    juce::Component& docksFrameComponent() override { return frame; }
+    juce::PropertiesFile* settingsFile() override { return &settings; }
+    void saveSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.saveIfNeeded();
+    }
+    void storeSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+    }
+    void relayoutDocks() override {}
+    int dockedMeterHeight() override { return -1; }
+    bool channelsListOpen() override { return listOpen; }
+    void toggleSidebar() override
+    {
+        listOpen = !listOpen;
+        if (!listOpen)
+            windows.erase(SetWindow::channels);
+        else if (!docks.sizes().channelsDocked)
+            show(SetWindow::channels);
+    }
+    juce::var captureWindowSet() override { return sets.captureWindowSet(); }
+    void applyWindowSet(const juce::var& record) override { sets.applyWindowSet(record); }
+
+    // WindowSetsController::Host
+    juce::PropertiesFile* windowSetSettings() override { return &settings; }
+    void saveWindowSetSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
+    void storeWindowSetSetting(const juce::String& key, const juce::var& value) override
+    {
+        storeSetting(key, value);
+    }
+    juce::Component* setWindow(SetWindow which) override
+    {
+        const auto found = windows.find(which);
+        return found != windows.end() ? found->second.get() : nullptr;
+    }
+    void openSetWindow(SetWindow which) override
+    {
+        if (which == SetWindow::channels)
+        {
+            if (!listOpen)
+                toggleSidebar();
+        }
+        else if (which == SetWindow::meters && docks.pins().meterDocked)
+            view.meterDockShown = true;
+        else
+            show(which);
+    }
+    juce::Rectangle<int> mainWindowBounds() override { return main.getBounds(); }
+    void placeMainWindow(juce::Rectangle<int> bounds) override { main.setBounds(bounds); }
+    bool channelsListShown() override { return listOpen; }
+    void toggleChannelsList() override { toggleSidebar(); }
+    void closeForLayout() override
+    {
+        listOpen = false;
+        for (const auto which : {SetWindow::channels, SetWindow::meters, SetWindow::vis})
+            windows.erase(which);
+        view.meterDockShown = false;
+        view.padDockShown = false;
+    }
+    juce::var videoWindowState() override { return {}; }
+    void applyVideoWindowState(const juce::var& state) override { videoStates.add(state); }
+    WindowSetsController::View layoutView() override { return view; }
+    void setLayoutZoom(int percent) override { view.uiZoom = percent; }
+    void setFocusZoomWidth(int width) override { view.focusZoomWidth = width; }
+    void stripViewApplied() override {}
+    void layoutAfterSet() override { ++layouts; }
+    void dockChannelsList(bool docked) override { docks.sizes().channelsDocked = docked; }
+    void dockMeterStrip(bool docked) override { docks.setMeterDocked(docked); }
+    void pinVisualiser(bool pinned) override { docks.setVisPinned(pinned); }
+    void pinPads(bool pinned) override { docks.setPadsPinned(pinned); }
+    void pinMediaPlayer(bool pinned) override { docks.setMediaPinned(pinned); }
+    void showPadDockPage(bool shown) override { view.padDockShown = shown; }
+    void showJamRoomDock(bool shown) override { view.veyraDockShown = shown; }
+
+    PlainWindow& show(SetWindow which)
+    {
+        auto& window = windows[which];
+        if (window == nullptr)
+            window = std::make_unique<PlainWindow>();
+        window->setVisible(true);
+        return *window;
+    }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component frame;
+    PlainWindow main;
+    MixerModel mixer;
+    SideDocks::RightBar rightBar;
+    SideDocks::StripRail stripRail{mixer};
+    CpuMeter cpuMeter;
+    DocksController docks{*this};
+    WindowSetsController sets{docks, mixer, rightBar, stripRail, cpuMeter, *this};
+    WindowSetsController::View view;
+    std::map<SetWindow, std::unique_ptr<PlainWindow>> windows;
+    bool listOpen = false;
+    int layouts = 0;
+    juce::Array<juce::var> videoStates;
+};
+
+/** Every value a set's layout carries away from its default. */
+void arrangeEverything(TestHost& host)
+{
+    auto& sizes = host.docks.sizes();
+    sizes.channelsDocked = true;
+    sizes.channelDockWidth = 333;
+    sizes.channelDockCollapsed = true;
+    sizes.meterDockHeight = 444;
+    sizes.padDockWidth = 300;
+    sizes.rightBarCollapsed = true;
+    host.docks.setPadsPinned(true);
+    host.docks.setVisPinned(true);
+    host.docks.setMeterDocked(true);
+    host.view = {.uiZoom = 125,
+                 .focusZoomWidth = 160,
+                 .meterDockShown = true,
+                 .padDockShown = true,
+                 .padWinScale = 1.0,
+                 .veyraDockShown = true};
+    host.listOpen = true;
+    host.rightBar.setPage(2, false);
+    host.rightBar.setSplit(0, 0.3f);
+    host.rightBar.setSplit(1, 0.7f);
+    host.rightBar.setBottomTab(1, false);
+    auto& mixer = host.mixer;
+    mixer.setStripWidth(134);
+    mixer.setFadersAsKnobs(true);
+    mixer.setElementShown(3, false);
+    mixer.setElementShown(9, false);
+    auto order = MixerModel::defaultSectionOrder();
+    std::swap(order[0], order[1]);
+    mixer.setSectionOrder(order);
+    mixer.setInsertSendsSplit(30);
+    mixer.setSectionSize(2, 24);
+    mixer.setSectionSize(4, 12);
+    host.stripRail.setFolded(true);
+    host.cpuMeter.setDetailsShown(true);
+    host.settings.setValue("visMode", 2);
+    host.settings.setValue("toolbarOrder", "scenes,tempo");
+    host.show(SetWindow::keys).setBounds(200, 100, 600, 400);
+}
+
+/** A record's or a "ui" object's values by key, nested objects as JSON text; the order of the keys
+    follows what the settings file held at the capture, so it is left out. */
+std::map<juce::String, juce::String> valuesOf(const juce::var& object)
+{
+    std::map<juce::String, juce::String> values;
+    if (auto* o = object.getDynamicObject())
+        for (auto& p : o->getProperties())
+            values[p.name.toString()] =
+                p.name.toString() == "ui" ? juce::String() : juce::JSON::toString(p.value, true);
+    return values;
+}
+
+juce::StringArray propertyNames(const juce::var& object)
+{
+    juce::StringArray names;
+    if (auto* o = object.getDynamicObject())
+        for (auto& p : o->getProperties())
+            names.add(p.name.toString());
+    return names;
+}
+
+juce::StringArray storedNames(const TestHost& host)
+{
+    juce::StringArray names;
+    const auto list = juce::JSON::parse(MixerSettingsFile::saved(host.home, WindowSetStore::listKey));
+    for (int i = 0; i < list.size(); ++i)
+        names.add(list[i]["name"].toString());
+    return names;
+}
+} // namespace
+
+TEST(WindowSetsController, ACapturedLayoutAppliedOverAnotherBringsEveryLayoutKeyBack)
+{
+    TestHost host;
+    arrangeEverything(host);
+    const auto record = host.sets.captureWindowSet();
+    const auto ui = record["ui"];
+    const auto keys = propertyNames(ui);
+    EXPECT_EQ(keys.size(), 45) << "the 43 live values and the two the settings hold";
+    for (const auto& key : keys)
+        EXPECT_TRUE(WindowSetsController::uiLayoutKeys().contains(key)) << key;
+    EXPECT_EQ(record["keys"].toString(), "200 100 600 400");
+
+    // Everything back to where a fresh window has it, the keys window closed.
+    TestHost fresh;
+    const auto blank = fresh.sets.captureWindowSet();
+    host.sets.applyWindowSet(blank);
+    EXPECT_EQ(valuesOf(host.sets.captureUiLayout()), valuesOf(blank["ui"]));
+    ASSERT_NE(host.setWindow(SetWindow::keys), nullptr);
+    EXPECT_FALSE(host.setWindow(SetWindow::keys)->isVisible());
+
+    host.sets.applyWindowSet(record);
+    EXPECT_EQ(valuesOf(host.sets.captureUiLayout()), valuesOf(ui));
+    EXPECT_EQ(valuesOf(host.sets.captureWindowSet()), valuesOf(record));
+    EXPECT_EQ(host.settings.getValue("toolbarOrder"), "scenes,tempo") << "kept by the set, written back";
+    EXPECT_EQ(host.layouts, 2) << "laid out once a set was applied";
+}
+
+TEST(WindowSetsController, SavingUnderAnExistingNameReplacesThatSetAndDeletingNeedsItsName)
+{
+    TestHost host;
+    auto& docks = host.docks;
+    host.mixer.setStripWidth(134);
+    ASSERT_TRUE(docks.saveWindowSet("Live"));
+    host.mixer.setStripWidth(64);
+    ASSERT_TRUE(docks.saveWindowSet("Mixing"));
+    host.mixer.setStripWidth(76);
+    ASSERT_TRUE(docks.saveWindowSet("LIVE"));
+    EXPECT_EQ(storedNames(host), juce::StringArray({"LIVE", "Mixing"})) << "in place, in the new case";
+    const auto list = docks.windowSets().load();
+    EXPECT_EQ(list[0]["set"]["ui"]["stripWidth"].toString(), "76");
+    EXPECT_EQ(list[1]["set"]["ui"]["stripWidth"].toString(), "64");
+
+    host.mixer.setStripWidth(100);
+    docks.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return host.mixer.stripWidth() != 100; }));
+    EXPECT_EQ(host.mixer.stripWidth(), 76) << "the replacing set is the one recalled";
+
+    EXPECT_FALSE(docks.deleteWindowSet(0, "Mixing"));
+    EXPECT_FALSE(docks.deleteWindowSet(1, "mixing")) << "the name as stored, letter for letter";
+    EXPECT_FALSE(docks.deleteWindowSet(2, "Mixing"));
+    EXPECT_EQ(storedNames(host), juce::StringArray({"LIVE", "Mixing"}));
+    EXPECT_TRUE(docks.deleteWindowSet(1, "Mixing"));
+    EXPECT_EQ(storedNames(host), juce::StringArray({"LIVE"}));
+}
+
+// Guards against one broken part of a stored record stopping the rest of it or spoiling what is stored.
+TEST(WindowSetsController, ARecordWithAMissingOrMalformedPartAppliesTheRestAndLosesNothing)
+{
+    struct Case
+    {
+        const char* part;
+        juce::var value;
+    };
+    const juce::var removed; // void: the part is taken out
+    const Case cases[] = {{"folds", 7},          {"folds", removed},  {"cpu", "wide"},
+                          {"plugins", "[1, 2]"}, {"channels", "x y"}, {"main", "bounds"},
+                          {"main", removed},     {"video", "shown"},  {"chOpen", removed}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        TestHost host;
+        arrangeEverything(host);
+        host.docks.sizes().channelsDocked = false;
+        host.show(SetWindow::channels).setBounds(50, 60, 300, 500);
+        const auto full = host.sets.captureWindowSet();
+        const auto record = full.clone();
+        auto* broken = record.getDynamicObject();
+        if (c.value.isVoid())
+            broken->removeProperty(c.part);
+        else
+            broken->setProperty(c.part, c.value);
+        ASSERT_TRUE(host.docks.saveWindowSet("Broken"));
+        auto stored = host.docks.windowSets().load();
+        stored.getReference(0).getDynamicObject()->setProperty("set", record);
+        host.docks.windowSets().store(stored);
+        const auto storedText = MixerSettingsFile::saved(host.home, WindowSetStore::listKey);
+        host.settings.setValue("meterSuiteSource", 7);
+
+        // Another layout, then the broken record.
+        TestHost fresh;
+        fresh.main.setBounds(0, 0, 800, 600);
+        host.sets.applyWindowSet(fresh.sets.captureWindowSet());
+        host.docks.recallWindowSet(0);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return host.layouts == 2; }));
+
+        EXPECT_EQ(valuesOf(host.sets.captureUiLayout()), valuesOf(full["ui"]));
+        EXPECT_EQ(MixerSettingsFile::saved(host.home, WindowSetStore::listKey), storedText)
+            << "the stored record stays as it was";
+        EXPECT_EQ(host.settings.getIntValue("meterSuiteSource"), 7) << "a key outside the layout stays";
+        const juce::String part(c.part);
+        auto* channels = host.setWindow(SetWindow::channels);
+        ASSERT_NE(channels, nullptr);
+        EXPECT_EQ(channels->isVisible(), part != "channels") << "unreadable bounds close the window";
+        if (part != "channels")
+            EXPECT_EQ(channels->getBounds(), juce::Rectangle<int>(50, 60, 300, 500));
+        EXPECT_EQ(host.main.getBounds(), part == "main" ? juce::Rectangle<int>(0, 0, 800, 600)
+                                                        : juce::Rectangle<int>(10, 20, 1500, 900));
+        EXPECT_EQ(host.setWindow(SetWindow::keys)->getBounds(), juce::Rectangle<int>(200, 100, 600, 400));
+        EXPECT_EQ(host.cpuMeter.window, nullptr);
+        EXPECT_EQ(host.rightBar.getPage(), 2);
+        EXPECT_EQ(host.videoStates.size(), part == "video" ? 1 : 0);
+    }
+}
