@@ -1,6 +1,10 @@
 // The docks controller over a plain window of the test's own: no main window, a settings file in a fresh
 // home, and a frame that records what the controller asked of it.
+#include "docks/ChannelSidebarUi.h"
 #include "docks/DocksController.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+#include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -326,4 +330,68 @@ TEST(DocksController, KeepsThePinsInTheSettingsAndTakesAWindowSetsWithoutWriting
     docks.applyStoredPins(WindowSetValues::Reader{set});
     EXPECT_EQ(pinsNow(), std::vector<bool>({true, false, true, true}));
     EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "visPinned"), "0") << "nothing written";
+}
+
+namespace
+{
+/** The strips of a window that the test holds: the listed ones, of which `held` are still the window's. */
+struct TestStrips : DocksController::ListedStrips
+{
+    std::vector<ChannelStrip*> listedStrips() override { return listed; }
+    bool holdsListedStrip(const ChannelStrip* strip) override
+    {
+        return std::find(held.begin(), held.end(), strip) != held.end();
+    }
+    void listedStripsShownChanged() override { ++layouts; }
+    void selectListedStrips(const std::vector<ChannelStrip*>& strips, ChannelStrip* focus) override
+    {
+        selected = strips;
+        focused = focus;
+    }
+    std::vector<ChannelStrip*> listed, held, selected;
+    ChannelStrip* focused = nullptr;
+    int layouts = 0;
+};
+} // namespace
+
+// Guards against a strip the channels list still names after a scene change being shown, selected or
+// focused though the window no longer holds it.
+TEST(DocksController, TheChannelsListReachesOnlyTheStripsTheWindowStillHoldsAndKeepsItsOwnSettings)
+{
+    ControllerRig rig;
+    MixerStrips mixer;
+    EngineRig engine;
+    ChannelStrip kept(mixer, ChannelType::audio, 1), gone(mixer, ChannelType::audio, 2);
+    TestStrips strips;
+    strips.listed = {&kept, &gone};
+    strips.held = {&kept};
+    const auto host = rig.controller->makeSidebarHost(strips);
+    EXPECT_EQ(host.getStrips(), strips.listed);
+
+    host.setShown({&gone}, false);
+    EXPECT_FALSE(gone.hiddenInView);
+    EXPECT_EQ(strips.layouts, 0) << "nothing changed, nothing laid out";
+    host.setShown({&kept, &gone}, false);
+    EXPECT_TRUE(kept.hiddenInView);
+    EXPECT_FALSE(kept.isVisible());
+    EXPECT_EQ(strips.layouts, 1);
+    host.setShown({&kept}, false);
+    EXPECT_EQ(strips.layouts, 1) << "already hidden";
+
+    host.selectStrips({&kept, &gone}, &gone);
+    EXPECT_EQ(strips.selected, std::vector<ChannelStrip*>{&kept});
+    EXPECT_EQ(strips.focused, nullptr) << "a focus the window no longer holds is none";
+    host.selectStrip(&kept);
+    EXPECT_EQ(strips.focused, &kept);
+
+    host.setFolds("Audio");
+    host.setSizes("120,80");
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "channelsCollapsed"), "Audio");
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "channelsSizes"), "120,80");
+    EXPECT_EQ(host.getFolds(), "Audio");
+
+    rig.controller.reset();
+    EXPECT_TRUE(host.getStrips().empty()) << "nothing is reached once the docks are gone";
+    host.setShown({&kept}, true);
+    EXPECT_TRUE(kept.hiddenInView);
 }
