@@ -327,8 +327,8 @@ public:
 
     // Insert slots -------------------------------------------------------------------------------------
     // Which effect is in which slot of a channel, in what order and bypassed or not, for a channel with
-    // or without a strip; a strip follows by making and publishing the effects. The strip's own copy,
-    // paste and drop of inserts still work on its slots and tell the model after.
+    // or without a strip; a strip follows by making and publishing the effects. The strip's choices,
+    // moves, copies, removals and drops of inserts, within it and between strips, are these operations.
 
     /** The chooser's first own entry (search, plug-in lists and their sorting): ids from here on are
         never a slot's content. */
@@ -354,6 +354,11 @@ public:
         slots. */
     static InsertOrder insertMoveOrder(const std::array<int, ChannelSettings::numInsertSlots>& ids, int from,
                                        int to);
+    /** The order that takes slot `slot` out: the later slots move one up and the last is left empty. */
+    static InsertOrder insertRemoveOrder(int slot) noexcept;
+    /** The order that opens slot `at` for a copy: the slots from there on move one down, the last one
+        drops out and `at` is left empty. */
+    static InsertOrder insertOpenOrder(int at) noexcept;
     /** The channel's insert slot 0..3, or nothing for a missing channel or slot. */
     std::optional<InsertChoice> channelInsert(int type, int number, int slot);
     /** Puts the choice into the channel's slot: its strip shows it and makes its effect, or its held
@@ -364,6 +369,9 @@ public:
     bool moveChannelInsert(int type, int number, int from, int to);
     /** Exchanges two of the channel's insert slots; false when nothing moves. */
     bool swapChannelInserts(int type, int number, int a, int b);
+    /** Takes the content out of the channel's slot 0..3 (an effect leaving a strip rings out or is
+        retired there) and moves the later slots up; false when no slot from there on is used. */
+    bool removeChannelInsert(int type, int number, int slot);
     /** Puts a copy of a used insert slot of one channel (values and all, as its record holds them) into
         a channel's slot `position`, which may be the same channel's: the target's slots from there on
         move one down and its last one drops out. Without `exact` the copy lands right below the target's

@@ -98,6 +98,28 @@ MixerModel::insertMoveOrder(const std::array<int, ChannelSettings::numInsertSlot
     return row;
 }
 
+MixerModel::InsertOrder MixerModel::insertRemoveOrder(int slot) noexcept
+{
+    auto order = unchangedInsertOrder();
+    if (!validSlot(slot))
+        return order;
+    for (int i = slot; i < numSlots - 1; ++i)
+        order[(size_t) i] = i + 1;
+    order[(size_t) numSlots - 1] = -1;
+    return order;
+}
+
+MixerModel::InsertOrder MixerModel::insertOpenOrder(int at) noexcept
+{
+    auto order = unchangedInsertOrder();
+    if (!validSlot(at))
+        return order;
+    for (int i = numSlots - 1; i > at; --i)
+        order[(size_t) i] = i - 1;
+    order[(size_t) at] = -1;
+    return order;
+}
+
 std::optional<MixerModel::InsertChoice> MixerModel::channelInsert(int type, int number, int slot)
 {
     if (!validSlot(slot))
@@ -158,6 +180,19 @@ bool MixerModel::swapChannelInserts(int type, int number, int a, int b)
     return reorderChannelInserts(type, number, order);
 }
 
+bool MixerModel::removeChannelInsert(int type, int number, int slot)
+{
+    if (!validSlot(slot))
+        return false;
+    const auto settings = channelSettings(type, number);
+    if (!settings)
+        return false;
+    bool used = false;
+    for (int i = slot; i < numSlots; ++i)
+        used = used || settings->insertId[(size_t) i] > emptyId;
+    return used && reorderChannelInserts(type, number, insertRemoveOrder(slot));
+}
+
 int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, int position, bool exact)
 {
     if (!validSlot(position))
@@ -171,11 +206,7 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
         if (target->insertId[(size_t) i] > emptyId)
             used = i + 1;
     const int at = insertCopySlot(used, position, exact);
-    // The last slot drops out, the slots from the landing one on move one down.
-    auto order = unchangedInsertOrder();
-    for (int i = numSlots - 1; i > at; --i)
-        order[(size_t) i] = i - 1;
-    order[(size_t) at] = -1;
+    const auto order = insertOpenOrder(at);
     const bool done = changeSettings(
         to.first, to.second,
         [this, &order, at, &copy](ChannelView& view)

@@ -1216,10 +1216,7 @@ private:
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
     void showPhase(bool inverted) override { remoteSetToggle("inv", inverted); }
     void showInputGain(double db) override { remoteSetGain(db); }
-    void showInsertBypass(int slot, bool bypassed) override
-    {
-        remoteSetToggle("bypass" + juce::String(slot), bypassed);
-    }
+    void showInsertBypass(int slot, bool bypassed) override;
     void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;
     void showInsertOrder(const MixerModel::InsertOrder& order) override;
@@ -1288,6 +1285,9 @@ private:
         size and failed plug-in; the rows are counted again; a choice made in a menu here is remembered
         and reaches the action targets. */
     void followInsertChoice(int slot, int id);
+    /** Whether the model shows the channel through this strip, rather than through another strip of
+        the same channel: only then are the strip's insert edits the model's operations. */
+    bool showsModelChannel() const;
     /** One slot made from stored settings: its chooser, bypass and effect, or the load of its plug-in. */
     void showStoredInsert(int slot, const Settings& s);
     void chooseInsertFromMenu(int slot, int id);

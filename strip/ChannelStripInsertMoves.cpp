@@ -6,7 +6,6 @@
 #include "app/Lang.h"
 #include "app/SmoothViewport.h"
 #include "app/VellHelp.h"
-#include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/InsertEffect.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "plugins/PluginHost.h"
@@ -151,74 +150,46 @@ void ChannelStrip::applyInsertRow(const int ids[numInsertSlots], const bool bypa
         disposeInsert(std::move(old.effects[(size_t) i]), old.bypassed[(size_t) i]);
 }
 
+bool ChannelStrip::showsModelChannel() const
+{
+    const auto [type, number] = viewedChannel();
+    return mixer.findView(type, number) == this;
+}
+
 void ChannelStrip::removeInsertAndShift(int slot)
 {
     if (!validSlot(slot))
         return;
-    auto row = takeInsertRow();
-    auto removed = std::move(row.effects[(size_t) slot]);
-    const bool removedBypassed = row.bypassed[(size_t) slot];
-    row.clearSlot(slot);
-    for (int i = slot + 1; i < numInsertSlots; ++i)
-        row.moveSlot(i, i - 1);
-    putInsertRow(row);
-    disposeInsert(std::move(removed), removedBypassed);
+    // The model takes the slot out and has the strip follow (`showInsertOrder`); a strip that the model
+    // does not show its channel through does the same on its own.
+    const auto [type, number] = viewedChannel();
+    if (showsModelChannel())
+        mixer.removeChannelInsert(type, number, slot);
+    else
+        showInsertOrder(MixerModel::insertRemoveOrder(slot));
 }
 
 bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int position, bool exact)
 {
-    if (source == nullptr || !validSlot(sourceSlot) || !validSlot(position))
+    if (source == nullptr || !validSlot(sourceSlot) || !validSlot(position) ||
+        source->insertId(sourceSlot) <= emptyId)
         return false;
-    const int id = source->insertId(sourceSlot);
-    if (id <= emptyId)
-        return false;
-    const bool bypassed = source->bypassButtons[(size_t) sourceSlot]->getToggleState();
-    const auto* effect = source->insertEffects[(size_t) sourceSlot].get();
-    const auto& sourceKept = source->keptInserts[(size_t) sourceSlot];
-
-    std::unique_ptr<InsertEffect> duplicate;
-    juce::String stateText, pluginName;
-    const bool plugin = id >= PluginHost::firstPluginId;
-    if (!plugin && effect != nullptr)
-    {
-        // Made and prepared even without a running engine, so the copy never falls back to defaults.
-        auto* engine = mixer.engine();
-        const bool running = engine != nullptr && engine->getSampleRate() > 0.0;
-        duplicate = duplicateEffect(*effect, running ? engine->getSampleRate() : 48000.0,
-                                    running ? juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock())
-                                            : AudioEngine::minMaxBlock);
-        if (duplicate != nullptr)
-            duplicate->presetName = effect->presetName;
-    }
-    else if (plugin)
-    {
-        // No plug-in format is hosted yet, so a plug-in slot holds its state as text: pending while it
-        // loads, kept when the load failed or the plug-in is unknown here.
-        const auto& slotState = source->insertSlot(sourceSlot);
-        stateText = slotState.pendingState.isNotEmpty() ? slotState.pendingState : slotState.keptState;
-        if (stateText.isEmpty())
-            stateText = sourceKept.pluginState;
-        pluginName = slotState.pluginName.isNotEmpty() ? slotState.pluginName : sourceKept.pluginName;
-    }
-    // A slot without its effect keeps its stored record in the copy too.
-    const KeptInsert kept = effect == nullptr ? sourceKept : KeptInsert{};
-
-    auto row = takeInsertRow();
-    const int used = row.usedCount();
+    // The copy is made from the source's record: what its effect holds now, a hosted plug-in's state
+    // too, is read into it first, so that a state the plug-in took since the last reading is copied
+    // rather than the key of an older one.
+    source->noteRecordEdit();
+    const auto from = source->viewedChannel(), to = viewedChannel();
+    if (&source->mixer == &mixer && source->showsModelChannel() && showsModelChannel())
+        return mixer.copyChannelInsert(from, sourceSlot, to, position, exact) >= 0;
+    // A strip that its model does not show its channel through copies by the same rule on its own.
+    const auto copy = MixerModel::insertChoiceOf(source->captureSettings(), sourceSlot);
+    int used = 0;
+    for (int i = 0; i < numInsertSlots; ++i)
+        if (insertId(i) > emptyId)
+            used = i + 1;
     const int at = MixerModel::insertCopySlot(used, position, exact);
-    auto dropped = std::move(row.effects[(size_t) lastSlot]);
-    const bool droppedBypassed = row.bypassed[(size_t) lastSlot];
-    row.clearSlot(lastSlot);
-    for (int i = lastSlot - 1; i >= at; --i)
-        row.moveSlot(i, i + 1);
-    row.ids[(size_t) at] = id;
-    row.bypassed[(size_t) at] = bypassed;
-    row.effects[(size_t) at] = std::move(duplicate);
-    row.kept[(size_t) at] = kept;
-    row.pluginState[(size_t) at] = stateText;
-    row.pluginName[(size_t) at] = pluginName;
-    putInsertRow(row);
-    disposeInsert(std::move(dropped), droppedBypassed);
+    showInsertOrder(MixerModel::insertOpenOrder(at));
+    showInsertChoice(at, copy);
     return true;
 }
 
@@ -229,7 +200,7 @@ void ChannelStrip::moveInsertWithin(int from, int to)
     // The model moves the slot's choice and has the strip follow (`showInsertOrder`); a strip that the
     // model does not show its channel through moves its own slots by the same rule.
     const auto [type, number] = viewedChannel();
-    if (mixer.findView(type, number) == this)
+    if (showsModelChannel())
     {
         mixer.moveChannelInsert(type, number, from, to);
         return;

@@ -71,6 +71,11 @@ void ChannelStrip::setInsertBypass(int slot, bool on)
             t->bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
 }
 
+void ChannelStrip::showInsertBypass(int slot, bool bypassed)
+{
+    remoteSetToggle("bypass" + juce::String(slot), bypassed);
+}
+
 void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)
 {
     if (!validSlot(slot))

@@ -1,5 +1,6 @@
-// An insert slot's choice made by the mixer model's operation, as the web remote or a scene makes it, on
-// the real main window: the strip shows it, the engine plays through it, and Undo takes it back.
+// An insert slot's choice made by the mixer model's operation, as the web remote or a scene makes it, and
+// a copy between strips by the strip's key command, on the real main window: the strip shows it, the
+// engine plays through it, and Undo takes it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "mainwindow/MainComponent.h"
+#include "setup/KeyCommands.h"
 #include "strip/ChannelStrip.h"
 #include "strip/InsertChooser.h"
 #include "strip/StripButtons.h"
@@ -94,6 +96,78 @@ TEST(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineAnd
     const float undone = settledPeak(driver);
     EXPECT_NEAR(undone / open, 1.0f, 0.01f) << "the tone is back at its level";
 
+    driver.stop();
+    engine.audioDeviceStopped();
+}
+
+TEST(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsHeardThereAndUndoTakesItBack)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    FakeAudioDevice device(64, 48000.0, 2, 2);
+    auto& engine = main.getEngine();
+    engine.audioDeviceAboutToStart(&device);
+    auto* source = main.findStrip(ChannelType::audio, 1);
+    auto* target = main.findStrip(ChannelType::audio, 2);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    auto& model = main.mixerModel();
+
+    // The tone reaches the output through the second channel alone; the first, muted, holds the
+    // Utility at -12 dB that is copied.
+    auto routed = target->captureSettings();
+    routed.inputId = source->inputId();
+    routed.outputId = source->outputId();
+    target->applySettings(routed);
+    ASSERT_TRUE(model.setChannelMute(audio, 1, true));
+    MixerModel::InsertChoice utility;
+    utility.id = EffectTypeId::utility;
+    utility.params = {-12.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    utility.np = (int) utility.params.size();
+    ASSERT_TRUE(model.setChannelInsert(audio, 1, 0, utility));
+    auto* voice = &target->engineChannel();
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            const auto& order = engine.getOrderList();
+            return std::find(order.begin(), order.end(), voice) != order.end();
+        },
+        5000));
+    main.noteMixerChange();
+
+    BlockDriver driver(engine, Signals::sine(500.0, 48000.0, 96, 0.5f));
+    const float open = settledPeak(driver);
+    ASSERT_GT(open, 0.1f) << "the tone reaches the output";
+
+    // The first selected strip's inserts go to the next shown one by the key given to the command.
+    main.loadKeyCommands();
+    model.deselectAll();
+    source->setSelected(true);
+    KeyCommands::setKey(main.commandRegistry(), "channel.copyInserts",
+                        juce::KeyPress(juce::KeyPress::F6Key).getTextDescription());
+    ASSERT_TRUE(main.keyPressed(juce::KeyPress(juce::KeyPress::F6Key)));
+    EXPECT_EQ(target->insertBox(0).getSelectedId(), EffectTypeId::utility) << "the slot shows the copy";
+    auto* copy = target->insertEffect(0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, source->insertEffect(0)) << "an effect of its own";
+    EXPECT_FLOAT_EQ(copy->getParam(0), -12.0f) << "with its source's gain";
+    EXPECT_EQ(target->engineChannel().inserts[0].load(), copy) << "published to the audio thread";
+    EXPECT_EQ(model.channelInsert(audio, 2, 0)->id, EffectTypeId::utility);
+    EXPECT_EQ(source->insertEffect(0)->typeId(), EffectTypeId::utility) << "a copy keeps the source";
+    const float through = settledPeak(driver);
+    EXPECT_NEAR(through / open, 0.2512f, 0.01f) << "the tone comes out 12 dB down";
+
+    main.noteMixerChange();
+    main.undoMixer();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return target->insertEffect(0) == nullptr; }, 5000));
+    EXPECT_EQ(target->insertBox(0).getSelectedId(), InsertChooser::emptyId);
+    EXPECT_EQ(target->engineChannel().inserts[0].load(), nullptr);
+    EXPECT_EQ(source->insertEffect(0)->typeId(), EffectTypeId::utility) << "the source keeps its own";
+    const float undone = settledPeak(driver);
+    EXPECT_NEAR(undone / open, 1.0f, 0.01f) << "the tone is back at its level";
+
+    model.deselectAll();
     driver.stop();
     engine.audioDeviceStopped();
 }

@@ -261,6 +261,38 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
          },
          nullptr,
          [threeInserts](MixerModel& m) { return threeInserts(m) && m.swapChannelInserts(audio, 2, 0, 2); }},
+        {"insert removed, the later ones closing up",
+         [row](ChannelSettings& s) {
+             row(s, {eq, delay, 1, 1}, {true, false, false, false});
+         },
+         [](const Engine& c) { return c.insertBypassed[0] && !c.insertBypassed[1]; },
+         [threeInserts](MixerModel& m)
+         {
+             return threeInserts(m) && m.removeChannelInsert(audio, 2, 0) &&
+                    !m.removeChannelInsert(audio, 2, 2) && !m.removeChannelInsert(audio, 2, 4);
+         }},
+        {"an empty slot removed between used ones",
+         [row](ChannelSettings& s) {
+             row(s, {gate, delay, 1, 1}, {});
+         },
+         nullptr,
+         [threeInserts](MixerModel& m) {
+             return threeInserts(m) && m.setChannelInsert(audio, 2, 1, {}) &&
+                    m.removeChannelInsert(audio, 2, 1);
+         }},
+        {"insert bypassed by its operation",
+         [](ChannelSettings& s)
+         {
+             s.insertId[3] = gate;
+             s.insertBypassed[3] = true;
+         },
+         [](const Engine& c) { return c.insertBypassed[3] && !c.insertBypassed[2]; },
+         [](MixerModel& m)
+         {
+             return m.setChannelInsert(audio, 2, 3, {.id = gate}) &&
+                    !m.setChannelInsertBypass(audio, 2, 2, true) &&
+                    m.setChannelInsertBypass(audio, 2, 3, true);
+         }},
     };
     for (const auto& edit : edits)
     {
@@ -715,6 +747,26 @@ TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
     }
     EXPECT_FALSE(mixer.channelRecord(audio, 2).isObject()) << "a channel goes with its view";
     EXPECT_TRUE(mixer.selectedChannels().empty());
+}
+
+TEST(MixerModel, AShownChannelsInsertRemovalReachesItsViewAsAnOrderAndIsTold)
+{
+    HeldMixer held;
+    auto& mixer = held.mixer;
+    PlainView view(mixer, audio, 2);
+    using namespace EffectTypeId;
+    ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 0, {.id = gate}));
+    ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 1, {.id = eq, .bypassed = true}));
+    ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 3, {.id = delay}));
+    MixerEvents events(mixer);
+    EXPECT_TRUE(mixer.removeChannelInsert(audio, 2, 0));
+    EXPECT_EQ(view.settings.insertId, (std::array<int, 4>{eq, 1, delay, 1}));
+    EXPECT_EQ(view.settings.insertBypassed, (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_FALSE(mixer.removeChannelInsert(audio, 2, 3)) << "nothing from there on";
+    EXPECT_FALSE(mixer.removeChannelInsert(audio, 3, 0)) << "no such channel";
+    EXPECT_EQ(events.channelChanges, 1);
+    EXPECT_EQ(events.lastChannel, (std::pair<int, int>{audio, 2}));
+    EXPECT_EQ(mixer.channelInsert(audio, 2, 2)->id, delay);
 }
 
 // Guards against a strip deleted mid-drag leaving its gesture open, so that no change became a step again.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/EffectEdit.h"
+#include "engine/IoRouting.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/PluginStateStore.h"
 #include "plugins/TestPlugins.h"
@@ -220,6 +221,37 @@ TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
     mix.tick({&a});
     EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity, 0.1) << "undo brings the plug-in's state back";
     EXPECT_EQ(stateOf(mixer.channelRecord(0, 1)), stateOf(before));
+}
+
+// Guards against a copy of a running plug-in losing its state: the slot's stored texts are cleared once
+// the plug-in runs, so the copy has to take the state the plug-in holds now.
+TEST_F(HostedInsert, ACopyOfARunningPluginToAnotherStripLoadsThereWithTheStateItHasNow)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    a.applySettings(StripMixer::onPairOne());
+    auto second = StripMixer::onPairOne();
+    second.inputId = IoRouting::inputPairId(2);
+    b.applySettings(second);
+    ASSERT_TRUE(load(a, mix, gain.id));
+    mix.tick({&a, &b});
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    const std::vector<float> silence(9600, 0.0f);
+    const double unity = toneDb(mix, {silence, silence, tone, tone}, 9600);
+    setParameter(hosted(a), "Gain", 0.125f);             // 0.25: -12 dB
+    mix.rig.render({tone, tone, silence, silence}, 512); // the new value reaches the plug-in's processing
+
+    ASSERT_TRUE(b.copyInsertFrom(&a, 0, 0, false));
+    mix.tick({&a, &b});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return b.insertEffect(0) != nullptr; }, 20000));
+    mix.tick({&a, &b});
+    EXPECT_NE(b.insertEffect(0), a.insertEffect(0)) << "the copy is a plug-in of its own";
+    EXPECT_EQ(b.insertEditorWindow(0), nullptr) << "a copy opens no editor";
+    EXPECT_NEAR(toneDb(mix, {silence, silence, tone, tone}, 9600), unity + 20.0 * std::log10(0.25), 0.1)
+        << "the copy plays at the gain its source has now";
+    EXPECT_EQ(mixer.channelInsert(0, 2, 0)->id, gain.id);
 }
 
 // Guards against a stored plug-in id that now names another plug-in loading with the stored state.
