@@ -166,6 +166,11 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     if (!validSlot(slot) || goingAway)
         return;
     const int id = juce::jmax(emptyId, choice.id);
+    // What the slot holds already, values and all (a plug-in that just arrived and was handed to the
+    // model): nothing is made again.
+    if (choice.carriesState() && insertEffects[(size_t) slot] != nullptr &&
+        MixerModel::insertChoiceOf(captureSettings(), slot) == choice)
+        return;
     if (choice.carriesState())
     {
         // Stored values make the effect here and now, as stored settings do, without its editor.

@@ -115,6 +115,14 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     keptInserts[(size_t) slot] = {};
     setSlotEffect(slot, std::move(effect));
     resetInsertSnapshots();
+    // The slot's content, the plug-in's name and state now with it, becomes the model's as any choice
+    // does, so its listeners and the undo history take the arrived plug-in at once; the strip holds it
+    // already and makes nothing again.
+    if (showsModelChannel())
+    {
+        const auto [type, number] = viewedChannel();
+        mixer.setChannelInsert(type, number, slot, MixerModel::insertChoiceOf(captureSettings(), slot));
+    }
     if (openEditor)
         openInsertEditor(slot);
 }

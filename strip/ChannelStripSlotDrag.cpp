@@ -6,6 +6,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/SmoothViewport.h"
+#include "strip/InsertSlotState.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripListeners.h"
@@ -73,7 +74,20 @@ void ChannelStrip::setInsertBypass(int slot, bool on)
 
 void ChannelStrip::showInsertBypass(int slot, bool bypassed)
 {
-    remoteSetToggle("bypass" + juce::String(slot), bypassed);
+    if (!validSlot(slot))
+        return;
+    if (!insertSlot(slot).bypassFromMenu)
+    {
+        remoteSetToggle("bypass" + juce::String(slot), bypassed);
+        return;
+    }
+    // As the switch's click: the action targets follow.
+    auto& bypass = *bypassButtons[(size_t) slot];
+    if (bypass.getToggleState() == bypassed)
+        return;
+    bypass.setToggleState(bypassed, juce::dontSendNotification);
+    if (bypass.onClick)
+        bypass.onClick();
 }
 
 void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)

@@ -7,6 +7,7 @@
 #include "engine/IoNames.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
+#include "strip/InsertSlotState.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 
@@ -60,9 +61,22 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
         return;
     }
     auto& bypass = *bypassButtons[(size_t) slot];
-    bypass.setToggleState(!bypass.getToggleState(), juce::dontSendNotification);
-    if (bypass.onClick)
-        bypass.onClick();
+    const bool on = !bypass.getToggleState();
+    // The model bypasses the slot and has the strip follow, as the switch does on its click, so its
+    // listeners and the undo history hear of it as of a bypass made anywhere else.
+    const auto [type, number] = viewedChannel();
+    bool byModel = false;
+    if (showsModelChannel())
+    {
+        const juce::ScopedValueSetter<bool> quiet(insertSlot(slot).bypassFromMenu, true);
+        byModel = mixer.setChannelInsertBypass(type, number, slot, on);
+    }
+    if (!byModel)
+    {
+        bypass.setToggleState(on, juce::dontSendNotification);
+        if (bypass.onClick)
+            bypass.onClick();
+    }
     if (A11y::screenReaderActive())
         A11y::announce(Lang::tr("Insert ") + juce::String(slot + 1) +
                            Lang::tr(bypass.getToggleState() ? " bypassed" : " active"),

@@ -254,6 +254,36 @@ TEST_F(HostedInsert, ACopyOfARunningPluginToAnotherStripLoadsThereWithTheStateIt
     EXPECT_EQ(mixer.channelInsert(0, 2, 0)->id, gain.id);
 }
 
+// A plug-in that arrives in its slot becomes the mixer model's choice of the slot, with its name and
+// state, and the strip that holds it already does not load it again.
+TEST_F(HostedInsert, APluginThatArrivesIsTheModelsChoiceWithItsNameAndStateAndIsNotLoadedAgain)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1);
+    a.applySettings(StripMixer::onPairOne());
+    MixerEvents events(mixer);
+    juce::String nameHeard;
+    events.onChannel = [&](int, int)
+    {
+        if (a.insertEffect(0) != nullptr)
+            nameHeard = mixer.channelInsert(0, 1, 0)->pluginName;
+    };
+    ASSERT_TRUE(load(a, mix, gain.id));
+    auto* arrived = a.insertEffect(0);
+    const auto choice = mixer.channelInsert(0, 1, 0);
+    EXPECT_EQ(choice->id, gain.id);
+    EXPECT_EQ(choice->pluginName, "TessaroTestGain");
+    EXPECT_TRUE(PluginStateStore::isKey(choice->pluginState)) << "the state it arrived with";
+    EXPECT_EQ(nameHeard, "TessaroTestGain") << "the listeners heard of the plug-in in the slot";
+    mix.tick({&a});
+    ASSERT_TRUE(pumpPostedMessages());
+    mix.tick({&a});
+    EXPECT_EQ(a.insertEffect(0), arrived) << "the plug-in the strip holds is kept";
+    EXPECT_EQ(a.engineChannel().inserts[0].load(), arrived);
+}
+
 // Guards against a stored plug-in id that now names another plug-in loading with the stored state.
 TEST_F(HostedInsert, AStoredIdWhosePluginNameDiffersDoesNotLoad)
 {

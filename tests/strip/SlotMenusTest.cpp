@@ -4,6 +4,8 @@
 #include "engine/IoNames.h"
 #include "setup/FaderMidi.h"
 #include "support/MessagePump.h"
+#include "support/MixerEvents.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/X11Support.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
@@ -187,4 +189,40 @@ TEST(SlotMenus, RenameInTheSendMenuNamesTheBusInTheRenamePortDialog)
     ASSERT_TRUE(pumpMessagesUntil([&] { return voice.sendBox(0).getText() == "Drums"; }))
         << voice.sendBox(0).getText();
     mixer.ioNames().rename(IoNames::bus, 3, {});
+}
+
+// Guards against the slot menu's bypass reaching the mixer model only as the strip's record is read
+// again later: it is the model's operation, told to the listeners at once, as a bypass from the remote.
+TEST(SlotMenus, TheInsertMenusBypassIsTheModelsToldAtOnceAndReachesTheOtherSelectedStrips)
+{
+    MixerStrips mixer;
+    StripMixer mix{mixer};
+    ScreenReaderRunning reader;
+    ChannelStrip voice(mixer, ChannelType::audio, 1), other(mixer, ChannelType::audio, 2);
+    ChannelStrip::Settings s = StripMixer::onPairOne();
+    s.insertId[1] = 27; // a 1 kHz test tone in place of the input
+    voice.applySettings(s);
+    other.applySettings(s);
+    mix.tick({&voice, &other});
+    voice.setSelected(true);
+    other.setSelected(true);
+    ASSERT_TRUE(pumpPostedMessages());
+    mixer.deliverChannelChanges();
+
+    MixerEvents events(mixer);
+    voice.insertSlotMenuResult(1, 1);
+    EXPECT_EQ(events.channelChanges, 1) << "the listeners hear of it at once";
+    EXPECT_EQ(events.lastChannel, (std::pair<int, int>{0, 1}));
+    EXPECT_TRUE(mixer.channelInsert(0, 1, 1)->bypassed);
+    EXPECT_TRUE(voice.bypassButton(1).getToggleState());
+    EXPECT_TRUE(other.bypassButton(1).getToggleState()) << "the other selected strip follows";
+    EXPECT_TRUE(reader.heard("Insert 2 bypassed"));
+    mix.tick({&voice, &other});
+    EXPECT_TRUE(voice.engineChannel().insertBypassed[1].load());
+
+    voice.insertSlotMenuResult(1, 1);
+    EXPECT_FALSE(mixer.channelInsert(0, 1, 1)->bypassed);
+    EXPECT_FALSE(other.bypassButton(1).getToggleState());
+    EXPECT_TRUE(reader.heard("Insert 2 active"));
+    mixer.deselectAll();
 }
