@@ -383,7 +383,15 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     if (id < firstHostedId)
     {
         if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
+        {
+            // The effect it replaces leaves under the bypass it had; the new one sounds from its first
+            // block as bypassed as its toggle.
+            if (insertEffects[slot] != nullptr)
+                setSlotEffect(i, nullptr);
+            ChannelEngine::applyInsertBypass(i, s.insertBypassed[slot], channel);
             setSlotEffect(i, createPreparedInsert(id));
+        }
+        ChannelEngine::applyInsertBypass(i, s.insertBypassed[slot], channel);
         if (auto* effect = insertEffects[slot].get())
         {
             selectInsertItem(i, id, s.insertPluginName[slot], false);

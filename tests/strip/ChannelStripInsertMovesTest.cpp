@@ -271,3 +271,26 @@ TEST(InsertMoves, SelectedSlotsTravelTogetherKeepingTheirDistanceAndWhatDoesNotF
     EXPECT_EQ(idsOf(b), (Ids{delayType, compressorType, delayType, compressorType}));
     EXPECT_EQ(idsOf(a), (Ids{gateType, testToneType, 1, 1})) << "the slot that found no room was kept";
 }
+
+// Guards against a copy of a bypassed effect sounding, unbypassed, from its first block until the next
+// update hands the engine the slot's bypass.
+TEST(InsertMoves, ACopiedBypassedEffectIsBypassedInTheEngineFromItsFirstBlock)
+{
+    MixerStrips mixer;
+    StripMixer mix{mixer};
+    ChannelStrip source(mixer, ChannelType::audio, 1), target(mixer, ChannelType::audio, 2);
+    source.applySettings(StripMixer::onPairOne());
+    target.applySettings(StripMixer::onPairOne());
+    fill(source, {testToneType, 1, 1, 1}, {true, false, false, false});
+    mix.tick({&source, &target});
+    ASSERT_TRUE(source.engineChannel().insertBypassed[0].load());
+
+    ASSERT_TRUE(target.copyInsertFrom(&source, 0, 0, false));
+    ASSERT_NE(target.engineChannel().inserts[0].load(), nullptr);
+    EXPECT_TRUE(target.engineChannel().insertBypassed[0].load()) << "before any update";
+    const int n = 4800;
+    const std::vector<float> silence((size_t) n, 0.0f);
+    const auto out = mix.rig.render({silence, silence}, n);
+    EXPECT_LT(Signals::amplitudeAt(out[0], 1000.0, mix.rig.sampleRate, 0, n), 1e-4)
+        << "neither strip's test tone is heard";
+}
