@@ -42,7 +42,7 @@ void runPass(Biquad& left, Biquad& right, bool highPass, float frequency, double
 }
 } // namespace
 
-ChannelStripEffect::ChannelStripEffect() : core(2, false)
+ChannelStripEffect::ChannelStripEffect() : core(*this, 2, false)
 {
     for (int kind : {denoiseKind, expanderKind, gateKind, deEsserKind, compressorKind, eqKind, limiterKind})
         core.ensure(kind);

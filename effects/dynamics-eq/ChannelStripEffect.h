@@ -151,7 +151,7 @@ public:
     void followSwitches(const EffectSwitches* switches) override
     {
         InsertEffect::followSwitches(switches);
-        core.followSwitches(switches);
+        core.handOnSwitches();
     }
     /** The noise-reduction section's learned profile. Thread: message. */
     int extraStateSize() const override;

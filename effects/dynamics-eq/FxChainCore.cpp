@@ -39,7 +39,8 @@ int ringLengthFor(int latency)
 }
 } // namespace
 
-FxChainCore::FxChainCore(int coreMode, bool createSlotEffects) : mode(coreMode)
+FxChainCore::FxChainCore(const InsertEffect& holder, int coreMode, bool createSlotEffects)
+    : mode(coreMode), owner(holder)
 {
     constexpr int defaults[maxSlots] = {1, 5, 4, -1, -1, -1};
     for (int i = 0; i < maxSlots; ++i)
@@ -77,7 +78,7 @@ InsertEffect* FxChainCore::running(int kind) const noexcept
 
 void FxChainCore::adopt(InsertEffect& fx)
 {
-    fx.followSwitches(switches);
+    fx.followSwitches(owner.followedSwitches());
     if (fx.keySourceParamIndex() >= 0)
     {
         fx.keyOptions = [] { return std::vector<KeyOption>{{0, "Internal", true}, {1, "Sidechain", true}}; };
@@ -137,12 +138,12 @@ void FxChainCore::setSidechainKeys(bool on)
             fx->setParam(fx->keySourceParamIndex(), on ? 1.0f : 0.0f);
 }
 
-void FxChainCore::followSwitches(const EffectSwitches* given)
+void FxChainCore::handOnSwitches()
 {
-    switches = given;
+    const auto* switches = owner.followedSwitches();
     for (auto* fx : effectPointers())
         if (fx != nullptr)
-            fx->followSwitches(given);
+            fx->followSwitches(switches);
 }
 
 void FxChainCore::setParam(int kind, int index, float value)

@@ -35,8 +35,9 @@ public:
     };
 
     /** mode 0: the FX Chain (three slots, offered kinds only); 2: the Channel Strip (six slots, any
-        kind). With createSlotEffects the default slot kinds are created at once. Thread: message. */
-    FxChainCore(int mode, bool createSlotEffects);
+        kind). With createSlotEffects the default slot kinds are created at once. The inner effects follow
+        the switches that the owner, the effect that holds this core, follows. Thread: message. */
+    FxChainCore(const InsertEffect& owner, int mode, bool createSlotEffects);
     ~FxChainCore();
 
     /** Makes sure the kind's inner effect exists; false outside 0..71 or when the catalogue gives none.
@@ -45,9 +46,9 @@ public:
     /** Inner effects with a key parameter listen to the container's key input (true) or their own
         signal. Thread: message. */
     void setSidechainKeys(bool on);
-    /** Hands the session's switches to every inner effect, and to each one made from now on.
-        Thread: message. */
-    void followSwitches(const EffectSwitches* given);
+    /** Hands the switches the owner now follows to every inner effect; each one made from now on takes
+        them when it is made. Thread: message. */
+    void handOnSwitches();
     /** Sets an inner parameter, clamped; keeps the EQ's 38 shared parameters equal in the dynamic EQ.
         Thread: any. */
     void setParam(int kind, int index, float value);
@@ -116,7 +117,7 @@ private:
     float rampStep = 0.01f;
     float inTrimGain = 1.0f, outTrimGain = 1.0f;
     int blockSize = 512;
-    const EffectSwitches* switches = nullptr;
+    const InsertEffect& owner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FxChainCore)
 };

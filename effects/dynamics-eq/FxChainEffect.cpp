@@ -33,7 +33,7 @@ int rounded(double v)
 }
 } // namespace
 
-FxChainEffect::FxChainEffect() : core(0, true)
+FxChainEffect::FxChainEffect() : core(*this, 0, true)
 {
     core.setSidechainKeys(true);
     for (auto& k : typeExtraKeySources)

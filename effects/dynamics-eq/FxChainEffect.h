@@ -61,7 +61,7 @@ public:
     void followSwitches(const EffectSwitches* switches) override
     {
         InsertEffect::followSwitches(switches);
-        core.followSwitches(switches);
+        core.handOnSwitches();
     }
 
     /** The key source a kind listens to (1: the chain's own key), clamped to 0..6000; the chain hands
