@@ -199,20 +199,33 @@ template <int fixed> inline __m128d powerOf(__m128d size, int sharpness) noexcep
     return un;
 }
 
-/** The stage's states of both channels in lanes, left low and right high. */
+/** The states the front of the stage carries from sample to sample: the input high-pass's. */
+struct FrontStates
+{
+    __m128d hs1, hs2, firstPrevIn, firstPrevOut;
+};
+
+/** The states the back of the stage carries: the DC blocker's, the transformer's and the low-pass's. */
+struct BackStates
+{
+    __m128d dcPrevIn, dcPrevOut, flux, previousCorrection, lpPrevIn, lpPrevOut, ls1, ls2;
+};
+
+/** The stage's states of both channels in lanes, left low and right high. Each form's stretch works on a
+    copy of its part, so the recursions stay in registers and never pass through memory, and hands the
+    copy back at the end. */
 struct PairStates
 {
-    __m128d hs1, hs2, firstPrevIn, firstPrevOut, dcPrevIn, dcPrevOut, flux, previousCorrection, lpPrevIn,
-        lpPrevOut, ls1, ls2;
+    FrontStates front;
+    BackStates back;
 
     PairStates(const PreampStage& a, const PreampStage& b) noexcept
-        : hs1(lanes(a.hs1, b.hs1)), hs2(lanes(a.hs2, b.hs2)),
-          firstPrevIn(lanes(a.firstPrevIn, b.firstPrevIn)),
-          firstPrevOut(lanes(a.firstPrevOut, b.firstPrevOut)), dcPrevIn(lanes(a.dcPrevIn, b.dcPrevIn)),
-          dcPrevOut(lanes(a.dcPrevOut, b.dcPrevOut)), flux(lanes(a.flux, b.flux)),
-          previousCorrection(lanes(a.previousCorrection, b.previousCorrection)),
-          lpPrevIn(lanes(a.lpPrevIn, b.lpPrevIn)), lpPrevOut(lanes(a.lpPrevOut, b.lpPrevOut)),
-          ls1(lanes(a.ls1, b.ls1)), ls2(lanes(a.ls2, b.ls2))
+        : front{lanes(a.hs1, b.hs1), lanes(a.hs2, b.hs2), lanes(a.firstPrevIn, b.firstPrevIn),
+                lanes(a.firstPrevOut, b.firstPrevOut)},
+          back{lanes(a.dcPrevIn, b.dcPrevIn), lanes(a.dcPrevOut, b.dcPrevOut),
+               lanes(a.flux, b.flux),         lanes(a.previousCorrection, b.previousCorrection),
+               lanes(a.lpPrevIn, b.lpPrevIn), lanes(a.lpPrevOut, b.lpPrevOut),
+               lanes(a.ls1, b.ls1),           lanes(a.ls2, b.ls2)}
     {
     }
 
@@ -223,19 +236,31 @@ struct PairStates
             left = lane(v, 0);
             right = lane(v, 1);
         };
-        keepOne(hs1, a.hs1, b.hs1);
-        keepOne(hs2, a.hs2, b.hs2);
-        keepOne(firstPrevIn, a.firstPrevIn, b.firstPrevIn);
-        keepOne(firstPrevOut, a.firstPrevOut, b.firstPrevOut);
-        keepOne(dcPrevIn, a.dcPrevIn, b.dcPrevIn);
-        keepOne(dcPrevOut, a.dcPrevOut, b.dcPrevOut);
-        keepOne(flux, a.flux, b.flux);
-        keepOne(previousCorrection, a.previousCorrection, b.previousCorrection);
-        keepOne(lpPrevIn, a.lpPrevIn, b.lpPrevIn);
-        keepOne(lpPrevOut, a.lpPrevOut, b.lpPrevOut);
-        keepOne(ls1, a.ls1, b.ls1);
-        keepOne(ls2, a.ls2, b.ls2);
+        keepOne(front.hs1, a.hs1, b.hs1);
+        keepOne(front.hs2, a.hs2, b.hs2);
+        keepOne(front.firstPrevIn, a.firstPrevIn, b.firstPrevIn);
+        keepOne(front.firstPrevOut, a.firstPrevOut, b.firstPrevOut);
+        keepOne(back.dcPrevIn, a.dcPrevIn, b.dcPrevIn);
+        keepOne(back.dcPrevOut, a.dcPrevOut, b.dcPrevOut);
+        keepOne(back.flux, a.flux, b.flux);
+        keepOne(back.previousCorrection, a.previousCorrection, b.previousCorrection);
+        keepOne(back.lpPrevIn, a.lpPrevIn, b.lpPrevIn);
+        keepOne(back.lpPrevOut, a.lpPrevOut, b.lpPrevOut);
+        keepOne(back.ls1, a.ls1, b.ls1);
+        keepOne(back.ls2, a.ls2, b.ls2);
     }
+};
+
+/** The input high-pass's coefficients in both lanes, as the front of both forms reads them. */
+struct FrontCoefficients
+{
+    explicit FrontCoefficients(const PreampStage& c) noexcept
+        : hb0(both(c.hb0)), hb1(both(c.hb1)), hb2(both(c.hb2)), ha1(both(c.ha1)), ha2(both(c.ha2)),
+          firstGain(both(c.firstGain)), firstFeedback(both(c.firstFeedback))
+    {
+    }
+
+    __m128d hb0, hb1, hb2, ha1, ha2, firstGain, firstFeedback;
 };
 
 /** The front of the stage over a stretch: the input gain, the peak, the high-pass and the clipper, each
@@ -245,12 +270,8 @@ void clipStretch(const PreampStage& c, PairStates& state, const float* leftData,
                  int n, double& inputGain, double inputTarget, [[maybe_unused]] double smoothing,
                  __m128d& peak, __m128d* clipped) noexcept
 {
-    // Locals, so the recursions stay in registers and never pass through memory.
-    __m128d hs1 = state.hs1, hs2 = state.hs2, firstPrevIn = state.firstPrevIn,
-            firstPrevOut = state.firstPrevOut;
-    const __m128d hb0 = both(c.hb0), hb1 = both(c.hb1), hb2 = both(c.hb2), ha1 = both(c.ha1),
-                  ha2 = both(c.ha2);
-    const __m128d firstGain = both(c.firstGain), firstFeedback = both(c.firstFeedback);
+    FrontStates s = state.front;
+    [[maybe_unused]] const FrontCoefficients hp(c);
     const __m128d inverseClip = both(c.inverseClip), clipAmplitude = both(c.clipAmplitude);
     const __m128d k2 = both(c.k2), k3 = both(c.k3), root1 = both(c.root1), root2 = both(c.root2),
                   root3 = both(c.root3);
@@ -268,13 +289,13 @@ void clipStretch(const PreampStage& c, PairStates& state, const float* leftData,
 
         if constexpr (highPassOn)
         {
-            const __m128d e = _mm_add_pd(_mm_mul_pd(x, hb0), hs1);
-            hs1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, hb1), _mm_mul_pd(e, ha1)), hs2);
-            hs2 = _mm_sub_pd(_mm_mul_pd(x, hb2), _mm_mul_pd(e, ha2));
-            x = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(e, firstPrevIn), firstGain),
-                           _mm_mul_pd(firstPrevOut, firstFeedback));
-            firstPrevIn = e;
-            firstPrevOut = x;
+            const __m128d e = _mm_add_pd(_mm_mul_pd(x, hp.hb0), s.hs1);
+            s.hs1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, hp.hb1), _mm_mul_pd(e, hp.ha1)), s.hs2);
+            s.hs2 = _mm_sub_pd(_mm_mul_pd(x, hp.hb2), _mm_mul_pd(e, hp.ha2));
+            x = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(e, s.firstPrevIn), hp.firstGain),
+                           _mm_mul_pd(s.firstPrevOut, hp.firstFeedback));
+            s.firstPrevIn = e;
+            s.firstPrevOut = x;
         }
 
         const __m128d u = _mm_mul_pd(x, inverseClip);
@@ -302,10 +323,7 @@ void clipStretch(const PreampStage& c, PairStates& state, const float* leftData,
                                 clipAmplitude);
     }
     peak = peakNow;
-    state.hs1 = hs1;
-    state.hs2 = hs2;
-    state.firstPrevIn = firstPrevIn;
-    state.firstPrevOut = firstPrevOut;
+    state.front = s;
 }
 
 /** The back of the stage's coefficients in both lanes, as its two forms read them. */
@@ -332,9 +350,7 @@ void finishStretch(const PreampStage& c, PairStates& state, const __m128d* clipp
                    float* rightData, int n, double& outputGain, double& mix, double outputTarget,
                    double mixTarget, [[maybe_unused]] double smoothing) noexcept
 {
-    __m128d dcPrevIn = state.dcPrevIn, dcPrevOut = state.dcPrevOut, flux = state.flux,
-            previousCorrection = state.previousCorrection, lpPrevIn = state.lpPrevIn,
-            lpPrevOut = state.lpPrevOut, ls1 = state.ls1, ls2 = state.ls2;
+    BackStates s = state.back;
     const __m128d zero = _mm_setzero_pd();
     const BackCoefficients k(c);
     for (int i = 0; i < n; ++i)
@@ -345,40 +361,40 @@ void finishStretch(const PreampStage& c, PairStates& state, const __m128d* clipp
             mix += (mixTarget - mix) * smoothing;
         }
         __m128d y = clipped[i];
-        const __m128d blocked =
-            _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, dcPrevIn), k.dcGain), _mm_mul_pd(dcPrevOut, k.dcFeedback));
-        dcPrevIn = y;
-        dcPrevOut = blocked;
+        const __m128d blocked = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, s.dcPrevIn), k.dcGain),
+                                           _mm_mul_pd(s.dcPrevOut, k.dcFeedback));
+        s.dcPrevIn = y;
+        s.dcPrevOut = blocked;
         y = blocked;
 
         if constexpr (transformerOn)
         {
-            flux = _mm_add_pd(_mm_mul_pd(k.fluxGain, y), _mm_mul_pd(k.pole, flux));
-            const __m128d w = magnitude(flux);
+            s.flux = _mm_add_pd(_mm_mul_pd(k.fluxGain, y), _mm_mul_pd(k.pole, s.flux));
+            const __m128d w = magnitude(s.flux);
             const __m128d z = _mm_min_pd(w, k.knee);
             __m128d curve = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(k.kc, z), z), z),
                                        _mm_mul_pd(_mm_mul_pd(k.k1, z), z));
             curve = _mm_add_pd(
                 curve, _mm_and_pd(_mm_cmpgt_pd(w, k.knee), _mm_mul_pd(k.beyondKnee, _mm_sub_pd(w, k.knee))));
-            const __m128d v = select(_mm_cmpge_pd(flux, zero), _mm_xor_pd(curve, both(-0.0)), curve);
+            const __m128d v = select(_mm_cmpge_pd(s.flux, zero), _mm_xor_pd(curve, both(-0.0)), curve);
             y = _mm_add_pd(
-                y, _mm_mul_pd(_mm_sub_pd(v, _mm_mul_pd(k.pole, previousCorrection)), k.inverseFluxGain));
-            previousCorrection = v;
+                y, _mm_mul_pd(_mm_sub_pd(v, _mm_mul_pd(k.pole, s.previousCorrection)), k.inverseFluxGain));
+            s.previousCorrection = v;
         }
 
         if constexpr (lowPassKind == 1)
         {
-            const __m128d out = _mm_add_pd(_mm_mul_pd(_mm_add_pd(y, lpPrevIn), k.lpGain),
-                                           _mm_mul_pd(lpPrevOut, k.lpFeedback));
-            lpPrevIn = y;
-            lpPrevOut = out;
+            const __m128d out = _mm_add_pd(_mm_mul_pd(_mm_add_pd(y, s.lpPrevIn), k.lpGain),
+                                           _mm_mul_pd(s.lpPrevOut, k.lpFeedback));
+            s.lpPrevIn = y;
+            s.lpPrevOut = out;
             y = out;
         }
         else if constexpr (lowPassKind == 2)
         {
-            const __m128d out = _mm_add_pd(_mm_mul_pd(y, k.lb0), ls1);
-            ls1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(y, k.lb1), _mm_mul_pd(out, k.la1)), ls2);
-            ls2 = _mm_sub_pd(_mm_mul_pd(y, k.lb2), _mm_mul_pd(out, k.la2));
+            const __m128d out = _mm_add_pd(_mm_mul_pd(y, k.lb0), s.ls1);
+            s.ls1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(y, k.lb1), _mm_mul_pd(out, k.la1)), s.ls2);
+            s.ls2 = _mm_sub_pd(_mm_mul_pd(y, k.lb2), _mm_mul_pd(out, k.la2));
             y = out;
         }
 
@@ -389,14 +405,7 @@ void finishStretch(const PreampStage& c, PairStates& state, const __m128d* clipp
         leftData[i] = _mm_cvtss_f32(narrow);
         rightData[i] = _mm_cvtss_f32(_mm_shuffle_ps(narrow, narrow, 1));
     }
-    state.dcPrevIn = dcPrevIn;
-    state.dcPrevOut = dcPrevOut;
-    state.flux = flux;
-    state.previousCorrection = previousCorrection;
-    state.lpPrevIn = lpPrevIn;
-    state.lpPrevOut = lpPrevOut;
-    state.ls1 = ls1;
-    state.ls2 = ls2;
+    state.back = s;
 }
 
 /** The front and the back in turn over stretches of the block. Each in a loop of its own keeps its few
@@ -536,10 +545,8 @@ clipStretchWide(const PreampStage& c, PairStates& state, const float* leftData, 
     // Four frames make eight doubles; a tail's padding lands in the spare room of clipped.
     if constexpr (highPassOn)
     {
-        __m128d hs1 = state.hs1, hs2 = state.hs2, firstPrevIn = state.firstPrevIn,
-                firstPrevOut = state.firstPrevOut;
-        const __m128d hb0 = both(c.hb0), hb1 = both(c.hb1), hb2 = both(c.hb2), ha1 = both(c.ha1),
-                      ha2 = both(c.ha2), firstGain = both(c.firstGain), firstFeedback = both(c.firstFeedback);
+        FrontStates s = state.front;
+        const FrontCoefficients hp(c);
         for (int i = 0; i < n; i += 4)
         {
             __m256d x01, x23;
@@ -553,20 +560,17 @@ clipStretchWide(const PreampStage& c, PairStates& state, const float* leftData, 
             for (int k = 0; k < frames; ++k)
             {
                 const __m128d in = _mm_load_pd(x + 2 * k);
-                const __m128d e = _mm_fmadd_pd(in, hb0, hs1);
-                hs1 = _mm_fnmadd_pd(e, ha1, _mm_fmadd_pd(in, hb1, hs2));
-                hs2 = _mm_fnmadd_pd(e, ha2, _mm_mul_pd(in, hb2));
-                const __m128d out = _mm_fmadd_pd(firstPrevOut, firstFeedback,
-                                                 _mm_mul_pd(_mm_sub_pd(e, firstPrevIn), firstGain));
-                firstPrevIn = e;
-                firstPrevOut = out;
+                const __m128d e = _mm_fmadd_pd(in, hp.hb0, s.hs1);
+                s.hs1 = _mm_fnmadd_pd(e, hp.ha1, _mm_fmadd_pd(in, hp.hb1, s.hs2));
+                s.hs2 = _mm_fnmadd_pd(e, hp.ha2, _mm_mul_pd(in, hp.hb2));
+                const __m128d out = _mm_fmadd_pd(s.firstPrevOut, hp.firstFeedback,
+                                                 _mm_mul_pd(_mm_sub_pd(e, s.firstPrevIn), hp.firstGain));
+                s.firstPrevIn = e;
+                s.firstPrevOut = out;
                 _mm_store_pd(clipped + 2 * (i + k), out);
             }
         }
-        state.hs1 = hs1;
-        state.hs2 = hs2;
-        state.firstPrevIn = firstPrevIn;
-        state.firstPrevOut = firstPrevOut;
+        state.front = s;
         // An odd stretch's last pair is padded with silence.
         if ((n & 1) != 0)
             _mm_store_pd(clipped + 2 * n, _mm_setzero_pd());
@@ -596,50 +600,48 @@ __attribute__((target("avx2,fma"))) void
 finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped, float* leftData,
                   float* rightData, int n, double outputGain, double mix) noexcept
 {
-    __m128d dcPrevIn = state.dcPrevIn, dcPrevOut = state.dcPrevOut, flux = state.flux,
-            previousCorrection = state.previousCorrection, lpPrevIn = state.lpPrevIn,
-            lpPrevOut = state.lpPrevOut;
+    BackStates s = state.back;
     const __m128d signBit = both(-0.0), zero = _mm_setzero_pd();
     const BackCoefficients k(c);
     const __m128d gain = both(outputGain), amount = both(mix);
     // The second-order low-pass carries its last input and output and its second state two frames
     // back, so its first state need not be formed on the way from one output to the next.
-    __m128d lpIn = zero, lpOut = zero, s2 = state.ls2;
+    __m128d lpIn = zero, lpOut = zero, s2 = s.ls2;
     for (int i = 0; i < n; ++i)
     {
         __m128d y = _mm_load_pd(clipped + 2 * i);
         const __m128d blocked =
-            _mm_fmadd_pd(dcPrevOut, k.dcFeedback, _mm_mul_pd(_mm_sub_pd(y, dcPrevIn), k.dcGain));
-        dcPrevIn = y;
-        dcPrevOut = blocked;
+            _mm_fmadd_pd(s.dcPrevOut, k.dcFeedback, _mm_mul_pd(_mm_sub_pd(y, s.dcPrevIn), k.dcGain));
+        s.dcPrevIn = y;
+        s.dcPrevOut = blocked;
         y = blocked;
 
         if constexpr (transformerOn)
         {
-            flux = _mm_fmadd_pd(k.pole, flux, _mm_mul_pd(k.fluxGain, y));
-            const __m128d w = magnitude(flux);
+            s.flux = _mm_fmadd_pd(k.pole, s.flux, _mm_mul_pd(k.fluxGain, y));
+            const __m128d w = magnitude(s.flux);
             const __m128d z = _mm_min_pd(w, k.knee);
             __m128d curve = _mm_mul_pd(_mm_fmadd_pd(k.kc, z, k.k1), _mm_mul_pd(z, z));
             curve = _mm_fmadd_pd(_mm_max_pd(_mm_sub_pd(w, k.knee), zero), k.beyondKnee, curve);
             // Against the flux: negative where it is positive or zero.
-            const __m128d v = _mm_xor_pd(curve, _mm_andnot_pd(flux, signBit));
-            y = _mm_fmadd_pd(_mm_fnmadd_pd(k.pole, previousCorrection, v), k.inverseFluxGain, y);
-            previousCorrection = v;
+            const __m128d v = _mm_xor_pd(curve, _mm_andnot_pd(s.flux, signBit));
+            y = _mm_fmadd_pd(_mm_fnmadd_pd(k.pole, s.previousCorrection, v), k.inverseFluxGain, y);
+            s.previousCorrection = v;
         }
 
         if constexpr (lowPassKind == 1)
         {
             const __m128d out =
-                _mm_fmadd_pd(lpPrevOut, k.lpFeedback, _mm_mul_pd(_mm_add_pd(y, lpPrevIn), k.lpGain));
-            lpPrevIn = y;
-            lpPrevOut = out;
+                _mm_fmadd_pd(s.lpPrevOut, k.lpFeedback, _mm_mul_pd(_mm_add_pd(y, s.lpPrevIn), k.lpGain));
+            s.lpPrevIn = y;
+            s.lpPrevOut = out;
             y = out;
         }
         else if constexpr (lowPassKind == 2)
         {
             __m128d out;
             if (i == 0)
-                out = _mm_fmadd_pd(y, k.lb0, state.ls1);
+                out = _mm_fmadd_pd(y, k.lb0, s.ls1);
             else
             {
                 out = _mm_fnmadd_pd(k.la1, lpOut, _mm_fmadd_pd(k.lb0, y, _mm_fmadd_pd(k.lb1, lpIn, s2)));
@@ -656,18 +658,13 @@ finishStretchWide(const PreampStage& c, PairStates& state, const double* clipped
         _mm_store_ss(leftData + i, narrow);
         rightData[i] = _mm_cvtss_f32(_mm_movehdup_ps(narrow));
     }
-    state.dcPrevIn = dcPrevIn;
-    state.dcPrevOut = dcPrevOut;
-    state.flux = flux;
-    state.previousCorrection = previousCorrection;
-    state.lpPrevIn = lpPrevIn;
-    state.lpPrevOut = lpPrevOut;
     if constexpr (lowPassKind == 2)
         if (n > 0)
         {
-            state.ls1 = _mm_fnmadd_pd(k.la1, lpOut, _mm_fmadd_pd(k.lb1, lpIn, s2));
-            state.ls2 = _mm_fnmadd_pd(k.la2, lpOut, _mm_mul_pd(k.lb2, lpIn));
+            s.ls1 = _mm_fnmadd_pd(k.la1, lpOut, _mm_fmadd_pd(k.lb1, lpIn, s2));
+            s.ls2 = _mm_fnmadd_pd(k.la2, lpOut, _mm_mul_pd(k.lb2, lpIn));
         }
+    state.back = s;
 }
 
 /** The wide pair over a block whose gains have arrived. */
