@@ -1,7 +1,6 @@
 #include "effects/displays/DuckingVisual.h"
 
 #include "app/Lang.h"
-#include "effects/dynamics-eq/Ducking.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>
@@ -60,9 +59,7 @@ int DuckingVisual::pointsFor(float width) noexcept
 juce::String DuckingVisual::statusText() const
 {
     const int toolbar = effect.toolbarParamIndex();
-    const auto* ducking = dynamic_cast<const Ducking*>(&effect);
-    const bool switchOn = ducking == nullptr || ducking->duckingSwitchOn();
-    if (toolbar >= 0 && effect.getParam(toolbar) >= 0.5f && !switchOn)
+    if (toolbar >= 0 && effect.getParam(toolbar) >= 0.5f && !effect.switchedDucking())
         return Lang::tr("DUCKING IS OFF (toolbar button)");
     const float range = juce::jmin(paramValue("Range", -12.0f), -6.0f);
     return Lang::tr("REDUCTION ") + juce::String(liveMeter(0), 1) + Lang::tr(" dB  (RANGE ") +

@@ -30,7 +30,7 @@ void Ducking::processWithKey(float* left, float* right, const float* keyLeft, co
     const float attackCoef = onePoleCoefficient(getParam(attack), rate);
     const float releaseCoef = onePoleCoefficient(getParam(release), rate);
     const float decay = onePoleCoefficient(5.0, rate);
-    const bool enabled = getParam(toolbar) < 0.5f || duckingSwitchOn();
+    const bool enabled = getParam(toolbar) < 0.5f || switchedDucking();
     const float* first = keyLeft != nullptr ? keyLeft : left;
     const float* second = keyRight != nullptr ? keyRight : right;
     float minGain = 1.0f;

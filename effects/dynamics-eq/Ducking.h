@@ -2,7 +2,6 @@
 
 #include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/EffectSwitches.h"
 
 #include <memory>
 
@@ -46,12 +45,6 @@ public:
                         int numSamples) override;
     int maxExtraKeySources() const override { return numExtraKeySources; }
     float meterRangeDb() const override { return 60.0f; }
-    /** The ducking switch it follows: its session's, on while it follows none. Thread: any. */
-    bool duckingSwitchOn() const noexcept
-    {
-        const auto* followed = followedSwitches();
-        return followed == nullptr || followed->duckingEnabled.load(std::memory_order_relaxed);
-    }
 
 private:
     double rate = 48000.0;

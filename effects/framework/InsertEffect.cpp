@@ -30,6 +30,12 @@ void InsertEffect::followSwitches(const EffectSwitches* switches)
     followed.store(switches, std::memory_order_release);
 }
 
+bool InsertEffect::switchedDucking() const noexcept
+{
+    const auto* switches = followedSwitches();
+    return switches == nullptr || switches->duckingEnabled.load(std::memory_order_relaxed);
+}
+
 bool InsertEffect::switchedLiveMode() const noexcept
 {
     const auto* switches = followedSwitches();

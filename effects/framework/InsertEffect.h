@@ -80,8 +80,9 @@ public:
     {
         return followed.load(std::memory_order_acquire);
     }
-    /** The live mode, best-quality processing and pan law of the switches it follows, or their starting
-        values while it follows none. Read once per block on the audio thread. Thread: any. */
+    /** The ducking switch, live mode, best-quality processing and pan law of the switches it follows, or
+        their starting values while it follows none. Read once per block on the audio thread. Thread: any. */
+    bool switchedDucking() const noexcept;
     bool switchedLiveMode() const noexcept;
     bool switchedProcessing64() const noexcept;
     float switchedPanLawDb() const noexcept;

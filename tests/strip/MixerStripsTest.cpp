@@ -420,7 +420,7 @@ double playedDb(StripMixer& mix, ChannelStrip& strip)
 bool followsASwitchThatIsOn(ChannelStrip& strip)
 {
     const auto* ducking = dynamic_cast<const Ducking*>(strip.insertEffect(0));
-    return ducking != nullptr && ducking->duckingSwitchOn();
+    return ducking != nullptr && ducking->switchedDucking();
 }
 } // namespace
 
