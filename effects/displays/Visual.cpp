@@ -15,6 +15,7 @@
 #include "effects/displays/TransferVisual.h"
 #include "effects/displays/VocalVerbVisual.h"
 #include "effects/displays/VoiceVisual.h"
+#include "effects/framework/ChoiceIndex.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
@@ -142,9 +143,7 @@ juce::String Visual::choiceText(const juce::String& name) const
     if (labels.isEmpty())
         return {};
     const float v = effect.getParam(index);
-    const int choice =
-        std::isfinite(v) ? (int) juce::jlimit(0L, (long) labels.size() - 1, std::lround(v)) : 0;
-    return labels[choice];
+    return labels[choiceIndex(v, labels.size() - 1)];
 }
 
 float Visual::liveMeter(int index) const noexcept

@@ -1,16 +1,13 @@
 #include "effects/dynamics-eq/ConsoleEq.h"
 
+#include "effects/framework/ChoiceIndex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace
 {
-int choiceOf(float value, int last) noexcept
-{
-    return std::isfinite(value) ? (int) std::clamp(std::lround(value), 0L, (long) last) : 0;
-}
-
 float dbGain(float db) noexcept
 {
     return db <= -100.0f ? 0.0f : std::pow(10.0f, 0.05f * db);
@@ -57,8 +54,8 @@ void ConsoleEq::design(int highPassChoice, int lowChoice, int midChoice, float l
 
 void ConsoleEq::process(float* left, float* right, int numSamples)
 {
-    const int choices[3] = {choiceOf(getParam(highPass), 4), choiceOf(getParam(lowFreq), 3),
-                            choiceOf(getParam(midFreq), 5)};
+    const int choices[3] = {choiceIndex(getParam(highPass), 4), choiceIndex(getParam(lowFreq), 3),
+                            choiceIndex(getParam(midFreq), 5)};
     const float gains[3] = {getParam(low), getParam(mid), getParam(high)};
     if (!designed || !std::equal(choices, choices + 3, lastChoices) ||
         !std::equal(gains, gains + 3, lastGains))

@@ -1,15 +1,12 @@
 #include "effects/dynamics-eq/PassiveEq.h"
 
+#include "effects/framework/ChoiceIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-int tableIndex(float value, int last) noexcept
-{
-    return std::isfinite(value) ? (int) std::clamp(std::lround(value), 0L, (long) last) : 0;
-}
-
 int tenths(float amount) noexcept
 {
     return std::isfinite(amount) ? (int) (amount * 10.0f) : 0;
@@ -34,9 +31,9 @@ void PassiveEq::reset()
 
 void PassiveEq::design() noexcept
 {
-    const double fLow = lowHz[tableIndex(getParam(lowFreq), 3)];
-    const double fHigh = highHz[tableIndex(getParam(highFreq), 6)];
-    const double fAtten = attenHz[tableIndex(getParam(attenFreq), 2)];
+    const double fLow = lowHz[choiceIndex(getParam(lowFreq), 3)];
+    const double fHigh = highHz[choiceIndex(getParam(highFreq), 6)];
+    const double fAtten = attenHz[choiceIndex(getParam(attenFreq), 2)];
     BiquadCoefficients c[4];
     if (getParam(lowBoost) > 0.0f)
         BiquadDesign::slopeShelf(c[0], false, fLow, 1.35 * getParam(lowBoost), 0.6, rate);
@@ -54,8 +51,8 @@ void PassiveEq::design() noexcept
 
 void PassiveEq::process(float* left, float* right, int numSamples)
 {
-    const DesignKey key{{tableIndex(getParam(lowFreq), 3), tableIndex(getParam(highFreq), 6),
-                         tableIndex(getParam(attenFreq), 2), tenths(getParam(lowBoost)),
+    const DesignKey key{{choiceIndex(getParam(lowFreq), 3), choiceIndex(getParam(highFreq), 6),
+                         choiceIndex(getParam(attenFreq), 2), tenths(getParam(lowBoost)),
                          tenths(getParam(lowAtten)), tenths(getParam(highBoost)), tenths(getParam(bandwidth)),
                          tenths(getParam(highAtten))}};
     if (!designed || !(key == lastDesign))

@@ -1,5 +1,6 @@
 #include "effects/time-pitch-colour/MultiDrive.h"
 
+#include "effects/framework/ChoiceIndex.h"
 #include "effects/time-pitch-colour/RunCurves.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ float dbGain(float db) noexcept
 
 int styleOf(float value) noexcept
 {
-    return std::isfinite(value) ? (int) std::clamp(std::lround(value), 0L, 11L) : 0;
+    return choiceIndex(value, 11);
 }
 
 /** The Transformer's core: cubic with unit slope at 0, reaching +-1 at +-1.5. */

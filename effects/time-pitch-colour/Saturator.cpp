@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/Saturator.h"
 
+#include "effects/framework/ChoiceIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace
 {
 long modeOf(float value) noexcept
 {
-    return std::isfinite(value) ? std::clamp(std::lround(value), 0L, 2L) : 0L;
+    return choiceIndex(value, 2);
 }
 
 const double tubeRest = std::tanh(0.18);
