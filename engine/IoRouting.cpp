@@ -256,6 +256,10 @@ int outputPairId(int n) noexcept
 {
     return encode(Family::destination, (int) Dst::outputPair, n);
 }
+int startingMasterOutId() noexcept
+{
+    return outputPairId(1);
+}
 int busDestinationId(int n) noexcept
 {
     return encode(Family::destination, (int) Dst::bus, n);

@@ -125,6 +125,9 @@ int masterId(int n) noexcept;
 int groupId(int n) noexcept;
 int outputMonoId(int n) noexcept;
 int outputPairId(int n) noexcept;
+/** `outputPairId(1)`: the output a mixer's Masters play to until its settings or its Audio Settings
+    choose another. */
+int startingMasterOutId() noexcept;
 int busDestinationId(int n) noexcept;
 int outputRouterId(int n) noexcept;
 

@@ -373,7 +373,7 @@ void MainComponent::loadStartSettings()
         ++PlayerLib::waveColourGeneration();
         PlayerLib::addWaveColourListener(this);
     }
-    mixer.setDefaultMasterOut(whole("defaultMasterOut", IoRouting::outputPairId(1)));
+    mixer.setDefaultMasterOut(whole("defaultMasterOut", IoRouting::startingMasterOutId()));
 
     // The stored text applies as it stands, so a theme picked from the presets stays after a restart;
     // only a stored copy of the retired theme is rewritten.

@@ -18,7 +18,7 @@ template <typename T> void eraseValue(std::vector<T>& list, const T& value)
 }
 } // namespace
 
-MixerModel::MixerModel() : masterOutDefault(IoRouting::outputPairId(1)), order(defaultSectionOrder())
+MixerModel::MixerModel() : masterOutDefault(IoRouting::startingMasterOutId()), order(defaultSectionOrder())
 {
     shownElements.fill(true);
 }

@@ -34,7 +34,7 @@ struct Sources
     HardwareSetup hardware;
     std::vector<VellCables::Device> devices;
     /** The live mixer's default Master output, which a fresh mixer's Masters take. */
-    int defaultMasterOut = IoRouting::outputPairId(1);
+    int defaultMasterOut = IoRouting::startingMasterOutId();
 };
 
 /** The channels of a fresh mixer in mixer order: Audio 1-4, one instrument, one Aux, one group and the

@@ -71,7 +71,7 @@ SettingsPanel::SettingsPanel(juce::AudioDeviceManager& m, const IoNames& book,
 
 int SettingsPanel::defaultMasterOut() const
 {
-    return masterSource ? masterSource() : IoRouting::outputPairId(1);
+    return masterSource ? masterSource() : IoRouting::startingMasterOutId();
 }
 
 void SettingsPanel::fillInUseBox(juce::ComboBox& box, int total, int inUse)
