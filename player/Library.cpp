@@ -90,6 +90,14 @@ juce::String Library::toJsonText() const
     return juce::JSON::toString(juce::var(top), false, 15);
 }
 
+void Library::dropSong(const juce::String& key)
+{
+    songs.erase(key);
+    order.removeString(key);
+    for (auto& playlist : playlists)
+        playlist.items.removeString(key);
+}
+
 juce::Result Library::save(const juce::File& folder) const
 {
     if (!folder.isDirectory())

@@ -75,6 +75,10 @@ struct Library
         old file only once complete. A failure leaves the old file and is returned. */
     juce::Result save(const juce::File& folder) const;
 
+    /** Takes the song of the key out of the songs, the manual order and every playlist; whether it also
+        counts as removed is the caller's to say. */
+    void dropSong(const juce::String& key);
+
     /** The record as the JSON text that `save` writes (CR LF line ends). */
     juce::String toJsonText() const;
     /** Sets every field from parsed JSON, as `load` does. */

@@ -61,11 +61,8 @@ bool removeFromLibrary(PlayerModel& model, const juce::StringArray& files, const
     auto& library = model.library();
     for (const auto& key : keys)
     {
-        library.songs.erase(key);
-        library.order.removeString(key);
+        library.dropSong(key);
         library.removed.addIfNotAlreadyThere(key);
-        for (auto& list : library.playlists)
-            list.items.removeString(key);
     }
     model.save();
     return true;
@@ -193,11 +190,7 @@ std::vector<std::pair<juce::File, juce::String>> trashSongs(PlayerModel& model,
         const auto key = model.keyFor(f.getFullPathName());
         if (!f.existsAsFile() && isFullPathKey(key))
         {
-            auto& library = model.library();
-            library.songs.erase(key);
-            library.order.removeString(key);
-            for (auto& playlist : library.playlists)
-                playlist.items.removeString(key);
+            model.library().dropSong(key);
             model.save();
         }
     }

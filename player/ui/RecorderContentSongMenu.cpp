@@ -161,11 +161,8 @@ void Content::removeFromLibrary(const juce::StringArray& files)
     {
         forgetShownSong(f, true);
         const auto key = libraryKey(f);
-        library.songs.erase(key);
-        library.order.removeString(key);
+        library.dropSong(key);
         library.removed.addIfNotAlreadyThere(key);
-        for (auto& playlist : library.playlists)
-            playlist.items.removeString(key);
     }
     saveLibrary();
     rebuildSidebar();

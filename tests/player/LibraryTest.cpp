@@ -141,6 +141,25 @@ TEST(PlayerLibrary, ARoundTripThroughTheFileKeepsEveryFieldAndSavesAreByteIdenti
         << "no temporary file is left beside it";
 }
 
+// Guards against a song taken out of the library that lingers in the manual order or a playlist, or is
+// marked removed where only its caller may say so.
+TEST(PlayerLibrary, ADroppedSongLeavesTheSongsTheOrderAndEveryPlaylistAndNothingElse)
+{
+    PlayerLib::Library library;
+    library.songs["A.wav"].title = "A";
+    library.songs["B.wav"].title = "B";
+    library.order = juce::StringArray("A.wav", "B.wav");
+    library.playlists.push_back({"Set", {"A.wav", "B.wav", "A.wav"}});
+    library.playlists.push_back({"Other", {"A.wav"}});
+    library.dropSong("A.wav");
+    EXPECT_EQ(library.songs.count("A.wav"), 0u);
+    EXPECT_EQ(library.songs.count("B.wav"), 1u);
+    EXPECT_EQ(library.order, juce::StringArray("B.wav"));
+    EXPECT_EQ(library.playlists[0].items, juce::StringArray("B.wav"));
+    EXPECT_TRUE(library.playlists[1].items.isEmpty());
+    EXPECT_TRUE(library.removed.isEmpty());
+}
+
 TEST(PlayerLibrary, AFailedWriteLeavesTheOldFileAsItWas)
 {
     TempFolder temp;
