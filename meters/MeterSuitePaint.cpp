@@ -54,13 +54,44 @@ void outline(juce::Graphics& g, juce::Rectangle<float> r, float corner, float wi
         g.drawRoundedRectangle(inner, corner, width);
 }
 
-void radialScreen(juce::Graphics& g, juce::Rectangle<float> area, float corner)
+/** The darker section face with its border, behind a header or a framed part. */
+void sectionFace(juce::Graphics& g, juce::Rectangle<float> area, float corner)
+{
+    g.setColour(darkerSection());
+    fillRounded(g, area, corner);
+    g.setColour(Theme::sectionBorder);
+    outline(g, area, corner, 1.0f);
+}
+
+/** A meter screen's glowing face and its dark rim, large or small. */
+void screenFace(juce::Graphics& g, juce::Rectangle<float> area, float corner, float rimWidth)
 {
     const float cx = area.getCentreX();
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0f2a24), cx,
                                            area.getY() + 1.2f * area.getHeight(), juce::Colour(0xff050c0b),
                                            cx, area.getY() - 0.3f * area.getHeight(), true));
     fillRounded(g, area, corner);
+    g.setColour(juce::Colour(0xff050607));
+    outline(g, area, corner, rimWidth);
+}
+
+/** One reading of the loudness numbers: its value, its label and the value's colour. */
+struct NumberColumn
+{
+    juce::String value, label;
+    juce::Colour colour;
+};
+
+/** A reading's value in bold at the foot of its box, over its label in plain type at the head of its own. */
+void numberColumn(juce::Graphics& g, const NumberColumn& column, juce::Rectangle<float> valueBox,
+                  float valueHeight, juce::Rectangle<float> labelBox, float labelHeight)
+{
+    g.setColour(column.colour);
+    g.setFont(bold(valueHeight));
+    g.drawText(column.value, valueBox, juce::Justification::centredBottom, false);
+    g.setColour(Theme::textDim);
+    g.setFont(plain(labelHeight));
+    g.drawText(column.label, labelBox, juce::Justification::centredTop, false);
 }
 
 /** A value line of a label in plain type followed by its value in bold, centred in the box. */
@@ -114,10 +145,7 @@ void foldTriangle(juce::Graphics& g, juce::Rectangle<float> area, bool open)
 
 void sectionHeader(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool open)
 {
-    g.setColour(darkerSection());
-    fillRounded(g, area, 4.0f);
-    g.setColour(Theme::sectionBorder);
-    outline(g, area, 4.0f, 1.0f);
+    sectionFace(g, area, 4.0f);
     foldTriangle(g, box(area.getX(), area.getY(), 22.0f, area.getHeight()), open);
     g.setColour(Theme::textDim);
     g.setFont(bold(11.0f));
@@ -128,10 +156,7 @@ void sectionHeader(juce::Graphics& g, juce::Rectangle<float> area, const juce::S
 void panelFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& left,
                 const juce::String& right)
 {
-    g.setColour(darkerSection());
-    fillRounded(g, area, 5.0f);
-    g.setColour(Theme::sectionBorder);
-    outline(g, area, 5.0f, 1.0f);
+    sectionFace(g, area, 5.0f);
     if (left.isEmpty() && right.isEmpty())
         return;
     g.setColour(Theme::textDim);
@@ -152,9 +177,7 @@ void panel(juce::Graphics& g, juce::Rectangle<float> area, MeterSuitePictures* k
 
 void panelDirect(juce::Graphics& g, juce::Rectangle<float> area)
 {
-    radialScreen(g, area, 5.0f);
-    g.setColour(juce::Colour(0xff050607));
-    outline(g, area, 5.0f, 1.5f);
+    screenFace(g, area, 5.0f, 1.5f);
     g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha((juce::uint8) 0x8c), 0.0f,
                                            area.getY(), juce::Colours::transparentBlack, 0.0f,
                                            area.getY() + 8.0f, false));
@@ -166,11 +189,7 @@ void panelDirect(juce::Graphics& g, juce::Rectangle<float> area)
 void smallPanel(juce::Graphics& g, juce::Rectangle<float> area, MeterSuitePictures* kept)
 {
     auto paintLayer = [](juce::Graphics& layer, juce::Rectangle<float> a)
-    {
-        radialScreen(layer, a, 3.0f);
-        layer.setColour(juce::Colour(0xff050607));
-        outline(layer, a, 3.0f, 1.0f);
-    };
+    { screenFace(layer, a, 3.0f, 1.0f); };
     if (kept == nullptr)
         paintLayer(g, area);
     else
@@ -199,33 +218,22 @@ void loudnessNumbers(juce::Graphics& g, juce::Rectangle<float> area, float short
     const auto psrText = juce::String(std::max(psr, 0.0f), 1);
     const bool six = !compact && lra >= 0.0f;
 
-    struct Column
-    {
-        juce::String value, label;
-        juce::Colour colour;
-    };
     if (six && h >= 40.0f)
     {
         const float split = y + 0.7f * h;
         const float H = 0.68f * h;
-        const Column upper[3] = {{dbText(shortTerm), "SHORT-TERM", bright},
-                                 {dbText(integrated), "INTEGRATED", bright},
-                                 {dbText(truePeak), "TRUE PEAK", tpColour}};
+        const NumberColumn upper[3] = {{dbText(shortTerm), "SHORT-TERM", bright},
+                                       {dbText(integrated), "INTEGRATED", bright},
+                                       {dbText(truePeak), "TRUE PEAK", tpColour}};
         for (int i = 0; i < 3; ++i)
         {
             const float cx = x + (float) i * w / 3.0f;
-            g.setColour(upper[i].colour);
-            g.setFont(bold(std::clamp(0.5f * H, 14.0f, 24.0f)));
-            g.drawText(upper[i].value, box(cx, y, w / 3.0f, 0.66f * H), juce::Justification::centredBottom,
-                       false);
-            g.setColour(Theme::textDim);
-            g.setFont(plain(9.0f));
-            g.drawText(upper[i].label, box(cx, y + 0.68f * H, w / 3.0f, 0.32f * H),
-                       juce::Justification::centredTop, false);
+            numberColumn(g, upper[i], box(cx, y, w / 3.0f, 0.66f * H), std::clamp(0.5f * H, 14.0f, 24.0f),
+                         box(cx, y + 0.68f * H, w / 3.0f, 0.32f * H), 9.0f);
         }
         g.setColour(Theme::sectionBorder);
         g.fillRect(box(x + 6.0f, split - 2.0f, w - 12.0f, 1.0f));
-        const Column lower[3] = {
+        const NumberColumn lower[3] = {
             {lraText, "LRA ", bright}, {psrText, "PSR ", bright}, {corrText, "CORR ", corrColour}};
         for (int i = 0; i < 3; ++i)
             mixedLine(g, box(x + (float) i * w / 3.0f, split, w / 3.0f, 0.3f * h), lower[i].label,
@@ -233,34 +241,22 @@ void loudnessNumbers(juce::Graphics& g, juce::Rectangle<float> area, float short
         return;
     }
 
-    std::vector<Column> columns;
-    if (compact)
-        columns = {{dbText(shortTerm), "LUFS S", bright},
-                   {dbText(truePeak), "TRUE PEAK", tpColour},
-                   {corrText, "CORR", corrColour}};
-    else if (six)
-        columns = {{dbText(shortTerm), "LUFS S", bright},
-                   {dbText(integrated), "LUFS I", bright},
-                   {lraText, "LRA (LU)", bright},
-                   {dbText(truePeak), "TRUE PEAK", tpColour},
-                   {psrText, "PSR", bright},
-                   {corrText, "CORR", corrColour}};
-    else
-        columns = {{dbText(shortTerm), "LUFS S", bright},
-                   {dbText(integrated), "LUFS I", bright},
-                   {dbText(truePeak), "TRUE PEAK", tpColour},
-                   {corrText, "CORR", corrColour}};
+    // In one row: the compact view leaves out the integrated loudness, and only six numbers give LRA and PSR.
+    std::vector<NumberColumn> columns{{dbText(shortTerm), "LUFS S", bright}};
+    if (!compact)
+        columns.push_back({dbText(integrated), "LUFS I", bright});
+    if (six)
+        columns.push_back({lraText, "LRA (LU)", bright});
+    columns.push_back({dbText(truePeak), "TRUE PEAK", tpColour});
+    if (six)
+        columns.push_back({psrText, "PSR", bright});
+    columns.push_back({corrText, "CORR", corrColour});
     const float cw = w / (float) columns.size();
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const float cx = x + (float) i * cw;
-        g.setColour(columns[i].colour);
-        g.setFont(bold(compact ? 13.0f : 17.0f));
-        g.drawText(columns[i].value, box(cx, y, cw, 0.62f * h), juce::Justification::centredBottom, false);
-        g.setColour(Theme::textDim);
-        g.setFont(plain(compact ? 8.0f : 9.0f));
-        g.drawText(columns[i].label, box(cx, y + 0.64f * h, cw, 0.36f * h), juce::Justification::centredTop,
-                   false);
+        numberColumn(g, columns[i], box(cx, y, cw, 0.62f * h), compact ? 13.0f : 17.0f,
+                     box(cx, y + 0.64f * h, cw, 0.36f * h), compact ? 8.0f : 9.0f);
     }
 }
 

@@ -43,6 +43,43 @@ TEST(MeterSuitePaint, ReadoutsShowInfinityBelowMinus99AndColourTheirWarnings)
     EXPECT_GT(countPixelsNear(numbers(-0.1f, -0.5f), corrColumn, Theme::meterRed, 30), 20);
 }
 
+// Guards against a layout of the loudness numbers that puts its readings in another order: the red true
+// peak stands in its own column, and no other column is red, in each of the four layouts.
+TEST(MeterSuitePaint, EachLoudnessLayoutShowsTheTruePeakInItsColumn)
+{
+    const struct
+    {
+        const char* layout;
+        bool compact;
+        float lra;
+        int height, columns, truePeakColumn;
+    } cases[] = {{"compact", true, 5.0f, 40, 3, 1},
+                 {"four", false, -1.0f, 40, 4, 2},
+                 {"six in one row", false, 5.0f, 36, 6, 3},
+                 {"six in two rows", false, 5.0f, 80, 3, 2}};
+    constexpr int width = 480;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.layout);
+        const auto image = painted(
+            width, c.height,
+            [&](juce::Graphics& g, juce::Rectangle<float> r)
+            { MeterSuitePaint::loudnessNumbers(g, r, -14.0f, -16.0f, 0.5f, 0.3f, c.compact, c.lra, 6.0f); });
+        // Where the values stand: the upper half of one row; the upper two thirds hold the first of two.
+        const int valuesHeight = c.height >= 80 ? c.height * 2 / 3 : c.height / 2;
+        const int columnWidth = width / c.columns;
+        for (int column = 0; column < c.columns; ++column)
+        {
+            const int red = countPixelsNear(image, {column * columnWidth, 0, columnWidth, valuesHeight},
+                                            Theme::meterRed, 30);
+            if (column == c.truePeakColumn)
+                EXPECT_GT(red, 20) << column;
+            else
+                EXPECT_EQ(red, 0) << column;
+        }
+    }
+}
+
 TEST(MeterSuitePaint, TheVuNeedleStopsAtMinus20AndReadsZeroAt71Percent)
 {
     EXPECT_FLOAT_EQ(MeterSuitePaint::vuAngle(0.0f), -0.8f + 1.6f * 0.71f);
