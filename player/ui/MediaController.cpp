@@ -42,7 +42,6 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
     windows.runControl = [this](int control) { runControl(control); };
-    windows.isRecording = [this] { return takeRunning(); };
     windows.say = [this](const juce::String& text) { say(text); };
     windows.pinVideo = [this](juce::Component* video) { frame.placePinnedVideo(video); };
     // The picture of a video song shows what is heard: the player's sound reaches the speakers this

@@ -8,6 +8,7 @@
 #include "karaoke/LyricsEngine.h"
 #include "karaoke/LyricsWindow.h"
 #include "player/PlayerModel.h"
+#include "player/PlayerWork.h"
 #include "player/SongList.h"
 #include "player/ui/KaraokeQueue.h"
 
@@ -128,7 +129,8 @@ void PlayerWindows::followVideo()
     const double latency = playing && outputLatency ? juce::jlimit(0.0, 1.0, outputLatency()) : 0.0;
     const double shown = juce::jmax(0.0, position - latency);
     w.body.keys[3].setToggleState(playing, juce::dontSendNotification);
-    w.body.keys[4].setToggleState(isRecording && isRecording(), juce::dontSendNotification);
+    // The Record key lights while a take of this player's runs, whichever window started it.
+    w.body.keys[4].setToggleState(model.work().isTakeRunning(), juce::dontSendNotification);
     w.body.keys[7].setToggleState(model.loop(), juce::dontSendNotification);
     w.body.keys[8].setToggleState(model.shuffle(), juce::dontSendNotification);
     const double length = model.length();

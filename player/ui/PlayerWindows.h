@@ -34,8 +34,6 @@ public:
 
     /** Runs a transport control by index, for the Video window's keys. */
     std::function<void(int)> runControl;
-    /** A take runs: the Video window's Record key lights. */
-    std::function<bool()> isRecording;
     /** Shows and announces what a window did ("Video window opened"). */
     std::function<void(const juce::String&)> say;
     /** Puts a pinned video into the mixer's sidebar, or (null) takes it out; empty, nothing is pinned. */

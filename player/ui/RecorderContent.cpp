@@ -49,7 +49,6 @@ Content::Content(Host hostRecord)
         // Windows of this content's own: their keys and texts are this window's; where a pinned picture
         // goes and the output's delay are the maker's to set on `windows`.
         ownWindows->runControl = [this](int index) { triggerControl(index); };
-        ownWindows->isRecording = [this] { return recording(); };
         ownWindows->say = [this](const juce::String& text) { setStatusText(text); };
         ownWindows->learnCommands = [this] { return &commands; };
         ownWindows->dialogOwner = [this] { return this; };

@@ -206,6 +206,25 @@ TEST_F(VideoWindowTest, ThePictureFollowsThePlayerLessItsOutputLatencyOfAtMostOn
     EXPECT_NEAR(rig.window()->body.length, 3.0, 0.1);
 }
 
+// Guards against a Record key that lights only for a take of the window that made the Video window: a take
+// of the player's, whichever view started it, lights it, and it goes out when the take ends.
+TEST_F(VideoWindowTest, TheRecordKeyLightsWhileATakeOfThePlayerRuns)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    rig.load("A clip.mp4");
+    ASSERT_NE(rig.window(), nullptr);
+    auto& record = rig.window()->body.keys[4];
+    EXPECT_FALSE(record.getToggleState());
+    auto& work = rig.content->model.work();
+    work.setTakeRunning(true); // as a take started in the compact player marks it
+    rig.content->timerCallback();
+    EXPECT_TRUE(record.getToggleState());
+    work.setTakeRunning(false);
+    rig.content->timerCallback();
+    EXPECT_FALSE(record.getToggleState());
+}
+
 TEST_F(VideoWindowTest, TheWindowSetStateBringsTheVideoWindowBackWhereItStoodOrPinned)
 {
     VideoRig rig;
