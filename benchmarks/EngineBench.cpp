@@ -1,8 +1,8 @@
 // Audio blocks of the engine at 48 kHz and 128 samples: the plain routing of a live mix, the same mix with
 // a gate, EQ and compressor on every channel, a wide level of costly channels spread over the pool, and
-// the idle mixer: 64 strips on silent inputs, with silent channels left out of the block and processed in
-// full (skipSilent 1 and 0), side by side in one run; and what the engine adds to its effects, each
-// one-core case beside the same inserts run alone.
+// the idle mixer: 64 strips (and 8) on silent inputs, with silent channels left out of the block and
+// processed in full (skipSilent 1 and 0), side by side in one run; and what the engine adds to its
+// effects, each one-core case beside the same inserts run alone.
 
 #include <benchmark/benchmark.h>
 
@@ -164,12 +164,12 @@ void EngineBlock(benchmark::State& state)
     timeBlocks(state, *engine, io);
 }
 
-/** The idle mixer's block: 64 audio channels on silent device inputs into master 1, as strips with no
-    signal leave them, and the master onto the device. budgetFraction is the block's share of its
-    length, whether the silent channels are left out (skipSilent 1) or processed in full (0); with
+/** The idle mixer's block: `strips` audio channels on silent device inputs into master 1, as strips
+    with no signal leave them, and the master onto the device. budgetFraction is the block's share of
+    its length, whether the silent channels are left out (skipSilent 1) or processed in full (0); with
     coldCache 1 the caches are emptied before each block, as other programs on a busy machine leave
     them. */
-void EngineBlockIdle(benchmark::State& state)
+void runIdleBlocks(benchmark::State& state, int strips)
 {
     juce::MessageManager::getInstance();
     ChannelProcessing::skipSilentChannels() = state.range(0) != 0;
@@ -177,7 +177,7 @@ void EngineBlockIdle(benchmark::State& state)
     MixRig mix;
     auto& engine = mix.engine;
     auto& channels = mix.channels;
-    for (int i = 1; i <= numInputs; ++i)
+    for (int i = 1; i <= strips; ++i)
         mix.add(ChannelType::audio, i, IoRouting::inputMonoId(i), IoRouting::masterId(1), 0.7f);
     mix.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
     mix.finish(0);
@@ -218,16 +218,34 @@ void EngineBlockIdle(benchmark::State& state)
 
     ChannelProcessing::skipSilentChannels() = true;
 }
+
+/** The idle mixer of 64 strips, a full desk's. */
+void EngineBlockIdle(benchmark::State& state)
+{
+    runIdleBlocks(state, numInputs);
+}
+
+/** The same with 8 strips, a small band's: what is left of the block beside its silent channels. */
+void EngineBlockIdleEightStrips(benchmark::State& state)
+{
+    runIdleBlocks(state, 8);
+}
+
+/** Silent channels processed in full and left out, with warm and with emptied caches. */
+void idleCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"skipSilent", "coldCache"})
+        ->Args({0, 0})
+        ->Args({1, 0})
+        ->Args({1, 1})
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
 } // namespace
 
 BENCHMARK(EngineBlock)->ArgName("processing64")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EngineBlockIdle)
-    ->ArgNames({"skipSilent", "coldCache"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineBlockIdle)->Apply(idleCases);
+BENCHMARK(EngineBlockIdleEightStrips)->Apply(idleCases);
 
 namespace
 {
