@@ -487,6 +487,9 @@ private:
         {
             int master = -1;
             bool nothingLeft = true;
+            /** Every channel added so far gave both sides the very same samples: the right sum is the
+                left one, and only the left is written. */
+            bool rightIsLeft = true;
             float costUs = 0.0f;
         } tally;
         /** The hand-out whose run this sum is; on a line of its own, which the audio thread polls while
@@ -496,6 +499,8 @@ private:
         int master = -1;
         /** No channel of the run has a send or another sum: its finish need not read their records. */
         bool nothingLeft = false;
+        /** The right sum is the left one (as in the tally), and `right` holds nothing of it. */
+        bool rightIsLeft = false;
         /** The run's channels' cost, read where they were rendered, for the next hand-out's weights. */
         float costUs = 0.0f;
         std::vector<double> left, right;
@@ -505,6 +510,7 @@ private:
         {
             master = tally.master;
             nothingLeft = tally.nothingLeft;
+            rightIsLeft = tally.rightIsLeft;
             costUs = tally.costUs;
         }
     };

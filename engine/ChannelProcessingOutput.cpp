@@ -646,10 +646,21 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
         if (tally.master < 0)
         {
             std::fill_n(run.left.data(), n, 0.0);
-            std::fill_n(run.right.data(), n, 0.0);
             tally.master = m;
         }
-        EngineRouting::addPairToDouble(run.left.data(), run.right.data(), plan.output, n, 1.0f, 1.0f);
+        // A mono channel panned alike to both sides adds the same samples to both sums: while every
+        // channel before it did too, the one sum stands for both (the same additions in the same order).
+        if (tally.rightIsLeft && plan.output.left == plan.output.right && plan.output.left != nullptr)
+        {
+            EngineRouting::addRampToDouble(run.left.data(), plan.output.left, n, 1.0f, 1.0f);
+        }
+        else
+        {
+            if (tally.rightIsLeft)
+                std::copy_n(run.left.data(), n, run.right.data());
+            tally.rightIsLeft = false;
+            EngineRouting::addPairToDouble(run.left.data(), run.right.data(), plan.output, n, 1.0f, 1.0f);
+        }
         plan.runMix = k;
         break;
     }
@@ -676,7 +687,8 @@ void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const
     }
     if (run.master < 0)
         return;
-    routing.addRunToMaster(run.master, run.left.data(), run.right.data(), engine.blockSamples);
+    routing.addRunToMaster(run.master, run.left.data(), run.rightIsLeft ? run.left.data() : run.right.data(),
+                           engine.blockSamples);
     const auto now = CycleClock::now();
     engine.finishTicks += now - mark;
     mark = now;

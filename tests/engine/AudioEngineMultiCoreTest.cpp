@@ -507,6 +507,77 @@ TEST(AudioEngineMultiCore, AWideLevelsRunsSumEveryChannelIntoItsMasterOnce)
 
 namespace
 {
+/** A level of 128 channels into master 1, cut into runs of four: mono channels panned to the middle,
+    whose two sides are one signal, and in every run's third place a channel panned hard left on input 2
+    (through a costly insert, so the level forks) whose right is silent. With quietThirds the third
+    places are mono channels on a silent input instead, panned to the middle and without an insert.
+    Returns the master's two outputs and the levels run on the pool. */
+std::vector<std::vector<float>> renderMonoRuns(int workers, bool sums64, bool quietThirds,
+                                               juce::int64& forked)
+{
+    EngineRig rig(128, 48000.0, 2, 2);
+    rig.engine.effectSwitches().processing64 = sums64;
+    std::vector<std::unique_ptr<CostlyGain>> gains;
+    for (int i = 0; i < 128; ++i)
+    {
+        const bool third = i % 4 == 2;
+        auto& c =
+            rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(third ? 2 : 1), IoRouting::masterId(1));
+        c.faderGain = 0.2f + 0.003f * (float) i;
+        if (third && !quietThirds)
+        {
+            // With an insert the channel pans by its second matrix.
+            c.panMatrixA[3] = 0.0f;
+            c.panMatrixB[3] = 0.0f;
+            gains.push_back(std::make_unique<CostlyGain>(0.8f, 2));
+            c.inserts[0] = gains.back().get();
+        }
+    }
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    rig.engine.setMultiCore(workers);
+    const auto first = Signals::noise(4096, 0.3f, 5u);
+    const auto second = quietThirds ? std::vector<float>(4096, 0.0f) : Signals::noise(4096, 0.4f, 6u);
+    auto out = rig.render({first, second}, 4096);
+    forked = rig.engine.forkedLevelCount();
+    rig.engine.setMultiCore(0);
+    for (auto& c : rig.owned)
+        c->inserts[0] = nullptr;
+    return out;
+}
+} // namespace
+
+// Guards the run sums' one sum for both sides while every channel added gives both sides the same
+// samples: a channel with a right of its own must start the right sum from what the left holds so far,
+// and add only its right there. Panned hard left, it leaves the master's right exactly as silence in
+// its place does.
+TEST(AudioEngineMultiCore, MonoChannelsOfARunShareOneSumUntilAStereoOneComes)
+{
+    struct Case
+    {
+        int workers;
+        bool sums64;
+    };
+    for (const Case c : {Case{0, true}, Case{3, true}, Case{0, false}, Case{3, false}})
+    {
+        SCOPED_TRACE("workers " + std::to_string(c.workers) + (c.sums64 ? ", 64-bit sums" : ", 32-bit sums"));
+        juce::int64 forked = 0, quietForked = 0;
+        const auto panned = renderMonoRuns(c.workers, c.sums64, false, forked);
+        const auto quiet = renderMonoRuns(c.workers, c.sums64, true, quietForked);
+        if (c.workers > 0)
+            EXPECT_GT(forked, 0) << "the wide level never ran on the pool";
+        ASSERT_EQ(panned.size(), 2u);
+        ASSERT_EQ(quiet.size(), 2u);
+        EXPECT_EQ(std::memcmp(panned[1].data(), quiet[1].data(), panned[1].size() * sizeof(float)), 0)
+            << "the hard-left channels changed the master's right";
+        const auto level = [](const std::vector<float>& x) { return Signals::rms(x, 0, (int) x.size()); };
+        EXPECT_GT(level(quiet[1]), 0.1);
+        EXPECT_GT(level(panned[0]), level(quiet[0]) * 1.02) << "the left lost the panned channels";
+    }
+}
+
+namespace
+{
 /** Eight channels whose low-pass filters ring an impulse down into the denormal range, after which a
     huge insert gain lifts whatever is left of the tail back into plain sight. */
 std::vector<std::vector<float>> renderDecayingTails(int workers, juce::int64& forked)
