@@ -7,6 +7,7 @@
 #include "meters/MeterSuitePictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -502,21 +503,96 @@ void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, j
         1.5f);
 }
 
+namespace
+{
+/** Where a stereo field puts its parts in an area, and the scale of its sample pairs. */
+struct FieldLayout
+{
+    FieldLayout(juce::Rectangle<float> area, const float* left, const float* right, int n, bool compact)
+    {
+        const auto in = area.reduced(compact ? 3.0f : 5.0f);
+        x1 = in.getX();
+        y1 = in.getY();
+        W1 = pos(in.getWidth());
+        H1 = pos(in.getHeight());
+        Hs = std::min(H1, compact ? 6.0f : 18.0f);
+        y2 = y1 + H1 - Hs;
+        H2 = H1 - Hs;
+        leftStrip = std::min(W1, compact ? 4.0f : 6.0f);
+        rightStrip = std::min(W1 - leftStrip, compact ? 4.0f : 6.0f);
+        const float margin = compact ? 3.0f : 8.0f;
+        const float middle = W1 - leftStrip - rightStrip;
+        const float W3 = pos(middle - 2.0f * margin);
+        cx = x1 + leftStrip + margin + W3 / 2.0f;
+        rad = pos(std::min(H2, W3 / 2.0f) - (compact ? 2.0f : 10.0f));
+        cy = std::min(y1 + H2 / 2.0f + rad / 2.0f, y1 + H2 - 2.0f);
+        float peak = 0.0001f;
+        for (int i = 0; i < n; ++i)
+        {
+            peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+            const double m = ((double) left[i] + right[i]) * 0.7071,
+                         s = ((double) right[i] - left[i]) * 0.7071;
+            sumM += m * m;
+            sumS += s * s;
+        }
+        scale = rad / std::max(1.42f * peak, 0.05f);
+        dot = compact ? 1.4f : 1.8f;
+        const float Wc = pos(compact ? W1 : W1 - 40.0f), hc = compact ? 4.0f : 5.0f;
+        correlationBar = box(x1 + (W1 - Wc) / 2.0f, y2 + (Hs - hc) / 2.0f, Wc, hc);
+    }
+
+    juce::Rectangle<float> midMeter() const { return box(x1, y1, leftStrip, H2); }
+    juce::Rectangle<float> sideMeter() const { return box(x1 + W1 - rightStrip, y1, rightStrip, H2); }
+    /** The halo's diameter, then the dot's: the goniometer stamps every pair twice. */
+    std::array<float, 2> diameters() const { return {2.6f * dot, dot}; }
+    /** The top-left pixel at which the dot of a sample pair is stamped from a picture of that side. */
+    juce::Point<int> dotCorner(float l, float r, int side) const
+    {
+        const float half = (float) side / 2.0f;
+        const float m = (l + r) * 0.7071f, s = (r - l) * 0.7071f;
+        const float sign = m < 0.0f ? -1.0f : 1.0f;
+        return {juce::roundToInt(cx + sign * s * scale - half),
+                juce::roundToInt(cy - sign * m * scale - half)};
+    }
+
+    float x1, y1, W1, H1, Hs, y2, H2, leftStrip, rightStrip, cx, rad, cy, scale, dot;
+    double sumM = 0.0, sumS = 0.0;
+    juce::Rectangle<float> correlationBar;
+};
+} // namespace
+
+juce::RectangleList<int> stereoFieldMoving(juce::Rectangle<float> area, const float* left, const float* right,
+                                           int n, bool compact)
+{
+    const FieldLayout f(area, left, right, n, compact);
+    juce::RectangleList<int> moving;
+    // The meters and the bar are filled with rounded, smoothed edges: a pixel around them may change.
+    for (const auto& r : {f.midMeter(), f.sideMeter(), f.correlationBar})
+        if (!r.isEmpty())
+            moving.add(r.getSmallestIntegerContainer().expanded(1));
+    juce::Rectangle<int> dots;
+    for (const float diameter : f.diameters())
+    {
+        const int side = MeterSuitePictures::dotSide(diameter);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto corner = f.dotCorner(left[i], right[i], side);
+            const juce::Rectangle<int> stamp(corner.x, corner.y, side, side);
+            dots = dots.isEmpty() ? stamp : dots.getUnion(stamp);
+        }
+    }
+    if (!dots.isEmpty())
+        moving.add(dots);
+    moving.clipTo(area.getSmallestIntegerContainer());
+    return moving;
+}
+
 void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* left, const float* right, int n,
                  float correlation, bool compact, MeterSuitePictures* kept)
 {
-    const auto in = area.reduced(compact ? 3.0f : 5.0f);
-    const float x1 = in.getX(), y1 = in.getY(), W1 = pos(in.getWidth()), H1 = pos(in.getHeight());
-    const float Hs = std::min(H1, compact ? 6.0f : 18.0f);
-    const float y2 = y1 + H1 - Hs, H2 = H1 - Hs;
-    const float leftStrip = std::min(W1, compact ? 4.0f : 6.0f);
-    const float rightStrip = std::min(W1 - leftStrip, compact ? 4.0f : 6.0f);
-    const float margin = compact ? 3.0f : 8.0f;
-    const float middle = W1 - leftStrip - rightStrip;
-    const float W3 = pos(middle - 2.0f * margin);
-    const float cx = x1 + leftStrip + margin + W3 / 2.0f;
-    const float rad = pos(std::min(H2, W3 / 2.0f) - (compact ? 2.0f : 10.0f));
-    const float cy = std::min(y1 + H2 / 2.0f + rad / 2.0f, y1 + H2 - 2.0f);
+    const FieldLayout f(area, left, right, n, compact);
+    const float x1 = f.x1, W1 = f.W1, Hs = f.Hs, y2 = f.y2, leftStrip = f.leftStrip,
+                rightStrip = f.rightStrip, cx = f.cx, rad = f.rad, cy = f.cy;
 
     auto guides = [&](juce::Graphics& on)
     {
@@ -533,37 +609,20 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
         on.drawLine(cx, cy, cx, cy - rad, compact ? 1.2f : 1.6f);
     };
 
-    float peak = 0.0001f;
-    double sumM = 0.0, sumS = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
-        const double m = ((double) left[i] + right[i]) * 0.7071, s = ((double) right[i] - left[i]) * 0.7071;
-        sumM += m * m;
-        sumS += s * s;
-    }
-    const float scale = rad / std::max(1.42f * peak, 0.05f);
-    const float d = compact ? 1.4f : 1.8f;
     // Without a view's pictures the dots are made for this paint alone.
     MeterSuitePictures ownDots;
     auto& dots = kept != nullptr ? *kept : ownDots;
     // Up to 2 x 1024 dots, in two passes: each is stamped from a picture of the dot drawn once per size
     // and colour, at its own alpha.
-    const juce::Image halo = dots.dot(2.6f * d, screenGreen.withAlpha((juce::uint8) 0x1a));
-    const juce::Image dotPictures[2] = {halo, dots.dot(d, screenGreen.withAlpha(compact ? 0.55f : 0.65f))};
+    const auto diameters = f.diameters();
+    const juce::Image halo = dots.dot(diameters[0], screenGreen.withAlpha((juce::uint8) 0x1a));
+    const juce::Image dotPictures[2] = {
+        halo, dots.dot(diameters[1], screenGreen.withAlpha(compact ? 0.55f : 0.65f))};
     auto forEachDot = [&](auto&& stamp)
     {
         for (const auto& dot : dotPictures)
-        {
-            const float half = (float) dot.getWidth() / 2.0f;
             for (int i = 0; i < n; ++i)
-            {
-                const float m = (left[i] + right[i]) * 0.7071f, s = (right[i] - left[i]) * 0.7071f;
-                const float sign = m < 0.0f ? -1.0f : 1.0f;
-                stamp(dot, {juce::roundToInt(cx + sign * s * scale - half),
-                            juce::roundToInt(cy - sign * m * scale - half)});
-            }
-        }
+                stamp(dot, f.dotCorner(left[i], right[i], dot.getWidth()));
     };
     auto stampOnto = [&](juce::Graphics& on, bool onlyOutside, juce::Rectangle<int> inside)
     {
@@ -627,8 +686,8 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
         guides(g);
         stampOnto(g, false, {});
     }
-    rmsBar(g, box(x1, y1, leftStrip, H2), sumM, n, juce::Colour(0xd96dffa6));
-    rmsBar(g, box(x1 + W1 - rightStrip, y1, rightStrip, H2), sumS, n, juce::Colour(0xd9e8d24a));
+    rmsBar(g, f.midMeter(), f.sumM, n, juce::Colour(0xd96dffa6));
+    rmsBar(g, f.sideMeter(), f.sumS, n, juce::Colour(0xd9e8d24a));
 
     g.setFont(plain(compact ? 8.0f : 9.5f));
     g.setColour(juce::Colour(0xbf6dffa6));
@@ -649,8 +708,8 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
                    juce::Justification::centred, false);
     }
 
-    const float Wc = pos(compact ? W1 : W1 - 40.0f), hc = compact ? 4.0f : 5.0f;
-    const auto bar = box(x1 + (W1 - Wc) / 2.0f, y2 + (Hs - hc) / 2.0f, Wc, hc);
+    const auto bar = f.correlationBar;
+    const float Wc = bar.getWidth();
     g.setColour(juce::Colour(0xff0b1a14));
     fillRounded(g, bar, 2.0f);
     const float corr = std::clamp(correlation, -1.0f, 1.0f);

@@ -56,6 +56,11 @@ void spectrum(juce::Graphics& g, juce::Rectangle<float> area, const std::vector<
 /** Goniometer of the sample pairs, mid and side meters and the correlation bar. */
 void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* left, const float* right, int n,
                  float correlation, bool compact, MeterSuitePictures* kept = nullptr);
+/** Where the parts of a stereo field that change with its sample pairs lie (every dot's picture, the
+    mid and side meters and the correlation bar), in the area's coordinates; the rest of the field is
+    the same whatever it shows. */
+juce::RectangleList<int> stereoFieldMoving(juce::Rectangle<float> area, const float* left, const float* right,
+                                           int n, bool compact);
 /** A vertical RMS bar of a sum of squares over n samples, on a 60 dB scale. */
 void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, juce::Colour colour);
 } // namespace MeterSuitePaint

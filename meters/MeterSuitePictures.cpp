@@ -125,7 +125,7 @@ const juce::Image& MeterSuitePictures::dot(float diameter, juce::Colour colour)
     for (const auto& d : dots)
         if (d.diameter == diameter && d.colour == colour)
             return d.picture;
-    const int side = (int) std::ceil(diameter) + 2;
+    const int side = dotSide(diameter);
     juce::Image picture(juce::Image::ARGB, side, side, true);
     {
         juce::Graphics g(picture);

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -37,8 +38,10 @@ public:
                         const std::function<void(juce::Image& middle, juce::Rectangle<int> at)>& overMiddle,
                         const std::function<void(juce::Rectangle<int> middle)>& overRim);
 
-    /** A filled dot of the goniometer, drawn once per size and colour. */
+    /** A filled dot of the goniometer, drawn once per size and colour, on a square picture of
+        `dotSide` pixels. */
     const juce::Image& dot(float diameter, juce::Colour colour);
+    static int dotSide(float diameter) { return (int) std::ceil(diameter) + 2; }
 
     /** How many layer pictures are kept now. */
     int layerCount() const noexcept { return (int) layers.size(); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -82,23 +83,64 @@ void MeterSuiteCompact::timerCallback()
                        Lang::tr(" LUFS short term, true peak ") +
                        MeterSuitePaint::dbText(s->truePeakMaxDb.load()) + Lang::tr(", correlation ") +
                        juce::String(s->correlation.load(), 2));
-    // The loudness numbers move in tenths: most ticks show the same texts, which need no painting.
-    auto look = loudnessLook(*s);
-    if (look.isNotEmpty() && look == shownLook)
-        return;
+    // The loudness numbers move in tenths and a VU needle rests against its end stop: many ticks show
+    // what the last one showed, which needs no painting. Of a stereo field only the dots and the
+    // meters move, over a screen, guides and labels that stay.
+    auto look = partLook(*s);
+    const bool same = look.isNotEmpty() && look == shownLook;
     shownLook = std::move(look);
-    repaint();
+    const bool field = (parts & 15) == 8 && (hiddenOf(*s) & 8) == 0;
+    auto moving = field ? MeterSuitePaint::stereoFieldMoving(getLocalBounds().toFloat(), scopeLeft.data(),
+                                                             scopeRight.data(), scopeCount, true)
+                        : juce::RectangleList<int>();
+    if (!same)
+        repaint();
+    else if (field)
+        for (const auto* at : {&fieldMoving, &moving})
+            for (const auto& r : *at)
+                repaint(r);
+    fieldMoving.swapWith(moving);
 }
 
-juce::String MeterSuiteCompact::loudnessLook(const MeterSuiteEffect& s) const
+namespace
 {
+/** A float exactly, as text. */
+juce::String exactly(float v)
+{
+    juce::uint32 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return juce::String::toHexString((int) bits);
+}
+} // namespace
+
+juce::String MeterSuiteCompact::partLook(const MeterSuiteEffect& s) const
+{
+    const auto where = juce::String::toHexString((juce::pointer_sized_int) &s) + " " +
+                       juce::String(hiddenOf(s)) + " " + getLocalBounds().toString();
+    if ((parts & 15) == 8)
+        return "field " + where;
+    if ((parts & 15) == 2)
+    {
+        if (s.getParam(MeterSuite::meter) > 0.5f)
+        {
+            auto look = "led " + where + (plainFrame ? " p" : " f") + (verticalLed ? " v" : " h");
+            for (int c = 0; c < 2; ++c)
+                look << " " << exactly(levels.level[c]) << " " << exactly(levels.hold[c]) << " "
+                     << exactly(levels.max[c]);
+            return look;
+        }
+        // A needle's place is all that moves on a dial.
+        const float ref = s.getParam(MeterSuite::vuReference);
+        return "vu " + where + " " +
+               exactly(MeterSuitePaint::vuAngle(std::max(s.rmsDb[0].load() - ref, -20.0f))) + " " +
+               exactly(MeterSuitePaint::vuAngle(std::max(s.rmsDb[1].load() - ref, -20.0f)));
+    }
     if ((parts & 15) != 1)
         return {};
     const float truePeak = s.truePeakMaxDb.load(), correlation = s.correlation.load(),
                 lra = s.loudnessRange.load();
     // Everything the loudness painter reads, as it shows it, and the view's own state around it.
-    return juce::String::toHexString((juce::pointer_sized_int) &s) + " " + juce::String(hiddenOf(s)) + " " +
-           getLocalBounds().toString() + (plainFrame ? " p " : " f ") +
+    return "loudness " + where + (plainFrame ? " p " : " f ") +
            MeterSuitePaint::dbText(s.shortTermLufs.load()) + " " +
            MeterSuitePaint::dbText(s.integratedLufs.load()) + " " + MeterSuitePaint::dbText(truePeak) +
            (truePeak > -0.1f ? "! " : " ") + (correlation >= 0.0f ? "+" : "") + juce::String(correlation, 1) +

@@ -65,11 +65,15 @@ public:
 
 private:
     void paintVerticalLed(juce::Graphics& g, juce::Rectangle<float> part);
-    /** What a view that shows the loudness numbers alone draws, as text; empty for any other view. */
-    juce::String loudnessLook(const MeterSuiteEffect& s) const;
+    /** For a view of one part, as text: everything the loudness numbers or the level meters draw, and
+        where the stereo field lies; empty for any other view. */
+    juce::String partLook(const MeterSuiteEffect& s) const;
 
-    /** The look of the last tick's repaint; a tick whose look is the same has nothing new to draw. */
+    /** The look of the last tick's repaint; a tick whose look is the same has nothing new to draw but,
+        in a stereo field, its moving parts. */
     juce::String shownLook;
+    /** Where a stereo field's moving parts lay at the last tick: the next one repaints them there too. */
+    juce::RectangleList<int> fieldMoving;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MeterSuiteCompact)
 };

@@ -11,6 +11,7 @@
 #include "support/Signals.h"
 #include "support/X11Support.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -32,6 +33,24 @@ struct Shown
 juce::Image snapshot(juce::Component& c)
 {
     return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+}
+
+/** Pixels where two pictures of one size differ by more than a level in a channel. The framework
+    smooths a shape's edges a level fainter where a clip of many rectangles cuts it than where one
+    rectangle does, so a view painted in parts may differ from one painted whole by that much. */
+int pixelsApart(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            const int d =
+                std::max({std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
+                          std::abs(p.getBlue() - q.getBlue()), std::abs(p.getAlpha() - q.getAlpha())});
+            differing += d > 1 ? 1 : 0;
+        }
+    return differing;
 }
 
 /** A stereo 1 kHz tone through the suite in blocks, the compact view ticking after each. */
@@ -226,4 +245,94 @@ TEST(MeterSuiteCompact, KeepsThePicturesOfItsScreensAndDialsItself)
     EXPECT_EQ(other.pictures.layerCount(), 0) << "nothing kept for a view that has not painted";
     snapshot(other);
     EXPECT_EQ(other.pictures.layerCount(), one.pictures.layerCount());
+}
+
+TEST(MeterSuiteCompact, AFieldOrLevelPanelRepaintsOnlyWhatMovesAndShowsWhatAWholePaintShows)
+{
+    // Painted whole once, then on every tick only where the view marked, as a window paints it: at the
+    // end it must be the view painted whole. A stereo field marks its dots, old and new, its meters
+    // and its correlation bar; a dial marks itself only when a needle moves.
+    struct Case
+    {
+        const char* what;
+        int parts;
+        float meter;
+        int w, h;
+    };
+    const Case cases[] = {{"stereo field", 8, 1.0f, 300, 200}, {"VU dials", 2, 0.0f, 360, 180}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MeterSuite suite;
+        suite.prepare(48000.0, 1600);
+        suite.setParam(MeterSuite::meter, c.meter);
+        MeterSuiteCompact view;
+        view.suite = &suite;
+        view.parts = c.parts;
+        view.plainFrame = true;
+        Shown shown(view, c.w, c.h);
+        auto* marks = new RepaintMarks(view);
+        view.setCachedComponentImage(marks);
+        juce::Image image(juce::Image::ARGB, c.w, c.h, true);
+        auto paintMarked = [&]
+        {
+            auto marked = marks->marks;
+            marks->marks.clear();
+            if (marked.isEmpty())
+                return 0.0;
+            double area = 0.0;
+            for (const auto& r : marked)
+                area += (double) r.getWidth() * r.getHeight();
+            // As the panel behind it would, the window starts each marked pixel afresh.
+            for (const auto& r : marked)
+                image.clear(r);
+            juce::Graphics g(image);
+            g.reduceClipRegion(marked);
+            view.paintEntireComponent(g, true);
+            return area / ((double) c.w * c.h);
+        };
+        view.timerCallback();
+        paintMarked();
+        // A tone whose right channel turns from in phase through silence to out of phase, so the
+        // dots swing across the half circle and leave where they were; then a loud steady one, whose
+        // needles rest against their end stop.
+        const float rightGains[] = {1.0f, 0.7f, 0.2f, 0.0f, -0.4f, -1.0f, 0.5f};
+        double phase = 0.0;
+        for (const float gain : rightGains)
+        {
+            std::vector<float> l(1600), r(1600);
+            for (size_t i = 0; i < l.size(); ++i, phase += 0.0573)
+            {
+                l[i] = 0.25f * (float) std::sin(phase);
+                r[i] = gain * l[i] + 0.02f * (float) std::sin(3.1 * phase);
+            }
+            suite.run(l.data(), r.data(), nullptr, nullptr, 1600);
+            view.timerCallback();
+            paintMarked();
+        }
+        EXPECT_EQ(pixelsApart(image, snapshot(view)), 0) << "the marked paints left it as a whole paint";
+
+        double largestShare = 0.0;
+        for (int block = 0; block < 40; ++block)
+        {
+            std::vector<float> l(1600), r(1600);
+            for (size_t i = 0; i < l.size(); ++i, phase += 0.0573)
+                l[i] = r[i] = 0.9f * (float) std::sin(phase);
+            suite.run(l.data(), r.data(), nullptr, nullptr, 1600);
+            view.timerCallback();
+            const double share = paintMarked();
+            if (block >= 2)
+                largestShare = std::max(largestShare, share);
+        }
+        if (c.parts == 8)
+            EXPECT_LT(largestShare, 0.3) << "a tick repaints the moving parts, not the whole screen";
+        if (c.parts == 2)
+        {
+            view.timerCallback();
+            EXPECT_TRUE(marks->marks.isEmpty()) << "needles at their end stop do not move";
+        }
+        paintMarked();
+        EXPECT_EQ(pixelsApart(image, snapshot(view)), 0);
+        view.setCachedComponentImage(nullptr);
+    }
 }
