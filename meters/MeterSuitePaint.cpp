@@ -658,6 +658,10 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
                 // as the framework blends a picture drawn at a whole pixel, without the framework's
                 // work around each of a thousand small pictures.
                 juce::Image::BitmapData pixels(middleCopy, juce::Image::BitmapData::readWrite);
+                // The two dot pictures' pixels are opened once for the thousand stamps, and each stamped
+                // row is walked along its pixels; a fully transparent pixel leaves its target as it is.
+                const juce::Image::BitmapData halos(dotPictures[0], juce::Image::BitmapData::readOnly),
+                    cores(dotPictures[1], juce::Image::BitmapData::readOnly);
                 forEachDot(
                     [&](const juce::Image& dot, juce::Point<int> p)
                     {
@@ -665,14 +669,18 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
                             (dot.getBounds() + p - at.getPosition()).getIntersection(middleCopy.getBounds());
                         if (span.isEmpty())
                             return;
-                        const juce::Image::BitmapData from(dot, juce::Image::BitmapData::readOnly);
+                        const auto& from = &dot == &dotPictures[0] ? halos : cores;
                         const int dx = span.getX() - (p.x - at.getX()), dy = span.getY() - (p.y - at.getY());
                         for (int y = 0; y < span.getHeight(); ++y)
+                        {
+                            auto* out = reinterpret_cast<juce::PixelRGB*>(
+                                pixels.getPixelPointer(span.getX(), span.getY() + y));
+                            const auto* in =
+                                reinterpret_cast<const juce::PixelARGB*>(from.getPixelPointer(dx, dy + y));
                             for (int x = 0; x < span.getWidth(); ++x)
-                                reinterpret_cast<juce::PixelRGB*>(
-                                    pixels.getPixelPointer(span.getX() + x, span.getY() + y))
-                                    ->blend(*reinterpret_cast<const juce::PixelARGB*>(
-                                        from.getPixelPointer(dx + x, dy + y)));
+                                if (in[x].getAlpha() != 0)
+                                    out[x].blend(in[x]);
+                        }
                     });
             },
             [&](juce::Rectangle<int> at)
