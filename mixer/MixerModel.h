@@ -344,6 +344,9 @@ public:
 
     /** The slot's choice as the settings say it; slots outside 0..3 give an empty one. */
     static InsertChoice insertChoiceOf(const ChannelSettings& settings, int slot);
+    /** What a copy of the slot's choice carries: everything, except that a hosted plug-in comes back
+        from its state alone, leaving the stored values beside it (its side-chain's key sources) behind. */
+    static InsertChoice insertCopyOf(const ChannelSettings& settings, int slot);
     /** Writes the choice into the settings' slot (ids below 2 empty, not bypassed, nothing stored). */
     static void putInsertChoice(ChannelSettings& settings, int slot, const InsertChoice& choice);
     /** Rearranges the settings' insert slots in that order. */

@@ -40,6 +40,17 @@ MixerModel::InsertChoice MixerModel::insertChoiceOf(const ChannelSettings& setti
             .presetName = settings.insertPresetName[s]};
 }
 
+MixerModel::InsertChoice MixerModel::insertCopyOf(const ChannelSettings& settings, int slot)
+{
+    auto copy = insertChoiceOf(settings, slot);
+    if (copy.id >= EffectTypeId::firstHosted)
+    {
+        copy.params.clear();
+        copy.np = 0;
+    }
+    return copy;
+}
+
 void MixerModel::putInsertChoice(ChannelSettings& settings, int slot, const InsertChoice& choice)
 {
     if (!validSlot(slot))
@@ -197,9 +208,12 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
 {
     if (!validSlot(position))
         return -1;
-    const auto copy = channelInsert(from.first, from.second, fromSlot);
+    const auto source = channelSettings(from.first, from.second);
     const auto target = channelSettings(to.first, to.second);
-    if (!copy || copy->id <= emptyId || !target)
+    if (!source || !target)
+        return -1;
+    const auto copy = insertCopyOf(*source, fromSlot);
+    if (copy.id <= emptyId)
         return -1;
     int used = 0;
     for (int i = 0; i < numSlots; ++i)
@@ -212,13 +226,13 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
         [this, &order, at, &copy](ChannelView& view)
         {
             view.showInsertOrder(order);
-            view.showInsertChoice(at, *copy);
+            view.showInsertChoice(at, copy);
             viewRecordEdited(view);
         },
         [&order, at, &copy](ChannelSettings& held)
         {
             reorderInserts(held, order);
-            putInsertChoice(held, at, *copy);
+            putInsertChoice(held, at, copy);
         });
     return done ? at : -1;
 }

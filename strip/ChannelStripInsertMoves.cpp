@@ -182,7 +182,7 @@ bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int posi
     if (&source->mixer == &mixer && source->showsModelChannel() && showsModelChannel())
         return mixer.copyChannelInsert(from, sourceSlot, to, position, exact) >= 0;
     // A strip that its model does not show its channel through copies by the same rule on its own.
-    const auto copy = MixerModel::insertChoiceOf(source->captureSettings(), sourceSlot);
+    const auto copy = MixerModel::insertCopyOf(source->captureSettings(), sourceSlot);
     int used = 0;
     for (int i = 0; i < numInsertSlots; ++i)
         if (insertId(i) > emptyId)

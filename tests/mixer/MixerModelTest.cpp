@@ -255,6 +255,26 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
                     // The copy is the target's own: it stays as its source goes and takes a bypass alone.
                     m.setChannelInsertBypass(audio, 2, 0, false);
          }},
+        {"a hosted plug-in copied from another channel with its state and name and no stored values",
+         [](ChannelSettings& s)
+         {
+             s.insertId[0] = plugin;
+             s.insertPluginState[0] = "c3RhdGU=";
+             s.insertPluginName[0] = "Synth";
+         },
+         nullptr,
+         [](MixerModel& m)
+         {
+             return m.setChannelInsert(audio, 1, 1,
+                                       {.id = plugin,
+                                        .params = {0.2, 0.5},
+                                        .np = 2,
+                                        .pluginState = "c3RhdGU=",
+                                        .pluginName = "Synth"}) &&
+                    m.copyChannelInsert({audio, 1}, 1, {audio, 2}, 0, false) == 0 &&
+                    m.setChannelSettings(audio, 1, ChannelSettings{}) &&
+                    m.setChannelInsertBypass(audio, 2, 0, false);
+         }},
         {"inserts swapped",
          [row](ChannelSettings& s) {
              row(s, {delay, eq, gate, 1}, {false, true, false, false});
