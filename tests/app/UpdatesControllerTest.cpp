@@ -4,6 +4,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/UpdatesController.h"
 #include "support/Alerts.h"
+#include "support/DialogFrameParts.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -15,21 +16,8 @@ namespace
 {
 /** The least a window gives the update checks: a settings file that may be missing, a remote-control
     switch, and a count of the refusals and the download pages opened. */
-struct FrameOnly : UpdatesController::Frame
+struct FrameOnly : UpdatesController::Frame, DialogFrameParts
 {
-    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
-    {
-        // The dialogs open on a display without a window manager.
-        X11Support::tolerateXErrors();
-        // The window's look, whose dialogs carry their message alone as the description.
-        content.setLookAndFeel(&look);
-    }
-    ~FrameOnly() override
-    {
-        Alerts::closeAll();
-        content.setLookAndFeel(nullptr);
-    }
-
     juce::Component& updatesFrameComponent() override { return content; }
     juce::PropertiesFile* updatesSettings() override { return withSettings ? &settings : nullptr; }
     bool updatesUnderRemoteControl() override { return controlled; }
@@ -40,10 +28,6 @@ struct FrameOnly : UpdatesController::Frame
     }
     void openDownloadPage() override { ++pagesOpened; }
 
-    TempFolder folder;
-    juce::PropertiesFile settings;
-    TessaroLookAndFeel look;
-    juce::Component content;
     bool withSettings = true, controlled = false;
     int refusals = 0, pagesOpened = 0;
 };

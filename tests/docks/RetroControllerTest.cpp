@@ -10,6 +10,7 @@
 #include "engine/RetroPlayer.h"
 #include "player/RecordingDisk.h"
 #include "support/Alerts.h"
+#include "support/DialogFrameParts.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
@@ -22,21 +23,8 @@ constexpr double rate = 48000.0;
 
 /** The least a window gives Retrospective Record: a settings file, the channels it lists, a disk with
     room to spare, and a note of every recording it is told was saved. */
-struct FrameOnly : RetroController::Frame
+struct FrameOnly : RetroController::Frame, DialogFrameParts
 {
-    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
-    {
-        // The alerts open on a display without a window manager.
-        X11Support::tolerateXErrors();
-        // The window's look, whose alerts carry their message alone as the description.
-        content.setLookAndFeel(&look);
-    }
-    ~FrameOnly() override
-    {
-        Alerts::closeAll();
-        content.setLookAndFeel(nullptr);
-    }
-
     juce::Component& retroFrameComponent() override { return content; }
     juce::PropertiesFile* retroSettings() override { return &settings; }
     void saveRetroSetting(const juce::String& key, const juce::var& value) override
@@ -54,10 +42,6 @@ struct FrameOnly : RetroController::Frame
         statuses.add(status);
     }
 
-    TempFolder folder;
-    juce::PropertiesFile settings;
-    TessaroLookAndFeel look;
-    juce::Component content;
     std::vector<RetroController::SourceOption> channels;
     juce::Array<juce::File> saved;
     juce::StringArray statuses;

@@ -17,6 +17,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/NoAudioDevice.h"
+#include "support/EngineOrder.h"
 #include "support/Signals.h"
 
 namespace
@@ -46,13 +47,7 @@ TEST(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineAnd
     auto* strip = main.findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
     auto* voice = &strip->engineChannel();
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            const auto& order = engine.getOrderList();
-            return std::find(order.begin(), order.end(), voice) != order.end();
-        },
-        5000));
+    ASSERT_TRUE(joinsEngineOrder(engine, voice));
     main.noteMixerChange();
 
     BlockDriver driver(engine, Signals::sine(500.0, 48000.0, 96, 0.5f));
@@ -127,13 +122,7 @@ TEST(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsHea
     utility.np = (int) utility.params.size();
     ASSERT_TRUE(model.setChannelInsert(audio, 1, 0, utility));
     auto* voice = &target->engineChannel();
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            const auto& order = engine.getOrderList();
-            return std::find(order.begin(), order.end(), voice) != order.end();
-        },
-        5000));
+    ASSERT_TRUE(joinsEngineOrder(engine, voice));
     main.noteMixerChange();
 
     BlockDriver driver(engine, Signals::sine(500.0, 48000.0, 96, 0.5f));

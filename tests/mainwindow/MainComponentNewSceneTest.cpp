@@ -13,6 +13,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/SceneWizardDriver.h"
+#include "support/EngineOrder.h"
 #include "support/Signals.h"
 #include "support/WindowManagedTest.h"
 #include "support/WizardDriving.h"
@@ -313,13 +314,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
     auto& engine = main.getEngine();
     engine.audioDeviceAboutToStart(&device);
     auto* voice = &main.findStrip(ChannelType::audio, 1)->engineChannel();
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            const auto& order = engine.getOrderList();
-            return std::find(order.begin(), order.end(), voice) != order.end();
-        },
-        5000));
+    ASSERT_TRUE(joinsEngineOrder(engine, voice));
 
     BlockDriver driver(engine, Signals::sine(500.0, 48000.0, 96, amplitude));
     ASSERT_TRUE(pumpMessagesUntil([&] { return driver.written() > 9600; }, 5000));
