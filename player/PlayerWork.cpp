@@ -407,14 +407,18 @@ void PlayerWork::takesConverted(const std::vector<juce::File>& originals,
 {
     --conversions;
     auto& library = model.library();
-    // A WAV that went to the trash leaves the library; its converted file takes its place.
+    // A WAV that went to the trash leaves the songs, the order and every playlist now, as the Media
+    // window's next look at the folder would: with the window closed nothing else takes it out, and a
+    // playlist (Karaoke's too) would go on naming a gone file. Its converted file enters as a recording.
     bool changed = false;
     for (const auto& wav : originals)
         if (!wav.existsAsFile())
         {
             const auto key = model.keyFor(wav.getFullPathName());
-            changed = library.songs.erase(key) > 0 || changed;
-            library.order.removeString(key);
+            changed = changed || library.songs.count(key) > 0 || library.order.contains(key) ||
+                      std::any_of(library.playlists.begin(), library.playlists.end(),
+                                  [&key](const Playlist& playlist) { return playlist.items.contains(key); });
+            library.dropSong(key);
         }
     for (const auto& file : converted)
         addRecording(file);

@@ -4,12 +4,15 @@
 #include "player/Library.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerWork.h"
+#include "player/TakeConversion.h"
 #include "player/Waveform.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/TestAudio.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <utility>
 
 namespace
 {
@@ -58,7 +61,16 @@ struct WorkRig
             if (readable)
                 read.add(key);
         }
+        void conversionDone(const std::vector<juce::File>& converted, bool allConverted) override
+        {
+            made = converted;
+            allMade = allConverted;
+            ++conversions;
+        }
         juce::StringArray steps, read;
+        std::vector<juce::File> made;
+        bool allMade = false;
+        int conversions = 0;
         std::pair<int, int> finished{-1, -1};
         bool finishedCopied = false;
         int finishes = 0;
@@ -182,6 +194,41 @@ TEST(PlayerWork, ARecordingIsEnteredAndMeasuredWithNoWindow)
     // channels' summed power (0.125 + 0.03125) at -0.691 + 10 log10(0.15625) = -8.75 LUFS.
     EXPECT_NEAR(peak, -6.02, 0.2);
     EXPECT_NEAR(loudness, -8.75, 0.5);
+}
+
+TEST(PlayerWork, AConvertedTakeReplacesItsWavInTheLibraryAndLeavesNoPlaylistHoldingTheWav)
+{
+    WorkRig r;
+    const auto take = r.folder.getChildFile("Take 2026-01-02 11.00.00.wav");
+    ASSERT_TRUE(writeTone(take, 0.3));
+    auto& work = r.model.work();
+    ASSERT_TRUE(work.addRecording(take));
+    // The take was put into playlists before its conversion came back, the window closed meanwhile.
+    auto& library = r.model.library();
+    library.playlists.push_back({"Live", {}});
+    ASSERT_EQ(r.model.addToPlaylist("Karaoke", {take.getFullPathName()}, "Add to Playlist"), 1);
+    ASSERT_EQ(r.model.addToPlaylist("Live", {take.getFullPathName()}, "Add to Playlist"), 1);
+
+    work.convertTakes({take}, PlayerLib::takeAiff, 256);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return r.heard.conversions == 1; }, 20000));
+    ASSERT_TRUE(r.heard.allMade);
+    ASSERT_EQ(r.heard.made.size(), 1u);
+    const auto aiff = r.heard.made[0];
+    EXPECT_FALSE(take.existsAsFile());
+
+    // What the record holds in memory and what Library.json keeps: the AIFF in the WAV's place, and
+    // no playlist left naming a file that is gone (the lyrics engine would be handed it for Karaoke).
+    const auto stored = r.stored();
+    for (const PlayerLib::Library* record : {&std::as_const(library), &stored})
+    {
+        EXPECT_EQ(record->songs.count(take.getFileName()), 0u);
+        EXPECT_EQ(record->songs.count(aiff.getFileName()), 1u);
+        EXPECT_FALSE(record->order.contains(take.getFileName()));
+        EXPECT_EQ(record->order[0], aiff.getFileName());
+        ASSERT_EQ(record->playlists.size(), 2u);
+        for (const auto& playlist : record->playlists)
+            EXPECT_FALSE(playlist.items.contains(take.getFileName())) << playlist.name;
+    }
 }
 
 TEST(PlayerWork, AutoGainLevelsTheSongTheModelLoadsWithNoWindow)
