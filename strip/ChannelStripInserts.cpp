@@ -393,12 +393,24 @@ bool ChannelStrip::openInsertEditor(int slot)
     };
     auto setBypassed = [weak, slot](bool on)
     {
-        if (auto* strip = weak.getComponent())
+        auto* strip = weak.getComponent();
+        if (strip == nullptr)
+            return;
+        // The model bypasses the slot and has the strip and its action targets follow, as from the slot
+        // menu, so its listeners and the undo history hear of it at once; the window says what it did.
+        const auto [type, number] = strip->viewedChannel();
+        bool byModel = false;
+        if (strip->showsModelChannel())
         {
-            strip->bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
-            ChannelEngine::applyInsertBypass(slot, on, strip->channel);
-            strip->repaint();
+            const juce::ScopedValueSetter<bool> quiet(strip->insertSlot(slot).bypassFromMenu, true);
+            byModel = strip->mixer.setChannelInsertBypass(type, number, slot, on);
         }
+        if (!byModel)
+            strip->setInsertBypass(slot, on);
+        // The effect is left out from the next block, not from the next update.
+        ChannelEngine::applyInsertBypass(slot, strip->bypassButtons[(size_t) slot]->getToggleState(),
+                                         strip->channel);
+        strip->repaint();
     };
     state.editor =
         std::make_unique<EffectWindow>(getName() + " - " + effect->name(), createEffectEditor(*effect), close,

@@ -21,7 +21,8 @@ struct ChannelStrip::InsertSlotState
     bool noAutoEditor = false;
     /** The user made the current choice through a menu; only then is it spread and remembered. */
     bool userChoice = false;
-    /** The slot menu bypasses the slot through the model: the menu says what it did itself. */
+    /** The slot menu or the effect window bypasses the slot through the model: it says what it did
+        itself. */
     bool bypassFromMenu = false;
     bool chooserBuilt = false;
     int chooserBuiltId = 0;

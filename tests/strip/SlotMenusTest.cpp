@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/BypassFrame.h"
+#include "effects/framework/ui/EffectWindow.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"
+#include "mixer/MixerHistory.h"
 #include "setup/FaderMidi.h"
 #include "support/MessagePump.h"
 #include "support/MixerEvents.h"
@@ -9,6 +13,7 @@
 #include "support/X11Support.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
+#include "support/WindowManagedTest.h"
 
 namespace
 {
@@ -224,5 +229,75 @@ TEST(SlotMenus, TheInsertMenusBypassIsTheModelsToldAtOnceAndReachesTheOtherSelec
     EXPECT_FALSE(mixer.channelInsert(0, 1, 1)->bypassed);
     EXPECT_FALSE(other.bypassButton(1).getToggleState());
     EXPECT_TRUE(reader.heard("Insert 2 active"));
+    mixer.deselectAll();
+}
+
+namespace
+{
+/** The effect editors open as real windows. */
+class SlotEditorWindows : public WindowManagedTest
+{
+protected:
+    MixerStrips mixer;
+};
+} // namespace
+
+// Guards against the effect window's bypass switch setting the strip's toggle and the engine behind the
+// mixer model's back: its listeners, the undo history and the other selected strips missed it.
+TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
+{
+    StripMixer mix{mixer};
+    ScreenReaderRunning reader;
+    ChannelStrip voice(mixer, ChannelType::audio, 1), other(mixer, ChannelType::audio, 2);
+    ChannelStrip::Settings s = StripMixer::onPairOne();
+    s.insertId[1] = 27; // a 1 kHz test tone in place of the input
+    voice.applySettings(s);
+    other.applySettings(s);
+    mix.tick({&voice, &other});
+    voice.setSelected(true);
+    other.setSelected(true);
+    ASSERT_TRUE(voice.openInsertEditor(1));
+    auto* window = dynamic_cast<EffectWindow*>(voice.insertEditorWindow(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->frame(), nullptr);
+    auto& bypass = window->frame()->bypassButton;
+    ASSERT_TRUE(pumpPostedMessages());
+    mixer.deliverChannelChanges();
+
+    MixerHistory history({.snapshot = [this] { return mixer.captureState(); },
+                          .changeCount = [this] { return mixer.changeCount(); }});
+    history.reset();
+    MixerEvents events(mixer);
+    // A press of the switch, handled as the press comes: it toggles itself and runs its click.
+    bypass.setToggleState(true, juce::dontSendNotification);
+    ASSERT_TRUE(bypass.onClick != nullptr);
+    bypass.onClick();
+    EXPECT_EQ(events.channelChanges, 1) << "the listeners hear of it at once";
+    EXPECT_EQ(events.lastChannel, (std::pair<int, int>{0, 1}));
+    ASSERT_TRUE(mixer.channelInsert(0, 1, 1).has_value());
+    EXPECT_TRUE(mixer.channelInsert(0, 1, 1)->bypassed);
+    EXPECT_TRUE(voice.bypassButton(1).getToggleState());
+    EXPECT_TRUE(voice.engineChannel().insertBypassed[1].load()) << "the effect is left out at once";
+    EXPECT_TRUE(other.bypassButton(1).getToggleState()) << "the other selected strip follows";
+    // The window says what it did, once: a marker spoken after it comes next.
+    A11y::announce("marker", false);
+    ASSERT_TRUE(reader.heard("marker"));
+    const auto spoken = reader.spokenTexts(0);
+    const std::vector<std::string> expected = {
+        ("Bypass " + voice.insertEffect(1)->name() + " on").toStdString(), "marker"};
+    EXPECT_EQ(spoken, expected);
+
+    mix.tick({&voice, &other});
+    EXPECT_TRUE(other.engineChannel().insertBypassed[1].load());
+
+    ASSERT_TRUE(history.noteChange()) << "the bypass is an undo step of its own";
+    const auto* undone = history.stepBack();
+    ASSERT_NE(undone, nullptr);
+    mixer.applyState(*undone);
+    history.applied();
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_FALSE(mixer.channelInsert(0, 1, 1)->bypassed) << "undo takes it back";
+    EXPECT_FALSE(voice.bypassButton(1).getToggleState());
+    EXPECT_FALSE(voice.engineChannel().insertBypassed[1].load());
     mixer.deselectAll();
 }
