@@ -378,7 +378,7 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
     if (read.flag("mediaPinned", false) != pins.mediaPinned)
     {
         // A recording keeps its window when the player leaves the sidebar.
-        if (pins.mediaPinned)
+        if (pins.mediaPinned && host.mediaRecording())
             host.openSetWindow(SetWindow::media);
         host.pinMediaPlayer(!pins.mediaPinned);
     }

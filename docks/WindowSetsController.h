@@ -87,6 +87,8 @@ public:
         virtual juce::var videoWindowState() = 0;
         /** Gives an existing Media window's video view a set's state. */
         virtual void applyVideoWindowState(const juce::var& state) = 0;
+        /** A take of the Media window's recorder runs; false while there is no Media window. */
+        virtual bool mediaRecording() = 0;
 
         // The view -------------------------------------------------------------------------------------
         virtual View layoutView() = 0;

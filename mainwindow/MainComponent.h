@@ -1513,6 +1513,7 @@ private:
     void closeForLayout() override;
     juce::var videoWindowState() override;
     void applyVideoWindowState(const juce::var& state) override;
+    bool mediaRecording() override;
     WindowSetsController::View layoutView() override;
     void setLayoutZoom(int percent) override { setUiZoom(percent, false); }
     void setFocusZoomWidth(int width) override { focusZoomWidth = width; }

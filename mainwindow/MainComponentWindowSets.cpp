@@ -123,6 +123,12 @@ void MainComponent::applyVideoWindowState(const juce::var& state)
     mediaController.setVideoState(state);
 }
 
+bool MainComponent::mediaRecording()
+{
+    const auto* content = mediaController.content();
+    return content != nullptr && content->recording();
+}
+
 WindowSetsController::View MainComponent::layoutView()
 {
     WindowSetsController::View view;

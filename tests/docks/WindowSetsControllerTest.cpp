@@ -110,6 +110,7 @@ struct TestHost : DocksController::Frame, WindowSetsController::Host
     }
     juce::var videoWindowState() override { return {}; }
     void applyVideoWindowState(const juce::var& state) override { videoStates.add(state); }
+    bool mediaRecording() override { return recording && setWindow(SetWindow::media) != nullptr; }
     WindowSetsController::View layoutView() override { return view; }
     void setLayoutZoom(int percent) override { view.uiZoom = percent; }
     void setFocusZoomWidth(int width) override { view.focusZoomWidth = width; }
@@ -119,7 +120,12 @@ struct TestHost : DocksController::Frame, WindowSetsController::Host
     void dockMeterStrip(bool docked) override { docks.setMeterDocked(docked); }
     void pinVisualiser(bool pinned) override { docks.setVisPinned(pinned); }
     void pinPads(bool pinned) override { docks.setPadsPinned(pinned); }
-    void pinMediaPlayer(bool pinned) override { docks.setMediaPinned(pinned); }
+    void pinMediaPlayer(bool pinned) override
+    {
+        auto* media = setWindow(SetWindow::media);
+        mediaShownAtPin = media != nullptr && media->isVisible();
+        docks.setMediaPinned(pinned);
+    }
     void showPadDockPage(bool shown) override { view.padDockShown = shown; }
     void showJamRoomDock(bool shown) override { view.veyraDockShown = shown; }
 
@@ -145,6 +151,9 @@ struct TestHost : DocksController::Frame, WindowSetsController::Host
     WindowSetsController::View view;
     std::map<SetWindow, std::unique_ptr<PlainWindow>> windows;
     bool listOpen = false;
+    bool recording = false;
+    /** Whether the Media window was on screen when the player was last pinned or unpinned. */
+    bool mediaShownAtPin = false;
     int layouts = 0;
     juce::Array<juce::var> videoStates;
 };
@@ -333,5 +342,22 @@ TEST(WindowSetsController, ARecordWithAMissingOrMalformedPartAppliesTheRestAndLo
         EXPECT_EQ(host.cpuMeter.window, nullptr);
         EXPECT_EQ(host.rightBar.getPage(), 2);
         EXPECT_EQ(host.videoStates.size(), part == "video" ? 1 : 0);
+    }
+}
+
+// Leaving the sidebar must not put the Media window on screen unless a take in it would otherwise go.
+TEST(WindowSetsController, UnpinningThePlayerShowsTheMediaWindowOnlyWhileItRecords)
+{
+    for (const bool recording : {false, true})
+    {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        TestHost host;
+        host.docks.setMediaPinned(true);
+        host.show(SetWindow::media).setVisible(false); // built hidden for the pinned player
+        host.recording = recording;
+        TestHost unpinned;
+        host.sets.applyWindowSet(unpinned.sets.captureWindowSet());
+        EXPECT_FALSE(host.docks.pins().mediaPinned);
+        EXPECT_EQ(host.mediaShownAtPin, recording);
     }
 }
