@@ -34,16 +34,28 @@ float settledPeak(const BlockDriver& driver)
     const auto out = driver.output();
     return Signals::peak(out, (int) out.size() - 2400, 2400);
 }
+
+/** The main window, its engine started at 64 samples and 48 kHz and played by the test's own driver
+    instead of a device; stopped as the test ends, however it ends. */
+class MainComponentInsertChoice : public ::testing::Test
+{
+protected:
+    MainComponentInsertChoice()
+    {
+        runWithoutAudioDevice(main);
+        engine.audioDeviceAboutToStart(&device);
+    }
+    ~MainComponentInsertChoice() override { engine.audioDeviceStopped(); }
+
+    MainWindowRig rig;
+    MainComponent& main = *rig.main;
+    FakeAudioDevice device{64, 48000.0, 2, 2};
+    AudioEngine& engine = main.getEngine();
+};
 } // namespace
 
-TEST(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineAndUndoTakesItBack)
+TEST_F(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineAndUndoTakesItBack)
 {
-    MainWindowRig rig;
-    auto& main = *rig.main;
-    runWithoutAudioDevice(main);
-    FakeAudioDevice device(64, 48000.0, 2, 2);
-    auto& engine = main.getEngine();
-    engine.audioDeviceAboutToStart(&device);
     auto* strip = main.findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
     auto* voice = &strip->engineChannel();
@@ -92,17 +104,10 @@ TEST(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineAnd
     EXPECT_NEAR(undone / open, 1.0f, 0.01f) << "the tone is back at its level";
 
     driver.stop();
-    engine.audioDeviceStopped();
 }
 
-TEST(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsHeardThereAndUndoTakesItBack)
+TEST_F(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsHeardThereAndUndoTakesItBack)
 {
-    MainWindowRig rig;
-    auto& main = *rig.main;
-    runWithoutAudioDevice(main);
-    FakeAudioDevice device(64, 48000.0, 2, 2);
-    auto& engine = main.getEngine();
-    engine.audioDeviceAboutToStart(&device);
     auto* source = main.findStrip(ChannelType::audio, 1);
     auto* target = main.findStrip(ChannelType::audio, 2);
     ASSERT_NE(source, nullptr);
@@ -158,5 +163,4 @@ TEST(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsHea
 
     model.deselectAll();
     driver.stop();
-    engine.audioDeviceStopped();
 }

@@ -32,6 +32,24 @@ juce::String header(const juce::PopupMenu& menu)
             return it.getItem().text;
     return {};
 }
+
+/** Audio 1 and 2, each with a 1 kHz test tone in insert slot 1 in place of its input, handed to the
+    engine once and both selected: a slot's switch on one reaches the other. */
+struct TonedPair
+{
+    TonedPair(MixerStrips& mixer, StripMixer& mix)
+        : voice(mixer, ChannelType::audio, 1), other(mixer, ChannelType::audio, 2)
+    {
+        ChannelStrip::Settings s = StripMixer::onPairOne();
+        s.insertId[1] = 27;
+        voice.applySettings(s);
+        other.applySettings(s);
+        mix.tick({&voice, &other});
+        voice.setSelected(true);
+        other.setSelected(true);
+    }
+    ChannelStrip voice, other;
+};
 } // namespace
 
 TEST(SlotMenus, TheInsertMenuBypassesTheEffectAndTheEngineLetsTheInputThrough)
@@ -203,14 +221,8 @@ TEST(SlotMenus, TheInsertMenusBypassIsTheModelsToldAtOnceAndReachesTheOtherSelec
     MixerStrips mixer;
     StripMixer mix{mixer};
     ScreenReaderRunning reader;
-    ChannelStrip voice(mixer, ChannelType::audio, 1), other(mixer, ChannelType::audio, 2);
-    ChannelStrip::Settings s = StripMixer::onPairOne();
-    s.insertId[1] = 27; // a 1 kHz test tone in place of the input
-    voice.applySettings(s);
-    other.applySettings(s);
-    mix.tick({&voice, &other});
-    voice.setSelected(true);
-    other.setSelected(true);
+    TonedPair pair(mixer, mix);
+    auto &voice = pair.voice, &other = pair.other;
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();
 
@@ -248,14 +260,8 @@ TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
 {
     StripMixer mix{mixer};
     ScreenReaderRunning reader;
-    ChannelStrip voice(mixer, ChannelType::audio, 1), other(mixer, ChannelType::audio, 2);
-    ChannelStrip::Settings s = StripMixer::onPairOne();
-    s.insertId[1] = 27; // a 1 kHz test tone in place of the input
-    voice.applySettings(s);
-    other.applySettings(s);
-    mix.tick({&voice, &other});
-    voice.setSelected(true);
-    other.setSelected(true);
+    TonedPair pair(mixer, mix);
+    auto &voice = pair.voice, &other = pair.other;
     ASSERT_TRUE(voice.openInsertEditor(1));
     auto* window = dynamic_cast<EffectWindow*>(voice.insertEditorWindow(1));
     ASSERT_NE(window, nullptr);
