@@ -35,6 +35,16 @@ float settledPeak(const BlockDriver& driver)
     return Signals::peak(out, (int) out.size() - 2400, 2400);
 }
 
+/** A Utility at -12 dB with its stored values, the way a scene or the remote hands a slot's choice over. */
+MixerModel::InsertChoice utilityAtMinus12()
+{
+    MixerModel::InsertChoice utility;
+    utility.id = EffectTypeId::utility;
+    utility.params = {-12.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    utility.np = (int) utility.params.size();
+    return utility;
+}
+
 /** The main window, its engine started at 64 samples and 48 kHz and played by the test's own driver
     instead of a device; stopped as the test ends, however it ends. */
 class MainComponentInsertChoice : public ::testing::Test
@@ -66,11 +76,7 @@ TEST_F(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineA
     const float open = settledPeak(driver);
     ASSERT_GT(open, 0.1f) << "the tone reaches the output";
 
-    // The Utility at -12 dB with its stored values, the way a scene or the remote hands them over.
-    MixerModel::InsertChoice utility;
-    utility.id = EffectTypeId::utility;
-    utility.params = {-12.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    utility.np = (int) utility.params.size();
+    const auto utility = utilityAtMinus12();
     ASSERT_TRUE(main.mixerModel().setChannelInsert(audio, 1, 0, utility));
     EXPECT_EQ(strip->insertBox(0).getSelectedId(), EffectTypeId::utility) << "the slot shows the choice";
     auto* made = strip->insertEffect(0);
@@ -121,10 +127,7 @@ TEST_F(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsH
     routed.outputId = source->outputId();
     target->applySettings(routed);
     ASSERT_TRUE(model.setChannelMute(audio, 1, true));
-    MixerModel::InsertChoice utility;
-    utility.id = EffectTypeId::utility;
-    utility.params = {-12.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    utility.np = (int) utility.params.size();
+    const auto utility = utilityAtMinus12();
     ASSERT_TRUE(model.setChannelInsert(audio, 1, 0, utility));
     auto* voice = &target->engineChannel();
     ASSERT_TRUE(joinsEngineOrder(engine, voice));
