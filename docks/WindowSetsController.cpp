@@ -266,8 +266,13 @@ void WindowSetsController::applyWindowSet(const juce::var& set)
         restoreSetWindow(set, SetWindow::vis);
     if (!docks.pins().padsPinned)
         restoreSetWindow(set, SetWindow::pads);
+    // Closing the Media window while its recorder takes would end the take: a set that has no Media
+    // window leaves it up until the take is over.
+    const bool keepTake = host.mediaRecording() &&
+                          !opens(WindowPlace::parse(set.getProperty(keyOf(SetWindow::media), {}).toString()));
     for (const auto which : {SetWindow::media, SetWindow::keys, SetWindow::hw})
-        restoreSetWindow(set, which);
+        if (which != SetWindow::media || !keepTake)
+            restoreSetWindow(set, which);
 
     if (!layout)
         return;

@@ -106,6 +106,8 @@ public:
         virtual void dockMeterStrip(bool docked) = 0;
         virtual void pinVisualiser(bool pinned) = 0;
         virtual void pinPads(bool pinned) = 0;
+        /** Unpins the player through the window's own operation; pins it quietly, as it was when the
+            set was saved: no Media channel, no page change, no announcement. */
         virtual void pinMediaPlayer(bool pinned) = 0;
         /** Shows or hides the Sample Pads page of the right sidebar. */
         virtual void showPadDockPage(bool shown) = 0;

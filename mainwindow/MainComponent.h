@@ -1523,7 +1523,7 @@ private:
     void dockMeterStrip(bool docked) override { setMeterDocked(docked); }
     void pinVisualiser(bool pinned) override { setVisualiserPinned(pinned); }
     void pinPads(bool pinned) override { setPadsPinned(pinned); }
-    void pinMediaPlayer(bool pinned) override { setMediaPinned(pinned); }
+    void pinMediaPlayer(bool pinned) override;
     void showPadDockPage(bool shown) override { showPadDock(shown); }
     void showJamRoomDock(bool shown) override { setVeyraDock(shown, true); }
     /** What a window set records of this window and the windows around it, and how it is applied. */

@@ -129,6 +129,24 @@ bool MainComponent::mediaRecording()
     return content != nullptr && content->recording();
 }
 
+void MainComponent::pinMediaPlayer(bool pinned)
+{
+    if (!pinned)
+    {
+        setMediaPinned(false);
+        return;
+    }
+    // A set puts the player back where it was: no Media channel is added, the sidebar keeps the set's
+    // page and nothing is announced besides the set.
+    docks.setMediaPinned(true);
+    rightBar.mediaPinned = true;
+    showRecorder(false);
+    mediaController.followPin(true);
+    rightBar.resized();
+    if (rightBar.onLayoutChanged)
+        rightBar.onLayoutChanged();
+}
+
 WindowSetsController::View MainComponent::layoutView()
 {
     WindowSetsController::View view;

@@ -361,3 +361,38 @@ TEST(WindowSetsController, UnpinningThePlayerShowsTheMediaWindowOnlyWhileItRecor
         EXPECT_EQ(host.mediaShownAtPin, recording);
     }
 }
+
+// Guards against a set that has no Media window closing the one a take runs in: unpinned, closing it
+// deletes it, and the take ends with it.
+TEST(WindowSetsController, ASetWithoutTheMediaWindowLeavesItOnScreenWhileATakeRuns)
+{
+    struct Case
+    {
+        const char* what;
+        bool pinned;
+        bool layout;
+    };
+    for (const auto& c :
+         {Case{"the set unpins the player", true, true}, Case{"the player is unpinned already", false, true},
+          Case{"an older record without a layout", false, false}})
+        for (const bool recording : {false, true})
+        {
+            SCOPED_TRACE(juce::String(c.what) + (recording ? ", recording" : ", not recording"));
+            TestHost host;
+            host.docks.setMediaPinned(c.pinned);
+            // Built hidden for the pinned player, on screen for the unpinned one.
+            host.show(SetWindow::media).setVisible(!c.pinned);
+            host.recording = recording;
+            TestHost plain;
+            auto record = plain.sets.captureWindowSet();
+            ASSERT_EQ(record["media"].toString(), "");
+            if (!c.layout)
+                record.getDynamicObject()->removeProperty("ui");
+            host.sets.applyWindowSet(record);
+            EXPECT_FALSE(host.docks.pins().mediaPinned);
+            auto* media = host.setWindow(SetWindow::media);
+            ASSERT_NE(media, nullptr);
+            EXPECT_EQ(media->isVisible(), recording);
+            EXPECT_EQ(static_cast<PlainWindow*>(media)->closes, !recording && !c.pinned ? 1 : 0);
+        }
+}

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "docks/ChannelSidebarUi.h"
 #include "docks/MediaCompact.h"
+#include "engine/IoRouting.h"
 #include "player/ui/RecorderContent.h"
 #include "mainwindow/MainComponent.h"
 #include "meters/ui/MeterStripContent.h"
+#include "strip/StripButtons.h"
 #include "support/Alerts.h"
+#include "support/FakeAudioDevice.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MixerSettingsFile.h"
+#include "support/NoAudioDevice.h"
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
@@ -345,6 +351,117 @@ TEST(MainComponentWindowSets, TheSidebarFoldsAndTheVideoStateComeBackWithTheSet)
     EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
     EXPECT_TRUE(main.isMediaPinned());
     SideDocks::MediaCompact::listCollapsed() = false;
+}
+
+namespace
+{
+constexpr int takeBlock = 256;
+
+/** Runs the engine for that many blocks on the test's own thread, as a device would. */
+void playBlocks(AudioEngine& engine, int blocks)
+{
+    std::vector<float> in((size_t) takeBlock, 0.0f), outLeft((size_t) takeBlock),
+        outRight((size_t) takeBlock);
+    const float* ins[] = {in.data(), in.data()};
+    float* outs[] = {outLeft.data(), outRight.data()};
+    for (int b = 0; b < blocks; ++b)
+        engine.audioDeviceIOCallbackWithContext(ins, 2, outs, 2, takeBlock,
+                                                juce::AudioIODeviceCallbackContext{});
+}
+
+juce::int64 framesIn(const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
+    return reader != nullptr ? reader->lengthInSamples : -1;
+}
+} // namespace
+
+// Guards against a set without the Media window closing the one a take runs in: with the player
+// unpinned by the set, the closed window was deleted and the take ended with it.
+TEST(MainComponentWindowSets, ASetWithoutTheMediaWindowThatUnpinsThePlayerLeavesARunningTakeToItsEnd)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    auto& engine = main.getEngine();
+    FakeAudioDevice device(takeBlock, 48000.0);
+    engine.audioDeviceAboutToStart(&device);
+    const juce::ScopeGuard stopped{[&engine] { engine.audioDeviceStopped(); }};
+    main.setSize(1600, 1000);
+    ASSERT_FALSE(main.isMediaPinned());
+    ASSERT_TRUE(main.saveWindowSet("Plain"));
+    ASSERT_EQ(storedSets(rig.home)[0]["set"]["media"].toString(), "") << "saved with no Media window";
+
+    auto* strip = main.findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    main.setMediaPinned(true);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    content->take.diskReserve = 0; // the test machine's disk may hold less than a take keeps free
+    content->startRecording();
+    ASSERT_TRUE(content->recording());
+    playBlocks(engine, 40);
+
+    main.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !main.isMediaPinned(); }));
+    pumpPostedMessages(); // a window a set closes goes on the next turn of the loop
+    ASSERT_EQ(main.recorderContent(), content) << "the Media window of the take was deleted";
+    EXPECT_TRUE(content->recording());
+    auto* window = dynamic_cast<RecorderUi::Window*>(content->getTopLevelComponent());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible()) << "the take's window is on screen";
+
+    playBlocks(engine, 40);
+    content->stopRecording();
+    const auto files = content->take.finishedTakeFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(framesIn(files[0]), 80 * takeBlock) << "every frame played during the take is in its file";
+}
+
+namespace
+{
+juce::uint32 lateNow = 0;
+juce::uint32 lateClock()
+{
+    return lateNow;
+}
+
+int mediaChannels(const MainComponent& main)
+{
+    int count = 0;
+    for (const auto& strip : main.getStrips())
+        count += strip != nullptr && strip->inputId() == IoRouting::mediaPlayerId ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// Guards against a set that pins the player adding a Media channel to the mixer, as the user's own pin
+// does once the window has been up a while: a set only puts the player back where it was.
+TEST(MainComponentWindowSets, ASetThatPinsThePlayerAddsNoMediaChannel)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1600, 1000);
+    main.setMediaPinned(true);
+    ASSERT_EQ(mediaChannels(main), 0) << "pinned within the start-up quiet time";
+    ASSERT_TRUE(main.saveWindowSet("Pinned"));
+    main.setMediaPinned(false);
+    ASSERT_EQ(main.recorderContent(), nullptr);
+
+    main.uptimeClock = &lateClock;
+    lateNow = main.builtAtMs() + 10 * MainComponent::mediaChannelQuietMs;
+    main.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.isMediaPinned(); }));
+    EXPECT_EQ(mediaChannels(main), 0);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "mediaPinned"), "1");
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr) << "the pinned player has its content behind it";
+    EXPECT_TRUE(content->pinToggle.getToggleState());
+    EXPECT_FALSE(content->getTopLevelComponent()->isVisible());
+    EXPECT_TRUE(main.getRightBar().getMedia().isVisible());
 }
 
 namespace
