@@ -192,8 +192,11 @@ void RetroController::chooseRetroSource(int menuResult)
 void RetroController::showRetroSourceMenu()
 {
     auto& record = getRetroButton(RetroUi::TransportButton::record);
-    auto where = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
-    where = record.isShowing() ? where.withTargetComponent(&record) : where.withMousePosition();
+    // At the key even while the toolbar keeps it hidden: the menu belongs to the key, not to wherever
+    // the pointer happens to be.
+    const auto where = juce::PopupMenu::Options()
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+                           .withTargetComponent(&record);
     juce::WeakReference<RetroController> weak(this);
     retroSourceMenu().showMenuAsync(where,
                                     [weak](int result)

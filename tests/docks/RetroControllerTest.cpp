@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "docks/RetroController.h"
+#include "docks/TransportButton.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/ChannelType.h"
 #include "engine/IoNames.h"
@@ -11,6 +12,8 @@
 #include "player/RecordingDisk.h"
 #include "support/Alerts.h"
 #include "support/DialogFrameParts.h"
+#include "support/DisplayLock.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
@@ -237,5 +240,40 @@ TEST(RetroController, TheChoiceIsStoredAndAtStartTheRecorderRecordsMasterExactly
         rig.retro.releaseRetro();
         EXPECT_EQ(rig.recorder.enabled.load(), chosen) << chosen;
         EXPECT_EQ(rig.retro.getRetroButton(RetroUi::TransportButton::record).isLit(), chosen) << chosen;
+    }
+}
+
+// Guards against the source menu opening wherever the pointer was when the Record key was hidden, as
+// the toolbar keeps it: the menu opens at the key, hidden or shown.
+TEST(RetroController, TheSourceMenuOpensAtTheRecordKeyWhereverThePointerIs)
+{
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "key shown" : "key hidden");
+        DisplayLock displayLock;
+        Rig rig;
+        rig.frame.channels.push_back({IoRouting::recordingChannelId(ChannelType::audio, 1), "Vocals"});
+        auto& frame = rig.frame.content;
+        frame.setBounds(200, 150, 900, 700);
+        frame.addToDesktop(0);
+        frame.setVisible(true);
+        auto& record = rig.retro.getRetroButton(RetroUi::TransportButton::record);
+        record.setBounds(600, 40, 32, 24);
+        record.setVisible(shown);
+        const juce::Point<int> farMouse{1800, 1000};
+        juce::Desktop::setMousePosition(farMouse);
+
+        rig.retro.showRetroSourceMenu();
+        auto* menu = MenuItems::openMenuWindow();
+        ASSERT_NE(menu, nullptr);
+        const auto key = record.getScreenBounds();
+        const auto placed = menu->getScreenBounds();
+        EXPECT_TRUE(placed.expanded(2).intersects(key))
+            << "the menu stands at " << placed.toString() << ", the key at " << key.toString();
+        EXPECT_FALSE(placed.expanded(2).contains(farMouse)) << placed.toString();
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        frame.removeFromDesktop();
     }
 }
