@@ -39,6 +39,35 @@ int roundHalfEven(float v)
     return (int) std::nearbyint(v);
 }
 
+void keepInFront(juce::Component& box);
+
+/** Held by a box for as long as it lives. A window of the program that comes to the front while the
+    box is modal (one just opened does) has the framework bring the box to the front after it: that is
+    when the new window joins the group the box stands above, before the user can raise it over the box. */
+class FrontKeeper : public juce::ReferenceCountedObject, private juce::ComponentListener
+{
+public:
+    static constexpr const char* property = "tessaroFrontKeeper";
+
+    explicit FrontKeeper(juce::Component& box) : owner(box) { owner.addComponentListener(this); }
+    ~FrontKeeper() override
+    {
+        if (!gone)
+            owner.removeComponentListener(this);
+    }
+
+private:
+    void componentBroughtToFront(juce::Component& box) override { keepInFront(box); }
+    void componentBeingDeleted(juce::Component& box) override
+    {
+        box.removeComponentListener(this);
+        gone = true;
+    }
+
+    juce::Component& owner;
+    bool gone = false;
+};
+
 // A click on a title bar is the window manager's alone, and raises that window over the box without a
 // word to the program: so the window manager is told that the box stands for all the program's windows.
 void keepInFront(juce::Component& box)
@@ -47,6 +76,8 @@ void keepInFront(juce::Component& box)
     auto* peer = box.isOnDesktop() ? box.getPeer() : nullptr;
     if (peer == nullptr)
         return;
+    if (!box.getProperties().contains(FrontKeeper::property))
+        box.getProperties().set(FrontKeeper::property, juce::var(new FrontKeeper(box)));
     std::vector<void*> windows;
     // The main window leads the group, which stays one group for as long as the program runs.
     if (auto* main = mainWindow().getComponent())

@@ -24,6 +24,51 @@ int rankOf(const juce::Component& window)
     return peer != nullptr ? X11Support::stackingRank(peer->getNativeHandle()) : -1;
 }
 
+/** A point of the window's title bar, as the server has its frame, left of its buttons. */
+bool titleBarPoint(const juce::Component& window, juce::Point<int>& at)
+{
+    X11Support::Area client, frame, screen;
+    if (!X11Support::serverAreas(window.getPeer()->getNativeHandle(), client, frame, screen) ||
+        client.y <= frame.y)
+        return false;
+    at = {client.x + client.width / 4, (frame.y + client.y) / 2};
+    return true;
+}
+
+/** Clicks the window's title bar (which only the window manager hears of), then inside it away from the
+    alert, and expects the alert in front of it after each click, still modal: kept there by the window
+    manager itself as it answers the click, before the program has heard of it. */
+void expectTheAlertInFrontAfterClicksOn(const juce::Component::SafePointer<juce::Component>& alert,
+                                        juce::Component& window)
+{
+    const auto inFront = [&]
+    {
+        return alert != nullptr && X11Support::isViewable(alert->getPeer()->getNativeHandle()) &&
+               rankOf(*alert) > rankOf(window);
+    };
+    juce::Point<int> titleBar;
+    ASSERT_TRUE(titleBarPoint(window, titleBar));
+    const auto inside = window.getScreenBounds().getTopLeft() + juce::Point<int>(60, 60);
+    ASSERT_FALSE(alert->getScreenBounds().contains(inside));
+    struct Case
+    {
+        const char* where;
+        juce::Point<int> at;
+    };
+    for (const auto& click : {Case{"its title bar", titleBar}, Case{"inside it", inside}})
+    {
+        SCOPED_TRACE(click.where);
+        ASSERT_TRUE(X11Support::clickAt(click.at.x, click.at.y));
+        ASSERT_TRUE(X11Support::windowManagerCaughtUp(WindowSettling::limitMs))
+            << "the window manager never answered after the click";
+        EXPECT_TRUE(inFront()) << "raised over the alert: ranks alert " << rankOf(*alert) << ", window "
+                               << rankOf(window);
+        EXPECT_TRUE(WindowSettling::pumpUntil(*alert, inFront))
+            << "ranks: alert " << rankOf(*alert) << ", window " << rankOf(window);
+        ASSERT_TRUE(alert->isCurrentlyModal());
+    }
+}
+
 /** A main window, and over it a Media window on a Player folder of its own made as large as the screen,
     in which the user works: its song list has the keys. */
 struct MediaOverMain
@@ -69,17 +114,6 @@ struct MediaOverMain
                                          });
     }
 
-    /** A point of the Media window's title bar, as the server has its frame, left of its buttons. */
-    bool titleBarPoint(juce::Point<int>& at) const
-    {
-        X11Support::Area client, frame, screen;
-        if (!X11Support::serverAreas(media->getPeer()->getNativeHandle(), client, frame, screen) ||
-            client.y <= frame.y)
-            return false;
-        at = {client.x + client.width / 4, (frame.y + client.y) / 2};
-        return true;
-    }
-
     ThemeGuard theme;
     TessaroLookAndFeel lf;
     juce::DocumentWindow main{"Tessaro Nomi", juce::Colours::darkgrey, juce::DocumentWindow::allButtons};
@@ -120,23 +154,41 @@ TEST_F(DialogUtilStacking, AnAlertStaysInFrontOfAMaximisedMediaWindowWhereverThe
     ASSERT_TRUE(WindowSettling::pumpUntil(*alert, inFront))
         << "the alert never stood in front: ranks alert " << rankOf(*alert) << ", media " << rankOf(media);
 
-    juce::Point<int> titleBar;
-    ASSERT_TRUE(windows.titleBarPoint(titleBar));
-    const auto inside = media.getScreenBounds().getTopLeft() + juce::Point<int>(60, 60);
-    ASSERT_FALSE(alert->getScreenBounds().contains(inside));
-    struct Case
-    {
-        const char* where;
-        juce::Point<int> at;
-    };
-    for (const auto& click : {Case{"its title bar", titleBar}, Case{"inside it", inside}})
-    {
-        SCOPED_TRACE(click.where);
-        ASSERT_TRUE(X11Support::clickAt(click.at.x, click.at.y));
-        ASSERT_TRUE(X11Support::windowManagerCaughtUp(WindowSettling::limitMs))
-            << "the window manager never answered after the click";
-        EXPECT_TRUE(WindowSettling::pumpUntil(*alert, inFront))
-            << "ranks: alert " << rankOf(*alert) << ", media " << rankOf(media);
-        ASSERT_TRUE(alert->isCurrentlyModal());
-    }
+    expectTheAlertInFrontAfterClicksOn(alert, media);
+}
+
+// Guards against a window that opened while a box was up standing outside the program's group until the
+// next box: the window manager let the user raise it over the box.
+TEST_F(DialogUtilStacking, AWindowOpenedWhileAnAlertIsUpCannotBeRaisedOverIt)
+{
+    MediaOverMain windows;
+    ASSERT_TRUE(windows.settle()) << "the Media window never had the focus and its maximised size";
+    juce::Component::SafePointer<juce::Component> alert(
+        DialogUtil::showAsync(juce::MessageBoxOptions()
+                                  .withTitle("Stop the take?")
+                                  .withMessage("The take is saved as it stands.")
+                                  .withButton("Stop")
+                                  .withButton("Cancel")
+                                  .withAssociatedComponent(windows.media->content),
+                              nullptr));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(WindowSettling::pumpUntil(
+        *alert,
+        [&] { return alert != nullptr && X11Support::isViewable(alert->getPeer()->getNativeHandle()); }));
+
+    // Opened behind the box's back, as a window a posted result opens does, over the box.
+    juce::DocumentWindow later{"Video", juce::Colours::darkgrey, juce::DocumentWindow::allButtons};
+    later.setUsingNativeTitleBar(true);
+    later.setBounds(250, 180, 900, 600);
+    later.setVisible(true);
+    ASSERT_TRUE(WindowSettling::pumpUntil(later,
+                                          [&]
+                                          {
+                                              return X11Support::isViewable(
+                                                         later.getPeer()->getNativeHandle()) &&
+                                                     WindowSettling::isWhereTheFrameworkThinks(later);
+                                          }))
+        << "the new window never stood where it was put";
+    ASSERT_TRUE(later.getScreenBounds().intersects(alert->getScreenBounds()));
+    expectTheAlertInFrontAfterClicksOn(alert, later);
 }
