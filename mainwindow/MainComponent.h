@@ -41,6 +41,7 @@
 #include "player/ui/MediaController.h"
 #include "player/ui/WaveLcd.h"
 #include "mainwindow/AppSession.h"
+#include "mainwindow/OrganisationController.h"
 #include "mainwindow/StripContainer.h"
 #include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
@@ -139,7 +140,8 @@ class MainComponent : public juce::Component,
                       private MediaController::Frame,
                       private RetroController::Frame,
                       private UpdatesController::Frame,
-                      private InstrumentOutputs::Frame
+                      private InstrumentOutputs::Frame,
+                      private OrganisationController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -1357,9 +1359,6 @@ private:
     /** The strips' fold buttons and the Sum bus names. */
     void installOrganisationHooks();
     void emptyOrganisationHooks();
-    /** Puts the head where the first strip of the group stands and the group right after it, in its
-        order. */
-    void placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group);
     /** The view's x at the last edge-scrolling step, so a sweep also follows scrolling by other means. */
     int sweepViewX = -1;
 
@@ -1607,6 +1606,14 @@ private:
     SmoothViewport stripViewport;
     StripContainer stripContainer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
+    /** The stacks, VCAs and folders of the strips. */
+    OrganisationController organisation{mixer, strips, *this};
+    // The organisation's way into this window (mainwindow/MainComponentOrganisationFrame.cpp).
+    juce::Component& organisationFrameComponent() override { return *this; }
+    juce::Viewport& organisedStripsViewport() override { return stripViewport; }
+    ChannelStrip* addOrganisationChannel(ChannelType type) override { return addChannel(type); }
+    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override;
+    void layoutOrganisedStrips(bool rebuild) override { layoutStrips(rebuild); }
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
     // Last, so the window goes first.

@@ -1,6 +1,6 @@
 // Making and removing VCAs and folders, leaving them, and the Aux and Group channels that a send or an
 // output choice asks for.
-#include "mainwindow/MainComponent.h"
+#include "mainwindow/OrganisationController.h"
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-void MainComponent::makeVcaFromSelection(bool asFolder)
+void OrganisationController::makeVcaFromSelection(bool asFolder)
 {
     // Strips under a selected head come along with it.
     std::vector<ChannelStrip*> chosen;
@@ -44,15 +44,15 @@ void MainComponent::makeVcaFromSelection(bool asFolder)
                 .withMessage(Lang::tr("These channels follow different VCAs. Put the VCA heads "
                                       "in the folder, or make one folder for each VCA."))
                 .withButton(Lang::tr("OK"))
-                .withAssociatedComponent(this),
+                .withAssociatedComponent(&frame.organisationFrameComponent()),
             nullptr);
         return;
     }
     // A new VCA never lies inside the VCA its channels followed; a folder takes their common parent.
     const int parent = allSame && (asFolder || chosen.front()->folderOf() != nullptr) ? common : 0;
 
-    noteMixerChange();
-    const auto viewPosition = stripViewport.getViewPosition();
+    frame.noteMixerChange();
+    const auto viewPosition = frame.organisedStripsViewport().getViewPosition();
     int nextNum = 1, sameKind = 0;
     for (auto& s : strips)
         if (s->vcaHead)
@@ -61,7 +61,7 @@ void MainComponent::makeVcaFromSelection(bool asFolder)
             sameKind += s->vcaFolder == asFolder ? 1 : 0;
         }
 
-    auto* head = addChannel(ChannelType::aux);
+    auto* head = frame.addOrganisationChannel(ChannelType::aux);
     if (head == nullptr)
         return;
     head->vcaHead = true;
@@ -91,24 +91,23 @@ void MainComponent::makeVcaFromSelection(bool asFolder)
     rebuildVcaLinks();
     mixer.deselectAll();
     head->setSelected(true);
-    layoutStrips(true);
-    stripViewport.setViewPosition(viewPosition);
-    repaint();
+    frame.layoutOrganisedStrips(true);
+    frame.organisedStripsViewport().setViewPosition(viewPosition);
+    frame.organisationFrameComponent().repaint();
     A11y::announce(head->getName() + Lang::tr(" made with ") + juce::String((int) chosen.size()) +
                        Lang::tr(" channels"),
                    false);
 }
 
-void MainComponent::removeVca(ChannelStrip* strip)
+void OrganisationController::removeVca(ChannelStrip* strip)
 {
     if (strip == nullptr)
         return;
-    noteMixerChange();
+    frame.noteMixerChange();
     if (!strip->vcaHead)
     {
         strip->vcaOf = 0;
-        layoutStrips(true);
-        repaint();
+        relayout();
         A11y::announce(Lang::tr("Removed from the VCA"), false);
         return;
     }
@@ -120,16 +119,15 @@ void MainComponent::removeVca(ChannelStrip* strip)
     strips.erase(
         std::remove_if(strips.begin(), strips.end(), [strip](const auto& s) { return s.get() == strip; }),
         strips.end());
-    layoutStrips(true);
-    repaint();
+    relayout();
     A11y::announce(name + Lang::tr(" removed"), false);
 }
 
-void MainComponent::leaveFolderOrVca(ChannelStrip* strip)
+void OrganisationController::leaveFolderOrVca(ChannelStrip* strip)
 {
     if (strip == nullptr)
         return;
-    noteMixerChange();
+    frame.noteMixerChange();
     juce::String text;
     if (auto* folder = strip->folderOf())
     {
@@ -149,12 +147,11 @@ void MainComponent::leaveFolderOrVca(ChannelStrip* strip)
         strip->vcaOf = folderNum;
         text = Lang::tr("Removed from the VCA");
     }
-    layoutStrips(true);
-    repaint();
+    relayout();
     A11y::announce(text, false);
 }
 
-void MainComponent::makeAuxForBus(int bus)
+void OrganisationController::makeAuxForBus(int bus)
 {
     if (bus < 1 || bus > IoRouting::numUserBuses)
         return;
@@ -168,39 +165,38 @@ void MainComponent::makeAuxForBus(int bus)
         if (s->getType() == ChannelType::master)
             place = i;
     }
-    const int number = nextChannelNumber(ChannelType::aux);
+    int number = 1;
+    for (const auto& s : strips)
+        if (s->getType() == ChannelType::aux)
+            number = juce::jmax(number, s->getNumber() + 1);
     // Named after its bus, unless another channel already bears that name: then after its own number,
     // so that no two panels read alike.
-    const auto custom = engine.ioNames().customName(IoNames::bus, bus);
+    const auto custom = mixer.ioNames().customName(IoNames::bus, bus);
     auto name = custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus);
     if (std::any_of(strips.begin(), strips.end(), [&](const auto& s) { return s->getName() == name; }))
         name = Lang::tr("Aux ") + juce::String(number);
-    auto owned = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, number);
-    auto* strip = owned.get();
-    strips.insert(strips.begin() + (std::ptrdiff_t) place, std::move(owned));
-    stripContainer.addAndMakeVisible(*strip);
-    setupStripCallbacks(*strip);
+    auto* strip = frame.insertOrganisationStrip(place, ChannelType::aux, number);
+    if (strip == nullptr)
+        return;
     strip->setName(name);
     auto settings = strip->captureSettings();
     settings.inputId = source;
     strip->applySettings(settings);
-    layoutStrips(true);
-    repaint();
+    relayout();
 }
 
-void MainComponent::makeGroupChannel(int group)
+void OrganisationController::makeGroupChannel(int group)
 {
-    if (group <= 0 || findStrip(ChannelType::group, group) != nullptr)
+    if (group <= 0 || mixer.findStrip((int) ChannelType::group, group) != nullptr)
         return;
     const auto master = std::find_if(strips.begin(), strips.end(),
                                      [](const auto& s) { return s->getType() == ChannelType::master; });
     auto* strip =
-        strips.insert(master, std::make_unique<ChannelStrip>(mixer, ChannelType::group, group))->get();
-    stripContainer.addAndMakeVisible(*strip);
-    setupStripCallbacks(*strip);
-    const auto custom = engine.ioNames().customName(IoNames::group, group);
+        frame.insertOrganisationStrip((size_t) (master - strips.begin()), ChannelType::group, group);
+    if (strip == nullptr)
+        return;
+    const auto custom = mixer.ioNames().customName(IoNames::group, group);
     strip->setName(custom.isNotEmpty() ? custom : Lang::tr("Group ") + juce::String(group));
-    layoutStrips(true);
-    repaint();
+    relayout();
     A11y::announce(Lang::tr("Group ") + juce::String(group) + Lang::tr(" channel made"), false);
 }

@@ -1,4 +1,6 @@
-#include "mainwindow/MainComponent.h"
+// Stacks: channels summed on a free Sum bus under a new Aux head, and the dissolving of a stack, which
+// gives every member the output it had before.
+#include "mainwindow/OrganisationController.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
@@ -22,12 +24,12 @@ void setOutputs(ChannelStrip& s, int output, const std::array<int, ChannelStrip:
 }
 } // namespace
 
-int MainComponent::stackLink(const ChannelStrip& strip) noexcept
+int OrganisationController::stackLink(const ChannelStrip& strip) noexcept
 {
     return strip.stackHead ? strip.stackParent : strip.stackOf;
 }
 
-std::vector<ChannelStrip*> MainComponent::stackChain(const ChannelStrip* strip) const
+std::vector<ChannelStrip*> OrganisationController::stackChain(const ChannelStrip* strip) const
 {
     std::vector<ChannelStrip*> chain;
     if (strip == nullptr)
@@ -40,7 +42,7 @@ std::vector<ChannelStrip*> MainComponent::stackChain(const ChannelStrip* strip) 
     return chain;
 }
 
-bool MainComponent::isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const
+bool OrganisationController::isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const
 {
     if (strip == nullptr || head == nullptr || !head->stackHead)
         return false;
@@ -51,7 +53,7 @@ bool MainComponent::isInsideStack(const ChannelStrip* strip, const ChannelStrip*
     return false;
 }
 
-ChannelStrip* MainComponent::findSumHead(int bus) const
+ChannelStrip* OrganisationController::findSumHead(int bus) const
 {
     if (bus <= 0)
         return nullptr;
@@ -62,7 +64,7 @@ ChannelStrip* MainComponent::findSumHead(int bus) const
     return nullptr;
 }
 
-int MainComponent::busChainDepth(const ChannelStrip* strip) const
+int OrganisationController::busChainDepth(const ChannelStrip* strip) const
 {
     if (strip == nullptr)
         return 0;
@@ -76,9 +78,9 @@ int MainComponent::busChainDepth(const ChannelStrip* strip) const
     return depth;
 }
 
-void MainComponent::sumSelectedChannels()
+void OrganisationController::sumSelectedChannels()
 {
-    const auto viewPosition = stripViewport.getViewPosition();
+    const auto viewPosition = frame.organisedStripsViewport().getViewPosition();
     std::vector<ChannelStrip*> candidates;
     for (auto& s : strips)
         if (s->isSelected() && (s->getType() == ChannelType::audio ||
@@ -140,7 +142,7 @@ void MainComponent::sumSelectedChannels()
                         { return c == s.get() || (c->stackHead && inside(*s, *c)); }))
             group.push_back(s.get());
 
-    auto* head = addChannel(ChannelType::aux);
+    auto* head = frame.addOrganisationChannel(ChannelType::aux);
     if (head == nullptr)
         return;
     {
@@ -187,9 +189,9 @@ void MainComponent::sumSelectedChannels()
 
     mixer.deselectAll();
     head->setSelected(true);
-    layoutStrips();
-    stripViewport.setViewPosition(viewPosition);
-    repaint();
+    frame.layoutOrganisedStrips(true);
+    frame.organisedStripsViewport().setViewPosition(viewPosition);
+    frame.organisationFrameComponent().repaint();
     auto text = Lang::tr("Stack ") + head->getName() + Lang::tr(" made with ") +
                 juce::String((int) chosen.size()) + Lang::tr(" channels");
     if (outerHead != nullptr)
@@ -197,7 +199,7 @@ void MainComponent::sumSelectedChannels()
     A11y::announce(text, false);
 }
 
-void MainComponent::placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group)
+void OrganisationController::placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group)
 {
     int first = (int) strips.size();
     for (auto* g : group)
@@ -210,7 +212,8 @@ void MainComponent::placeGroupAfterHead(ChannelStrip* head, const std::vector<Ch
         moveTo(group[(size_t) j], juce::jmin(first + j + 1, (int) strips.size() - 1));
 }
 
-void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving)
+void OrganisationController::releaseStackMembers(ChannelStrip* head,
+                                                 const std::vector<ChannelStrip*>& dissolving)
 {
     if (head == nullptr || !head->stackHead || head->stackOf <= 0 || strips.empty())
         return;
@@ -269,18 +272,17 @@ void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<Ch
     }
 }
 
-void MainComponent::removeStack(ChannelStrip* head)
+void OrganisationController::removeStack(ChannelStrip* head)
 {
     // Only a head goes: any other channel would be deleted without its question and its fade.
     if (head == nullptr || !head->stackHead)
         return;
-    noteMixerChange();
+    frame.noteMixerChange();
     const auto name = head->getName();
     releaseStackMembers(head, {});
     strips.erase(
         std::remove_if(strips.begin(), strips.end(), [head](const auto& s) { return s.get() == head; }),
         strips.end());
-    layoutStrips();
-    repaint();
+    relayout();
     A11y::announce(Lang::tr("Stack ") + name + Lang::tr(" removed"), false);
 }

@@ -1,6 +1,6 @@
 // How stacks, VCAs, folders and instrument outputs group the strips: the links kept consistent, what is
 // shown, the marks the strips draw their frames from and the spoken place of each strip.
-#include "mainwindow/MainComponent.h"
+#include "mainwindow/OrganisationController.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
@@ -28,14 +28,53 @@ void appendPart(juce::String& text, const juce::String& part)
 }
 } // namespace
 
-void MainComponent::installOrganisationHooks()
+OrganisationController::OrganisationController(MixerStrips& mixerStrips, StripList& list, Frame& window)
+    : mixer(mixerStrips), strips(list), frame(window)
+{
+}
+
+OrganisationController::~OrganisationController() = default;
+
+int OrganisationController::indexOfStrip(const ChannelStrip* strip) const
+{
+    return (int) (std::find_if(strips.begin(), strips.end(),
+                               [strip](const auto& o) { return o.get() == strip; }) -
+                  strips.begin());
+}
+
+void OrganisationController::moveStrip(int from, int to)
+{
+    auto owned = std::move(strips[(size_t) from]);
+    strips.erase(strips.begin() + from);
+    strips.insert(strips.begin() + juce::jlimit(0, (int) strips.size(), to), std::move(owned));
+}
+
+void OrganisationController::relayout()
+{
+    frame.layoutOrganisedStrips(true);
+    frame.organisationFrameComponent().repaint();
+}
+
+int OrganisationController::instrumentOfAux(const ChannelStrip& strip) noexcept
+{
+    // An Aux fed by an instrument's extra outputs takes them as its input: 128 ids per instrument.
+    constexpr int base = 0x60000000, end = 0x6000FFFF, stride = 128;
+    if (strip.getType() != ChannelType::aux)
+        return 0;
+    const int input = strip.inputId();
+    if (input < base || input > end)
+        return 0;
+    return (input - base) / stride;
+}
+
+void OrganisationController::installHooks()
 {
     mixer.onToggleStackCollapsed = [this](ChannelStrip& s) { toggleStackCollapsed(&s); };
     mixer.onToggleVcaCollapsed = [this](ChannelStrip& s) { toggleVcaCollapsed(&s); };
     mixer.onToggleOutputsCollapsed = [this](ChannelStrip& s) { toggleOutputsCollapsed(&s); };
 }
 
-std::vector<std::pair<int, juce::String>> MainComponent::sumBuses()
+std::vector<std::pair<int, juce::String>> OrganisationController::sumBuses() const
 {
     // The routing pickers name a Sum bus after the head of its stack.
     std::vector<std::pair<int, juce::String>> heads;
@@ -45,14 +84,14 @@ std::vector<std::pair<int, juce::String>> MainComponent::sumBuses()
     return heads;
 }
 
-void MainComponent::emptyOrganisationHooks()
+void OrganisationController::emptyHooks()
 {
     mixer.onToggleStackCollapsed = nullptr;
     mixer.onToggleVcaCollapsed = nullptr;
     mixer.onToggleOutputsCollapsed = nullptr;
 }
 
-bool MainComponent::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head)
+bool OrganisationController::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head)
 {
     if (strip == nullptr)
         return false;
@@ -60,7 +99,7 @@ bool MainComponent::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* 
     return std::find(chain.begin(), chain.end(), head) != chain.end();
 }
 
-std::set<ChannelStrip*> MainComponent::controllingVcas(const ChannelStrip* strip) const
+std::set<ChannelStrip*> OrganisationController::controllingVcas(const ChannelStrip* strip)
 {
     std::set<ChannelStrip*> heads;
     if (strip != nullptr)
@@ -70,7 +109,7 @@ std::set<ChannelStrip*> MainComponent::controllingVcas(const ChannelStrip* strip
     return heads;
 }
 
-void MainComponent::rebuildVcaLinks()
+void OrganisationController::rebuildVcaLinks()
 {
     for (auto& s : strips)
     {
@@ -126,7 +165,7 @@ void MainComponent::rebuildVcaLinks()
     }
 }
 
-void MainComponent::rebuildStacks()
+void OrganisationController::rebuildStacks()
 {
     // Links that stored data or a hand-made routing change broke.
     for (auto& owned : strips)
@@ -292,38 +331,35 @@ void MainComponent::rebuildStacks()
         ChannelStrip::refreshRoutingListsIfChanged(mixer);
 }
 
-void MainComponent::toggleStackCollapsed(ChannelStrip* strip)
+void OrganisationController::toggleStackCollapsed(ChannelStrip* strip)
 {
     if (strip == nullptr || !strip->stackHead)
         return;
     strip->stackCollapsed = !strip->stackCollapsed;
-    layoutStrips(true);
-    repaint();
+    relayout();
     A11y::announce(Lang::tr("Stack ") + strip->getName() +
                        Lang::tr(strip->stackCollapsed ? " collapsed" : " expanded"),
                    false);
 }
 
-void MainComponent::toggleVcaCollapsed(ChannelStrip* strip)
+void OrganisationController::toggleVcaCollapsed(ChannelStrip* strip)
 {
     if (strip == nullptr || !strip->vcaHead)
         return;
     strip->vcaCollapsed = !strip->vcaCollapsed;
-    layoutStrips(true);
-    repaint();
+    relayout();
     A11y::announce(strip->getName() + Lang::tr(strip->vcaCollapsed ? ", collapsed" : ", expanded"), false);
 }
 
-void MainComponent::toggleOutputsCollapsed(ChannelStrip* strip)
+void OrganisationController::toggleOutputsCollapsed(ChannelStrip* strip)
 {
     if (strip == nullptr)
         return;
     strip->vstiCollapsed = !strip->vstiCollapsed;
-    layoutStrips(true);
-    repaint();
+    relayout();
 }
 
-void MainComponent::updateFoldersAfterMove(const std::vector<ChannelStrip*>& moved)
+void OrganisationController::updateFoldersAfterMove(const std::vector<ChannelStrip*>& moved)
 {
     if (moved.empty())
         return;

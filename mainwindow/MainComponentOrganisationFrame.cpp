@@ -1,0 +1,135 @@
+// The stacks, VCAs and folders of this window's strips are the organisation controller's; the window
+// lends it its strip list and makes the strips it asks for.
+#include "mainwindow/MainComponent.h"
+
+#include "strip/ChannelStrip.h"
+
+ChannelStrip* MainComponent::insertOrganisationStrip(size_t index, ChannelType type, int number)
+{
+    auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
+    auto* strip = owned.get();
+    strips.insert(strips.begin() + (std::ptrdiff_t) juce::jmin(index, strips.size()), std::move(owned));
+    stripContainer.addAndMakeVisible(*strip);
+    setupStripCallbacks(*strip);
+    return strip;
+}
+
+void MainComponent::installOrganisationHooks()
+{
+    organisation.installHooks();
+}
+
+void MainComponent::emptyOrganisationHooks()
+{
+    organisation.emptyHooks();
+}
+
+std::vector<std::pair<int, juce::String>> MainComponent::sumBuses()
+{
+    return organisation.sumBuses();
+}
+
+ChannelStrip* MainComponent::findSumHead(int bus) const
+{
+    return organisation.findSumHead(bus);
+}
+
+void MainComponent::sumSelectedChannels()
+{
+    organisation.sumSelectedChannels();
+}
+
+void MainComponent::removeStack(ChannelStrip* head)
+{
+    organisation.removeStack(head);
+}
+
+void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving)
+{
+    organisation.releaseStackMembers(head, dissolving);
+}
+
+int MainComponent::busChainDepth(const ChannelStrip* strip) const
+{
+    return organisation.busChainDepth(strip);
+}
+
+int MainComponent::stackLink(const ChannelStrip& strip) noexcept
+{
+    return OrganisationController::stackLink(strip);
+}
+
+std::vector<ChannelStrip*> MainComponent::stackChain(const ChannelStrip* strip) const
+{
+    return organisation.stackChain(strip);
+}
+
+bool MainComponent::isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const
+{
+    return organisation.isInsideStack(strip, head);
+}
+
+std::set<ChannelStrip*> MainComponent::controllingVcas(const ChannelStrip* strip) const
+{
+    return OrganisationController::controllingVcas(strip);
+}
+
+bool MainComponent::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head)
+{
+    return OrganisationController::isInVcaChain(strip, head);
+}
+
+void MainComponent::rebuildVcaLinks()
+{
+    organisation.rebuildVcaLinks();
+}
+
+void MainComponent::rebuildStacks()
+{
+    organisation.rebuildStacks();
+}
+
+void MainComponent::toggleStackCollapsed(ChannelStrip* strip)
+{
+    organisation.toggleStackCollapsed(strip);
+}
+
+void MainComponent::toggleVcaCollapsed(ChannelStrip* strip)
+{
+    organisation.toggleVcaCollapsed(strip);
+}
+
+void MainComponent::toggleOutputsCollapsed(ChannelStrip* strip)
+{
+    organisation.toggleOutputsCollapsed(strip);
+}
+
+void MainComponent::updateFoldersAfterMove(const std::vector<ChannelStrip*>& moved)
+{
+    organisation.updateFoldersAfterMove(moved);
+}
+
+void MainComponent::makeVcaFromSelection(bool asFolder)
+{
+    organisation.makeVcaFromSelection(asFolder);
+}
+
+void MainComponent::removeVca(ChannelStrip* strip)
+{
+    organisation.removeVca(strip);
+}
+
+void MainComponent::leaveFolderOrVca(ChannelStrip* strip)
+{
+    organisation.leaveFolderOrVca(strip);
+}
+
+void MainComponent::makeAuxForBus(int bus)
+{
+    organisation.makeAuxForBus(bus);
+}
+
+void MainComponent::makeGroupChannel(int group)
+{
+    organisation.makeGroupChannel(group);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/ChannelType.h"
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+class ChannelStrip;
+class MixerStrips;
+
+/** How the strips of one mixer are grouped: stacks (channels summed on a Sum bus under an Aux head),
+    VCAs and folders (heads that their members follow) and the Aux channels of instrument outputs. It
+    keeps the links consistent, decides which strips are shown, gives every strip the marks it draws its
+    frames from and its spoken place in the groups, and makes and removes stacks, VCAs and folders. The
+    links are the mixer's (each strip's `ChannelLinks`); the strip list is the window's, lent to the
+    controller, and the layout, the undo steps and new channels are reached through `Frame`. Thread: message
+ */
+class OrganisationController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window that owns the alerts and is repainted after each operation. */
+        virtual juce::Component& organisationFrameComponent() = 0;
+        /** The view the strips scroll in, whose position an operation keeps. */
+        virtual juce::Viewport& organisedStripsViewport() = 0;
+        /** A new channel of that type placed as the window places added channels; null when none can be
+            made. */
+        virtual ChannelStrip* addOrganisationChannel(ChannelType type) = 0;
+        /** A new strip of that channel at that index of the list, shown and wired like every other. */
+        virtual ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) = 0;
+        /** Lays the strips out again, with the upkeep of the stacks when asked. */
+        virtual void layoutOrganisedStrips(bool rebuild) = 0;
+        /** Makes a mixer change not yet recorded an undo step of its own. */
+        virtual void noteMixerChange() = 0;
+    };
+
+    /** The window's strips in list order, which the controller reorders and takes a removed head out of;
+        they outlive it. */
+    using StripList = std::vector<std::unique_ptr<ChannelStrip>>;
+    OrganisationController(MixerStrips& mixer, StripList& strips, Frame& frame);
+    ~OrganisationController();
+
+    /** The strips' fold buttons lead here; emptied before the window goes. */
+    void installHooks();
+    void emptyHooks();
+
+    // Stacks: channels summed on a Sum bus (257..384) under an Aux head ----------------------------------
+    /** The Aux that heads the stack of that Sum bus; null none. */
+    ChannelStrip* findSumHead(int bus) const;
+    /** Sums the selected audio, instrument and Aux channels on a free Sum bus under a new head. */
+    void sumSelectedChannels();
+    /** Dissolves the stack: its members get their own outputs back, then the head goes at once. */
+    void removeStack(ChannelStrip* head);
+    /** Gives every member of the head's stack its output from before the stack back, passing by the
+        heads in `dissolving`. */
+    void releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving);
+    /** How many stacks enclose the strip. */
+    int busChainDepth(const ChannelStrip* strip) const;
+    /** The Sum buses that have a head, each with the head's name: what the routing pickers call them. */
+    std::vector<std::pair<int, juce::String>> sumBuses() const;
+
+    // The links, what is shown and said -------------------------------------------------------------------
+    /** A head's link is the stack around it, any other strip's the stack it plays into. */
+    static int stackLink(const ChannelStrip& strip) noexcept;
+    /** The strip when it is a head, then the heads around it, innermost first. */
+    std::vector<ChannelStrip*> stackChain(const ChannelStrip* strip) const;
+    /** Whether the stack of that head encloses the strip. */
+    bool isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const;
+    /** The VCA heads above the strip that are not folders. */
+    static std::set<ChannelStrip*> controllingVcas(const ChannelStrip* strip);
+    static bool isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head);
+    /** The instrument whose extra outputs an Aux channel takes its sound from; 0 for any other strip. */
+    static int instrumentOfAux(const ChannelStrip& strip) noexcept;
+    /** Links every strip to the VCA or folder head it follows and marks the runs the heads frame. */
+    void rebuildVcaLinks();
+    /** Repairs broken stack links, marks the stacks and instrument outputs, decides which strips are
+        shown and gives every strip its brackets and its spoken place in the groups. */
+    void rebuildStacks();
+    void toggleStackCollapsed(ChannelStrip* strip);
+    void toggleVcaCollapsed(ChannelStrip* strip);
+    void toggleOutputsCollapsed(ChannelStrip* strip);
+    /** After a drop: moved strips join the folder they were dropped into or leave the one they left. */
+    void updateFoldersAfterMove(const std::vector<ChannelStrip*>& moved);
+
+    // Making and removing VCAs and folders, and the channels a routing choice asks for -------------------
+    /** A new VCA or folder head in front of the selected channels, which then follow it. */
+    void makeVcaFromSelection(bool asFolder);
+    /** A head goes at once, its members moving up a level; any other strip leaves its VCA. */
+    void removeVca(ChannelStrip* strip);
+    /** The strip leaves its folder for the folder's parent, or its VCA for the nearest folder around. */
+    void leaveFolderOrVca(ChannelStrip* strip);
+    /** An Aux channel that listens to the user bus (1..256), unless one does already. */
+    void makeAuxForBus(int bus);
+    /** The Group channel of that group number, unless it exists. */
+    void makeGroupChannel(int group);
+
+private:
+    int indexOfStrip(const ChannelStrip* strip) const;
+    void moveStrip(int from, int to);
+    /** Puts the head where the first strip of the group stands and the group right after it, in its
+        order. */
+    void placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group);
+    /** Lays out with the upkeep and repaints the window. */
+    void relayout();
+
+    MixerStrips& mixer;
+    StripList& strips;
+    Frame& frame;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrganisationController)
+};

@@ -1,0 +1,391 @@
+// The stacks, VCAs and folders of a mixer without a main window: a frame that lends its strip list and
+// lays out as the window does, and the rules of what may be grouped, what a removal leaves and what
+// stays shown.
+#include <gtest/gtest.h>
+
+#include "engine/IoRouting.h"
+#include "mainwindow/OrganisationController.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Keys = std::vector<std::string>;
+
+/** The window side: Audio 1-3, Inst 1, Aux 1, Group 1 and Master 1, every channel but the Master
+    playing to Master 1. New channels go in front of the Master. */
+struct OrganisedWindow : OrganisationController::Frame
+{
+    OrganisedWindow()
+    {
+        for (int i = 1; i <= 3; ++i)
+            add(ChannelType::audio, i);
+        add(ChannelType::instrument, 1);
+        add(ChannelType::aux, 1);
+        add(ChannelType::group, 1);
+        add(ChannelType::master, 1);
+        layoutOrganisedStrips(true);
+    }
+    ~OrganisedWindow() override
+    {
+        mixer.deselectAll();
+        organisation.emptyHooks();
+    }
+
+    ChannelStrip* add(ChannelType type, int number)
+    {
+        size_t place = strips.size();
+        for (size_t i = 0; i < strips.size(); ++i)
+            if (strips[i]->getType() == ChannelType::master)
+                place = juce::jmin(place, i);
+        return insertOrganisationStrip(place, type, number);
+    }
+
+    juce::Component& organisationFrameComponent() override { return content; }
+    juce::Viewport& organisedStripsViewport() override { return viewport; }
+    ChannelStrip* addOrganisationChannel(ChannelType type) override
+    {
+        int number = 1;
+        for (auto& s : strips)
+            if (s->getType() == type)
+                number = juce::jmax(number, s->getNumber() + 1);
+        return add(type, number);
+    }
+    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override
+    {
+        auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
+        auto* strip = owned.get();
+        strips.insert(strips.begin() + (std::ptrdiff_t) index, std::move(owned));
+        ChannelStrip::Settings settings;
+        settings.inputId = IoRouting::inputPairId(1);
+        settings.outputId = type == ChannelType::master ? IoRouting::outputPairId(1) : IoRouting::masterId(1);
+        strip->applySettings(settings);
+        strip->setName(ChannelStrip::defaultName(type, number));
+        content.addAndMakeVisible(*strip);
+        return strip;
+    }
+    void layoutOrganisedStrips(bool rebuild) override
+    {
+        std::vector<ChannelStrip*> order;
+        for (auto& s : strips)
+            order.push_back(s.get());
+        mixer.setStripOrder(order);
+        organisation.rebuildVcaLinks();
+        if (rebuild)
+            organisation.rebuildStacks();
+        ++layouts;
+    }
+    void noteMixerChange() override { ++undoSteps; }
+
+    /** The strip with that "type:number" key; fails the test when there is none. */
+    ChannelStrip* s(const std::string& key) const
+    {
+        for (auto& strip : strips)
+            if (strip->idKey().toStdString() == key)
+                return strip.get();
+        ADD_FAILURE() << "no strip " << key;
+        return nullptr;
+    }
+    bool has(const std::string& key) const
+    {
+        return std::any_of(strips.begin(), strips.end(),
+                           [&](const auto& strip) { return strip->idKey().toStdString() == key; });
+    }
+    void select(const Keys& keys)
+    {
+        mixer.deselectAll();
+        for (auto& key : keys)
+            s(key)->setSelected(true);
+    }
+    Keys order() const
+    {
+        Keys keys;
+        for (auto& strip : strips)
+            keys.push_back(strip->idKey().toStdString());
+        return keys;
+    }
+    Keys shown() const
+    {
+        Keys keys;
+        for (auto& strip : strips)
+            if (strip->isVisible())
+                keys.push_back(strip->idKey().toStdString());
+        return keys;
+    }
+    Keys selected() const
+    {
+        Keys keys;
+        for (auto& strip : strips)
+            if (strip->isSelected())
+                keys.push_back(strip->idKey().toStdString());
+        return keys;
+    }
+
+    MixerStrips mixer;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    juce::Component content;
+    juce::Viewport viewport;
+    OrganisationController organisation{mixer, strips, *this};
+    int layouts = 0, undoSteps = 0;
+};
+
+constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+} // namespace
+
+TEST(OrganisationController, OnlyAudioInstrumentAndAuxChannelsAreStacked)
+{
+    struct Case
+    {
+        const char* name;
+        Keys selection;
+        /** The members of the new stack in their new order; empty: no stack is made. */
+        Keys members;
+    };
+    const std::vector<Case> cases{
+        {"two audio channels", {"0:1", "0:3"}, {"0:1", "0:3"}},
+        {"audio, instrument and Aux", {"2:1", "0:2", "1:1"}, {"0:2", "1:1", "2:1"}},
+        {"one channel is no stack", {"0:2"}, {}},
+        {"a group and the Master never join", {"0:1", "3:1", "4:1"}, {}},
+        {"a group and the Master are left out", {"0:1", "0:2", "3:1", "4:1"}, {"0:1", "0:2"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        const auto before = window.order();
+        window.select(c.selection);
+        window.organisation.sumSelectedChannels();
+        if (c.members.empty())
+        {
+            EXPECT_EQ(window.order(), before);
+            for (auto& strip : window.strips)
+            {
+                EXPECT_FALSE(strip->stackHead);
+                EXPECT_EQ(strip->stackOf, 0);
+            }
+            continue;
+        }
+        // The head stands where the first member stood, its members right after it.
+        ASSERT_TRUE(window.has("2:2"));
+        auto* head = window.s("2:2");
+        EXPECT_TRUE(head->stackHead);
+        EXPECT_EQ(head->stackOf, firstSumBus);
+        EXPECT_EQ(head->inputId(), IoRouting::busSourceId(firstSumBus));
+        EXPECT_EQ(window.organisation.findSumHead(firstSumBus), head);
+        const auto order = window.order();
+        const auto at = std::find(order.begin(), order.end(), "2:2") - order.begin();
+        EXPECT_EQ(Keys(order.begin() + at + 1, order.begin() + at + 1 + (long) c.members.size()), c.members);
+        for (auto& strip : window.strips)
+        {
+            const auto key = strip->idKey().toStdString();
+            const bool member = std::find(c.members.begin(), c.members.end(), key) != c.members.end();
+            SCOPED_TRACE(key);
+            EXPECT_EQ(strip->stackOf, member || strip.get() == head ? firstSumBus : 0);
+            if (member)
+                EXPECT_EQ(strip->outputId(), IoRouting::busDestinationId(firstSumBus));
+            else if (strip.get() != head && strip->getType() != ChannelType::master)
+                EXPECT_EQ(strip->outputId(), IoRouting::masterId(1));
+        }
+        EXPECT_EQ(window.selected(), Keys{"2:2"});
+    }
+}
+
+TEST(OrganisationController, ASelectedHeadBringsItsStackIntoTheOuterOne)
+{
+    OrganisedWindow window;
+    window.select({"0:1", "0:2"});
+    window.organisation.sumSelectedChannels();
+    auto* inner = window.s("2:2");
+    // The member of the selected head stays in the inner stack instead of joining the outer one.
+    window.select({"2:2", "0:1", "0:3"});
+    window.organisation.sumSelectedChannels();
+    ASSERT_TRUE(window.has("2:3"));
+    auto* outer = window.s("2:3");
+    EXPECT_EQ(inner->stackParent, outer->stackOf);
+    EXPECT_EQ(inner->outputId(), IoRouting::busDestinationId(outer->stackOf));
+    EXPECT_EQ(window.s("0:1")->stackOf, inner->stackOf);
+    EXPECT_EQ(window.s("0:3")->stackOf, outer->stackOf);
+    EXPECT_EQ(window.organisation.stackChain(window.s("0:1")), (std::vector<ChannelStrip*>{inner, outer}));
+    EXPECT_EQ(window.organisation.busChainDepth(window.s("0:1")), 2);
+    EXPECT_EQ(window.order(), (Keys{"2:3", "2:2", "0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
+}
+
+TEST(OrganisationController, RemovingOrLeavingAVcaOrFolderMovesItsMembersUpOneLevel)
+{
+    // Folder 1 (2:2) holds Audio 1-3; VCA 1 (2:3) inside it leads Audio 1 and 2.
+    struct Case
+    {
+        const char* name;
+        std::function<void(OrganisedWindow&)> act;
+        /** The `vcaOf` each listed strip has afterwards; 0 none. */
+        std::map<std::string, int> vcaOf;
+        Keys gone;
+    };
+    const std::vector<Case> cases{
+        {"removing the VCA puts its members into the folder",
+         [](OrganisedWindow& w) { w.organisation.removeVca(w.s("2:3")); },
+         {{"0:1", 1}, {"0:2", 1}, {"0:3", 1}},
+         {"2:3"}},
+        {"removing the folder puts what it held at the top level",
+         [](OrganisedWindow& w) { w.organisation.removeVca(w.s("2:2")); },
+         {{"2:3", 0}, {"0:1", 2}, {"0:2", 2}, {"0:3", 0}},
+         {"2:2"}},
+        {"removing a member from its VCA takes it out of every head",
+         [](OrganisedWindow& w) { w.organisation.removeVca(w.s("0:1")); },
+         {{"0:1", 0}, {"0:2", 2}, {"0:3", 1}, {"2:3", 1}},
+         {}},
+        {"leaving the VCA keeps the channel in the folder around it",
+         [](OrganisedWindow& w) { w.organisation.leaveFolderOrVca(w.s("0:1")); },
+         {{"0:1", 1}, {"0:2", 2}, {"0:3", 1}},
+         {}},
+        {"leaving the folder goes to the folder's parent",
+         [](OrganisedWindow& w) { w.organisation.leaveFolderOrVca(w.s("0:3")); },
+         {{"0:1", 2}, {"0:3", 0}, {"2:3", 1}},
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        window.select({"0:1", "0:2", "0:3"});
+        window.organisation.makeVcaFromSelection(true);
+        window.select({"0:1", "0:2"});
+        window.organisation.makeVcaFromSelection(false);
+        ASSERT_EQ(window.s("2:2")->getName(), "Folder 1");
+        ASSERT_EQ(window.s("2:3")->getName(), "VCA 1");
+        ASSERT_EQ(window.s("2:3")->vcaOf, 1);
+        const auto steps = window.undoSteps;
+
+        c.act(window);
+        EXPECT_EQ(window.undoSteps, steps + 1) << "an undo step for what came before";
+        for (auto& key : c.gone)
+            EXPECT_FALSE(window.has(key)) << key;
+        for (const auto& [key, expected] : c.vcaOf)
+            EXPECT_EQ(window.s(key)->vcaOf, expected) << key;
+        for (auto& strip : window.strips)
+            if (strip->vcaOf > 0)
+            {
+                ASSERT_NE(strip->vcaLink.getComponent(), nullptr) << strip->idKey();
+                EXPECT_EQ(strip->vcaLink->vcaNum, strip->vcaOf);
+            }
+    }
+}
+
+TEST(OrganisationController, CollapsingHidesTheMembersAndKeepsTheHeadShown)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(OrganisedWindow&)> act;
+        Keys shown, selected;
+    };
+    // Folder 1 (2:2) holds Audio 1 and 2; the stack of Sum 2 (2:4) holds Audio 3 and the stack of
+    // Sum 1 (2:3), which holds Inst 1 and Aux 1.
+    const std::vector<Case> cases{
+        {"a collapsed folder hides its members and deselects them",
+         [](OrganisedWindow& w)
+         {
+             w.select({"0:2", "0:3"});
+             w.organisation.toggleVcaCollapsed(w.s("2:2"));
+         },
+         {"2:2", "2:4", "0:3", "2:3", "1:1", "2:1", "3:1", "4:1"},
+         {"0:3"}},
+        {"a strip the user hid stays hidden when its folder opens again",
+         [](OrganisedWindow& w)
+         {
+             w.organisation.toggleVcaCollapsed(w.s("2:2"));
+             w.s("0:1")->hiddenInView = true;
+             w.organisation.toggleVcaCollapsed(w.s("2:2"));
+         },
+         {"2:2", "0:2", "2:4", "0:3", "2:3", "1:1", "2:1", "3:1", "4:1"},
+         {}},
+        {"a collapsed outer stack hides the inner head and its members",
+         [](OrganisedWindow& w)
+         {
+             w.select({"1:1"});
+             w.organisation.toggleStackCollapsed(w.s("2:4"));
+         },
+         {"2:2", "0:1", "0:2", "2:4", "3:1", "4:1"},
+         {}},
+        {"a collapsed inner stack leaves the outer stack's other members shown",
+         [](OrganisedWindow& w) { w.organisation.toggleStackCollapsed(w.s("2:3")); },
+         {"2:2", "0:1", "0:2", "2:4", "0:3", "2:3", "3:1", "4:1"},
+         {}},
+        {"a plain channel does not collapse",
+         [](OrganisedWindow& w)
+         {
+             w.organisation.toggleStackCollapsed(w.s("0:1"));
+             w.organisation.toggleVcaCollapsed(w.s("0:1"));
+         },
+         {"2:2", "0:1", "0:2", "2:4", "0:3", "2:3", "1:1", "2:1", "3:1", "4:1"},
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        window.select({"0:1", "0:2"});
+        window.organisation.makeVcaFromSelection(true);
+        window.select({"1:1", "2:1"});
+        window.organisation.sumSelectedChannels();
+        window.select({"0:3", "2:3"});
+        window.organisation.sumSelectedChannels();
+        ASSERT_EQ(window.order(),
+                  (Keys{"2:2", "0:1", "0:2", "2:4", "0:3", "2:3", "1:1", "2:1", "3:1", "4:1"}));
+        // The stack heads took the numbers in the order they were made: Sum 1 is 2:3, Sum 2 is 2:4.
+        ASSERT_TRUE(window.s("2:4")->stackHead);
+        ASSERT_EQ(window.s("2:3")->stackParent, window.s("2:4")->stackOf);
+        window.mixer.deselectAll();
+        const auto undoSteps = window.undoSteps;
+
+        c.act(window);
+        EXPECT_EQ(window.shown(), c.shown);
+        EXPECT_EQ(window.selected(), c.selected);
+        EXPECT_EQ(window.undoSteps, undoSteps) << "folding is no mixer change";
+    }
+}
+
+TEST(OrganisationController, ADropRightAfterAnOpenFolderPutsTheChannelIntoIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool collapsed;
+        /** The strip dropped, and the one it lands right after. */
+        const char* moved;
+        const char* after;
+        int vcaOf;
+    };
+    // Folder 1 (2:2) holds Audio 1 and 2.
+    const std::vector<Case> cases{
+        {"after the open folder head", false, "0:3", "2:2", 1},
+        {"after the collapsed folder head", true, "0:3", "2:2", 0},
+        {"between two strips of the folder", false, "0:3", "0:1", 1},
+        {"out of the folder", false, "0:2", "3:1", 0},
+        {"within the folder", false, "0:2", "2:2", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        window.select({"0:1", "0:2"});
+        window.organisation.makeVcaFromSelection(true);
+        ASSERT_EQ(window.order(), (Keys{"2:2", "0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
+        window.s("2:2")->vcaCollapsed = c.collapsed;
+
+        auto& strips = window.strips;
+        auto* moved = window.s(c.moved);
+        auto from = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s.get() == moved; });
+        auto owned = std::move(*from);
+        strips.erase(from);
+        auto to = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s->idKey() == c.after; });
+        strips.insert(to + 1, std::move(owned));
+        window.organisation.updateFoldersAfterMove({moved});
+        EXPECT_EQ(moved->vcaOf, c.vcaOf);
+    }
+}
