@@ -401,10 +401,11 @@ void OrganisationController::updateFoldersAfterMove(const std::vector<ChannelStr
         if (withItsHead || m->getType() == ChannelType::master)
             continue;
         auto* folder = m->folderOf();
-        // Joining must not change which VCAs control the channel.
+        // Joining must not change which VCAs control the channel, and a head never joins a folder that
+        // lies inside it.
         auto join = [&]
         {
-            if (target == folder || isInVcaChain(m, target))
+            if (target == folder || isInVcaChain(target, m))
                 return;
             if (controllingVcas(m) != controllingVcas(target))
                 return;

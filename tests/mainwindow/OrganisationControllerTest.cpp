@@ -389,3 +389,43 @@ TEST(OrganisationController, ADropRightAfterAnOpenFolderPutsTheChannelIntoIt)
         EXPECT_EQ(moved->vcaOf, c.vcaOf);
     }
 }
+
+TEST(OrganisationController, ADropRightAfterAnOuterFolderHeadTakesTheChannelOutOfTheFolderInside)
+{
+    // Folder 2 (2:3) holds Audio 1 and Folder 1 (2:2), which holds Audio 2.
+    struct Case
+    {
+        const char* name;
+        const char* moved;
+        const char* after;
+        /** The `vcaOf` of the moved strip afterwards. */
+        int vcaOf;
+    };
+    const std::vector<Case> cases{
+        {"a channel of the inner folder lands in the outer one", "0:2", "2:3", 2},
+        {"a channel of the outer folder stays in it", "0:1", "2:3", 2},
+        {"the outer head never goes into a folder it holds", "2:3", "2:2", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        window.select({"0:2"});
+        window.organisation.makeVcaFromSelection(true);
+        window.select({"0:1", "2:2"});
+        window.organisation.makeVcaFromSelection(true);
+        ASSERT_EQ(window.order(), (Keys{"2:3", "0:1", "2:2", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
+        ASSERT_EQ(window.s("2:2")->vcaOf, 2);
+
+        auto& strips = window.strips;
+        auto* moved = window.s(c.moved);
+        auto from = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s.get() == moved; });
+        auto owned = std::move(*from);
+        strips.erase(from);
+        auto to = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s->idKey() == c.after; });
+        strips.insert(to + 1, std::move(owned));
+        window.organisation.updateFoldersAfterMove({moved});
+        EXPECT_EQ(moved->vcaOf, c.vcaOf);
+        EXPECT_EQ(window.s("2:2")->vcaOf, 2) << "the inner folder stays in the outer one";
+    }
+}
