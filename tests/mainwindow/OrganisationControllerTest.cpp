@@ -429,3 +429,40 @@ TEST(OrganisationController, ADropRightAfterAnOuterFolderHeadTakesTheChannelOutO
         EXPECT_EQ(window.s("2:2")->vcaOf, 2) << "the inner folder stays in the outer one";
     }
 }
+
+TEST(OrganisationController, AnInstrumentFoldsAwayTheAuxChannelsOfItsOutputsAlone)
+{
+    // Inst 1's outputs 3-4 feed Aux 1 and its output 5 feeds Aux 2; Aux 3 takes an output of Inst 2.
+    constexpr int outputsBase = 0x60000000, perInstrument = 128;
+    OrganisedWindow window;
+    auto takeInput = [&](const char* key, int input)
+    {
+        auto settings = window.s(key)->captureSettings();
+        settings.inputId = input;
+        window.s(key)->applySettings(settings);
+    };
+    window.add(ChannelType::aux, 2);
+    window.add(ChannelType::aux, 3);
+    takeInput("2:1", outputsBase + perInstrument + 2);
+    takeInput("2:2", outputsBase + perInstrument + 4);
+    takeInput("2:3", outputsBase + 2 * perInstrument + 2);
+    window.layoutOrganisedStrips(true);
+    auto* instrument = window.s("1:1");
+    EXPECT_EQ(instrument->instrumentOutputStrips, 2);
+    EXPECT_EQ(instrument->outputsPosition, 1);
+    EXPECT_EQ(window.s("2:1")->outputsPosition, 2);
+    EXPECT_EQ(window.s("2:2")->outputsPosition, 3) << "the last of the instrument's Aux channels";
+    EXPECT_EQ(window.s("2:3")->outputsOfInstrument, 0) << "the mixer has no Inst 2";
+
+    window.organisation.toggleOutputsCollapsed(instrument);
+    EXPECT_TRUE(instrument->vstiCollapsed);
+    EXPECT_EQ(window.shown(), (Keys{"0:1", "0:2", "0:3", "1:1", "3:1", "2:3", "4:1"}));
+
+    // Once its last such Aux plays something else, nothing is left to fold: the instrument opens.
+    takeInput("2:1", IoRouting::inputPairId(1));
+    takeInput("2:2", IoRouting::inputPairId(1));
+    window.layoutOrganisedStrips(true);
+    EXPECT_FALSE(instrument->vstiCollapsed);
+    EXPECT_EQ(instrument->instrumentOutputStrips, 0);
+    EXPECT_EQ(window.shown(), (Keys{"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "2:2", "2:3", "4:1"}));
+}
