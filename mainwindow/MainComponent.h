@@ -710,7 +710,7 @@ public:
     void selectStripAndReveal(ChannelStrip& strip) override;
     /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
-    // Stacks: channels summed on a Sum bus (257..384) under an Aux head (MainComponentStacks.cpp).
+    // Stacks: channels summed on a Sum bus (257..384) under an Aux head (mainwindow/OrganisationController).
     /** The Aux that heads the stack of that Sum bus; null none. */
     ChannelStrip* findSumHead(int bus) const;
     /** Sums the selected audio, instrument and Aux channels on a free Sum bus under a new head. */
@@ -723,8 +723,8 @@ public:
     /** How many stacks enclose the strip. */
     int busChainDepth(const ChannelStrip* strip) const;
 
-    // Stacks, folders and VCA folders (MainComponentFolders.cpp), making and removing VCAs and folders
-    // (MainComponentVcas.cpp). Thread: message ------------------------------------------------------------
+    // Stacks, folders and VCA folders, making and removing VCAs and folders; the organisation controller's,
+    // these forward to it. Thread: message ----------------------------------------------------------------
 
     /** A head's link is the stack around it, any other strip's the stack it plays into. */
     static int stackLink(const ChannelStrip& strip) noexcept;
