@@ -439,7 +439,7 @@ void MainComponent::loadLayoutAndMidiSettings()
     for (int element = 0; element < ChannelStrip::numElements; ++element)
         mixer.setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
     mixer.setSectionOrderText(s->getValue("stripSectionOrder4"));
-    EffectWindow::setWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
+    setEffectWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
 
     loadDockSettings();
     rightBar.setPage(s->getIntValue("rightBarPage", 0), false);

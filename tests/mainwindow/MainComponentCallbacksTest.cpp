@@ -189,9 +189,8 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     EXPECT_EQ(main->getMidiRouter().disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
     EXPECT_TRUE(main->mixerModel().fadersAsKnobs());
     EXPECT_FALSE(main->mixerModel().sectionVisible(2));
-    EXPECT_FALSE(EffectWindow::windowsOnTop);
+    EXPECT_FALSE(static_cast<EffectWindow::Host&>(*main).effectWindowsOnTop());
     main.reset();
-    EffectWindow::setWindowsOnTop(true);
 }
 
 TEST(MainComponentCallbacks, StartSettingsReachTheEngineWithinTheirRanges)

@@ -94,7 +94,8 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
 
     onTopButton.setButtonText(Lang::tr("On top"));
     onTopButton.setClickingTogglesState(true);
-    onTopButton.setToggleState(EffectWindow::windowsOnTop, juce::dontSendNotification);
+    // The window around the frame sets the choice it follows once it holds the frame.
+    onTopButton.setToggleState(true, juce::dontSendNotification);
     onTopButton.setTitle(Lang::tr("Always on top"));
     onTopButton.setDescription(
         Lang::tr("On: plug-in windows stay above the mixer. Off: they behave like normal "
@@ -107,8 +108,6 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
         const bool on = onTopButton.getToggleState();
         if (auto* window = findParentComponentOfClass<EffectWindow>())
             window->chooseWindowsOnTop(on);
-        else
-            EffectWindow::setWindowsOnTop(on);
         announce(Lang::tr(on ? "Plug-in windows stay on top" : "Plug-in windows are normal windows"));
     };
     addAndMakeVisible(onTopButton);
@@ -453,8 +452,10 @@ void BypassFrame::editorResized(int w, int h)
         const float fitH = (float) (area.getHeight() - barsHeight() - chromeH) / (float) (h < 2 ? 1 : h);
         const float scale = juce::jmax(juce::jmin(zoom, fitW, fitH), 0.6f);
 
-        const bool previous = EffectWindow::resizeInProgress;
-        EffectWindow::resizeInProgress = true;
+        auto* fxWindow = dynamic_cast<EffectWindow*>(window);
+        const bool previous = fxWindow != nullptr && fxWindow->resizeInProgress;
+        if (fxWindow != nullptr)
+            fxWindow->resizeInProgress = true;
         const int width = juce::jmin(area.getWidth(), juce::jmax(0, chromeW + (int) std::lround(w * scale)));
         const int height = juce::jmin(area.getHeight(),
                                       juce::jmax(0, chromeH + (int) std::lround(h * scale) + barsHeight()));
@@ -463,12 +464,12 @@ void BypassFrame::editorResized(int w, int h)
         const int y =
             juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - height, 0), window->getY());
         window->setBounds(x, y, width, height);
-        if (auto* fxWindow = dynamic_cast<EffectWindow*>(window))
+        if (fxWindow != nullptr)
         {
             fxWindow->defaultWidth = window->getWidth();
             fxWindow->defaultHeight = window->getHeight();
+            fxWindow->resizeInProgress = previous;
         }
-        EffectWindow::resizeInProgress = previous;
     }
     resized();
 }

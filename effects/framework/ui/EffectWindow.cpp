@@ -20,9 +20,13 @@ public:
 };
 } // namespace
 
-std::vector<EffectWindow*>& EffectWindow::openWindows()
+std::vector<EffectWindow*> EffectWindow::openWindows()
 {
-    static std::vector<EffectWindow*> windows;
+    std::vector<EffectWindow*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<EffectWindow*>(desktop.getComponent(i)))
+            windows.push_back(window);
     return windows;
 }
 
@@ -33,7 +37,6 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
       onClose(std::move(close)), anchor(anchorComponent)
 {
     constructing = true;
-    openWindows().push_back(this);
     setUsingNativeTitleBar(true);
 
     BypassFrame* framePtr = nullptr;
@@ -46,7 +49,7 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
         setContentOwned(editor != nullptr ? editor : new NoEditor(), true);
 
     setResizable(false, false);
-    setAlwaysOnTop(windowsOnTop);
+    showOnTop(windowsOnTop());
 
     if (framePtr != nullptr && effect != nullptr)
     {
@@ -131,8 +134,6 @@ EffectWindow::~EffectWindow()
     // deleting it, must not hear of that.
     constructing = true;
     onResized = nullptr;
-    auto& list = openWindows();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
     clearContentComponent();
     setConstrainer(nullptr);
     constrainer.reset();
@@ -218,20 +219,35 @@ EffectClipboard& EffectWindow::effectClipboard()
 
 void EffectWindow::chooseWindowsOnTop(bool on)
 {
-    setWindowsOnTop(on);
     if (auto* main = host())
+    {
+        main->setEffectWindowsOnTop(on);
         main->effectWindowsOnTopChosen(on);
+        return;
+    }
+    ownOnTop = on;
+    showOnTop(on);
 }
 
-void EffectWindow::setWindowsOnTop(bool on)
+bool EffectWindow::windowsOnTop() const
+{
+    auto* main = host();
+    return main != nullptr ? main->effectWindowsOnTop() : ownOnTop;
+}
+
+void EffectWindow::Host::setEffectWindowsOnTop(bool on)
 {
     windowsOnTop = on;
     for (auto* w : openWindows())
-    {
-        w->setAlwaysOnTop(on);
-        if (auto* f = w->frame())
-            f->onTopButton.setToggleState(on, juce::dontSendNotification);
-    }
+        if (w->host() == this)
+            w->showOnTop(on);
+}
+
+void EffectWindow::showOnTop(bool on)
+{
+    setAlwaysOnTop(on);
+    if (auto* f = frame())
+        f->onTopButton.setToggleState(on, juce::dontSendNotification);
 }
 
 juce::Rectangle<int> EffectWindow::usableArea() const
@@ -307,7 +323,7 @@ void ScaledFrameConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juc
                                          const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
                                          bool right)
 {
-    if (EffectWindow::resizeInProgress)
+    if (window.resizeInProgress)
         return;
     auto* f = window.frame();
     if (f == nullptr || !f->isScaled() || f->naturalWidth() <= 0 || f->naturalHeight() <= 0)

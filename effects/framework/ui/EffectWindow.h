@@ -28,8 +28,8 @@ class EffectWindow : public juce::DocumentWindow,
 public:
     /** What the window asks of the main window it was opened from, found among the anchor's parents:
         the keys it does not use itself, the user's on-top choice and the settings clipboard. Without one
-        (an anchor outside a main window, or none) unused keys go nowhere, the choice is told to nobody
-        and the window keeps a clipboard of its own. */
+        (an anchor outside a main window, or none) unused keys go nowhere, the window keeps an on-top
+        choice of its own that it tells nobody, and a clipboard of its own. */
     class Host : public EffectClipboard::Holder
     {
     public:
@@ -38,6 +38,15 @@ public:
         virtual bool keyFromEffectWindow(const juce::KeyPress& key) = 0;
         /** The user switched the effect windows' "On top" on or off. */
         virtual void effectWindowsOnTopChosen(bool on) = 0;
+
+        /** Whether the effect windows opened from this main window stay above other windows. */
+        bool effectWindowsOnTop() const noexcept { return windowsOnTop; }
+        /** Sets that choice (from the settings or the user) and shows every effect window opened from
+            this main window as it says; tells no one. */
+        void setEffectWindowsOnTop(bool on);
+
+    private:
+        bool windowsOnTop = true;
     };
 
     /** Takes ownership of the editor (which may be null). A frame is built only when both bypass
@@ -59,10 +68,11 @@ public:
     /** A new size around the current centre; a clearly smaller one than the reference is ignored. */
     void resizeAroundCentre(int width, int height);
 
-    /** Sets the on-top choice of every effect window. */
-    static void setWindowsOnTop(bool on);
-    /** The user's on-top choice: sets it on every effect window and tells this window's host. */
+    /** The user's on-top choice: tells this window's host and sets it on every effect window opened
+        from that host; without a host, on this window alone. */
     void chooseWindowsOnTop(bool on);
+    /** The on-top choice this window follows: its host's, else its own. */
+    bool windowsOnTop() const;
     /** The main window this one was opened from; null without one. */
     Host* host() const;
     /** The claim of the main window this one was opened from: the keys it needs itself are its own
@@ -72,17 +82,17 @@ public:
     EffectClipboard& effectClipboard() override;
     /** The control the window was opened from: the services of its window answer inside this one. */
     juce::Component* openedFrom() const override { return anchor.getComponent(); }
-    static std::vector<EffectWindow*>& openWindows();
+    /** The effect windows on the desktop, of every main window: they share the screen. */
+    static std::vector<EffectWindow*> openWindows();
 
     /** The largest scale at which an editor first opens. */
     static constexpr float maxOpeningScale = 1.28f;
     static constexpr float minScale = 0.6f;
     static constexpr float maxScale = 2.4f;
 
-    inline static bool windowsOnTop = true;
-    /** Set while the frame or the window resizes the window in code; the scaled constrainer then lets
+    /** Set while the frame or the window resizes this window in code; its scaled constrainer then lets
         every size through. */
-    inline static bool resizeInProgress = false;
+    bool resizeInProgress = false;
 
     std::function<void(int width, int height)> onResized;
     std::function<void(juce::Component* anchor)> insertMenuRequested;
@@ -97,8 +107,12 @@ public:
 private:
     juce::Rectangle<int> usableArea() const;
 
+    /** Sets the window above other windows or not, and its frame's button to match. */
+    void showOnTop(bool on);
+
     juce::Component::SafePointer<juce::Component> anchor;
     EffectClipboard ownClipboard;
+    bool ownOnTop = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWindow)
 };

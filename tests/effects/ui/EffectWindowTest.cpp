@@ -89,13 +89,11 @@ protected:
     {
         if (wm == nullptr || !wm->available())
             GTEST_SKIP() << "no display with a window manager";
-        onTopWas = EffectWindow::windowsOnTop;
     }
 
     void TearDown() override
     {
         windows.clear();
-        EffectWindow::windowsOnTop = onTopWas;
         pumpMessages(30);
     }
 
@@ -117,7 +115,6 @@ protected:
     inline static std::unique_ptr<ScopedWindowManager> wm;
     std::vector<std::unique_ptr<EffectWindow>> windows;
     bool bypassed = false;
-    bool onTopWas = true;
     int closes = 0;
 };
 } // namespace
@@ -181,20 +178,57 @@ TEST_F(EffectWindowTest, OnTopChoiceReachesEveryWindowAndTheMainWindow)
     MainWindowStandIn main;
     auto a = createEffect(2), b = createEffect(4);
     auto& wa = open(a.get(), createEffectEditor(*a), "Audio 1", &main.strip);
-    auto& wb = open(b.get(), createEffectEditor(*b));
+    auto& wb = open(b.get(), createEffectEditor(*b), "Audio 2", &main.strip);
     const auto& told = main.onTop;
 
     wa.frame()->onTopButton.setToggleState(false, juce::dontSendNotification);
     wa.frame()->onTopButton.onClick();
-    EXPECT_FALSE(EffectWindow::windowsOnTop);
+    EXPECT_FALSE(main.effectWindowsOnTop());
     EXPECT_FALSE(wb.frame()->onTopButton.getToggleState());
     EXPECT_FALSE(wa.isAlwaysOnTop());
     EXPECT_FALSE(wb.isAlwaysOnTop());
     EXPECT_EQ(told, std::vector<bool>{false});
 
-    EffectWindow::setWindowsOnTop(true);
+    main.setEffectWindowsOnTop(true);
     EXPECT_TRUE(wa.frame()->onTopButton.getToggleState());
     EXPECT_TRUE(wb.isAlwaysOnTop());
+}
+
+// Regression: the "On top" choice was one for the whole program, so one main window's choice moved the
+// effect windows of every other main window too.
+TEST_F(EffectWindowTest, EachMainWindowsOnTopChoiceStaysWithItsOwnEffectWindows)
+{
+    MainWindowStandIn first, second;
+    second.setEffectWindowsOnTop(false);
+    auto a = createEffect(2), b = createEffect(4), c = createEffect(2), d = createEffect(4);
+    auto& fromFirst = open(a.get(), createEffectEditor(*a), "Audio 1", &first.strip);
+    auto& fromSecond = open(b.get(), createEffectEditor(*b), "Audio 2", &second.strip);
+    auto& alone = open(c.get(), createEffectEditor(*c), "Audio 3");
+    EXPECT_TRUE(fromFirst.isAlwaysOnTop());
+    EXPECT_TRUE(fromFirst.frame()->onTopButton.getToggleState());
+    EXPECT_FALSE(fromSecond.isAlwaysOnTop()) << "a window opens as its own main window chose";
+    EXPECT_FALSE(fromSecond.frame()->onTopButton.getToggleState());
+    EXPECT_TRUE(alone.isAlwaysOnTop()) << "a window without a main window starts on top";
+
+    fromFirst.frame()->onTopButton.setToggleState(false, juce::dontSendNotification);
+    fromFirst.frame()->onTopButton.onClick();
+    fromSecond.frame()->onTopButton.setToggleState(true, juce::dontSendNotification);
+    fromSecond.frame()->onTopButton.onClick();
+    EXPECT_FALSE(fromFirst.isAlwaysOnTop());
+    EXPECT_TRUE(fromSecond.isAlwaysOnTop());
+    EXPECT_TRUE(alone.isAlwaysOnTop());
+    EXPECT_EQ(first.onTop, std::vector<bool>{false});
+    EXPECT_EQ(second.onTop, std::vector<bool>{true});
+
+    alone.frame()->onTopButton.setToggleState(false, juce::dontSendNotification);
+    alone.frame()->onTopButton.onClick();
+    EXPECT_FALSE(alone.isAlwaysOnTop());
+    EXPECT_TRUE(fromSecond.isAlwaysOnTop()) << "a window without a main window chooses for itself alone";
+    EXPECT_EQ(second.onTop, std::vector<bool>{true});
+
+    auto& later = open(d.get(), createEffectEditor(*d), "Audio 4", &first.strip);
+    EXPECT_FALSE(later.isAlwaysOnTop()) << "a window opened later follows its main window's choice";
+    EXPECT_FALSE(later.frame()->onTopButton.getToggleState());
 }
 
 // Regression: an effect editor's learn went to the registry made last, not to the window it was opened from.
@@ -378,11 +412,20 @@ TEST_F(EffectWindowTest, ScaledWindowsKeepTheEditorsProportionsWithinTheirLimits
     EXPECT_EQ(b.getRight(), 300 + chromeW + 500);
     EXPECT_EQ(b.getHeight(), chromeH + 66 + (int) std::lround((b.getWidth() - chromeW) * 0.75));
 
-    EffectWindow::resizeInProgress = true;
+    w.resizeInProgress = true;
     auto passed = juce::Rectangle<int>(1, 2, 3, 4);
     w.constrainer->checkBounds(passed, w.getBounds(), {}, false, false, false, true);
-    EffectWindow::resizeInProgress = false;
+    w.resizeInProgress = false;
     EXPECT_EQ(passed, juce::Rectangle<int>(1, 2, 3, 4)) << "sizes set in code pass unchanged";
+
+    // Regression: one window resized in code let every other window's resizer through unchecked.
+    TableEffect otherEffect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
+    auto& other = open(&otherEffect, new FixedEditor(400, 300), "Audio 2");
+    other.resizeInProgress = true;
+    passed = juce::Rectangle<int>(1, 2, 3, 4);
+    w.constrainer->checkBounds(passed, w.getBounds(), {}, false, false, false, true);
+    other.resizeInProgress = false;
+    EXPECT_NE(passed, juce::Rectangle<int>(1, 2, 3, 4)) << "another window's resize in code is its own";
 }
 
 TEST_F(EffectWindowTest, NewWindowsGoBesideTheirAnchorAndCascade)
