@@ -70,7 +70,7 @@ private:
 
 // A click on a title bar is the window manager's alone, and raises that window over the box without a
 // word to the program: so the window manager is told that the box stands for all the program's windows.
-void keepInFront(juce::Component& box)
+void keepInFront(juce::Component& box, juce::Component* from)
 {
     // Only a window of its own: the peer of a box inside another window is that window's.
     auto* peer = box.isOnDesktop() ? box.getPeer() : nullptr;
@@ -80,7 +80,7 @@ void keepInFront(juce::Component& box)
         box.getProperties().set(FrontKeeper::property, juce::var(new FrontKeeper(box)));
     std::vector<void*> windows;
     // The main window leads the group, which stays one group for as long as the program runs.
-    if (auto* main = mainWindow().getComponent())
+    if (auto* main = mainWindowFor(from))
         if (auto* mainPeer = main->getPeer(); mainPeer != nullptr && mainPeer != peer)
             windows.push_back(mainPeer->getNativeHandle());
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
@@ -105,15 +105,32 @@ juce::AlertWindow* makeAlertWindow(juce::LookAndFeel& lf, const juce::MessageBox
 }
 } // namespace
 
-juce::Component::SafePointer<juce::Component>& mainWindow()
+juce::Component* mainWindowFor(juce::Component* from)
 {
-    static juce::Component::SafePointer<juce::Component> window;
-    return window;
+    if (from != nullptr)
+        if (auto* own = dynamic_cast<juce::Component*>(WindowServices::find<MainWindow>(*from)))
+            return own;
+    // The desktop lists its windows in the order they were last brought to the front.
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Component *front = nullptr, *showing = nullptr;
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        auto* c = desktop.getComponent(i);
+        if (dynamic_cast<MainWindow*>(c) == nullptr)
+            continue;
+        if (c->isShowing() && c->getPeer() != nullptr && c->getPeer()->isFocused())
+            return c;
+        if (showing == nullptr && c->isShowing())
+            showing = c;
+        if (front == nullptr)
+            front = c;
+    }
+    return showing != nullptr ? showing : front;
 }
 
-juce::Point<int> anchorPoint()
+juce::Point<int> anchorPoint(juce::Component* from)
 {
-    if (auto* window = mainWindow().getComponent(); window != nullptr && window->isShowing())
+    if (auto* window = mainWindowFor(from); window != nullptr && window->isShowing())
     {
         const auto r = window->getScreenBounds();
         if (r.getWidth() > 0 && r.getHeight() > 0)
@@ -149,17 +166,24 @@ void centreAt(juce::Component& component, juce::Point<int> point)
     component.setBounds(x, y, juce::jmin(usableW, w), juce::jmin(usableH, h));
 }
 
+void placeNearMouseSoon(juce::Component& component, juce::Component* from)
+{
+    centreAt(component, anchorPoint(from));
+    keepInFront(component, from);
+    juce::Component::SafePointer<juce::Component> target(&component), origin(from);
+    const bool fromGiven = from != nullptr;
+    juce::MessageManager::callAsync(
+        [target, origin, fromGiven]
+        {
+            // A control gone since then leaves the box over the main window the user works in.
+            if (auto* c = target.getComponent())
+                centreAt(*c, anchorPoint(fromGiven ? origin.getComponent() : nullptr));
+        });
+}
+
 void placeNearMouseSoon(juce::Component& component)
 {
-    centreAt(component, anchorPoint());
-    keepInFront(component);
-    juce::Component::SafePointer<juce::Component> target(&component);
-    juce::MessageManager::callAsync(
-        [target]
-        {
-            if (auto* c = target.getComponent())
-                centreAt(*c, anchorPoint());
-        });
+    placeNearMouseSoon(component, &component);
 }
 
 void focusFieldWhenShown(juce::Component& window, juce::Component& field)
@@ -182,13 +206,13 @@ juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function
         return nullptr;
     }
 
-    centreAt(*window, anchorPoint());
+    centreAt(*window, anchorPoint(associated));
     // Told before the box shows, the window manager frames and stacks it as a dialog from the start.
-    keepInFront(*window);
+    keepInFront(*window, associated);
     auto* callback = continuation ? juce::ModalCallbackFunction::create(std::move(continuation)) : nullptr;
     auto* shown = window.release();
     shown->enterModalState(true, callback, true);
-    placeNearMouseSoon(*shown);
+    placeNearMouseSoon(*shown, associated != nullptr ? associated : shown);
     return shown;
 }
 void warn(juce::Component* owner, const juce::String& title, const juce::String& message)

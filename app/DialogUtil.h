@@ -2,29 +2,43 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowServices.h"
+
 #include <functional>
 
-/** Where and how the program puts its modal boxes on the screen: over the centre of the main window
+/** Where and how the program puts its modal boxes on the screen: over the centre of their main window
     while it shows, otherwise at the accessibility pop-up point. Never blocks; answers arrive in
     continuations.
     Thread: message
 */
 namespace DialogUtil
 {
-/** The main document window, stored by the application right after it made the window. Turns null
-    when the window is deleted. */
-juce::Component::SafePointer<juce::Component>& mainWindow();
+/** Implemented by the program's main document window: the boxes of its controls stand over it. */
+class MainWindow
+{
+public:
+    virtual ~MainWindow() = default;
+};
 
-/** The centre of the showing main window, else the accessibility pop-up point (screen coordinates). */
-juce::Point<int> anchorPoint();
+/** The main window a box from the component belongs to: the one the component is in or was opened
+    from (through `WindowServices`); else, for a component of no main window or none, the main window
+    the user works in (the active one, else the one brought to the front last). Null when the desktop
+    holds no main window. */
+juce::Component* mainWindowFor(juce::Component* from);
+
+/** The centre of the showing main window of `from` (as `mainWindowFor` finds it), else the
+    accessibility pop-up point (screen coordinates). */
+juce::Point<int> anchorPoint(juce::Component* from = nullptr);
 
 /** Moves the component so its centre is at the point, kept 8 px inside the display's user area and
     shrunk (never enlarged) to fit it. */
 void centreAt(juce::Component& component, juce::Point<int> point);
 
-/** Centres the component on the anchor point now and once more after the current message (a window just
+/** Centres the component on its anchor point now and once more after the current message (a window just
     shown may be moved), and has the window manager keep it in front of every window of the program. */
 void placeNearMouseSoon(juce::Component& component);
+/** The same over the main window of `from`, the control the box was opened from. */
+void placeNearMouseSoon(juce::Component& component, juce::Component* from);
 
 /** Gives the field the keyboard focus once its window, just shown, is on the screen, and keeps at it for
     a few seconds until the field has it. The window manager's focus can reach a new window in a way the
@@ -32,7 +46,8 @@ void placeNearMouseSoon(juce::Component& component);
     the name typed went nowhere. */
 void focusFieldWhenShown(juce::Component& window, juce::Component& field);
 
-/** Shows the alert box for the options, modal and asynchronous, and calls the continuation once with
+/** Shows the alert box for the options, modal and asynchronous, over the main window of the options'
+    associated component, and calls the continuation once with
     the pressed button's result (1 first, 2 second, 0 last or Escape); 0 at once when no window could
     be made. An empty continuation is allowed. Returns the shown window (owned by the modal
     manager), or null when none could be made. */

@@ -171,7 +171,6 @@ void TessaroApplication::buildMainWindow()
     if (session == nullptr)
         session = std::make_unique<AppSession>(UpdateCheck::openDownloadPageInBrowser);
     auto window = std::make_unique<MainWindow>(getApplicationName(), *session);
-    DialogUtil::mainWindow() = window.get();
 
     window->placeOnScreen();
 
@@ -201,7 +200,6 @@ void TessaroApplication::shutdown()
 
     instanceChannel.reset();
     atspiBridge.reset();
-    DialogUtil::mainWindow() = nullptr;
     if (mainWindow != nullptr)
         mainWindow->storeMaximised();
     mainWindow.reset();

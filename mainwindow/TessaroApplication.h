@@ -4,6 +4,7 @@
 
 #include "app/A11yContextMenuKey.h"
 #include "app/A11yWindowFocusForwarder.h"
+#include "app/DialogUtil.h"
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellSplash.h"
@@ -46,7 +47,7 @@ public:
     static Migration::Result housekeeping(const juce::File& musicFolder, const juce::String& version);
 
     /** The main window; owns its content component. */
-    class MainWindow : public juce::DocumentWindow
+    class MainWindow : public juce::DocumentWindow, public DialogUtil::MainWindow
     {
     public:
         /** A window whose content plays the session, which outlives the window. */

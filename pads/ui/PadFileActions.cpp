@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/WindowServices.h"
 #include "mainwindow/MainComponent.h"
 #include "pads/PadImport.h"
 #include "pads/ui/PadImportDialog.h"
@@ -38,10 +39,8 @@ bool namesExistingFile(const SamplePads& pads, int pad)
 
 bool PadFiles::mayOpenFileDialog(juce::Component& view)
 {
-    auto* main = view.findParentComponentOfClass<MainComponent>();
-    if (main == nullptr)
-        if (auto* window = dynamic_cast<juce::ResizableWindow*>(DialogUtil::mainWindow().getComponent()))
-            main = dynamic_cast<MainComponent*>(window->getContentComponent());
+    // The pad window searches on from the control it was opened from.
+    auto* main = WindowServices::find<MainComponent>(view);
     return main == nullptr || main->mayOpenFileDialog();
 }
 

@@ -7,6 +7,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "player/ui/RecorderContent.h"
 #include "support/Alerts.h"
+#include "support/DialogMainWindow.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/ThemeGuard.h"
@@ -79,7 +80,6 @@ struct MediaOverMain
         main.setUsingNativeTitleBar(true);
         main.setBounds(200, 150, 1200, 760);
         main.setVisible(true);
-        DialogUtil::mainWindow() = &main;
 
         folder = temp.file("Player");
         folder.createDirectory();
@@ -97,7 +97,6 @@ struct MediaOverMain
             alert->exitModalState(0);
         pumpMessagesUntil([] { return Alerts::count() == 0; }, 10000);
         media.reset();
-        DialogUtil::mainWindow() = nullptr;
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
@@ -116,7 +115,7 @@ struct MediaOverMain
 
     ThemeGuard theme;
     TessaroLookAndFeel lf;
-    juce::DocumentWindow main{"Tessaro Nomi", juce::Colours::darkgrey, juce::DocumentWindow::allButtons};
+    DialogMainWindow main{"Tessaro Nomi", juce::Colours::darkgrey, juce::DocumentWindow::allButtons};
     TempFolder temp;
     juce::File folder;
     std::unique_ptr<RecorderUi::Window> media;

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "support/DialogMainWindow.h"
 #include "support/MessagePump.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
@@ -41,7 +42,6 @@ struct DialogFixture : testing::Test
     {
         X11Support::tolerateXErrors();
         juce::LookAndFeel::setDefaultLookAndFeel(&lf);
-        DialogUtil::mainWindow() = nullptr;
         userArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     }
 
@@ -50,7 +50,6 @@ struct DialogFixture : testing::Test
         while (auto* alert = openAlert())
             alert->exitModalState(0);
         pumpMessagesUntil([] { return modalCount() == 0; }, 10000);
-        DialogUtil::mainWindow() = nullptr;
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 };
@@ -74,26 +73,103 @@ TEST_F(DialogUtilPlacement, AnchorIsTheMainWindowCentreElseThePopupPoint)
     A11y::setPopupPoint({300.5f, 201.5f}); // the mouse stays put, so the recorded point holds
     EXPECT_EQ(DialogUtil::anchorPoint(), juce::Point<int>(300, 202)) << "no main window yet; halves to even";
 
-    auto window = std::make_unique<juce::DocumentWindow>("main", juce::Colours::black, 0);
+    auto window = std::make_unique<DialogMainWindow>();
     window->setBounds(201, 150, 601, 401);
-    DialogUtil::mainWindow() = window.get();
+    window->addToDesktop();
     EXPECT_EQ(DialogUtil::anchorPoint(), juce::Point<int>(300, 202)) << "not showing";
 
     window->setVisible(true);
     EXPECT_EQ(DialogUtil::anchorPoint(), juce::Point<int>(201 + 300, 150 + 200));
 
-    juce::Component empty;
+    struct EmptyMain : juce::Component, DialogUtil::MainWindow
+    {
+    } empty;
     window->setContentNonOwned(&empty, false);
     empty.setBounds(0, 0, 0, 100);
-    DialogUtil::mainWindow() = &empty;
     ASSERT_TRUE(empty.isShowing());
-    EXPECT_EQ(DialogUtil::anchorPoint(), juce::Point<int>(300, 202)) << "empty size";
-    DialogUtil::mainWindow() = window.get();
+    EXPECT_EQ(DialogUtil::anchorPoint(&empty), juce::Point<int>(300, 202)) << "empty size";
     window->clearContentComponent();
 
     window.reset();
-    EXPECT_EQ(DialogUtil::mainWindow().getComponent(), nullptr);
+    EXPECT_EQ(DialogUtil::mainWindowFor(nullptr), nullptr);
     EXPECT_EQ(DialogUtil::anchorPoint(), juce::Point<int>(300, 202));
+}
+
+// Regression: the program knew one main window only, so a box asked for by a control of a second main
+// window stood over the first.
+TEST_F(DialogUtilPlacement, EachBoxStandsOverTheMainWindowOfItsControl)
+{
+    A11y::setPopupPoint({5.0f, 5.0f});
+    DialogMainWindow first("first"), second("second");
+    first.setBounds(100, 100, 600, 400);
+    second.setBounds(800, 300, 400, 300);
+    juce::Component firstControl, secondControl;
+    first.setContentNonOwned(&firstControl, false);
+    second.setContentNonOwned(&secondControl, false);
+    first.setVisible(true);
+    second.setVisible(true);
+
+    // A window opened from a control searches on there, as an effect window or the pads' window does.
+    struct OpenedWindow : juce::DocumentWindow, WindowServices::Opener
+    {
+        explicit OpenedWindow(juce::Component& from)
+            : juce::DocumentWindow("opened", juce::Colours::black, 0), from(&from)
+        {
+        }
+        juce::Component* openedFrom() const override { return from.getComponent(); }
+        juce::Component::SafePointer<juce::Component> from;
+    } opened(secondControl);
+    juce::Component openedControl;
+    opened.setContentNonOwned(&openedControl, false);
+
+    struct Case
+    {
+        const char* what;
+        juce::Component* from;
+        juce::Component* main;
+    };
+    const Case cases[] = {
+        {"a control of the first", &firstControl, &first},
+        {"a control of the second", &secondControl, &second},
+        {"the second itself", &second, &second},
+        {"a control of a window opened from the second", &openedControl, &second},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DialogUtil::mainWindowFor(c.from), c.main);
+        EXPECT_EQ(DialogUtil::anchorPoint(c.from), c.main->getScreenBounds().getCentre());
+        juce::Component box;
+        box.setSize(100, 50);
+        DialogUtil::placeNearMouseSoon(box, c.from);
+        pumpMessages(30);
+        EXPECT_EQ(box.getBounds().getCentre(), c.main->getScreenBounds().getCentre());
+    }
+
+    std::optional<int> answer;
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withTitle("Apply changes?")
+                              .withButton("OK")
+                              .withAssociatedComponent(&openedControl),
+                          [&](int r) { answer = r; });
+    auto* alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    pumpMessages(30);
+    EXPECT_EQ(alert->getBounds().getCentre(), second.getScreenBounds().getCentre())
+        << "an alert stands over the main window of its control";
+    buttonNamed(*alert, "OK")->triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return answer.has_value(); }));
+
+    // A box of no main window's control stands over a showing main window; the hidden one is passed by.
+    juce::Component loose;
+    first.setVisible(false);
+    EXPECT_EQ(DialogUtil::mainWindowFor(&loose), &second);
+    first.setVisible(true);
+    second.setVisible(false);
+    EXPECT_EQ(DialogUtil::mainWindowFor(nullptr), &first);
+    first.clearContentComponent();
+    second.clearContentComponent();
+    opened.clearContentComponent();
 }
 
 TEST_F(DialogUtilPlacement, CentresInsideTheUserAreaAndShrinksWhatDoesNotFit)
@@ -137,10 +213,9 @@ TEST_F(DialogUtilPlacement, CentresInsideTheUserAreaAndShrinksWhatDoesNotFit)
 
 TEST_F(DialogUtilPlacement, PlacesAgainAfterTheCurrentMessage)
 {
-    juce::DocumentWindow main("main", juce::Colours::black, 0);
+    DialogMainWindow main;
     main.setBounds(100, 100, 800, 600);
     main.setVisible(true);
-    DialogUtil::mainWindow() = &main;
 
     juce::Component box;
     box.setSize(200, 100);
@@ -162,10 +237,9 @@ using DialogUtilAlerts = DialogFixture;
 
 TEST_F(DialogUtilAlerts, OpensCentredOverTheMainWindowAndAnswersInTheContinuation)
 {
-    juce::DocumentWindow main("main", juce::Colours::black, 0);
+    DialogMainWindow main;
     main.setBounds(300, 200, 900, 700);
     main.setVisible(true);
-    DialogUtil::mainWindow() = &main;
     A11y::setPopupPoint({5.0f, 5.0f}); // wherever the mouse is, the main window wins
 
     struct Case

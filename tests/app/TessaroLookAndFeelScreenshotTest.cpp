@@ -5,6 +5,7 @@
 #include "app/Theme.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
+#include "support/DialogMainWindow.h"
 #include "support/MessagePump.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
@@ -34,10 +35,9 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
     TessaroLookAndFeel lf;
     juce::LookAndFeel::setDefaultLookAndFeel(&lf);
 
-    juce::DocumentWindow main("Tessaro Nomi", juce::Colours::black, 0);
+    DialogMainWindow main("Tessaro Nomi");
     main.setBounds(100, 100, 1000, 700);
     main.setVisible(true);
-    DialogUtil::mainWindow() = &main;
 
     std::map<juce::String, juce::Colour> alertPanel;
     for (const juce::String themeName : {"Tessaro Classic", "Light"})
@@ -97,6 +97,5 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
 
     EXPECT_FALSE(coloursNear(alertPanel["Tessaro Classic"], alertPanel["Light"], 20))
         << "the themes look different";
-    DialogUtil::mainWindow() = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/AudioEngine.h"
+#include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadPanel.h"
 #include "pads/ui/PadWindow.h"
 #include "support/MainWindowRig.h"
@@ -82,5 +83,24 @@ TEST_F(PadWindowWiringTest, TheWindowsZoomIsKeptForTheNextStart)
     ASSERT_EQ(padWindows().size(), 1u);
     EXPECT_NEAR(padWindows().front()->getScale(), 0.75f, 0.01f);
     EXPECT_EQ(padWindows().front()->getContentComponent()->getWidth(), 546);
+}
+
+// Regression: the pad window asked the guard of the one main window the application had stored, so the
+// pad window of any other main window opened file choosers right after a helper's remote click.
+TEST_F(PadWindowWiringTest, ThePadWindowHoldsBackFileChoosersAfterItsMainWindowsRemoteInput)
+{
+    MainWindowRig rig;
+    rig.main->runKeyCommand("window.pads");
+    ASSERT_EQ(padWindows().size(), 1u);
+    auto& panel = padWindows().front()->panel();
+    EXPECT_TRUE(PadFiles::mayOpenFileDialog(panel));
+
+    auto& guard = rig.main->getSession().remoteGuard();
+    guard.setUnderControl(true);
+    guard.noteRemoteInput();
+    EXPECT_FALSE(PadFiles::mayOpenFileDialog(panel)) << "the pad window asks its own main window's guard";
+
+    juce::Component loose;
+    EXPECT_TRUE(PadFiles::mayOpenFileDialog(loose)) << "a view of no main window has no guard to ask";
 }
 } // namespace
