@@ -45,12 +45,6 @@ juce::String clockText(double seconds)
 }
 } // namespace
 
-bool& MediaCompact::listCollapsed()
-{
-    static bool collapsed = false;
-    return collapsed;
-}
-
 MediaCompact::MediaCompact()
     : openButton(juce::String(juce::CharPointer_UTF8("\xe2\xa4\xa2"))),
       unpinButton(juce::String::charToString((juce::juce_wchar) 0x00D7))

@@ -76,8 +76,8 @@ public:
     std::function<void()> onLayoutChanged;
 
     bool isFolded() const noexcept { return folded; }
-    /** The process-wide collapsed state of the song list; it survives the sidebar. */
-    static bool& listCollapsed();
+    /** Whether the song list is collapsed; each main window's player has its own. */
+    bool listCollapsed() const noexcept { return listFolded; }
 
     /** Folds the player to its heading row or opens it again. */
     void foldStep();
@@ -218,6 +218,7 @@ private:
     void selectStep(int delta);
 
     bool folded = false;
+    bool listFolded = false;
     Heading heading;
     SmallButton openButton, unpinButton;
     std::array<std::unique_ptr<RecorderUi::ProKey>, numKeys> keys;

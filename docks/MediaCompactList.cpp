@@ -137,7 +137,7 @@ void MediaCompact::makeListControls()
 
 void MediaCompact::listFoldStep()
 {
-    listCollapsed() = !listCollapsed();
+    listFolded = !listFolded;
     say(Lang::tr("Playlist") + Lang::tr(listCollapsed() ? " collapsed" : " expanded"));
     refreshListControls();
     if (onLayoutChanged)

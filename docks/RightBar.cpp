@@ -214,7 +214,7 @@ juce::var RightBar::foldState() const
     auto* record = new juce::DynamicObject();
     juce::var result(record);
     record->setProperty("media", media.isFolded());
-    record->setProperty("list", MediaCompact::listCollapsed());
+    record->setProperty("list", media.listCollapsed());
     record->setProperty("vis", visualiserFolded);
     juce::Array<juce::var> meters;
     for (const auto& panel : meterPanels)
@@ -229,7 +229,7 @@ void RightBar::applyFoldState(const juce::var& state)
         return;
     if ((bool) state["media"] != media.isFolded())
         media.foldStep();
-    if ((bool) state["list"] != MediaCompact::listCollapsed())
+    if ((bool) state["list"] != media.listCollapsed())
         media.listFoldStep();
     visualiserFolded = (bool) state["vis"];
     // A set saved with fewer or more pinned meters folds only the panels both have.
@@ -434,7 +434,7 @@ void RightBar::layoutContent()
         int minimum = 120;
         if (main == &media)
             minimum = mediaFolded ? juce::jmin(remaining / 2, MediaCompact::headingHeight)
-                                  : juce::jmin(remaining / 2, MediaCompact::listCollapsed() ? 230 : 320);
+                                  : juce::jmin(remaining / 2, media.listCollapsed() ? 230 : 320);
         if (splitterShown)
             mainHeight = juce::jlimit(juce::jmin(minimum, remaining - 140),
                                       juce::jmax(minimum, remaining - foldedTotal - 150), mainHeight);

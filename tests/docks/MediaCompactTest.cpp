@@ -55,7 +55,6 @@ struct CompactRig
             engine.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
             engine.order();
         }
-        SideDocks::MediaCompact::listCollapsed() = false;
         folder = temp.file("Player");
         folder.createDirectory();
         for (const auto& name : names)
@@ -526,13 +525,13 @@ TEST(MediaCompact, CollapsingTheListHidesSearchAndColumnsAndCountsTheSongs)
     auto& compact = rig.compact;
     compact.getListFoldButton().triggerClick();
     ASSERT_TRUE(pumpPostedMessages());
-    EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_TRUE(compact.listCollapsed());
     EXPECT_FALSE(compact.getSearchBox().isVisible());
     EXPECT_TRUE(compact.getColumnHeaderArea().isEmpty());
     EXPECT_TRUE(compact.getListFoldButton().getButtonText().endsWith("PLAYLIST (2)"));
     compact.getListFoldButton().triggerClick();
     ASSERT_TRUE(pumpPostedMessages());
-    EXPECT_FALSE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_FALSE(compact.listCollapsed());
     EXPECT_TRUE(compact.getSearchBox().isVisible());
 }
 

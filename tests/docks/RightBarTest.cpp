@@ -206,7 +206,6 @@ TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
         EffectEdit::write(*suite, MeterSuite::pinToSidebar, 1.0f);
         EffectEdit::write(*suite, MeterSuite::sidebarPanel, 1.0f);
     }
-    SideDocks::MediaCompact::listCollapsed() = false;
     SideDocks::RightBar bar;
     bar.mediaPinned = true;
     bar.setSize(332, 1000);
@@ -223,7 +222,7 @@ TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
     bar.applyFoldState(juce::JSON::parse(R"({"media": true, "list": true, "vis": true,
                                              "meters": [false, true, true]})"));
     EXPECT_TRUE(media.isFolded());
-    EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_TRUE(media.listCollapsed());
     EXPECT_TRUE(bar.isVisualiserFolded());
     EXPECT_FALSE(bar.getMeterPanels()[0]->folded);
     EXPECT_TRUE(bar.getMeterPanels()[1]->folded);
@@ -246,5 +245,30 @@ TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
     bar.applyFoldState(open);
     EXPECT_EQ(juce::JSON::toString(bar.foldState(), true), juce::JSON::toString(open, true));
     EXPECT_EQ(media.getHeight(), openHeight);
-    SideDocks::MediaCompact::listCollapsed() = false;
+}
+
+// Regression: the song list's fold was one for the whole program, so collapsing it in one main window's
+// sidebar collapsed it in every other, and a new sidebar opened collapsed.
+TEST(RightBar, EachSidebarKeepsItsOwnSongListFold)
+{
+    SideDocks::RightBar first, second;
+    for (auto* bar : {&first, &second})
+    {
+        bar->mediaPinned = true;
+        bar->setSize(332, 1000);
+        bar->timerCallback();
+    }
+    first.getMedia().listFoldStep();
+    EXPECT_TRUE(first.getMedia().listCollapsed());
+    EXPECT_FALSE(second.getMedia().listCollapsed());
+    EXPECT_EQ(juce::JSON::toString(second.foldState()["list"]), "false");
+
+    SideDocks::RightBar later;
+    EXPECT_FALSE(later.getMedia().listCollapsed()) << "a new sidebar opens its list";
+    second.applyFoldState(first.foldState());
+    EXPECT_TRUE(second.getMedia().listCollapsed());
+    EXPECT_TRUE(first.getMedia().listCollapsed());
+    first.getMedia().listFoldStep();
+    EXPECT_FALSE(first.getMedia().listCollapsed());
+    EXPECT_TRUE(second.getMedia().listCollapsed());
 }

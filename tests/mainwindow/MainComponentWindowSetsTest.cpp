@@ -326,7 +326,6 @@ TEST(MainComponentWindowSets, TheSidebarFoldsAndTheVideoStateComeBackWithTheSet)
     MainWindowRig rig;
     auto& main = *rig.main;
     main.setSize(1600, 1000);
-    SideDocks::MediaCompact::listCollapsed() = false;
     main.setMediaPinned(true);
     ASSERT_NE(main.recorderContent(), nullptr) << "the pinned player has its content behind it";
     auto& media = main.getRightBar().getMedia();
@@ -348,9 +347,8 @@ TEST(MainComponentWindowSets, TheSidebarFoldsAndTheVideoStateComeBackWithTheSet)
     ASSERT_FALSE(media.isFolded());
     main.recallWindowSet(0);
     ASSERT_TRUE(pumpMessagesUntil([&] { return main.getRightBar().getMedia().isFolded(); }));
-    EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_TRUE(main.getRightBar().getMedia().listCollapsed());
     EXPECT_TRUE(main.isMediaPinned());
-    SideDocks::MediaCompact::listCollapsed() = false;
 }
 
 namespace
