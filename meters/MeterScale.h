@@ -1,13 +1,9 @@
 #pragma once
 
-/** Where the level meters of the meter suite put a level: one process-wide hook, written once at
-    start-up and only read afterwards. */
+/** Where the level meters of the meter suite put a level: on the faders' scale, as every meter of the
+    program does. */
 namespace MeterScale
 {
-/** Level in dB to a position 0..1; null until the strips install their fader scale. */
-using Hook = double (*)(double levelDb);
-extern Hook hook;
-
-/** The hook's position for the level, else a plain 60 dB scale. Thread: message */
+/** Level in dB to a position 0..1 on the fader taper, 0 dB at 1 and -96 dB at 0. Thread: message */
 float position(float levelDb);
 } // namespace MeterScale

@@ -1,18 +1,7 @@
 #include "strip/StripMeter.h"
 
 #include "app/Theme.h"
-#include "meters/MeterScale.h"
 #include "strip/StripControls.h"
-
-namespace
-{
-// Every meter of the program shares the faders' scale; set before any window exists.
-const bool meterScaleInstalled = []
-{
-    MeterScale::hook = &ChannelStrip::faderMeterPosition;
-    return true;
-}();
-} // namespace
 
 double ChannelStrip::faderTaperProportion(double levelDb) noexcept
 {
@@ -29,7 +18,6 @@ double ChannelStrip::faderMeterPosition(double levelDb)
 
 ChannelStrip::MeterOverlay::MeterOverlay(ChannelStrip& owner) : strip(owner)
 {
-    juce::ignoreUnused(meterScaleInstalled);
     setInterceptsMouseClicks(false, false);
     setAccessible(false);
 }

@@ -1,25 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "meters/MeterScale.h"
-#include "strip/ChannelStrip.h"
 
-namespace
+TEST(MeterScale, MetersShareTheFaderScale)
 {
-/** Swaps the process-wide hook for a test and puts it back afterwards. */
-struct HookGuard
-{
-    explicit HookGuard(MeterScale::Hook replacement) : saved(MeterScale::hook)
-    {
-        MeterScale::hook = replacement;
-    }
-    ~HookGuard() { MeterScale::hook = saved; }
-    MeterScale::Hook saved;
-};
-} // namespace
-
-TEST(MeterScale, TheStripsInstallTheFaderScaleBeforeAnyWindow)
-{
-    EXPECT_EQ(MeterScale::hook, &ChannelStrip::faderMeterPosition);
     struct Case
     {
         float db, position;
@@ -29,14 +13,4 @@ TEST(MeterScale, TheStripsInstallTheFaderScaleBeforeAnyWindow)
                           {6.0f, 1.0f},     {-6.0f, 0.75f}};
     for (const auto& c : cases)
         EXPECT_NEAR(MeterScale::position(c.db), c.position, 1e-6f) << c.db;
-}
-
-TEST(MeterScale, WithoutAHookMetersUseAPlainSixtyDecibelScale)
-{
-    HookGuard guard(nullptr);
-    EXPECT_EQ(MeterScale::position(-60.0f), 0.0f);
-    EXPECT_EQ(MeterScale::position(-90.0f), 0.0f);
-    EXPECT_NEAR(MeterScale::position(-30.0f), 0.5f, 1e-6f);
-    EXPECT_EQ(MeterScale::position(0.0f), 1.0f);
-    EXPECT_EQ(MeterScale::position(6.0f), 1.0f);
 }
