@@ -39,7 +39,7 @@ int roundHalfEven(float v)
     return (int) std::nearbyint(v);
 }
 
-void keepInFront(juce::Component& box);
+void keepInFront(juce::Component& box, juce::Component* from);
 
 /** Held by a box for as long as it lives. A window of the program that comes to the front while the
     box is modal (one just opened does) has the framework bring the box to the front after it: that is
@@ -49,7 +49,10 @@ class FrontKeeper : public juce::ReferenceCountedObject, private juce::Component
 public:
     static constexpr const char* property = "tessaroFrontKeeper";
 
-    explicit FrontKeeper(juce::Component& box) : owner(box) { owner.addComponentListener(this); }
+    FrontKeeper(juce::Component& box, juce::Component* from) : owner(box), asker(from)
+    {
+        owner.addComponentListener(this);
+    }
     ~FrontKeeper() override
     {
         if (!gone)
@@ -57,7 +60,7 @@ public:
     }
 
 private:
-    void componentBroughtToFront(juce::Component& box) override { keepInFront(box); }
+    void componentBroughtToFront(juce::Component& box) override { keepInFront(box, asker.getComponent()); }
     void componentBeingDeleted(juce::Component& box) override
     {
         box.removeComponentListener(this);
@@ -65,6 +68,8 @@ private:
     }
 
     juce::Component& owner;
+    // The control that asked for the box, which names the main window leading the group.
+    juce::Component::SafePointer<juce::Component> asker;
     bool gone = false;
 };
 
@@ -77,7 +82,7 @@ void keepInFront(juce::Component& box, juce::Component* from)
     if (peer == nullptr)
         return;
     if (!box.getProperties().contains(FrontKeeper::property))
-        box.getProperties().set(FrontKeeper::property, juce::var(new FrontKeeper(box)));
+        box.getProperties().set(FrontKeeper::property, juce::var(new FrontKeeper(box, from)));
     std::vector<void*> windows;
     // The main window leads the group, which stays one group for as long as the program runs.
     if (auto* main = mainWindowFor(from))
