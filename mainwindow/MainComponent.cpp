@@ -15,7 +15,6 @@
 #include "mainwindow/AppSession.h"
 #include "engine/AppCaptureManager.h"
 #include "player/ui/WaveLcd.h"
-#include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/ResamplingFifo.h"
@@ -473,11 +472,7 @@ void MainComponent::mainTick()
     engine.updatePdc();
     for (auto& strip : strips)
         strip->periodicUpdate();
-    // The box is rewritten only when the tempo or its source's kind changed, not 30 times a second.
-    const double sharedTempo = BeatClock::bpm().load();
-    const bool automatic = BeatClock::tempoSource().load() != BeatClock::manualTempo;
-    if (std::abs(sharedTempo - shownTempo) > 0.049 || automatic != shownAutomatic)
-        setTempoDisplay(sharedTempo, automatic);
+    tempoController.followSharedTempo();
     pollLearnedMidi();
     padTick(n);
     updateSyncIndicator();

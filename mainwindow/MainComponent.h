@@ -24,6 +24,8 @@
 #include "docks/TransportButton.h"
 #include "docks/UndoRedoButton.h"
 #include "docks/WindowSetsController.h"
+#include "mainwindow/ChannelsController.h"
+#include "mainwindow/TempoController.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "effects/framework/ui/ParamLearn.h"
@@ -141,7 +143,9 @@ class MainComponent : public juce::Component,
                       private RetroController::Frame,
                       private UpdatesController::Frame,
                       private InstrumentOutputs::Frame,
-                      private OrganisationController::Frame
+                      private OrganisationController::Frame,
+                      private ChannelsController::Frame,
+                      private TempoController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -765,11 +769,14 @@ public:
     void beginStripDrag(ChannelStrip* strip);
     void dragStripOver(ChannelStrip* strip, juce::Point<int> screenPosition);
     void dropStrips(ChannelStrip* strip, juce::Point<int> screenPosition);
-    const std::vector<ChannelStrip*>& getDraggedStrips() const noexcept { return stripDrag.dragged; }
+    const std::vector<ChannelStrip*>& getDraggedStrips() const noexcept
+    {
+        return channelsController.draggedStrips();
+    }
     /** The timer's edge scrolling while strips are dragged or swept: the view follows the mouse near its
         left or right edge, and a sweep keeps selecting what the view brings under the mouse. */
     void autoScrollStripDrag();
-    int getDropMarker() const noexcept { return stripDrag.marker; }
+    int getDropMarker() const noexcept { return channelsController.dropMarker(); }
 
     // Key commands and learned controls (MainComponentKeys.cpp). Thread: message ------------------------
 
@@ -1414,7 +1421,6 @@ private:
     juce::String statusLine;
 
     bool applyingState = false;
-    int toolbarKey = 0;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     void buildUntitledProject();
     void installSceneControls();
@@ -1427,31 +1433,24 @@ private:
     void installUndoControls();
     std::unique_ptr<MixerHistory> history = makeMixerHistory();
 
-    double tempoBpm = 120.0;
-    double shownTempo = -1.0;
-    bool shownAutomatic = false;
-    std::vector<double> tapTimes;
-    /** Identities only, never dereferenced: the linked Transposers of the last link check. */
-    std::set<const void*> linkedTransposers;
+    // The tempo and key controls' way into this window (MainComponentTempo.cpp).
+    void showTempo(const juce::String& text, bool automatic, const juce::String& help) override;
+    void showKey(const juce::String& text, const juce::String& description) override;
+    void visitInsertEffects(const std::function<void(InsertEffect&)>& visit) override;
+    bool externalClockArriving() override;
+    juce::PropertiesFile* tempoSettings() override { return settingsFile(); }
+    /** The manual tempo, the taps and the toolbar key. */
+    TempoController tempoController{*this};
+    /** What scene states carry of the tempo controller. */
+    const double& tempoBpm = tempoController.manualTempo();
+    const int& toolbarKey = tempoController.keyInSemitones();
     /** The right-click learn menus of the scene, tap, key and Ducking buttons. */
     std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
     void installTempoControls();
-    /** The running strip drag; no source when none runs. */
-    struct StripDrag
-    {
-        juce::Component::SafePointer<ChannelStrip> source;
-        std::vector<ChannelStrip*> dragged;
-        std::vector<int> startIndices;
-        int marker = -1;
-        juce::Image image;
-        int grabOffset = 0, mouseX = 0;
-    } stripDrag;
     /** The strip's index in the list; the list's size when it is not there. */
     int indexOfStrip(const ChannelStrip* strip) const;
     /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
     void moveStrip(int from, int to);
-    /** The index among the shown strips at a position in screen coordinates. */
-    int shownIndexAt(juce::Point<int> screenPosition) const;
 
     /** The MIDI activity the learn step saw last, per code: event count and value. */
     std::array<int, 256> midiCountSeen{}, midiValueSeen{};
@@ -1614,6 +1613,33 @@ private:
     ChannelStrip* addOrganisationChannel(ChannelType type) override { return addChannel(type); }
     ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override;
     void layoutOrganisedStrips(bool rebuild) override { layoutStrips(rebuild); }
+    // The channel list's way into this window (MainComponentChannels.cpp).
+    juce::Component& channelsFrameComponent() override { return *this; }
+    std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
+    juce::Component& channelStripArea() override { return stripContainer; }
+    void wireNewStrip(ChannelStrip& strip) override { setupStripCallbacks(strip); }
+    void layOutChannelStrips() override { layoutStrips(); }
+    void scrollStripToLeftEdge(const ChannelStrip& strip) override;
+    void scrollStripIntoView(const ChannelStrip& strip) override;
+    void glideToStrip(ChannelStrip& strip) override;
+    int channelHardwareOutputs() override;
+    bool applyingMixerState() override { return applyingState; }
+    void openNewChannelWizard() override { showNewTrackWizard(); }
+    void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& list, std::function<void()> done) override
+    {
+        fadeOutThenRemove(list, std::move(done));
+    }
+    int stackDepthOf(const ChannelStrip* strip) override { return busChainDepth(strip); }
+    void releaseStackOf(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving) override
+    {
+        releaseStackMembers(head, dissolving);
+    }
+    void foldersFollowMove(const std::vector<ChannelStrip*>& moved) override
+    {
+        updateFoldersAfterMove(moved);
+    }
+    /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. */
+    ChannelsController channelsController{mixer, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
     // Last, so the window goes first.

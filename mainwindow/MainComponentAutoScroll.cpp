@@ -11,7 +11,7 @@ constexpr int maxStep = 40;
 
 void MainComponent::autoScrollStripDrag()
 {
-    auto* dragged = stripDrag.source.getComponent();
+    auto* dragged = channelsController.dragSource();
     const bool sweeping = mixer.sweepOrigin().getComponent() != nullptr;
     if (dragged == nullptr && !sweeping)
     {

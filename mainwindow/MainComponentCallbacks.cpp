@@ -266,7 +266,8 @@ void MainComponent::recolourWindows()
     lookAndFeel.applyThemeColours();
     for (auto& strip : strips)
         strip->applyThemeColours();
-    bpmLabel.setColour(juce::Label::textColourId, shownAutomatic ? Theme::accentBlue : Theme::textNormal);
+    bpmLabel.setColour(juce::Label::textColourId,
+                       tempoController.showsAutomaticTempo() ? Theme::accentBlue : Theme::textNormal);
     updateDuckingButton();
     colourHelpButton();
     // Effect windows, pop-ups and dialogs paint from the theme too, and some cache colours from the

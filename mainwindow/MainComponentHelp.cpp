@@ -56,8 +56,7 @@ void MainComponent::applyHelpTexts()
         if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component); tip && item.key)
             tip->setTooltip(VellHelp::text(item.key));
     // The BPM box's help says where the tempo comes from; its display sets it.
-    if (shownTempo > 0.0)
-        setTempoDisplay(shownTempo, shownAutomatic);
+    tempoController.refreshTempoDisplay();
     for (const auto& item : items)
     {
         if (item.title == nullptr)

@@ -1,8 +1,11 @@
-#include "mainwindow/MainComponent.h"
+// Copies of the selected channels, and the Aux channels fed by the extra outputs (3..32) of instrument
+// channels.
+#include "mainwindow/ChannelsController.h"
 
 #include "app/Lang.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
 
 #include <algorithm>
 #include <set>
@@ -10,30 +13,19 @@
 namespace
 {
 constexpr int instrumentOutputBase = 0x60000000;
+constexpr int instrumentOutputEnd = 0x6000FFFF;
+constexpr int instrumentOutputStride = 128;
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
 
 int instrumentOutputId(int instrument, int n, bool stereo)
 {
-    return instrumentOutputBase + 128 * instrument + (stereo ? 64 : 0) + n;
+    return instrumentOutputBase + instrumentOutputStride * instrument + (stereo ? 64 : 0) + n;
 }
 } // namespace
 
-int MainComponent::indexOfStrip(const ChannelStrip* strip) const
+void ChannelsController::duplicateSelectedChannels()
 {
-    return (int) (std::find_if(strips.begin(), strips.end(),
-                               [strip](const auto& o) { return o.get() == strip; }) -
-                  strips.begin());
-}
-
-void MainComponent::moveStrip(int from, int to)
-{
-    auto owned = std::move(strips[(size_t) from]);
-    strips.erase(strips.begin() + from);
-    strips.insert(strips.begin() + juce::jlimit(0, (int) strips.size(), to), std::move(owned));
-}
-
-void MainComponent::duplicateSelectedChannels()
-{
+    auto& strips = frame.channelStripList();
     std::vector<ChannelStrip*> sources;
     for (auto& s : strips)
         if (s->isSelected())
@@ -86,11 +78,11 @@ void MainComponent::duplicateSelectedChannels()
             }
             if (source->vcaHead)
             {
-                int number = 1;
-                while (vcaNumbersInUse.count(number) > 0)
-                    ++number;
-                vcaNumbersInUse.insert(number);
-                object->setProperty("vcaNum", number);
+                int vca = 1;
+                while (vcaNumbersInUse.count(vca) > 0)
+                    ++vca;
+                vcaNumbersInUse.insert(vca);
+                object->setProperty("vcaNum", vca);
                 object->setProperty("vcaCollapsed", false);
             }
         }
@@ -113,58 +105,51 @@ void MainComponent::duplicateSelectedChannels()
             copy->repaint();
             copy->refreshAccessibleTitles();
         }
-        const auto indexOf = [this](const ChannelStrip* s)
-        {
-            return (int) (std::find_if(strips.begin(), strips.end(),
-                                       [s](const auto& o) { return o.get() == s; }) -
-                          strips.begin());
-        };
-        const int i = indexOf(copy), j = indexOf(source);
+        const int i = indexOfStrip(copy), j = indexOfStrip(source);
         if (i != j + 1)
-        {
-            auto owned = std::move(strips[(size_t) i]);
-            strips.erase(strips.begin() + i);
-            strips.insert(strips.begin() + (i > j ? j + 1 : j), std::move(owned));
-        }
+            moveStrip(i, i > j ? j + 1 : j);
         copies.push_back(copy);
     }
-    layoutStrips();
+    frame.layOutChannelStrips();
     mixer.deselectAll();
     for (auto* copy : copies)
         copy->setSelected(true);
     mixer.selectionAnchor() = copies.front();
-    stripViewport.scrollToShow(copies.front()->getBounds());
+    frame.scrollStripIntoView(*copies.front());
 }
 
-void MainComponent::selectStripAndReveal(ChannelStrip& strip)
+int ChannelsController::instrumentOfAux(const ChannelStrip& strip) noexcept
 {
-    mixer.deselectAll();
-    mixer.setSelected(strip, true);
-    scrollAnim.start(&strip);
+    if (strip.getType() != ChannelType::aux)
+        return 0;
+    const int input = strip.inputId();
+    if (input < instrumentOutputBase || input > instrumentOutputEnd)
+        return 0;
+    return (input - instrumentOutputBase) / instrumentOutputStride;
 }
 
-ChannelStrip* MainComponent::findAuxForInstrumentOutput(int instrument, int n, bool stereo) const
+ChannelStrip* ChannelsController::findAuxForInstrumentOutput(int instrument, int n, bool stereo) const
 {
     const int id = instrumentOutputId(instrument, n, stereo);
-    for (auto& s : strips)
+    for (auto& s : frame.channelStripList())
         if (s->getType() == ChannelType::aux && s->inputId() == id)
             return s.get();
     return nullptr;
 }
 
-bool MainComponent::hasAuxForInstrumentOutput(int instrument, int n) const
+bool ChannelsController::hasAuxForInstrumentOutput(int instrument, int n) const
 {
     return findAuxForInstrumentOutput(instrument, n, false) != nullptr ||
            findAuxForInstrumentOutput(instrument, n, true) != nullptr ||
            (n > 3 && findAuxForInstrumentOutput(instrument, n - 1, true) != nullptr);
 }
 
-juce::String MainComponent::instrumentOutputLabel(const juce::String& base, int n, bool stereo)
+juce::String ChannelsController::instrumentOutputLabel(const juce::String& base, int n, bool stereo)
 {
     return base + " " + juce::String(n) + (stereo ? "-" + juce::String(n + 1) : juce::String());
 }
 
-ChannelStrip* MainComponent::createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo)
+ChannelStrip* ChannelsController::createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo)
 {
     if (instrument == nullptr || n < 3 || n > 32)
         return nullptr;
@@ -182,26 +167,16 @@ ChannelStrip* MainComponent::createAuxForInstrumentOutput(ChannelStrip* instrume
     aux->setName(instrumentOutputLabel(instrument->getName(), n, stereo));
 
     // The instrument's Aux channels follow it as one run, in the order they were made.
-    const auto at = [this](const ChannelStrip* s)
-    {
-        return (
-            int) (std::find_if(strips.begin(), strips.end(), [s](const auto& o) { return o.get() == s; }) -
-                  strips.begin());
-    };
-    int place = at(instrument) + 1;
+    auto& strips = frame.channelStripList();
+    int place = indexOfStrip(instrument) + 1;
     while (place < (int) strips.size() && strips[(size_t) place].get() != aux)
     {
-        auto& s = *strips[(size_t) place];
-        const int input = s.inputId();
-        const bool ownAux = s.getType() == ChannelType::aux && input >= instrumentOutputBase &&
-                            input <= instrumentOutputBase + 0xFFFF &&
-                            (input - instrumentOutputBase) / 128 == number;
-        if (!ownAux)
+        if (instrumentOfAux(*strips[(size_t) place]) != number)
             break;
         ++place;
     }
     if (const int current = indexOfStrip(aux); current != place)
         moveStrip(current, current < place ? place - 1 : place);
-    layoutStrips();
+    frame.layOutChannelStrips();
     return aux;
 }

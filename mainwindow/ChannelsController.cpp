@@ -1,0 +1,403 @@
+#include "mainwindow/ChannelsController.h"
+
+#include "app/A11y.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+
+#include <algorithm>
+
+namespace
+{
+using StripRef = juce::Component::SafePointer<ChannelStrip>;
+using Weak = juce::WeakReference<ChannelsController>;
+
+template <typename List, typename U> bool listHas(const List& list, const U& item)
+{
+    return std::find(std::begin(list), std::end(list), item) != std::end(list);
+}
+
+/** Whether the strip hears the source: as its input, an extra input or an extra captured source. */
+bool listensTo(const ChannelStrip& strip, int sourceId, int extraCode)
+{
+    const auto& extras = strip.extraInputIds();
+    const auto& apps = strip.extraAppSlots();
+    return strip.inputId() == sourceId || listHas(extras, sourceId) || listHas(apps, extraCode);
+}
+
+bool isFirstMaster(const ChannelStrip& strip)
+{
+    return strip.getType() == ChannelType::master && strip.getNumber() < 2;
+}
+} // namespace
+
+ChannelsController::ChannelsController(MixerStrips& mixerStrips, Frame& windowFrame)
+    : mixer(mixerStrips), frame(windowFrame)
+{
+}
+
+ChannelsController::~ChannelsController() = default;
+
+// Adding -------------------------------------------------------------------------------------------------
+
+int ChannelsController::nextChannelNumber(ChannelType type) const
+{
+    int highest = 0;
+    for (const auto& strip : frame.channelStripList())
+        if (strip->getType() == type)
+            highest = juce::jmax(highest, strip->getNumber());
+    return highest + 1;
+}
+
+int ChannelsController::freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,
+                                         int defaultMasterOut)
+{
+    auto used = [&](int id) { return listHas(otherMasterOutputs, id); };
+    const int pairs = juce::jmax(0, hardwareOutputs / 2);
+    int firstUsed = 0;
+    for (int p = 1; p <= pairs && firstUsed == 0; ++p)
+        if (used(IoRouting::outputPairId(p)))
+            firstUsed = p;
+    for (int k = 1; k <= pairs; ++k)
+    {
+        const int pair = (firstUsed + k - 1) % pairs + 1;
+        if (!used(IoRouting::outputPairId(pair)))
+            return IoRouting::outputPairId(pair);
+    }
+    for (int m = 1; m <= hardwareOutputs; ++m)
+        if (!used(IoRouting::outputMonoId(m)))
+            return IoRouting::outputMonoId(m);
+    return defaultMasterOut;
+}
+
+ChannelStrip* ChannelsController::addChannel(ChannelType type)
+{
+    auto* strip = placeNewChannel(type);
+    frame.layOutChannelStrips();
+    frame.scrollStripToLeftEdge(*strip);
+    return strip;
+}
+
+ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
+{
+    auto& strips = frame.channelStripList();
+    const int number = nextChannelNumber(type);
+
+    auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
+    auto* strip = owned.get();
+
+    auto place = strips.end();
+    if (type != ChannelType::master)
+    {
+        const ChannelStrip* last = nullptr;
+        for (auto& s : strips)
+            if (s->isSelected())
+                last = s.get();
+        if (last != nullptr)
+        {
+            place =
+                std::find_if(strips.begin(), strips.end(), [last](const auto& s) { return s.get() == last; });
+            if (last->getType() != ChannelType::master)
+                ++place;
+        }
+        else if (!strips.empty() && strips.back()->getType() == ChannelType::master)
+        {
+            place = strips.end() - 1;
+        }
+    }
+    strips.insert(place, std::move(owned));
+    frame.channelStripArea().addAndMakeVisible(*strip);
+    frame.wireNewStrip(*strip);
+
+    if (type == ChannelType::master)
+    {
+        const int masterType = (int) ChannelType::master;
+        auto settings = mixer.channelSettings(masterType, number).value_or(strip->captureSettings());
+        settings.outputId = mixer.defaultMasterOut();
+        if (number >= 2)
+        {
+            std::vector<int> others;
+            for (auto& s : strips)
+                if (s.get() != strip && s->getType() == ChannelType::master)
+                    others.push_back(s->outputId());
+            settings.outputId =
+                freeMasterOutput(others, frame.channelHardwareOutputs(), mixer.defaultMasterOut());
+            mixer.setChannelName(masterType, number, Lang::tr("Master ") + juce::String(number));
+        }
+        mixer.setChannelSettings(masterType, number, settings);
+        strip->repaint();
+    }
+
+    mixer.deselectAll();
+    strip->setSelected(true);
+    return strip;
+}
+
+// The channels made on demand and the empty area's menu ----------------------------------------------------
+
+ChannelStrip* ChannelsController::ensureSourceChannel(bool pads, bool& made)
+{
+    made = false;
+    const int source = pads ? IoRouting::samplePadsId : IoRouting::mediaPlayerId;
+    const int code = pads ? IoRouting::extraCodeSamplePads : IoRouting::extraCodeMediaPlayer;
+    for (auto& s : frame.channelStripList())
+        if (!mixer.isLeaving(s.get()) &&
+            ((pads ? (bool) s->padsChannel : (bool) s->mediaChannel) || listensTo(*s, source, code)))
+            return s.get();
+
+    auto* strip = addChannel(ChannelType::audio);
+    if (pads)
+        strip->padsChannel = true;
+    else
+        strip->mediaChannel = true;
+    const int type = (int) strip->getType(), number = strip->getNumber();
+    auto settings = mixer.channelSettings(type, number).value_or(strip->captureSettings());
+    settings.inputId = source;
+    mixer.setChannelSettings(type, number, settings);
+    mixer.setChannelName(type, number, Lang::tr(pads ? "Sample Pad" : "Media"));
+    strip->repaint();
+    made = true;
+    return strip;
+}
+
+void ChannelsController::revealStrip(ChannelStrip& strip)
+{
+    mixer.deselectAll();
+    strip.setSelected(true);
+    frame.scrollStripToLeftEdge(strip);
+}
+
+void ChannelsController::selectStripAndReveal(ChannelStrip& strip)
+{
+    mixer.deselectAll();
+    mixer.setSelected(strip, true);
+    frame.glideToStrip(strip);
+}
+
+void ChannelsController::ensurePadChannel()
+{
+    if (frame.applyingMixerState())
+        return;
+    bool made = false;
+    if (auto* strip = ensureSourceChannel(true, made))
+        revealStrip(*strip);
+}
+
+void ChannelsController::ensureMediaChannel(bool reveal)
+{
+    if (frame.applyingMixerState())
+        return;
+    bool made = false;
+    auto* strip = ensureSourceChannel(false, made);
+    if (strip == nullptr)
+        return;
+    if (made && A11y::screenReaderActive())
+        A11y::announce(Lang::tr("Media channel added"), false);
+    if (reveal)
+        revealStrip(*strip);
+}
+
+juce::PopupMenu ChannelsController::emptyAreaMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("Channel"));
+    menu.addItem(pasteChannelItem, Lang::tr("Paste Channel"), mixer.channelClipboard().filled);
+    menu.addItem(addChannelItem, Lang::tr("Add Channel"));
+    return menu;
+}
+
+void ChannelsController::showEmptyAreaMenu()
+{
+    const auto at = A11y::popupPoint().toInt();
+    emptyAreaMenu().showMenuAsync(juce::PopupMenu::Options()
+                                      .withTargetScreenArea({at.x, at.y, 1, 1})
+                                      .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                                  [weak = Weak(this)](int result)
+                                  {
+                                      if (auto* channels = weak.get())
+                                          channels->handleEmptyAreaMenuResult(result);
+                                  });
+}
+
+void ChannelsController::handleEmptyAreaMenuResult(int result)
+{
+    if (result == addChannelItem)
+    {
+        frame.openNewChannelWizard();
+        return;
+    }
+    if (result != pasteChannelItem || !mixer.channelClipboard().filled)
+        return;
+    mixer.deselectAll();
+    const int type = juce::jlimit(0, 4, mixer.channelClipboard().type);
+    addChannel((ChannelType) type)->pasteFromClipboard();
+}
+
+// Deleting -------------------------------------------------------------------------------------------------
+
+std::vector<ChannelStrip*> ChannelsController::channelsToDelete() const
+{
+    std::vector<ChannelStrip*> list;
+    for (auto* s : mixer.selectedStrips())
+        if (!listHas(list, s))
+            list.push_back(s);
+    const auto selected = list;
+    for (auto* chosen : selected)
+    {
+        if (chosen->getType() != ChannelType::instrument)
+            continue;
+        for (auto& s : frame.channelStripList())
+            if (instrumentOfAux(*s) == chosen->getNumber() && !listHas(list, s.get()))
+                list.push_back(s.get());
+    }
+    return list;
+}
+
+void ChannelsController::deleteSelectedChannel()
+{
+    const auto list = channelsToDelete();
+    if (list.empty())
+        return;
+    if (std::any_of(list.begin(), list.end(), [](const ChannelStrip* s) { return isFirstMaster(*s); }))
+    {
+        DialogUtil::showAsync(juce::MessageBoxOptions()
+                                  .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                  .withTitle(Lang::tr("Cannot Delete"))
+                                  .withMessage(Lang::tr("The first Master channel cannot be deleted."))
+                                  .withButton(Lang::tr("OK"))
+                                  .withAssociatedComponent(&frame.channelsFrameComponent()),
+                              nullptr);
+        return;
+    }
+    const auto question =
+        list.size() == 1 ? Lang::tr("Delete channel \"") + list.front()->getName() + "\"?"
+                         : Lang::tr("Delete ") + juce::String((int) list.size()) + Lang::tr(" channels?");
+    // The question may stay open while scenes, undo or the web remote change the mixer: the answer
+    // acts only on the strips that are still there.
+    std::vector<StripRef> asked(list.begin(), list.end());
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                              .withTitle(Lang::tr("Delete Channel"))
+                              .withMessage(question)
+                              .withButton(Lang::tr("Delete"))
+                              .withButton(Lang::tr("Cancel"))
+                              .withAssociatedComponent(&frame.channelsFrameComponent()),
+                          [weak = Weak(this), asked](int answer)
+                          {
+                              if (auto* channels = weak.get(); channels != nullptr && answer == 1)
+                                  channels->deleteChannels(asked);
+                          });
+}
+
+void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
+{
+    auto& strips = frame.channelStripList();
+    std::vector<ChannelStrip*> list;
+    for (auto& ref : channels)
+    {
+        auto* s = ref.getComponent();
+        // A strip that a scene faded out meanwhile is already going; the first master never goes.
+        const bool onMixer = s != nullptr && indexOfStrip(s) < (int) strips.size() && !mixer.isLeaving(s);
+        if (onMixer && !isFirstMaster(*s) && !listHas(list, s))
+            list.push_back(s);
+    }
+    if (list.empty())
+        return;
+
+    // Stacks open up from the innermost out, so members find their way past heads that go too.
+    std::vector<ChannelStrip*> heads;
+    for (auto* s : list)
+        if (s->stackHead)
+            heads.push_back(s);
+    const auto chainBefore = [this](const ChannelStrip* a, const ChannelStrip* b)
+    { return frame.stackDepthOf(a) > frame.stackDepthOf(b); };
+    std::stable_sort(heads.begin(), heads.end(), chainBefore);
+    for (auto* head : heads)
+        frame.releaseStackOf(head, list);
+
+    // Folder members of a deleted folder head move up to that head's own folder.
+    for (int round = 0; round < 8; ++round)
+    {
+        bool moved = false;
+        for (auto& s : strips)
+        {
+            if (listHas(list, s.get()) || s->vcaOf == 0)
+                continue;
+            for (auto* head : list)
+                if (head->vcaHead && head->vcaFolder && head->vcaNum == s->vcaOf)
+                {
+                    s->vcaOf = head->vcaOf;
+                    moved = true;
+                    break;
+                }
+        }
+        if (!moved)
+            break;
+    }
+
+    // Channels that sent to a deleted group keep their other destinations, else go to master 1.
+    for (auto* group : list)
+    {
+        if (group->getType() != ChannelType::group)
+            continue;
+        const int groupOut = IoRouting::groupId(group->getNumber());
+        for (auto& s : strips)
+        {
+            if (listHas(list, s.get()))
+                continue;
+            auto record = s->captureSettings();
+            std::vector<int> outs{record.outputId};
+            outs.insert(outs.end(), record.outputExtra.begin(), record.outputExtra.end());
+            if (!listHas(outs, groupOut))
+                continue;
+            std::vector<int> kept;
+            for (int id : outs)
+                if (id > 0 && id != groupOut)
+                    kept.push_back(id);
+            record.outputId = kept.empty() ? IoRouting::masterOneId : kept.front();
+            record.outputExtra.fill(0);
+            for (size_t i = 1; i < kept.size() && i <= record.outputExtra.size(); ++i)
+                record.outputExtra[i - 1] = kept[i];
+            s->applySettings(record);
+            s->repaint();
+        }
+    }
+
+    frame.fadeOutAndRemoveStrips(list,
+                                 [weak = Weak(this)]
+                                 {
+                                     if (auto* channels = weak.get())
+                                         channels->frame.layOutChannelStrips();
+                                 });
+    frame.layOutChannelStrips();
+}
+
+// The list -------------------------------------------------------------------------------------------------
+
+std::vector<ChannelStrip*> ChannelsController::shownStrips() const
+{
+    std::vector<ChannelStrip*> shown;
+    for (auto& s : frame.channelStripList())
+        if (s->isVisible())
+            shown.push_back(s.get());
+    return shown;
+}
+
+int ChannelsController::indexOfStrip(const ChannelStrip* strip) const
+{
+    const auto& strips = frame.channelStripList();
+    return (int) (std::find_if(strips.begin(), strips.end(),
+                               [strip](const auto& o) { return o.get() == strip; }) -
+                  strips.begin());
+}
+
+void ChannelsController::moveStrip(int from, int to)
+{
+    auto& strips = frame.channelStripList();
+    auto owned = std::move(strips[(size_t) from]);
+    strips.erase(strips.begin() + from);
+    strips.insert(strips.begin() + juce::jlimit(0, (int) strips.size(), to), std::move(owned));
+}

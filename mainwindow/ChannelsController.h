@@ -1,0 +1,173 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/ChannelType.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ChannelStrip;
+class MixerStrips;
+
+/** The changes of the mixer's list of channels made from the main window: adding a channel with its
+    number, place and (for a master) its output; the Sample Pad and Media channels made on demand; the
+    menu of the empty strip area; deleting the selected channels with what that refuses and repairs;
+    duplicating the selected channels; the Aux channels of an instrument's extra outputs; and moving
+    channels by dragging a strip. The strips are the window's, in its list; selection, records and
+    settings go through the mixer model. The window is reached only through `Frame`.
+    Thread: message */
+class ChannelsController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window: owner of the questions, and what a strip drag repaints and measures the mouse in. */
+        virtual juce::Component& channelsFrameComponent() = 0;
+        /** The window's strips in mixer order, which it owns. */
+        virtual std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() = 0;
+        /** Where the strips stand side by side: a new strip goes in there, and a drag's position is
+            measured in it. */
+        virtual juce::Component& channelStripArea() = 0;
+        /** Connects a new strip's requests to the window. */
+        virtual void wireNewStrip(ChannelStrip& strip) = 0;
+        /** Lays the strips out again after the list changed. */
+        virtual void layOutChannelStrips() = 0;
+        /** Scrolls the strip view so the strip's left edge is at its left edge; the height stays. */
+        virtual void scrollStripToLeftEdge(const ChannelStrip& strip) = 0;
+        /** Scrolls the strip view smoothly until the strip is fully in view. */
+        virtual void scrollStripIntoView(const ChannelStrip& strip) = 0;
+        /** Glides the strip view to the strip. */
+        virtual void glideToStrip(ChannelStrip& strip) = 0;
+        /** The hardware outputs the strips' pickers offer, as the device status last counted them. */
+        virtual int channelHardwareOutputs() = 0;
+        /** Whether a mixer state is being put on the mixer (no channels are made on demand then). */
+        virtual bool applyingMixerState() = 0;
+        /** Opens the New Channel wizard, whose channels the window adds. */
+        virtual void openNewChannelWizard() = 0;
+        /** Silences the strips at once, removes them over the next turns of the message loop, then runs
+            done. */
+        virtual void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& strips,
+                                            std::function<void()> done) = 0;
+        // The stacks and folders that changes of the list touch.
+        /** How many stacks enclose the strip. */
+        virtual int stackDepthOf(const ChannelStrip* strip) = 0;
+        /** Gives the members of the head's stack their outputs back, passing by the heads dissolving. */
+        virtual void releaseStackOf(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving) = 0;
+        /** Moved strips join the folder they were dropped into or leave the one they left. */
+        virtual void foldersFollowMove(const std::vector<ChannelStrip*>& moved) = 0;
+    };
+
+    static constexpr int addChannelItem = 1, pasteChannelItem = 6;
+
+    ChannelsController(MixerStrips& mixer, Frame& frame);
+    ~ChannelsController();
+
+    // Adding ---------------------------------------------------------------------------------------------
+    /** One more than the highest number of the type; numbers left by deleted channels are not reused. */
+    int nextChannelNumber(ChannelType type) const;
+    /** Makes, places, wires and selects one new channel of the type: the next number of its type, after
+        the last selected strip (before it when that is a master), else before a closing master; a
+        master goes to the end with a free output of its own. Lays out and scrolls to it. */
+    ChannelStrip* addChannel(ChannelType type);
+    /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
+    ChannelStrip* placeNewChannel(ChannelType type);
+    /** The output of a new master: the first hardware pair after the first pair in use that no other
+        master takes, wrapping around; else the first free mono output; else the default master output. */
+    static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,
+                                int defaultMasterOut);
+
+    // The channels made on demand and the empty area's menu ----------------------------------------------
+    /** Makes sure the Sample Pad channel exists (the strip marked so, or one listening to the pads; else
+        a new Audio channel on the pads named "Sample Pad"), then selects it and scrolls to it. Does
+        nothing while a mixer state is being applied. */
+    void ensurePadChannel();
+    /** The same for the Media channel (input the media player, named "Media"); selects and scrolls only
+        with `reveal`. */
+    void ensureMediaChannel(bool reveal);
+    /** The Sample Pad (`pads`) or Media channel, made when there is none (`made` says so). */
+    ChannelStrip* ensureSourceChannel(bool pads, bool& made);
+    /** Makes the strip the only selected one and scrolls it to the view's left edge. */
+    void revealStrip(ChannelStrip& strip);
+    /** Selects the strip alone and glides it into view. */
+    void selectStripAndReveal(ChannelStrip& strip);
+    /** "Paste Channel" (6, while the channel clipboard holds a record) and "Add Channel" (1). */
+    juce::PopupMenu emptyAreaMenu();
+    /** Shows `emptyAreaMenu` at the pointer. */
+    void showEmptyAreaMenu();
+    /** 1 opens the New Channel wizard; 6 pastes the channel clipboard into a new channel of its type. */
+    void handleEmptyAreaMenuResult(int result);
+
+    // Deleting ------------------------------------------------------------------------------------------
+    /** The selected strips in selection order, with the Aux channels made from selected instruments. */
+    std::vector<ChannelStrip*> channelsToDelete() const;
+    /** Asks, then deletes the selected channels; the first master is never deleted. */
+    void deleteSelectedChannel();
+    /** Deletes those of the channels that are still on the mixer: groups' senders fall back to their
+        other outputs, folders close up, and the strips fade out before they go. */
+    void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
+
+    // Duplicating and the Aux channels of instrument outputs (ChannelsControllerDuplicate.cpp) ------------
+    /** Copies every selected channel, in mixer order, right after itself: same settings, " copy" after
+        the name, not soloed, in no channel group, never the pads or media channel. A copied stack or VCA
+        head becomes a head of its own: the copy neither plays the original's stack nor takes its
+        members. The copies become the selection. */
+    void duplicateSelectedChannels();
+    /** The instrument whose extra outputs an Aux channel takes its sound from; 0 for any other strip. */
+    static int instrumentOfAux(const ChannelStrip& strip) noexcept;
+    /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
+    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const;
+    /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
+    bool hasAuxForInstrumentOutput(int instrument, int n) const;
+    /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
+        exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
+    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
+    /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
+    static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
+
+    // The list ------------------------------------------------------------------------------------------
+    /** The strips of the list that are shown, in list order. */
+    std::vector<ChannelStrip*> shownStrips() const;
+    /** The strip's index in the list; the list's size when it is not there. */
+    int indexOfStrip(const ChannelStrip* strip) const;
+    /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
+    void moveStrip(int from, int to);
+
+    // Dragging strips (ChannelsControllerDrag.cpp) -------------------------------------------------------
+    /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while
+        hovering, and the move on the drop; calls from another strip than the source are ignored.
+        Positions are screen coordinates. */
+    void beginStripDrag(ChannelStrip* strip);
+    void dragStripOver(ChannelStrip* strip, juce::Point<int> screenPosition);
+    void dropStrips(ChannelStrip* strip, juce::Point<int> screenPosition);
+    /** The strip being dragged; null while no drag runs. */
+    ChannelStrip* dragSource() const noexcept { return drag.source.getComponent(); }
+    const std::vector<ChannelStrip*>& draggedStrips() const noexcept { return drag.dragged; }
+    /** The index among the shown strips where the drop would land; -1 while none is shown. */
+    int dropMarker() const noexcept { return drag.marker; }
+
+private:
+    /** The index among the shown strips at a position in screen coordinates. */
+    int shownIndexAt(juce::Point<int> screenPosition) const;
+
+    MixerStrips& mixer;
+    Frame& frame;
+
+    /** The running strip drag; no source when none runs. */
+    struct StripDrag
+    {
+        juce::Component::SafePointer<ChannelStrip> source;
+        std::vector<ChannelStrip*> dragged;
+        std::vector<int> startIndices;
+        int marker = -1;
+        juce::Image image;
+        int grabOffset = 0, mouseX = 0;
+    } drag;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ChannelsController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelsController)
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+class InsertEffect;
+
+/** The mixer's shared tempo as the user sets it (typed into the BPM box, or tapped) and as the BPM box
+    shows it, and the toolbar key that every Transposer with its "Toolbar" switch On follows, in an insert
+    slot or one FX Chain deep; an edit of such a Transposer moves the key and the others. The tempo is the
+    engine's beat clock's; the BPM box and the key display are the window's, driven through `Frame`.
+    Thread: message */
+class TempoController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The BPM box shows the text, in the accent colour when the tempo is automatic, with the help
+            text as its tooltip. */
+        virtual void showTempo(const juce::String& text, bool automatic, const juce::String& help) = 0;
+        /** The key display shows the text with the description for screen readers; the key buttons are
+            enabled. */
+        virtual void showKey(const juce::String& text, const juce::String& description) = 0;
+        /** Calls visit for the effect of every occupied insert slot, strip by strip in the order of the
+            strip area, slot by slot. */
+        virtual void visitInsertEffects(const std::function<void(InsertEffect&)>& visit) = 0;
+        /** Whether an external MIDI clock is arriving at the engine's sync input now. */
+        virtual bool externalClockArriving() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* tempoSettings() = 0;
+    };
+
+    static constexpr double minTempo = 30.0, maxTempo = 300.0;
+    static constexpr int maxTaps = 8, maxKey = 12;
+    static constexpr double tapSeriesGapMs = 2000.0;
+
+    explicit TempoController(Frame& frame);
+
+    // The tempo --------------------------------------------------------------------------------------------
+    /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
+    void setTempo(double bpm, bool save);
+    double getTempo() const noexcept { return tempoBpm; }
+    /** What the BPM box shows: the tempo with one decimal, in the accent colour when it is automatic. */
+    void setTempoDisplay(double bpm, bool automatic);
+    /** Shows the shared tempo again when it or the kind of its source changed since it was shown. */
+    void followSharedTempo();
+    /** Shows the tempo shown last again (its colour and help text follow the theme and language). */
+    void refreshTempoDisplay();
+    bool showsAutomaticTempo() const noexcept { return shownAutomatic; }
+    /** The BPM box's edit: its number as the tempo; without digits the shared tempo becomes the manual
+        one. */
+    void bpmTextEdited(const juce::String& text);
+    /** One tap at that time of the high-resolution clock in ms: the mean interval of the last eight taps
+        within 2 s of each other sets the tempo. Ignored while an external MIDI clock arrives. */
+    void tapTempo(double nowMs);
+
+    // The toolbar key -------------------------------------------------------------------------------------
+    int getToolbarKey() const noexcept { return toolbarKey; }
+    /** A recalled key: every linked Transposer takes it at the next link check. */
+    void setToolbarKey(int semitones);
+    /** Calls fn for every Transposer whose "Toolbar" switch is on, in slots and one FX Chain deep, with
+        its transpose value and a setter for it. */
+    void forEachLinkedTransposer(
+        const std::function<void(InsertEffect&, float, const std::function<void(float)>&)>& fn);
+    /** Newly linked Transposers take the toolbar key; an edited linked one moves the key and the others. */
+    void syncTransposeLink();
+    /** -1 key down, +1 key up, 0 back to 0; every linked Transposer follows. */
+    void bumpTranspose(int delta);
+    void updateKeyDisplay();
+
+    /** The manual tempo and the toolbar key, for readers that keep a reference. */
+    const double& manualTempo() const noexcept { return tempoBpm; }
+    const int& keyInSemitones() const noexcept { return toolbarKey; }
+
+private:
+    /** The manual tempo as the shared one, shown. */
+    void takeManualTempo(double bpm);
+
+    Frame& frame;
+    double tempoBpm = 120.0;
+    double shownTempo = -1.0;
+    bool shownAutomatic = false;
+    std::vector<double> tapTimes;
+    int toolbarKey = 0;
+    /** Identities only, never dereferenced: the linked Transposers of the last link check. */
+    std::set<const void*> linkedTransposers;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TempoController)
+};

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include "engine/IoRouting.h"
+#include "mainwindow/ChannelsController.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+#include "support/Alerts.h"
+#include "support/MessagePump.h"
+#include "support/X11Support.h"
+
+#include <string>
+
+namespace
+{
+/** A window without a main component: a strip area the strips stand in side by side, a list it owns,
+    and a note of what the controller asked of it. Deleted strips go at once. */
+struct ListFrame : ChannelsController::Frame
+{
+    ListFrame()
+    {
+        // The alerts open on a display without a window manager.
+        X11Support::tolerateXErrors();
+        window.setContentNonOwned(&content, false);
+        content.setSize(2000, 400);
+        content.addAndMakeVisible(area);
+    }
+    ~ListFrame() override { Alerts::closeAll(); }
+
+    juce::Component& channelsFrameComponent() override { return content; }
+    std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
+    juce::Component& channelStripArea() override { return area; }
+    void wireNewStrip(ChannelStrip&) override {}
+    void layOutChannelStrips() override
+    {
+        int x = 0;
+        for (auto& s : strips)
+            if (s->isVisible())
+            {
+                s->setBounds(x, 0, s->effectiveWidth(), 300);
+                x += s->getWidth();
+            }
+        area.setSize(juce::jmax(1, x), 300);
+    }
+    void scrollStripToLeftEdge(const ChannelStrip& strip) override { scrolledTo = &strip; }
+    void scrollStripIntoView(const ChannelStrip& strip) override { scrolledTo = &strip; }
+    void glideToStrip(ChannelStrip& strip) override { scrolledTo = &strip; }
+    int channelHardwareOutputs() override { return hardwareOutputs; }
+    bool applyingMixerState() override { return applying; }
+    void openNewChannelWizard() override { ++wizardsOpened; }
+    void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& going, std::function<void()> done) override
+    {
+        for (auto* s : going)
+            strips.erase(std::find_if(strips.begin(), strips.end(), [s](auto& o) { return o.get() == s; }));
+        if (done)
+            done();
+    }
+    int stackDepthOf(const ChannelStrip*) override { return 0; }
+    void releaseStackOf(ChannelStrip*, const std::vector<ChannelStrip*>&) override {}
+    void foldersFollowMove(const std::vector<ChannelStrip*>&) override {}
+
+    juce::Component content, area;
+    juce::DocumentWindow window{"", juce::Colours::black, 0, false};
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    const ChannelStrip* scrolledTo = nullptr;
+    int hardwareOutputs = 8, wizardsOpened = 0;
+    bool applying = false;
+};
+
+using Keys = std::vector<std::string>;
+
+class ChannelsControllerTest : public ::testing::Test
+{
+protected:
+    /** Audio 1..3, Instrument 1, Group 1 and Master 1, nothing selected. */
+    void SetUp() override
+    {
+        for (auto type : {ChannelType::master, ChannelType::audio, ChannelType::audio, ChannelType::audio,
+                          ChannelType::instrument, ChannelType::group})
+        {
+            channels.addChannel(type);
+            mixer.deselectAll();
+        }
+        ASSERT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "3:1", "4:1"}));
+    }
+    void TearDown() override { mixer.deselectAll(); }
+
+    /** The mixer as "type:number" keys in list order. */
+    Keys order() const
+    {
+        Keys keys;
+        for (auto& s : frame.strips)
+            keys.push_back(s->idKey().toStdString());
+        return keys;
+    }
+    ChannelStrip* strip(ChannelType type, int number) const { return mixer.findStrip((int) type, number); }
+    ChannelStrip* audio(int number) const { return strip(ChannelType::audio, number); }
+    void select(std::initializer_list<ChannelStrip*> list)
+    {
+        mixer.deselectAll();
+        for (auto* s : list)
+            mixer.setSelected(*s, true);
+    }
+    ChannelSettings settingsOf(const ChannelStrip* s)
+    {
+        return mixer.channelSettings((int) s->getType(), s->getNumber()).value_or(ChannelSettings{});
+    }
+    void route(ChannelStrip* s, int output, std::vector<int> extra = {})
+    {
+        auto settings = settingsOf(s);
+        settings.outputId = output;
+        settings.outputExtra.fill(0);
+        for (size_t i = 0; i < extra.size(); ++i)
+            settings.outputExtra[i] = extra[i];
+        mixer.setChannelSettings((int) s->getType(), s->getNumber(), settings);
+    }
+    /** An Aux channel fed by extra output n of the instrument. */
+    ChannelStrip* auxOfInstrument(int instrument, int n)
+    {
+        return channels.createAuxForInstrumentOutput(strip(ChannelType::instrument, instrument), n, false);
+    }
+    juce::Point<int> screenCentreOf(const ChannelStrip* s) const
+    {
+        return s->localPointToGlobal(s->getLocalBounds().getCentre());
+    }
+    /** The question the delete asks, or the refusal it gives; empty when none came. */
+    juce::String deleteMessage()
+    {
+        channels.deleteSelectedChannel();
+        if (!Alerts::waitForCount(1, 2000))
+            return {};
+        auto& alert = *Alerts::top();
+        // Without the program's look-and-feel the framework puts the title in front of the message.
+        auto text = Alerts::message(alert);
+        if (const auto titled = alert.getName() + ". "; text.startsWith(titled))
+            text = text.substring(titled.length());
+        return alert.getName() + ": " + text;
+    }
+
+    MixerStrips mixer;
+    ListFrame frame;
+    ChannelsController channels{mixer, frame};
+};
+} // namespace
+
+TEST_F(ChannelsControllerTest, ANewMasterTakesAFreeOutputAndANumberedName)
+{
+    // Master 1 on pair 3 of four: the next masters take pair 4, then pair 1 (wrapping), then pair 2.
+    route(strip(ChannelType::master, 1), IoRouting::outputPairId(3));
+    for (int pair : {4, 1, 2})
+    {
+        auto* master = channels.addChannel(ChannelType::master);
+        EXPECT_EQ(settingsOf(master).outputId, IoRouting::outputPairId(pair)) << master->getName();
+        EXPECT_EQ(master->getName(), "Master " + juce::String(master->getNumber()));
+    }
+    // Every pair taken: the first free mono output.
+    EXPECT_EQ(settingsOf(channels.addChannel(ChannelType::master)).outputId, IoRouting::outputMonoId(1));
+    EXPECT_EQ(strip(ChannelType::master, 1)->getName(), "Master");
+    EXPECT_EQ(order().back(), "4:5");
+}
+
+TEST_F(ChannelsControllerTest, ANewChannelGoesAfterTheLastSelectedOrBeforeAClosingMaster)
+{
+    // Nothing selected: in front of the closing master, with the next number of its type.
+    auto* fourth = channels.addChannel(ChannelType::audio);
+    EXPECT_EQ(fourth->getName(), "Audio 4");
+    EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "3:1", "0:4", "4:1"}));
+    EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{fourth});
+    EXPECT_EQ(frame.scrolledTo, fourth);
+
+    // After the strip selected last in the list, not the one selected last in time.
+    select({audio(3), audio(1)});
+    channels.addChannel(ChannelType::aux);
+    EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "2:1", "1:1", "3:1", "0:4", "4:1"}));
+
+    // A selected master takes the new channel in front of it.
+    select({strip(ChannelType::master, 1)});
+    channels.addChannel(ChannelType::group);
+    EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "2:1", "1:1", "3:1", "0:4", "3:2", "4:1"}));
+
+    // Numbers that deleted channels left are not given again.
+    channels.deleteChannels({audio(2), audio(3)});
+    mixer.deselectAll();
+    EXPECT_EQ(channels.addChannel(ChannelType::audio)->getNumber(), 5);
+}
+
+TEST_F(ChannelsControllerTest, DeleteRefusesTheFirstMasterAndCountsTheInstrumentsAuxChannels)
+{
+    auto* first = auxOfInstrument(1, 3);
+    auto* second = auxOfInstrument(1, 4);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The instrument's Aux channels stand right after it, in the order they were made.
+    EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "2:1", "2:2", "3:1", "4:1"}));
+
+    struct Case
+    {
+        std::vector<std::pair<ChannelType, int>> selected;
+        juce::String message;
+    };
+    const Case cases[] = {
+        {{{ChannelType::audio, 2}}, "Delete Channel: Delete channel \"Audio 2\"?"},
+        {{{ChannelType::instrument, 1}}, "Delete Channel: Delete 3 channels?"},
+        {{{ChannelType::audio, 1}, {ChannelType::master, 1}},
+         "Cannot Delete: The first Master channel cannot be deleted."},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        mixer.deselectAll();
+        for (auto [type, number] : c.selected)
+            mixer.setSelected(*strip(type, number), true);
+        EXPECT_EQ(deleteMessage(), c.message);
+        Alerts::closeAll();
+    }
+    // Nothing was answered with Delete.
+    EXPECT_EQ(frame.strips.size(), 8u);
+
+    // Asked directly, the first master still stays while the others go.
+    channels.deleteChannels({audio(1), strip(ChannelType::master, 1)});
+    EXPECT_EQ(order(), (Keys{"0:2", "0:3", "1:1", "2:1", "2:2", "3:1", "4:1"}));
+}
+
+TEST_F(ChannelsControllerTest, ChannelsSendingToADeletedGroupKeepTheirOtherOutputsElseGoToMasterOne)
+{
+    const int group = IoRouting::groupId(1), pair2 = IoRouting::outputPairId(2);
+    route(audio(1), group);
+    route(audio(2), group, {pair2});
+    route(audio(3), pair2, {group, IoRouting::outputMonoId(1)});
+    select({strip(ChannelType::group, 1)});
+    EXPECT_EQ(deleteMessage(), "Delete Channel: Delete channel \"Group 1\"?");
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
+    EXPECT_EQ(strip(ChannelType::group, 1), nullptr);
+
+    struct Case
+    {
+        int number, output;
+        std::vector<int> extra;
+    };
+    const Case cases[] = {
+        {1, IoRouting::masterOneId, {}},
+        {2, pair2, {}},
+        {3, pair2, {IoRouting::outputMonoId(1)}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto settings = settingsOf(audio(c.number));
+        EXPECT_EQ(settings.outputId, c.output) << c.number;
+        std::vector<int> extra;
+        for (int id : settings.outputExtra)
+            if (id != 0)
+                extra.push_back(id);
+        EXPECT_EQ(extra, c.extra) << c.number;
+    }
+}
+
+TEST_F(ChannelsControllerTest, ADropPutsTheDraggedChannelsWhereTheMarkerShows)
+{
+    auxOfInstrument(1, 3);
+    frame.layOutChannelStrips();
+    ASSERT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
+    struct Case
+    {
+        std::vector<int> selectedAudio;
+        std::pair<ChannelType, int> dragged, ontoStrip;
+        Keys expected;
+    };
+    const Case cases[] = {
+        // One strip of a selection takes the whole selection along, in its order.
+        {{1, 3},
+         {ChannelType::audio, 1},
+         {ChannelType::group, 1},
+         {"0:2", "1:1", "2:1", "0:1", "0:3", "3:1", "4:1"}},
+        // Onto the strip right after the dragged one: nothing moves.
+        {{},
+         {ChannelType::audio, 2},
+         {ChannelType::audio, 3},
+         {"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}},
+        // To the front.
+        {{},
+         {ChannelType::audio, 3},
+         {ChannelType::audio, 1},
+         {"0:3", "0:1", "0:2", "1:1", "2:1", "3:1", "4:1"}},
+        // An instrument takes the Aux channel of its outputs along.
+        {{},
+         {ChannelType::instrument, 1},
+         {ChannelType::audio, 1},
+         {"1:1", "2:1", "0:1", "0:2", "0:3", "3:1", "4:1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected.front());
+        // Every case starts from the same order.
+        channels.moveStrip(channels.indexOfStrip(audio(3)), 2);
+        channels.moveStrip(channels.indexOfStrip(audio(2)), 1);
+        channels.moveStrip(channels.indexOfStrip(audio(1)), 0);
+        channels.moveStrip(channels.indexOfStrip(strip(ChannelType::instrument, 1)), 3);
+        channels.moveStrip(channels.indexOfStrip(strip(ChannelType::aux, 1)), 4);
+        frame.layOutChannelStrips();
+        ASSERT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
+        mixer.deselectAll();
+        for (int n : c.selectedAudio)
+            mixer.setSelected(*audio(n), true);
+
+        auto* source = strip(c.dragged.first, c.dragged.second);
+        const auto at = screenCentreOf(strip(c.ontoStrip.first, c.ontoStrip.second));
+        channels.beginStripDrag(source);
+        channels.dragStripOver(source, at);
+        EXPECT_EQ(channels.dropMarker(), channels.indexOfStrip(strip(c.ontoStrip.first, c.ontoStrip.second)));
+        // Another strip's drop is not this drag's.
+        channels.dropStrips(strip(ChannelType::master, 1), screenCentreOf(audio(1)));
+        EXPECT_EQ(channels.dragSource(), source);
+        channels.dropStrips(source, at);
+        EXPECT_EQ(order(), c.expected);
+        EXPECT_EQ(channels.dragSource(), nullptr);
+        EXPECT_EQ(channels.dropMarker(), -1);
+    }
+}
+
+TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNotItsSoloGroupOrRole)
+{
+    auto* vocal = audio(2);
+    mixer.setChannelName(0, 2, "Vocal");
+    mixer.setChannelSolo(0, 2, true);
+    mixer.setChannelFader(0, 2, -7.5);
+    auto record = mixer.channelRecord(0, 2);
+    record.getDynamicObject()->setProperty("group", 3);
+    mixer.setChannelRecord(record);
+    audio(3)->padsChannel = true;
+    route(strip(ChannelType::master, 1), IoRouting::outputPairId(1));
+
+    select({strip(ChannelType::master, 1), audio(3), vocal});
+    channels.duplicateSelectedChannels();
+
+    EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:4", "0:3", "0:5", "1:1", "3:1", "4:1", "4:2"}));
+    auto* copy = audio(4);
+    EXPECT_EQ(copy->getName(), "Vocal copy");
+    const auto state = mixer.channelState(0, 4);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_FALSE(state->solo);
+    EXPECT_DOUBLE_EQ(state->faderDb, -7.5);
+    EXPECT_EQ((int) mixer.channelRecord(0, 4)["group"], 0);
+    EXPECT_TRUE(mixer.channelState(0, 2)->solo);
+
+    // The pads channel's copy is an ordinary channel.
+    EXPECT_EQ(audio(5)->getName(), "Audio 3 copy");
+    EXPECT_FALSE((bool) audio(5)->padsChannel);
+    EXPECT_TRUE((bool) audio(3)->padsChannel);
+
+    // The master's copy keeps the output it was given as it was added, under a name of its own.
+    auto* masterCopy = strip(ChannelType::master, 2);
+    EXPECT_EQ(masterCopy->getName(), "Master 2");
+    EXPECT_EQ(settingsOf(masterCopy).outputId, IoRouting::outputPairId(2));
+
+    // The copies are the selection, in mixer order, the first of them the anchor.
+    EXPECT_EQ(mixer.selectedStrips(), (std::vector<ChannelStrip*>{copy, audio(5), masterCopy}));
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), copy);
+    EXPECT_EQ(frame.scrolledTo, copy);
+}
+
+TEST_F(ChannelsControllerTest, TheSamplePadChannelIsFoundOrMadeAndNeverWhileAStateIsApplied)
+{
+    frame.applying = true;
+    channels.ensurePadChannel();
+    channels.ensureMediaChannel(true);
+    EXPECT_EQ(frame.strips.size(), 6u);
+    frame.applying = false;
+
+    // A channel already listening to the pads is the pad channel.
+    auto settings = settingsOf(audio(2));
+    settings.inputId = IoRouting::samplePadsId;
+    mixer.setChannelSettings(0, 2, settings);
+    channels.ensurePadChannel();
+    EXPECT_EQ(frame.strips.size(), 6u);
+    EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{audio(2)});
+
+    // Without one, a new Audio channel on the media player.
+    mixer.deselectAll();
+    channels.ensureMediaChannel(false);
+    auto* media = audio(4);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->getName(), "Media");
+    EXPECT_TRUE((bool) media->mediaChannel);
+    EXPECT_EQ(settingsOf(media).inputId, IoRouting::mediaPlayerId);
+    // Once there, it is found again.
+    channels.ensureMediaChannel(true);
+    EXPECT_EQ(frame.strips.size(), 7u);
+    EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{media});
+
+    // The empty area's Add Channel opens the wizard; Paste Channel waits for a copied channel.
+    channels.handleEmptyAreaMenuResult(ChannelsController::addChannelItem);
+    EXPECT_EQ(frame.wizardsOpened, 1);
+    channels.handleEmptyAreaMenuResult(ChannelsController::pasteChannelItem);
+    EXPECT_EQ(frame.strips.size(), 7u);
+}
