@@ -337,23 +337,20 @@ void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
 
 void ChannelProcessing::prefetchInserts(const Channel& channel) noexcept
 {
-    // An effect spreads over several pages (its level history and parameters lie between): each block
-    // of a cold one begins with misses on its first lines and on its own state behind the shared part.
-    // The job also reads a keyed effect's key source among its first parameters, lying far behind both.
-    constexpr std::size_t sharedTail = 128, ownState = 512, keyParams = 16;
+    // Each block of a cold effect begins with misses on its shared part and on its own state right
+    // behind it; its parameters lie in a block of their own, and the job reads a keyed effect's key
+    // source among its first ones.
+    constexpr std::size_t ownState = 512, keyParams = 16;
     for (const auto& slot : channel.inserts)
     {
         const auto* insert = slot.load(std::memory_order_relaxed);
         if (insert == nullptr)
             continue;
         const auto* effect = reinterpret_cast<const char*>(insert);
-        __builtin_prefetch(effect, 0, 3);
-        __builtin_prefetch(effect + 64, 0, 3);
+        for (std::size_t at = 0; at < sizeof(InsertEffect) + ownState; at += 64)
+            __builtin_prefetch(effect + at, 0, 3);
         __builtin_prefetch(&insert->params[0], 0, 3);
         __builtin_prefetch(&insert->params[keyParams - 1], 0, 3);
-        for (std::size_t at = sizeof(InsertEffect) - sharedTail; at < sizeof(InsertEffect) + ownState;
-             at += 64)
-            __builtin_prefetch(effect + at, 0, 3);
     }
 }
 

@@ -17,10 +17,10 @@ InsertEffect::InsertEffect()
     for (auto& k : extraKeySources)
         k.store(-1, std::memory_order_relaxed);
     for (int ring = 0; ring < 4; ++ring)
-        for (auto& v : history[ring])
-            v.store(ring < 3 ? -100.0f : 0.0f, std::memory_order_relaxed);
-    for (auto& p : params)
-        p.store(0.0f, std::memory_order_relaxed);
+        for (int point = 0; point < historyLength; ++point)
+            history[ring][point].store(ring < 3 ? -100.0f : 0.0f, std::memory_order_relaxed);
+    for (int p = 0; p < maxParams; ++p)
+        params[p].store(0.0f, std::memory_order_relaxed);
 }
 
 InsertEffect::~InsertEffect() = default;

@@ -191,8 +191,38 @@ public:
         }
     }
 
+    /** The level history's four readings of one point, side by side, so that a block adding a point
+        writes one line. */
+    struct HistoryPoint
+    {
+        std::atomic<float> readings[4];
+    };
+    /** One reading of every point of the level history. */
+    class HistoryReading
+    {
+    public:
+        std::atomic<float>& operator[](int point) const noexcept { return points[point].readings[reading]; }
+
+        HistoryPoint* points;
+        int reading;
+    };
+    /** The level history, read as history[reading][point]: the input, output and key peaks in dB and the
+        gain reduction, one point per `historyPointSamples`; in a block of its own, made with the effect. */
+    class LevelHistory
+    {
+    public:
+        HistoryReading operator[](int reading) const noexcept { return {points.get(), reading}; }
+
+    private:
+        const std::unique_ptr<HistoryPoint[]> points = std::make_unique<HistoryPoint[]>(historyLength);
+    };
+
     // Members below are read across threads without locks; the kernels write the meters. The small ones
-    // that every block touches come first and the large arrays last, so a block reaches few cache lines.
+    // that every block touches come first; the large arrays (parameters, level history) lie in blocks of
+    // their own, so the shared part stays small and an effect's own state follows it at once: a block
+    // then reaches few cache lines, all close together.
+    /** Written through `setParam` or `loadDefaults`, or followed by `markParamsChanged`. */
+    const std::unique_ptr<std::atomic<float>[]> params = std::make_unique<std::atomic<float>[]>(maxParams);
     std::atomic<int> extraKeySources[numExtraKeySources];
     /** Four readings each effect may fill for its display or editor, 0 until it does; the audio thread
         writes them once per block and readers take them as they are, at worst a block old. */
@@ -218,9 +248,7 @@ public:
     juce::String presetName;
     std::function<std::vector<KeyOption>()> keyOptions;
     std::function<juce::String(int)> keySourceName;
-    std::atomic<float> history[4][historyLength];
-    /** Written through `setParam` or `loadDefaults`, or followed by `markParamsChanged`. */
-    std::atomic<float> params[maxParams];
+    const LevelHistory history;
 
 private:
     /** The meters and level history after a block. */

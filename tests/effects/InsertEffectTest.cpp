@@ -126,6 +126,29 @@ TEST(InsertEffect, HistoryPointEvery480SamplesAndKeyRingFollowsInputWithoutBothK
     EXPECT_NEAR(fx.history[2][0].load(), Signals::db(0.125), 1e-4);
 }
 
+TEST(InsertEffect, EachReadingOfAHistoryPointKeepsItsOwnValueAndLeavesTheNextPointAlone)
+{
+    ScaleEffect fx;
+    fx.loadDefaults();
+    fx.setParam(0, 0.5f);
+    Block b(480, 0.5f), key(480, 0.125f);
+    fx.run(b.left.data(), b.right.data(), key.left.data(), key.right.data(), 480);
+    struct Reading
+    {
+        int reading;
+        double written;
+        float untouched;
+    };
+    for (const Reading r : {Reading{0, Signals::db(0.5), -100.0f}, Reading{1, Signals::db(0.25), -100.0f},
+                            Reading{2, Signals::db(0.125), -100.0f}, Reading{3, -3.0f, 0.0f}})
+    {
+        SCOPED_TRACE(r.reading);
+        EXPECT_NEAR(fx.history[r.reading][0].load(), r.written, 1e-4);
+        EXPECT_EQ(fx.history[r.reading][1].load(), r.untouched);
+        EXPECT_EQ(fx.history[r.reading][InsertEffect::historyLength - 1].load(), r.untouched);
+    }
+}
+
 TEST(InsertEffect, TheHistoryCounterWrapsAtTheRingsEndInsteadOfOverflowing)
 {
     // Regression: the counter grew without end and, signed, overflowed after months of pushes.
