@@ -310,9 +310,17 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             // memory), so each is in cache when its job starts.
             if (i + recordsAhead < level.end)
                 ChannelProcessing::prefetchRecord(*orderList[(size_t) (i + recordsAhead)]);
-            // Half way there, its record has come in: its inserts are asked for next.
+            // Half way there, its record has come in: its inserts and the pairs it writes are asked for
+            // next.
             if (i + insertsAhead < level.end)
-                ChannelProcessing::prefetchInserts(*orderList[(size_t) (i + insertsAhead)]);
+            {
+                const auto& soon = *orderList[(size_t) (i + insertsAhead)];
+                ChannelProcessing::prefetchInserts(soon);
+                ChannelProcessing::prefetchBlockBuffers(soon, blockSamples);
+            }
+            // And the parameters of the next one's inserts, whose first lines have come in meanwhile.
+            if (i + 1 < level.end)
+                ChannelProcessing::prefetchInsertParams(*orderList[(size_t) (i + 1)]);
             processing->renderChannelJob(*orderList[(size_t) i], lane);
         }
         // Each run is added in before the next one starts, so one sum serves them all and stays in cache.

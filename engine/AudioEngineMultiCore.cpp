@@ -110,6 +110,11 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     if (at + 2 < engine.forkedLevelEnd)
         ChannelProcessing::prefetchRecord(
             *order.orderList()[(size_t) order.jobPermutation()[(size_t) (at + 2)]]);
+    // The next one's record was asked for by the job before this one: its inserts come next (for
+    // reading too; its pairs are left alone, as another lane may be writing them).
+    if (at + 1 < engine.forkedLevelEnd)
+        ChannelProcessing::prefetchInserts(
+            *order.orderList()[(size_t) order.jobPermutation()[(size_t) (at + 1)]]);
     engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane]);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
     channel.plan.done.store(engine.handOutStamp, std::memory_order_release);

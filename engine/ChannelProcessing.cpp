@@ -338,9 +338,8 @@ void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
 void ChannelProcessing::prefetchInserts(const Channel& channel) noexcept
 {
     // Each block of a cold effect begins with misses on its shared part and on its own state right
-    // behind it; its parameters lie in a block of their own, and the job reads a keyed effect's key
-    // source among its first ones.
-    constexpr std::size_t ownState = 512, keyParams = 16;
+    // behind it.
+    constexpr std::size_t ownState = 512;
     for (const auto& slot : channel.inserts)
     {
         const auto* insert = slot.load(std::memory_order_relaxed);
@@ -349,9 +348,42 @@ void ChannelProcessing::prefetchInserts(const Channel& channel) noexcept
         const auto* effect = reinterpret_cast<const char*>(insert);
         for (std::size_t at = 0; at < sizeof(InsertEffect) + ownState; at += 64)
             __builtin_prefetch(effect + at, 0, 3);
-        __builtin_prefetch(&insert->params[0], 0, 3);
-        __builtin_prefetch(&insert->params[keyParams - 1], 0, 3);
     }
+}
+
+void ChannelProcessing::prefetchInsertParams(const Channel& channel) noexcept
+{
+    // The parameters lie in a block of their own, whose place is on an effect's first line: asked for
+    // in the same step as that line, its read would wait for it. The job reads a keyed effect's key
+    // source among the first ones.
+    constexpr int keyParams = 16;
+    for (const auto& slot : channel.inserts)
+        if (const auto* insert = slot.load(std::memory_order_relaxed))
+        {
+            __builtin_prefetch(&insert->params[0], 0, 3);
+            __builtin_prefetch(&insert->params[keyParams - 1], 0, 3);
+        }
+}
+
+void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamples) noexcept
+{
+    const auto ask = [numSamples](const std::vector<float>& buffer)
+    {
+        const auto* at = reinterpret_cast<const char*>(buffer.data());
+        const auto* end =
+            reinterpret_cast<const char*>(buffer.data() + juce::jmin((int) buffer.size(), numSamples));
+        for (; at < end; at += 64)
+            __builtin_prefetch(at, 1, 3);
+    };
+    // A channel whose last job met only silence may be left out of this block and write nothing.
+    if (channel.silentFrames > 0)
+        return;
+    ask(channel.workLeft);
+    ask(channel.faderLeft);
+    if (channel.stereo)
+        ask(channel.workRight);
+    if (!channel.faderMono)
+        ask(channel.faderRight);
 }
 
 std::atomic<bool>& ChannelProcessing::skipSilentChannels() noexcept

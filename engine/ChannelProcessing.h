@@ -69,6 +69,15 @@ public:
         insert slots, so it is for a channel whose record was asked for a while ago. Thread: audio or a
         worker. */
     static void prefetchInserts(const Channel& channel) noexcept;
+    /** Asks for the first parameters of the channel's inserts; for a channel whose inserts were asked
+        for a step before. Thread: audio or a worker. */
+    static void prefetchInsertParams(const Channel& channel) noexcept;
+    /** Asks, for writing, for the lines of the work and fader pairs that the channel's job writes first,
+        numSamples long (only the sides the last block wrote): with many channels they have left the
+        cache since the last block, and each first write would wait for memory. Reads the record's
+        buffer places, so it is for a channel whose record was asked for a while ago. Thread: audio or a
+        worker. */
+    static void prefetchBlockBuffers(const Channel& channel, int numSamples) noexcept;
     /** The output stage and the sends (`AudioEngine::renderChannelOutput`). */
     bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
 
