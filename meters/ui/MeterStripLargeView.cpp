@@ -57,7 +57,6 @@ LargeView::LargeView(std::function<MeterSuiteEffect*()> src)
       spectrogramKey(Lang::tr("SPECTROGRAM (10 s, newest on top)")),
       splitGrab(Lang::tr("Spectrum and spectrogram height"), false)
 {
-    fft = std::make_unique<juce::dsp::FFT>(fftOrder);
     window.resize(fftSize);
     for (int i = 0; i < fftSize; ++i)
         window[(size_t) i] =
@@ -149,10 +148,10 @@ void LargeView::timerCallback()
     auto* s = source();
     if (s == nullptr || !s->readCapture(samples.data(), fftSize))
         return;
-    std::fill(fftBuffer.begin(), fftBuffer.end(), 0.0f);
     for (int i = 0; i < fftSize; ++i)
         fftBuffer[(size_t) i] = window[(size_t) i] * samples[(size_t) i];
-    fft->performFrequencyOnlyForwardTransform(fftBuffer.data());
+    // Bins 0 .. fftSize / 2 of the windowed samples, in their place.
+    fft.magnitudes(fftBuffer.data(), fftBuffer.data());
 
     const double sr = std::max(s->sampleRate.load(std::memory_order_relaxed), 8000.0);
     constexpr int lastBin = fftSize / 2 - 1;

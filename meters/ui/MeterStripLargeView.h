@@ -1,9 +1,9 @@
 #pragma once
 
+#include "meters/RealFft.h"
 #include "meters/ui/MeterStripHistoryPicture.h"
 #include "meters/ui/MeterStripParts.h"
 
-#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -58,7 +58,7 @@ public:
     std::function<MeterSuiteEffect*()> source;
     TitleKey spectrumKey, spectrogramKey;
     SplitGrab splitGrab;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    RealFft fft{fftOrder};
     std::vector<float> window, samples, fftBuffer;
     std::vector<float> bands, peaks;
     juce::Image spectrogram;
