@@ -587,6 +587,15 @@ juce::RectangleList<int> stereoFieldMoving(juce::Rectangle<float> area, const fl
     return moving;
 }
 
+juce::Rectangle<int> stereoFieldCovers(juce::Rectangle<float> area, MeterSuitePictures* kept)
+{
+    // The field draws its screen through `drawOverMiddle`, which copies the screen's middle whole.
+    if (kept == nullptr)
+        return {};
+    return kept->solidArea(area, MeterSuitePictures::Layer::panel,
+                           [](juce::Graphics& layer, juce::Rectangle<float> a) { panelDirect(layer, a); });
+}
+
 void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* left, const float* right, int n,
                  float correlation, bool compact, MeterSuitePictures* kept)
 {

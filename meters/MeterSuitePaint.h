@@ -61,6 +61,9 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     the same whatever it shows. */
 juce::RectangleList<int> stereoFieldMoving(juce::Rectangle<float> area, const float* left, const float* right,
                                            int n, bool compact);
+/** Where a stereo field drawn with the view's pictures sets every pixel to an opaque one (its screen's
+    middle), in the area's coordinates; empty without pictures or where the screen keeps no middle. */
+juce::Rectangle<int> stereoFieldCovers(juce::Rectangle<float> area, MeterSuitePictures* kept);
 /** A vertical RMS bar of a sum of squares over n samples, on a 60 dB scale. */
 void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, juce::Colour colour);
 } // namespace MeterSuitePaint

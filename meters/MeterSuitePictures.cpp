@@ -120,6 +120,16 @@ bool MeterSuitePictures::drawOverMiddle(
     return true;
 }
 
+juce::Rectangle<int>
+MeterSuitePictures::solidArea(juce::Rectangle<float> area, Layer kind,
+                              const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer)
+{
+    const auto* found = layerFor(area, kind, paintLayer);
+    if (found == nullptr || found->solid.isEmpty())
+        return {};
+    return found->solid + area.toNearestInt().getPosition();
+}
+
 const juce::Image& MeterSuitePictures::dot(float diameter, juce::Colour colour)
 {
     for (const auto& d : dots)

@@ -38,6 +38,12 @@ public:
                         const std::function<void(juce::Image& middle, juce::Rectangle<int> at)>& overMiddle,
                         const std::function<void(juce::Rectangle<int> middle)>& overRim);
 
+    /** Where a layer drawn by `draw` or `drawOverMiddle` in `area` sets every pixel to an opaque one,
+        in g's coordinates: its opaque middle, made as drawing would make it; empty where it keeps none. */
+    juce::Rectangle<int>
+    solidArea(juce::Rectangle<float> area, Layer kind,
+              const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer);
+
     /** A filled dot of the goniometer, drawn once per size and colour, on a square picture of
         `dotSide` pixels. */
     const juce::Image& dot(float diameter, juce::Colour colour);

@@ -83,7 +83,18 @@ void PanelBox::resized()
 
 void PanelBox::paint(juce::Graphics& g)
 {
-    face.draw(g, getLocalBounds(), 7.0f, juce::Colour(stripBackground));
+    {
+        // A stereo field's screen covers its middle whole with its own pixels: the face beneath them
+        // would only be painted over, on every tick its dots move.
+        juce::Graphics::ScopedSaveState kept(g);
+        if (auto* part = dynamic_cast<PartBody*>(body.get());
+            part != nullptr && part->isVisible() &&
+            g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+            if (const auto covered = getLocalArea(&part->compact, part->compact.coveredArea());
+                !covered.isEmpty())
+                g.excludeClipRegion(covered);
+        face.draw(g, getLocalBounds(), 7.0f, juce::Colour(stripBackground));
+    }
     g.setColour(amber);
     g.setFont(juce::Font(10.0f, juce::Font::bold));
     const auto area = keyShown && getWidth() < 150 ? juce::Rectangle<int>(4, 3, getWidth() - 30, 18)

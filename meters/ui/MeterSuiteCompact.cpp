@@ -405,6 +405,15 @@ void MeterSuiteCompact::mouseDown(const juce::MouseEvent& e)
     }
 }
 
+juce::Rectangle<int> MeterSuiteCompact::coveredArea()
+{
+    auto* s = pinnedSuite();
+    // Alone, a shown field takes the whole view (as `paint` lays it out).
+    if (s == nullptr || !isVisible() || (parts & 15) != 8 || (hiddenOf(*s) & 8) != 0)
+        return {};
+    return MeterSuitePaint::stereoFieldCovers(getLocalBounds().toFloat(), &pictures);
+}
+
 MeterSuiteCompact::Menu MeterSuiteCompact::menuAt(juce::Point<int> p) const
 {
     return spectrumArea.contains(p) ? Menu::spectrum : levelArea.contains(p) ? Menu::level : Menu::parts;

@@ -34,6 +34,11 @@ public:
     };
     Menu menuAt(juce::Point<int> position) const;
 
+    /** Where its next paint sets every pixel to an opaque one, in its own coordinates: the screen's
+        middle of a stereo field shown alone; empty for any other view. What lies behind it there
+        needs no painting. */
+    juce::Rectangle<int> coveredArea();
+
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void timerCallback() override;

@@ -97,3 +97,62 @@ TEST(MeterStripPartBody, SaysHowToAddAMeterSuiteWhenThereIsNoneAndFollowsItsSour
     EXPECT_TRUE(body.compact.isVisible());
     EXPECT_EQ(body.compact.suite, suite.get());
 }
+
+TEST(MeterStripPanelBox, LeavesAStereoFieldsScreenToItAndLooksTheSameOverAnyBackground)
+{
+    MeterSuite suite;
+    suite.prepare(48000.0, 1600);
+    PanelBox box("Stereo Field", std::make_unique<PartBody>(8, [&] { return &suite; }), 30, true);
+    box.setBounds(0, 0, 300, 220);
+    auto& part = dynamic_cast<PartBody&>(*box.body);
+    ASSERT_TRUE(part.compact.isVisible());
+    const auto covered = box.getLocalArea(&part.compact, part.compact.coveredArea());
+    ASSERT_FALSE(covered.isEmpty()) << "the screen's middle is opaque";
+    EXPECT_TRUE(box.body->getBounds().contains(covered));
+
+    const juce::Colour magenta(0xffff00ff), green(0xff00ff00);
+    auto paintedOver = [&](juce::Colour under, bool whole, const juce::RectangleList<int>& clip)
+    {
+        juce::Image image(juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        juce::Graphics g(image);
+        g.fillAll(under);
+        g.reduceClipRegion(clip);
+        if (whole)
+            box.paintEntireComponent(g, true);
+        else
+            box.paint(g);
+        return image;
+    };
+    auto pixelsOf = [](const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += image.getPixelAt(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const juce::RectangleList<int> everywhere(box.getLocalBounds());
+    // The box's own face leaves the screen's middle to the screen, and only that.
+    const auto own = paintedOver(magenta, false, everywhere);
+    EXPECT_EQ(pixelsOf(own, covered, magenta), covered.getWidth() * covered.getHeight());
+    EXPECT_EQ(pixelsOf(own, box.getLocalBounds(), magenta), covered.getWidth() * covered.getHeight());
+
+    // Painted whole, or where a tick marks strips that cut across the middle's edges, nothing of what
+    // lay behind shows through.
+    juce::RectangleList<int> marked;
+    marked.add(covered.withHeight(7).translated(-3, -4));
+    marked.add(covered.withWidth(5).translated(covered.getWidth() - 2, 0));
+    marked.add({covered.getCentreX() - 20, covered.getCentreY() - 9, 40, 18});
+    for (const auto& clip : {everywhere, marked})
+    {
+        const auto overMagenta = paintedOver(magenta, true, clip), overGreen = paintedOver(green, true, clip);
+        int differing = 0;
+        for (int y = 0; y < box.getHeight(); ++y)
+            for (int x = 0; x < box.getWidth(); ++x)
+                differing += clip.containsPoint(juce::Point<int>(x, y)) &&
+                                     overMagenta.getPixelAt(x, y) != overGreen.getPixelAt(x, y)
+                                 ? 1
+                                 : 0;
+        EXPECT_EQ(differing, 0) << (clip.getNumRectangles() == 1 ? "painted whole" : "painted where marked");
+    }
+}
