@@ -48,6 +48,9 @@
 #include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
 #include "mixer/MixerHistory.h"
+#include "projects/ChannelImportController.h"
+#include "projects/MixerStateController.h"
+#include "projects/NewChannelController.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
@@ -138,6 +141,9 @@ class MainComponent : public juce::Component,
                       private SetupController::Frame,
                       private ProjectsController::Frame,
                       private ScenesController::Frame,
+                      private MixerStateController::Frame,
+                      private ChannelImportController::Frame,
+                      private NewChannelController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
                       private RetroController::Frame,
@@ -604,10 +610,6 @@ public:
     void chooseSceneToImportFrom() override;
     /** The dialog of the scene's channels; its Import copies the ticked ones into the mixer. */
     void importChannelsFromScene(int sceneIndex) override;
-    /** Makes the channels new channels of the mixer, their links moved to the new numbers, and selects
-        them; returns the links that had to be cut, each as the channel's name and what became None. */
-    juce::StringArray importChannelItems(const std::vector<ChannelImport::Item>& chosen);
-    static constexpr int importChoiceBase = 100;
     // Theme controls of the toolbar (MainComponentThemeMenu.cpp). Thread: message
     /** The theme button's list of themes; a pick makes the theme current. */
     void showThemeMenu();
@@ -1424,8 +1426,6 @@ private:
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     void buildUntitledProject();
     void installSceneControls();
-    /** The scene state's hardware part; applies it when `apply` is set, else only tells. */
-    bool handleStateHardware(const juce::var& state, bool apply);
 
     std::unique_ptr<MixerHistory> makeMixerHistory();
     void afterUndoRedo();
@@ -1533,7 +1533,6 @@ private:
     juce::AudioDeviceManager deviceManager;
     AppSession& session;
     AudioEngine& engine;
-    SceneFade sceneFade{engine};
     /** The Setup menu, its windows, the device outputs and the glitch log. */
     SetupController setupController{engine, deviceManager, session.lyricsEngine(), session.pluginHost(),
                                     *this};
@@ -1560,6 +1559,17 @@ private:
     void followTemplateHardware(const HardwareSetup& layout) override;
     void fillNewSceneHardware(NewSceneInfo& info) override;
     juce::var buildNewSceneState(const NewSceneRequest& request, NewSceneState::Sources sources) override;
+    /** The import of channels from another scene. */
+    ChannelImportController channelImport{session.remoteGuard(), mixer, *this};
+    // The import's way into this window (mainwindow/MainComponentChannelImport.cpp).
+    juce::Component& importFrameComponent() override { return *this; }
+    const std::vector<ProjectScene>& sceneListToImportFrom() override { return getScenes(); }
+    int activeSceneToImportInto() override { return getActiveScene(); }
+    juce::Component& importMenuTarget() override { return sceneSelector; }
+    void noteImportMixerChange() override { noteMixerChange(); }
+    ChannelStrip* addImportedChannel(ChannelType type) override { return addChannel(type); }
+    void layoutImportedStrips() override { layoutStrips(); }
+    void importChangedProject() override;
     /** Restores the device outputs and fills the About button; once. */
     void installSetupHooks();
     /** Lets go of the audio device selector and closes the setup windows; from the destructor. */
@@ -1595,6 +1605,30 @@ private:
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};
+    /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
+        it works on. */
+    MixerStateController mixerStateController{mixer, engine, deviceManager, hardwareController, *this};
+    // The mixer state's way into this window (mainwindow/MainComponentScenes.cpp).
+    juce::Component& mixerStateFrameComponent() override { return *this; }
+    std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
+    void adoptStateStrip(ChannelStrip& strip) override;
+    void orderStateStrips() override { syncStripOrder(); }
+    void layoutStateStrips() override { layoutStrips(); }
+    bool& applyingStateFlag() override { return applyingState; }
+    double stateTempo() override { return tempoBpm; }
+    void setStateTempo(double bpm) override { setTempo(bpm); }
+    int stateToolbarKey() override { return toolbarKey; }
+    void setStateToolbarKey(int semitones) override { setToolbarKey(semitones); }
+    void duckingChanged() override { updateDuckingButton(); }
+    juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }
+    juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
+    /** The New Channel wizard and the making of the channels it asks for. */
+    NewChannelController newChannels{mixer, engine.ioNames(), hardwareController, *this};
+    // The wizard's way into this window (mainwindow/MainComponentNewTrack.cpp).
+    juce::Component& newChannelFrameComponent() override { return *this; }
+    ChannelStrip& placeRequestedChannel(ChannelType type) override { return *placeNewChannel(type); }
+    void layoutNewChannels() override { layoutStrips(); }
+    void scrollToNewChannel(ChannelStrip& strip) override;
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture();
     // After the engine, whose capture slots it fills.

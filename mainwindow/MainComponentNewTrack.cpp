@@ -1,113 +1,25 @@
+// The New Channel command is the new channel controller's: the window's names forward to it.
 #include "mainwindow/MainComponent.h"
 
-#include "app/DelayedCall.h"
-#include "engine/IoRouting.h"
-#include "projects/wizards/AscendingIds.h"
 #include "projects/wizards/NewTrackWizard.h"
 #include "strip/ChannelStrip.h"
 
-namespace
-{
-constexpr int channelsPerStep = 8;
-constexpr int msBetweenSteps = 1;
-
-/** Where the making of one wizard result stands between two steps. */
-struct Batch
-{
-    std::vector<NewTrackRequest> requests;
-    size_t request = 0;
-    int made = 0;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> added;
-};
-} // namespace
-
 int MainComponent::nextChannelNumber(ChannelType type) const
 {
-    int highest = 0;
-    for (const auto& strip : strips)
-        if (strip->getType() == type)
-            highest = juce::jmax(highest, strip->getNumber());
-    return highest + 1;
+    return newChannels.nextChannelNumber(type);
 }
 
 void MainComponent::showNewTrackWizard()
 {
-    juce::Component::SafePointer<MainComponent> self(this);
-    NewTrackHooks hooks;
-    hooks.nextNumber = [self](ChannelType type)
-    { return self != nullptr ? self->nextChannelNumber(type) : 1; };
-    hooks.groupExists = [self](int group)
-    { return self != nullptr && self->findStrip(ChannelType::group, group) != nullptr; };
-    hooks.onCreate = [self](const std::vector<NewTrackRequest>& requests)
-    {
-        if (self != nullptr)
-            self->addRequestedChannels(requests);
-    };
-    hooks.names = &engine.ioNames();
-    hooks.hardwareInputCount = [self]
-    { return self != nullptr ? self->hardwareController.hardwareInputCount() : 0; };
-    hooks.hardwareOutputCount = [self]
-    { return self != nullptr ? self->hardwareController.hardwareOutputCount() : 0; };
-    launchNewTrackWizard(this, std::move(hooks));
+    newChannels.showNewTrackWizard();
 }
 
 void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& requests)
 {
-    auto batch = std::make_shared<Batch>();
-    batch->requests = requests;
-    juce::Component::SafePointer<MainComponent> self(this);
+    newChannels.addRequestedChannels(requests);
+}
 
-    // The delayed call keeps the step alive between steps; the step itself only points back weakly.
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [self, batch, weakStep = std::weak_ptr<std::function<void()>>(step)]
-    {
-        if (self == nullptr)
-            return;
-        int madeThisStep = 0;
-        while (batch->request < batch->requests.size() && madeThisStep < channelsPerStep)
-        {
-            const auto& r = batch->requests[batch->request];
-            if (batch->made >= r.count)
-            {
-                ++batch->request;
-                batch->made = 0;
-                continue;
-            }
-            const auto type = (ChannelType) r.type;
-            const int n = batch->made++;
-            ++madeThisStep;
-            // Placed, numbered and named as Add Channel does it; each follows the one made before it.
-            auto* strip = self->placeNewChannel(type);
-            if (type != ChannelType::master)
-            {
-                auto record = strip->captureSettings();
-                const auto& hardware = self->hardwareController;
-                record.inputId =
-                    ascendingInputId(r.input, n, r.inputAscending, hardware.hardwareInputCount());
-                record.outputId =
-                    ascendingOutputId(r.output, n, r.outputAscending, hardware.hardwareOutputCount());
-                int index = 0;
-                const auto kind = IoRouting::decodeSource(record.inputId, index);
-                if (type == ChannelType::aux && kind != IoRouting::SourceKind::bus &&
-                    kind != IoRouting::SourceKind::none)
-                    record.inputId = IoRouting::noInputId;
-                strip->applySettings(record);
-            }
-            batch->added.push_back(strip);
-        }
-        self->layoutStrips();
-        if (batch->request < batch->requests.size())
-        {
-            if (auto next = weakStep.lock())
-                DelayedCall::after(msBetweenSteps, [next] { (*next)(); });
-            return;
-        }
-        self->mixer.deselectAll();
-        for (auto& strip : batch->added)
-            if (strip != nullptr)
-                strip->setSelected(true);
-        if (!batch->added.empty() && batch->added.front() != nullptr)
-            self->stripViewport.setViewPosition(batch->added.front()->getX(), 0);
-    };
-    (*step)();
+void MainComponent::scrollToNewChannel(ChannelStrip& strip)
+{
+    stripViewport.setViewPosition(strip.getX(), 0);
 }

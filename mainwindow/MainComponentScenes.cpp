@@ -1,478 +1,61 @@
-// The main window's scene state: capturing the live mixer, applying a state to it with the scene fade,
-// and the hardware part of a scene.
+// The main window's scene state is the mixer state controller's: the window's names forward to it, and
+// the window lends it the strips.
 #include "mainwindow/MainComponent.h"
 
-#include "app/DelayedCall.h"
-#include "app/DialogUtil.h"
-#include "app/Lang.h"
-#include "engine/BeatClock.h"
-#include "engine/IoNames.h"
-#include "engine/IoRouting.h"
-#include "engine/OutsideXml.h"
-#include "projects/ChannelNumbers.h"
-#include "projects/LoadTiming.h"
-#include "projects/StripMutes.h"
-#include "engine/HardwareMatch.h"
-#include "mixer/ChannelFade.h"
 #include "strip/ChannelStrip.h"
-
-#include <unordered_set>
-
-namespace
-{
-/** Sets the mixer's full-capture switch for its lifetime and puts the old value back on every way out. */
-struct FullCaptureScope
-{
-    FullCaptureScope(StripCapture& switchToSet, bool full)
-        : capture(switchToSet), previous(switchToSet.fullState)
-    {
-        capture.fullState = full;
-    }
-    ~FullCaptureScope() { capture.restoreFullState(previous); }
-    StripCapture& capture;
-    bool previous;
-};
-
-/** Sets a flag for its lifetime and puts its old value back. */
-struct FlagScope
-{
-    FlagScope(bool& f, bool value) : flag(f), previous(f) { flag = value; }
-    ~FlagScope() { flag = previous; }
-    bool& flag;
-    bool previous;
-};
-
-constexpr int removalDelayMs = 30;
-constexpr int missingPortsCheckDelayMs = 500;
-constexpr juce::uint32 quietStartMs = 20000;
-
-double playerVolumeDb(float gain)
-{
-    if (gain <= 0.0f)
-        return -60.0;
-    return juce::jmax(-60.0, 20.0 * std::log10((double) gain));
-}
-
-/** The rate and buffer size that a stored device set-up names; 0 where it names none. */
-bool readDeviceXml(const juce::var& text, double& rate, int& buffer, std::unique_ptr<juce::XmlElement>& xml)
-{
-    if (!text.isString() || text.toString().isEmpty())
-        return false;
-    xml = OutsideXml::parse(text.toString());
-    if (xml == nullptr)
-        return false;
-    rate = xml->getDoubleAttribute("audioDeviceRate", 0.0);
-    buffer = xml->getIntAttribute("audioDeviceBufferSize", 0);
-    return true;
-}
-
-bool setupDiffers(const juce::AudioDeviceManager::AudioDeviceSetup& current, double rate, int buffer)
-{
-    return (rate > 0.0 && std::abs(rate - current.sampleRate) > 0.5) ||
-           (buffer > 0 && buffer != current.bufferSize);
-}
-} // namespace
 
 juce::var MainComponent::getMixerState(bool full)
 {
-    const FullCaptureScope capture(mixer.capture(), full);
-    syncStripOrder();
-    // The channels and their groups come from the model; the window adds what only it knows.
-    auto result = mixer.captureState();
-    auto* state = result.getDynamicObject();
-    state->setProperty("tempo", tempoBpm);
-    state->setProperty("samplePads", engine.samplePads().toVar());
-    if (!full)
-        return result;
-    if (auto xml = deviceManager.createStateXml())
-        state->setProperty("audioDevice", xml->toString());
-    state->setProperty("ioNames", engine.ioNames().toJson());
-    state->setProperty("ducking", engine.effectSwitches().duckingEnabled.load());
-    state->setProperty("playerVolumeDb", playerVolumeDb(engine.playerGain().load()));
-    state->setProperty("toolbarKey", toolbarKey);
-    if (!getHardwareSetup().devices.empty())
-        state->setProperty("hardware", getHardwareSetup().toVar());
-    return result;
+    return mixerStateController.getMixerState(full);
 }
 
 juce::String MainComponent::mixerStateJson()
 {
-    return juce::JSON::toString(getMixerState(false), true);
-}
-
-bool MainComponent::handleStateHardware(const juce::var& state, bool apply)
-{
-    auto& setupNow = deviceManager;
-    if (state.hasProperty("hardware"))
-    {
-        const auto stored = HardwareSetup::fromVar(state["hardware"]);
-        const auto match = matchAvailableHardware(stored, hardwareController.presentDevices());
-        if (apply && !match.missing.isEmpty())
-            warnMissingHardware(match.missing);
-        bool changes = false;
-        if (!match.usable.devices.empty() && !(match.usable.devices == getHardwareSetup().devices &&
-                                               match.usable.master == getHardwareSetup().master))
-        {
-            changes = true;
-            // A set-up that does not open leaves the running device as it was, and says why.
-            if (apply)
-                openHardware(match.usable);
-        }
-        double rate = 0.0;
-        int buffer = 0;
-        std::unique_ptr<juce::XmlElement> xml;
-        if (readDeviceXml(state["audioDevice"], rate, buffer, xml))
-        {
-            auto current = setupNow.getAudioDeviceSetup();
-            if (setupDiffers(current, rate, buffer))
-            {
-                changes = true;
-                if (apply)
-                {
-                    if (rate > 0.0)
-                        current.sampleRate = rate;
-                    if (buffer > 0)
-                        current.bufferSize = buffer;
-                    setupNow.setAudioDeviceSetup(current, true);
-                }
-            }
-        }
-        return changes;
-    }
-
-    double rate = 0.0;
-    int buffer = 0;
-    std::unique_ptr<juce::XmlElement> xml;
-    if (!readDeviceXml(state["audioDevice"], rate, buffer, xml))
-        return false;
-    const auto own = setupNow.createStateXml();
-    if (own != nullptr && own->isEquivalentTo(xml.get(), true))
-        return false;
-    if (apply)
-    {
-        // The error text is not shown here; a device the manager rejects stays as it was.
-        setupNow.initialise(AudioEngine::maxHardwareChannels, AudioEngine::maxHardwareChannels, xml.get(),
-                            true);
-        syncHardwareSetupFromDevice();
-    }
-    return true;
+    return mixerStateController.mixerStateJson();
 }
 
 bool MainComponent::sceneChangesHardware(const juce::var& state)
 {
-    return handleStateHardware(state, false);
+    return mixerStateController.sceneChangesHardware(state);
 }
 
 int MainComponent::beginSceneFade()
 {
-    return sceneFade.begin();
+    return mixerStateController.beginSceneFade();
 }
 
 void MainComponent::endSceneFade(int generation)
 {
-    sceneFade.end(generation);
+    mixerStateController.endSceneFade(generation);
 }
 
 void MainComponent::fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done)
 {
-    for (auto* strip : leaving)
-    {
-        ChannelEngine::applyFade(0.0f, strip->engineChannel());
-        strip->setSelected(false);
-        strip->setVisible(false);
-        if (!mixer.isLeaving(strip))
-            mixer.leavingStrips().emplace_back(strip);
-    }
-    std::vector<juce::Component::SafePointer<ChannelStrip>> batch(leaving.begin(), leaving.end());
-    DelayedCall::after(removalDelayMs,
-                       [weak = juce::Component::SafePointer<MainComponent>(this), batch, done]
-                       {
-                           auto* main = weak.getComponent();
-                           if (main == nullptr)
-                               return;
-                           for (auto& strip : batch)
-                           {
-                               auto* s = strip.getComponent();
-                               auto& list = main->mixer.leavingStrips();
-                               const auto it = std::find(list.begin(), list.end(), s);
-                               // A strip that a later scene took back is spared.
-                               if (s == nullptr || it == list.end())
-                                   continue;
-                               list.erase(it);
-                               auto& all = main->strips;
-                               all.erase(std::remove_if(all.begin(), all.end(),
-                                                        [s](const auto& owned) { return owned.get() == s; }),
-                                         all.end());
-                           }
-                           main->layoutStrips();
-                           if (done)
-                               done();
-                       });
+    mixerStateController.fadeOutThenRemove(leaving, std::move(done));
 }
 
 void MainComponent::applyMixerState(const juce::var& state)
 {
-    LoadTiming timing;
-    const FlagScope applying(applyingState, true);
-    struct WriteAtEnd
-    {
-        LoadTiming& t;
-        ~WriteAtEnd() { t.write(); }
-    } writeAtEnd{timing};
-
-    const auto* stripList = state["strips"].getArray();
-    if (stripList == nullptr || stripList->isEmpty())
-        return;
-
-    const bool hadHardware = state.hasProperty("hardware");
-    handleStateHardware(state, true);
-    timing.mark(Lang::tr("1 hardware / device"));
-
-    int renumbered = 0;
-    const auto mended = ChannelNumbers::mend(state, renumbered);
-    struct Entry
-    {
-        ChannelType type;
-        int number;
-        juce::var record;
-        ChannelStrip* strip = nullptr;
-        bool created = false;
-    };
-    std::vector<Entry> entries;
-    for (const auto& record : *mended["strips"].getArray())
-    {
-        int type = 0, number = 0;
-        if (ChannelStrip::readChannelKey(record, type, number))
-            entries.push_back({(ChannelType) type, number, record});
-    }
-    if (entries.empty())
-        return;
-
-    mixer.trackGroupsFromVar(state["trackGroups"]);
-    mixer.deselectAll();
-    std::vector<ChannelStrip*> leftover;
-    for (auto& strip : strips)
-        leftover.push_back(strip.get());
-    int createdCount = 0;
-    for (auto& entry : entries)
-    {
-        const auto it = std::find_if(
-            leftover.begin(), leftover.end(),
-            [&](ChannelStrip* s) { return s->getType() == entry.type && s->getNumber() == entry.number; });
-        if (it != leftover.end())
-        {
-            entry.strip = *it;
-            leftover.erase(it);
-            auto& going = mixer.leavingStrips();
-            const auto leaving = std::find(going.begin(), going.end(), entry.strip);
-            if (leaving != going.end())
-            {
-                going.erase(leaving);
-                ChannelEngine::applyFade(1.0f, entry.strip->engineChannel());
-            }
-            entry.strip->setVisible(true);
-            continue;
-        }
-        auto created = std::make_unique<ChannelStrip>(mixer, entry.type, entry.number);
-        entry.strip = created.get();
-        entry.created = true;
-        stripContainer.addAndMakeVisible(*created);
-        setupStripCallbacks(*created);
-        strips.push_back(std::move(created));
-        ++createdCount;
-    }
-    timing.mark(Lang::tr("2 create strips (") + juce::String(createdCount) + Lang::tr(" new of ") +
-                juce::String((int) entries.size()) + ")");
-
-    fadeOutThenRemove(leftover, nullptr);
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        const auto it = std::find_if(strips.begin(), strips.end(),
-                                     [&](const auto& owned) { return owned.get() == entries[i].strip; });
-        const auto target = strips.begin() + (std::ptrdiff_t) juce::jmin(i, strips.size() - 1);
-        if (it > target)
-            std::rotate(target, it, it + 1);
-    }
-    timing.mark(Lang::tr("3 order + layout"));
-    layoutStrips();
-    timing.mark(Lang::tr("4 layoutStrips"));
-
-    {
-        const BulkChange::Scope bulk;
-        const FullCaptureScope capture(mixer.capture(), false);
-        syncStripOrder();
-        juce::Array<juce::var> records;
-        std::unordered_set<const MixerModel::ChannelView*> fresh;
-        for (const auto& entry : entries)
-        {
-            records.add(entry.record);
-            if (entry.created)
-                fresh.insert(entry.strip);
-        }
-        const auto needed = mixer.changedRecords(records, fresh);
-        std::vector<ChannelStrip*> changingInserts;
-        for (const auto& change : needed)
-            if (auto* strip = MixerStrips::stripOf(change.view); strip != nullptr &&
-                                                                 fresh.count(change.view) == 0 &&
-                                                                 !strip->insertsMatchRecord(change.record))
-                changingInserts.push_back(strip);
-        // The strips whose chains change are silent while they change; the release follows in any case.
-        const StripMutes mutes(engine, changingInserts);
-        mixer.applyRecordChanges(needed);
-        if (!needed.empty())
-        {
-            ChannelStrip::updateVisibleInsertSlots(mixer);
-            ChannelStrip::updateVisibleSendSlots(mixer);
-            ChannelStrip::refreshRoutingListsIfChanged(mixer);
-        }
-    }
-    timing.mark(Lang::tr("5 apply strip settings"));
-    layoutStrips();
-
-    if (state.hasProperty("ioNames"))
-    {
-        const auto text = state["ioNames"].toString();
-        if (text != engine.ioNames().toJson())
-        {
-            engine.ioNames().fromJson(text);
-            engine.ioNames().notifyChanged();
-        }
-    }
-    if (hadHardware)
-    {
-        // Routes and ports move from the stored numbering to that of the devices present, when they
-        // differ; with nothing stored or nothing present there is no numbering to move to.
-        const auto stored = HardwareSetup::fromVar(state["hardware"]);
-        const auto usable = matchAvailableHardware(stored, hardwareController.presentDevices()).usable;
-        // Only toward a set-up that runs: after a refused open the strips keep the stored numbering.
-        if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices) &&
-            usable.devices == getHardwareSetup().devices)
-            remapStripIo(stored, usable, true);
-    }
-    // Loading a kit reads every sample file again: only a different kit is loaded.
-    if (state.hasProperty("samplePads") && juce::JSON::toString(state["samplePads"], true) !=
-                                               juce::JSON::toString(engine.samplePads().toVar(), true))
-        engine.samplePads().fromVar(state["samplePads"]);
-    if (state.hasProperty("playerVolumeDb"))
-    {
-        const double db = juce::jlimit(-60.0, 6.0, (double) state["playerVolumeDb"]);
-        engine.playerGain().store(db <= -60.0 ? 0.0f : (float) std::pow(10.0, db / 20.0));
-        if (auto* s = settingsFile())
-            s->setValue("playerVolumeDb", db);
-    }
-    if (state.hasProperty("ducking"))
-    {
-        engine.effectSwitches().duckingEnabled.store((bool) state["ducking"]);
-        updateDuckingButton();
-    }
-    if (state.hasProperty("toolbarKey"))
-        setToolbarKey((int) state["toolbarKey"]);
-    timing.mark(Lang::tr("6 layout + I/O names + pads"));
-
-    setTempo(state.hasProperty("tempo") ? (double) state["tempo"] : tempoBpm);
-    repaint();
+    mixerStateController.applyMixerState(state);
 }
 
 void MainComponent::applyHardwareRequest(const NewSceneRequest& request)
 {
-    // A choice the device refuses is undone, so the running device keeps the mixer sounding.
-    auto change = [this](const juce::AudioDeviceManager::AudioDeviceSetup& wanted)
-    {
-        if (const auto error = AudioDeviceControl::applyOrRestore(deviceManager, wanted); error.isNotEmpty())
-            DialogUtil::warn(this, Lang::tr("Audio hardware"),
-                             Lang::tr("The audio hardware could not be changed: ") + error);
-    };
-    auto wanted = deviceManager.getAudioDeviceSetup();
-    if (request.hardware.isNotEmpty())
-    {
-        wanted.inputDeviceName = wanted.outputDeviceName = request.hardware;
-        change(wanted);
-        syncHardwareSetupFromDevice();
-        wanted = deviceManager.getAudioDeviceSetup();
-    }
-    if (request.sampleRate.isEmpty() && request.bufferSize.isEmpty())
-        return;
-    if (request.sampleRate.isNotEmpty())
-        wanted.sampleRate = request.sampleRate.getIntValue();
-    if (request.bufferSize.isNotEmpty())
-        wanted.bufferSize = request.bufferSize.getIntValue();
-    change(wanted);
-    syncHardwareSetupFromDevice();
-    DelayedCall::after(missingPortsCheckDelayMs,
-                       [weak = juce::Component::SafePointer<MainComponent>(this)]
-                       {
-                           if (auto* main = weak.getComponent())
-                               main->dropMissingHardwarePorts();
-                       });
+    mixerStateController.applyHardwareRequest(request);
 }
 
 void MainComponent::dropMissingHardwarePorts()
 {
-    auto* device = deviceManager.getCurrentAudioDevice();
-    const int inputs = device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
-    const int outputs = device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
-    int changed = 0;
-    for (const auto& [type, number] : mixer.channelKeys())
-    {
-        auto settings = mixer.channelSettings(type, number);
-        if (!settings)
-            continue;
-        auto& record = *settings;
-        const int inputBefore = record.inputId, outputBefore = record.outputId;
-        int n = 0;
-        const auto source = IoRouting::decodeSource(record.inputId, n);
-        const int inputChannels = source == IoRouting::SourceKind::inputPair ? 2 * n : n;
-        if ((source == IoRouting::SourceKind::inputMono || source == IoRouting::SourceKind::inputPair) &&
-            inputChannels > inputs)
-            record.inputId = IoRouting::noInputId;
-        const auto destination = IoRouting::decodeDestination(record.outputId, n);
-        const int outputChannels = destination == IoRouting::DestinationKind::outputPair ? 2 * n : n;
-        if ((destination == IoRouting::DestinationKind::outputMono ||
-             destination == IoRouting::DestinationKind::outputPair) &&
-            outputChannels > outputs)
-            record.outputId = IoRouting::noOutputId;
-        const int dropped =
-            (record.inputId != inputBefore ? 1 : 0) + (record.outputId != outputBefore ? 1 : 0);
-        changed += dropped;
-        const bool touched = dropped > 0;
-        if (touched)
-            mixer.setChannelSettings(type, number, record);
-    }
-    if (changed == 0 || juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
-        return;
-    const bool one = changed == 1;
-    const auto message = juce::String(changed) +
-                         Lang::tr(one ? " channel used a port" : " channel ports were") +
-                         Lang::tr(" this hardware does not have. ") + Lang::tr(one ? "It was" : "They were") +
-                         Lang::tr(" set to None.");
-    DialogUtil::showAsync(juce::MessageBoxOptions()
-                              .withIconType(juce::MessageBoxIconType::WarningIcon)
-                              .withTitle(Lang::tr("Audio hardware changed"))
-                              .withMessage(message)
-                              .withButton("OK")
-                              .withAssociatedComponent(this),
-                          nullptr);
+    mixerStateController.dropMissingHardwarePorts();
 }
 
 void MainComponent::warnMissingHardware(const juce::StringArray& names)
 {
-    if (juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
-        return;
-    // Devices never used on this computer (a scene made elsewhere) are not reported.
-    const auto known = knownHardwareDevices();
-    juce::StringArray missing;
-    for (const auto& name : names)
-        if (known.contains(name))
-            missing.add(name);
-    if (missing.isEmpty())
-        return;
-    DialogUtil::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::WarningIcon)
-            .withTitle(Lang::tr("Audio hardware"))
-            .withMessage(Lang::tr("Not connected: ") + missing.joinIntoString(", ") +
-                         Lang::tr(".\nTheir ports are set to None until the device is back."))
-            .withButton("OK")
-            .withAssociatedComponent(this),
-        nullptr);
+    mixerStateController.warnMissingHardware(names);
+}
+
+void MainComponent::adoptStateStrip(ChannelStrip& strip)
+{
+    stripContainer.addAndMakeVisible(strip);
+    setupStripCallbacks(strip);
 }

@@ -35,15 +35,7 @@ void fillPortLabels(const juce::String& prefix, int count, juce::StringArray& la
 
 void MainComponent::recallMixerState(const juce::var& state)
 {
-    if (sceneChangesHardware(state))
-    {
-        const SceneFade::Scope fade(sceneFade);
-        applyMixerState(state);
-    }
-    else
-    {
-        applyMixerState(state);
-    }
+    mixerStateController.recallMixerState(state);
 }
 
 void MainComponent::followTemplateHardware(const HardwareSetup& layout)
@@ -101,7 +93,7 @@ juce::var MainComponent::buildNewSceneState(const NewSceneRequest& request, NewS
         request.kind == 1 && juce::JSON::toString(state, true) == juce::JSON::toString(sources.live, true);
     if (!request.switchTo || copyOfLive)
         return state;
-    const SceneFade::Scope fade(sceneFade);
+    const SceneFade::Scope fade(mixerStateController.sceneFade());
     auto applied = state.clone();
     if (request.kind != 1)
     {

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "projects/NewSceneRecords.h"
+#include "projects/SceneFade.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AudioEngine;
+class ChannelStrip;
+class HardwareController;
+class MixerStrips;
+
+/** The live mixer as a scene state: capturing it in full or snapshot form, turning it into the mixer a
+    state describes (strips kept, made and faded out, records applied, the hardware, port names, pads and
+    the late settings), the scene fade around a change of hardware, the hardware choices of a new scene
+    and the ports a device lacks. It works on the mixer model, the engine, the device manager and the
+    hardware controller it is given; the strips, their container and the window's own controls are the
+    window's, reached through `Frame`.
+    Thread: message */
+class MixerStateController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the hardware notices belong to. */
+        virtual juce::Component& mixerStateFrameComponent() = 0;
+        /** The window's strips in its order: a state keeps, adds to, orders and removes them. */
+        virtual std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() = 0;
+        /** A strip a state made, already in the list: shown among the strips and wired to the window. */
+        virtual void adoptStateStrip(ChannelStrip& strip) = 0;
+        /** The model takes the list's order. */
+        virtual void orderStateStrips() = 0;
+        /** The strips laid out again, stacks and folders rebuilt. */
+        virtual void layoutStateStrips() = 0;
+        /** Raised while a state is applied, so the window adds no channels of its own meanwhile. */
+        virtual bool& applyingStateFlag() = 0;
+        /** The window's tempo, and the tempo a state sets (not stored as the setting). */
+        virtual double stateTempo() = 0;
+        virtual void setStateTempo(double bpm) = 0;
+        virtual int stateToolbarKey() = 0;
+        virtual void setStateToolbarKey(int semitones) = 0;
+        /** The ducking switch changed: its button shows it. */
+        virtual void duckingChanged() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* mixerStateSettings() = 0;
+        /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
+        virtual juce::uint32 windowBuiltAtMs() = 0;
+    };
+
+    MixerStateController(MixerStrips& mixer, AudioEngine& engine, juce::AudioDeviceManager& devices,
+                         HardwareController& hardware, Frame& frame);
+    ~MixerStateController();
+
+    // Capturing and applying ------------------------------------------------------------------------------
+    /** The live mixer as a scene state: full (scenes, files, templates) or snapshot (undo) form. */
+    juce::var getMixerState(bool full);
+    /** The snapshot form as one-line JSON text. */
+    juce::String mixerStateJson();
+    /** Turns the live mixer into the one the state describes while the sound goes on: strips named again
+        are kept (and taken back from a fade-out that an earlier state began), new ones made, the others
+        faded out and removed; only records that differ are applied. A state without strips changes
+        nothing. */
+    void applyMixerState(const juce::var& state);
+    /** Applies a stored scene, inside the scene fade when it changes the hardware. */
+    void recallMixerState(const juce::var& state);
+    /** Silences the strips, hides them and removes them once faded; a strip a later state takes back
+        before then stays. `done` runs after the removal. */
+    void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);
+
+    // Hardware --------------------------------------------------------------------------------------------
+    /** Whether applying the state would open other devices or change the device's rate or buffer. */
+    bool sceneChangesHardware(const juce::var& state);
+    /** The fade of the whole output around a change of hardware. */
+    SceneFade& sceneFade() noexcept { return fade; }
+    int beginSceneFade() { return fade.begin(); }
+    void endSceneFade(int generation) { fade.end(generation); }
+    /** The device, rate and buffer a new scene asks for; the ports the device then lacks go to None a
+        little later. */
+    void applyHardwareRequest(const NewSceneRequest& request);
+    /** Sets every strip port the open device lacks to None and says so (not during the start-up). */
+    void dropMissingHardwarePorts();
+    /** Names the missing devices that were used on this computer before (not during the start-up). */
+    void warnMissingHardware(const juce::StringArray& names);
+
+    static constexpr int removalDelayMs = 30;
+    static constexpr int missingPortsCheckDelayMs = 500;
+    static constexpr juce::uint32 quietStartMs = 20000;
+
+private:
+    /** Compares (and with apply, opens and sets) the state's devices and device set-up. */
+    bool handleStateHardware(const juce::var& state, bool apply);
+    bool startingUp();
+
+    MixerStrips& mixer;
+    AudioEngine& engine;
+    juce::AudioDeviceManager& deviceManager;
+    HardwareController& hardware;
+    Frame& frame;
+    SceneFade fade;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStateController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerStateController)
+};

@@ -1,0 +1,307 @@
+// The mixer state controller over a window of the test's own: real strips of a real mixer model on a
+// headless engine, a device manager without a device, and a frame that owns the strips and notes what
+// the controller asked of it.
+#include <gtest/gtest.h>
+
+#include "engine/AudioEngine.h"
+#include "engine/IoRouting.h"
+#include "mixer/ChannelSettings.h"
+#include "projects/LoadTiming.h"
+#include "projects/MixerStateController.h"
+#include "setup/HardwareController.h"
+#include "setup/MidiRouter.h"
+#include "strip/ChannelStrip.h"
+#include "support/EngineRig.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+
+namespace
+{
+struct StateFrame : MixerStateController::Frame, HardwareController::Frame
+{
+    explicit StateFrame(MixerStrips& model) : mixer(model) { container.setSize(1200, 600); }
+
+    juce::Component& mixerStateFrameComponent() override { return container; }
+    std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
+    void adoptStateStrip(ChannelStrip& strip) override
+    {
+        container.addAndMakeVisible(strip);
+        adoptedWhileApplying = adoptedWhileApplying && applying;
+        ++adopted;
+    }
+    void orderStateStrips() override
+    {
+        std::vector<ChannelStrip*> order;
+        for (auto& s : strips)
+            order.push_back(s.get());
+        mixer.setStripOrder(order);
+    }
+    void layoutStateStrips() override { orderStateStrips(); }
+    bool& applyingStateFlag() override { return applying; }
+    double stateTempo() override { return tempo; }
+    void setStateTempo(double bpm) override { tempo = bpm; }
+    int stateToolbarKey() override { return key; }
+    void setStateToolbarKey(int semitones) override { key = juce::jlimit(-12, 12, semitones); }
+    void duckingChanged() override { ++duckingShown; }
+    juce::PropertiesFile* mixerStateSettings() override { return nullptr; }
+    // Long built: the notices of the start-up are over.
+    juce::uint32 windowBuiltAtMs() override
+    {
+        return juce::Time::getMillisecondCounter() - MixerStateController::quietStartMs - 1;
+    }
+
+    juce::Component& hardwareFrameComponent() override { return container; }
+    juce::PropertiesFile* hardwareSettings() override { return nullptr; }
+    void hardwareChangeComing() override {}
+    void hardwareChangedProject() override {}
+    void showDevicesNotConnected(const juce::StringArray&) override {}
+    void deviceFiguresChanged() override {}
+
+    MixerStrips& mixer;
+    juce::Component container;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    bool applying = false, adoptedWhileApplying = true;
+    int adopted = 0, duckingShown = 0, key = 0;
+    double tempo = 120.0;
+};
+
+/** Counts the channel changes the model tells. */
+struct ChannelChanges : MixerModel::Listener
+{
+    explicit ChannelChanges(MixerModel& m) : model(m) { model.addListener(this); }
+    ~ChannelChanges() override { model.removeListener(this); }
+    void mixerChannelChanged(int, int) override { ++count; }
+    MixerModel& model;
+    int count = 0;
+};
+
+struct Rig
+{
+    Rig() { mixer.useEngine(&engine.engine); }
+    ~Rig()
+    {
+        mixer.deselectAll();
+        frame.strips.clear();
+        mixer.useEngine(nullptr);
+    }
+
+    ChannelStrip* strip(ChannelType type, int number) const
+    {
+        for (auto& s : frame.strips)
+            if (s->getType() == type && s->getNumber() == number)
+                return s.get();
+        return nullptr;
+    }
+
+    /** The types and numbers of the window's strips in its order, as "a1 a2 m1". */
+    juce::String order() const
+    {
+        juce::StringArray keys;
+        for (auto& s : frame.strips)
+            keys.add(juce::String::charToString("aigvm"[(int) s->getType()]) + juce::String(s->getNumber()));
+        return keys.joinIntoString(" ");
+    }
+
+    /** Waits past the removal of faded-out strips. */
+    static void pastRemoval() { pumpMessages(MixerStateController::removalDelayMs * 4); }
+
+    // The load-timing log goes to the test's own home.
+    TempHome home;
+    EngineRig engine;
+    MixerStrips mixer;
+    juce::AudioDeviceManager devices;
+    MidiRouter midi;
+    StateFrame frame{mixer};
+    HardwareController hardware{devices, mixer, midi, frame};
+    MixerStateController controller{mixer, engine.engine, devices, hardware, frame};
+};
+
+juce::var record(ChannelType type, int number, const juce::String& name = {},
+                 int outputId = IoRouting::masterId(1))
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty("type", (int) type);
+    object->setProperty("index", number);
+    if (name.isNotEmpty())
+        object->setProperty("name", name);
+    ChannelSettings settings;
+    settings.outputId = outputId;
+    object->setProperty("settings", ChannelSettings::toVar(settings));
+    return juce::var(object);
+}
+
+juce::var stateOf(std::initializer_list<juce::var> records)
+{
+    auto* object = new juce::DynamicObject();
+    juce::Array<juce::var> list;
+    for (const auto& r : records)
+        list.add(r);
+    object->setProperty("strips", list);
+    return juce::var(object);
+}
+
+/** Audio 1..3 and Master 1, as a state made them. */
+void startWithThreeAudios(Rig& r)
+{
+    r.controller.applyMixerState(
+        stateOf({record(ChannelType::audio, 1, "Kick"), record(ChannelType::audio, 2, "Snare"),
+                 record(ChannelType::audio, 3, "Hat"), record(ChannelType::master, 1)}));
+}
+} // namespace
+
+TEST(MixerStateController, AStateKeepsTheStripsItNamesMakesTheNewOnesAndRemovesTheRest)
+{
+    Rig r;
+    startWithThreeAudios(r);
+    ASSERT_EQ(r.order(), "a1 a2 a3 m1");
+    EXPECT_EQ(r.frame.adopted, 4);
+    EXPECT_TRUE(r.frame.adoptedWhileApplying);
+    EXPECT_FALSE(r.frame.applying);
+    auto* kick = r.strip(ChannelType::audio, 1);
+    auto* snare = r.strip(ChannelType::audio, 2);
+    auto* hat = r.strip(ChannelType::audio, 3);
+    auto* master = r.strip(ChannelType::master, 1);
+
+    // Snare first and to output 3, Hat gone, a new Audio 5.
+    r.controller.applyMixerState(
+        stateOf({record(ChannelType::audio, 2, "Vocals", IoRouting::outputMonoId(3)),
+                 record(ChannelType::audio, 1, "Kick"), record(ChannelType::audio, 5, "Keys"),
+                 record(ChannelType::master, 1)}));
+    EXPECT_EQ(r.frame.adopted, 5);
+    EXPECT_EQ(r.strip(ChannelType::audio, 2), snare);
+    EXPECT_EQ(r.strip(ChannelType::audio, 1), kick);
+    EXPECT_EQ(r.strip(ChannelType::master, 1), master);
+    // The fading strip follows the state's strips until it goes.
+    EXPECT_EQ(r.order(), "a2 a1 a5 m1 a3");
+    EXPECT_TRUE(r.mixer.isLeaving(hat));
+    EXPECT_FALSE(hat->isVisible());
+    EXPECT_EQ(hat->engineChannel().fadeTarget.load(), 0.0f);
+
+    EXPECT_EQ(r.mixer.channelRecord((int) ChannelType::audio, 2)["name"].toString(), "Vocals");
+    EXPECT_EQ(r.mixer.channelSettings((int) ChannelType::audio, 2)->outputId, IoRouting::outputMonoId(3));
+    // The window's timer hands the strip's settings to its engine channel.
+    snare->periodicUpdate();
+    EXPECT_EQ(snare->engineChannel().outputId.load(), IoRouting::outputMonoId(3));
+    ASSERT_NE(r.strip(ChannelType::audio, 5), nullptr);
+    EXPECT_EQ(r.mixer.channelRecord((int) ChannelType::audio, 5)["name"].toString(), "Keys");
+
+    Rig::pastRemoval();
+    EXPECT_EQ(r.order(), "a2 a1 a5 m1");
+    EXPECT_EQ(r.mixer.findStrip((int) ChannelType::audio, 3), nullptr);
+}
+
+TEST(MixerStateController, TheRemovalOfAnEarlierStateSparesTheStripsALaterStateTookBack)
+{
+    Rig r;
+    startWithThreeAudios(r);
+    auto* hat = r.strip(ChannelType::audio, 3);
+    r.controller.applyMixerState(
+        stateOf({record(ChannelType::audio, 1, "Kick"), record(ChannelType::master, 1)}));
+    ASSERT_TRUE(r.mixer.isLeaving(hat));
+
+    // Before the first removal comes, a newer state names Hat again.
+    startWithThreeAudios(r);
+    EXPECT_EQ(r.strip(ChannelType::audio, 3), hat);
+    EXPECT_FALSE(r.mixer.isLeaving(hat));
+    EXPECT_TRUE(hat->isVisible());
+    EXPECT_EQ(hat->engineChannel().fadeTarget.load(), 1.0f);
+
+    Rig::pastRemoval();
+    EXPECT_EQ(r.order(), "a1 a2 a3 m1");
+    EXPECT_EQ(r.strip(ChannelType::audio, 3), hat);
+    EXPECT_EQ(r.mixer.findStrip((int) ChannelType::audio, 3), hat);
+}
+
+TEST(MixerStateController, TheStateJustCapturedAppliesNoRecordAndAStateWithoutStripsNothingAtAll)
+{
+    Rig r;
+    startWithThreeAudios(r);
+    const auto before = r.order();
+    const ChannelChanges changes(r.mixer);
+
+    r.controller.applyMixerState(r.controller.getMixerState(false));
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(r.frame.adopted, 4);
+    EXPECT_EQ(r.order(), before);
+
+    const auto log = LoadTiming::logFile();
+    ASSERT_TRUE(log.existsAsFile());
+    const auto logged = log.loadFileAsString();
+    auto* empty = new juce::DynamicObject();
+    empty->setProperty("strips", juce::Array<juce::var>());
+    empty->setProperty("tempo", 90.0);
+    r.controller.applyMixerState(juce::var(empty));
+    Rig::pastRemoval();
+    EXPECT_EQ(r.order(), before);
+    EXPECT_EQ(r.frame.tempo, 120.0);
+    EXPECT_FALSE(r.frame.applying);
+    EXPECT_EQ(log.loadFileAsString(), logged) << "no record of a state without strips";
+}
+
+TEST(MixerStateController, TheLateSettingsComeFromTheStateOnlyWhereItHasThem)
+{
+    struct Case
+    {
+        const char* key;
+        juce::var value;
+        float gain;
+        int toolbarKey;
+        bool ducking;
+    };
+    const Case cases[] = {
+        {"playerVolumeDb", -80.0, 0.0f, 0, false},
+        {"playerVolumeDb", -6.0, 0.5012f, 0, false},
+        {"playerVolumeDb", 12.0, 1.9953f, 0, false},
+        {"toolbarKey", 20, 1.0f, 12, false},
+        {"toolbarKey", -3, 1.0f, -3, false},
+        {"ducking", true, 1.0f, 0, true},
+        // A snapshot form leaves them all as they were.
+        {"tempo", 100.0, 1.0f, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.key) + " " + c.value.toString());
+        Rig r;
+        r.engine.engine.playerGain().store(1.0f);
+        r.engine.engine.effectSwitches().duckingEnabled.store(false);
+        auto state = stateOf({record(ChannelType::master, 1)});
+        state.getDynamicObject()->setProperty(c.key, c.value);
+        r.controller.applyMixerState(state);
+        EXPECT_NEAR(r.engine.engine.playerGain().load(), c.gain, 1.0e-3);
+        EXPECT_EQ(r.frame.key, c.toolbarKey);
+        EXPECT_EQ(r.engine.engine.effectSwitches().duckingEnabled.load(), c.ducking);
+        EXPECT_EQ(r.frame.duckingShown, juce::String(c.key) == "ducking" ? 1 : 0);
+    }
+}
+
+TEST(MixerStateController, OnlyAStateThatChangesTheDeviceIsRecalledInsideTheSceneFade)
+{
+    struct Case
+    {
+        const char* what;
+        juce::var audioDevice;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"no device part", juce::var(), false},
+        {"an empty device part", juce::String(), false},
+        {"a device part that does not parse", "<DEVICESETUP", false},
+        // The manager has no state of its own to match it.
+        {"a device set-up", "<DEVICESETUP deviceType=\"Fake\" audioOutputDeviceName=\"Desk\"/>", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        auto state = stateOf({record(ChannelType::master, 1)});
+        if (!c.audioDevice.isVoid())
+            state.getDynamicObject()->setProperty("audioDevice", c.audioDevice);
+        EXPECT_EQ(r.controller.sceneChangesHardware(state), c.changes);
+        if (c.changes)
+            continue;
+        const int generation = r.controller.sceneFade().currentGeneration();
+        r.controller.recallMixerState(state);
+        EXPECT_EQ(r.controller.sceneFade().currentGeneration(), generation);
+        EXPECT_NE(r.strip(ChannelType::master, 1), nullptr);
+    }
+}
