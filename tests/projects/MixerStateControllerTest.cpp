@@ -11,9 +11,11 @@
 #include "setup/HardwareController.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
+#include "support/Alerts.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
+#include "support/X11Support.h"
 
 namespace
 {
@@ -117,7 +119,7 @@ struct Rig
 };
 
 juce::var record(ChannelType type, int number, const juce::String& name = {},
-                 int outputId = IoRouting::masterId(1))
+                 int outputId = IoRouting::masterId(1), int inputId = IoRouting::noInputId)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty("type", (int) type);
@@ -126,6 +128,7 @@ juce::var record(ChannelType type, int number, const juce::String& name = {},
         object->setProperty("name", name);
     ChannelSettings settings;
     settings.outputId = outputId;
+    settings.inputId = inputId;
     object->setProperty("settings", ChannelSettings::toVar(settings));
     return juce::var(object);
 }
@@ -303,5 +306,69 @@ TEST(MixerStateController, OnlyAStateThatChangesTheDeviceIsRecalledInsideTheScen
         r.controller.recallMixerState(state);
         EXPECT_EQ(r.controller.sceneFade().currentGeneration(), generation);
         EXPECT_NE(r.strip(ChannelType::master, 1), nullptr);
+    }
+}
+
+TEST(MixerStateController, PortsTheOpenDeviceLacksGoToNoneAndTheNoticeCountsThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::var> records;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one output",
+         {record(ChannelType::audio, 1, "A", IoRouting::outputMonoId(2), IoRouting::busSourceId(3))},
+         "Audio hardware changed. 1 channel used a port this hardware does not have. It was set to None."},
+        {"an input, an output and both of one channel",
+         {record(ChannelType::audio, 1, "A", IoRouting::masterOneId, IoRouting::inputMonoId(3)),
+          record(ChannelType::audio, 2, "B", IoRouting::outputPairId(1), IoRouting::busSourceId(3)),
+          record(ChannelType::audio, 3, "C", IoRouting::outputMonoId(1), IoRouting::inputPairId(1))},
+         "Audio hardware changed. 4 channel ports were this hardware does not have. They were set to None."},
+        {"none",
+         {record(ChannelType::audio, 1, "A", IoRouting::masterOneId, IoRouting::busSourceId(3))},
+         nullptr},
+    };
+    // The notice opens on a display without a window manager.
+    X11Support::tolerateXErrors();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        juce::DocumentWindow window{"", juce::Colours::black, 0, false};
+        window.setContentNonOwned(&r.frame.container, false);
+        auto state = stateOf({});
+        for (const auto& rec : c.records)
+            state["strips"].getArray()->add(rec);
+        r.controller.applyMixerState(state);
+
+        // No device: no hardware port is there; buses and masters stay.
+        r.controller.dropMissingHardwarePorts();
+        for (const auto& rec : c.records)
+        {
+            const int number = rec["index"];
+            const auto settings = r.mixer.channelSettings((int) ChannelType::audio, number);
+            ASSERT_TRUE(settings.has_value());
+            const auto stored = ChannelSettings::fromVar(rec["settings"]);
+            int n = 0;
+            const auto source = IoRouting::decodeSource(stored.inputId, n);
+            const bool hardwareIn =
+                source == IoRouting::SourceKind::inputMono || source == IoRouting::SourceKind::inputPair;
+            EXPECT_EQ(settings->inputId, hardwareIn ? IoRouting::noInputId : stored.inputId) << number;
+            const auto destination = IoRouting::decodeDestination(stored.outputId, n);
+            const bool hardwareOut = destination == IoRouting::DestinationKind::outputMono ||
+                                     destination == IoRouting::DestinationKind::outputPair;
+            EXPECT_EQ(settings->outputId, hardwareOut ? IoRouting::noOutputId : stored.outputId) << number;
+        }
+        if (c.message == nullptr)
+        {
+            pumpPostedMessages();
+            EXPECT_EQ(Alerts::count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        EXPECT_EQ(Alerts::message(*Alerts::top()), c.message);
+        Alerts::closeAll();
     }
 }
