@@ -87,9 +87,10 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
             ++madeThisStep;
             // Placed, numbered and named as Add Channel does it; each follows the one made before it.
             auto* strip = &self->frame.placeRequestedChannel(type);
-            if (type != ChannelType::master)
+            auto settings = self->mixer.channelSettings((int) type, strip->getNumber());
+            if (type != ChannelType::master && settings)
             {
-                auto record = strip->captureSettings();
+                auto& record = *settings;
                 const auto& hardware = self->hardware;
                 record.inputId =
                     ascendingInputId(r.input, n, r.inputAscending, hardware.hardwareInputCount());
@@ -100,7 +101,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
                 if (type == ChannelType::aux && kind != IoRouting::SourceKind::bus &&
                     kind != IoRouting::SourceKind::none)
                     record.inputId = IoRouting::noInputId;
-                strip->applySettings(record);
+                self->mixer.setChannelSettings((int) type, strip->getNumber(), record);
             }
             batch->added.push_back(strip);
         }
