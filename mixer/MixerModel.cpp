@@ -2,6 +2,7 @@
 #include "mixer/MixerModel.h"
 
 #include "engine/IoRouting.h"
+#include "mixer/InsertRecordWatch.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -21,6 +22,7 @@ template <typename T> void eraseValue(std::vector<T>& list, const T& value)
 MixerModel::MixerModel() : masterOutDefault(IoRouting::startingMasterOutId()), order(defaultSectionOrder())
 {
     shownElements.fill(true);
+    insertWatch = std::make_unique<InsertRecordWatch>(*this);
 }
 
 MixerModel::~MixerModel() = default;
@@ -79,7 +81,9 @@ void MixerModel::removeView(ChannelView& view)
     heardStates.erase(&view);
     shownRecords.erase(&view);
     shownValueStore.erase(&view);
+    insertWatch->forget(view);
     eraseValue(editedViews, static_cast<const ChannelView*>(&view));
+    eraseValue(insertEditedViews, static_cast<const ChannelView*>(&view));
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class InsertEffect;
+class InsertRecordWatch;
 
 /** Whether strip captures carry hosted plug-in states in full (raised) or as "#ps:" references; the
     code that records a mixer for storing raises it for a while. */
@@ -119,9 +121,11 @@ public:
     // Every channel of the mixer has its channel record here. A channel without a strip (a mixer that is
     // not on screen) is held by the model alone. Of a channel with a strip the model holds its links and
     // its settings values, its name, colour, icon and switches (`ShownValues`), which the strip's
-    // controls hand it as they change; what its inserts hold the strip still gives, and it tells the
-    // model of every change (`viewRecordEdited`), so the record is read in again before anyone reads
-    // it; a set record is shown by the strip.
+    // controls hand it as they change, and what its inserts hold: the choice and bypass of each slot as
+    // the model's operations set them, and the values of the effect running there as they are written
+    // through the effects' one write path (`showInsert`, `InsertRecordWatch`). The strip still gives
+    // the filters' side chains, and tells the model of every change (`viewRecordEdited`); a set record
+    // is shown by the strip.
 
     /** The plain state of one channel, for readers that are no strip (the web remote). */
     struct ChannelState
@@ -184,8 +188,8 @@ public:
     using InsertOrder = std::array<int, ChannelSettings::numInsertSlots>;
 
     /** What shows one channel of the mixer (its strip). Until the model keeps every channel's record
-        itself, it reads a shown channel's record through its view and has the view show what is set.
-        Thread: message. */
+        itself, it reads a shown channel's record through its view, with the inserts as the model holds
+        them laid over, and has the view show what is set. Thread: message. */
     class ChannelView
     {
     public:
@@ -195,8 +199,13 @@ public:
         virtual ChannelSettings viewedSettings() const = 0;
         /** The channel record with these settings; hosted plug-in states as the capture switch says. */
         virtual juce::var viewedRecord(const ChannelSettings& settings) const = 0;
-        /** The channel record as it is now, read afresh. */
-        virtual juce::var viewedRecordInFull() const = 0;
+        /** The whole state of the hosted plug-in in the slot, for stored files: what a running plug-in
+            holds now, or the text that the state the model holds (`held`, a "#ps:" key) stands for. */
+        virtual juce::String viewedPluginStateInFull(int slot, const juce::String& held) const
+        {
+            juce::ignoreUnused(slot);
+            return held;
+        }
         /** Fills the readings of the channel's signal path (inserts, sends, meters) into the state. */
         virtual void addSignalReadings(ChannelState& state) const = 0;
         /** The built-in effect in an insert slot; null for an empty slot or a hosted plug-in. */
@@ -244,7 +253,7 @@ public:
         the channel's links, its basics, and its settings record: the values each of the view's controls
         hands it as it changes, and those that no control shows (the extra sources and outputs, the
         capture's mono switch, the MIDI port, the meter source, the fader level, the sends' mute
-        switches). What the inserts hold and the filters' side chains are the view's to fill in. */
+        switches), and what the inserts hold. The filters' side chains are the view's to fill in. */
     /** The record keys of the switches, in `switchOf` order (`SwitchKeys`, which names each one). */
     static constexpr const auto& switchKeys = SwitchKeys::all;
     /** Writes the basics into a channel record under their keys. */
@@ -401,6 +410,21 @@ public:
     void viewRecordEdited(const ChannelView& view);
     /** Ends the changes now: the edited records are read in and the listeners hear the real changes. */
     void deliverChannelChanges();
+    /** The view runs this effect in its insert slot 0..3 now (null: none, as for an empty slot or a
+        plug-in still loading): the slot's record takes the effect's values, and follows each of its edits
+        from then on. With no effect, `stored` is what the slot keeps instead (a plug-in that cannot be
+        had, or one on its way); without it the slot keeps only its choice and bypass. */
+    void showInsert(const ChannelView& view, int slot, const InsertEffect* effect,
+                    const InsertChoice* stored = nullptr);
+    /** The inserts of the settings, as a record set on the view says them, become the model's. */
+    void takeShownInserts(const ChannelView& view, const ChannelSettings& settings);
+    /** What the model holds of the view's inserts changed (`showInsert`, `showPluginState`, an effect's
+        edit): the record held for the view takes it where it is, without reading the view again, and
+        the listeners hear of it when the message loop turns, or at `deliverChannelChanges`. */
+    void viewInsertsEdited(const ChannelView& view);
+    /** The hosted plug-in in the view's slot is that one, with that state ("#ps:" key or text). */
+    void showPluginState(const ChannelView& view, int slot, const juce::String& name,
+                         const juce::String& state);
     /** How often a view's record was read from the view since the model was made. */
     int viewRecordReads() const noexcept { return recordReads; }
 
@@ -623,6 +647,10 @@ private:
     bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
                      const std::function<void(juce::DynamicObject& record)>& onRecord);
 
+    /** The settings with what the model holds of the view's inserts laid over. */
+    ChannelSettings withShownInserts(const ChannelView& view, ChannelSettings settings) const;
+    /** The same for a channel record, a partial one laid over what the model holds. */
+    void takeRecordInserts(const ChannelView& view, const juce::var& record);
     /** A view's record as the model holds it. */
     struct ShownRecord
     {
@@ -636,8 +664,10 @@ private:
     };
     /** The view's record entry, read in again when it is stale or an edit is under way. */
     ShownRecord& shownRecord(const ChannelView& view);
-    /** A copy of the view's record: the held one, or the view's own while full plug-in states are
-        captured (the model holds the short form). */
+    /** The settings with their hosted plug-in states spelled out in full by the view. */
+    ChannelSettings withFullStates(const ChannelView& view, ChannelSettings settings) const;
+    /** A copy of the view's record: the held one, with full plug-in states while they are captured (the
+        model holds the short form). */
     juce::var recordOf(const ChannelView& view);
     const juce::String& recordJson(const ChannelView& view);
     /** The record with the links and the basics the model holds for the view written in. */
@@ -658,7 +688,9 @@ private:
     juce::uint64 gestureEnds = 0;
     std::map<const ChannelView*, ShownRecord> shownRecords;
     std::map<const ChannelView*, ShownValues> shownValueStore;
+    std::unique_ptr<InsertRecordWatch> insertWatch;
     std::vector<const ChannelView*> editedViews;
+    std::vector<const ChannelView*> insertEditedViews;
     int recordReads = 0;
     std::vector<ChannelView*> views;
     std::vector<ChannelKey> selection;

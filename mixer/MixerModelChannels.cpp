@@ -9,6 +9,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/InsertRecordWatch.h"
 
 namespace
 {
@@ -118,6 +119,111 @@ MixerModel::ShownValues& MixerModel::editShownValues(const ChannelView& view)
 void MixerModel::forgetShownValues(const ChannelView& view)
 {
     shownValueStore.erase(&view);
+    insertWatch->forget(view);
+}
+
+ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSettings settings) const
+{
+    // A view the model holds no values for yet is read as it is.
+    const auto found = shownValueStore.find(&view);
+    if (found == shownValueStore.end())
+        return settings;
+    const auto& own = found->second.settings;
+    settings.insertId = own.insertId;
+    settings.insertBypassed = own.insertBypassed;
+    settings.insertParams = own.insertParams;
+    settings.insertNp = own.insertNp;
+    settings.insertPluginName = own.insertPluginName;
+    settings.insertPresetName = own.insertPresetName;
+    settings.insertPluginState = own.insertPluginState;
+    return settings;
+}
+
+void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings& settings)
+{
+    auto& own = editShownValues(view).settings;
+    own.insertId = settings.insertId;
+    own.insertBypassed = settings.insertBypassed;
+    own.insertParams = settings.insertParams;
+    own.insertNp = settings.insertNp;
+    own.insertPluginState = settings.insertPluginState;
+    own.insertPluginName = settings.insertPluginName;
+    own.insertPresetName = settings.insertPresetName;
+}
+
+void MixerModel::takeRecordInserts(const ChannelView& view, const juce::var& record)
+{
+    const auto& given = record["settings"];
+    const bool partial = (bool) record.getProperty("partial", false) ||
+                         (given.isObject() && (bool) given.getProperty("partial", false));
+    if (!partial)
+    {
+        takeShownInserts(view, ChannelSettings::fromVar(given));
+        return;
+    }
+    auto* keys = given.getDynamicObject();
+    if (keys == nullptr)
+        return;
+    auto merged = ChannelSettings::toVar(*shownRecord(view).settings);
+    for (const auto& entry : keys->getProperties())
+        merged.getDynamicObject()->setProperty(entry.name, entry.value);
+    takeShownInserts(view, ChannelSettings::fromVar(merged));
+}
+
+void MixerModel::showInsert(const ChannelView& view, int slot, const InsertEffect* effect,
+                            const InsertChoice* stored)
+{
+    if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
+        return;
+    insertWatch->track(view, slot, effect);
+    auto& settings = editShownValues(view).settings;
+    const auto s = (size_t) slot;
+    if (effect != nullptr)
+    {
+        InsertRecordWatch::readInto(*effect, settings, slot);
+    }
+    else
+    {
+        const auto kept = stored != nullptr ? *stored : InsertChoice{};
+        settings.insertParams[s] = kept.params;
+        settings.insertNp[s] = kept.np;
+        settings.insertPluginState[s] = kept.pluginState;
+        settings.insertPluginName[s] = kept.pluginName;
+        settings.insertPresetName[s] = kept.presetName;
+    }
+    viewInsertsEdited(view);
+}
+
+void MixerModel::showPluginState(const ChannelView& view, int slot, const juce::String& name,
+                                 const juce::String& state)
+{
+    if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
+        return;
+    auto& settings = editShownValues(view).settings;
+    const auto s = (size_t) slot;
+    if (settings.insertPluginName[s] == name && settings.insertPluginState[s] == state)
+        return;
+    settings.insertPluginName[s] = name;
+    settings.insertPluginState[s] = state;
+    viewInsertsEdited(view);
+}
+
+void MixerModel::viewInsertsEdited(const ChannelView& view)
+{
+    ++changeCounter;
+    // A record read in already takes the inserts in place; a stale one, or one under an edit, is read in
+    // again anyway.
+    auto& shown = shownRecords[&view];
+    if (!shown.stale && !shown.edited && shown.settings.has_value())
+        if (auto* record = shown.record.getDynamicObject())
+        {
+            shown.settings = withShownInserts(view, *shown.settings);
+            record->setProperty("settings", ChannelSettings::toVar(*shown.settings));
+            shown.json.clear();
+        }
+    if (std::find(insertEditedViews.begin(), insertEditedViews.end(), &view) == insertEditedViews.end())
+        insertEditedViews.push_back(&view);
+    triggerAsyncUpdate();
 }
 
 juce::var MixerModel::withShownValues(const ChannelView& view, juce::var record) const
@@ -191,7 +297,7 @@ MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
     auto& shown = shownRecords[&view];
     if (shown.stale || shown.edited)
     {
-        shown.settings = view.viewedSettings();
+        shown.settings = withShownInserts(view, view.viewedSettings());
         shown.record = withShownValues(view, view.viewedRecord(*shown.settings));
         shown.json.clear();
         shown.stale = false;
@@ -200,11 +306,25 @@ MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
     return shown;
 }
 
+ChannelSettings MixerModel::withFullStates(const ChannelView& view, ChannelSettings settings) const
+{
+    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+    {
+        auto& state = settings.insertPluginState[(size_t) slot];
+        if (settings.insertId[(size_t) slot] >= EffectRegistry::firstHostedTypeId && state.isNotEmpty())
+            state = view.viewedPluginStateInFull(slot, state);
+    }
+    return settings;
+}
+
 juce::var MixerModel::recordOf(const ChannelView& view)
 {
-    if (stripCapture.fullState)
-        return withShownValues(view, view.viewedRecordInFull());
-    return shownRecord(view).record.clone();
+    auto& shown = shownRecord(view);
+    auto record = shown.record.clone();
+    if (stripCapture.fullState && shown.settings.has_value())
+        if (auto* object = record.getDynamicObject())
+            object->setProperty("settings", ChannelSettings::toVar(withFullStates(view, *shown.settings)));
+    return record;
 }
 
 const juce::String& MixerModel::recordJson(const ChannelView& view)
@@ -246,6 +366,8 @@ void MixerModel::deliverChannelChanges()
     // A listener may edit again: what it edits waits for the next turn.
     const auto edited = std::move(editedViews);
     editedViews.clear();
+    const auto insertsEdited = std::move(insertEditedViews);
+    insertEditedViews.clear();
     std::vector<Key> changed;
     for (const auto* done : edited)
     {
@@ -255,6 +377,20 @@ void MixerModel::deliverChannelChanges()
         found->second.edited = false;
         found->second.stale = true;
         if (leaving(done))
+            continue;
+        const auto before = found->second.heard;
+        const bool first = !found->second.announced;
+        markHeard(*done);
+        if (first || found->second.heard != before)
+            changed.push_back(done->viewedChannel());
+    }
+    // Views whose inserts alone changed hold their records already: nothing is read from them.
+    for (const auto* done : insertsEdited)
+    {
+        if (std::find(edited.begin(), edited.end(), done) != edited.end())
+            continue;
+        const auto found = shownRecords.find(done);
+        if (found == shownRecords.end() || leaving(done))
             continue;
         const auto before = found->second.heard;
         const bool first = !found->second.announced;
@@ -315,7 +451,8 @@ std::vector<std::pair<int, int>> MixerModel::channelKeys() const
 std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
 {
     if (auto* view = viewOf(type, number))
-        return stripCapture.fullState ? view->viewedSettings() : *shownRecord(*view).settings;
+        return stripCapture.fullState ? withFullStates(*view, *shownRecord(*view).settings)
+                                      : *shownRecord(*view).settings;
     if (auto* record = heldRecord(type, number))
         return ChannelSettings::fromVar((*record)["settings"]);
     return std::nullopt;
@@ -325,7 +462,12 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
 {
     ++changeCounter;
     return changeChannel(
-        type, number, [&settings](ChannelView& view) { view.showSettings(settings); },
+        type, number,
+        [this, &settings](ChannelView& view)
+        {
+            takeShownInserts(view, settings);
+            view.showSettings(settings);
+        },
         [&settings](juce::DynamicObject& record)
         { record.setProperty("settings", ChannelSettings::toVar(settings)); });
 }
@@ -385,6 +527,7 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             auto& values = editShownValues(*change.view);
             values.links = ChannelLinks::fromRecord(change.record, values.links);
             values.basics = basicsFromRecord(change.record, values.basics);
+            takeRecordInserts(*change.view, change.record);
             change.view->showRecord(change.record);
             // The listeners hear of it below: the edits it made are no news to them.
             markHeard(*change.view);
@@ -654,7 +797,13 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
     if (!settings || settings->insertId[(size_t) slot] <= 1)
         return false;
     return changeSettings(
-        type, number, [slot, bypassed](ChannelView& view) { view.showInsertBypass(slot, bypassed); },
+        type, number,
+        [this, slot, bypassed](ChannelView& view)
+        {
+            editShownValues(view).settings.insertBypassed[(size_t) slot] = bypassed;
+            viewInsertsEdited(view);
+            view.showInsertBypass(slot, bypassed);
+        },
         [slot, bypassed](ChannelSettings& held) { held.insertBypassed[(size_t) slot] = bypassed; });
 }
 

@@ -150,6 +150,12 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
         type, number,
         [this, slot, &wanted](ChannelView& view)
         {
+            // The same effect chosen again keeps its values; only the bypass can change.
+            auto& own = editShownValues(view).settings;
+            if (!wanted.carriesState() && wanted.id > emptyId && own.insertId[(size_t) slot] == wanted.id)
+                own.insertBypassed[(size_t) slot] = wanted.bypassed;
+            else
+                putInsertChoice(own, slot, wanted);
             view.showInsertChoice(slot, wanted);
             // The slot's record is read again from the view that now shows it.
             viewRecordEdited(view);
@@ -165,6 +171,7 @@ bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& 
         type, number,
         [this, &order](ChannelView& view)
         {
+            reorderInserts(editShownValues(view).settings, order);
             view.showInsertOrder(order);
             viewRecordEdited(view);
         },
@@ -225,6 +232,9 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
         to.first, to.second,
         [this, &order, at, &copy](ChannelView& view)
         {
+            auto& own = editShownValues(view).settings;
+            reorderInserts(own, order);
+            putInsertChoice(own, at, copy);
             view.showInsertOrder(order);
             view.showInsertChoice(at, copy);
             viewRecordEdited(view);

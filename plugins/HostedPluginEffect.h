@@ -53,6 +53,12 @@ public:
     bool hasKeyInput() const noexcept { return hasSideChain; }
     int preparedBlockSize() const noexcept { return preparedBlock; }
     int stateChanges() const noexcept { return changeCounter.load(); }
+    /** The state was last read before the plug-in processed the change it had reported: a read now
+        gives the newer one. Thread: message */
+    bool stateReadEarly() const noexcept
+    {
+        return readAtBlock == changeBlockAtRead && processedBlocks.load() != readAtBlock;
+    }
 
     /** The MIDI for an instrument; the channel's MIDI routing adds to it from any thread, the audio
         thread takes it out per chunk without a lock. */

@@ -223,60 +223,26 @@ int ChannelStrip::outputId() const
 
 ChannelStrip::Settings ChannelStrip::captureSettings() const
 {
-    // The model holds what the controls took (`installRecordWatch`) and the values no control shows;
-    // what the inserts hold is their effects' own.
+    // The model holds what the controls took (`installRecordWatch`), the values no control shows and
+    // what the inserts hold, kept from the effects' write path as they change. A plug-in's parameter may
+    // move without a word (its automation): the strip's own reads hand the model its state as it is now.
+    for (int slot = 0; slot < numInsertSlots; ++slot)
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get());
+            hosted != nullptr && controlsBuilt && !goingAway)
+            mixer.showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
     Settings s = mixer.shownValues(*this).settings;
     s.hpfSc = filterSc[0];
     s.lpfSc = filterSc[1];
-    for (int i = 0; i < numInsertSlots; ++i)
+    if (!mixer.capture().fullState)
+        return s;
+    // Stored files carry a plug-in's state in full: a running plug-in's as it is now.
+    for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
     {
-        const auto slot = (size_t) i;
-        if (const auto* effect = insertEffects[slot].get())
-        {
-            auto& values = s.insertParams[slot];
-            const int count = effect->numParams();
-            for (int j = 0; j < count; ++j)
-                values.push_back(effect->getParam(j));
-            s.insertNp[slot] = count;
-            const int extra = effect->extraStateSize();
-            bool anyKey = false;
-            for (const auto& k : effect->extraKeySources)
-                anyKey = anyKey || k.load() >= 0;
-            if (extra > 0)
-                for (int k = 0; k < extra; ++k)
-                    values.push_back(effect->getExtraState(k));
-            else if (effect->keySourceParamIndex() >= 0 && anyKey)
-                for (const auto& k : effect->extraKeySources)
-                    values.push_back(k.load());
-            s.insertPresetName[slot] = effect->presetName;
-            // A hosted plug-in's state: in full for stored files, as its short key in memory records.
-            if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[slot].get()))
-            {
-                s.insertPluginName[slot] = hosted->name();
-                s.insertPluginState[slot] =
-                    mixer.capture().fullState ? hosted->getStateText() : hosted->getStateKey();
-            }
-        }
-        else if (const auto& kept = keptInserts[slot]; kept.held)
-        {
-            s.insertId[slot] = kept.id;
-            s.insertParams[slot] = kept.params;
-            s.insertNp[slot] = kept.np;
-            s.insertPluginName[slot] = kept.pluginName;
-            s.insertPresetName[slot] = kept.presetName;
-            // A full text stays full only for stored files; records in memory keep the short key.
-            auto state = kept.pluginState;
-            if (mixer.capture().fullState)
-            {
-                if (const auto text = PluginStateStore::process().resolve(state); text.isNotEmpty())
-                    state = text;
-            }
-            else if (!PluginStateStore::isKey(state))
-            {
-                state = PluginStateStore::process().intern(state);
-            }
-            s.insertPluginState[slot] = state;
-        }
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[slot].get()))
+            s.insertPluginState[slot] = hosted->getStateText();
+        else if (const auto text = PluginStateStore::process().resolve(s.insertPluginState[slot]);
+                 text.isNotEmpty())
+            s.insertPluginState[slot] = text;
     }
     return s;
 }
@@ -284,6 +250,15 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
 void ChannelStrip::applySettings(const Settings& s)
 {
     noteRecordEdit();
+    // What the record's inserts hold is the model's at once; the slots then make their effects, and
+    // what those take of it comes back from them.
+    {
+        auto inserts = s;
+        for (auto& state : inserts.insertPluginState)
+            if (state.isNotEmpty() && !PluginStateStore::isKey(state))
+                state = PluginStateStore::process().intern(state);
+        mixer.takeShownInserts(*this, inserts);
+    }
     const auto type = getType();
     extraOutputs = s.outputExtra;
 
@@ -335,7 +310,10 @@ void ChannelStrip::applySettings(const Settings& s)
     setMeterSource(s.meterSrc < 1 ? 0 : (s.meterSrc == 1 ? 1 : 2));
 
     for (int i = 0; i < numInsertSlots; ++i)
+    {
         showStoredInsert(i, s);
+        recordInsertSlot(i);
+    }
 
     rebuildSendLists(s.sendId);
     if (bulk)

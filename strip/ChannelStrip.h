@@ -1209,7 +1209,7 @@ private:
     MixerModel::ChannelKey viewedChannel() const override { return {(int) getType(), getNumber()}; }
     ChannelSettings viewedSettings() const override { return captureSettings(); }
     juce::var viewedRecord(const ChannelSettings& settings) const override { return toChannelVar(settings); }
-    juce::var viewedRecordInFull() const override { return toChannelVar(); }
+    juce::String viewedPluginStateInFull(int slot, const juce::String& held) const override;
     InsertEffect* viewedBuiltInEffect(int slot) const override;
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
     void showState(const MixerModel::ChannelState& wanted) override;
@@ -1242,7 +1242,7 @@ private:
     void installControlMirrors();
 
 private:
-    /** What a slot that could not get its effect stored, written back by the next capture. */
+    /** What a slot that could not get its effect stored, which the model holds for the slot. */
     struct KeptInsert
     {
         bool held = false;
@@ -1290,6 +1290,12 @@ private:
     bool showsModelChannel() const;
     /** One slot made from stored settings: its chooser, bypass and effect, or the load of its plug-in. */
     void showStoredInsert(int slot, const Settings& s);
+    /** Tells the model what the slot runs now, or what it keeps without an effect, and a hosted
+        plug-in's name and state; `recordPluginStates` the latter for every slot. */
+    void recordInsertSlot(int slot);
+    void recordPluginStates();
+    /** The slot's choice as its running effect holds it; empty without an effect. */
+    MixerModel::InsertChoice runningInsertChoice(int slot);
     void chooseInsertFromMenu(int slot, int id);
     void finishPluginLoad(int slot, int pluginId, int generation, bool openEditor,
                           std::unique_ptr<InsertEffect> effect);

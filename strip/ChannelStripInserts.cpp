@@ -169,7 +169,7 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     // What the slot holds already, values and all (a plug-in that just arrived and was handed to the
     // model): nothing is made again.
     if (choice.carriesState() && insertEffects[(size_t) slot] != nullptr &&
-        MixerModel::insertChoiceOf(captureSettings(), slot) == choice)
+        runningInsertChoice(slot) == choice)
         return;
     if (choice.carriesState())
     {
@@ -177,6 +177,7 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
         auto s = captureSettings();
         MixerModel::putInsertChoice(s, slot, choice);
         showStoredInsert(slot, s);
+        recordInsertSlot(slot);
         auto& state = insertSlot(slot);
         state.userChoice = false;
         state.noAutoEditor = false;
@@ -301,7 +302,10 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
         return;
     auto& current = insertEffects[(size_t) slot];
     if (effect == nullptr && current == nullptr && channel.inserts[(size_t) slot].load() == nullptr)
+    {
+        recordInsertSlot(slot);
         return;
+    }
     closeInsertEditor(slot);
     fxWindowSizes.set((size_t) (2 * slot), 0);
     fxWindowSizes.set((size_t) (2 * slot + 1), 0);
@@ -314,6 +318,7 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
         if (auto* engine = mixer.engine())
             router->followPrivateRoom(&engine->jamBridge().privateRoom);
     noteRecordEdit();
+    recordInsertSlot(slot);
     ChannelEngine::applyInsertEffect(slot, current.get(), channel);
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();

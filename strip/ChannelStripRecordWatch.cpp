@@ -4,6 +4,8 @@
 #include "strip/ChannelStrip.h"
 
 #include "effects/framework/InsertEffect.h"
+#include "mixer/InsertRecordWatch.h"
+#include "plugins/PluginStateStore.h"
 #include "plugins/HostedPluginEffect.h"
 #include "strip/StripRecordWatch.h"
 #include "strip/SendLevelKnob.h"
@@ -164,18 +166,13 @@ bool ChannelStrip::RecordWatch::lookAgain()
     return changed;
 }
 
-void ChannelStrip::RecordWatch::edited(const InsertEffect& effect)
+void ChannelStrip::RecordWatch::edited(const InsertEffect&)
 {
-    if (holds(effect))
-    {
-        lookAgain();
-        strip.noteRecordEdit();
-    }
-    else if (lookAgain())
-    {
-        // Another effect's edit that moved one of ours: an FX Chain's inner effect mirrors into it.
-        strip.noteRecordEdit();
-    }
+    // The model keeps the values of the effects from the same write path; a hosted plug-in's own state
+    // is handed to it here when the plug-in counted a change. An FX Chain's inner effect mirrors into
+    // the chain, which shows as one of ours having moved.
+    if (lookAgain())
+        strip.recordPluginStates();
 }
 
 void ChannelStrip::RecordWatch::parameterWillChange(InsertEffect& effect, int, EffectEdit::Source)
@@ -211,7 +208,77 @@ void ChannelStrip::RecordWatch::stateChanged(InsertEffect& effect, EffectEdit::S
 void ChannelStrip::RecordWatch::effectsMoved()
 {
     if (lookAgain())
-        strip.noteRecordEdit();
+        strip.recordPluginStates();
     // A value an effect moved of its own spreads as an edit does.
     strip.propagateInsertParams();
+}
+
+// What the inserts hold, for the model
+// ----------------------------------------------------------------------------------------------------
+
+void ChannelStrip::recordInsertSlot(int slot)
+{
+    // A strip on its way out still tells the model, which must not keep an effect that went.
+    if (slot < 0 || slot >= numInsertSlots || !controlsBuilt)
+        return;
+    const auto s = (size_t) slot;
+    if (auto* effect = insertEffects[s].get())
+    {
+        mixer.showInsert(*this, slot, effect);
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect))
+            mixer.showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
+        return;
+    }
+    const auto& kept = keptInserts[s];
+    if (!kept.held)
+    {
+        mixer.showInsert(*this, slot, nullptr);
+        return;
+    }
+    // Records in memory keep a plug-in's state as its short key.
+    auto state = kept.pluginState;
+    if (state.isNotEmpty() && !PluginStateStore::isKey(state))
+        state = PluginStateStore::process().intern(state);
+    const MixerModel::InsertChoice stored{.id = kept.id,
+                                          .params = kept.params,
+                                          .np = kept.np,
+                                          .pluginState = state,
+                                          .pluginName = kept.pluginName,
+                                          .presetName = kept.presetName};
+    mixer.showInsert(*this, slot, nullptr, &stored);
+}
+
+void ChannelStrip::recordPluginStates()
+{
+    if (!controlsBuilt || goingAway)
+        return;
+    for (int slot = 0; slot < numInsertSlots; ++slot)
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get()))
+            mixer.showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
+}
+
+MixerModel::InsertChoice ChannelStrip::runningInsertChoice(int slot)
+{
+    auto* effect = slot >= 0 && slot < numInsertSlots ? insertEffects[(size_t) slot].get() : nullptr;
+    if (effect == nullptr)
+        return {};
+    Settings held;
+    held.insertId[(size_t) slot] = effect->typeId();
+    held.insertBypassed[(size_t) slot] = bypassButtons[(size_t) slot]->getToggleState();
+    InsertRecordWatch::readInto(*effect, held, slot);
+    if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect))
+    {
+        held.insertPluginName[(size_t) slot] = hosted->name();
+        held.insertPluginState[(size_t) slot] = hosted->getStateKey();
+    }
+    return MixerModel::insertChoiceOf(held, slot);
+}
+
+juce::String ChannelStrip::viewedPluginStateInFull(int slot, const juce::String& held) const
+{
+    if (slot >= 0 && slot < numInsertSlots)
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get()))
+            return hosted->getStateText();
+    const auto text = PluginStateStore::process().resolve(held);
+    return text.isNotEmpty() ? text : held;
 }

@@ -14,6 +14,7 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "plugins/HostedPluginEffect.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -76,6 +77,12 @@ void ChannelStrip::periodicUpdate()
     for (auto& effect : insertEffects)
         if (effect != nullptr)
             effect->maintainBuffers();
+    // A plug-in's state read before its processing took the change it reported is handed to the model
+    // again once it has.
+    for (int i = 0; i < numInsertSlots; ++i)
+        if (const auto* hosted = dynamic_cast<const HostedPluginEffect*>(insertEffects[(size_t) i].get());
+            hosted != nullptr && hosted->stateReadEarly())
+            recordInsertSlot(i);
 
     bool makesSound = false;
     for (int i = 0; i < numInsertSlots && !makesSound; ++i)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
@@ -59,7 +60,7 @@ juce::var keyedRecord(ChannelType type, int number, const juce::String& name, in
     if (effect == nullptr)
         return {};
     EXPECT_GE(effect->keySourceParamIndex(), 0);
-    effect->setParam(effect->keySourceParamIndex(), (float) key);
+    EffectEdit::write(*effect, effect->keySourceParamIndex(), (float) key);
     auto result = scratch.toChannelVar();
     result.getDynamicObject()->setProperty("index", number);
     result.getDynamicObject()->setProperty("name", name);

@@ -1,9 +1,12 @@
 // An insert slot's choice made by the mixer model's operation, as the web remote or a scene makes it, and
 // a copy between strips by the strip's key command, on the real main window: the strip shows it, the
-// engine plays through it, and Undo takes it back.
+// engine plays through it, and Undo takes it back. A value moved in the effect's window is the model's at
+// once, so a scene stored right after holds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
@@ -166,4 +169,68 @@ TEST_F(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsH
 
     model.deselectAll();
     driver.stop();
+}
+
+TEST_F(MainComponentInsertChoice,
+       AParameterMovedInAnEffectWindowIsInASceneStoredRightAfterWithoutAskingTheStrip)
+{
+    auto* strip = main.findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    auto& model = main.mixerModel();
+    ASSERT_TRUE(model.setChannelInsert(audio, 1, 0, utilityAtMinus12()));
+    auto* effect = strip->insertEffect(0);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(strip->openInsertEditor(0));
+    auto* window = strip->insertEditorWindow(0);
+    ASSERT_NE(window, nullptr);
+    // The first knob or fader of the editor that moves a parameter of the effect when it is dragged.
+    std::vector<juce::Slider*> knobs;
+    std::function<void(juce::Component&)> collect = [&](juce::Component& c)
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*>(&c); slider != nullptr && slider->isEnabled())
+            knobs.push_back(slider);
+        for (auto* child : c.getChildren())
+            collect(*child);
+    };
+    collect(*window);
+    ASSERT_FALSE(knobs.empty()) << "the editor shows its parameters";
+    ASSERT_TRUE(pumpPostedMessages());
+    model.deliverChannelChanges();
+    model.channelRecords();
+    const int reads = model.viewRecordReads();
+
+    std::vector<float> before;
+    for (int j = 0; j < effect->numParams(); ++j)
+        before.push_back(effect->getParam(j));
+    int moved = -1;
+    for (auto* knob : knobs)
+    {
+        const double target = knob->getValue() > knob->getMinimum() ? knob->getMinimum() : knob->getMaximum();
+        knob->setValue(target, juce::sendNotificationSync);
+        for (int j = 0; j < effect->numParams() && moved < 0; ++j)
+            if (effect->getParam(j) != before[(size_t) j])
+                moved = j;
+        if (moved >= 0)
+            break;
+    }
+    ASSERT_GE(moved, 0) << "a control of the window moved a parameter";
+
+    main.storeActiveScene();
+    ASSERT_GE(main.getActiveScene(), 0);
+    const auto& scene = main.getScenes()[(size_t) main.getActiveScene()].state;
+    const auto* strips = scene["strips"].getArray();
+    ASSERT_NE(strips, nullptr);
+    bool found = false;
+    for (const auto& record : *strips)
+        if ((int) record["type"] == audio && (int) record["index"] == 1)
+        {
+            found = true;
+            const auto stored = ChannelSettings::fromVar(record["settings"]);
+            ASSERT_GT((int) stored.insertParams[0].size(), moved);
+            EXPECT_EQ((float) stored.insertParams[0][(size_t) moved], effect->getParam(moved))
+                << "the scene holds the value the window moved";
+        }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(model.viewRecordReads(), reads) << "the record came from the model, not from the strip";
+    strip->closeInsertEditor(0);
 }

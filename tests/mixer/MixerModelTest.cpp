@@ -2,19 +2,25 @@
 // held records or shown by a plain view of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/IoRouting.h"
 #include "effects/framework/EffectTypes.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "effects/framework/EffectEdit.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/InsertEffect.h"
 #include "mixer/MixerHistory.h"
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
@@ -591,7 +597,6 @@ struct PlainView : MixerModel::ChannelView
         record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(shown));
         return record;
     }
-    juce::var viewedRecordInFull() const override { return viewedRecord(settings); }
     void showState(const MixerModel::ChannelState& wanted) override
     {
         ++statesShown;
@@ -642,6 +647,239 @@ juce::var partialRecord(int type, int number, const std::map<juce::String, juce:
     return juce::var(record);
 }
 } // namespace
+
+namespace
+{
+/** A shown channel whose view runs real effects in its insert slots, as a strip does: it makes the effect
+    a choice names, brings a choice's stored values back through the effects' write path, and tells the
+    model which effect runs where. What it says of its inserts itself is wrong on purpose: whatever the
+    model's record holds of them must be the model's own. */
+struct EffectsView : PlainView
+{
+    using PlainView::PlainView;
+    ~EffectsView() override
+    {
+        for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+            mixer.showInsert(*this, slot, nullptr);
+    }
+
+    ChannelSettings viewedSettings() const override
+    {
+        auto told = settings;
+        for (auto& values : told.insertParams)
+            values.assign(3, 999.0);
+        told.insertNp.fill(3);
+        return told;
+    }
+    InsertEffect* viewedBuiltInEffect(int slot) const override { return effects[(size_t) slot].get(); }
+    void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override
+    {
+        PlainView::showInsertChoice(slot, choice);
+        run(slot, choice);
+    }
+    void showInsertOrder(const MixerModel::InsertOrder& order) override
+    {
+        PlainView::showInsertOrder(order);
+        // Every slot is told of its new effect before those that dropped out go.
+        auto was = std::move(effects);
+        for (size_t slot = 0; slot < effects.size(); ++slot)
+            effects[slot] = order[slot] >= 0 ? std::move(was[(size_t) order[slot]]) : nullptr;
+        for (size_t slot = 0; slot < effects.size(); ++slot)
+            mixer.showInsert(*this, (int) slot, effects[slot].get());
+    }
+    void showRecord(const juce::var& record) override
+    {
+        PlainView::showRecord(record);
+        runAll();
+    }
+    void showSettings(const ChannelSettings& shown) override
+    {
+        PlainView::showSettings(shown);
+        runAll();
+    }
+
+    /** The effects go, as a strip's do: the model hears of it before they are gone. */
+    void dropEffects()
+    {
+        for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+        {
+            auto going = std::move(effects[(size_t) slot]);
+            mixer.showInsert(*this, slot, nullptr);
+        }
+    }
+    void runAll()
+    {
+        for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+            run(slot, MixerModel::insertChoiceOf(settings, slot));
+    }
+    void run(int slot, const MixerModel::InsertChoice& choice)
+    {
+        auto& effect = effects[(size_t) slot];
+        // The model hears of the effect the slot runs before the one it replaces goes.
+        std::unique_ptr<InsertEffect> going;
+        if (choice.id <= 1)
+            going = std::move(effect);
+        else if (effect == nullptr || effect->typeId() != choice.id)
+            going = std::exchange(effect, createEffect(choice.id));
+        mixer.showInsert(*this, slot, effect.get());
+        going.reset();
+        if (effect == nullptr || !choice.carriesState())
+            return;
+        const int count = juce::jmin(choice.np, effect->numParams(), (int) choice.params.size());
+        for (int j = 0; j < count; ++j)
+            EffectEdit::write(*effect, j, (float) choice.params[(size_t) j], EffectEdit::Source::restore);
+        const auto tail = [&choice](int i) {
+            return choice.np + i < (int) choice.params.size() ? choice.params[(size_t) (choice.np + i)]
+                                                              : -1.0;
+        };
+        if (effect->extraStateSize() > 0)
+            for (int i = 0; i < effect->extraStateSize(); ++i)
+                effect->setExtraState(i, juce::jmax(0.0, tail(i)));
+        else
+            for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+                EffectEdit::writeExtraKey(*effect, i, (int) tail(i), EffectEdit::Source::restore);
+        effect->presetName = choice.presetName;
+        EffectEdit::noteStateChanged(*effect, EffectEdit::Source::restore);
+    }
+
+    std::array<std::unique_ptr<InsertEffect>, ChannelSettings::numInsertSlots> effects;
+};
+} // namespace
+
+TEST(MixerModel, WhatAShownChannelsInsertsHoldIsTheModelsFromTheWritePathInItsRecordUndoAndReopened)
+{
+    using namespace EffectTypeId;
+    using Choice = MixerModel::InsertChoice;
+    struct Edit
+    {
+        const char* what;
+        std::function<bool(MixerModel&, EffectsView&)> edit;
+        /** Whether the captured record holds the edit. */
+        std::function<bool(const ChannelSettings&)> holds;
+    };
+    constexpr int ratio = 1;
+    const Edit edits[] = {
+        {"a parameter moved through the write path",
+         [](MixerModel&, EffectsView& v)
+         {
+             EffectEdit::write(*v.effects[0], ratio, 6.0f);
+             return true;
+         },
+         [](const ChannelSettings& s)
+         { return s.insertParams[0].size() > ratio && s.insertParams[0][ratio] == 6.0; }},
+        {"a parameter beyond its range, as the effect keeps it",
+         [](MixerModel&, EffectsView& v)
+         {
+             EffectEdit::write(*v.effects[0], ratio, 1.0e6f, EffectEdit::Source::remote);
+             return true;
+         },
+         [](const ChannelSettings& s)
+         {
+             return s.insertParams[0].size() > ratio && s.insertParams[0][ratio] < 1.0e6 &&
+                    s.insertParams[0][ratio] > 6.0;
+         }},
+        {"an extra key source",
+         [](MixerModel&, EffectsView& v)
+         {
+             EffectEdit::writeExtraKey(*v.effects[0], 2, 17);
+             return true;
+         },
+         [](const ChannelSettings& s)
+         {
+             const auto np = (size_t) s.insertNp[0];
+             return s.insertParams[0].size() == np + 7 && s.insertParams[0][np + 2] == 17.0 &&
+                    s.insertParams[0][np] == -1.0;
+         }},
+        {"the extra state",
+         [](MixerModel&, EffectsView& v)
+         {
+             v.effects[1]->setExtraState(1, 0.25);
+             EffectEdit::noteStateChanged(*v.effects[1], EffectEdit::Source::control);
+             return true;
+         },
+         [](const ChannelSettings& s)
+         {
+             const auto np = (size_t) s.insertNp[1];
+             return s.insertParams[1].size() > np + 1 && s.insertParams[1][np + 1] == 0.25;
+         }},
+        {"the preset name",
+         [](MixerModel&, EffectsView& v)
+         {
+             v.effects[0]->presetName = "Punch";
+             EffectEdit::noteStateChanged(*v.effects[0], EffectEdit::Source::preset);
+             return true;
+         },
+         [](const ChannelSettings& s) { return s.insertPresetName[0] == "Punch"; }},
+        {"bypass", [](MixerModel& m, EffectsView&) { return m.setChannelInsertBypass(audio, 2, 0, true); },
+         [](const ChannelSettings& s) { return s.insertBypassed[0] && !s.insertBypassed[1]; }},
+        {"a choice, with its effect's values",
+         [](MixerModel& m, EffectsView&) { return m.setChannelInsert(audio, 2, 2, {.id = gate}); },
+         [](const ChannelSettings& s) {
+             return s.insertId[2] == gate && s.insertNp[2] > 0 &&
+                    (int) s.insertParams[2].size() >= s.insertNp[2];
+         }},
+        {"a copy, values and all",
+         [](MixerModel& m, EffectsView& v)
+         {
+             EffectEdit::write(*v.effects[0], ratio, 6.0f);
+             return m.copyChannelInsert({audio, 2}, 0, {audio, 2}, 3, true) == 3;
+         },
+         [](const ChannelSettings& s)
+         {
+             return s.insertId[3] == compressor && s.insertParams[3] == s.insertParams[0] &&
+                    s.insertParams[3][ratio] == 6.0;
+         }},
+    };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        HeldMixer held;
+        auto& mixer = held.mixer;
+        EffectsView view(mixer, audio, 2);
+        ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 0, Choice{.id = compressor}));
+        ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 1, Choice{.id = voiceDenoise}));
+        ASSERT_NE(view.effects[0], nullptr);
+        ASSERT_GE(view.effects[0]->keySourceParamIndex(), 0) << "the compressor has a key source";
+        ASSERT_GT(view.effects[1]->extraStateSize(), 0) << "the denoiser keeps a profile";
+        mixer.deliverChannelChanges();
+        const auto recorded = [&mixer]
+        { return ChannelSettings::fromVar(mixer.channelRecord(audio, 2)["settings"]); };
+        const auto before = mixer.captureState();
+        ASSERT_FALSE(edit.holds(recorded()));
+        MixerHistory history({.snapshot = [&mixer] { return mixer.captureState(); },
+                              .changeCount = [&mixer] { return mixer.changeCount(); }});
+        history.reset();
+        MixerEvents events(mixer);
+
+        ASSERT_TRUE(edit.edit(mixer, view));
+        EXPECT_TRUE(edit.holds(recorded()));
+        EXPECT_TRUE(edit.holds(*mixer.channelSettings(audio, 2)));
+        for (const auto& values : recorded().insertParams)
+            EXPECT_EQ(std::count(values.begin(), values.end(), 999.0), 0) << "nothing of the view's own";
+        mixer.deliverChannelChanges();
+        EXPECT_GE(events.channelChanges, 1) << "the listeners hear of it";
+        EXPECT_EQ(reopened(mixer), json(mixer.captureState())) << "reopened as stored";
+        const auto edited = json(mixer.captureState());
+
+        ASSERT_TRUE(history.noteChange()) << "a step of its own";
+        const auto* undone = history.stepBack();
+        ASSERT_NE(undone, nullptr);
+        mixer.applyState(*undone);
+        history.applied();
+        EXPECT_FALSE(edit.holds(recorded())) << "undone";
+        EXPECT_EQ(json(mixer.captureState()), json(before)) << "undone";
+        const auto* redone = history.stepForward();
+        ASSERT_NE(redone, nullptr);
+        mixer.applyState(*redone);
+        history.applied();
+        EXPECT_TRUE(edit.holds(recorded())) << "redone";
+        EXPECT_EQ(json(mixer.captureState()), edited) << "redone";
+        // Redone into the running effects, not only into the record.
+        view.dropEffects();
+        view.runAll();
+        EXPECT_TRUE(edit.holds(recorded())) << "the effects made again from the view's own settings";
+    }
+}
 
 TEST(MixerModel, TheNameColourIconAndSwitchesOfAShownChannelAreTheModelsInItsRecordAndItsState)
 {

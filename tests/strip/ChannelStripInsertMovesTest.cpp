@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/SmoothViewport.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngineChannel.h"
 #include "strip/StripButtons.h"
@@ -123,7 +124,7 @@ TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
         ChannelStrip source(mixer, ChannelType::audio, 1), target(mixer, ChannelType::audio, 2);
         fill(source, {compressorType, gateType, 1, 1}, {false, true, false, false});
         fill(target, {delayType, 1, 1, 1});
-        source.insertEffect(1)->extraKeySources[2].store(7);
+        EffectEdit::writeExtraKey(*source.insertEffect(1), 2, 7);
 
         ASSERT_TRUE(target.copyInsertFrom(&source, 1, 0, false));
         EXPECT_EQ(idsOf(target), (Ids{gateType, delayType, 1, 1}));
