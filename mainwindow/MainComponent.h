@@ -60,6 +60,8 @@
 #include "setup/MidiRouter.h"
 #include "setup/HardwareController.h"
 #include "setup/SetupController.h"
+#include "setup/SyncController.h"
+#include "setup/MidiInputController.h"
 #include "projects/ProjectsController.h"
 #include "projects/ScenesController.h"
 #include "strip/DeviceOutHost.h"
@@ -151,7 +153,9 @@ class MainComponent : public juce::Component,
                       private InstrumentOutputs::Frame,
                       private OrganisationController::Frame,
                       private ChannelsController::Frame,
-                      private TempoController::Frame
+                      private TempoController::Frame,
+                      private SyncController::Frame,
+                      private MidiInputController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -1600,8 +1604,19 @@ private:
     void hardwareChangeComing() override { noteMixerChange(); }
     void hardwareChangedProject() override;
     void deviceFiguresChanged() override { updateDeviceStatus(); }
+    // The tempo sync's way into this window (MainComponentSync.cpp).
+    juce::PropertiesFile* syncSettings() override { return settingsFile(); }
+    void takeBackOwnTempo() override;
+    /** The sync choice, the sync menu and the sync indicator's state. */
+    SyncController syncController{engine.midiSync(), syncIndicator, *this};
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
+    // The MIDI inputs' way into this window (MainComponentMidi.cpp).
+    std::vector<MidiInputController::ChannelInput> midiChannelInputs() override;
+    FaderMidi::MidiActivity& learnActivity() override;
+    void padLearned() noexcept override;
+    /** The open MIDI inputs and the routes to the instruments, the pads, learn and sync. */
+    MidiInputController midiInputs{midiRouter, engine.samplePads(), engine.midiSync(), *this};
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};

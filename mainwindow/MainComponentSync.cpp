@@ -1,106 +1,38 @@
-// The tempo sync menu: which clock the mixer's tempo follows, and from which MIDI input.
+// The tempo sync names the sync controller carries out, and its way into this window.
 #include "mainwindow/MainComponent.h"
-
-#include "app/Lang.h"
-#include "app/TessaroLookAndFeel.h"
-#include "app/VellHelp.h"
-#include "engine/BeatClock.h"
-
-namespace
-{
-constexpr int internalItem = 1;
-constexpr int allClockItem = 2;
-constexpr int firstClockItem = 3;
-constexpr int noInputItem = 499;
-constexpr int allTimecodeItem = 500;
-constexpr int firstTimecodeItem = 501;
-} // namespace
 
 juce::PopupMenu MainComponent::syncMenu(const juce::Array<juce::MidiDeviceInfo>& inputs)
 {
-    const auto value = engine.midiSync().getPortSetting();
-    const juce::String mtc = MidiSyncReader::timecodePrefix;
-    juce::PopupMenu menu;
-    menu.addItem(internalItem, Lang::tr("Internal clock (no sync)"), true, value.isEmpty());
-    menu.addSeparator();
-    menu.addItem(allClockItem, Lang::tr("MIDI Clock: all ports"), true, value == MidiRouter::anyPort);
-    // Without a single input, an external clock can be chosen but never comes: the menu says so first.
-    if (inputs.isEmpty())
-        menu.addItem(noInputItem, Lang::tr("No MIDI input on this system: MIDI Clock and MTC cannot arrive"),
-                     false);
-    // Inputs are told apart by their identifiers: two devices of one name are two entries.
-    for (int i = 0; i < inputs.size(); ++i)
-        menu.addItem(firstClockItem + i, Lang::tr("MIDI Clock: ") + inputs[i].name, true,
-                     value == inputs[i].identifier);
-    menu.addSeparator();
-    menu.addItem(allTimecodeItem, Lang::tr("MTC: all ports"), true, value == mtc + MidiRouter::anyPort);
-    for (int i = 0; i < inputs.size(); ++i)
-        menu.addItem(firstTimecodeItem + i, Lang::tr("MTC: ") + inputs[i].name, true,
-                     value == mtc + inputs[i].identifier);
-    return menu;
+    return syncController.syncMenu(inputs);
 }
 
 void MainComponent::chooseSyncItem(int r, const juce::Array<juce::MidiDeviceInfo>& inputs)
 {
-    const juce::String mtc = MidiSyncReader::timecodePrefix;
-    syncIndicator.setNoMidiInput(inputs.isEmpty());
-    if (r == internalItem)
-        setClockPort({}, true);
-    else if (r == allClockItem)
-        setClockPort(MidiRouter::anyPort, true);
-    else if (r >= firstClockItem && r < firstClockItem + inputs.size())
-        setClockPort(inputs[r - firstClockItem].identifier, true);
-    else if (r == allTimecodeItem)
-        setClockPort(mtc + MidiRouter::anyPort, true);
-    else if (r >= firstTimecodeItem && r < firstTimecodeItem + inputs.size())
-        setClockPort(mtc + inputs[r - firstTimecodeItem].identifier, true);
+    syncController.chooseSyncItem(r, inputs);
 }
 
 void MainComponent::showSyncMenu(juce::Component* target)
 {
-    const auto inputs = juce::MidiInput::getAvailableDevices();
-    auto options = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
-    options = target != nullptr ? options.withTargetComponent(target) : options.withMousePosition();
-    // The continuation works on the list that was shown, even when ports come and go meanwhile.
-    syncMenu(inputs).showMenuAsync(options,
-                                   [weak = juce::Component::SafePointer<MainComponent>(this), inputs](int r)
-                                   {
-                                       if (auto* main = weak.getComponent(); main != nullptr && r > 0)
-                                           main->chooseSyncItem(r, inputs);
-                                   });
+    syncController.showSyncMenu(target);
 }
 
 void MainComponent::setClockPort(const juce::String& value, bool save)
 {
-    engine.midiSync().setPort(value);
-    if (value.isEmpty())
-    {
-        // The own clock is always valid; its tempo is the mixer's, clamped and shown as set by hand.
-        BeatClock::running().store(true);
-        setTempo(tempoBpm, false);
-    }
-    if (auto* s = save ? settingsFile() : nullptr)
-    {
-        s->setValue("clockPort", value);
-        s->saveIfNeeded();
-    }
+    syncController.setClockPort(value, save);
 }
 
 void MainComponent::installSyncIndicator()
 {
-    syncIndicator.onClick = [this] { showSyncMenu(&syncIndicator); };
-    syncIndicator.setTooltip(VellHelp::text("h.tb.sync"));
+    syncController.installSyncIndicator();
     addAndMakeVisible(syncIndicator);
 }
 
 void MainComponent::updateSyncIndicator()
 {
-    const auto& sync = engine.midiSync();
-    const bool timecode = sync.getPortSetting().startsWith(MidiSyncReader::timecodePrefix);
-    int mode = SyncIndicator::internalClock;
-    if (sync.isEnabled())
-        mode = !sync.isReceiving() ? SyncIndicator::silent
-               : sync.isLocked()   ? SyncIndicator::locked
-                                   : SyncIndicator::stopped;
-    syncIndicator.setState(mode, timecode);
+    syncController.updateSyncIndicator();
+}
+
+void MainComponent::takeBackOwnTempo()
+{
+    setTempo(tempoBpm, false);
 }

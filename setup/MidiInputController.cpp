@@ -1,0 +1,84 @@
+#include "setup/MidiInputController.h"
+
+#include "engine/MidiSyncReader.h"
+#include "pads/PadMidi.h"
+#include "pads/SamplePads.h"
+#include "plugins/HostedPluginEffect.h"
+#include "setup/FaderMidi.h"
+
+MidiInputController::MidiInputController(MidiRouter& midiRouter, SamplePads& samplePads,
+                                         MidiSyncReader& syncReader, Frame& windowFrame)
+    : router(midiRouter), pads(samplePads), sync(syncReader), frame(windowFrame)
+{
+}
+
+std::vector<MidiRouter::Route> MidiInputController::wantedMidiRoutes()
+{
+    std::vector<MidiRouter::Route> wanted;
+    // An instrument channel plays the hosted instrument in its first insert from its own port.
+    for (const auto& channel : frame.midiChannelInputs())
+    {
+        if (channel.type != ChannelType::instrument || channel.port.isEmpty())
+            continue;
+        auto* hosted = dynamic_cast<HostedPluginEffect*>(channel.firstInsert);
+        if (hosted == nullptr || hosted->instance() == nullptr || !hosted->isInstrument() ||
+            hosted->midiCollector == nullptr)
+            continue;
+        MidiRouter::Route route;
+        route.port = channel.port;
+        route.channel = juce::jlimit(0, 16, channel.channelChoice - 1);
+        route.collector = hosted->midiCollector;
+        wanted.push_back(std::move(route));
+    }
+
+    MidiRouter::Route padRoute;
+    padRoute.port = pads.getMidiPort().isNotEmpty() ? pads.getMidiPort() : juce::String(MidiRouter::anyPort);
+    padRoute.channel = juce::jlimit(0, 16, pads.getMidiChannel());
+    padRoute.callback = [this](const juce::MidiMessage& m) { handlePadMidi(m); };
+    wanted.push_back(std::move(padRoute));
+
+    MidiRouter::Route learnRoute;
+    learnRoute.port = MidiRouter::anyPort;
+    // Learn's counts outlive the routes: the window closes them before it lets them go.
+    learnRoute.callback = [&activity = frame.learnActivity()](const juce::MidiMessage& m)
+    { activity.record(m); };
+    wanted.push_back(std::move(learnRoute));
+
+    if (sync.isEnabled())
+    {
+        MidiRouter::Route syncRoute;
+        const auto port = sync.getPortName();
+        syncRoute.port = port.isNotEmpty() ? port : juce::String(MidiRouter::anyPort);
+        syncRoute.callback = [this](const juce::MidiMessage& m) { handleSyncMidi(m); };
+        wanted.push_back(std::move(syncRoute));
+    }
+    return wanted;
+}
+
+void MidiInputController::reconcileMidiInputs()
+{
+    auto wanted = wantedMidiRoutes();
+
+    const auto present = juce::MidiInput::getAvailableDevices();
+    juce::Array<juce::MidiDeviceInfo> available;
+    for (const auto& device : present)
+        if (!router.isDisabled(device, present))
+            available.add(device);
+
+    router.openOnly(MidiRouter::wantedPorts(wanted, available));
+    // Replaced every time, so a changed pad handler or sync port needs nothing else.
+    router.setRoutes(std::move(wanted));
+}
+
+void MidiInputController::handlePadMidi(const juce::MidiMessage& message) noexcept
+{
+    const int learned = pads.getLearnCount();
+    PadMidi::handleMessage(pads, message);
+    if (pads.getLearnCount() != learned)
+        frame.padLearned();
+}
+
+void MidiInputController::handleSyncMidi(const juce::MidiMessage& message) noexcept
+{
+    sync.handleMessage(message, juce::Time::getMillisecondCounterHiRes());
+}
