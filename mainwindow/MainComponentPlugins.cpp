@@ -1,42 +1,34 @@
-// The Setup menu's plug-in items: the Plug-In Manager and how the INSERT menu lists plug-ins.
+// The Setup menu's plug-in items, which the plug-ins controller carries out over the session's plug-in
+// host with this window as the Plug-In Manager's parent.
 #include "mainwindow/MainComponent.h"
 
-#include "app/Lang.h"
-#include "plugins/PluginHost.h"
+#include "plugins/PluginsController.h"
+
+namespace
+{
+/** The window as the plug-ins controller sees it; the controller keeps nothing between two calls. */
+struct PluginsFrame : PluginsController::Frame
+{
+    explicit PluginsFrame(juce::Component& w) : window(w) {}
+    juce::Component& pluginsFrameComponent() override { return window; }
+    juce::Component& window;
+};
+
+static_assert(MainComponent::pluginManagerItem == PluginsController::pluginManagerItem &&
+                  MainComponent::pluginsByCategoryItem == PluginsController::pluginsByCategoryItem &&
+                  MainComponent::pluginsByMakerItem == PluginsController::pluginsByMakerItem &&
+                  MainComponent::pluginsGroupBuiltInItem == PluginsController::pluginsGroupBuiltInItem,
+              "the Setup menu hands the plug-in items over by their ids");
+} // namespace
 
 void MainComponent::addPluginMenuItems(juce::PopupMenu& menu)
 {
-    auto& host = session.pluginHost();
-    juce::PopupMenu plugins;
-    plugins.addItem(pluginManagerItem, Lang::tr("Plug-In Manager"));
-    plugins.addSeparator();
-    plugins.addItem(pluginsByCategoryItem, Lang::tr("By category (Dynamics, EQ, Reverb)"), true,
-                    host.menuView() == 1);
-    plugins.addItem(pluginsByMakerItem, Lang::tr("By manufacturer"), true, host.menuView() != 1);
-    plugins.addSeparator();
-    plugins.addItem(pluginsGroupBuiltInItem, Lang::tr("Group built-in effects by category"), true,
-                    host.groupBuiltIn());
-    menu.addSubMenu(Lang::tr("Plug-Ins"), plugins);
+    PluginsFrame frame(*this);
+    PluginsController(session.pluginHost(), frame).addPluginMenuItems(menu);
 }
 
 bool MainComponent::handlePluginMenuItem(int itemId)
 {
-    auto& host = session.pluginHost();
-    switch (itemId)
-    {
-        case pluginManagerItem:
-            host.showManager(this);
-            return true;
-        case pluginsByCategoryItem:
-            host.setMenuView(1);
-            return true;
-        case pluginsByMakerItem:
-            host.setMenuView(0);
-            return true;
-        case pluginsGroupBuiltInItem:
-            host.setGroupBuiltIn(!host.groupBuiltIn());
-            return true;
-        default:
-            return false;
-    }
+    PluginsFrame frame(*this);
+    return PluginsController(session.pluginHost(), frame).handlePluginMenuItem(itemId);
 }
