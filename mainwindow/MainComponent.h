@@ -5,6 +5,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "meters/ui/MeterStripContent.h"
+#include "meters/ui/MetersController.h"
 #include "player/ui/RecordingDisk.h"
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
@@ -146,6 +147,7 @@ class MainComponent : public juce::Component,
                       private MixerStateController::Frame,
                       private ChannelImportController::Frame,
                       private NewChannelController::Frame,
+                      private MetersController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
                       private RetroController::Frame,
@@ -446,7 +448,7 @@ public:
     /** The half-second refresh of the CPU meter, its tooltip and the status line. */
     void refreshCpuMeter();
     CpuMeter& getCpuMeter() noexcept { return cpuMeter; }
-    const juce::String& getStatusLine() const noexcept { return statusLine; }
+    const juce::String& getStatusLine() const noexcept { return metersController.getStatusLine(); }
 
     /** Brings every window's colours to the current theme and stores the theme in the settings. */
     void refreshTheme();
@@ -1412,7 +1414,6 @@ private:
     juce::TextButton addButton, delButton;
     juce::Label deviceStatus, midiLearnLabel;
     CpuMeter cpuMeter;
-    DeviceXruns deviceXruns;
     juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;
     /** One item of a toolbar group: its component (null for an item this build lacks, which still keeps
         its slot), its size, a height of 0 or less taken off the bar's height, and the gap after it. */
@@ -1423,9 +1424,6 @@ private:
     };
     std::vector<ToolbarSlot> toolbarSlots(const juce::String& id);
     ToolbarDragger toolbarDragger{*this};
-    /** Dropouts and engine modes in one line, refreshed twice a second. */
-    juce::String statusLine;
-
     bool applyingState = false;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     void buildUntitledProject();
@@ -1537,6 +1535,11 @@ private:
     juce::AudioDeviceManager deviceManager;
     AppSession& session;
     AudioEngine& engine;
+    /** The CPU meter's snapshot, hooks and refresh (mainwindow/MainComponentStatus.cpp). */
+    MetersController metersController{engine, cpuMeter, *this};
+    juce::AudioIODevice* metersAudioDevice() override;
+    double metersDeviceCpuUsage() override;
+    void saveMetersSetting(const juce::String& key, const juce::var& value) override;
     /** The Setup menu, its windows, the device outputs and the glitch log. */
     SetupController setupController{engine, deviceManager, session.lyricsEngine(), session.pluginHost(),
                                     *this};

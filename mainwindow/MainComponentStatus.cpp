@@ -1,93 +1,42 @@
-// The status widgets' feeding: the CPU meter's snapshot producer, its reset and details hooks and its
-// half-second refresh with the status line and tooltip.
+// The status widgets' feeding is the meters controller's; these names stay the window's.
 #include "mainwindow/MainComponent.h"
-
-#include "app/Lang.h"
-#include "app/VellHelp.h"
 
 void MainComponent::installCpuMeterHooks()
 {
-    cpuMeter.getSnapshot = [this] { return cpuSnapshot(); };
-    cpuMeter.resetCounters = [this]
-    {
-        deviceXruns.reset(deviceManager.getCurrentAudioDevice());
-        engine.resetLoadFigures();
-    };
-    cpuMeter.onDetailsChanged = [this](bool shown) { saveSetting("cpuDetails", shown); };
+    metersController.installCpuMeterHooks();
 }
 
 float MainComponent::engineLoad()
 {
-    if (deviceManager.getCurrentAudioDevice() == nullptr)
-        return 0.0f;
-    return juce::jlimit(0.0f, 1.0f, (float) deviceManager.getCpuUsage());
+    return metersController.engineLoad();
 }
 
 int MainComponent::xrunCount()
 {
-    // The engine only sees its own blocks over budget; a cycle that another client or the server made
-    // late is an xrun too, and only the device hears of it.
-    const int fromDevice = deviceXruns.read(deviceManager.getCurrentAudioDevice());
-    if (fromDevice >= 0)
-        return fromDevice;
-    const auto figures = engine.loadFigures();
-    return figures.overruns + figures.skippedLockBlocks;
+    return metersController.xrunCount();
 }
 
 CpuMeter::Snapshot MainComponent::cpuSnapshot()
 {
-    CpuMeter::Snapshot snapshot;
-    snapshot.load = engineLoad();
-    const auto figures = engine.loadFigures();
-    snapshot.worstBlock = figures.peakLoad;
-    snapshot.xrCount = xrunCount();
-    snapshot.workers = juce::jlimit(0, CpuMeter::Snapshot::maxWorkers, engine.getWorkerCount());
-    // Lane i of the pool is worker i; lane 0, the audio thread, is measured by the load above.
-    const auto& pool = engine.workerPool();
-    for (int i = 1; i <= snapshot.workers; ++i)
-        snapshot.workerBusy[(size_t) i] = pool.laneBusyTicks(i);
-    snapshot.takenAt = juce::Time::getHighResolutionTicks();
-    snapshot.statusText = cpuMeter.statusText;
-    if (snapshot.workers > 0)
-        snapshot.serialText = engine.describeSerialChannels();
-    snapshot.blockMs = figures.lastBlockUs * 0.001f;
-    snapshot.parallelMs = figures.lastForkedUs * 0.001f;
-    if (auto* device = deviceManager.getCurrentAudioDevice();
-        device != nullptr && device->getCurrentSampleRate() > 0.0)
-        snapshot.budgetMs =
-            (float) (device->getCurrentBufferSizeSamples() * 1000.0 / device->getCurrentSampleRate());
-    return snapshot;
+    return metersController.cpuSnapshot();
 }
 
 void MainComponent::refreshCpuMeter()
 {
-    const auto figures = engine.loadFigures();
-    const int overruns = figures.overruns, skipped = figures.skippedLockBlocks;
-    const int helpers = engine.getWorkerCount();
-    const int xruns = xrunCount();
-    cpuMeter.setLoad(engineLoad(), xruns);
+    metersController.refreshCpuMeter();
+}
 
-    statusLine = "XR " + juce::String(xruns);
-    if (helpers > 0)
-        statusLine << "  MC" << (helpers + 1);
-    const auto& switches = engine.effectSwitches();
-    statusLine << Lang::tr(switches.processing64.load() ? "  64" : "  32");
-    if (switches.liveMode.load())
-        statusLine << Lang::tr("  LIVE");
-    if (switches.pdcEnabled.load())
-        statusLine << Lang::tr("  PDC");
-    cpuMeter.statusText = statusLine;
+juce::AudioIODevice* MainComponent::metersAudioDevice()
+{
+    return deviceManager.getCurrentAudioDevice();
+}
 
-    // The tooltip names the figure the toolbar shows first: with JACK that is the server's count, which
-    // holds cycles other clients made late, so the engine's own overruns below may well be fewer.
-    auto tip = VellHelp::text("h.st.cpu") + "\nXR " + juce::String(xruns);
-    if (deviceXruns.read(deviceManager.getCurrentAudioDevice()) >= 0)
-        tip << Lang::tr(": xruns the audio device counted");
-    tip << Lang::tr("\nOverruns: ") + juce::String(overruns) + Lang::tr("  Lock misses: ") +
-               juce::String(skipped) + Lang::tr("  Worst block: ") + juce::String(figures.peakLoad * 100.0) +
-               Lang::tr("% of its time budget");
-    if (helpers > 0)
-        tip << Lang::tr("\nMC = multi-core: ") << (helpers + 1) << Lang::tr(" threads (audio thread + ")
-            << helpers << Lang::tr(" helpers). Channels that do not depend on each other run in parallel.");
-    cpuMeter.setTooltip(tip);
+double MainComponent::metersDeviceCpuUsage()
+{
+    return deviceManager.getCpuUsage();
+}
+
+void MainComponent::saveMetersSetting(const juce::String& key, const juce::var& value)
+{
+    saveSetting(key, value);
 }

@@ -1,0 +1,127 @@
+// The CPU meter as the meters controller feeds it, with a frame that is no main window: what the
+// snapshot shows with and without a device, the status line the engine's modes give, and its hooks.
+#include <gtest/gtest.h>
+
+#include "engine/AudioEngine.h"
+#include "jamroom/client/VeyraAudioBridge.h"
+#include "meters/ui/MetersController.h"
+#include "support/FakeAudioDevice.h"
+
+#include <map>
+
+namespace
+{
+/** A window that has at most a fake device and notes what it was asked to store. */
+struct FakeFrame : MetersController::Frame
+{
+    juce::AudioIODevice* metersAudioDevice() override { return device; }
+    double metersDeviceCpuUsage() override { return usage; }
+    void saveMetersSetting(const juce::String& key, const juce::var& value) override { saved[key] = value; }
+
+    juce::AudioIODevice* device = nullptr;
+    double usage = 0.0;
+    std::map<juce::String, juce::var> saved;
+};
+
+struct Rig
+{
+    FakeFrame frame;
+    VeyraAudioBridge bridge;
+    AudioEngine engine{bridge};
+    CpuMeter meter;
+    MetersController meters{engine, meter, frame};
+};
+} // namespace
+
+TEST(MetersController, SnapshotWithoutADeviceShowsNoLoadAndNoBudget)
+{
+    Rig rig;
+    // The device manager may still report the last device's usage once it is closed.
+    rig.frame.usage = 0.7;
+    rig.meter.statusText = "XR 0  32";
+    const auto snapshot = rig.meters.cpuSnapshot();
+    EXPECT_EQ(snapshot.load, 0.0f);
+    EXPECT_EQ(snapshot.budgetMs, 0.0f);
+    EXPECT_EQ(snapshot.xrCount, 0);
+    EXPECT_EQ(snapshot.statusText, "XR 0  32");
+    EXPECT_NE(snapshot.takenAt, 0);
+}
+
+TEST(MetersController, SnapshotWithADeviceClampsTheLoadAndGivesTheBlockBudget)
+{
+    struct Case
+    {
+        int block;
+        double rate, usage;
+        float load, budgetMs;
+    };
+    const Case cases[] = {
+        {128, 48000.0, 0.25, 0.25f, 128.0f * 1000.0f / 48000.0f},
+        {256, 44100.0, 1.7, 1.0f, 256.0f * 1000.0f / 44100.0f},
+        {64, 96000.0, -0.2, 0.0f, 64.0f * 1000.0f / 96000.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.block) + " at " + juce::String(c.rate));
+        Rig rig;
+        FakeAudioDevice device(c.block, c.rate);
+        rig.frame.device = &device;
+        rig.frame.usage = c.usage;
+        const auto snapshot = rig.meters.cpuSnapshot();
+        EXPECT_FLOAT_EQ(snapshot.load, c.load);
+        EXPECT_FLOAT_EQ(snapshot.budgetMs, c.budgetMs);
+        EXPECT_FLOAT_EQ(rig.meters.engineLoad(), c.load);
+    }
+}
+
+TEST(MetersController, StatusLineNamesTheEngineModesInTheirOrder)
+{
+    struct Case
+    {
+        bool wide, live, pdc;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, false, false, "XR 0  32"},      {true, false, false, "XR 0  64"},
+        {false, true, false, "XR 0  32  LIVE"}, {true, true, true, "XR 0  64  LIVE  PDC"},
+        {false, false, true, "XR 0  32  PDC"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Rig rig;
+        auto& switches = rig.engine.effectSwitches();
+        switches.processing64.store(c.wide);
+        switches.liveMode.store(c.live);
+        switches.pdcEnabled.store(c.pdc);
+        rig.meters.refreshCpuMeter();
+        EXPECT_EQ(rig.meters.getStatusLine(), c.line);
+        // The CPU panel's copy of the line is the one the snapshot carries.
+        EXPECT_EQ(rig.meters.cpuSnapshot().statusText, c.line);
+        EXPECT_TRUE(rig.meter.getTooltip().contains("Overruns: 0"));
+    }
+}
+
+TEST(MetersController, HooksReachTheControllerAndTheSettings)
+{
+    Rig rig;
+    rig.meters.installCpuMeterHooks();
+    ASSERT_TRUE(rig.meter.getSnapshot != nullptr);
+    ASSERT_TRUE(rig.meter.resetCounters != nullptr);
+    ASSERT_TRUE(rig.meter.onDetailsChanged != nullptr);
+
+    FakeAudioDevice device(128, 48000.0);
+    rig.frame.device = &device;
+    rig.frame.usage = 0.5;
+    EXPECT_FLOAT_EQ(rig.meter.getSnapshot().load, 0.5f);
+
+    rig.meter.onDetailsChanged(true);
+    ASSERT_EQ(rig.frame.saved.count("cpuDetails"), 1u);
+    EXPECT_TRUE((bool) rig.frame.saved["cpuDetails"]);
+    rig.meter.onDetailsChanged(false);
+    EXPECT_FALSE((bool) rig.frame.saved["cpuDetails"]);
+
+    rig.meter.resetCounters();
+    EXPECT_EQ(rig.engine.loadFigures().overruns, 0);
+    EXPECT_EQ(rig.engine.loadFigures().lastCallbackTicks, 0);
+}
