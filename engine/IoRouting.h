@@ -93,6 +93,24 @@ static constexpr int jamPeerBase = 0x58000000;
 static constexpr int jamRoomSlot = 16;
 static constexpr int jamRoomId = jamPeerBase + jamRoomSlot;
 static constexpr int auxBase = 0x61000000;
+/** The extra outputs of instrument channels as sources: 128 ids an instrument, its mono outputs from
+    the first and its stereo pairs 64 on. */
+static constexpr int instrumentOutputBase = 0x60000000;
+static constexpr int instrumentOutputLast = 0x6000FFFF;
+static constexpr int instrumentOutputStride = 128;
+constexpr int instrumentOutputId(int instrument, int n, bool stereo) noexcept
+{
+    return instrumentOutputBase + instrumentOutputStride * instrument + (stereo ? 64 : 0) + n;
+}
+constexpr bool isInstrumentOutput(int id) noexcept
+{
+    return id >= instrumentOutputBase && id <= instrumentOutputLast;
+}
+/** The number of the instrument whose extra output the source is; 0 for every other source. */
+constexpr int instrumentOfOutput(int id) noexcept
+{
+    return isInstrumentOutput(id) ? (id - instrumentOutputBase) / instrumentOutputStride : 0;
+}
 static constexpr int extraCodeSamplePads = 0x0FFFFFF1;
 static constexpr int extraCodeMediaPlayer = 0x0FFFFFF2;
 static constexpr int numUserBuses = 256;

@@ -60,6 +60,8 @@ public:
         virtual void releaseStackOf(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving) = 0;
         /** Moved strips join the folder they were dropped into or leave the one they left. */
         virtual void foldersFollowMove(const std::vector<ChannelStrip*>& moved) = 0;
+        /** Takes what changed on the mixer so far as an undo step of its own. */
+        virtual void noteChannelsMixerChange() = 0;
     };
 
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;

@@ -147,6 +147,8 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
     for (int start : drag.startIndices)
         before += start < target ? 1 : 0;
 
+    // An edit the history has not taken yet is not undone with the move.
+    frame.noteChannelsMixerChange();
     std::vector<ChannelStrip*> orderBefore;
     for (auto& s : strips)
         orderBefore.push_back(s.get());

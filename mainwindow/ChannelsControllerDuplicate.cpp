@@ -12,15 +12,8 @@
 
 namespace
 {
-constexpr int instrumentOutputBase = 0x60000000;
-constexpr int instrumentOutputEnd = 0x6000FFFF;
-constexpr int instrumentOutputStride = 128;
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
-
-int instrumentOutputId(int instrument, int n, bool stereo)
-{
-    return instrumentOutputBase + instrumentOutputStride * instrument + (stereo ? 64 : 0) + n;
-}
+using IoRouting::instrumentOutputId;
 } // namespace
 
 void ChannelsController::duplicateSelectedChannels()
@@ -32,6 +25,8 @@ void ChannelsController::duplicateSelectedChannels()
             sources.push_back(s.get());
     if (sources.empty())
         return;
+    // An edit the history has not taken yet stays a step of its own, and one undo takes every copy.
+    frame.noteChannelsMixerChange();
 
     std::set<int> sumBusesInUse, vcaNumbersInUse;
     for (auto& s : strips)
@@ -120,12 +115,7 @@ void ChannelsController::duplicateSelectedChannels()
 
 int ChannelsController::instrumentOfAux(const ChannelStrip& strip) noexcept
 {
-    if (strip.getType() != ChannelType::aux)
-        return 0;
-    const int input = strip.inputId();
-    if (input < instrumentOutputBase || input > instrumentOutputEnd)
-        return 0;
-    return (input - instrumentOutputBase) / instrumentOutputStride;
+    return strip.getType() == ChannelType::aux ? IoRouting::instrumentOfOutput(strip.inputId()) : 0;
 }
 
 ChannelStrip* ChannelsController::findAuxForInstrumentOutput(int instrument, int n, bool stereo) const

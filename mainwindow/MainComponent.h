@@ -1690,6 +1690,7 @@ private:
     {
         updateFoldersAfterMove(moved);
     }
+    void noteChannelsMixerChange() override { noteMixerChange(); }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. */
     ChannelsController channelsController{mixer, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.

@@ -57,14 +57,7 @@ void OrganisationController::relayout()
 
 int OrganisationController::instrumentOfAux(const ChannelStrip& strip) noexcept
 {
-    // An Aux fed by an instrument's extra outputs takes them as its input: 128 ids per instrument.
-    constexpr int base = 0x60000000, end = 0x6000FFFF, stride = 128;
-    if (strip.getType() != ChannelType::aux)
-        return 0;
-    const int input = strip.inputId();
-    if (input < base || input > end)
-        return 0;
-    return (input - base) / stride;
+    return strip.getType() == ChannelType::aux ? IoRouting::instrumentOfOutput(strip.inputId()) : 0;
 }
 
 void OrganisationController::installHooks()

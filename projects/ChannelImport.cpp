@@ -10,15 +10,12 @@ namespace ChannelImport
 {
 namespace
 {
-constexpr int instrumentOutputBase = 0x60000000, instrumentOutputLast = 0x6000FFFF;
+using IoRouting::instrumentOutputBase;
+using IoRouting::instrumentOutputStride;
+using IoRouting::isInstrumentOutput;
 constexpr int auxLast = 0x6100FFFF;
 constexpr int firstBusKey = 5000, lastKeptBusKey = 5256;
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
-
-bool isInstrumentOutput(int id) noexcept
-{
-    return id >= instrumentOutputBase && id <= instrumentOutputLast;
-}
 
 bool isAuxSource(int id) noexcept
 {
@@ -112,7 +109,7 @@ Listing listItems(const std::vector<Item>& items)
             if (done[j] || items[j].type != (int) ChannelType::aux)
                 continue;
             const int input = intOf(items[j].record["settings"], "inputId");
-            if (!isInstrumentOutput(input) || (input - instrumentOutputBase) / 128 != item.index)
+            if (!isInstrumentOutput(input) || IoRouting::instrumentOfOutput(input) != item.index)
                 continue;
             done[j] = true;
             listing.rows.push_back({items[j].name + Lang::tr("   (output of ") + item.name + ")", parentRow});
@@ -144,7 +141,7 @@ juce::String summary(const std::vector<Item>& items, const std::vector<int>& ite
         const auto& item = items[(size_t) itemOfRow[(size_t) row]];
         const auto settings = item.record["settings"];
         const int input = intOf(settings, "inputId"), output = intOf(settings, "outputId");
-        if (isInstrumentOutput(input) && !has(ChannelType::instrument, (input - instrumentOutputBase) / 128))
+        if (isInstrumentOutput(input) && !has(ChannelType::instrument, IoRouting::instrumentOfOutput(input)))
             warnings.add(item.name + Lang::tr(": INPUT will be None (its instrument is not selected)"));
         // The import cuts an input from an Aux channel that stays behind, so the summary says so too.
         if (isAuxSource(input) && !has(ChannelType::aux, IoRouting::auxOfSource(input)))
@@ -212,8 +209,8 @@ int NumberMap::source(int id, int none, const juce::String& name, const juce::St
     if (isInstrumentOutput(id))
     {
         const int offset = id - instrumentOutputBase;
-        if (const int n = find((int) ChannelType::instrument, offset / 128); n > 0)
-            return instrumentOutputBase + n * 128 + offset % 128;
+        if (const int n = find((int) ChannelType::instrument, offset / instrumentOutputStride); n > 0)
+            return instrumentOutputBase + n * instrumentOutputStride + offset % instrumentOutputStride;
         cuts.add(name + Lang::tr(": ") + what + Lang::tr(" set to None (its instrument was not imported)"));
         return none;
     }

@@ -57,11 +57,20 @@ struct ListFrame : ChannelsController::Frame
     int stackDepthOf(const ChannelStrip*) override { return 0; }
     void releaseStackOf(ChannelStrip*, const std::vector<ChannelStrip*>&) override {}
     void foldersFollowMove(const std::vector<ChannelStrip*>&) override {}
+    /** Keeps the list as it stood when an undo step was asked for. */
+    void noteChannelsMixerChange() override
+    {
+        std::vector<std::string> keys;
+        for (auto& s : strips)
+            keys.push_back(s->idKey().toStdString());
+        undoSteps.push_back(keys);
+    }
 
     juce::Component content, area;
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     const ChannelStrip* scrolledTo = nullptr;
+    std::vector<std::vector<std::string>> undoSteps;
     int hardwareOutputs = 8, wizardsOpened = 0;
     bool applying = false;
 };
@@ -309,8 +318,11 @@ TEST_F(ChannelsControllerTest, ADropPutsTheDraggedChannelsWhereTheMarkerShows)
         // Another strip's drop is not this drag's.
         channels.dropStrips(strip(ChannelType::master, 1), screenCentreOf(audio(1)));
         EXPECT_EQ(channels.dragSource(), source);
+        frame.undoSteps.clear();
         channels.dropStrips(source, at);
         EXPECT_EQ(order(), c.expected);
+        // What came before the move is a step of its own, taken before the strips moved.
+        EXPECT_EQ(frame.undoSteps, (std::vector<Keys>{{"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}}));
         EXPECT_EQ(channels.dragSource(), nullptr);
         EXPECT_EQ(channels.dropMarker(), -1);
     }
@@ -329,7 +341,10 @@ TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNo
     route(strip(ChannelType::master, 1), IoRouting::outputPairId(1));
 
     select({strip(ChannelType::master, 1), audio(3), vocal});
+    frame.undoSteps.clear();
     channels.duplicateSelectedChannels();
+    // One step for the whole duplication, taken before the first copy.
+    EXPECT_EQ(frame.undoSteps, (std::vector<Keys>{{"0:1", "0:2", "0:3", "1:1", "3:1", "4:1"}}));
 
     EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:4", "0:3", "0:5", "1:1", "3:1", "4:1", "4:2"}));
     auto* copy = audio(4);
