@@ -663,117 +663,69 @@ public:
     /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
     static juce::File documentsFolder() { return ProjectsController::documentsFolder(); }
 
-    // Adding, deleting and moving channels (MainComponentChannels.cpp). Thread: message ---------------
+    // Adding, deleting and moving channels; these forward to `ChannelsController`, whose header says
+    // what each does. Thread: message -----------------------------------------------------------------
 
     /** Makes, places, wires and selects one new channel of the type: the next number of its type, after
         the last selected strip (before it when that is a master), else before a closing master; a
         master goes to the end with a free output of its own. */
     ChannelStrip* addChannel(ChannelType type);
-    /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
     ChannelStrip* placeNewChannel(ChannelType type);
-    /** Makes sure the Sample Pad channel exists (the strip marked so, or one listening to the pads; else
-        a new Audio channel on the pads named "Sample Pad"), then selects it and scrolls to it. Does
-        nothing while a mixer state is being applied. */
     void ensurePadChannel();
-    /** The same for the Media channel (input the media player, named "Media"); selects and scrolls only
-        with `reveal`. */
     void ensureMediaChannel(bool reveal);
-    /** The Sample Pad (`pads`) or Media channel, made when there is none (`made` says so). */
     ChannelStrip* ensureSourceChannel(bool pads, bool& made);
-    /** Makes the strip the only selected one and scrolls it to the view's left edge. */
     void revealStrip(ChannelStrip& strip);
     /** The menu of the strip area where no strip stands: "Paste Channel" (6), "Add Channel" (1). */
     juce::PopupMenu emptyAreaMenu();
-    /** Shows `emptyAreaMenu` at the pointer. */
     void showEmptyAreaMenu();
-    /** 1 opens the New Channel wizard; 6 pastes the channel clipboard into a new channel of its type. */
     void handleEmptyAreaMenuResult(int result);
-    /** The output of a new master: the first hardware pair after the first pair in use that no other
-        master takes, wrapping around; else the first free mono output; else the default master output. */
     static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,
                                 int defaultMasterOut);
-    /** The strips of the list that are shown, in list order. */
     std::vector<ChannelStrip*> shownStrips() const;
-    /** The selected strips in selection order, with the Aux channels made from selected instruments. */
     std::vector<ChannelStrip*> channelsToDelete() const;
-    /** Asks, then deletes the selected channels; the first master is never deleted. */
     void deleteSelectedChannel() override;
-    /** Deletes those of the channels that are still on the mixer: groups' senders fall back to their
-        other outputs, folders close up, and the strips fade out before they go. */
     void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
-    /** Copies every selected channel, in mixer order, right after itself: same settings, " copy" after
-        the name, not soloed, in no channel group, never the pads or media channel. A copied stack or VCA
-        head becomes a head of its own: the copy neither plays the original's stack nor takes its
-        members. The copies become the selection. */
     void duplicateSelectedChannels();
     // Aux channels fed by the extra outputs (3..32) of instrument channels.
-    /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
     ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override;
-    /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
     bool hasAuxForInstrumentOutput(int instrument, int n) const override;
-    /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
-        exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
     ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) override;
     /** The outputs menu of the instrument strips (`InstrumentOutputs`). */
     InstrumentOutputs& instrumentOutputs() noexcept { return instrumentOuts; }
     /** Shows the instrument's outputs menu at the strip; nothing when it has no extra outputs. */
     void showVstiOutsMenu(ChannelStrip& instrument) { instrumentOuts.showMenu(instrument); }
-    /** Selects the strip alone and glides it into view. */
     void selectStripAndReveal(ChannelStrip& strip) override;
-    /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
     // Stacks: channels summed on a Sum bus (257..384) under an Aux head (mainwindow/OrganisationController).
-    /** The Aux that heads the stack of that Sum bus; null none. */
     ChannelStrip* findSumHead(int bus) const;
-    /** Sums the selected audio, instrument and Aux channels on a free Sum bus under a new head. */
     void sumSelectedChannels();
-    /** Dissolves the stack: its members get their own outputs back, then the head goes at once. */
     void removeStack(ChannelStrip* head);
-    /** Gives every member of the head's stack its output from before the stack back, passing by the
-        heads in `dissolving`. */
     void releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving);
-    /** How many stacks enclose the strip. */
     int busChainDepth(const ChannelStrip* strip) const;
 
-    // Stacks, folders and VCA folders, making and removing VCAs and folders; the organisation controller's,
-    // these forward to it. Thread: message ----------------------------------------------------------------
+    // Stacks, folders and VCA folders, making and removing VCAs and folders; these forward to
+    // `OrganisationController`, whose header says what each does. Thread: message ----------------------
 
-    /** A head's link is the stack around it, any other strip's the stack it plays into. */
     static int stackLink(const ChannelStrip& strip) noexcept;
-    /** The strip when it is a head, then the heads around it, innermost first. */
     std::vector<ChannelStrip*> stackChain(const ChannelStrip* strip) const;
-    /** Whether the stack of that head encloses the strip. */
     bool isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const;
     /** The VCA heads above the strip that are not folders. */
     std::set<ChannelStrip*> controllingVcas(const ChannelStrip* strip) const;
     static bool isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head);
-    /** Links every strip to the VCA or folder head it follows and marks the runs the heads frame. */
     void rebuildVcaLinks();
-    /** Repairs broken stack links, marks the stacks and instrument outputs, decides which strips are
-        shown and gives every strip its brackets and its spoken place in the groups. */
     void rebuildStacks();
     void toggleStackCollapsed(ChannelStrip* strip);
     void toggleVcaCollapsed(ChannelStrip* strip);
     void toggleOutputsCollapsed(ChannelStrip* strip);
-    /** After a drop: moved strips join the folder they were dropped into or leave the one they left. */
     void updateFoldersAfterMove(const std::vector<ChannelStrip*>& moved);
-    /** A new VCA or folder head in front of the selected channels, which then follow it. */
     void makeVcaFromSelection(bool asFolder);
-    /** A head goes at once, its members moving up a level; any other strip leaves its VCA. */
     void removeVca(ChannelStrip* strip);
-    /** The strip leaves its folder for the folder's parent, or its VCA for the nearest folder around. */
     void leaveFolderOrVca(ChannelStrip* strip);
-    /** An Aux channel that listens to the user bus (1..256), unless one does already. */
     void makeAuxForBus(int bus);
-    /** The Group channel of that group number, unless it exists. */
     void makeGroupChannel(int group);
-    /** The instrument whose extra outputs an Aux channel takes its sound from; 0 for any other strip. */
     static int instrumentOfAux(const ChannelStrip& strip) noexcept;
     /** Connects a strip's requests to the main window. */
     void setupStripCallbacks(ChannelStrip& strip);
-    /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while
-        hovering, and the move on the drop; calls from another strip than the source are ignored.
-        Positions are screen coordinates. */
     void beginStripDrag(ChannelStrip* strip);
     void dragStripOver(ChannelStrip* strip, juce::Point<int> screenPosition);
     void dropStrips(ChannelStrip* strip, juce::Point<int> screenPosition);
@@ -1101,22 +1053,16 @@ public:
     juce::TextButton& getMenuButton(int index) noexcept;
     juce::TextButton& getHelpButton() noexcept { return helpButton; }
 
-    // Tempo, key and transposer controls (MainComponentTempo.cpp). Thread: message --------------------
+    // Tempo, key and transposer controls; these forward to `TempoController`, whose header says what
+    // each does. Thread: message ----------------------------------------------------------------------
 
-    /** What the BPM box shows: the tempo with one decimal, in the accent colour when it is automatic. */
     void setTempoDisplay(double bpm, bool automatic);
     /** One tap: the mean interval of the last eight taps within 2 s of each other sets the tempo. */
     void tapTempo();
-    /** The BPM box's edit: its number as the tempo; without digits the shared tempo becomes the manual
-        one. */
     void bpmTextEdited(const juce::String& text);
-    /** Calls fn for every Transposer whose "Toolbar" switch is on, in slots and one FX Chain deep, with
-        its transpose value and a setter for it. */
     void forEachLinkedTransposer(
         const std::function<void(InsertEffect&, float, const std::function<void(float)>&)>& fn);
-    /** Newly linked Transposers take the toolbar key; an edited linked one moves the key and the others. */
     void syncTransposeLink();
-    /** -1 key down, +1 key up, 0 back to 0; every linked Transposer follows. */
     void bumpTranspose(int delta);
     void updateKeyDisplay();
     juce::String getBpmText() const { return bpmLabel.getText(); }
@@ -1449,9 +1395,7 @@ private:
     /** The right-click learn menus of the scene, tap, key and Ducking buttons. */
     std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
     void installTempoControls();
-    /** The strip's index in the list; the list's size when it is not there. */
     int indexOfStrip(const ChannelStrip* strip) const;
-    /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
     void moveStrip(int from, int to);
 
     /** The MIDI activity the learn step saw last, per code: event count and value. */

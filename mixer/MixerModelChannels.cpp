@@ -369,6 +369,15 @@ void MixerModel::deliverChannelChanges()
     const auto insertsEdited = std::move(insertEditedViews);
     insertEditedViews.clear();
     std::vector<Key> changed;
+    // The channel is told of once its record reads otherwise than last heard, or the first time.
+    auto hear = [&](const ChannelView& done, const ShownRecord& shown)
+    {
+        const auto before = shown.heard;
+        const bool first = !shown.announced;
+        markHeard(done);
+        if (first || shown.heard != before)
+            changed.push_back(done.viewedChannel());
+    };
     for (const auto* done : edited)
     {
         const auto found = shownRecords.find(done);
@@ -376,13 +385,8 @@ void MixerModel::deliverChannelChanges()
             continue; // the view went meanwhile
         found->second.edited = false;
         found->second.stale = true;
-        if (leaving(done))
-            continue;
-        const auto before = found->second.heard;
-        const bool first = !found->second.announced;
-        markHeard(*done);
-        if (first || found->second.heard != before)
-            changed.push_back(done->viewedChannel());
+        if (!leaving(done))
+            hear(*done, found->second);
     }
     // Views whose inserts alone changed hold their records already: nothing is read from them.
     for (const auto* done : insertsEdited)
@@ -390,13 +394,8 @@ void MixerModel::deliverChannelChanges()
         if (std::find(edited.begin(), edited.end(), done) != edited.end())
             continue;
         const auto found = shownRecords.find(done);
-        if (found == shownRecords.end() || leaving(done))
-            continue;
-        const auto before = found->second.heard;
-        const bool first = !found->second.announced;
-        markHeard(*done);
-        if (first || found->second.heard != before)
-            changed.push_back(done->viewedChannel());
+        if (found != shownRecords.end() && !leaving(done))
+            hear(*done, found->second);
     }
     for (const auto& key : changed)
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });

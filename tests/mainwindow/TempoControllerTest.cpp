@@ -4,6 +4,7 @@
 #include "effects/time-pitch-colour/TransposerEffect.h"
 #include "engine/BeatClock.h"
 #include "mainwindow/TempoController.h"
+#include "support/BeatClockGuard.h"
 #include "support/TempFolder.h"
 
 #include <memory>
@@ -11,19 +12,6 @@
 
 namespace
 {
-/** Puts the shared tempo, its source and the restart request back as they were. */
-struct SharedTempoGuard
-{
-    float bpm = BeatClock::bpm().load();
-    int source = BeatClock::tempoSource().load();
-    bool restart = BeatClock::restartPending().load();
-    ~SharedTempoGuard()
-    {
-        BeatClock::bpm().store(bpm);
-        BeatClock::tempoSource().store(source);
-        BeatClock::restartPending().store(restart);
-    }
-};
 
 /** A window without a main component: the BPM box and the key display as texts, the inserts as a list of
     effects and the sync input as a switch. */
@@ -95,7 +83,7 @@ TEST(TempoController, TapsSetTheMeanIntervalOfTheLastEightTapsOfASeries)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SharedTempoGuard guard;
+        BeatClockGuard guard;
         ToolbarFrame frame;
         TempoController tempo(frame);
         tempo.setTempo(90.0, false);
@@ -114,7 +102,7 @@ TEST(TempoController, TapsSetTheMeanIntervalOfTheLastEightTapsOfASeries)
 
 TEST(TempoController, TheBpmBoxReadsTypedTextAndFollowsTheSharedTempo)
 {
-    SharedTempoGuard guard;
+    BeatClockGuard guard;
     ToolbarFrame frame;
     TempoController tempo(frame);
     struct Case
