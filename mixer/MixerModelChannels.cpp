@@ -61,6 +61,17 @@ double roundTenth(double x)
 {
     return std::nearbyint(x * 10.0) / 10.0;
 }
+/** What the insert slots hold, the part of a settings record the model keeps from the write path. */
+void copyInserts(const ChannelSettings& from, ChannelSettings& to)
+{
+    to.insertId = from.insertId;
+    to.insertBypassed = from.insertBypassed;
+    to.insertParams = from.insertParams;
+    to.insertNp = from.insertNp;
+    to.insertPluginName = from.insertPluginName;
+    to.insertPresetName = from.insertPresetName;
+    to.insertPluginState = from.insertPluginState;
+}
 } // namespace
 
 bool MixerModel::readChannelKey(const juce::var& record, int& type, int& index)
@@ -128,27 +139,13 @@ ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSet
     const auto found = shownValueStore.find(&view);
     if (found == shownValueStore.end())
         return settings;
-    const auto& own = found->second.settings;
-    settings.insertId = own.insertId;
-    settings.insertBypassed = own.insertBypassed;
-    settings.insertParams = own.insertParams;
-    settings.insertNp = own.insertNp;
-    settings.insertPluginName = own.insertPluginName;
-    settings.insertPresetName = own.insertPresetName;
-    settings.insertPluginState = own.insertPluginState;
+    copyInserts(found->second.settings, settings);
     return settings;
 }
 
 void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings& settings)
 {
-    auto& own = editShownValues(view).settings;
-    own.insertId = settings.insertId;
-    own.insertBypassed = settings.insertBypassed;
-    own.insertParams = settings.insertParams;
-    own.insertNp = settings.insertNp;
-    own.insertPluginState = settings.insertPluginState;
-    own.insertPluginName = settings.insertPluginName;
-    own.insertPresetName = settings.insertPresetName;
+    copyInserts(settings, editShownValues(view).settings);
 }
 
 void MixerModel::takeRecordInserts(const ChannelView& view, const juce::var& record)
