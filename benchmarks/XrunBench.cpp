@@ -7,6 +7,13 @@
 // ("program_running", "trivial_running"), the xruns the server reported to its clients
 // ("server_xruns") and the machine's load at the end ("load1"). The server runs without real-time
 // scheduling, as the tests' servers do, or with it, as jackd's own default gives it (realtime 0 or 1).
+//
+// A dummy server that wakes past a cycle's deadline says so ("JackTimedDriver::Process XRun") and
+// starts the next cycle at once: that cycle's check finds whichever client is still in its block, so
+// the longer block is caught there however punctually it was woken. The log is followed while the case
+// runs and each line stamped as it comes: "server_late" counts those late wakes of the server, and
+// "program_after_late" and "trivial_after_late" the xruns of each client found within a millisecond
+// after one, the part of the counts that the server's own lateness lays on them.
 #include <benchmark/benchmark.h>
 
 #include "ProgramRun.h"
@@ -18,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -87,32 +95,102 @@ private:
     std::atomic<int> xrunCount{0};
 };
 
-/** The server's "client = NAME was not finished, state = STATE" lines of the log from an offset on:
-    for each client, how many, and how many of them still running. */
-struct LateClients
+/** The server's "client = NAME was not finished, state = STATE" lines and its own late wakes, followed in
+    the log while a case runs: for each client, how many, how many of them still running, and how many
+    came within a millisecond after a late wake of the server. Thread: its own, from start to stop. */
+class LateClients
 {
-    std::map<std::string, int> late, running;
+public:
+    explicit LateClients(const juce::File& logFile) : log(logFile) {}
+    ~LateClients() { stop(); }
+
+    /** Starts following the log from its present end. */
+    void start()
+    {
+        from = log.getSize();
+        reader = std::thread([this] { follow(); });
+    }
+
+    /** Stops following after a last read. */
+    void stop()
+    {
+        if (!reader.joinable())
+            return;
+        stopping.store(true);
+        reader.join();
+    }
+
+    std::map<std::string, int> late, running, afterServerLate;
+    int serverLate = 0;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void follow()
+    {
+        const std::regex client("client = (.*) was not finished, state = (\\w+)");
+        std::string pending;
+        std::optional<Clock::time_point> lastServerLate;
+        for (bool last = false; !last;)
+        {
+            last = stopping.load();
+            std::string text;
+            {
+                juce::FileInputStream in(log);
+                if (in.openedOk() && in.getTotalLength() > from)
+                {
+                    in.setPosition(from);
+                    text = in.readString().toStdString();
+                    from = in.getPosition();
+                }
+            }
+            const auto now = Clock::now();
+            pending += text;
+            for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n'))
+            {
+                const auto line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                if (line.find("JackTimedDriver::Process XRun") != std::string::npos)
+                {
+                    ++serverLate;
+                    lastServerLate = now;
+                    continue;
+                }
+                std::smatch match;
+                if (!std::regex_search(line, match, client))
+                    continue;
+                const auto name = match[1].str();
+                ++late[name];
+                if (match[2].str() == "Running")
+                    ++running[name];
+                if (lastServerLate && now - *lastServerLate <= std::chrono::milliseconds(1))
+                    ++afterServerLate[name];
+            }
+            if (!last)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
+    const juce::File log;
+    juce::int64 from = 0;
+    std::atomic<bool> stopping{false};
+    std::thread reader;
 };
 
-LateClients lateClientsIn(const juce::File& log, juce::int64 from)
+int countFor(const std::map<std::string, int>& counts, const std::string& name)
 {
-    LateClients result;
-    juce::FileInputStream in(log);
-    if (!in.openedOk())
-        return result;
-    in.setPosition(from);
-    const std::regex line("client = (.*) was not finished, state = (\\w+)");
-    while (!in.isExhausted())
-    {
-        const auto text = in.readNextLine().toStdString();
-        std::smatch match;
-        if (!std::regex_search(text, match, line))
-            continue;
-        ++result.late[match[1].str()];
-        if (match[2].str() == "Running")
-            ++result.running[match[1].str()];
-    }
-    return result;
+    const auto found = counts.find(name);
+    return found != counts.end() ? found->second : 0;
+}
+
+/** The sum of the counts of every client but the named one. */
+int countBut(const std::map<std::string, int>& counts, const std::string& name)
+{
+    int sum = 0;
+    for (const auto& [client, count] : counts)
+        if (client != name)
+            sum += count;
+    return sum;
 }
 
 double loadAverage()
@@ -151,26 +229,21 @@ void ProgramXruns(benchmark::State& state)
             break;
         // The start's one-off work (the splash, the first layout, the strips' first meters) done.
         std::this_thread::sleep_for(std::chrono::seconds(8));
-        const auto from = server.log.getSize();
+        LateClients late(server.log);
+        late.start();
         const int serverBefore = trivial.xruns();
         std::this_thread::sleep_for(std::chrono::seconds(30));
         const int serverXruns = trivial.xruns() - serverBefore;
-        const auto late = lateClientsIn(server.log, from);
-        int programLate = 0, programRunning = 0;
-        for (const auto& [name, count] : late.late)
-            if (name != TrivialClient::clientName)
-            {
-                programLate += count;
-                const auto r = late.running.find(name);
-                programRunning += r != late.running.end() ? r->second : 0;
-            }
-        const auto trivialLate = late.late.find(TrivialClient::clientName);
-        const auto trivialRunning = late.running.find(TrivialClient::clientName);
+        late.stop();
+        const std::string trivialName = TrivialClient::clientName;
         state.SetIterationTime(30.0);
-        state.counters["program_xruns"] = programLate;
-        state.counters["program_running"] = programRunning;
-        state.counters["trivial_xruns"] = trivialLate != late.late.end() ? trivialLate->second : 0;
-        state.counters["trivial_running"] = trivialRunning != late.running.end() ? trivialRunning->second : 0;
+        state.counters["program_xruns"] = countBut(late.late, trivialName);
+        state.counters["program_running"] = countBut(late.running, trivialName);
+        state.counters["program_after_late"] = countBut(late.afterServerLate, trivialName);
+        state.counters["trivial_xruns"] = countFor(late.late, trivialName);
+        state.counters["trivial_running"] = countFor(late.running, trivialName);
+        state.counters["trivial_after_late"] = countFor(late.afterServerLate, trivialName);
+        state.counters["server_late"] = late.serverLate;
         state.counters["server_xruns"] = serverXruns;
         state.counters["load1"] = loadAverage();
         run.quit();
