@@ -10,6 +10,9 @@
 #include "support/Signals.h"
 #include "support/TestEffects.h"
 
+#include <array>
+#include <thread>
+
 namespace
 {
 using Signal = std::vector<float>;
@@ -118,6 +121,66 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
             slot.store(nullptr);
     rig.engine.setMultiCore(0);
     // The work above still ran under the sanitizers; only the count itself means nothing here.
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+}
+
+// The first blocks after a device start meet whatever the start left unsized, and a device calls them
+// from a thread of its own that has never run a block: they must allocate nothing either, whether the
+// mixer was set up before the device started or after.
+TEST(AudioThreadAllocation, FirstBlocksOnANewDeviceThreadAllocateNothing)
+{
+    for (const bool mixerBeforeStart : {true, false})
+    {
+        SCOPED_TRACE(mixerBeforeStart ? "mixer set up, then the device started" : "device started first");
+        EngineRig rig(128, rate, 4, 4);
+        std::vector<std::unique_ptr<InsertEffect>> effects;
+        for (int i = 0; i < 16; ++i)
+        {
+            auto& c =
+                rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
+            for (auto maker : {&makeGate, &makeEqEffect, &makeCompressor})
+            {
+                effects.push_back(maker());
+                effects.back()->prepare(rate, rig.engine.getMaxBlock());
+                c.inserts[(size_t) (effects.size() - 1) % 3] = effects.back().get();
+            }
+        }
+        auto& appStrip =
+            rig.add(ChannelType::audio, 17, IoRouting::applicationSourceId(7), IoRouting::masterId(1));
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.order();
+        if (mixerBeforeStart)
+            rig.engine.audioDeviceAboutToStart(&rig.device);
+        // A capture at another rate than the device's, so its reader resamples from the first block.
+        auto& capture = rig.engine.appCaptures()[0];
+        capture.startStream(44100.0);
+        capture.tag = 7;
+        const Signal interleaved = Signals::sine(300.0, 44100.0, 2 * 8192, 0.25f);
+        capture.write(interleaved.data(), 8192, 2);
+
+        const Signal tone = Signals::sine(1000.0, rate, 4096, 0.5f);
+        const std::vector<Signal> signals{tone, tone, tone, tone};
+        constexpr int blocks = 6;
+        std::array<long, blocks> counts{};
+        std::thread device(
+            [&]
+            {
+                for (int b = 0; b < blocks; ++b)
+                {
+                    AllocationCounter counter;
+                    rig.runBlock(128, signals, b * 128);
+                    counts[(size_t) b] = counter.count();
+                }
+            });
+        device.join();
+        for (int b = 0; b < blocks; ++b)
+            EXPECT_EQ(counts[(size_t) b], 0) << "block " << b << " after the start";
+        EXPECT_GT(appStrip.inPeakLeft.load(), 0.0f) << "the capture must have been read";
+        for (auto& c : rig.owned)
+            for (auto& slot : c->inserts)
+                slot.store(nullptr);
+    }
     if (!AllocationCounter::available())
         GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 }
