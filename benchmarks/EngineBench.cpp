@@ -172,10 +172,10 @@ void EngineBlock(benchmark::State& state)
 void runIdleBlocks(benchmark::State& state, int strips)
 {
     juce::MessageManager::getInstance();
-    ChannelProcessing::skipSilentChannels() = state.range(0) != 0;
 
     MixRig mix;
     auto& engine = mix.engine;
+    engine->setSkipSilentChannels(state.range(0) != 0);
     auto& channels = mix.channels;
     for (int i = 1; i <= strips; ++i)
         mix.add(ChannelType::audio, i, IoRouting::inputMonoId(i), IoRouting::masterId(1), 0.7f);
@@ -215,8 +215,6 @@ void runIdleBlocks(benchmark::State& state, int strips)
     for (auto& c : channels)
         skipped += c->skippedBlocks.load();
     state.counters["channelsLeftOutPerBlock"] = (double) skipped / (double) (state.iterations() + 8);
-
-    ChannelProcessing::skipSilentChannels() = true;
 }
 
 /** The idle mixer of 64 strips, a full desk's. */

@@ -308,6 +308,12 @@ public:
     juce::int64 callbackCountSoFar() const noexcept { return callbackCount.load(std::memory_order_relaxed); }
     /** Moves every lane assignment on by one each block (a test of the hand-out). Thread: any. */
     void setRotateLanes(bool rotate) noexcept { rotateLanes.store(rotate); }
+    /** Whether this engine leaves a channel known to be silent out of its blocks (on from the start):
+        one with an exactly silent input, no insert, nothing that makes sound, nothing ringing in its
+        filters or delays and every gain and pan where it was heading. The mix is bit for bit the one
+        its full processing gives; benchmarks and tests turn it off to compare. Thread: any. */
+    void setSkipSilentChannels(bool skip) noexcept { skipSilent.store(skip, std::memory_order_relaxed); }
+    bool skipsSilentChannels() const noexcept { return skipSilent.load(std::memory_order_relaxed); }
 
     // The processing order's reports. Thread: message.
     /** True while an order update is posted and not yet run. */
@@ -389,6 +395,7 @@ private:
     /** Whether the last block handed a level out to the pool. Thread: audio. */
     bool lastBlockHandedOut = false;
     std::atomic<bool> rotateLanes{false};
+    std::atomic<bool> skipSilent{true};
     std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
     std::atomic<float> lastBlockUs{0.0f}, lastForkedUs{0.0f};
     std::atomic<float> peakLoad{0.0f};

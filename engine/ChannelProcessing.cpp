@@ -386,12 +386,6 @@ void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamp
         ask(channel.faderRight);
 }
 
-std::atomic<bool>& ChannelProcessing::skipSilentChannels() noexcept
-{
-    static std::atomic<bool> on{true};
-    return on;
-}
-
 bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled,
                                     int& framesNeeded) const noexcept
 {

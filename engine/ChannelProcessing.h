@@ -28,12 +28,6 @@ class ChannelProcessing
 public:
     ChannelProcessing(AudioEngine& engine, EngineRouting& routing);
 
-    /** Whether a channel known to be silent is left out of the block (on at load): one with an exactly
-        silent input, no insert, nothing that makes sound, nothing ringing in its filters or delays and
-        every gain and pan where it was heading. The mix is bit for bit the one its full processing
-        gives; benchmarks and tests turn it off to compare. Thread: any. */
-    static std::atomic<bool>& skipSilentChannels() noexcept;
-
     /** Designs the pan ease for the device rate. Thread: message (under the engine lock at device
         start). */
     void prepare(double sampleRate) noexcept;

@@ -522,8 +522,8 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) no
     int effectiveId = 0, framesNeeded = 0;
     bool settled = false;
     const bool silent = silentInput(channel, effectiveId, settled, framesNeeded);
-    if (silent && settled && skipSilentChannels().load(std::memory_order_relaxed) &&
-        channel.silentBlockLength == n && channel.silentFrames >= framesNeeded)
+    if (silent && settled && engine.skipsSilentChannels() && channel.silentBlockLength == n &&
+        channel.silentFrames >= framesNeeded)
     {
         // Its pairs still hold this very block's zeros, and zeros added to a sum leave it as it is: the
         // channel's finish and its share of the sums are left out with its job.

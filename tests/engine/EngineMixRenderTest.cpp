@@ -45,8 +45,8 @@ std::unique_ptr<InsertEffect> channelEq()
     outputs' peak. */
 uint64_t renderMix(bool skipSilent, float& peak)
 {
-    ChannelProcessing::skipSilentChannels() = skipSilent;
     EngineRig rig(block, rate, numInputs, 4);
+    rig.engine.setSkipSilentChannels(skipSilent);
     std::vector<std::unique_ptr<InsertEffect>> effects;
     auto insert = [&](Channel& c, int slot, std::unique_ptr<InsertEffect> fx)
     {
@@ -142,10 +142,6 @@ uint64_t renderMix(bool skipSilent, float& peak)
 
 TEST(EngineMixRender, ARealisticMixGivesTheSameBitsAsBefore)
 {
-    struct Restore
-    {
-        ~Restore() { ChannelProcessing::skipSilentChannels() = true; }
-    } restore;
     const uint64_t expected[2] = {0xc67a19c50aecc1d5ull, 0x3970a9ccbb9a6341ull};
     for (const auto& form : KernelForms::available())
     {

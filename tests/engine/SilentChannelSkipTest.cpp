@@ -20,12 +20,6 @@ constexpr int block = 128;
 constexpr double rate = 48000.0;
 constexpr int blocks = 200;
 
-/** Puts the process's switch back after the test. */
-struct SkipSwitch
-{
-    ~SkipSwitch() { ChannelProcessing::skipSilentChannels() = true; }
-};
-
 /** The input signals: a live tone on input 1, bursts with silence around them on inputs 2 to 4. */
 std::vector<Signal> inputSignals()
 {
@@ -55,9 +49,9 @@ struct Render
 /** One mix of live and silent channels, with the changes a silent channel can see on the way. */
 Render renderMix(bool skip)
 {
-    ChannelProcessing::skipSilentChannels() = skip;
     Render r;
     EngineRig rig(block, rate, 4, 6);
+    rig.engine.setSkipSilentChannels(skip);
     auto& live = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
     auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2));
     auto& unplugged = rig.add(ChannelType::audio, 3, IoRouting::noInputId);
@@ -134,7 +128,6 @@ bool sameBits(const Signal& a, const Signal& b)
 
 TEST(SilentChannelSkip, AMixOfSilentAndLiveChannelsIsBitIdenticalWithAndWithoutTheSkip)
 {
-    SkipSwitch restore;
     const auto full = renderMix(false);
     const auto skipped = renderMix(true);
     for (size_t o = 0; o < full.out.size(); ++o)
@@ -159,7 +152,6 @@ TEST(SilentChannelSkip, AMixOfSilentAndLiveChannelsIsBitIdenticalWithAndWithoutT
 
 TEST(SilentChannelSkip, AChannelIsNotLeftOutWhileItsFiltersOrItsReverbStillRing)
 {
-    SkipSwitch restore;
     const auto full = renderMix(false);
     const auto skipped = renderMix(true);
     // The filters ring after the burst of blocks 20 and 21: the channel is left out only where its whole
@@ -188,11 +180,10 @@ TEST(SilentChannelSkip, AChannelIsNotLeftOutWhileItsFiltersOrItsReverbStillRing)
 // left out nothing does.
 TEST(SilentChannelSkip, ABusNobodyFeedsStaysSilentWhenTheBlocksGrowLonger)
 {
-    SkipSwitch restore;
     for (const bool skip : {false, true})
     {
-        ChannelProcessing::skipSilentChannels() = skip;
         EngineRig rig(block, rate, 2, 2);
+        rig.engine.setSkipSilentChannels(skip);
         auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
         rig.order();
         const auto tone = Signals::sine(440.0, rate, 64 * block, 0.5f);
@@ -207,6 +198,27 @@ TEST(SilentChannelSkip, ABusNobodyFeedsStaysSilentWhenTheBlocksGrowLonger)
         EXPECT_EQ(Signals::peak(out[0], 0, block), 0.0f) << "skip " << skip;
         EXPECT_EQ(Signals::peak(out[1], 0, block), 0.0f) << "skip " << skip;
     }
+}
+
+// Two mixers in one process (a test's engine beside the program's, say) each leave their silent channels
+// out or not as they were told, and a new engine starts with the skip on.
+TEST(SilentChannelSkip, EachEngineLeavesSilentChannelsOutAsItWasToldItself)
+{
+    EngineRig full(block, rate, 2, 2), skipping(block, rate, 2, 2);
+    EXPECT_TRUE(full.engine.skipsSilentChannels());
+    full.engine.setSkipSilentChannels(false);
+    EXPECT_TRUE(skipping.engine.skipsSilentChannels());
+    auto& processed = full.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+    auto& leftOut = skipping.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+    full.order();
+    skipping.order();
+    for (int b = 0; b < 40; ++b)
+    {
+        full.runBlock(block);
+        skipping.runBlock(block);
+    }
+    EXPECT_EQ(processed.skippedBlocks.load(), 0);
+    EXPECT_GT(leftOut.skippedBlocks.load(), 0);
 }
 
 namespace
@@ -241,8 +253,8 @@ constexpr int burstLength = 3 * block / 2;
     channel (before and after the fader), or ring on through a reverb after their input fell silent. */
 SoundingRender renderSounding(bool skip)
 {
-    ChannelProcessing::skipSilentChannels() = skip;
     EngineRig rig(block, rate, 4, 6);
+    rig.engine.setSkipSilentChannels(skip);
     const int total = soundingBlocks * block;
     std::vector<Signal> in(4, Signal((size_t) total, 0.0f));
     const auto burst = Signals::sine(997.0, rate, burstLength, 0.6f);
@@ -294,7 +306,6 @@ SoundingRender renderSounding(bool skip)
 
 TEST(SilentChannelSkip, ChannelsThatStartSoundingMidBlockSendOrRingAreHeardAndMeteredAsInFull)
 {
-    SkipSwitch restore;
     const auto full = renderSounding(false);
     const auto skipped = renderSounding(true);
     for (size_t o = 0; o < full.out.size(); ++o)
