@@ -151,6 +151,12 @@ public:
     const std::vector<ChannelStrip*>& draggedStrips() const noexcept { return drag.dragged; }
     /** The index among the shown strips where the drop would land; -1 while none is shown. */
     int dropMarker() const noexcept { return drag.marker; }
+    /** The picture of the shown dragged strips side by side, taken when the drag began; invalid while no
+        drag runs or none of them is shown. */
+    const juce::Image& dragImage() const noexcept { return drag.image; }
+    /** Where the picture's left edge follows the mouse, in the window's coordinates: the mouse keeps its
+        place on the picture that it had on the first shown dragged strip. */
+    int dragImageX() const noexcept { return drag.mouseX - drag.grabOffset; }
 
 private:
     /** The index among the shown strips at a position in screen coordinates. */

@@ -236,6 +236,9 @@ public:
     /** Places the shown strips side by side in the strip container at their widths; the VCA links are
         rebuilt first, with rebuild also the stacks and what is shown. */
     void layoutStrips(bool rebuild = true);
+    /** Over the strips while a strip drag runs: the drop bar, the dragged strips' places shaded and their
+        picture following the mouse. */
+    void paintStripDragFeedback(juce::Graphics& g);
     /** Gives the model the window's order of the strips. */
     void syncStripOrder();
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
@@ -1025,6 +1028,7 @@ public:
     /** Places the group from the left of the bar and takes the space it used off the bar. */
     void layoutToolbarGroup(const juce::String& id, juce::Rectangle<int>& bar, int barHeight);
     void paintOverChildren(juce::Graphics&) override;
+    void paintToolbarDropIndicator(juce::Graphics& g);
     void mouseDown(const juce::MouseEvent&) override;
     void showToolbarMenu();
     void addToolbarMenuItems(juce::PopupMenu& menu);

@@ -1,6 +1,8 @@
-// The main window's strip area with its columns, and the strips in their container.
+// The main window's strip area with its columns, the strips in their container and what a strip drag
+// paints over them.
 #include "mainwindow/MainComponent.h"
 
+#include "app/Theme.h"
 #include "strip/ChannelStrip.h"
 
 void MainComponent::layoutColumns()
@@ -195,4 +197,41 @@ void MainComponent::layoutStrips(bool rebuild)
     }
     // The boxes follow the strips' new sections at once, not at the rail's next look.
     stripRail.layoutBoxes(true);
+}
+
+void MainComponent::paintStripDragFeedback(juce::Graphics& g)
+{
+    const int marker = channelsController.dropMarker();
+    const auto& dragged = channelsController.draggedStrips();
+    if (channelsController.dragSource() == nullptr || marker < 0 || dragged.empty())
+        return;
+    const auto view = getLocalArea(&stripViewport, stripViewport.getLocalBounds());
+
+    int x = 0, counted = 0;
+    for (auto& s : strips)
+        if (counted < marker && s->isVisible())
+        {
+            x += s->effectiveWidth();
+            ++counted;
+        }
+    x = juce::jlimit(view.getX(), view.getRight(), getLocalPoint(&stripContainer, juce::Point<int>(x, 0)).x);
+    g.setColour(Theme::accentBlue);
+    g.fillRect(x - 2, view.getY(), 4, view.getHeight());
+
+    const auto& image = channelsController.dragImage();
+    if (!image.isValid())
+        return;
+    // The theme has no shadow colour of its own; the strips' lifted sections are shaded black as well.
+    const auto shadow = juce::Colours::black;
+    juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(view);
+    g.setColour(shadow.withAlpha((juce::uint8) 0x73));
+    for (auto* s : dragged)
+        if (s->isVisible())
+            g.fillRect(getLocalArea(s, s->getLocalBounds()));
+    const juce::Rectangle<int> box(channelsController.dragImageX(), view.getY() + 6, image.getWidth(),
+                                   image.getHeight());
+    juce::DropShadow(shadow.withAlpha((juce::uint8) 0x99), 14, {0, 6}).drawForRectangle(g, box);
+    g.setOpacity(0.85f);
+    g.drawImageAt(image, box.getX(), box.getY());
 }

@@ -338,6 +338,12 @@ void MainComponent::paint(juce::Graphics& g)
 
 void MainComponent::paintOverChildren(juce::Graphics& g)
 {
+    paintToolbarDropIndicator(g);
+    paintStripDragFeedback(g);
+}
+
+void MainComponent::paintToolbarDropIndicator(juce::Graphics& g)
+{
     const auto& drag = toolbarDragger;
     if (!drag.dragging || drag.dropX < 0)
         return;
