@@ -424,7 +424,7 @@ public:
         scenesController.createSceneFromRequest(request);
     }
     /** Makes the live mixer the base one: a single Master when negative, else the fresh mixer. */
-    void resetToBaseMixer(int which);
+    void resetToBaseMixer(int which) { scenesController.resetToBaseMixer(which); }
 
     // MIDI input routes
     /** Opens the MIDI ports the routes want and closes the others, then installs the routes.
@@ -476,10 +476,10 @@ public:
     /** Whether applying the state would open other devices or change the device set-up. */
     bool sceneChangesHardware(const juce::var& state);
     /** The scene fade: down at once (returns when silent), back up after endSceneFade. */
-    int beginSceneFade();
-    void endSceneFade(int generation);
+    int beginSceneFade() override;
+    void endSceneFade(int generation) override;
     /** Applies the hardware, rate and buffer choices of a new scene. */
-    void applyHardwareRequest(const NewSceneRequest& request);
+    void applyHardwareRequest(const NewSceneRequest& request) override;
     /** Sets to None every strip port that the open device lacks, and says so. */
     void dropMissingHardwarePorts();
     /** Tells the user which known devices of a scene are not connected (not in the first 20 s). */
@@ -1511,9 +1511,14 @@ private:
     // The scenes' way into this window (mainwindow/MainComponentScenesFrame.cpp).
     juce::Component& scenesFrameComponent() override { return *this; }
     void recallMixerState(const juce::var& state) override;
-    void followTemplateHardware(const HardwareSetup& layout) override;
-    void fillNewSceneHardware(NewSceneInfo& info) override;
-    juce::var buildNewSceneState(const NewSceneRequest& request, NewSceneState::Sources sources) override;
+    MixerModel& scenesMixer() override { return mixer; }
+    const HardwareSetup& scenesHardware() override { return getHardwareSetup(); }
+    std::vector<VellCables::Device> scenesDevicesPresent() override;
+    int scenesHardwareInputs() override;
+    int scenesHardwareOutputs() override;
+    juce::AudioIODevice* scenesAudioDevice() override;
+    juce::String scenesOutputName(int destinationId) override;
+    void resetScenesPads() override;
     /** The import of channels from another scene. */
     ChannelImportController channelImport{session.remoteGuard(), mixer, *this};
     // The import's way into this window (mainwindow/MainComponentChannelImport.cpp).

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/HardwareSetup.h"
+#include "engine/VellCables.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/NewSceneState.h"
 #include "projects/ProjectScene.h"
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class MixerModel;
 class PresetComboBox;
 class ProjectsController;
 class RemoteGuard;
@@ -42,15 +45,26 @@ public:
         virtual void noteMixerChange() = 0;
         /** Appends an undo step without marking the project changed. */
         virtual void recordMixerState(const juce::var& state, const juce::String& text) = 0;
-        /** A template's strips are on the mixer: their hardware outputs move from the template's device
-            layout to this computer's, devices matched by name. */
-        virtual void followTemplateHardware(const HardwareSetup& layout) = 0;
-        /** What the New Scene wizard is offered of the devices, ports, rates and the Master output. */
-        virtual void fillNewSceneHardware(NewSceneInfo& info) = 0;
-        /** The requested scene's state, built from the sources the scenes gave and the live mixer's; with
-            a switch the live mixer becomes it inside the scene fade, else the live mixer stays. */
-        virtual juce::var buildNewSceneState(const NewSceneRequest& request,
-                                             NewSceneState::Sources sources) = 0;
+        /** The live mixer's channels, whose outputs follow a template's devices, with its default
+            Master output. */
+        virtual MixerModel& scenesMixer() = 0;
+        /** The devices the live mixer uses now, and those that can be had. */
+        virtual const HardwareSetup& scenesHardware() = 0;
+        virtual std::vector<VellCables::Device> scenesDevicesPresent() = 0;
+        /** The open device's hardware channels as the device status last counted them. */
+        virtual int scenesHardwareInputs() = 0;
+        virtual int scenesHardwareOutputs() = 0;
+        /** The open audio device; null when none is open. */
+        virtual juce::AudioIODevice* scenesAudioDevice() = 0;
+        /** The name the mixer shows for an output. */
+        virtual juce::String scenesOutputName(int destinationId) = 0;
+        /** The output fades down (returning once silent) and, for the newest fade, back up. */
+        virtual int beginSceneFade() = 0;
+        virtual void endSceneFade(int generation) = 0;
+        /** Opens the devices, rate and buffer size a new scene asks for. */
+        virtual void applyHardwareRequest(const NewSceneRequest& request) = 0;
+        /** The whole pad kit back to its defaults. */
+        virtual void resetScenesPads() = 0;
         /** The import of channels from another scene: the pop-up of the other scenes, or the dialog of
             one scene's channels. */
         virtual void chooseSceneToImportFrom() = 0;
@@ -133,6 +147,13 @@ public:
     NewSceneInfo newSceneInfo();
     /** Builds the requested scene and inserts it; only a switch to it changes the live mixer. */
     void createSceneFromRequest(const NewSceneRequest& request);
+    /** The requested scene's state, built from the sources the scenes gave and the live mixer's; with a
+        switch the live mixer becomes it inside the scene fade (the device first, and without the pads
+        kept the pads reset), else the live mixer stays. */
+    juce::var buildNewSceneState(const NewSceneRequest& request, NewSceneState::Sources sources);
+    /** The live mixer's channels replaced by the base mixer: a single Master for a negative `which`,
+        else the fresh mixer. */
+    void resetToBaseMixer(int which);
     /** The name dialog, then the Replace Template question when a template has that name. */
     void saveSceneAsTemplate();
     void confirmAndWriteSceneTemplate(const juce::String& name);
@@ -140,6 +161,10 @@ public:
     bool writeSceneTemplate(const juce::String& name);
     /** Builds the mixer from the first template of that name, keeping this computer's devices. */
     void applySceneTemplate(const juce::String& name);
+    /** A template's channels are on the mixer: their hardware outputs move from the template's device
+        layout to this computer's, devices matched by name; nothing when either has no devices or both
+        have the same. */
+    void followTemplateHardware(const HardwareSetup& layout);
     /** Asks, then deletes that one template file; `done` hears whether it was deleted. */
     void confirmDeleteSceneTemplate(const juce::File& file, std::function<void(bool deleted)> done);
     /** The file chooser, then the import dialog for the chosen project file. */
@@ -152,6 +177,8 @@ public:
     void insertImportedScenes(std::vector<ProjectScene> chosen, int position);
 
 private:
+    /** What the New Scene wizard is offered of the devices, ports, rates and the Master output. */
+    void fillNewSceneHardware(NewSceneInfo& info);
     /** Gives the scene a run-time id of its own. */
     ProjectScene& withNewId(ProjectScene& scene) noexcept;
     /** The live mixer is the newest undo step. */

@@ -4,6 +4,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/PlistFile.h"
+#include "mixer/MixerModel.h"
 #include "projects/ImportScenesList.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectsController.h"
@@ -26,6 +27,43 @@ void tellImport(juce::Component& parent, juce::MessageBoxIconType icon, const ju
                               .withAssociatedComponent(&parent),
                           nullptr);
 }
+
+juce::String rateText(double rate)
+{
+    return juce::String((int) rate) + " Hz";
+}
+
+/** "In 1", "In 2", ... and the pairs "In 1-2", "In 3-4", ...; an odd last channel has no pair. */
+void fillPortLabels(const juce::String& prefix, int count, juce::StringArray& labels,
+                    juce::StringArray& names, juce::StringArray& pairLabels, juce::StringArray& pairNames)
+{
+    for (int n = 1; n <= count; ++n)
+    {
+        labels.add(prefix + juce::String(n));
+        names.add({});
+    }
+    for (int pair = 1; pair <= count / 2; ++pair)
+    {
+        pairLabels.add(prefix + juce::String(2 * pair - 1) + "-" + juce::String(2 * pair));
+        pairNames.add({});
+    }
+}
+
+/** Holds the output down from its making to its end, so a failure in between never leaves it silent. */
+class FadeScope
+{
+public:
+    explicit FadeScope(ScenesController::Frame& fadingFrame)
+        : frame(fadingFrame), generation(fadingFrame.beginSceneFade())
+    {
+    }
+    ~FadeScope() { frame.endSceneFade(generation); }
+
+private:
+    ScenesController::Frame& frame;
+    int generation;
+    JUCE_DECLARE_NON_COPYABLE(FadeScope)
+};
 } // namespace
 
 // The New Scene wizard -----------------------------------------------------------------------------------
@@ -45,8 +83,34 @@ NewSceneInfo ScenesController::newSceneInfo()
     info.deleteTemplate = [](const juce::String& name)
     { SceneTemplates::remove(SceneTemplates::find(name)); };
     info.bpm = 120.0;
-    frame.fillNewSceneHardware(info);
+    fillNewSceneHardware(info);
     return info;
+}
+
+void ScenesController::fillNewSceneHardware(NewSceneInfo& info)
+{
+    for (const auto& device : frame.scenesDevicesPresent())
+        info.deviceNames.add(device.name);
+    info.hardwareText = frame.scenesHardware().deviceNames().joinIntoString(" + ");
+
+    info.numInputs = frame.scenesHardwareInputs();
+    info.numOutputs = frame.scenesHardwareOutputs();
+    fillPortLabels("In ", info.numInputs, info.inputLabels, info.inputNames, info.inputPairLabels,
+                   info.inputPairNames);
+    fillPortLabels(Lang::tr("Out "), info.numOutputs, info.outputLabels, info.outputNames,
+                   info.outputPairLabels, info.outputPairNames);
+
+    if (auto* device = frame.scenesAudioDevice())
+    {
+        for (auto rate : device->getAvailableSampleRates())
+            info.sampleRates.add(rateText(rate));
+        for (auto size : device->getAvailableBufferSizes())
+            info.bufferSizes.add(juce::String(size));
+        info.currentRate = rateText(device->getCurrentSampleRate());
+        info.currentBuffer = juce::String(device->getCurrentBufferSizeSamples());
+    }
+    info.masterOut = frame.scenesMixer().defaultMasterOut();
+    info.masterOutName = frame.scenesOutputName(info.masterOut);
 }
 
 void ScenesController::newScene()
@@ -70,7 +134,7 @@ void ScenesController::createSceneFromRequest(const NewSceneRequest& request)
     if (request.kind == 2 && request.templateName.isNotEmpty())
         if (const auto file = SceneTemplates::find(request.templateName); file.existsAsFile())
             sources.templateState = PlistFile::read(file)["state"];
-    const auto state = frame.buildNewSceneState(request, std::move(sources));
+    const auto state = buildNewSceneState(request, std::move(sources));
 
     const int count = (int) scenes.size();
     const int position = juce::jlimit(0, count, request.atEnd ? count : activeScene + 1);
@@ -84,6 +148,40 @@ void ScenesController::createSceneFromRequest(const NewSceneRequest& request)
     project.noteChanged();
     project.updateTitle();
     refreshSceneBox();
+}
+
+juce::var ScenesController::buildNewSceneState(const NewSceneRequest& request, NewSceneState::Sources sources)
+{
+    sources.live = frame.getMixerState(true);
+    sources.defaultMasterOut = frame.scenesMixer().defaultMasterOut();
+    sources.hardware = frame.scenesHardware();
+    sources.devices = frame.scenesDevicesPresent();
+    auto state = NewSceneState::build(request, sources);
+
+    // The live mixer changes only for a switch, and then not at all for a copy of itself.
+    const bool copyOfLive =
+        request.kind == 1 && juce::JSON::toString(state, true) == juce::JSON::toString(sources.live, true);
+    if (!request.switchTo || copyOfLive)
+        return state;
+    const FadeScope fade(frame);
+    auto applied = state.clone();
+    if (request.kind != 1)
+    {
+        // The device goes first, so the channels meet the ports they will have.
+        frame.applyHardwareRequest(request);
+        for (const auto* key : {"hardware", "audioDevice"})
+            applied.getDynamicObject()->removeProperty(key);
+    }
+    frame.applyMixerState(applied);
+    if (request.kind != 1 && !request.keepPads)
+        frame.resetScenesPads();
+    return frame.getMixerState(true);
+}
+
+void ScenesController::resetToBaseMixer(int which)
+{
+    frame.applyMixerState(NewSceneState::baseState(frame.getMixerState(true), which < 0,
+                                                   frame.scenesMixer().defaultMasterOut()));
 }
 
 // Scene templates ----------------------------------------------------------------------------------------
@@ -147,7 +245,26 @@ void ScenesController::applySceneTemplate(const juce::String& name)
     // The device, the port names and the pad kit of this computer stay; only the strips' hardware
     // outputs follow the devices, by name.
     frame.applyMixerState(state);
-    frame.followTemplateHardware(layout);
+    followTemplateHardware(layout);
+}
+
+void ScenesController::followTemplateHardware(const HardwareSetup& layout)
+{
+    const auto& live = frame.scenesHardware();
+    if (layout.devices.empty() || live.devices.empty() || layout.devices == live.devices)
+        return;
+    auto& mixer = frame.scenesMixer();
+    for (const auto& [type, number] : mixer.channelKeys())
+    {
+        auto settings = mixer.channelSettings(type, number);
+        if (!settings)
+            continue;
+        const auto moved = layout.remapOutputId(live, settings->outputId);
+        if (moved == settings->outputId)
+            continue;
+        settings->outputId = moved;
+        mixer.setChannelSettings(type, number, *settings);
+    }
 }
 
 void ScenesController::confirmDeleteSceneTemplate(const juce::File& file, std::function<void(bool)> done)

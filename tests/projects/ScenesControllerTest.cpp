@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/IoRouting.h"
+#include "mixer/MixerModel.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectsController.h"
 #include "projects/ScenesController.h"
 #include "remotehelp/RemoteGuard.h"
 #include "strip/PresetComboBox.h"
 #include "support/Alerts.h"
+#include "support/ChannelRecord.h"
+#include "support/FakeAudioDevice.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
@@ -35,7 +39,11 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
 
     juce::Component& scenesFrameComponent() override { return content; }
     juce::var getMixerState(bool) override { return mixNamed(live); }
-    void applyMixerState(const juce::var& state) override { live = state["mix"].toString(); }
+    void applyMixerState(const juce::var& state) override
+    {
+        live = state["mix"].toString();
+        applied.add(juce::JSON::toString(state, true));
+    }
     void recallMixerState(const juce::var& state) override
     {
         calls.add("recall");
@@ -46,12 +54,24 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     {
         calls.add("record " + state["mix"].toString());
     }
-    void followTemplateHardware(const HardwareSetup&) override {}
-    void fillNewSceneHardware(NewSceneInfo&) override {}
-    juce::var buildNewSceneState(const NewSceneRequest&, NewSceneState::Sources) override
+    MixerModel& scenesMixer() override { return mixer; }
+    const HardwareSetup& scenesHardware() override { return hardware; }
+    std::vector<VellCables::Device> scenesDevicesPresent() override { return present; }
+    int scenesHardwareInputs() override { return inputs; }
+    int scenesHardwareOutputs() override { return outputs; }
+    juce::AudioIODevice* scenesAudioDevice() override { return device.get(); }
+    juce::String scenesOutputName(int id) override { return "output " + juce::String(id); }
+    int beginSceneFade() override
     {
-        return getMixerState(true);
+        calls.add("fade down");
+        return ++fades;
     }
+    void endSceneFade(int generation) override { calls.add("fade up " + juce::String(generation)); }
+    void applyHardwareRequest(const NewSceneRequest& request) override
+    {
+        calls.add("hardware " + request.hardware);
+    }
+    void resetScenesPads() override { calls.add("pads"); }
     void chooseSceneToImportFrom() override {}
     void importChannelsFromScene(int) override {}
 
@@ -75,6 +95,13 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     juce::String live = "live";
     juce::StringArray calls;
+    /** Every state applied to the live mixer, as one-line JSON. */
+    juce::StringArray applied;
+    MixerModel mixer;
+    HardwareSetup hardware;
+    std::vector<VellCables::Device> present;
+    int inputs = 0, outputs = 0, fades = 0;
+    std::unique_ptr<juce::AudioIODevice> device;
     ScenesController* scenes = nullptr;
 };
 
@@ -268,5 +295,184 @@ TEST(ScenesController, ImportInsertsAtThePositionWithFreeNamesAndFreshIds)
                                   "you recall the scene."))
             << Alerts::message(*Alerts::top());
         Alerts::closeAll();
+    }
+}
+
+// The New Scene wizard is offered the frame's devices and ports as labels, mono first, a pair for each two
+// channels and none for an odd last one, the open device's rates and sizes, and the mixer's default
+// Master output with the name the mixer shows for it.
+TEST(ScenesController, TheNewSceneWizardIsOfferedTheFramesDevicesPortsRatesAndMasterOutput)
+{
+    Rig r({"Intro", "Scene 3"}, 0);
+    r.frame.present = {{"Desk"}, {"Vell-Music"}};
+    r.frame.hardware.devices = {{"Desk", 3, 4}, {"Vell-Music", 2, 2}};
+    r.frame.inputs = 3;
+    r.frame.outputs = 4;
+    r.frame.device = std::make_unique<FakeAudioDevice>(256, 44100.0);
+    r.frame.mixer.setDefaultMasterOut(IoRouting::outputPairId(2));
+
+    auto info = r.scenes.newSceneInfo();
+    EXPECT_EQ(info.defaultName, "Scene 4") << "past the names taken";
+    EXPECT_EQ(info.deviceNames.joinIntoString(", "), "Desk, Vell-Music");
+    EXPECT_EQ(info.hardwareText, "Desk + Vell-Music");
+    EXPECT_EQ(info.numInputs, 3);
+    EXPECT_EQ(info.inputLabels.joinIntoString(", "), "In 1, In 2, In 3");
+    EXPECT_EQ(info.inputPairLabels.joinIntoString(", "), "In 1-2");
+    EXPECT_EQ(info.numOutputs, 4);
+    EXPECT_EQ(info.outputLabels.joinIntoString(", "), "Out 1, Out 2, Out 3, Out 4");
+    EXPECT_EQ(info.outputPairLabels.joinIntoString(", "), "Out 1-2, Out 3-4");
+    EXPECT_EQ(info.inputNames.size(), 3);
+    EXPECT_EQ(info.inputPairNames.size(), 1);
+    EXPECT_EQ(info.outputNames.size(), 4);
+    EXPECT_EQ(info.outputPairNames.size(), 2);
+    EXPECT_EQ(info.sampleRates.joinIntoString(", "), "44100 Hz");
+    EXPECT_EQ(info.bufferSizes.joinIntoString(", "), "256");
+    EXPECT_EQ(info.currentRate, "44100 Hz");
+    EXPECT_EQ(info.currentBuffer, "256");
+    EXPECT_EQ(info.masterOut, IoRouting::outputPairId(2));
+    EXPECT_EQ(info.masterOutName, "output " + juce::String(IoRouting::outputPairId(2)));
+
+    // Without an open device there are no rates or sizes to offer.
+    r.frame.device.reset();
+    info = r.scenes.newSceneInfo();
+    EXPECT_TRUE(info.sampleRates.isEmpty());
+    EXPECT_TRUE(info.bufferSizes.isEmpty());
+    EXPECT_TRUE(info.currentRate.isEmpty());
+}
+
+// Only a switch to the new scene changes the live mixer, inside one fade: a fresh or template scene opens
+// its devices first and lands without its hardware keys, then resets the pads unless they are kept; a
+// copy of another scene touches neither devices nor pads; a copy of the live mixer changes nothing.
+TEST(ScenesController, ANewSceneChangesTheLiveMixerOnlyForASwitchInsideOneFade)
+{
+    struct Case
+    {
+        const char* what;
+        int kind, sourceIndex;
+        bool switchTo, keepPads;
+        juce::StringArray calls;
+        juce::String liveAfter;
+    };
+    const Case cases[] = {
+        {"empty, kept", 0, -1, false, false, {"note"}, "live"},
+        {"empty, switched",
+         0,
+         -1,
+         true,
+         false,
+         {"note", "fade down", "hardware Desk", "pads", "fade up 1", "record live"},
+         "live"},
+        {"empty, switched with the pads",
+         0,
+         -1,
+         true,
+         true,
+         {"note", "fade down", "hardware Desk", "fade up 1", "record live"},
+         "live"},
+        {"fresh preset, switched",
+         2,
+         -1,
+         true,
+         false,
+         {"note", "fade down", "hardware Desk", "pads", "fade up 1", "record live"},
+         "live"},
+        {"copy of another, switched",
+         1,
+         1,
+         true,
+         false,
+         {"note", "fade down", "fade up 1", "record band"},
+         "band"},
+        {"copy of another, kept", 1, 1, false, false, {"note"}, "live"},
+        {"copy of the live mixer", 1, 0, true, false, {"note", "record live"}, "live"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rig r({"Intro", "Band"}, 0);
+        NewSceneRequest request;
+        request.kind = c.kind;
+        request.sourceIndex = c.sourceIndex;
+        request.switchTo = c.switchTo;
+        request.keepPads = c.keepPads;
+        request.hardware = "Desk";
+        request.name = "New";
+        request.atEnd = true;
+        r.scenes.createSceneFromRequest(request);
+
+        EXPECT_EQ(r.frame.calls.joinIntoString(", "), c.calls.joinIntoString(", "));
+        EXPECT_EQ(r.frame.live, c.liveAfter);
+        EXPECT_EQ(r.names().joinIntoString(", "), "Intro, Band, New");
+        EXPECT_EQ(r.activeName(), c.switchTo ? "New" : "Intro");
+        EXPECT_EQ(r.frame.applied.size(), c.calls.contains("fade down") ? 1 : 0);
+        for (const auto& state : r.frame.applied)
+        {
+            const auto applied = juce::JSON::parse(state);
+            EXPECT_FALSE(applied.hasProperty("hardware")) << state;
+            EXPECT_FALSE(applied.hasProperty("audioDevice")) << state;
+        }
+        // The stored scene is what the mixer became, or what it would have become.
+        const auto& stored = r.scenes.getScenes().back().state;
+        if (c.kind != 1 && !c.switchTo)
+            EXPECT_TRUE(stored.hasProperty("tempo")) << juce::JSON::toString(stored, true);
+        else
+            EXPECT_EQ(stored["mix"].toString(), c.kind == 1 && c.sourceIndex == 1 ? "band" : c.liveAfter);
+    }
+}
+
+// A template's channels keep this computer's devices: each hardware output is moved from the template's
+// device order to the live one by device name, an output whose device is not here goes to none, and
+// other outputs stay; nothing moves when either side has no devices or both have the same.
+TEST(ScenesController, ATemplatesHardwareOutputsFollowTheLiveDevicesByName)
+{
+    using IoRouting::outputMonoId, IoRouting::outputPairId;
+    const HardwareSetup::Device desk{"Desk", 2, 4}, phones{"Phones", 0, 2}, gone{"Gone", 0, 2};
+    const int busOut = 2;
+    struct Case
+    {
+        const char* what;
+        std::vector<HardwareSetup::Device> layout, live;
+        std::vector<int> before, after;
+    };
+    const Case cases[] = {
+        {"devices swapped",
+         {desk, phones},
+         {phones, desk},
+         {outputPairId(1), outputPairId(3), outputMonoId(4), busOut},
+         {outputPairId(2), outputPairId(1), outputMonoId(6), busOut}},
+        {"a device not here",
+         {gone, desk},
+         {desk},
+         {outputPairId(1), outputPairId(2), outputMonoId(3)},
+         {IoRouting::noOutputId, outputPairId(1), outputMonoId(1)}},
+        {"the same devices", {desk, phones}, {desk, phones}, {outputPairId(3)}, {outputPairId(3)}},
+        {"a template without devices", {}, {phones, desk}, {outputPairId(1)}, {outputPairId(1)}},
+        {"no live devices", {desk, phones}, {}, {outputPairId(1)}, {outputPairId(1)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rig r({"Intro"}, 0);
+        juce::Array<juce::var> records;
+        for (int i = 0; i < (int) c.before.size(); ++i)
+        {
+            ChannelSettings settings;
+            settings.outputId = c.before[(size_t) i];
+            records.add(channelRecord(0, i + 1, "Audio " + juce::String(i + 1), settings));
+        }
+        auto* state = new juce::DynamicObject();
+        state->setProperty("strips", records);
+        r.frame.mixer.applyState(juce::var(state));
+        r.frame.hardware.devices = c.live;
+        HardwareSetup layout;
+        layout.devices = c.layout;
+
+        r.scenes.followTemplateHardware(layout);
+        for (int i = 0; i < (int) c.after.size(); ++i)
+        {
+            const auto settings = r.frame.mixer.channelSettings(0, i + 1);
+            ASSERT_TRUE(settings.has_value());
+            EXPECT_EQ(settings->outputId, c.after[(size_t) i]) << "Audio " << i + 1;
+        }
     }
 }
