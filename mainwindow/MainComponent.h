@@ -34,10 +34,7 @@
 #include "app/WindowPlace.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
-#include "engine/DeviceXruns.h"
 #include "engine/EngineHost.h"
-#include "engine/AudioDeviceControl.h"
-#include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "jamroom/client/ui/JamRoomController.h"
 #include "pads/ui/PadsController.h"
@@ -54,7 +51,6 @@
 #include "projects/NewChannelController.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
-#include "projects/SceneFade.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "webremote/ui/WebRemoteHost.h"
@@ -393,7 +389,7 @@ public:
 
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
     void setTempo(double bpm, bool save = false);
-    double getTempo() const noexcept { return tempoBpm; }
+    double getTempo() const noexcept { return tempoController.getTempo(); }
     int getUiZoom() const noexcept { return uiZoom; }
     /** Ticks of the main timer since the start. */
     int getTickCount() const noexcept { return tickCount; }
@@ -661,7 +657,7 @@ public:
     juce::TextButton& getPreviousSceneButton() noexcept { return previousScene; }
     juce::TextButton& getNextSceneButton() noexcept { return nextScene; }
     juce::TextButton& getStoreButton() noexcept { return storeButton; }
-    int getToolbarKey() const noexcept { return toolbarKey; }
+    int getToolbarKey() const noexcept { return tempoController.getToolbarKey(); }
     void setToolbarKey(int semitones);
     /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
     static juce::File documentsFolder() { return ProjectsController::documentsFolder(); }
@@ -1393,9 +1389,6 @@ private:
     juce::PropertiesFile* tempoSettings() override { return settingsFile(); }
     /** The manual tempo, the taps and the toolbar key. */
     TempoController tempoController{*this};
-    /** What scene states carry of the tempo controller. */
-    const double& tempoBpm = tempoController.manualTempo();
-    const int& toolbarKey = tempoController.keyInSemitones();
     /** The right-click learn menus of the scene, tap, key and Ducking buttons. */
     std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
     void installTempoControls();
@@ -1586,9 +1579,9 @@ private:
     void orderStateStrips() override { syncStripOrder(); }
     void layoutStateStrips() override { layoutStrips(); }
     bool& applyingStateFlag() override { return applyingState; }
-    double stateTempo() override { return tempoBpm; }
+    double stateTempo() override { return tempoController.getTempo(); }
     void setStateTempo(double bpm) override { setTempo(bpm); }
-    int stateToolbarKey() override { return toolbarKey; }
+    int stateToolbarKey() override { return tempoController.getToolbarKey(); }
     void setStateToolbarKey(int semitones) override { setToolbarKey(semitones); }
     void duckingChanged() override { updateDuckingButton(); }
     juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }

@@ -34,5 +34,5 @@ void MainComponent::updateSyncIndicator()
 
 void MainComponent::takeBackOwnTempo()
 {
-    setTempo(tempoBpm, false);
+    setTempo(tempoController.getTempo(), false);
 }

@@ -49,7 +49,10 @@ std::unique_ptr<MixerHistory> MainComponent::makeMixerHistory()
     watched.snapshot = [this] { return getMixerState(false); };
     // The model counts its own changes; the tempo and the pads are read, which costs no text.
     watched.changeCount = [this]
-    { return mixer.changeCount() * 1099511628211ull ^ outsideFingerprint(tempoBpm, engine.samplePads()); };
+    {
+        return mixer.changeCount() * 1099511628211ull ^
+               outsideFingerprint(tempoController.getTempo(), engine.samplePads());
+    };
     // A hand on a strip's control is one step from its press to its release.
     watched.gestureOpen = [this] { return mixer.gestureOpen(); };
     watched.gesturesEnded = [this] { return mixer.gesturesEnded(); };

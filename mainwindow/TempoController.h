@@ -74,10 +74,6 @@ public:
     void bumpTranspose(int delta);
     void updateKeyDisplay();
 
-    /** The manual tempo and the toolbar key, for readers that keep a reference. */
-    const double& manualTempo() const noexcept { return tempoBpm; }
-    const int& keyInSemitones() const noexcept { return toolbarKey; }
-
 private:
     /** The manual tempo as the shared one, shown. */
     void takeManualTempo(double bpm);
