@@ -330,10 +330,28 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     // bus, group, master or output runs here, in the same order as without the pool.
     if (length > 1)
     {
+        // A done run's sum was written on the core that added it up: asked for while the run before it
+        // is finished, its lines are on their way when its own turn comes.
+        auto fetchIfDone = [this, stamp](const RunSum& run)
+        {
+            if (run.done.load(std::memory_order_acquire) != stamp)
+                return;
+            const int bytes = blockSamples * (int) sizeof(double);
+            const auto* left = reinterpret_cast<const char*>(run.left.data());
+            const auto* right = reinterpret_cast<const char*>(run.right.data());
+            for (int at = 0; at < bytes; at += 64)
+            {
+                __builtin_prefetch(left + at, 0, 3);
+                if (!run.rightIsLeft)
+                    __builtin_prefetch(right + at, 0, 3);
+            }
+        };
         for (int r = 0; r < runs; ++r)
         {
             const auto& run = *runSums[(size_t) r];
             helpUntil([&run, stamp] { return run.done.load(std::memory_order_acquire) == stamp; });
+            if (r + 1 < runs)
+                fetchIfDone(*runSums[(size_t) (r + 1)]);
             if (!run.nothingLeft)
                 for (int i = runBegin(r); i < runEnd(r); ++i)
                     orderList[(size_t) i]->prefetchPlan();
