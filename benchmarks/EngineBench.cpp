@@ -21,7 +21,6 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "engine/AudioEngineChannel.h"
-#include "engine/ChannelProcessing.h"
 #include "engine/IoRouting.h"
 #include "platform/CycleClock.h"
 #include "tests/support/FakeAudioDevice.h"

@@ -7,7 +7,6 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
-#include "engine/ChannelProcessing.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/KernelForms.h"

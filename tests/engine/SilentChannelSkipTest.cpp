@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "effects/time-pitch-colour/ReverbEffect.h"
-#include "engine/ChannelProcessing.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
