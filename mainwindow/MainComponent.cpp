@@ -125,15 +125,11 @@ MainComponent::~MainComponent()
     webRemote.close();
     // The Meter Strip and the channels list read the strips on their timers: they go before them, a
     // window move that waits to settle kept first.
-    meterWindowPlace.flush();
-    meterStripWindow.reset();
-    dockedMeterStrip.reset();
+    meterStrip.closeAll();
     channelsWindowPlace.flush();
     channelsWindow.reset();
     dockedChannelList.reset();
-    visualiserWindow.reset();
-    rightBar.setPinnedVisualiser(nullptr);
-    pinnedVisualiser.reset();
+    visualiser.closeAll();
     // No re-layout while the docks and strips come down.
     rightBar.onLayoutChanged = nullptr;
     // The jam-room panel goes before the client it acts on.
@@ -340,16 +336,7 @@ void MainComponent::loadStartSettings()
     // The pins come first: the panels restored below follow them.
     docks.loadPins();
     docks.sizes().meterDockHeight = juce::jlimit(160, 2000, whole("meterDockHeight", 300));
-    if (isMeterDocked() && flag("meterDockShown", false))
-    {
-        juce::Component::SafePointer<MainComponent> weak(this);
-        juce::MessageManager::callAsync(
-            [weak]
-            {
-                if (auto* main = weak.getComponent(); main != nullptr && main->dockedMeterStrip == nullptr)
-                    main->showMeterStrip();
-            });
-    }
+    meterStrip.restoreMeterDock();
     retro.restoreRetroRecord(flag("retroRecord", false));
     auto& switches = engine.effectSwitches();
     switches.liveMode.store(flag("liveMode", true));
@@ -445,7 +432,7 @@ void MainComponent::loadLayoutAndMidiSettings()
     for (int split = 0; split < 2; ++split)
         rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));
     rightBar.setBottomTab(s->getIntValue("rightBottomTab", 0), false);
-    loadVisualiserSettings();
+    visualiser.restoreVisualiserPin();
     stripRail.setFolded(s->getBoolValue("stripRailFolded", false));
     cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
 }

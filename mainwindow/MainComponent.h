@@ -5,6 +5,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "meters/ui/MeterStripContent.h"
+#include "meters/ui/MeterStripController.h"
 #include "meters/ui/MetersController.h"
 #include "player/ui/RecordingDisk.h"
 #include "app/SmoothViewport.h"
@@ -64,6 +65,7 @@
 #include "strip/DeviceOutHost.h"
 #include "strip/InstrumentOutputs.h"
 #include "strip/PresetComboBox.h"
+#include "visualiser/ui/VisualiserController.h"
 
 #include <array>
 #include <atomic>
@@ -144,6 +146,8 @@ class MainComponent : public juce::Component,
                       private ChannelImportController::Frame,
                       private NewChannelController::Frame,
                       private MetersController::Frame,
+                      private MeterStripController::Frame,
+                      private VisualiserController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
                       private RetroController::Frame,
@@ -309,7 +313,7 @@ public:
     ChannelSidebarUi::Window* getChannelsWindow() const noexcept { return channelsWindow.get(); }
     /** The saves of the Channels and Meter Strip windows' bounds, which wait until a move settled. */
     WindowPlace::SettledSave& getChannelsWindowPlace() noexcept { return channelsWindowPlace; }
-    WindowPlace::SettledSave& getMeterWindowPlace() noexcept { return meterWindowPlace; }
+    WindowPlace::SettledSave& getMeterWindowPlace() noexcept { return meterStrip.getMeterWindowPlace(); }
 
     /** The audio device manager's change message: refreshes the device status and stores the device
         state. Thread: message. */
@@ -771,33 +775,23 @@ public:
         exists. */
     void showRecorder(bool bringToFront);
 
-    // Meter Strip
-    /** The record the Meter Strip reads the mixer and its settings through. */
-    MeterStripUi::Host makeMeterHost();
-    /** The engine's monitor Meter Suite, made on first use; its input becomes the stored channel, else
-        the last master, when none is chosen. */
-    MeterSuiteEffect* monitorMeterSuite();
-    /** Shows the Meter Strip in its chosen form; docked and shown, it hides it. */
-    void showMeterStrip();
-    /** Docks the Meter Strip under the strips, or makes it a window again ("meterDocked"). */
-    void setMeterDocked(bool docked);
-    /** Removes the docked Meter Strip, if shown ("meterDockShown" false). */
-    void hideMeterDock();
+    // Meter Strip: its host record, window and docked form (meters/ui/MeterStripController).
+    MeterStripUi::Host makeMeterHost() { return meterStrip.makeMeterHost(); }
+    MeterSuiteEffect* monitorMeterSuite() { return meterStrip.monitorMeterSuite(); }
+    void showMeterStrip() { meterStrip.showMeterStrip(); }
+    void setMeterDocked(bool docked) { meterStrip.setMeterDocked(docked); }
+    void hideMeterDock() { meterStrip.hideMeterDock(); }
     bool isMeterDocked() const noexcept { return docks.pins().meterDocked; }
-    MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStripWindow.get(); }
-    MeterStripUi::Content* getDockedMeterStrip() const noexcept { return dockedMeterStrip.get(); }
+    MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStrip.getMeterStripWindow(); }
+    MeterStripUi::Content* getDockedMeterStrip() const noexcept { return meterStrip.getDockedMeterStrip(); }
 
-    // Visualiser
-    /** The record the visualiser reads the mixer and its settings through; its channel hooks are the
-        Meter Strip's. */
+    // Visualiser: its host record, window and sidebar pin (visualiser/ui/VisualiserController).
     VisualiserUi::Host makeVisHost();
-    /** Pins the visualiser when "visPinned" is set, else opens its window or brings it to the front. */
-    void showVisualiser();
-    /** Moves the visualiser into the right sidebar's lower section or back into its window ("visPinned"). */
-    void setVisualiserPinned(bool pinned);
+    void showVisualiser() { visualiser.showVisualiser(); }
+    void setVisualiserPinned(bool pinned) { visualiser.setVisualiserPinned(pinned); }
     bool isVisualiserPinned() const noexcept { return docks.pins().visPinned; }
-    VisualiserUi::Window* getVisualiserWindow() const noexcept { return visualiserWindow.get(); }
-    VisualiserUi::Content* getPinnedVisualiser() const noexcept { return pinnedVisualiser.get(); }
+    VisualiserUi::Window* getVisualiserWindow() const noexcept { return visualiser.getVisualiserWindow(); }
+    VisualiserUi::Content* getPinnedVisualiser() const noexcept { return visualiser.getPinnedVisualiser(); }
     /** The media window's content, or null while there is no media window. */
     RecorderUi::Content* recorderContent() const noexcept { return mediaController.content(); }
     /** The media window, the compact player's wiring and the media keys. */
@@ -1341,14 +1335,6 @@ private:
     DocksController docks{*this};
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     UndoRedoButton undoButton{false}, redoButton{true};
-    std::unique_ptr<MeterStripUi::Window> meterStripWindow;
-    std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
-    /** Posts `setVisualiserPinned`, dropped when the window has gone by then. */
-    void postVisualiserPinned(bool pinned);
-    /** At start: a visualiser pinned before is pinned again once the window is built. */
-    void loadVisualiserSettings();
-    std::unique_ptr<VisualiserUi::Window> visualiserWindow;
-    std::unique_ptr<VisualiserUi::Content> pinnedVisualiser;
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;
@@ -1420,7 +1406,7 @@ private:
     /** The docked channels list's panel and the Channels window; at most one of them exists. */
     std::unique_ptr<ChannelSidebarUi::Panel> dockedChannelList;
     std::unique_ptr<ChannelSidebarUi::Window> channelsWindow;
-    WindowPlace::SettledSave channelsWindowPlace, meterWindowPlace;
+    WindowPlace::SettledSave channelsWindowPlace;
     /** Lays out after the channels list opened or closed, keeps "channelSidebar" and announces. */
     void channelsListChanged();
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
@@ -1481,6 +1467,19 @@ private:
     juce::AudioIODevice* metersAudioDevice() override;
     double metersDeviceCpuUsage() override;
     void saveMetersSetting(const juce::String& key, const juce::var& value) override;
+    /** The Meter Strip's and the visualiser's forms (MainComponentMeterStripFrame.cpp,
+        MainComponentVisualiserFrame.cpp). */
+    MeterStripController meterStrip{engine, docks, *this};
+    juce::Component& meterStripFrameComponent() override { return *this; }
+    juce::PropertiesFile* meterStripSettings() override { return settingsFile(); }
+    void saveMeterStripSetting(const juce::String& key, const juce::var& value) override;
+    const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() override { return strips; }
+    void meterStripDockChanged() override;
+    VisualiserController visualiser{engine, docks, rightBar, meterStrip, *this};
+    juce::Component& visualiserFrameComponent() override { return *this; }
+    juce::PropertiesFile* visualiserSettings() override { return settingsFile(); }
+    void saveVisualiserSetting(const juce::String& key, const juce::var& value) override;
+    void visualiserPinChanged() override;
     /** The Setup menu, its windows, the device outputs and the glitch log. */
     SetupController setupController{engine, deviceManager, session.lyricsEngine(), session.pluginHost(),
                                     *this};

@@ -27,7 +27,8 @@ void MainComponent::relayoutDocks()
 
 int MainComponent::dockedMeterHeight()
 {
-    return dockedMeterStrip != nullptr ? dockedMeterStrip->getHeight() : -1;
+    auto* docked = meterStrip.getDockedMeterStrip();
+    return docked != nullptr ? docked->getHeight() : -1;
 }
 
 bool MainComponent::channelsListOpen()

@@ -67,7 +67,7 @@ void MainComponent::layoutColumns()
         docks.rightBarDivider().setVisible(false);
         rightBar.setVisible(false);
     }
-    if (dockedMeterStrip != nullptr)
+    if (auto* dockedMeterStrip = meterStrip.getDockedMeterStrip())
     {
         docks.meterDockDivider().setVisible(true);
         auto takeBottom = [&area](int wanted)

@@ -34,13 +34,13 @@ juce::Component* MainComponent::setWindow(WindowSetsController::SetWindow which)
         case W::channels:
             return channelsWindow.get();
         case W::meters:
-            return meterStripWindow.get();
+            return meterStrip.getMeterStripWindow();
         case W::media:
             return mediaController.window();
         case W::pads:
             return padsController.window();
         case W::vis:
-            return visualiserWindow.get();
+            return visualiser.getVisualiserWindow();
         case W::keys:
             return keyCommandsWindow.get();
         case W::hw:
@@ -102,14 +102,8 @@ void MainComponent::closeForLayout()
     channelsWindowPlace.flush();
     channelsWindow.reset();
     dockedChannelList.reset();
-    meterStripWindow.reset();
-    hideMeterDock();
-    visualiserWindow.reset();
-    if (pinnedVisualiser != nullptr)
-    {
-        rightBar.setPinnedVisualiser(nullptr);
-        pinnedVisualiser.reset();
-    }
+    meterStrip.closeForLayout();
+    visualiser.closeAll();
     showPadDock(false);
 }
 
@@ -152,7 +146,7 @@ WindowSetsController::View MainComponent::layoutView()
     WindowSetsController::View view;
     view.uiZoom = uiZoom;
     view.focusZoomWidth = focusZoomWidth;
-    view.meterDockShown = dockedMeterStrip != nullptr;
+    view.meterDockShown = meterStrip.getDockedMeterStrip() != nullptr;
     view.padDockShown = padsController.isDockShown();
     view.padWinScale = padsController.windowScale();
     view.veyraDockShown = veyraDockShown;

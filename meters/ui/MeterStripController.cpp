@@ -1,31 +1,41 @@
-// The Meter Strip as the main window hosts it: the host record it reads the mixer through, its own
-// window, its docked form under the strips, and the switch between the two.
-#include "mainwindow/MainComponent.h"
+#include "meters/ui/MeterStripController.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "docks/DocksController.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
-#include "meters/ui/MeterStripContent.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
+#include "engine/AudioEngine.h"
 #include "meters/ui/MeterStripParts.h"
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
 
-MeterStripUi::Host MainComponent::makeMeterHost()
+MeterStripController::MeterStripController(AudioEngine& audioEngine, DocksController& docksController,
+                                           Frame& owner)
+    : engine(audioEngine), docks(docksController), frame(owner)
 {
-    auto* s = settingsFile();
-    auto store = [this](const char* key, const juce::var& value) { saveSetting(key, value); };
-    auto text = [this](const char* key)
-    {
-        auto* file = settingsFile();
-        return file != nullptr ? file->getValue(key) : juce::String();
-    };
+}
+
+MeterStripController::~MeterStripController() = default;
+
+juce::String MeterStripController::settingText(const char* key)
+{
+    auto* file = frame.meterStripSettings();
+    return file != nullptr ? file->getValue(key) : juce::String();
+}
+
+MeterStripUi::Host MeterStripController::makeMeterHost()
+{
+    auto* s = frame.meterStripSettings();
+    auto store = [this](const char* key, const juce::var& value) { frame.saveMeterStripSetting(key, value); };
+    auto text = [this](const char* key) { return settingText(key); };
 
     MeterStripUi::Host host;
     host.channels = [this]
     {
         std::vector<ChannelStrip*> all;
-        for (const auto& strip : strips)
+        for (const auto& strip : frame.meterStripStrips())
             if (strip != nullptr)
                 all.push_back(strip.get());
         std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
@@ -45,7 +55,7 @@ MeterStripUi::Host MainComponent::makeMeterHost()
         const auto* monitored = engine.getMonitorChannel();
         if (monitored == nullptr)
             return nullptr;
-        for (const auto& strip : strips)
+        for (const auto& strip : frame.meterStripStrips())
             if (strip != nullptr && &strip->engineChannel() == monitored)
                 return strip.get();
         return nullptr;
@@ -59,7 +69,7 @@ MeterStripUi::Host MainComponent::makeMeterHost()
     };
     host.loadLarge = [this]
     {
-        auto* file = settingsFile();
+        auto* file = frame.meterStripSettings();
         return file == nullptr || file->getBoolValue("meterStripLarge", true);
     };
     host.saveLarge = [store](bool on) { store("meterStripLarge", on); };
@@ -68,15 +78,15 @@ MeterStripUi::Host MainComponent::makeMeterHost()
     return host;
 }
 
-MeterSuiteEffect* MainComponent::monitorMeterSuite()
+MeterSuiteEffect* MeterStripController::monitorMeterSuite()
 {
     if (engine.getMonitorEffect() == nullptr)
         engine.setMonitorEffect(makeMeterSuite());
     // Also after the effect existed: a Meter Strip opened before any channel picks its source later.
+    const auto& strips = frame.meterStripStrips();
     if (engine.getMonitorChannel() == nullptr && !strips.empty())
     {
-        auto* s = settingsFile();
-        const auto key = s != nullptr ? s->getValue("meterSuiteSource") : juce::String();
+        const auto key = settingText("meterSuiteSource");
         ChannelStrip* chosen = nullptr;
         if (key.isNotEmpty())
             for (const auto& strip : strips)
@@ -92,18 +102,19 @@ MeterSuiteEffect* MainComponent::monitorMeterSuite()
     return dynamic_cast<MeterSuiteEffect*>(engine.getMonitorEffect());
 }
 
-void MainComponent::showMeterStrip()
+void MeterStripController::postMeterDocked(bool docked)
 {
-    juce::Component::SafePointer<MainComponent> weak(this);
-    auto postDocked = [weak](bool docked)
-    {
-        juce::MessageManager::callAsync(
-            [weak, docked]
-            {
-                if (auto* main = weak.getComponent())
-                    main->setMeterDocked(docked);
-            });
-    };
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<MeterStripController>(this), docked]
+        {
+            if (auto* meters = weak.get())
+                meters->setMeterDocked(docked);
+        });
+}
+
+void MeterStripController::showMeterStrip()
+{
+    auto postDocked = [this](bool docked) { postMeterDocked(docked); };
 
     if (docks.pins().meterDocked)
     {
@@ -117,11 +128,10 @@ void MainComponent::showMeterStrip()
         content.setDocked(true);
         content.setWantsKeyboardFocus(true);
         content.onPinBottom = postDocked;
-        addAndMakeVisible(content);
+        frame.meterStripFrameComponent().addAndMakeVisible(content);
         content.toFront(false);
-        saveSetting("meterDockShown", true);
-        layoutColumns();
-        layoutStrips(true);
+        frame.saveMeterStripSetting("meterDockShown", true);
+        frame.meterStripDockChanged();
         return;
     }
 
@@ -130,16 +140,17 @@ void MainComponent::showMeterStrip()
         meterStripWindow->toFront(true);
         return;
     }
-    auto* s = settingsFile();
+    auto* s = frame.meterStripSettings();
     const auto stored = s != nullptr ? s->getValue("meterStripBounds") : juce::String();
     meterStripWindow = std::make_unique<MeterStripUi::Window>(makeMeterHost(), stored);
     auto& window = *meterStripWindow;
+    const auto over = frame.meterStripFrameComponent().getScreenBounds();
     // Placed before it shows: a place asked for after the window manager's first answer was undone.
     if (stored.isEmpty())
-        window.placeAt(window.getBounds().withCentre(getScreenBounds().getCentre()));
+        window.placeAt(window.getBounds().withCentre(over.getCentre()));
     else if (!WindowPlace::onPresentScreens(window.getBounds()))
-        window.placeAt(WindowPlace::workAreaFor(getScreenBounds())
-                           .withSizeKeepingCentre(window.getWidth(), window.getHeight()));
+        window.placeAt(
+            WindowPlace::workAreaFor(over).withSizeKeepingCentre(window.getWidth(), window.getHeight()));
     window.setVisible(true);
     window.toFront(true);
     const bool onTop = s != nullptr && s->getBoolValue("meterStripOnTop", false);
@@ -147,35 +158,34 @@ void MainComponent::showMeterStrip()
     if (auto* content = window.content())
     {
         content->onTopButton.setToggleState(onTop, juce::dontSendNotification);
-        content->onTopChanged = [this](bool on) { saveSetting("meterStripOnTop", on); };
+        content->onTopChanged = [this](bool on) { frame.saveMeterStripSetting("meterStripOnTop", on); };
         content->onPinBottom = postDocked;
     }
     // Posted: the close comes from inside the window.
-    window.onClose = [weak]
+    window.onClose = [weak = juce::WeakReference<MeterStripController>(this)]
     {
         juce::MessageManager::callAsync(
             [weak]
             {
-                if (auto* main = weak.getComponent())
+                if (auto* meters = weak.get())
                 {
-                    main->meterWindowPlace.flush();
-                    main->meterStripWindow.reset();
+                    meters->meterWindowPlace.flush();
+                    meters->meterStripWindow.reset();
                 }
             });
     };
 }
 
-void MainComponent::hideMeterDock()
+void MeterStripController::hideMeterDock()
 {
     if (dockedMeterStrip == nullptr)
         return;
     dockedMeterStrip.reset();
-    saveSetting("meterDockShown", false);
-    layoutColumns();
-    layoutStrips(true);
+    frame.saveMeterStripSetting("meterDockShown", false);
+    frame.meterStripDockChanged();
 }
 
-void MainComponent::setMeterDocked(bool docked)
+void MeterStripController::setMeterDocked(bool docked)
 {
     docks.setMeterDocked(docked);
     meterWindowPlace.flush();
@@ -185,4 +195,30 @@ void MainComponent::setMeterDocked(bool docked)
     A11y::announce(
         Lang::tr(docked ? "Meter Strip pinned to the bottom of the mixer" : "Meter Strip is a window again"),
         false);
+}
+
+void MeterStripController::restoreMeterDock()
+{
+    auto* s = frame.meterStripSettings();
+    if (!docks.pins().meterDocked || s == nullptr || !s->getBoolValue("meterDockShown", false))
+        return;
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<MeterStripController>(this)]
+        {
+            if (auto* meters = weak.get(); meters != nullptr && meters->dockedMeterStrip == nullptr)
+                meters->showMeterStrip();
+        });
+}
+
+void MeterStripController::closeForLayout()
+{
+    meterStripWindow.reset();
+    hideMeterDock();
+}
+
+void MeterStripController::closeAll()
+{
+    meterWindowPlace.flush();
+    meterStripWindow.reset();
+    dockedMeterStrip.reset();
 }

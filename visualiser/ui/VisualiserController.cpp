@@ -1,29 +1,45 @@
-#include "mainwindow/MainComponent.h"
+#include "visualiser/ui/VisualiserController.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
-#include "meters/ui/MeterStripContent.h"
+#include "app/WindowPlace.h"
+#include "docks/DocksController.h"
+#include "docks/RightBar.h"
+#include "engine/AudioEngine.h"
+#include "meters/ui/MeterStripController.h"
 #include "visualiser/ui/VisualiserContent.h"
 
-VisualiserUi::Host MainComponent::makeVisHost()
+VisualiserController::VisualiserController(AudioEngine& audioEngine, DocksController& docksController,
+                                           SideDocks::RightBar& sidebar, MeterStripController& meterStrip,
+                                           Frame& owner)
+    : engine(audioEngine), docks(docksController), rightBar(sidebar), meters(meterStrip), frame(owner)
+{
+}
+
+VisualiserController::~VisualiserController()
+{
+    closeAll();
+}
+
+VisualiserUi::Host VisualiserController::makeVisHost()
 {
     // The source channel is the Meter Strip's: both follow the engine's monitor channel.
-    auto meter = makeMeterHost();
+    auto meter = meters.makeMeterHost();
     VisualiserUi::Host host;
     host.meterEffect = std::move(meter.meterSuite);
     host.channels = std::move(meter.channels);
     host.currentChannel = std::move(meter.inputChannel);
     host.setChannel = std::move(meter.setInputChannel);
 
-    auto store = [this](const char* key, const juce::var& value) { saveSetting(key, value); };
+    auto store = [this](const char* key, const juce::var& value) { frame.saveVisualiserSetting(key, value); };
     auto integer = [this](const char* key, int fallback)
     {
-        auto* s = settingsFile();
+        auto* s = frame.visualiserSettings();
         return s != nullptr ? s->getIntValue(key, fallback) : fallback;
     };
     auto truth = [this](const char* key)
     {
-        auto* s = settingsFile();
+        auto* s = frame.visualiserSettings();
         return s != nullptr && s->getBoolValue(key, false);
     };
     host.loadMode = [integer] { return integer("visMode", 0); };
@@ -36,7 +52,7 @@ VisualiserUi::Host MainComponent::makeVisHost()
     host.monitorTempo = [this] { return engine.getMonitorTempo(); };
     host.loadIntensity = [this]
     {
-        auto* s = settingsFile();
+        auto* s = frame.visualiserSettings();
         return s != nullptr ? (float) s->getDoubleValue("visIntensity", 1.0) : 1.0f;
     };
     host.saveIntensity = [store](float value) { store("visIntensity", value); };
@@ -47,18 +63,17 @@ VisualiserUi::Host MainComponent::makeVisHost()
     return host;
 }
 
-void MainComponent::postVisualiserPinned(bool pinned)
+void VisualiserController::postVisualiserPinned(bool pinned)
 {
-    juce::Component::SafePointer<MainComponent> weak(this);
     juce::MessageManager::callAsync(
-        [weak, pinned]
+        [weak = juce::WeakReference<VisualiserController>(this), pinned]
         {
-            if (auto* main = weak.getComponent())
-                main->setVisualiserPinned(pinned);
+            if (auto* visualiser = weak.get())
+                visualiser->setVisualiserPinned(pinned);
         });
 }
 
-void MainComponent::showVisualiser()
+void VisualiserController::showVisualiser()
 {
     if (docks.pins().visPinned)
     {
@@ -70,33 +85,32 @@ void MainComponent::showVisualiser()
         visualiserWindow->toFront(true);
         return;
     }
-    auto* s = settingsFile();
+    auto* s = frame.visualiserSettings();
     const auto stored = s != nullptr ? s->getValue("visBounds") : juce::String();
     visualiserWindow.reset();
     visualiserWindow = std::make_unique<VisualiserUi::Window>(makeVisHost(), stored);
     auto& window = *visualiserWindow;
     if (stored.isEmpty())
-        window.setCentrePosition(getScreenBounds().getCentre());
+        window.setCentrePosition(frame.visualiserFrameComponent().getScreenBounds().getCentre());
     if (auto* content = window.content())
     {
         content->pinButton.setToggleState(false, juce::dontSendNotification);
         content->resized();
         content->onPin = [this](bool pinned) { postVisualiserPinned(pinned); };
     }
-    juce::Component::SafePointer<MainComponent> weak(this);
     // Posted: the close comes from inside the window.
-    window.onClose = [weak]
+    window.onClose = [weak = juce::WeakReference<VisualiserController>(this)]
     {
         juce::MessageManager::callAsync(
             [weak]
             {
-                if (auto* main = weak.getComponent())
-                    main->visualiserWindow.reset();
+                if (auto* visualiser = weak.get())
+                    visualiser->visualiserWindow.reset();
             });
     };
 }
 
-void MainComponent::setVisualiserPinned(bool pinned)
+void VisualiserController::setVisualiserPinned(bool pinned)
 {
     docks.setVisPinned(pinned);
     if (pinned)
@@ -111,8 +125,7 @@ void MainComponent::setVisualiserPinned(bool pinned)
             rightBar.setPinnedVisualiser(pinnedVisualiser.get());
         }
         rightBar.setBottomTab(1, false);
-        layoutColumns();
-        layoutStrips(false);
+        frame.visualiserPinChanged();
         if (A11y::screenReaderActive())
             A11y::announce(Lang::tr("Visualiser pinned to the sidebar"), false);
         return;
@@ -120,23 +133,32 @@ void MainComponent::setVisualiserPinned(bool pinned)
     rightBar.setPinnedVisualiser(nullptr);
     pinnedVisualiser.reset();
     rightBar.setBottomTab(0, false);
-    layoutColumns();
-    layoutStrips(false);
+    frame.visualiserPinChanged();
     showVisualiser();
     if (A11y::screenReaderActive())
         A11y::announce(Lang::tr("Visualiser back in its window"), false);
 }
 
-void MainComponent::loadVisualiserSettings()
+void VisualiserController::restoreVisualiserPin()
 {
     if (!docks.pins().visPinned || pinnedVisualiser != nullptr)
         return;
     // Pinned again once the window is built, unless the pin was taken back before then.
     juce::MessageManager::callAsync(
-        [weak = juce::Component::SafePointer<MainComponent>(this)]
+        [weak = juce::WeakReference<VisualiserController>(this)]
         {
-            if (auto* main = weak.getComponent();
-                main != nullptr && main->isVisualiserPinned() && main->getPinnedVisualiser() == nullptr)
-                main->setVisualiserPinned(true);
+            if (auto* visualiser = weak.get(); visualiser != nullptr && visualiser->docks.pins().visPinned &&
+                                               visualiser->pinnedVisualiser == nullptr)
+                visualiser->setVisualiserPinned(true);
         });
+}
+
+void VisualiserController::closeAll()
+{
+    visualiserWindow.reset();
+    if (pinnedVisualiser != nullptr)
+    {
+        rightBar.setPinnedVisualiser(nullptr);
+        pinnedVisualiser.reset();
+    }
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/WindowPlace.h"
+#include "meters/ui/MeterStripContent.h"
+
+#include <memory>
+#include <vector>
+
+class AudioEngine;
+class ChannelStrip;
+class DocksController;
+class MeterSuiteEffect;
+
+/** The Meter Strip as the mixer hosts it: the host record it reads the mixer and its settings through,
+    the engine's monitor Meter Suite and channel behind it, its own window with the window's stored place,
+    its docked form under the strips, and the switch between the two. Where it lives ("meterDocked") is
+    the docks controller's; the window it sits in is reached only through `Frame`. Thread: message */
+class MeterStripController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window's content: parent of the docked form; the floating form opens over it. */
+        virtual juce::Component& meterStripFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* meterStripSettings() = 0;
+        /** Sets a settings key and writes the file at once. */
+        virtual void saveMeterStripSetting(const juce::String& key, const juce::var& value) = 0;
+        /** The window's strips in its list order. */
+        virtual const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() = 0;
+        /** The docked form came or went: the columns and the strips are laid out again. */
+        virtual void meterStripDockChanged() = 0;
+    };
+
+    MeterStripController(AudioEngine& engine, DocksController& docks, Frame& frame);
+    ~MeterStripController();
+
+    /** The record the Meter Strip reads the mixer and its settings through. */
+    MeterStripUi::Host makeMeterHost();
+    /** The engine's monitor Meter Suite, made on first use; its input becomes the stored channel, else
+        the last master, while none is monitored. */
+    MeterSuiteEffect* monitorMeterSuite();
+    /** Shows the Meter Strip in its chosen form; docked and shown, it hides it. */
+    void showMeterStrip();
+    /** Docks the Meter Strip under the strips, or makes it a window again ("meterDocked"). */
+    void setMeterDocked(bool docked);
+    /** Removes the docked Meter Strip, if shown ("meterDockShown" false). */
+    void hideMeterDock();
+    /** At start: a docked Meter Strip shown at the last quit is shown again once the window is built. */
+    void restoreMeterDock();
+    /** A window set is applied: both forms go, the docked one as `hideMeterDock` takes it. */
+    void closeForLayout();
+    /** The window comes down: both forms go before the strips they read, a move of the window that waits
+        to settle kept first; nothing else is stored. */
+    void closeAll();
+
+    MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStripWindow.get(); }
+    MeterStripUi::Content* getDockedMeterStrip() const noexcept { return dockedMeterStrip.get(); }
+    /** The save of the window's bounds, which waits until a move settled. */
+    WindowPlace::SettledSave& getMeterWindowPlace() noexcept { return meterWindowPlace; }
+
+private:
+    /** Posts `setMeterDocked`, dropped when the controller has gone by then. */
+    void postMeterDocked(bool docked);
+    juce::String settingText(const char* key);
+
+    AudioEngine& engine;
+    DocksController& docks;
+    Frame& frame;
+    // The place is declared first: the window notes its bounds into it until it goes.
+    WindowPlace::SettledSave meterWindowPlace;
+    std::unique_ptr<MeterStripUi::Window> meterStripWindow;
+    std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MeterStripController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MeterStripController)
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "docks/DocksController.h"
+#include "engine/AudioEngine.h"
+#include "jamroom/client/VeyraAudioBridge.h"
+#include "meters/ui/MeterStripController.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+#include "support/TempFolder.h"
+#include "support/X11Support.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+#include <vector>
+
+/** The window the Meter Strip's controller sits in, without a main window: a content component that
+    stands at a known place on the screen and takes the docked form, a settings file in a fresh folder
+    (or none at all), the strips the test makes, and a count of the layouts it was asked for. It is the
+    docks' frame as well, so the docks controller keeps the Meter Strip's place in the same file. */
+struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
+{
+    MeterHostFrame()
+    {
+        // The floating forms open on a display without a window manager.
+        X11Support::tolerateXErrors();
+        content.setBounds(300, 200, 1200, 700);
+    }
+
+    /** A strip of the mixer at that x in its strip area, appended to the list. */
+    ChannelStrip& addStrip(ChannelType type, int number, int x = 0)
+    {
+        auto& strip = *strips.emplace_back(std::make_unique<ChannelStrip>(mixer, type, number));
+        strip.setTopLeftPosition(x, 0);
+        return strip;
+    }
+    /** The value as the file on disk holds it now. */
+    juce::String saved(const juce::String& key) const
+    {
+        juce::PropertiesFile file(folder.file("mixer.settings"), {});
+        return file.getValue(key);
+    }
+
+    // MeterStripController::Frame
+    juce::Component& meterStripFrameComponent() override { return content; }
+    juce::PropertiesFile* meterStripSettings() override { return settingsFile(); }
+    void saveMeterStripSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
+    const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() override { return strips; }
+    void meterStripDockChanged() override { ++dockLayouts; }
+
+    // DocksController::Frame
+    juce::Component& docksFrameComponent() override { return content; }
+    juce::PropertiesFile* settingsFile() override { return withSettings ? &settings : nullptr; }
+    void saveSetting(const juce::String& key, const juce::var& value) override
+    {
+        if (auto* s = settingsFile())
+        {
+            s->setValue(key, value);
+            s->saveIfNeeded();
+        }
+    }
+    void storeSetting(const juce::String& key, const juce::var& value) override
+    {
+        if (auto* s = settingsFile())
+            s->setValue(key, value);
+    }
+    void relayoutDocks() override {}
+    int dockedMeterHeight() override { return -1; }
+    bool channelsListOpen() override { return false; }
+    void toggleSidebar() override {}
+    juce::var captureWindowSet() override { return {}; }
+    void applyWindowSet(const juce::var&) override {}
+
+    TempFolder folder;
+    juce::PropertiesFile settings{folder.file("mixer.settings"), {}};
+    /** False: the settings file cannot be opened. */
+    bool withSettings = true;
+    juce::Component content;
+    VeyraAudioBridge bridge;
+    AudioEngine engine{bridge};
+    MixerStrips mixer;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    int dockLayouts = 0;
+    DocksController docks{*this};
+};
