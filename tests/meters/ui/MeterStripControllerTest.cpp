@@ -9,6 +9,7 @@
 #include "meters/ui/MeterStripParts.h"
 #include "support/MessagePump.h"
 #include "support/MeterHostFrame.h"
+#include "support/ScreenReaderRunning.h"
 
 namespace
 {
@@ -287,4 +288,15 @@ TEST(MeterStripController, ClosingForALayoutTakesBothFormsAndClosingAllStoresNot
     EXPECT_EQ(rig.meters->getDockedMeterStrip(), nullptr);
     EXPECT_EQ(rig.frame.saved("meterDockShown"), "1")
         << "the window's end keeps what was shown for the next start";
+}
+
+TEST(MeterStripController, AScreenReaderHearsWhereTheMeterStripWent)
+{
+    ScreenReaderRunning reader;
+    Rig rig;
+    rig.meters->setMeterDocked(true);
+    rig.meters->setMeterDocked(false);
+    EXPECT_EQ(reader.spokenTexts(2),
+              (std::vector<std::string>{"Meter Strip pinned to the bottom of the mixer",
+                                        "Meter Strip is a window again"}));
 }

@@ -7,6 +7,7 @@
 #include "meters/ui/MeterStripParts.h"
 #include "support/MessagePump.h"
 #include "support/MeterHostFrame.h"
+#include "support/ScreenReaderRunning.h"
 #include "visualiser/ui/VisualiserContent.h"
 #include "visualiser/ui/VisualiserController.h"
 
@@ -212,4 +213,16 @@ TEST(VisualiserController, ItFollowsTheMeterStripsChannelBothWays)
     EXPECT_EQ(rig.frame.saved("meterSuiteSource"), MeterStripUi::channelKey(audio));
     rig.meters.makeMeterHost().setInputChannel(&master);
     EXPECT_EQ(host.currentChannel(), &master);
+}
+
+TEST(VisualiserController, AScreenReaderHearsWhereTheVisualiserWentEachTime)
+{
+    ScreenReaderRunning reader;
+    Rig rig;
+    rig.visualiser->setVisualiserPinned(true);
+    rig.visualiser->showVisualiser();
+    rig.visualiser->setVisualiserPinned(false);
+    EXPECT_EQ(reader.spokenTexts(3), (std::vector<std::string>{"Visualiser pinned to the sidebar",
+                                                               "Visualiser pinned to the sidebar",
+                                                               "Visualiser back in its window"}));
 }
