@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "engine/AudioEngine.h"
 #include "mixer/ChannelLinks.h"
 #include "mixer/ChannelSettings.h"
 #include "mixer/SwitchKeys.h"
@@ -123,9 +124,10 @@ public:
     // its settings values, its name, colour, icon and switches (`ShownValues`), which the strip's
     // controls hand it as they change, and what its inserts hold: the choice and bypass of each slot as
     // the model's operations set them, and the values of the effect running there as they are written
-    // through the effects' one write path (`showInsert`, `InsertRecordWatch`). The strip still gives
-    // the filters' side chains, and tells the model of every change (`viewRecordEdited`); a set record
-    // is shown by the strip.
+    // through the effects' one write path (`showInsert`, `InsertRecordWatch`), and the filters' side
+    // chains as the model's operation sets them (`setFilterScSettings`). The record is made from these
+    // alone; the strip tells the model of every change (`viewRecordEdited`), and a set record is shown
+    // by the strip.
 
     /** The plain state of one channel, for readers that are no strip (the web remote). */
     struct ChannelState
@@ -187,18 +189,18 @@ public:
     /** For each insert slot, the slot whose content it takes; -1 empty. */
     using InsertOrder = std::array<int, ChannelSettings::numInsertSlots>;
 
-    /** What shows one channel of the mixer (its strip). Until the model keeps every channel's record
-        itself, it reads a shown channel's record through its view, with the inserts as the model holds
-        them laid over, and has the view show what is set. Thread: message. */
+    /** What shows one channel of the mixer (its strip). The model makes a shown channel's record from
+        what it holds itself, has the view show what is set, and writes the engine's record of the
+        channel that the view plays. Thread: message. */
     class ChannelView
     {
     public:
         virtual ~ChannelView() = default;
         /** The channel shown: its type and number never change. */
         virtual ChannelKey viewedChannel() const = 0;
-        virtual ChannelSettings viewedSettings() const = 0;
-        /** The channel record with these settings; hosted plug-in states as the capture switch says. */
-        virtual juce::var viewedRecord(const ChannelSettings& settings) const = 0;
+        /** The engine's record of the channel the view plays, which the model's operations write
+            through the mixer's engine side; null while it plays none. */
+        virtual AudioEngine::Channel* viewedEngineChannel() = 0;
         /** The whole state of the hosted plug-in in the slot, for stored files: what a running plug-in
             holds now, or the text that the state the model holds (`held`, a "#ps:" key) stands for. */
         virtual juce::String viewedPluginStateInFull(int slot, const juce::String& held) const
@@ -218,6 +220,9 @@ public:
         virtual void showSettings(const ChannelSettings& settings) = 0;
         virtual void showPhase(bool inverted) = 0;
         virtual void showInputGain(double db) = 0;
+        /** The model set the side-chain drive of filter 0 (high-pass) or 1 (low-pass): the record holds
+            it already, limited, and the view shows it. */
+        virtual void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) = 0;
         virtual void showInsertBypass(int slot, bool bypassed) = 0;
         virtual void showSendLevel(int slot, double db) = 0;
         /** The model gave the insert slot 0..3 a choice: the view shows it and makes its effect (at
@@ -253,7 +258,7 @@ public:
         the channel's links, its basics, and its settings record: the values each of the view's controls
         hands it as it changes, and those that no control shows (the extra sources and outputs, the
         capture's mono switch, the MIDI port, the meter source, the fader level, the sends' mute
-        switches), and what the inserts hold. The filters' side chains are the view's to fill in. */
+        switches), what the inserts hold and the filters' side chains. */
     /** The record keys of the switches, in `switchOf` order (`SwitchKeys`, which names each one). */
     static constexpr const auto& switchKeys = SwitchKeys::all;
     /** Writes the basics into a channel record under their keys. */
@@ -273,6 +278,10 @@ public:
     ShownValues& editShownValues(const ChannelView& view);
     /** Lets go of the values held for a view: the view's last step as it goes. */
     void forgetShownValues(const ChannelView& view);
+    /** The channel record of a shown channel as these values make it, in the stored records' order;
+        hosted plug-in states as the settings give them. */
+    static juce::var shownRecordOf(ChannelKey channel, const ShownValues& values,
+                                   const ChannelSettings& settings);
     /** The channel's links; nothing when the mixer has no such channel. */
     std::optional<ChannelLinks> channelLinks(int type, int number);
     /** Makes the links the channel's, shown or held; the listeners hear of it. */
@@ -326,6 +335,19 @@ public:
     bool setChannelPhase(int type, int number, bool inverted);
     /** The input gain at the nearest 0.1 dB, limited to -24..+6 dB. */
     bool setChannelInputGain(int type, int number, double db);
+    /** The drive as a record stores it: amount limited to -100..100 %, range to 0.5..6 octaves, thresh
+        to -60..0 dB, attack to 1..200 ms and release to 10..3000 ms; the source as it is. */
+    static ChannelSettings::FilterSc limitedFilterSc(const ChannelSettings::FilterSc& settings) noexcept;
+    /** Sets the side-chain drive of the channel's filter 0 (high-pass) or 1 (low-pass), limited: the
+        record keeps it, the engine's record of a shown channel takes it at once and the view shows it;
+        the listeners hear of it. False for a missing channel. */
+    bool setFilterScSettings(int type, int number, int filter, const ChannelSettings::FilterSc& settings);
+    /** The same for the channel that the view shows, as its own controls set it; without `publish` the
+        engine's record waits for the view's next refresh (a whole record being shown). */
+    void setViewFilterScSettings(ChannelView& view, int filter, const ChannelSettings::FilterSc& settings,
+                                 bool publish);
+    /** Writes both filters' drives as the view's record holds them into the engine's record. */
+    void publishFilterSc(ChannelView& view);
     /** Bypasses a filled insert slot 0..3 or takes it back in; false for an empty or unknown slot. */
     bool setChannelInsertBypass(int type, int number, int slot, bool bypassed);
     /** A used send's level at the nearest 0.1 dB, limited to -96..+12 dB; false for an unused slot. */
@@ -403,8 +425,8 @@ public:
         values for the view. */
     std::optional<ChannelState> viewState(const ChannelView& view) const;
 
-    /** Something of the view's channel record changed (`ChannelStrip::noteRecordEdit`): the model reads
-        the record in again on every read until the change is over, then once more, and tells the
+    /** Something of the view's channel record changed (`ChannelStrip::noteRecordEdit`): the model makes
+        the record again on every read until the change is over, then once more, and tells the
         listeners (`mixerChannelChanged`) when it differs from what they last heard. The change is over
         when the message loop turns, or at `deliverChannelChanges`. */
     void viewRecordEdited(const ChannelView& view);
@@ -425,7 +447,7 @@ public:
     /** The hosted plug-in in the view's slot is that one, with that state ("#ps:" key or text). */
     void showPluginState(const ChannelView& view, int slot, const juce::String& name,
                          const juce::String& state);
-    /** How often a view's record was read from the view since the model was made. */
+    /** How often a view's record was made anew from the values held for it since the model was made. */
     int viewRecordReads() const noexcept { return recordReads; }
 
     /** The keys a channel keeps whatever record is pasted onto it: its stack, VCA and view links. */
@@ -662,7 +684,7 @@ private:
         juce::String heard;
         bool stale = true, edited = false, announced = false;
     };
-    /** The view's record entry, read in again when it is stale or an edit is under way. */
+    /** The view's record entry, made again when it is stale or an edit is under way. */
     ShownRecord& shownRecord(const ChannelView& view);
     /** The settings with their hosted plug-in states spelled out in full by the view. */
     ChannelSettings withFullStates(const ChannelView& view, ChannelSettings settings) const;
@@ -670,8 +692,6 @@ private:
         model holds the short form). */
     juce::var recordOf(const ChannelView& view);
     const juce::String& recordJson(const ChannelView& view);
-    /** The record with the links and the basics the model holds for the view written in. */
-    juce::var withShownValues(const ChannelView& view, juce::var record) const;
     /** Takes a view's record as the one the listeners heard of now. */
     void markHeard(const ChannelView& view);
     /** Drops the key from the selection without a word, unless another view than the going one still

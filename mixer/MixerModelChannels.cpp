@@ -9,6 +9,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "mixer/InsertRecordWatch.h"
 
 namespace
@@ -223,18 +224,22 @@ void MixerModel::viewInsertsEdited(const ChannelView& view)
     triggerAsyncUpdate();
 }
 
-juce::var MixerModel::withShownValues(const ChannelView& view, juce::var record) const
+juce::var MixerModel::shownRecordOf(ChannelKey channel, const ShownValues& values,
+                                    const ChannelSettings& settings)
 {
-    if (auto* object = record.getDynamicObject())
-    {
-        const auto& links = shownValues(view).links;
-        links.writeTo(*object);
-        links.writeWindowSizesTo(*object);
-        // A view the model holds no values for yet is read as it is.
-        if (shownValueStore.count(&view) > 0)
-            writeBasics(shownValues(view).basics, *object);
-    }
-    return record;
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", channel.first);
+    record->setProperty("index", channel.second);
+    // The basics come first and are written again after the links, so they keep their places while
+    // the switches follow the links.
+    record->setProperty("name", values.basics.name);
+    record->setProperty("colour", juce::String::toHexString((int) values.basics.colour));
+    record->setProperty("icon", values.basics.icon);
+    values.links.writeTo(*record);
+    writeBasics(values.basics, *record);
+    record->setProperty("settings", ChannelSettings::toVar(settings));
+    values.links.writeWindowSizesTo(*record);
+    return juce::var(record);
 }
 
 void MixerModel::writeBasics(const ChannelBasics& basics, juce::DynamicObject& record)
@@ -294,8 +299,9 @@ MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
     auto& shown = shownRecords[&view];
     if (shown.stale || shown.edited)
     {
-        shown.settings = withShownInserts(view, view.viewedSettings());
-        shown.record = withShownValues(view, view.viewedRecord(*shown.settings));
+        const auto& values = shownValues(view);
+        shown.settings = values.settings;
+        shown.record = shownRecordOf(view.viewedChannel(), values, *shown.settings);
         shown.json.clear();
         shown.stale = false;
         ++recordReads;
@@ -783,6 +789,49 @@ bool MixerModel::setChannelInputGain(int type, int number, double db)
     return changeSettings(
         type, number, [level](ChannelView& view) { view.showInputGain(level); },
         [level](ChannelSettings& settings) { settings.inputGain = level; });
+}
+
+ChannelSettings::FilterSc MixerModel::limitedFilterSc(const ChannelSettings::FilterSc& settings) noexcept
+{
+    auto sc = settings;
+    sc.amount = juce::jlimit(-100.0, 100.0, settings.amount);
+    sc.range = juce::jlimit(0.5, 6.0, settings.range);
+    sc.thresh = juce::jlimit(-60.0, 0.0, settings.thresh);
+    sc.attack = juce::jlimit(1.0, 200.0, settings.attack);
+    sc.release = juce::jlimit(10.0, 3000.0, settings.release);
+    return sc;
+}
+
+bool MixerModel::setFilterScSettings(int type, int number, int filter,
+                                     const ChannelSettings::FilterSc& settings)
+{
+    const auto sc = limitedFilterSc(settings);
+    const bool high = (filter & 1) == 0;
+    return changeSettings(
+        type, number,
+        [this, filter, &sc](ChannelView& view) { setViewFilterScSettings(view, filter, sc, true); },
+        [high, &sc](ChannelSettings& held) { (high ? held.hpfSc : held.lpfSc) = sc; });
+}
+
+void MixerModel::setViewFilterScSettings(ChannelView& view, int filter,
+                                         const ChannelSettings::FilterSc& settings, bool publish)
+{
+    // A view that is no longer the model's (on its last steps) has nothing held to change.
+    if (std::find(views.begin(), views.end(), &view) == views.end())
+        return;
+    const auto sc = limitedFilterSc(settings);
+    auto& held = editShownValues(view).settings;
+    ((filter & 1) == 0 ? held.hpfSc : held.lpfSc) = sc;
+    if (publish)
+        publishFilterSc(view);
+    view.showFilterSc(filter & 1, sc);
+    viewRecordEdited(view);
+}
+
+void MixerModel::publishFilterSc(ChannelView& view)
+{
+    if (auto* channel = view.viewedEngineChannel())
+        ChannelEngine::applyFilterSidechains(shownValues(view).settings, *channel);
 }
 
 bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool bypassed)

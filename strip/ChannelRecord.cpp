@@ -13,21 +13,8 @@ juce::var ChannelStrip::toChannelVar() const
 
 juce::var ChannelStrip::toChannelVar(const Settings& settings) const
 {
-    auto* record = new juce::DynamicObject();
-    record->setProperty("type", (int) getType());
-    record->setProperty("index", getNumber());
-    // The name, colour, icon, links and switches, as the model holds them, in the stored records' order:
-    // the basics written again keep their places, and the switches follow the links.
-    const auto& values = mixer.shownValues(*this);
-    record->setProperty("name", values.basics.name);
-    record->setProperty("colour", juce::String::toHexString((int) values.basics.colour));
-    record->setProperty("icon", values.basics.icon);
-    const auto& links = values.links;
-    links.writeTo(*record);
-    MixerModel::writeBasics(values.basics, *record);
-    record->setProperty("settings", settingsToVar(settings));
-    links.writeWindowSizesTo(*record);
-    return juce::var(record);
+    // The name, colour, icon, links and switches, as the model holds them, by the model's writer.
+    return MixerModel::shownRecordOf(viewedChannel(), mixer.shownValues(*this), settings);
 }
 
 juce::var ChannelStrip::freshChannelVar(ChannelType type, int number, int masterOut)

@@ -231,8 +231,6 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
             hosted != nullptr && controlsBuilt && !goingAway)
             mixer.showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
     Settings s = mixer.shownValues(*this).settings;
-    s.hpfSc = filterSc[0];
-    s.lpfSc = filterSc[1];
     if (!mixer.capture().fullState)
         return s;
     // Stored files carry a plug-in's state in full: a running plug-in's as it is now.
@@ -692,9 +690,9 @@ void ChannelStrip::appendRoutingSignature(juce::String& signature) const
     for (int id : extraOutputs)
         if (id != 0)
             signature << ">" << id;
-    for (const auto& sc : filterSc)
-        if (sc.src > 0 && sc.amount != 0.0)
-            signature << "~" << sc.src;
+    for (const auto* sc : {&filterScSettings(0), &filterScSettings(1)})
+        if (sc->src > 0 && sc->amount != 0.0)
+            signature << "~" << sc->src;
     for (const auto& effect : insertEffects)
     {
         if (effect == nullptr || effect->keySourceParamIndex() < 0)

@@ -557,8 +557,13 @@ public:
     int outputId() const;
     void setMeterSource(int source);
     int getMeterSource() const noexcept { return meterSource; }
-    const FilterScSettings& filterScSettings(int filter) const noexcept { return filterSc[filter & 1]; }
-    /** Stores a side-chain drive clamped; with publish, the engine gets it at once. */
+    /** The side-chain drive of filter 0 (high-pass) or 1 (low-pass), as the model's record holds it. */
+    const FilterScSettings& filterScSettings(int filter) const noexcept
+    {
+        const auto& held = mixer.shownValues(*this).settings;
+        return (filter & 1) == 0 ? held.hpfSc : held.lpfSc;
+    }
+    /** Stores a side-chain drive clamped, through the model; with publish, the engine gets it at once. */
     void setFilterScSettings(int filter, const FilterScSettings& settings, bool publish);
 
     // Controls, for the strip's layout and its tests.
@@ -1207,8 +1212,7 @@ private:
 
     // What the model reads and sets through the strip while it shows the channel.
     MixerModel::ChannelKey viewedChannel() const override { return {(int) getType(), getNumber()}; }
-    ChannelSettings viewedSettings() const override { return captureSettings(); }
-    juce::var viewedRecord(const ChannelSettings& settings) const override { return toChannelVar(settings); }
+    AudioEngine::Channel* viewedEngineChannel() override { return &channel; }
     juce::String viewedPluginStateInFull(int slot, const juce::String& held) const override;
     InsertEffect* viewedBuiltInEffect(int slot) const override;
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
@@ -1216,6 +1220,7 @@ private:
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
     void showPhase(bool inverted) override { remoteSetToggle("inv", inverted); }
     void showInputGain(double db) override { remoteSetGain(db); }
+    void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) override;
     void showInsertBypass(int slot, bool bypassed) override;
     void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;
@@ -1338,7 +1343,6 @@ private:
     SettingValue<&ChannelSettings::appMono> appMono{this};
     SettingValue<&ChannelSettings::midiPort> midiPort{this};
     SettingValue<&ChannelSettings::meterSrc> meterSource{this};
-    FilterScSettings filterSc[2];
     SettingValue<&ChannelSettings::fader> faderLevel{this};
     SettingValue<&ChannelSettings::sendMuted> sendMuted{this};
 

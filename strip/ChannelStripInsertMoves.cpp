@@ -174,10 +174,10 @@ bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int posi
     if (source == nullptr || !validSlot(sourceSlot) || !validSlot(position) ||
         source->insertId(sourceSlot) <= emptyId)
         return false;
-    // The copy is made from the source's record: what its effect holds now, a hosted plug-in's state
-    // too, is read into it first, so that a state the plug-in took since the last reading is copied
-    // rather than the key of an older one.
-    source->noteRecordEdit();
+    // The copy is made from the source's record: a hosted plug-in's state as it is now is handed to
+    // the model first, so that a state the plug-in took since the last reading (a parameter it moved
+    // without a word) is copied rather than the key of an older one.
+    source->recordPluginStates();
     const auto from = source->viewedChannel(), to = viewedChannel();
     if (&source->mixer == &mixer && source->showsModelChannel() && showsModelChannel())
         return mixer.copyChannelInsert(from, sourceSlot, to, position, exact) >= 0;

@@ -76,7 +76,7 @@ void ChannelStrip::paintOverChildren(juce::Graphics& g)
     for (int f = 0; f < 2; ++f)
     {
         auto& knob = f == 0 ? *hpfKnob : *lpfKnob;
-        if (filterSc[f].src != 0 && !scChips[(size_t) f]->isVisible() && knob.isVisible() &&
+        if (filterScSettings(f).src != 0 && !scChips[(size_t) f]->isVisible() && knob.isVisible() &&
             !knob.getBounds().isEmpty())
         {
             g.setColour(amber);

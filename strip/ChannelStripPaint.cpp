@@ -314,7 +314,7 @@ void ChannelStrip::paint(juce::Graphics& g)
 
 juce::String ChannelStrip::filterScTag(int filter) const
 {
-    const auto& sc = filterSc[filter & 1];
+    const auto& sc = filterScSettings(filter);
     if (sc.src <= 0 || sc.amount == 0.0)
         return {};
     // Source ids: type x 100 + 1 + number below 100, else type x 300 + 500 + number (600 and up).

@@ -239,7 +239,7 @@ bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool
     if (suffix == "hpfsc" || suffix == "lpfsc")
     {
         const int f = suffix == "hpfsc" ? 0 : 1;
-        auto sc = filterSc[f];
+        auto sc = filterScSettings(f);
         sc.amount = KnobSteps::snap(bipolarFromMidi(v, p), -100.0, 100.0, 0.1);
         setFilterScSettings(f, sc, true);
         return true;
@@ -353,7 +353,7 @@ bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
     if (suffix == "hpfsc" || suffix == "lpfsc")
     {
         const int f = suffix == "hpfsc" ? 0 : 1;
-        auto sc = filterSc[f];
+        auto sc = filterScSettings(f);
         sc.amount = dir == 0 ? 0.0 : KnobSteps::stepValue(sc.amount, 4.0 * dir, -100.0, 100.0, 1.0);
         setFilterScSettings(f, sc, true);
         return true;

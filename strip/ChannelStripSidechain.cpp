@@ -49,27 +49,20 @@ juce::PopupMenu::Options menuAtPointer()
 
 void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, bool publish)
 {
-    auto& sc = filterSc[filter & 1];
-    sc = in;
-    sc.amount = juce::jlimit(-100.0, 100.0, in.amount);
-    sc.range = juce::jlimit(0.5, 6.0, in.range);
-    sc.thresh = juce::jlimit(-60.0, 0.0, in.thresh);
-    sc.attack = juce::jlimit(1.0, 200.0, in.attack);
-    sc.release = juce::jlimit(10.0, 3000.0, in.release);
-    noteRecordEdit();
+    // The drive is the model's: it limits and keeps it, writes the engine and has the strip show it.
+    mixer.setViewFilterScSettings(*this, filter, in, publish);
+}
+
+void ChannelStrip::showFilterSc(int filter, const ChannelSettings::FilterSc&)
+{
     if (auto& chip = scChips[(size_t) (filter & 1)])
         chip->repaint();
-    if (publish)
-        pushFilterScSettings();
     updateFilterScTexts();
 }
 
 void ChannelStrip::pushFilterScSettings()
 {
-    ChannelSettings drive;
-    drive.hpfSc = filterSc[0];
-    drive.lpfSc = filterSc[1];
-    ChannelEngine::applyFilterSidechains(drive, channel);
+    mixer.publishFilterSc(*this);
 }
 
 juce::String ChannelStrip::filterScSourceName(int keyId) const
@@ -88,7 +81,7 @@ void ChannelStrip::updateFilterScTexts()
         if (knobs[f] == nullptr)
             continue;
         auto& knob = *knobs[f];
-        const auto& sc = filterSc[f];
+        const auto& sc = filterScSettings(f);
         const float live = sc.src <= 0 || sc.amount == 0.0
                                ? 0.0f
                                : channel.sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
@@ -244,7 +237,8 @@ std::unique_ptr<FilterScPanel> ChannelStrip::makeFilterScPanel(int filter)
             cutoff = strip->channel.sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
         }
     };
-    auto panel = std::make_unique<FilterScPanel>(title, filterSc[f], onChange, sourceName, liveValues);
+    auto panel =
+        std::make_unique<FilterScPanel>(title, filterScSettings(f), onChange, sourceName, liveValues);
     std::vector<FilterScPanel::SourceEntry> sources;
     for (const auto& o : filterScSourceOptions())
         sources.push_back({o.id, o.label, o.enabled});
@@ -308,7 +302,7 @@ juce::PopupMenu ChannelStrip::filterScMenu(int filter) const
     menu.addSectionHeader(Lang::tr("MIDI"));
     FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(filter == 0 ? "hpf" : "lpf"), 1);
     menu.addSeparator();
-    menu.addItem(sidechainItem, Lang::tr("Sidechain"), true, filterSc[filter & 1].src > 0);
+    menu.addItem(sidechainItem, Lang::tr("Sidechain"), true, filterScSettings(filter).src > 0);
     return menu;
 }
 

@@ -174,8 +174,8 @@ ChannelSettings ChannelStrip::engineSettings() const
         s.sendMuted[slot] = sendMuted[slot];
     }
     s.fader = faderLevel;
-    s.hpfSc = filterSc[0];
-    s.lpfSc = filterSc[1];
+    s.hpfSc = filterScSettings(0);
+    s.lpfSc = filterScSettings(1);
     return s;
 }
 

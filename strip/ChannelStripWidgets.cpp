@@ -134,7 +134,7 @@ void ChannelStrip::createFilterChips()
     {
         auto& chip = scChips[(size_t) f];
         chip = std::make_unique<ScChip>();
-        chip->isActive = [this, f] { return filterSc[f].src > 0; };
+        chip->isActive = [this, f] { return filterScSettings(f).src > 0; };
         const auto filterName = Lang::tr(f == 0 ? "HPF" : "LPF");
         chip->setTitle(filterName + Lang::tr(" sidechain"));
         chip->setDescription(Lang::tr("Opens the ") + filterName +

@@ -65,9 +65,9 @@ void ChannelStrip::RoutingSnapshot::buildRoutingGraph()
         node.sendBuses.fill(0);
         for (size_t s = 0; s < strip->sendBoxes.size() && s < node.sendBuses.size(); ++s)
             node.sendBuses[s] = IoRouting::busOfSend(strip->sendBoxes[s]->getSelectedId());
-        for (const auto& sc : strip->filterSc)
-            if (sc.src > 0 && sc.amount != 0.0)
-                node.keys.push_back(sc.src);
+        for (const auto* sc : {&strip->filterScSettings(0), &strip->filterScSettings(1)})
+            if (sc->src > 0 && sc->amount != 0.0)
+                node.keys.push_back(sc->src);
         if (strip == &owner)
             selfIndex = (int) graph.size();
         graph.push_back(std::move(node));

@@ -576,7 +576,8 @@ TEST(MixerModel, GroupsAndViewSettingsAreTheModelsAndToldToItsListeners)
 
 namespace
 {
-/** A channel shown by something of the test's own: it keeps what the model has it show. */
+/** A channel shown by something of the test's own: it keeps what the model has it show, and its
+    "controls" hand the model what they show as a strip's do. */
 struct PlainView : MixerModel::ChannelView
 {
     PlainView(MixerModel& model, int type, int number) : mixer(model), key(type, number)
@@ -585,39 +586,84 @@ struct PlainView : MixerModel::ChannelView
         mixer.addView(*this);
         // As a strip does as it is made: the model holds the channel's basics from then on.
         mixer.editShownValues(*this).basics.name = name;
+        // Its record is made for the first time when it is first read: nothing to tell of yet.
+        handOver(false);
     }
     ~PlainView() override { mixer.removeView(*this); }
 
-    MixerModel::ChannelKey viewedChannel() const override { return key; }
-    ChannelSettings viewedSettings() const override { return settings; }
-    juce::var viewedRecord(const ChannelSettings& shown) const override
+    /** What the view's controls say of the channel. */
+    virtual ChannelSettings told() const { return settings; }
+    /** The controls' values become the model's as they change, all but what the inserts hold and the
+        filters' side chains, which the model keeps itself. */
+    void handOver(bool tell = true)
     {
-        ++reads;
-        auto record = channelRecord(key.first, key.second, name);
-        record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(shown));
-        return record;
+        auto next = told();
+        const auto& held = mixer.shownValues(*this).settings;
+        next.insertId = held.insertId;
+        next.insertBypassed = held.insertBypassed;
+        next.insertParams = held.insertParams;
+        next.insertNp = held.insertNp;
+        next.insertPluginState = held.insertPluginState;
+        next.insertPluginName = held.insertPluginName;
+        next.insertPresetName = held.insertPresetName;
+        next.hpfSc = held.hpfSc;
+        next.lpfSc = held.lpfSc;
+        if (next == held)
+            return;
+        mixer.editShownValues(*this).settings = next;
+        if (tell)
+            mixer.viewRecordEdited(*this);
     }
+
+    MixerModel::ChannelKey viewedChannel() const override { return key; }
+    AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
     void showState(const MixerModel::ChannelState& wanted) override
     {
         ++statesShown;
         name = wanted.name;
         settings.fader = wanted.faderDb;
+        handOver();
     }
     void addSignalReadings(MixerModel::ChannelState&) const override {}
     InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
     void showRecord(const juce::var& record) override
     {
         name = record["name"].toString();
-        settings = ChannelSettings::fromVar(record["settings"]);
+        showSettings(ChannelSettings::fromVar(record["settings"]));
     }
-    void showSettings(const ChannelSettings& shown) override { settings = shown; }
-    void showPhase(bool inverted) override { settings.phase = inverted; }
-    void showInputGain(double db) override { settings.inputGain = db; }
+    void showSettings(const ChannelSettings& shown) override
+    {
+        settings = shown;
+        handOver();
+        // As a strip shows a whole record: the drives are stored, and reach the engine with its next
+        // refresh.
+        mixer.setViewFilterScSettings(*this, 0, shown.hpfSc, false);
+        mixer.setViewFilterScSettings(*this, 1, shown.lpfSc, false);
+    }
+    void showPhase(bool inverted) override
+    {
+        settings.phase = inverted;
+        handOver();
+    }
+    void showInputGain(double db) override
+    {
+        settings.inputGain = db;
+        handOver();
+    }
+    void showFilterSc(int filter, const ChannelSettings::FilterSc& shown) override
+    {
+        (filter == 0 ? settings.hpfSc : settings.lpfSc) = shown;
+        ++filterScShown;
+    }
     void showInsertBypass(int slot, bool bypassed) override
     {
         settings.insertBypassed[(size_t) slot] = bypassed;
     }
-    void showSendLevel(int slot, double db) override { settings.sendLevel[(size_t) slot] = db; }
+    void showSendLevel(int slot, double db) override
+    {
+        settings.sendLevel[(size_t) slot] = db;
+        handOver();
+    }
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override
     {
         MixerModel::putInsertChoice(settings, slot, choice);
@@ -631,8 +677,9 @@ struct PlainView : MixerModel::ChannelView
     MixerModel::ChannelKey key;
     juce::String name = "Shown";
     ChannelSettings settings;
-    mutable int reads = 0;
+    AudioEngine::Channel engine;
     int statesShown = 0;
+    int filterScShown = 0;
 };
 
 /** A partial record for the channel with the given keys laid over. */
@@ -663,13 +710,13 @@ struct EffectsView : PlainView
             mixer.showInsert(*this, slot, nullptr);
     }
 
-    ChannelSettings viewedSettings() const override
+    ChannelSettings told() const override
     {
-        auto told = settings;
-        for (auto& values : told.insertParams)
+        auto wrong = settings;
+        for (auto& values : wrong.insertParams)
             values.assign(3, 999.0);
-        told.insertNp.fill(3);
-        return told;
+        wrong.insertNp.fill(3);
+        return wrong;
     }
     InsertEffect* viewedBuiltInEffect(int slot) const override { return effects[(size_t) slot].get(); }
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override
@@ -955,7 +1002,7 @@ TEST(MixerModel, TheNameColourIconAndSwitchesOfAShownChannelAreTheModelsInItsRec
     }
 }
 
-TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
+TEST(MixerModel, AShownChannelsRecordIsTheModelsAndItsViewShowsWhatIsSetUntilItGoes)
 {
     HeldMixer held;
     auto& mixer = held.mixer;
@@ -966,9 +1013,9 @@ TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
             << "the view is the channel: its held record went";
         EXPECT_EQ(mixer.channelRecord(audio, 2)["name"].toString(), "Shown");
         EXPECT_EQ(mixer.channelSettings(audio, 2)->fader, -4.0);
-        const int reads = view.reads;
+        const int reads = mixer.viewRecordReads();
         mixer.channelRecord(audio, 2);
-        EXPECT_EQ(view.reads, reads) << "an unchanged view is not read again";
+        EXPECT_EQ(mixer.viewRecordReads(), reads) << "an unchanged record is not made again";
 
         EXPECT_TRUE(mixer.setChannelPhase(audio, 2, true));
         EXPECT_TRUE(mixer.setChannelInputGain(audio, 2, -3.0));
@@ -994,9 +1041,10 @@ TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
         ASSERT_TRUE(mixer.setChannelRecord(record));
         EXPECT_EQ(view.name, "Bass");
 
+        // As the view's filter knob hands its value to the model.
         view.settings.hpf = 80.0;
         const auto heard = events.channelChanges;
-        mixer.viewRecordEdited(view);
+        view.handOver();
         EXPECT_EQ(mixer.channelSettings(audio, 2)->hpf, 80.0) << "an edit under way is read in";
         ASSERT_TRUE(pumpMessagesUntil([&] { return events.channelChanges > heard; }));
         EXPECT_EQ(events.lastChannel, (std::pair<int, int>{audio, 2}));
@@ -1025,6 +1073,137 @@ TEST(MixerModel, AShownChannelsInsertRemovalReachesItsViewAsAnOrderAndIsTold)
     EXPECT_EQ(events.channelChanges, 1);
     EXPECT_EQ(events.lastChannel, (std::pair<int, int>{audio, 2}));
     EXPECT_EQ(mixer.channelInsert(audio, 2, 2)->id, delay);
+}
+
+// Guards against a shown channel's filter side chains being its view's own, so that the record, undo and
+// the engine's channel missed what the model was given.
+TEST(MixerModel, TheFiltersSideChainsOfAShownChannelAreTheModelsInItsRecordItsEngineChannelAndUndo)
+{
+    using Sc = ChannelSettings::FilterSc;
+    struct Edit
+    {
+        const char* what;
+        std::function<bool(MixerModel&, PlainView&)> edit;
+        /** The drives of the high-pass and the low-pass filter that the record then holds. */
+        Sc hpf, lpf;
+        /** Whether the engine's record of the channel takes them at once, not with the view's refresh. */
+        bool published;
+    };
+    const Sc voice{
+        .src = 101, .amount = -60.0, .range = 2.0, .thresh = -30.0, .attack = 20.0, .release = 500.0};
+    const Sc limited{
+        .src = 205, .amount = 100.0, .range = 0.5, .thresh = -60.0, .attack = 200.0, .release = 10.0};
+    const Edit edits[] = {
+        {"the high-pass filter's drive by the operation",
+         [voice](MixerModel& m, PlainView&) { return m.setFilterScSettings(audio, 2, 0, voice); },
+         voice,
+         {},
+         true},
+        {"the low-pass filter's drive, limited",
+         [](MixerModel& m, PlainView&)
+         {
+             return m.setFilterScSettings(audio, 2, 1,
+                                          {.src = 205,
+                                           .amount = 150.0,
+                                           .range = 0.2,
+                                           .thresh = -80.0,
+                                           .attack = 250.0,
+                                           .release = 5.0});
+         },
+         {},
+         limited,
+         true},
+        {"the view's own control",
+         [voice](MixerModel& m, PlainView& v)
+         {
+             m.setViewFilterScSettings(v, 1, voice, true);
+             return true;
+         },
+         {},
+         voice,
+         true},
+        {"whole settings, the drives waiting for the view's refresh",
+         [voice](MixerModel& m, PlainView&)
+         {
+             auto settings = *m.channelSettings(audio, 2);
+             settings.hpfSc = voice;
+             return m.setChannelSettings(audio, 2, settings);
+         },
+         voice,
+         {},
+         false},
+        {"a record",
+         [limited](MixerModel& m, PlainView&)
+         {
+             auto record = m.channelRecord(audio, 2);
+             auto settings = ChannelSettings::fromVar(record["settings"]);
+             settings.lpfSc = limited;
+             record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(settings));
+             return m.setChannelRecord(record);
+         },
+         {},
+         limited,
+         false},
+    };
+    const auto inEngine = [](const PlainView& view, int filter, const Sc& sc)
+    {
+        const auto& e = view.engine.sidechainFilters[filter];
+        return e.sourceId == sc.src && e.amount == (float) sc.amount * 0.01f && e.range == (float) sc.range &&
+               e.thresholdDb == (float) sc.thresh && e.attackMs == (float) sc.attack &&
+               e.releaseMs == (float) sc.release;
+    };
+    const auto recorded = [](MixerModel& m)
+    { return ChannelSettings::fromVar(m.channelRecord(audio, 2)["settings"]); };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        HeldMixer held;
+        auto& mixer = held.mixer;
+        PlainView view(mixer, audio, 2);
+        mixer.deliverChannelChanges();
+        const auto before = json(mixer.captureState());
+        MixerHistory history({.snapshot = [&mixer] { return mixer.captureState(); },
+                              .changeCount = [&mixer] { return mixer.changeCount(); }});
+        history.reset();
+        MixerEvents events(mixer);
+
+        ASSERT_TRUE(edit.edit(mixer, view));
+        EXPECT_EQ(recorded(mixer).hpfSc, edit.hpf) << "in the record";
+        EXPECT_EQ(recorded(mixer).lpfSc, edit.lpf);
+        EXPECT_EQ(mixer.channelSettings(audio, 2)->hpfSc, edit.hpf);
+        EXPECT_EQ(mixer.channelSettings(audio, 2)->lpfSc, edit.lpf);
+        EXPECT_EQ(view.settings.hpfSc, edit.hpf) << "the view shows it";
+        EXPECT_EQ(view.settings.lpfSc, edit.lpf);
+        EXPECT_GE(view.filterScShown, 1);
+        EXPECT_EQ(inEngine(view, 0, edit.hpf) && inEngine(view, 1, edit.lpf), edit.published)
+            << "in the engine's channel at once";
+        mixer.publishFilterSc(view);
+        EXPECT_TRUE(inEngine(view, 0, edit.hpf)) << "in the engine's channel";
+        EXPECT_TRUE(inEngine(view, 1, edit.lpf));
+        mixer.deliverChannelChanges();
+        EXPECT_GE(events.channelChanges, 1) << "the listeners hear of it";
+        EXPECT_EQ(reopened(mixer), json(mixer.captureState())) << "reopened as stored";
+
+        ASSERT_TRUE(history.noteChange()) << "a step of its own";
+        const auto* undone = history.stepBack();
+        ASSERT_NE(undone, nullptr);
+        mixer.applyState(*undone);
+        history.applied();
+        EXPECT_EQ(json(mixer.captureState()), before) << "undone";
+        EXPECT_EQ(view.settings.hpfSc, Sc{}) << "the view shows the undone drives";
+        EXPECT_EQ(view.settings.lpfSc, Sc{});
+        mixer.publishFilterSc(view);
+        EXPECT_TRUE(inEngine(view, 0, Sc{}) && inEngine(view, 1, Sc{})) << "and so does the engine";
+    }
+
+    HeldMixer held;
+    auto& mixer = held.mixer;
+    EXPECT_TRUE(mixer.setFilterScSettings(audio, 1, 1, voice)) << "a channel without a view";
+    EXPECT_EQ(mixer.channelSettings(audio, 1)->lpfSc, voice);
+    EXPECT_EQ(mixer.channelSettings(audio, 1)->hpfSc, Sc{});
+    EXPECT_TRUE(mixer.setFilterScSettings(audio, 1, 0, {.src = 3, .attack = 0.0}));
+    EXPECT_EQ(mixer.channelSettings(audio, 1)->hpfSc, (Sc{.src = 3, .attack = 1.0})) << "limited";
+    EXPECT_FALSE(mixer.setFilterScSettings(audio, 9, 0, voice)) << "no such channel";
 }
 
 // Guards against a strip deleted mid-drag leaving its gesture open, so that no change became a step again.

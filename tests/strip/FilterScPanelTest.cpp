@@ -2,12 +2,14 @@
 
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "mixer/MixerHistory.h"
 #include "setup/FaderMidi.h"
 #include "strip/FilterScPanel.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
+#include "support/MixerEvents.h"
 #include "support/MouseEvents.h"
 #include "support/RecordingGraphics.h"
 #include "support/Signals.h"
@@ -71,6 +73,15 @@ struct VoiceAndMusic
     juce::Component mixer;
     ChannelStrip voice{model, ChannelType::audio, 1}, music{model, ChannelType::audio, 2};
 };
+
+/** Whether the menu's "Sidechain" item is ticked; false without one. */
+bool sidechainTicked(const juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == "Sidechain")
+            return it.getItem().isTicked;
+    return false;
+}
 
 juce::StringArray itemTexts(const juce::PopupMenu& menu)
 {
@@ -287,6 +298,73 @@ TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
     EXPECT_EQ(FaderMidi::learningTarget(mixer.commands()), "0:3/lpf");
     FaderMidi::endLearn(mixer.commands());
     EXPECT_EQ(panel.getTitle(), "HPF SIDECHAIN - Audio 3");
+}
+
+// Guards against a side chain edited on a strip being the strip's alone, so that the model's record, an
+// undo step and the strip after the undo missed it.
+TEST(FilterSidechain, AnEditInTheKnobMenusPanelIsTheModelsAnUndoStepAndShownBackByTheStrip)
+{
+    VoiceAndMusic channels;
+    auto& model = channels.model;
+    auto& music = channels.music;
+    channels.mix.tick({&channels.voice, &music});
+    model.deliverChannelChanges();
+    MixerHistory history({.snapshot = [&model] { return model.captureState(); },
+                          .changeCount = [&model] { return model.changeCount(); }});
+    history.reset();
+    MixerEvents events(model);
+    const auto recorded = [&model]
+    { return ChannelSettings::fromVar(model.channelRecord(0, 2)["settings"]).hpfSc; };
+
+    // The high-pass knob's menu offers the side chain; its item opens the panel the strip makes.
+    ASSERT_TRUE(itemTexts(music.filterScMenu(0)).contains("Sidechain"));
+    EXPECT_FALSE(sidechainTicked(music.filterScMenu(0)));
+    auto made = music.makeFilterScPanel(0);
+    auto& panel = *made;
+    panel.sourceBox().setSelectedId(100, juce::sendNotificationSync);
+    panel.knob(0).setValue(-50.0, juce::sendNotificationSync);
+    panel.knob(3).applyTypedText("250");
+
+    const int voiceKey = keyIdOf(ChannelType::audio, 1);
+    const Sc edited{.src = voiceKey, .amount = -50.0, .attack = 200.0};
+    EXPECT_EQ(model.channelSettings(0, 2)->hpfSc, edited) << "the model holds it";
+    EXPECT_EQ(recorded(), edited) << "in the channel's record";
+    EXPECT_EQ(model.channelSettings(0, 2)->lpfSc, Sc{}) << "the other filter keeps its own";
+    const auto& engine = music.engineChannel().sidechainFilters[0];
+    EXPECT_EQ(engine.sourceId.load(), voiceKey) << "the engine has it at once";
+    EXPECT_FLOAT_EQ(engine.amount.load(), -0.5f);
+    EXPECT_FLOAT_EQ(engine.attackMs.load(), 200.0f);
+    EXPECT_EQ(music.filterScTag(0), "SC1");
+    EXPECT_TRUE(sidechainTicked(music.filterScMenu(0)));
+    model.deliverChannelChanges();
+    EXPECT_GE(events.channelChanges, 1) << "the listeners hear of it";
+    EXPECT_EQ(events.lastChannel, (std::pair<int, int>{0, 2}));
+
+    ASSERT_TRUE(history.noteChange()) << "an undo step";
+    const auto* undone = history.stepBack();
+    ASSERT_NE(undone, nullptr);
+    juce::var stepped;
+    for (const auto& record : *(*undone)["strips"].getArray())
+        if ((int) record["type"] == 0 && (int) record["index"] == 2)
+            stepped = record;
+    ASSERT_TRUE(stepped.isObject());
+    EXPECT_EQ(ChannelSettings::fromVar(stepped["settings"]).hpfSc, Sc{}) << "the step holds the drive before";
+    model.applyState(*undone);
+    history.applied();
+    EXPECT_EQ(recorded(), Sc{}) << "undone in the record";
+    EXPECT_EQ(music.filterScSettings(0), Sc{}) << "and shown back by the strip";
+    EXPECT_TRUE(music.filterScTag(0).isEmpty());
+    EXPECT_FALSE(sidechainTicked(music.filterScMenu(0)));
+    channels.mix.tick({&channels.voice, &music});
+    EXPECT_EQ(engine.sourceId.load(), 0) << "the engine follows with the strip's refresh";
+    EXPECT_FLOAT_EQ(engine.attackMs.load(), 15.0f);
+
+    const auto* redone = history.stepForward();
+    ASSERT_NE(redone, nullptr);
+    model.applyState(*redone);
+    history.applied();
+    EXPECT_EQ(music.filterScSettings(0), edited) << "redone";
+    EXPECT_EQ(music.filterScTag(0), "SC1");
 }
 
 TEST(FilterSidechain, AMovedFilterKnobStaysLiveForItsHoldTime)
