@@ -72,6 +72,15 @@ void readArray(const juce::var& tree, const char* key, std::array<Read, n>& out,
         readElement(array->getReference(i), out[(size_t) i]);
 }
 
+/** An extra key source as stored: a negative or unusable value is none (-1); ids end at 6000. */
+int clampedKey(const juce::var& v) noexcept
+{
+    if (!isNumber(v))
+        return -1;
+    const auto id = toInt64(v);
+    return id < 0 ? -1 : (int) std::min<juce::int64>(id, 6000);
+}
+
 void readFilterSc(const juce::var& value, ChannelSettings::FilterSc& sc)
 {
     auto* object = value.getDynamicObject();
@@ -177,11 +186,31 @@ juce::var ChannelSettings::toVar(const ChannelSettings& s)
     o->setProperty("insertPluginName", arrayToVar(s.insertPluginName));
     o->setProperty("insertPresetName", arrayToVar(s.insertPresetName));
     o->setProperty("insertPluginState", arrayToVar(s.insertPluginState));
+    juce::Array<juce::var> keys;
+    for (const auto& list : s.insertKeys)
+    {
+        juce::Array<juce::var> values;
+        for (int k : list)
+            values.add(k);
+        keys.add(juce::var(std::move(values)));
+    }
+    o->setProperty("insertKeys", juce::var(std::move(keys)));
     o->setProperty("sendId", arrayToVar(s.sendId));
     o->setProperty("sendLevel", arrayToVar(s.sendLevel));
     o->setProperty("sendPre", arrayToVar(s.sendPre));
     o->setProperty("sendMuted", arrayToVar(s.sendMuted));
     return juce::var(o);
+}
+
+void ChannelSettings::layPartOver(juce::DynamicObject& stored, const juce::var& part)
+{
+    auto* given = part.getDynamicObject();
+    if (given == nullptr)
+        return;
+    for (const auto& entry : given->getProperties())
+        stored.setProperty(entry.name, entry.value.clone());
+    if (given->hasProperty("insertParams") && !given->hasProperty("insertKeys"))
+        stored.removeProperty("insertKeys");
 }
 
 ChannelSettings ChannelSettings::fromVar(const juce::var& tree)
@@ -274,6 +303,18 @@ ChannelSettings ChannelSettings::fromVar(const juce::var& v, const EffectFactory
     readArray<numInsertSlots, juce::String>(v, "insertPluginName", s.insertPluginName, readText);
     readArray<numInsertSlots, juce::String>(v, "insertPresetName", s.insertPresetName, readText);
     readArray<numInsertSlots, juce::String>(v, "insertPluginState", s.insertPluginState, readText);
+    readArray<numInsertSlots, std::vector<int>>(
+        v, "insertKeys", s.insertKeys,
+        [](const juce::var& e, std::vector<int>& out)
+        {
+            const auto* values = e.getArray();
+            if (values == nullptr || values->isEmpty())
+                return;
+            out.assign((size_t) InsertEffect::numExtraKeySources, -1);
+            const int count = juce::jmin(values->size(), (int) InsertEffect::numExtraKeySources);
+            for (int k = 0; k < count; ++k)
+                out[(size_t) k] = clampedKey(values->getReference(k));
+        });
 
     readArray<numSendSlots, int>(v, "sendId", s.sendId,
                                  [](const juce::var& e, int& out)

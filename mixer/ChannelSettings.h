@@ -67,7 +67,8 @@ struct ChannelSettings
     /** 1 empty, 2..0x3FFFFFFF a built-in effect type, from 0x40000000 a hosted plug-in. */
     std::array<int, numInsertSlots> insertId = filled<numInsertSlots>(1);
     std::array<bool, numInsertSlots> insertBypassed{};
-    /** Parameter values in the effect's order, then its extra state or its 7 extra key sources. */
+    /** Parameter values in the effect's order, then its extra state or, for an effect without extra
+        state, its 7 extra key sources (the form older readers know). */
     std::array<std::vector<double>, numInsertSlots> insertParams;
     /** Parameter count when insertParams was stored; 0 not recorded. */
     std::array<int, numInsertSlots> insertNp{};
@@ -75,6 +76,10 @@ struct ChannelSettings
     std::array<juce::String, numInsertSlots> insertPluginState;
     std::array<juce::String, numInsertSlots> insertPluginName;
     std::array<juce::String, numInsertSlots> insertPresetName;
+    /** The 7 extra key sources (-1..6000, -1 unset) of an effect with a key-source parameter when any is
+        set, whether or not it has extra state; empty otherwise. Read before the ones after the
+        parameters. */
+    std::array<std::vector<int>, numInsertSlots> insertKeys;
     /** In the send picker's numbering; 1 none. */
     std::array<int, numSendSlots> sendId = filled<numSendSlots>(1);
     std::array<double, numSendSlots> sendLevel = filled<numSendSlots>(-96.0);
@@ -92,6 +97,9 @@ struct ChannelSettings
     static ChannelSettings fromVar(const juce::var& tree);
     /** The same with the effect factory that the note-order conversion asks. */
     static ChannelSettings fromVar(const juce::var& tree, const EffectFactory& makeEffect);
+    /** Lays the keys of a partial stored form over a whole one. Inserts' values given without key
+        sources of their own (as older data gives them) take none of those they replace along. */
+    static void layPartOver(juce::DynamicObject& stored, const juce::var& part);
 
 private:
     template <int n, typename T> static std::array<T, (size_t) n> filled(T value)

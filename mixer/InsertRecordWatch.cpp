@@ -41,12 +41,19 @@ void InsertRecordWatch::readInto(const InsertEffect& effect, ChannelSettings& se
     bool anyKey = false;
     for (const auto& k : effect.extraKeySources)
         anyKey = anyKey || k.load() >= 0;
+    const bool keysKept = effect.keySourceParamIndex() >= 0 && anyKey;
     if (extra > 0)
         for (int k = 0; k < extra; ++k)
             values.push_back(effect.getExtraState(k));
-    else if (effect.keySourceParamIndex() >= 0 && anyKey)
+    else if (keysKept)
         for (const auto& k : effect.extraKeySources)
             values.push_back(k.load());
+    // The extra state takes the place after the parameters, so the key sources have one of their own.
+    auto& keys = settings.insertKeys[s];
+    keys.clear();
+    if (keysKept)
+        for (const auto& k : effect.extraKeySources)
+            keys.push_back(k.load());
     settings.insertPresetName[s] = effect.presetName;
     if (effect.typeId() < EffectRegistry::firstHostedTypeId)
     {

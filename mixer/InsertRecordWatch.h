@@ -27,8 +27,8 @@ public:
 
     /** Writes what the effect holds into the settings' slot: its parameter values and their count, then
         its extra state or, when it has none and a key-source parameter with an extra key source set, its
-        seven extra key sources; and its preset name. A built-in effect carries no plug-in name or state;
-        a hosted plug-in's are left as they are. */
+        seven extra key sources; those seven, when any is set, also on their own; and its preset name.
+        A built-in effect carries no plug-in name or state; a hosted plug-in's are left as they are. */
     static void readInto(const InsertEffect& effect, ChannelSettings& settings, int slot);
 
 private:

@@ -182,8 +182,13 @@ public:
         /** A hosted plug-in's state (its text or a "#ps:" key) and its name; empty: a fresh one. */
         juce::String pluginState, pluginName;
         juce::String presetName;
+        /** The effect's seven extra key sources when any is set; empty: none. */
+        std::vector<int> keys;
         /** Whether the choice brings values of its own instead of a fresh effect's. */
-        bool carriesState() const noexcept { return !params.empty() || pluginState.isNotEmpty(); }
+        bool carriesState() const noexcept
+        {
+            return !params.empty() || !keys.empty() || pluginState.isNotEmpty();
+        }
         bool operator==(const InsertChoice&) const = default;
     };
     /** For each insert slot, the slot whose content it takes; -1 empty. */

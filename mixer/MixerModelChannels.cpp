@@ -47,12 +47,11 @@ juce::var laidOver(const juce::var& base, const juce::var& partial)
     for (const auto& entry : partial.getDynamicObject()->getProperties())
         if (entry.name.toString() != "settings")
             target->setProperty(entry.name, entry.value.clone());
-    if (auto* settings = partial["settings"].getDynamicObject())
+    if (partial["settings"].isObject())
     {
         auto inner = merged["settings"].clone();
         if (auto* into = inner.getDynamicObject())
-            for (const auto& entry : settings->getProperties())
-                into->setProperty(entry.name, entry.value.clone());
+            ChannelSettings::layPartOver(*into, partial["settings"]);
         target->setProperty("settings", inner);
     }
     return merged;
@@ -72,6 +71,7 @@ void copyInserts(const ChannelSettings& from, ChannelSettings& to)
     to.insertPluginName = from.insertPluginName;
     to.insertPresetName = from.insertPresetName;
     to.insertPluginState = from.insertPluginState;
+    to.insertKeys = from.insertKeys;
 }
 } // namespace
 
@@ -188,6 +188,7 @@ void MixerModel::showInsert(const ChannelView& view, int slot, const InsertEffec
         settings.insertPluginState[s] = kept.pluginState;
         settings.insertPluginName[s] = kept.pluginName;
         settings.insertPresetName[s] = kept.presetName;
+        settings.insertKeys[s] = kept.keys;
     }
     viewInsertsEdited(view);
 }

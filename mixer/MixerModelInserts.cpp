@@ -37,7 +37,8 @@ MixerModel::InsertChoice MixerModel::insertChoiceOf(const ChannelSettings& setti
             .np = settings.insertNp[s],
             .pluginState = settings.insertPluginState[s],
             .pluginName = settings.insertPluginName[s],
-            .presetName = settings.insertPresetName[s]};
+            .presetName = settings.insertPresetName[s],
+            .keys = settings.insertKeys[s]};
 }
 
 MixerModel::InsertChoice MixerModel::insertCopyOf(const ChannelSettings& settings, int slot)
@@ -47,6 +48,7 @@ MixerModel::InsertChoice MixerModel::insertCopyOf(const ChannelSettings& setting
     {
         copy.params.clear();
         copy.np = 0;
+        copy.keys.clear();
     }
     return copy;
 }
@@ -64,6 +66,7 @@ void MixerModel::putInsertChoice(ChannelSettings& settings, int slot, const Inse
     settings.insertPluginState[s] = kept.pluginState;
     settings.insertPluginName[s] = kept.pluginName;
     settings.insertPresetName[s] = kept.presetName;
+    settings.insertKeys[s] = kept.keys;
 }
 
 void MixerModel::reorderInserts(ChannelSettings& settings, const InsertOrder& order)

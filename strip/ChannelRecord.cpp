@@ -47,9 +47,7 @@ ChannelStrip::Settings ChannelStrip::applySettingsVar(const juce::var& settings)
     if (!settings.isObject() || !(bool) settings.getProperty("partial", false))
         return settingsFromVar(settings);
     auto merged = settingsToVar(captureSettings());
-    auto* target = merged.getDynamicObject();
-    for (const auto& entry : settings.getDynamicObject()->getProperties())
-        target->setProperty(entry.name, entry.value);
+    ChannelSettings::layPartOver(*merged.getDynamicObject(), settings);
     return settingsFromVar(merged);
 }
 
@@ -86,7 +84,8 @@ bool ChannelStrip::insertsMatchRecord(const juce::var& record) const
             wanted.insertBypassed[slot] != current.insertBypassed[slot])
             return false;
         if (wanted.insertId[slot] > 1 && wanted.insertId[slot] < EffectRegistry::firstHostedTypeId &&
-            wanted.insertParams[slot] != current.insertParams[slot])
+            (wanted.insertParams[slot] != current.insertParams[slot] ||
+             wanted.insertKeys[slot] != current.insertKeys[slot]))
             return false;
     }
     return true;

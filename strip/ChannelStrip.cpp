@@ -372,7 +372,7 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
         {
             selectInsertItem(i, id, s.insertPluginName[slot], false);
             effect->presetName = s.insertPresetName[slot];
-            restoreStoredParams(*effect, s.insertParams[slot], s.insertNp[slot]);
+            restoreStoredParams(*effect, s.insertParams[slot], s.insertNp[slot], s.insertKeys[slot]);
             return;
         }
     }
@@ -426,7 +426,8 @@ void ChannelStrip::selectInsertItem(int slot, int id, const juce::String& plugin
     box.setSelectedId(juce::jmax(emptyItemId, id), juce::dontSendNotification);
 }
 
-void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np)
+void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np,
+                                       const std::vector<int>& keys)
 {
     const int size = (int) stored.size();
     const int count = effect.numParams();
@@ -465,15 +466,23 @@ void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<d
             return std::nullopt;
         return stored[(size_t) index];
     };
-    if (!complete)
-    {
-        for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
-            EffectEdit::writeExtraKey(effect, i, -1, EffectEdit::Source::restore);
-        return;
-    }
     const int extra = effect.extraStateSize();
+    // Key sources stored on their own come first; without them an effect that keeps extra state has
+    // none stored, and one without it may have them after its parameters.
+    const bool ownKeys = !keys.empty();
+    if (ownKeys || !complete || (extra > 0 && effect.keySourceParamIndex() >= 0))
+        for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+        {
+            const int id = i < (int) keys.size() ? keys[(size_t) i] : -1;
+            EffectEdit::writeExtraKey(effect, i, id < 0 ? -1 : juce::jmin(id, 6000),
+                                      EffectEdit::Source::restore);
+        }
+    if (!complete)
+        return;
     if (extra < 1)
     {
+        if (ownKeys)
+            return;
         for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
         {
             const auto v = at(base + i);

@@ -1305,7 +1305,8 @@ private:
     void finishPluginLoad(int slot, int pluginId, int generation, bool openEditor,
                           std::unique_ptr<InsertEffect> effect);
     std::array<std::unique_ptr<InsertSlotState>, numInsertSlots> insertSlots;
-    void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np);
+    void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np,
+                             const std::vector<int>& keys);
     struct InsertRow;
     InsertRow takeInsertRow();
     void putInsertRow(InsertRow& row);

@@ -41,7 +41,7 @@ const MenuSection menuSections[ChannelStrip::numMenuSections] = {
     {"Insert",
      3,
      {"insertId", "insertBypassed", "insertParams", "insertNp", "insertPluginName", "insertPresetName",
-      "insertPluginState"}},
+      "insertPluginState", "insertKeys"}},
     {"Input",
      0,
      {"inputId", "extraAppHashes", "extraInputIds", "appMono", "inputGain", "midiPort", "midiChannel",

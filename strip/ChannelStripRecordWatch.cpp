@@ -244,7 +244,9 @@ void ChannelStrip::recordInsertSlot(int slot)
                                           .np = kept.np,
                                           .pluginState = state,
                                           .pluginName = kept.pluginName,
-                                          .presetName = kept.presetName};
+                                          .presetName = kept.presetName,
+                                          // A plug-in's key sources stay after its parameters.
+                                          .keys = {}};
     mixer.showInsert(*this, slot, nullptr, &stored);
 }
 

@@ -21,7 +21,7 @@ const std::array<PresetParts::Part, PresetParts::numParts>& PresetParts::parts()
             part("INSERT (plug-ins, settings, bypass)",
                  "The insert slots with their plug-ins, settings and bypass",
                  {"insertId", "insertBypassed", "insertParams", "insertNp", "insertPluginName",
-                  "insertPluginState", "insertPresetName", "fxWin"},
+                  "insertPluginState", "insertPresetName", "insertKeys", "fxWin"},
                  false),
             part("SEND (destination, level, pre / post)",
                  "The send slots with destination, level, pre / post and mute",

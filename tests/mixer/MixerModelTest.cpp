@@ -779,12 +779,20 @@ struct EffectsView : PlainView
             return choice.np + i < (int) choice.params.size() ? choice.params[(size_t) (choice.np + i)]
                                                               : -1.0;
         };
-        if (effect->extraStateSize() > 0)
+        // Key sources of their own come before any after the parameters, as the strip reads them.
+        const bool extra = effect->extraStateSize() > 0;
+        const auto key = [&choice, &tail, extra](int i)
+        {
+            if (choice.keys.empty())
+                return extra ? -1 : (int) tail(i);
+            return i < (int) choice.keys.size() ? choice.keys[(size_t) i] : -1;
+        };
+        if (extra)
             for (int i = 0; i < effect->extraStateSize(); ++i)
                 effect->setExtraState(i, juce::jmax(0.0, tail(i)));
-        else
+        if (!extra || effect->keySourceParamIndex() >= 0)
             for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
-                EffectEdit::writeExtraKey(*effect, i, (int) tail(i), EffectEdit::Source::restore);
+                EffectEdit::writeExtraKey(*effect, i, key(i), EffectEdit::Source::restore);
         effect->presetName = choice.presetName;
         EffectEdit::noteStateChanged(*effect, EffectEdit::Source::restore);
     }
@@ -849,6 +857,20 @@ TEST(MixerModel, WhatAShownChannelsInsertsHoldIsTheModelsFromTheWritePathInItsRe
              const auto np = (size_t) s.insertNp[1];
              return s.insertParams[1].size() > np + 1 && s.insertParams[1][np + 1] == 0.25;
          }},
+        {"an extra key source of an effect that keeps extra state too",
+         [](MixerModel&, EffectsView& v)
+         {
+             auto& chain = *v.effects[2];
+             chain.setExtraState(chain.extraStateSize() - 1, 5.0);
+             EffectEdit::noteStateChanged(chain, EffectEdit::Source::control);
+             EffectEdit::writeExtraKey(chain, 1, 5002);
+             return true;
+         },
+         [](const ChannelSettings& s)
+         {
+             const auto& keys = s.insertKeys[2];
+             return s.insertParams[2].back() == 5.0 && keys.size() == 7 && keys[1] == 5002 && keys[0] == -1;
+         }},
         {"the preset name",
          [](MixerModel&, EffectsView& v)
          {
@@ -885,9 +907,12 @@ TEST(MixerModel, WhatAShownChannelsInsertsHoldIsTheModelsFromTheWritePathInItsRe
         EffectsView view(mixer, audio, 2);
         ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 0, Choice{.id = compressor}));
         ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 1, Choice{.id = voiceDenoise}));
+        ASSERT_TRUE(mixer.setChannelInsert(audio, 2, 2, Choice{.id = fxChain}));
         ASSERT_NE(view.effects[0], nullptr);
         ASSERT_GE(view.effects[0]->keySourceParamIndex(), 0) << "the compressor has a key source";
         ASSERT_GT(view.effects[1]->extraStateSize(), 0) << "the denoiser keeps a profile";
+        ASSERT_GT(view.effects[2]->extraStateSize(), 0) << "the chain keeps its inner effects' state";
+        ASSERT_GE(view.effects[2]->keySourceParamIndex(), 0) << "and has a key source";
         mixer.deliverChannelChanges();
         const auto recorded = [&mixer]
         { return ChannelSettings::fromVar(mixer.channelRecord(audio, 2)["settings"]); };
@@ -925,6 +950,54 @@ TEST(MixerModel, WhatAShownChannelsInsertsHoldIsTheModelsFromTheWritePathInItsRe
         view.dropEffects();
         view.runAll();
         EXPECT_TRUE(edit.holds(recorded())) << "the effects made again from the view's own settings";
+    }
+}
+
+// Guards against the values of an older channel preset's insert taking the key sources of the effect it
+// replaces along.
+TEST(MixerModel, InsertValuesLaidOverARecordWithoutKeySourcesOfTheirOwnTakeNoneOfThoseTheyReplace)
+{
+    using namespace EffectTypeId;
+    HeldMixer held;
+    auto& mixer = held.mixer;
+    ChannelSettings chain;
+    chain.insertId[0] = fxChain;
+    chain.insertKeys[0] = {-1, 5002, -1, -1, -1, -1, -1};
+    auto record = channelRecord(audio, 1, "Vocal");
+    record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(chain));
+    ASSERT_TRUE(mixer.setChannelRecord(record));
+    ASSERT_EQ(mixer.channelSettings(audio, 1)->insertKeys[0], chain.insertKeys[0]);
+
+    struct Case
+    {
+        const char* what;
+        std::map<juce::String, juce::var> settings;
+        std::vector<int> keys;
+    };
+    const juce::Array<juce::var> gateValues{0.0, 1.0, 5001, -1, -1, -1, -1, -1, -1};
+    const Case cases[] = {
+        {"values in the older form, the key sources after the parameters",
+         {{"insertId", juce::Array<juce::var>{gate}},
+          {"insertParams", juce::Array<juce::var>{juce::var(gateValues)}}},
+         {}},
+        {"values with key sources of their own",
+         {{"insertId", juce::Array<juce::var>{gate}},
+          {"insertParams", juce::Array<juce::var>{juce::var(gateValues)}},
+          {"insertKeys", juce::Array<juce::var>{juce::var(juce::Array<juce::var>{5003})}}},
+         {5003, -1, -1, -1, -1, -1, -1}},
+        {"no insert values at all", {{"fader", -6.0}}, chain.insertKeys[0]},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mixer.setChannelRecord(record);
+        ASSERT_EQ(mixer.channelSettings(audio, 1)->insertKeys[0], chain.insertKeys[0]);
+        auto* part = new juce::DynamicObject();
+        part->setProperty("partial", true);
+        for (const auto& [key, value] : c.settings)
+            part->setProperty(key, value);
+        ASSERT_TRUE(mixer.setChannelRecord(partialRecord(audio, 1, {{"settings", juce::var(part)}})));
+        EXPECT_EQ(mixer.channelSettings(audio, 1)->insertKeys[0], c.keys);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/EffectEdit.h"
+#include "effects/framework/EffectTypes.h"
 
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoNames.h"
@@ -245,6 +246,66 @@ TEST(ChannelStripApply, StoredParameterListsAreReadUpToTheEffectsOwnCount)
     voice.applySettings(s);
     for (int j = 0; j < count; ++j)
         EXPECT_EQ(gate->getParam(j), probe->paramInfo(j).max) << j;
+}
+
+TEST(ChannelStripApply, KeySourcesStoredOnTheirOwnComeBeforeAnyAfterTheParameters)
+{
+    MixerStrips mixer;
+    StripRig r{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 5);
+    using Keys = std::array<int, InsertEffect::numExtraKeySources>;
+    struct Case
+    {
+        const char* name;
+        int type;
+        /** Stored after the parameters in place of the effect's extra state, when it has none. */
+        std::vector<double> afterParams;
+        std::vector<int> ownKeys;
+        Keys expected;
+    };
+    const Case cases[] = {
+        {"an effect with extra state takes them",
+         EffectTypeId::fxChain,
+         {},
+         {-1, 5002, -1, -1, 7000, -1, -1},
+         {-1, 5002, -1, -1, 6000, -1, -1}},
+        {"an effect with extra state and none stored has none",
+         EffectTypeId::fxChain,
+         {},
+         {},
+         {-1, -1, -1, -1, -1, -1, -1}},
+        {"they come before those after the parameters",
+         gateType,
+         {9, 9, 9, 9, 9, 9, 9},
+         {5001},
+         {5001, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto probe = voice.createPreparedInsert(c.type);
+        Settings s;
+        s.insertId[0] = c.type;
+        for (int j = 0; j < probe->numParams(); ++j)
+            s.insertParams[0].push_back(probe->getParam(j));
+        for (int i = 0; i < probe->extraStateSize(); ++i)
+            s.insertParams[0].push_back(probe->getExtraState(i));
+        s.insertParams[0].insert(s.insertParams[0].end(), c.afterParams.begin(), c.afterParams.end());
+        s.insertNp[0] = probe->numParams();
+        s.insertKeys[0] = c.ownKeys;
+        voice.applySettings(Settings{});
+        voice.applySettings(s);
+        auto* effect = voice.insertEffect(0);
+        ASSERT_NE(effect, nullptr);
+        // Applied again over keys the running effect has meanwhile: the record's are what it keeps.
+        effect->extraKeySources[0].store(3);
+        voice.applySettings(s);
+        ASSERT_EQ(effect, voice.insertEffect(0));
+        Keys keys{};
+        for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+            keys[(size_t) i] = effect->extraKeySources[i].load();
+        EXPECT_EQ(keys, c.expected);
+    }
 }
 
 TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSave)

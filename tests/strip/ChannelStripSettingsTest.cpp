@@ -55,6 +55,7 @@ Settings everyFieldSet()
     s.insertPluginState[2] = "12.VC0AAAAAAAAAAAAAAAA";
     s.insertPluginName[2] = "Hosted One";
     s.insertPresetName = {"Tight", "", "Preset A", "B"};
+    s.insertKeys[3] = {-1, 5001, -1, -1, 6000, 0, -1};
     s.sendId = {2, 6009, 1, 8999};
     s.sendLevel = {-10.0, 12.0, -96.0, -60.0};
     s.sendPre = {true, false, false, true};
@@ -97,12 +98,13 @@ TEST(ChannelStripSettings, WritesEveryKeyInItsOrderWithTheConstantMarkers)
                           "insertPluginName",
                           "insertPresetName",
                           "insertPluginState",
+                          "insertKeys",
                           "sendId",
                           "sendLevel",
                           "sendPre",
                           "sendMuted"};
-    ASSERT_EQ(props.size(), 34);
-    for (int i = 0; i < 34; ++i)
+    ASSERT_EQ(props.size(), 35);
+    for (int i = 0; i < 35; ++i)
         EXPECT_EQ(props.getName(i).toString(), keys[i]) << i;
     EXPECT_EQ((int) v["version"], 1);
     EXPECT_EQ((int) v["noteOrder"], 1);
@@ -113,6 +115,8 @@ TEST(ChannelStripSettings, WritesEveryKeyInItsOrderWithTheConstantMarkers)
     EXPECT_EQ(v["outputExtra"].size(), 7);
     EXPECT_EQ(v["insertParams"].size(), 4);
     EXPECT_EQ(v["insertParams"][0].size(), 0);
+    EXPECT_EQ(v["insertKeys"].size(), 4);
+    EXPECT_EQ(v["insertKeys"][0].size(), 0);
     EXPECT_EQ(v["sendMuted"].size(), 4);
     const char* scKeys[] = {"src", "amount", "range", "thresh", "attack", "release"};
     for (int i = 0; i < 6; ++i)
@@ -205,6 +209,13 @@ TEST(ChannelStripSettings, ReadsEachKeyOnlyWhenItsTypeFitsAndClampsIt)
          [](const Settings& s)
          { return s.lpfSc == ChannelStrip::FilterScSettings{4999, 0.0, 0.5, 0.0, 1.0, 3000.0}; }},
         {R"({"hpfSc": 3})", [](const Settings& s) { return s.hpfSc == ChannelStrip::FilterScSettings{}; }},
+        {R"({"insertKeys": [[7000, -5, "x", 12.7], [], 3, [1,2,3,4,5,6,7,8,9]]})",
+         [](const Settings& s)
+         {
+             return s.insertKeys[0] == std::vector<int>{6000, -1, -1, 12, -1, -1, -1} &&
+                    s.insertKeys[1].empty() && s.insertKeys[2].empty() &&
+                    s.insertKeys[3] == std::vector<int>{1, 2, 3, 4, 5, 6, 7};
+         }},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.holds(read(c.json))) << c.json;
