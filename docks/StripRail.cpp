@@ -76,10 +76,14 @@ void StripRail::timerCallback()
 void StripRail::layoutBoxes(bool force)
 {
     const int w = getWidth(), h = getHeight();
-    foldButton.direction = folded ? ArrowButton::right : ArrowButton::left;
+    const int foldDirection = folded ? ArrowButton::right : ArrowButton::left;
+    // The timer lays out ten times a second: at rest the button is drawn once, not at every look.
+    const bool foldTurned = foldButton.direction != foldDirection;
+    foldButton.direction = foldDirection;
     foldButton.setTooltip(Lang::tr(folded ? "Show the strip sections bar" : "Hide the strip sections bar"));
     foldButton.setBounds(0, h - 24, w, 22);
-    foldButton.repaint();
+    if (force || foldTurned)
+        foldButton.repaint();
 
     std::vector<juce::Rectangle<int>> rects((size_t) ChannelStrip::numElements);
     auto* strip = !folded && getReferenceStrip ? getReferenceStrip() : nullptr;

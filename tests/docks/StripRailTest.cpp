@@ -4,6 +4,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/EngineRig.h"
 #include "support/MouseEvents.h"
+#include "support/RepaintMarks.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/StripLayoutGuard.h"
 
@@ -185,4 +186,37 @@ TEST(StripRail, NamesItselfAndItsBoxesAndAnnouncesFolding)
     const auto spoken = reader.spokenTexts(2);
     EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Strip sections bar hidden"), spoken.end());
     EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Strip sections bar shown"), spoken.end());
+}
+
+// The rail looks at the strips ten times a second; at rest those looks must not redraw anything, or the
+// idle window repaints its fold button at every one of them.
+TEST(StripRail, ALayoutThatChangesNothingMarksNothingForRepaintAndAChangeMarksOnlyWhatChanged)
+{
+    RailBesideStrip r;
+    r.parent.setVisible(true);
+    r.strip.resized();
+    r.rail.layoutBoxes(true);
+    // The parent owns the collector from here.
+    auto& marks = *new RepaintMarks(r.parent);
+    r.parent.setCachedComponentImage(&marks);
+    marks.marks.clear();
+    for (int look = 0; look < 5; ++look)
+        r.rail.layoutBoxes(false);
+    EXPECT_TRUE(marks.marks.isEmpty()) << "marked at rest: " << marks.marks.getBounds().toString();
+
+    // A section hidden in every strip: its box turns, and nothing at the fold button is marked.
+    r.mixer.setSectionVisible(ChannelStrip::faderElement, false);
+    r.rail.layoutBoxes(false);
+    const auto fold = r.rail.getFoldButton().getBoundsInParent();
+    EXPECT_TRUE(marks.marks.intersects(r.rail.getBox(ChannelStrip::faderElement).getBoundsInParent()));
+    EXPECT_FALSE(marks.marks.intersects(fold)) << marks.marks.getBounds().toString();
+
+    // Folding turns the fold button, which is drawn again.
+    marks.marks.clear();
+    r.rail.setFolded(true);
+    EXPECT_TRUE(marks.marks.intersects(fold));
+    marks.marks.clear();
+    r.rail.layoutBoxes(false);
+    EXPECT_TRUE(marks.marks.isEmpty()) << "marked at rest, folded: " << marks.marks.getBounds().toString();
+    r.parent.setCachedComponentImage(nullptr);
 }
