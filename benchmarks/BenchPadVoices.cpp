@@ -5,7 +5,8 @@
 // each restart fades the old note out under the new one. us_per_block is the time of a block, ns_per_voice
 // a sounding voice's share of a frame and coreShare the block's time over its own 2.67 ms. The pads have
 // no loop mode (a voice always stops at its end point). No Debian package does the same work (64 trimmed,
-// choke-grouped one-shot voices), so the case has no peer.
+// choke-grouped one-shot voices), so the case has no peer. With 0 voices the kit is idle: no pad holds a
+// sample or sounds, the pad step of an idle mixer.
 #include <benchmark/benchmark.h>
 
 #include "pads/SamplePads.h"
@@ -110,5 +111,6 @@ void BM_PadVoices(benchmark::State& state)
 BENCHMARK(BM_PadVoices)
     ->ArgNames({"voices", "resampled", "retriggered"})
     ->ArgsProduct({{16, 64}, {0, 1}, {0, 1}})
+    ->Args({0, 0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

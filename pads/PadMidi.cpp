@@ -47,5 +47,5 @@ void PadMidi::handleMessage(SamplePads& model, const juce::MidiMessage& message)
 
     for (auto& pad : model.pads)
         if ((isNote ? pad.note : pad.cc).load() == number && pad.sample.load() != nullptr)
-            pad.pendingVelocity.exchange(juce::jmax(velocity, 0.01f));
+            model.queueTrigger(pad, juce::jmax(velocity, 0.01f));
 }

@@ -110,7 +110,14 @@ void SamplePads::trigger(int pad, float velocity) noexcept
     if (pad < 0 || pad >= numPads)
         return;
     const float v = !(velocity >= 0.01f) ? 0.01f : juce::jmin(1.0f, velocity);
-    pads[(size_t) pad].pendingVelocity.exchange(v);
+    queueTrigger(pads[(size_t) pad], v);
+}
+
+void SamplePads::queueTrigger(Pad& pad, float v) noexcept
+{
+    pad.pendingVelocity.exchange(v);
+    // After the velocity: a block that sees the mark also sees what it marks.
+    triggerWaiting.store(true);
 }
 
 void SamplePads::swapSample(int pad, std::shared_ptr<const PadSample> newSample)
@@ -188,6 +195,15 @@ void SamplePads::render(float* left, float* right, int numSamples, double engine
     juce::FloatVectorOperations::clear(left, numSamples);
     juce::FloatVectorOperations::clear(right, numSamples);
 
+    // A bank at rest with nothing queued stays silent: its 64 voices are not visited again until a
+    // trigger or a stop request comes. The master gain moves on all the same, as it would over silence.
+    const bool triggered = triggerWaiting.exchange(false);
+    if (atRest && !triggered && !stopAllPending.load(std::memory_order_relaxed))
+    {
+        masterGainNow = masterGain.load(std::memory_order_relaxed);
+        return;
+    }
+
     if (stopAllPending.exchange(false))
         for (auto& pad : pads)
             if (pad.voiceActive)
@@ -207,8 +223,10 @@ void SamplePads::render(float* left, float* right, int numSamples, double engine
         }
     }
 
+    bool allIdle = true;
     for (auto& pad : pads)
-        renderVoice(pad, left, right, numSamples, engineRate);
+        allIdle = renderVoice(pad, left, right, numSamples, engineRate) && allIdle;
+    atRest = allIdle;
 
     const float target = masterGain.load(std::memory_order_relaxed);
     if (target == 1.0f && masterGainNow == 1.0f)
@@ -230,7 +248,7 @@ void SamplePads::render(float* left, float* right, int numSamples, double engine
     masterGainNow = target;
 }
 
-void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples, double engineRate) noexcept
+bool SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples, double engineRate) noexcept
 {
     const PadSample* current = pad.sample.load(std::memory_order_acquire);
     const float v = pad.pendingVelocity.exchange(0.0f);
@@ -251,13 +269,13 @@ void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples
         // The sample was replaced, cleared or swapped away: the voice stops at once.
         pad.voiceActive = false;
         pad.playing.store(false, std::memory_order_relaxed);
-        return;
+        return false;
     }
     if (!pad.voiceActive && pad.tailCount <= 0)
     {
         pad.playing.store(false, std::memory_order_relaxed);
         pad.level.store(0.0f, std::memory_order_relaxed);
-        return;
+        return true;
     }
 
     const PadSample* s = pad.voiceActive ? pad.voiceSample : nullptr;
@@ -312,6 +330,7 @@ void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples
 
     pad.level.store(level, std::memory_order_relaxed);
     pad.playing.store(pad.voiceActive, std::memory_order_relaxed);
+    return false;
 }
 
 void SamplePads::captureRecording(const float* left, const float* right, int numSamples) noexcept

@@ -323,7 +323,11 @@ private:
     static double unitFraction(float value) noexcept;
     /** Frames the voice may read: the stated length, never beyond the data. */
     static int playableFrames(const PadSample& s) noexcept;
-    void renderVoice(Pad& pad, float* left, float* right, int numSamples, double engineRate) noexcept;
+    /** Renders one voice into the bus; true when the pad had nothing to play or fade, so the voice
+        wrote only its idle flags. */
+    bool renderVoice(Pad& pad, float* left, float* right, int numSamples, double engineRate) noexcept;
+    /** Stores a trigger in the pad's slot and marks the bank as having one queued. Thread: any. */
+    void queueTrigger(Pad& pad, float velocity) noexcept;
 
     friend void PadMidi::handleMessage(SamplePads& model, const juce::MidiMessage& message) noexcept;
     friend struct SamplePadsProbe;
@@ -331,6 +335,10 @@ private:
     std::atomic<bool> normalize{true};
     std::atomic<bool> velocity{true};
     std::atomic<bool> stopAllPending{false};
+    /** Set after a trigger is stored in a pad's slot; the block takes it. Thread: any. */
+    std::atomic<bool> triggerWaiting{false};
+    /** The last block left every voice silent with its idle flags written. Audio thread only. */
+    bool atRest = false;
     juce::String midiPort{"*"};
     std::atomic<int> midiChannel{0};
     std::atomic<int> stopNote{-1};

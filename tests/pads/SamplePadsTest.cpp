@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pads/PadMidi.h"
 #include "pads/SamplePads.h"
 #include "support/PadChanges.h"
 #include "support/SamplePadsProbe.h"
@@ -565,6 +566,101 @@ TEST(SamplePads, TriggersChokesAndStopAllGiveExactlyTheExpectedBusAtEveryBlockSi
         {
             ASSERT_EQ(bus.left[i], expected[i]) << "frame " << i << ", blocks of " << block;
             ASSERT_EQ(bus.right[i], -expected[i]) << "frame " << i << ", blocks of " << block;
+        }
+    }
+}
+
+/** A kick drum's body and a snare's rattle, 0.3 s at 44.1 kHz, so the voice resamples as it plays. */
+std::shared_ptr<const PadSample> drumSample(bool snare)
+{
+    constexpr double rate = 44100.0;
+    const auto rattle = Signals::noise(int(0.3 * rate), 0.4f, snare ? 77u : 5u);
+    return makeSample(int(0.3 * rate), rate,
+                      [&rattle, snare](int i)
+                      {
+                          const double t = i / rate;
+                          const double body =
+                              std::sin(2.0 * M_PI * (snare ? 190.0 : 55.0 + 90.0 * std::exp(-30.0 * t)) * t);
+                          return float(std::exp(-(snare ? 14.0 : 9.0) * t) *
+                                       (0.6 * body + (snare ? rattle[(size_t) i] : 0.0f)));
+                      });
+}
+
+// A bank that has long been silent skips its voices; whatever wakes it must sound exactly as on a bank
+// that has just been made, from the first frame of the block after it.
+TEST(SamplePads, ABankAtRestSoundsFromItsFirstFrameExactlyAsANewOne)
+{
+    const auto none = [](SamplePads&) {};
+    struct Case
+    {
+        const char* what;
+        std::function<void(SamplePads&)> setUp, wake;
+    };
+    const Case cases[] = {
+        {"a trigger", none, [](SamplePads& pads) { pads.trigger(3, 0.8f); }},
+        {"a MIDI note", none,
+         [](SamplePads& pads)
+         { PadMidi::handleMessage(pads, juce::MidiMessage::noteOn(1, 36 + 3, (juce::uint8) 101)); }},
+        {"two pads of a choke group", none,
+         [](SamplePads& pads)
+         {
+             pads.trigger(3, 0.8f);
+             pads.trigger(4, 1.0f);
+         }},
+        {"a stop request and a trigger", none,
+         [](SamplePads& pads)
+         {
+             pads.stopAll();
+             pads.trigger(4, 0.5f);
+         }},
+        {"a master gain set while resting", [](SamplePads& pads) { pads.setMasterGainDb(-7.0f); },
+         [](SamplePads& pads) { pads.trigger(3, 0.8f); }},
+    };
+    const auto kick = drumSample(false), snare = drumSample(true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto kit = [&](SamplePads& pads)
+        {
+            pads.swapSample(3, kick);
+            pads.swapSample(4, snare);
+            pads.setPadChoke(3, 2);
+            pads.setPadChoke(4, 2);
+            pads.setPadGainDb(4, -3.0f);
+        };
+        SamplePads rested, fresh;
+        kit(rested);
+        kit(fresh);
+        // The rested bank played a note, heard it end and stayed silent for a second.
+        rested.trigger(4, 1.0f);
+        PadBus before;
+        before.run(rested, 48000 + 128 * 375, 128);
+        ASSERT_FALSE(rested.pad(4).playing.load());
+        ASSERT_EQ(Signals::peak(before.left, 48000, 128 * 375), 0.0f);
+
+        for (auto* pads : {&rested, &fresh})
+        {
+            c.setUp(*pads);
+            PadBus silent;
+            silent.run(*pads, 128, 128);
+            c.wake(*pads);
+        }
+        PadBus woken, reference;
+        woken.run(rested, 16384, 128);
+        reference.run(fresh, 16384, 128);
+        EXPECT_EQ(woken.left[0], 0.0f) << "the fade-in starts at 0";
+        EXPECT_NE(woken.left[1], 0.0f) << "and is heard at the next frame";
+        EXPECT_GT(Signals::peak(woken.left, 0, 16384), 0.1f);
+        ASSERT_EQ(woken.left.size(), reference.left.size());
+        for (size_t i = 0; i < woken.left.size(); ++i)
+        {
+            ASSERT_EQ(woken.left[i], reference.left[i]) << "frame " << i;
+            ASSERT_EQ(woken.right[i], reference.right[i]) << "frame " << i;
+        }
+        for (int pad : {3, 4})
+        {
+            EXPECT_EQ(rested.pad(pad).playing.load(), fresh.pad(pad).playing.load()) << pad;
+            EXPECT_EQ(rested.pad(pad).level.load(), fresh.pad(pad).level.load()) << pad;
         }
     }
 }
