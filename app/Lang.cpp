@@ -134,9 +134,9 @@ void Lang::installJuceStrings()
     juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(text, true));
 }
 
-void Lang::installEngineTranslator()
+EngineText Lang::engineText()
 {
-    EngineText::translator = &Lang::tr;
+    return EngineText(&Lang::tr);
 }
 
 const Lang::Dictionary& Lang::dictionary()

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineText.h"
+
 #include <string>
 #include <unordered_map>
 
@@ -40,9 +42,9 @@ juce::String tr(const juce::String& text);
     standard buttons and windows follow uiLanguage. Call after every change of uiLanguage. */
 void installJuceStrings();
 
-/** Hands the engine this translation for the names it makes up (port names), so they follow uiLanguage
-    too. The application calls it once at start. */
-void installEngineTranslator();
+/** This translation as the side without a user interface is handed it, for the texts it makes up (port
+    names, error lines, the jam room's notices), so they follow uiLanguage too. */
+EngineText engineText();
 
 /** The dictionary, built on the first call and never changed afterwards. */
 const Dictionary& dictionary();

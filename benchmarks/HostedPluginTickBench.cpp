@@ -12,6 +12,7 @@
 
 #include "strip/MixerStrips.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginHost.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "support/TempHome.h"
@@ -130,7 +131,8 @@ void HostedPluginStripTick(benchmark::State& state)
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     auto plugin = std::make_unique<StandInPlugin>(moves);
     auto* standIn = plugin.get();
-    auto hosted = std::make_unique<HostedPluginEffect>(std::move(plugin), 0x40000000, false);
+    auto hosted = std::make_unique<HostedPluginEffect>(std::move(plugin), 0x40000000, false,
+                                                       mixer.plugins().stateStore());
     if (!hosted->layoutOk)
     {
         state.SkipWithError("the stand-in plug-in found no layout");

@@ -33,7 +33,7 @@ std::vector<VellCables::Device> presentDevices(const juce::AudioDeviceManager& m
 }
 
 juce::String applyOrRestore(juce::AudioDeviceManager& manager,
-                            const juce::AudioDeviceManager::AudioDeviceSetup& wanted)
+                            const juce::AudioDeviceManager::AudioDeviceSetup& wanted, const EngineText& tr)
 {
     const auto previous = manager.getAudioDeviceSetup();
     const bool ranBefore = manager.getCurrentAudioDevice() != nullptr;
@@ -42,7 +42,7 @@ juce::String applyOrRestore(juce::AudioDeviceManager& manager,
     if (error.isEmpty() && (runsNow || !ranBefore))
         return {};
     if (error.isEmpty())
-        error = EngineText::tr("The device did not start.");
+        error = tr("The device did not start.");
     if (ranBefore)
     {
         // The framework closed the device it had before trying the new one; the old choice runs again.
@@ -51,19 +51,20 @@ juce::String applyOrRestore(juce::AudioDeviceManager& manager,
     return error;
 }
 
-juce::String refusalOf(const HardwareSetup& setup, const std::vector<VellCables::Device>& present)
+juce::String refusalOf(const HardwareSetup& setup, const std::vector<VellCables::Device>& present,
+                       const EngineText& tr)
 {
     if (setup.devices.empty())
-        return EngineText::tr("No device chosen.");
+        return tr("No device chosen.");
     if (setup.devices.size() > 1 || VellCables::hasDuplicateDisplayName(setup.devices.front().name, present))
         return "Not available on this platform.";
     return {};
 }
 
 juce::String openSetup(juce::AudioDeviceManager& manager, const HardwareSetup& setup,
-                       const std::vector<VellCables::Device>& present)
+                       const std::vector<VellCables::Device>& present, const EngineText& tr)
 {
-    if (auto refusal = refusalOf(setup, present); refusal.isNotEmpty())
+    if (auto refusal = refusalOf(setup, present, tr); refusal.isNotEmpty())
         return refusal;
     const auto& device = setup.devices.front();
     const auto shown = VellCables::displayName(device.name, present);
@@ -76,7 +77,7 @@ juce::String openSetup(juce::AudioDeviceManager& manager, const HardwareSetup& s
         return {};
     wanted.outputDeviceName = outputName;
     wanted.inputDeviceName = inputName;
-    return applyOrRestore(manager, wanted);
+    return applyOrRestore(manager, wanted, tr);
 }
 
 double roundTripMs(int inputLatency, int outputLatency, int buffer, double rate)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineText.h"
 #include "engine/HardwareSetup.h"
 #include "engine/VellCables.h"
 
@@ -18,9 +19,9 @@ namespace AudioDeviceControl
 {
 /** Hands the set-up to the device manager as the chosen device. When it gives an error, or no device
     runs afterwards while one ran before, the previous set-up is put back and the reason returned
-    (never empty then); empty on success. */
+    (never empty then); empty on success. The reasons of its own are told through `tr`. */
 juce::String applyOrRestore(juce::AudioDeviceManager& manager,
-                            const juce::AudioDeviceManager::AudioDeviceSetup& wanted);
+                            const juce::AudioDeviceManager::AudioDeviceSetup& wanted, const EngineText& tr);
 
 /** The devices present as this platform knows them: the manager's open device with the names of its
     active channels and no display name, or none when no device is open. Each device manager answers
@@ -29,15 +30,16 @@ std::vector<VellCables::Device> presentDevices(const juce::AudioDeviceManager& m
 
 /** The reason a set-up cannot be opened before anything is tried: empty when it can; "Not available on
     this platform." for a set-up that would need several devices combined, which a device whose display
-    name another present device shows as well would need too. */
-juce::String refusalOf(const HardwareSetup& setup, const std::vector<VellCables::Device>& present);
+    name another present device shows as well would need too. The reasons are told through `tr`. */
+juce::String refusalOf(const HardwareSetup& setup, const std::vector<VellCables::Device>& present,
+                       const EngineText& tr);
 
 /** Opens the one device of the set-up with every channel (input and output by its display name among
     the present devices; the side without channels left empty). Nothing is reopened when that device
     already runs. On failure the previous device keeps running and the reason is returned; empty on
-    success. */
+    success. The reasons of its own are told through `tr`. */
 juce::String openSetup(juce::AudioDeviceManager& manager, const HardwareSetup& setup,
-                       const std::vector<VellCables::Device>& present);
+                       const std::vector<VellCables::Device>& present, const EngineText& tr);
 
 /** (input latency + output latency + 2 x buffer) x 1000 / rate; 0 when the rate is not above 0. */
 double roundTripMs(int inputLatency, int outputLatency, int buffer, double rate);

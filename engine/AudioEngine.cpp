@@ -51,6 +51,7 @@ void AudioEngine::addChannelToEngine(Channel& channel)
 
         channels.push_back(&channel);
         order->add(channel);
+        channel.solo.countInto(&soloChanges);
         soloListChanged = true;
     }
     requestOrderUpdate();
@@ -60,10 +61,14 @@ void AudioEngine::removeChannelFromEngine(Channel& channel)
 {
     {
         const LockHolder hold(*this, "removeChannel");
+        // A record that is another engine's keeps moving that engine's count.
+        const bool registered = std::find(channels.begin(), channels.end(), &channel) != channels.end();
         channels.erase(std::remove(channels.begin(), channels.end(), &channel), channels.end());
         Channel* expected = &channel;
         monitorChannel.compare_exchange_strong(expected, nullptr);
         order->remove(channel);
+        if (registered)
+            channel.solo.countInto(nullptr);
         soloListChanged = true;
     }
     requestOrderUpdate();

@@ -21,6 +21,7 @@
 #include "engine/LatencyCompensation.h"
 #include "engine/MidiSyncReader.h"
 #include "engine/SignalPair.h"
+#include "engine/SoloSwitch.h"
 #include "engine/TempoTracker.h"
 #include "engine/WorkerPool.h"
 
@@ -268,6 +269,10 @@ public:
     int outputMapAt(int index) const noexcept { return routing.outputMapAt(index); }
     int getMasterCount() const noexcept { return routing.getMasterCount(); }
     const juce::AudioBuffer<float>& getBusBuffer() const noexcept { return routing.getBusBuffer(); }
+    /** Moves with every change of the solo switch of a channel registered here, and only of those:
+        the block looks at the records for solo again once it moved.
+        Thread: any. */
+    std::uint32_t soloChangeCount() const noexcept { return soloChanges.load(std::memory_order_acquire); }
     /** The blocks counted so far; a channel's last processed block equals it once it ran in this one.
         Thread: any. */
     juce::int64 processedBlockCount() const noexcept
@@ -538,7 +543,9 @@ private:
     VeyraAudioBridge& bridge;
     IoNames names;
     EffectSwitches switches;
-    EngineSources sources{bridge};
+    // The pads' errors are told in the language of the host the engine has when they happen.
+    EngineSources sources{bridge,
+                          EngineText([this](const juce::String& english) { return names.tr(english); })};
     EngineRecorders recorders{*this};
     LatencyCompensation latency;
     EngineRouting routing{*this, sources};
@@ -574,6 +581,9 @@ private:
     bool anySolo = false;
     bool soloListChanged = true;
     std::uint32_t soloChangesSeen = 0;
+    /** Moved by every change of a registered channel's solo switch; the engine's own, so another
+        engine's switches never make this block look again. */
+    SoloSwitch::Count soloChanges{0};
 
     // The recorders read the block's channels, the routing's buses and send pairs and the jam scratch.
     friend class EngineRecorders;

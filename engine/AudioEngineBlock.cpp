@@ -169,11 +169,11 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
         // The records are read for solo only after a switch moved or the list changed: with many
         // channels each record is a cache miss. The masters close the order.
-        const auto soloChanges = SoloSwitch::changeCount();
-        if (soloListChanged || soloChanges != soloChangesSeen)
+        const auto soloMoves = soloChangeCount();
+        if (soloListChanged || soloMoves != soloChangesSeen)
         {
             soloListChanged = false;
-            soloChangesSeen = soloChanges;
+            soloChangesSeen = soloMoves;
             anySolo = std::any_of(channels.begin(), channels.end(),
                                   [](const Channel* channel)
                                   { return channel->solo.load(std::memory_order_relaxed); });

@@ -33,4 +33,6 @@ public:
     virtual juce::String deviceNameForChannel(bool isInput, int channel) = 0;
     /** The device name of Output Router output n, empty for none. */
     virtual juce::String deviceOutName(int output) = 0;
+    /** The English text of a name the engine made up, in the user-interface language. */
+    virtual juce::String translate(const juce::String& english) = 0;
 };

@@ -26,8 +26,12 @@ public:
     static constexpr int numCaptures = 8;
     static constexpr int numPlayerOuts = 8;
 
-    /** Pulls the jam room's peers through the bridge it is given. */
-    explicit EngineSources(VeyraAudioBridge& jamBridge) noexcept : bridge(jamBridge) {}
+    /** Pulls the jam room's peers through the bridge it is given; the sample pads tell their errors
+        through `padTexts`. */
+    EngineSources(VeyraAudioBridge& jamBridge, EngineText padTexts)
+        : bridge(jamBridge), pads(std::move(padTexts))
+    {
+    }
 
     SamplePads& samplePads() noexcept { return pads; }
     RetroPlayer& retroPlayer() noexcept { return player; }

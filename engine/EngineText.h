@@ -3,23 +3,29 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <utility>
 
-/** The engine's one way to the user-interface language. The names the engine makes up for the user
-    (port names, "None") are written in English and passed through `tr`; the user interface installs
-    its translator at start, and until it does, or in a program without a user interface, the English
-    text is shown.
-    Thread: message (installed once at start, before any name is asked for).
+/** The way to the user-interface language that the side without a user interface is handed. The texts
+    it makes up for the user (port names, "None", error lines, the jam room's notices) are written in
+    English and passed through it; the application hands each maker of such texts its translation when
+    the maker is made, and a text asked of an empty one, as in a program without a user interface,
+    stays English.
+    Thread: whatever the translation allows (the user interface's reads its built dictionary only).
 */
-namespace EngineText
+class EngineText
 {
-using Translator = std::function<juce::String(const juce::String& english)>;
+public:
+    using Translator = std::function<juce::String(const juce::String& english)>;
 
-/** Installed by the user interface; empty means English. */
-inline Translator translator;
+    EngineText() = default;
+    explicit EngineText(Translator translation) : translator(std::move(translation)) {}
 
-/** The English text in the user-interface language. */
-inline juce::String tr(const juce::String& english)
-{
-    return translator ? translator(english) : english;
-}
-} // namespace EngineText
+    /** The English text in the user-interface language. */
+    juce::String operator()(const juce::String& english) const
+    {
+        return translator ? translator(english) : english;
+    }
+
+private:
+    Translator translator;
+};

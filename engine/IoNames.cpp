@@ -1,7 +1,6 @@
 #include "engine/IoNames.h"
 
 #include "engine/EngineHost.h"
-#include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 #include "engine/OutsideJson.h"
 
@@ -54,6 +53,11 @@ juce::String IoNames::customName(int kind, int n) const
 {
     const auto it = portNames.find(key(kind, n));
     return it != portNames.end() ? it->second : juce::String();
+}
+
+juce::String IoNames::tr(const juce::String& english) const
+{
+    return answerer != nullptr ? answerer->translate(english) : english;
 }
 
 void IoNames::notifyChanged()
@@ -181,10 +185,10 @@ juce::String IoNames::portName(int kind, int n) const
     }
 }
 
-juce::String IoNames::numberedName(int kind, int n)
+juce::String IoNames::numberedName(int kind, int n) const
 {
     const bool isInput = kind == inputMono || kind == inputPair;
-    const auto prefix = isInput ? juce::String("In ") : EngineText::tr("Out ");
+    const auto prefix = isInput ? juce::String("In ") : tr("Out ");
     switch (kind)
     {
         case inputMono:
@@ -229,7 +233,7 @@ juce::String IoNames::busName(int n) const
     if (n <= IoRouting::numUserBuses)
     {
         const auto custom = customName(bus, n);
-        return custom.isNotEmpty() ? custom : EngineText::tr("Bus ") + juce::String(n);
+        return custom.isNotEmpty() ? custom : tr("Bus ") + juce::String(n);
     }
     if (auto* h = answerer)
         for (const auto& [number, name] : h->sumBuses())
@@ -250,7 +254,7 @@ juce::String IoNames::destinationName(int id) const
             const auto hosted = h != nullptr ? h->masterName(i) : juce::String();
             if (hosted.isNotEmpty())
                 return hosted;
-            return i == 1 ? EngineText::tr("Master") : EngineText::tr("Master ") + juce::String(i);
+            return i == 1 ? tr("Master") : tr("Master ") + juce::String(i);
         }
         case IoRouting::DestinationKind::group:
         case IoRouting::DestinationKind::outputMono:
@@ -264,7 +268,7 @@ juce::String IoNames::destinationName(int id) const
             return jamSendName;
         case IoRouting::DestinationKind::outputRouter:
         {
-            auto name = EngineText::tr("Output Router ") + juce::String(i);
+            auto name = tr("Output Router ") + juce::String(i);
             auto* h = answerer;
             const auto device = h != nullptr ? h->deviceOutName(i) : juce::String();
             if (device.isNotEmpty())
@@ -300,24 +304,23 @@ juce::String IoNames::sourceName(int id) const
         case IoRouting::SourceKind::jamPeer:
         {
             if (i >= 16)
-                return EngineText::tr("Veyra: Everyone");
+                return tr("Veyra: Everyone");
             auto* h = answerer;
             const auto peer = h != nullptr ? h->jamPeerName(i) : juce::String();
-            return EngineText::tr("Veyra: ") +
-                   (peer.isNotEmpty() ? peer : EngineText::tr("person ") + juce::String(i + 1));
+            return tr("Veyra: ") + (peer.isNotEmpty() ? peer : tr("person ") + juce::String(i + 1));
         }
         case IoRouting::SourceKind::none:
             break;
     }
-    return EngineText::tr("None");
+    return tr("None");
 }
 
 juce::String IoNames::appSourceName(int code) const
 {
     const auto it = appInputs.find(code);
     if (it == appInputs.end())
-        return EngineText::tr("Application (unknown)");
-    return it->second.running ? it->second.name : it->second.name + EngineText::tr(" (not running)");
+        return tr("Application (unknown)");
+    return it->second.running ? it->second.name : it->second.name + tr(" (not running)");
 }
 
 juce::String IoNames::appInputsToJson() const

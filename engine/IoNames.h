@@ -52,6 +52,8 @@ public:
         none. Thread: message. */
     void setHost(EngineHost* newHost) noexcept { answerer = newHost; }
     EngineHost* host() const noexcept { return answerer; }
+    /** The English text of a name made up here in the host's language; English without a host. */
+    juce::String tr(const juce::String& english) const;
     /** Tells the host that the names changed. */
     void notifyChanged();
 
@@ -82,7 +84,7 @@ public:
 
     /** The numbered name of a hardware port ("In 3", "Out 1-2"): what it shows when the device names
         none. Empty for buses and groups. */
-    static juce::String numberedName(int kind, int n);
+    juce::String numberedName(int kind, int n) const;
     /** The shorter name a narrow picker shows for a hardware port whose device names it ("capture_3"
         gives «In 3»); empty when the port has a custom name or already shows its numbered name. */
     juce::String compactPortName(int kind, int n) const;

@@ -3,14 +3,17 @@
 #include <atomic>
 #include <cstdint>
 
-/** A channel's solo switch, read and written like an atomic bool. Every change also moves one count
-    shared by every switch, so the block looks for a soloed channel only after some switch moved (or its
-    channel list changed) instead of reading every channel's record in every block.
-    Thread: any (lock-free, no allocation).
+/** A channel's solo switch, read and written like an atomic bool. Every change also moves the count of
+    the engine the channel is registered with, so that engine's block looks for a soloed channel only
+    after one of its own switches moved (or its channel list changed) instead of reading every channel's
+    record in every block, and a switch of another engine never makes it look.
+    Thread: any (lock-free, no allocation); the count is handed over on the message thread.
 */
 class SoloSwitch
 {
 public:
+    using Count = std::atomic<std::uint32_t>;
+
     bool load(std::memory_order order = std::memory_order_seq_cst) const noexcept { return on.load(order); }
     operator bool() const noexcept { return on.load(); }
 
@@ -19,7 +22,8 @@ public:
     {
         const bool was = on.exchange(value);
         if (was != value)
-            changes.fetch_add(1, std::memory_order_release);
+            if (auto* moved = count.load(std::memory_order_acquire))
+                moved->fetch_add(1, std::memory_order_release);
         return was;
     }
     void store(bool value) noexcept { exchange(value); }
@@ -29,10 +33,11 @@ public:
         return *this;
     }
 
-    /** Moves with every change of any switch; a reader that sees it move sees the switch that moved it. */
-    static std::uint32_t changeCount() noexcept { return changes.load(std::memory_order_acquire); }
+    /** The count that changes move from now on; null while the channel belongs to no engine, whose
+        joining one makes that engine look anyway. The count outlives the switch's time with it. */
+    void countInto(Count* engineCount) noexcept { count.store(engineCount, std::memory_order_release); }
 
 private:
     std::atomic<bool> on{false};
-    static inline std::atomic<std::uint32_t> changes{0};
+    std::atomic<Count*> count{nullptr};
 };

@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto message = OutsideJson::parse(lines[i]);
         if (!message.isObject())
             continue;
-        VeyraModel::readLobby(model, message, now);
+        VeyraModel::readLobby(model, message, now, {});
         now += 250;
         (void) VeyraModel::roomOf(message);
         (void) model.accountName();
         (void) model.myRole();
-        (void) VeyraUi::roomStatusText(model);
+        (void) VeyraUi::roomStatusText(model, {});
     }
     model.dropExpiredInvites((uint32_t) now);
     juce::StringArray ids;

@@ -10,7 +10,6 @@
 
 namespace Karaoke
 {
-float LyricsDisplay::textScale = 1.0f;
 
 namespace
 {
@@ -120,6 +119,12 @@ int LyricsDisplay::wordsReached() const
     for (const auto& word : watch.lyrics.lines[(size_t) currentIndex].words)
         n += word.start <= position ? 1 : 0;
     return n;
+}
+
+void LyricsDisplay::setTextScale(float scale)
+{
+    textScale = scale;
+    repaint();
 }
 
 void LyricsDisplay::paint(juce::Graphics& g)

@@ -20,8 +20,9 @@ public:
     explicit LyricsDisplay(Feed feed);
     ~LyricsDisplay() override;
 
-    /** One text size for every lyrics display of the process (0.5 to 3.0; not saved). */
-    static float textScale;
+    /** The text size this display draws at (0.5 to 3.0 as its window's buttons step it; 1 at first). */
+    void setTextScale(float scale);
+    float getTextScale() const noexcept { return textScale; }
 
     void paint(juce::Graphics& g) override;
     /** Reads as static text: the line being sung, or what the display says instead of lyrics. */
@@ -37,6 +38,7 @@ public:
     int wordsReached() const;
 
 private:
+    float textScale = 1.0f;
     void timerCallback() override;
 
     Feed feed;

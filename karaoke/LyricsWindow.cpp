@@ -4,8 +4,9 @@
 
 namespace Karaoke
 {
-LyricsWindow::Body::Body(Feed feed) : display(std::move(feed))
+LyricsWindow::Body::Body(Feed feed, float& sharedScale) : display(std::move(feed)), textScale(sharedScale)
 {
+    display.setTextScale(textScale);
     fullScreenButton.setButtonText(Lang::tr("Full Screen"));
     editButton.setButtonText(Lang::tr("Edit"));
     const std::pair<juce::TextButton*, const char*> buttons[] = {
@@ -44,8 +45,8 @@ LyricsWindow::Body::~Body() = default;
 
 void LyricsWindow::Body::changeTextScale(float step)
 {
-    LyricsDisplay::textScale = juce::jlimit(0.5f, 3.0f, LyricsDisplay::textScale + step);
-    display.repaint();
+    textScale = juce::jlimit(0.5f, 3.0f, textScale + step);
+    display.setTextScale(textScale);
 }
 
 void LyricsWindow::Body::paint(juce::Graphics& g)
@@ -83,11 +84,11 @@ void LyricsWindow::Body::resized()
     display.setBounds(0, bar, w, h - bar);
 }
 
-LyricsWindow::LyricsWindow(Feed feed)
+LyricsWindow::LyricsWindow(Feed feed, float& textScale)
     : juce::DocumentWindow(Lang::tr("Lyrics"), juce::Colour(0xff000000), juce::DocumentWindow::allButtons,
                            true)
 {
-    bodyComponent = new Body(std::move(feed));
+    bodyComponent = new Body(std::move(feed), textScale);
     setContentOwned(bodyComponent, false);
     setUsingNativeTitleBar(true);
     setResizable(true, false);

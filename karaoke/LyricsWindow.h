@@ -19,7 +19,9 @@ public:
     class Body : public juce::Component
     {
     public:
-        explicit Body(Feed feed);
+        /** `textScale` is the text size its owner keeps for every lyrics window it opens (not saved):
+            the display starts at it and the buttons step it. */
+        Body(Feed feed, float& textScale);
         ~Body() override;
 
         void paint(juce::Graphics& g) override;
@@ -34,10 +36,13 @@ public:
     private:
         void changeTextScale(float step);
 
+        float& textScale;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Body)
     };
 
-    explicit LyricsWindow(Feed feed);
+    /** The window's text size is the owner's `textScale`, which outlives the window. */
+    LyricsWindow(Feed feed, float& textScale);
     ~LyricsWindow() override;
 
     bool keyPressed(const juce::KeyPress& key) override;

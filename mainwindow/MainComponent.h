@@ -835,7 +835,7 @@ public:
     KeyCommandsUi::Window* getKeyCommandsWindow() const noexcept { return keyCommandsWindow.get(); }
 
     AudioEngine& getEngine() noexcept { return engine; }
-    // The engine's questions: the strips' names, the jam room's people, the devices.
+    // The engine's questions: the strips' names, the jam room's people, the devices, the language.
     void ioNamesChanged() override;
     juce::String masterName(int master) override;
     juce::String auxName(int aux) override;
@@ -844,6 +844,7 @@ public:
     juce::String jamPeerName(int slot) override;
     juce::String deviceNameForChannel(bool isInput, int channel) override;
     juce::String deviceOutName(int output) override { return setupController.deviceOutName(output); }
+    juce::String translate(const juce::String& english) override;
     AppSession& getSession() noexcept { return session; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 

@@ -84,6 +84,11 @@ juce::String MainComponent::deviceNameForChannel(bool isInput, int channel)
     return virtualCableDeviceName(getHardwareSetup(), isInput, channel);
 }
 
+juce::String MainComponent::translate(const juce::String& english)
+{
+    return Lang::tr(english);
+}
+
 void MainComponent::installLaterHooks()
 {
     keyRegistry->setTargetNames([this](const juce::String& id) { return learnTargetName(id); },

@@ -72,7 +72,6 @@ void TessaroApplication::installAccessibilityListeners()
 
 void TessaroApplication::initialise(const juce::String& commandLine)
 {
-    Lang::installEngineTranslator();
     if (ScanWorker::startIfRequested(commandLine))
         return;
 

@@ -7,7 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
-SamplePads::SamplePads()
+SamplePads::SamplePads(EngineText texts) : tr(std::move(texts))
 {
     formats.registerBasicFormats();
     retired.reserve(numPads);

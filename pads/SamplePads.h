@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include "effects/framework/InsertEffect.h"
+#include "engine/EngineText.h"
 
 class SamplePads;
 namespace PadMidi
@@ -105,7 +106,9 @@ public:
         int colour = -1;
     };
 
-    SamplePads();
+    /** `texts` tells the errors it makes up for the user in the user-interface language; an empty one
+        tells them in English. */
+    explicit SamplePads(EngineText texts = {});
 
     /** "A1" .. "D16": the bank letter and the number within the bank. Thread: any. */
     static juce::String padLabel(int index);
@@ -379,6 +382,7 @@ private:
 
     std::atomic<double> sampleRate{48000.0};
     std::vector<RetiredSample> retired;
+    EngineText tr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SamplePads)
 };

@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 
-#include "engine/EngineText.h"
 #include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
 
@@ -207,7 +206,7 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
         const auto folder = samplesFolderOf(kitFile);
         if (!folder.createDirectory().wasOk() || !folder.isDirectory())
         {
-            error = EngineText::tr("Could not create the folder ") + folder.getFullPathName();
+            error = tr("Could not create the folder ") + folder.getFullPathName();
             return false;
         }
         std::map<juce::String, juce::String> chosenFor;
@@ -233,8 +232,7 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
                 const bool present = destination.existsAsFile() && destination.getSize() == source.getSize();
                 if (!same && !present && copyOver(source, destination).failed())
                 {
-                    error = EngineText::tr("Could not copy ") + source.getFileName() + " to " +
-                            folder.getFullPathName();
+                    error = tr("Could not copy ") + source.getFileName() + " to " + folder.getFullPathName();
                     return false;
                 }
                 found = chosenFor.emplace(path, name).first;
@@ -245,7 +243,7 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
     const auto text = juce::JSON::toString(kit, false, 15).removeCharacters("\r");
     if (FileReplace::writeText(kitFile, text, false).failed())
     {
-        error = EngineText::tr("Could not write ") + kitFile.getFullPathName();
+        error = tr("Could not write ") + kitFile.getFullPathName();
         return false;
     }
     return true;
@@ -257,7 +255,7 @@ bool SamplePads::loadKit(const juce::File& kitFile, juce::String& error)
     auto kit = OutsideJson::parse(kitFile.loadFileAsString());
     if (!kit.isObject() || !kit["pads"].isArray())
     {
-        error = kitFile.getFileName() + EngineText::tr(" is not a sample pad kit.");
+        error = kitFile.getFileName() + tr(" is not a sample pad kit.");
         return false;
     }
     const auto kitFolder = kitFile.getParentDirectory();

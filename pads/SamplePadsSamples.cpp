@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <new>
 
-#include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 #include "platform/FileReplace.h"
 
@@ -160,8 +159,7 @@ bool SamplePads::renameSampleFile(int pad, const juce::String& newName, juce::St
         caseOnly && target.exists() && target.getFileIdentifier() == current.getFileIdentifier();
     if (target.exists() && !sameFile)
     {
-        error = EngineText::tr("A file named \"") + target.getFileName() +
-                EngineText::tr("\" already exists in that folder.");
+        error = tr("A file named \"") + target.getFileName() + tr("\" already exists in that folder.");
         return false;
     }
     // Where one file answers to both names, it goes through a name of its own on the way.
@@ -242,7 +240,7 @@ int SamplePads::finishPadRecording(juce::String& error)
     if (recordingFolder == juce::File() || !recordingFolder.createDirectory().wasOk())
     {
         release();
-        error = EngineText::tr("Could not create the recording folder ") + recordingFolder.getFullPathName();
+        error = tr("Could not create the recording folder ") + recordingFolder.getFullPathName();
         return -1;
     }
     const auto stem = "Rec_" + juce::Time::getCurrentTime().formatted("%Y%m%d_%H%M%S");
@@ -270,14 +268,13 @@ int SamplePads::finishPadRecording(juce::String& error)
     {
         file.deleteFile();
         release();
-        error = EngineText::tr("Could not write the recording ") + file.getFullPathName();
+        error = tr("Could not write the recording ") + file.getFullPathName();
         return -1;
     }
     release();
     if (!loadSample(pad, file))
     {
-        error =
-            EngineText::tr("The recording was written but could not be loaded: ") + file.getFullPathName();
+        error = tr("The recording was written but could not be loaded: ") + file.getFullPathName();
         return -1;
     }
     return pad;

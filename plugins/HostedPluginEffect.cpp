@@ -19,8 +19,8 @@ const ParamInfo keySourceInfo{.name = "Key Source",
 } // namespace
 
 HostedPluginEffect::HostedPluginEffect(std::unique_ptr<juce::AudioPluginInstance> instance, int typeId,
-                                       bool isInstrument)
-    : plugin(std::move(instance)), hostedTypeId(typeId), instrument(isInstrument)
+                                       bool isInstrument, PluginStateStore& states)
+    : stateStore(states), plugin(std::move(instance)), hostedTypeId(typeId), instrument(isInstrument)
 {
     layoutOk = plugin != nullptr && negotiateLayout();
     if (hasSideChain)
@@ -270,7 +270,7 @@ juce::String HostedPluginEffect::getStateText()
     juce::MemoryBlock data;
     plugin->getStateInformation(data);
     stateText = data.isEmpty() ? juce::String() : data.toBase64Encoding();
-    stateKey = PluginStateStore::process().intern(stateText);
+    stateKey = stateStore.intern(stateText);
     stateCounterSeen = c;
     return stateText;
 }
@@ -290,7 +290,7 @@ bool HostedPluginEffect::setStateText(const juce::String& text)
         return false;
     plugin->setStateInformation(data.getData(), (int) data.getSize());
     stateText = text;
-    stateKey = PluginStateStore::process().intern(text);
+    stateKey = stateStore.intern(text);
     // What the plug-in reported while loading it is this state; a report arriving later reads the
     // state once more, which costs a read but never keeps a stale text.
     stateCounterSeen = changeCounter.load();

@@ -5,6 +5,7 @@
 
 #include "effects/framework/InsertEffect.h"
 #include "plugins/InstrumentMidiQueue.h"
+#include "plugins/PluginStateStore.h"
 
 #include <atomic>
 #include <memory>
@@ -21,8 +22,10 @@
 class HostedPluginEffect : public InsertEffect, private juce::AudioProcessorListener
 {
 public:
-    /** After construction the creator checks `layoutOk` and deletes an effect without a usable layout. */
-    HostedPluginEffect(std::unique_ptr<juce::AudioPluginInstance> instance, int typeId, bool instrument);
+    /** After construction the creator checks `layoutOk` and deletes an effect without a usable layout.
+        The plug-in's states are kept in `states`, which outlives the effect. */
+    HostedPluginEffect(std::unique_ptr<juce::AudioPluginInstance> instance, int typeId, bool instrument,
+                       PluginStateStore& states);
     ~HostedPluginEffect() override;
 
     int typeId() const override { return hostedTypeId; }
@@ -99,6 +102,7 @@ private:
     std::atomic<juce::uint32> processedBlocks{0}, changeAtBlock{0};
     /** Block counts at the last read of the state and of the last change before it. */
     juce::uint32 readAtBlock = 0, changeBlockAtRead = 1;
+    PluginStateStore& stateStore;
     juce::String stateText, stateKey;
     int stateCounterSeen = -1;
     std::unique_ptr<juce::AudioPluginInstance> plugin;

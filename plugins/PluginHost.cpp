@@ -353,7 +353,7 @@ void PluginHost::clearKnownPlugins()
 std::unique_ptr<InsertEffect> PluginHost::wrap(std::unique_ptr<juce::AudioPluginInstance> made, int typeId,
                                                bool instrument, juce::String& error) const
 {
-    auto effect = std::make_unique<HostedPluginEffect>(std::move(made), typeId, instrument);
+    auto effect = std::make_unique<HostedPluginEffect>(std::move(made), typeId, instrument, *states);
     if (!effect->layoutOk)
     {
         error = layoutText;

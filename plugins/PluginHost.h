@@ -4,6 +4,7 @@
 
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/ui/PluginSearch.h"
+#include "plugins/PluginStateStore.h"
 
 #include <functional>
 #include <map>
@@ -67,6 +68,10 @@ public:
         (made on the calling thread) and name. */
     std::unique_ptr<InsertEffect> makeHostedEffect(int typeId) override;
     juce::String hostedEffectName(int typeId) const override;
+
+    /** The table of the states of the plug-ins this host made, which the records in memory (undo,
+        clipboard, preset comparison) name by key. Lives as long as the host, longer than its effects. */
+    PluginStateStore& stateStore() const noexcept { return *states; }
 
     /** The first call registers the formats, reads the preferences, the kept ids and "KnownPlugins.xml",
         purges ARA plug-ins, builds the lists and installs the out-of-process scanner; later calls return
@@ -200,6 +205,8 @@ private:
     std::vector<CatalogueRow> catalogue;
     bool loaded = false;
     juce::Component::SafePointer<juce::Component> managerWindow;
+    // Held by address: every effect made here keeps its states in it.
+    const std::unique_ptr<PluginStateStore> states = std::make_unique<PluginStateStore>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginHost)
 };

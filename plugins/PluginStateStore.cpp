@@ -14,12 +14,6 @@ PluginStateStore::~PluginStateStore()
         spillFolder.deleteRecursively();
 }
 
-PluginStateStore& PluginStateStore::process()
-{
-    static PluginStateStore store;
-    return store;
-}
-
 juce::String PluginStateStore::keyFor(const juce::String& stateText)
 {
     return keyPrefix + juce::SHA256(stateText.toUTF8()).toHexString();

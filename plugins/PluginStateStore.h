@@ -6,9 +6,10 @@
 #include <map>
 #include <set>
 
-/** The process-wide table of hosted plug-in states that records kept in memory (undo, clipboard,
-    preset comparison) refer to as "#ps:" keys, so copying or comparing them never copies a state.
-    Stored files carry the full text instead; a key means nothing outside this process.
+/** The table of hosted plug-in states that records kept in memory (undo, clipboard, preset comparison)
+    refer to as "#ps:" keys, so copying or comparing them never copies a state. The plug-in host of a
+    session owns one for the effects it makes and the strips that keep their states. Stored files carry
+    the full text instead; a key means nothing outside its store.
 
     A key is the SHA-256 digest of the text, so two different states never share one. Beyond the memory
     limit the oldest texts move to files in the user's private temporary folder instead of being
@@ -24,9 +25,6 @@ public:
 
     explicit PluginStateStore(size_t limitInCharacters = defaultLimit);
     ~PluginStateStore();
-
-    /** The store every strip uses. */
-    static PluginStateStore& process();
 
     /** Stores the text and returns its key: "#ps:" and the lower-case hex SHA-256 digest of its UTF-8
         bytes. An empty text gives an empty key. Interning a text again makes it the newest entry. */

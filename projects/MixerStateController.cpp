@@ -394,7 +394,8 @@ void MixerStateController::applyHardwareRequest(const NewSceneRequest& request)
     // A choice the device refuses is undone, so the running device keeps the mixer sounding.
     auto change = [this](const juce::AudioDeviceManager::AudioDeviceSetup& wanted)
     {
-        if (const auto error = AudioDeviceControl::applyOrRestore(deviceManager, wanted); error.isNotEmpty())
+        if (const auto error = AudioDeviceControl::applyOrRestore(deviceManager, wanted, Lang::engineText());
+            error.isNotEmpty())
             DialogUtil::warn(&frame.mixerStateFrameComponent(), Lang::tr("Audio hardware"),
                              Lang::tr("The audio hardware could not be changed: ") + error);
     };

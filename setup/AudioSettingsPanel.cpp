@@ -179,7 +179,7 @@ void SettingsPanel::applyChoices()
         wanted.bufferSize = sizes[k - 1];
     readInUseBox(inputsBox, wanted.useDefaultInputChannels, wanted.inputChannels);
     readInUseBox(outputsBox, wanted.useDefaultOutputChannels, wanted.outputChannels);
-    const auto error = AudioDeviceControl::applyOrRestore(manager, wanted);
+    const auto error = AudioDeviceControl::applyOrRestore(manager, wanted, Lang::engineText());
     refresh();
     if (error.isNotEmpty() && onRefused)
         onRefused(Lang::tr("The device refused the new settings: ") + error +

@@ -66,7 +66,8 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
         return;
     auto wanted = manager.getAudioDeviceSetup();
     change(wanted);
-    if (const auto error = AudioDeviceControl::applyOrRestore(manager, wanted); error.isNotEmpty())
+    if (const auto error = AudioDeviceControl::applyOrRestore(manager, wanted, Lang::engineText());
+        error.isNotEmpty())
         warn(owner, Lang::tr(title), Lang::tr(failure) + error);
 }
 } // namespace
@@ -147,7 +148,8 @@ bool HardwareController::openHardware(const HardwareSetup& setup)
 {
     if (setup.devices.empty())
         return false;
-    if (const auto error = AudioDeviceControl::openSetup(deviceManager, setup, presentDevices());
+    if (const auto error =
+            AudioDeviceControl::openSetup(deviceManager, setup, presentDevices(), Lang::engineText());
         error.isNotEmpty())
     {
         // The device that ran before still runs: the mixer does not go silent over a refused choice.

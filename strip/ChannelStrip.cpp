@@ -238,7 +238,7 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
     {
         if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[slot].get()))
             s.insertPluginState[slot] = hosted->getStateText();
-        else if (const auto text = PluginStateStore::process().resolve(s.insertPluginState[slot]);
+        else if (const auto text = mixer.plugins().stateStore().resolve(s.insertPluginState[slot]);
                  text.isNotEmpty())
             s.insertPluginState[slot] = text;
     }
@@ -254,7 +254,7 @@ void ChannelStrip::applySettings(const Settings& s)
         auto inserts = s;
         for (auto& state : inserts.insertPluginState)
             if (state.isNotEmpty() && !PluginStateStore::isKey(state))
-                state = PluginStateStore::process().intern(state);
+                state = mixer.plugins().stateStore().intern(state);
         mixer.takeShownInserts(*this, inserts);
     }
     const auto type = getType();

@@ -19,7 +19,7 @@ void ChannelStrip::copyToClipboard(int partsMask)
 
 void ChannelStrip::showCopyPartsDialog()
 {
-    auto chooser = std::make_shared<PresetParts::Chooser>(true, PresetParts::lastChosen());
+    auto chooser = std::make_shared<PresetParts::Chooser>(true, mixer.chosenPresetParts());
     auto* window =
         new juce::AlertWindow(Lang::tr("Copy Channel"), {}, juce::MessageBoxIconType::NoIcon, this);
     window->addCustomComponent(chooser.get());
@@ -34,7 +34,7 @@ void ChannelStrip::showCopyPartsDialog()
                                     if (result != 1 || strip == nullptr)
                                         return;
                                     const int mask = chooser->selectedParts();
-                                    PresetParts::lastChosen() = mask;
+                                    strip->mixerModel().chosenPresetParts() = mask;
                                     if (mask != 0)
                                         strip->copyToClipboard(mask);
                                 }),

@@ -106,7 +106,7 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     }
     // The stored state (its short key resolved) goes into the new instance before it sounds.
     if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect.get()))
-        if (const auto text = PluginStateStore::process().resolve(state.pendingState); text.isNotEmpty())
+        if (const auto text = mixer.plugins().stateStore().resolve(state.pendingState); text.isNotEmpty())
             hosted->setStateText(text);
     state.pendingState.clear();
     state.pendingParams.clear();

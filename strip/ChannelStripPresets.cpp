@@ -256,7 +256,7 @@ void ChannelStrip::confirmAndSavePreset(const juce::String& name, std::function<
 
 void ChannelStrip::showSavePresetDialog()
 {
-    auto chooser = std::make_shared<PresetParts::Chooser>(false, PresetParts::lastChosen());
+    auto chooser = std::make_shared<PresetParts::Chooser>(false, mixer.chosenPresetParts());
     auto window = std::make_unique<juce::AlertWindow>(Lang::tr("Save Channel Preset"), juce::String(),
                                                       juce::MessageBoxIconType::NoIcon, this);
     const bool firstShown = presetPicker->getSelectedItemIndex() <= 0;
@@ -272,7 +272,7 @@ void ChannelStrip::showSavePresetDialog()
         const int mask = chooser->selectedParts();
         if (result != 1 || self == nullptr || name.isEmpty() || mask == 0)
             return;
-        PresetParts::lastChosen() = mask;
+        self->mixerModel().chosenPresetParts() = mask;
         self->nextSaveMask = mask;
         self->confirmAndSavePreset(name,
                                    [held = dialog.shared_from_this()](juce::Result saved)

@@ -5,8 +5,9 @@
 
 #include "effects/framework/InsertEffect.h"
 #include "mixer/InsertRecordWatch.h"
-#include "plugins/PluginStateStore.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginHost.h"
+#include "plugins/PluginStateStore.h"
 #include "strip/StripRecordWatch.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -238,7 +239,7 @@ void ChannelStrip::recordInsertSlot(int slot)
     // Records in memory keep a plug-in's state as its short key.
     auto state = kept.pluginState;
     if (state.isNotEmpty() && !PluginStateStore::isKey(state))
-        state = PluginStateStore::process().intern(state);
+        state = mixer.plugins().stateStore().intern(state);
     const MixerModel::InsertChoice stored{.id = kept.id,
                                           .params = kept.params,
                                           .np = kept.np,
@@ -281,6 +282,6 @@ juce::String ChannelStrip::viewedPluginStateInFull(int slot, const juce::String&
     if (slot >= 0 && slot < numInsertSlots)
         if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get()))
             return hosted->getStateText();
-    const auto text = PluginStateStore::process().resolve(held);
+    const auto text = mixer.plugins().stateStore().resolve(held);
     return text.isNotEmpty() ? text : held;
 }

@@ -5,6 +5,7 @@
 
 #include "mixer/MixerModel.h"
 #include "strip/ListRebuildQueue.h"
+#include "strip/PresetParts.h"
 
 #include <functional>
 #include <memory>
@@ -115,6 +116,9 @@ public:
     void useCommands(CommandRegistry* registry) noexcept { lentCommands = registry; }
     /** The picker rebuilds of this mixer's strips, spread over ticks. */
     ListRebuildQueue& listRebuilds() noexcept { return rebuilds; }
+    /** The parts last chosen in this mixer's Copy Channel and Save Channel Preset dialogs (a
+        `PresetParts` mask); every part at first. */
+    int& chosenPresetParts() noexcept { return presetParts; }
     /** The engine that plays the strips' channels and rings out their inserts; null when none was
         handed over. */
     AudioEngine* engine() const noexcept { return lentEngine; }
@@ -154,6 +158,7 @@ private:
     AudioEngine* lentEngine = nullptr;
     std::unique_ptr<IoNames> ownNames;
     ListRebuildQueue rebuilds;
+    int presetParts = PresetParts::allParts;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStrips)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerStrips)

@@ -61,12 +61,6 @@ juce::var PresetParts::keepParts(const juce::var& record, int mask)
     return copy;
 }
 
-int& PresetParts::lastChosen()
-{
-    static int mask = allParts;
-    return mask;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 
 PresetParts::Chooser::Chooser(bool forCopying, int ticked) : columns(forCopying ? 3 : 2)

@@ -34,9 +34,6 @@ void removeParts(juce::DynamicObject& object, int mask);
     argument is never changed. */
 juce::var keepParts(const juce::var& record, int mask);
 
-/** The remembered choice of the Copy Channel and Save Channel Preset dialogs; 63 at start. */
-int& lastChosen();
-
 /** The checklist: "All" and one toggle per part, in three columns when copying and two for presets
     (where the name part is not shown). */
 class Chooser : public juce::Component

@@ -3,7 +3,6 @@
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
-#include "engine/EngineText.h"
 #include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
 
@@ -116,10 +115,10 @@ juce::StringArray listFxPresets(const juce::String& effectName)
 }
 
 juce::String writeFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
-                           const FxPresetData& data)
+                           const FxPresetData& data, const EngineText& tr)
 {
     if (cleanPresetName(presetName).isEmpty())
-        return EngineText::tr("The preset needs a name.");
+        return tr("The preset needs a name.");
 
     auto* object = new juce::DynamicObject();
     juce::var json(object);
@@ -147,7 +146,7 @@ juce::String writeFxPreset(const juce::String& effectName, int typeId, const juc
     if (result.wasOk())
         result = FileReplace::writeText(file, juce::JSON::toString(json, true, 15), false);
     if (result.failed())
-        return EngineText::tr("Cannot write ") + "\"" + file.getFullPathName() + "\".";
+        return tr("Cannot write ") + "\"" + file.getFullPathName() + "\".";
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineText.h"
+
 #include <vector>
 
 class InsertEffect;
@@ -38,9 +40,10 @@ juce::File fxPresetFile(const juce::String& effectName, const juce::String& pres
     and chain presets kept under the Channel Strip are copied in first, once per root and run. */
 juce::StringArray listFxPresets(const juce::String& effectName);
 
-/** Empty on success, else the message to show; a failed write leaves an existing file as it was. */
+/** Empty on success, else the message to show, told through `tr`; a failed write leaves an existing
+    file as it was. */
 juce::String writeFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
-                           const FxPresetData& data);
+                           const FxPresetData& data, const EngineText& tr);
 
 /** True when the file is a preset of this type id with a state or at least one value; the data is
     left unchanged otherwise, so a caller never mistakes an empty record for a preset. */

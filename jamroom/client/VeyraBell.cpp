@@ -7,8 +7,6 @@
 namespace VeyraUi
 {
 
-std::atomic<bool> bellOn{true};
-
 namespace
 {
 constexpr int bellRate = 48000;
@@ -83,7 +81,7 @@ bool writeBellWav(const juce::File& path)
 
 bool BellPlayer::ring()
 {
-    if (!bellOn.load())
+    if (!sounds.load())
         return false;
     const auto path = bellFile();
     if (!path.existsAsFile() && !writeBellWav(path))

@@ -11,9 +11,6 @@
 */
 namespace VeyraUi
 {
-/** Whether the bell sounds; from the mixer setting "veyraBellOn". Thread: any. */
-extern std::atomic<bool> bellOn;
-
 /** "veyra-invite-bell.wav" in the application's folder of the user's application data (created when
     missing). Thread: message. */
 juce::File bellFile();
@@ -29,8 +26,12 @@ class BellPlayer : public juce::AudioIODeviceCallback
 public:
     BellPlayer() = default;
 
-    /** When the setting allows: writes the file when it is missing, loads it once and starts it from
-        the top; false when nothing was started. Thread: message. */
+    /** Whether the bell sounds: the owner's switch, from the mixer setting "veyraBellOn"; on at first.
+        Thread: any. */
+    void setOn(bool on) noexcept { sounds.store(on); }
+    bool isOn() const noexcept { return sounds.load(); }
+    /** When switched on: writes the file when it is missing, loads it once and starts it from the top;
+        false when nothing was started. Thread: message. */
     bool ring();
     /** How many rings started, for the views that show it and the tests. Thread: any. */
     int ringsStarted() const noexcept { return requested.load(); }
@@ -49,6 +50,7 @@ private:
     double soundRate = 48000.0;
     std::atomic<double> deviceRate{48000.0};
     std::atomic<int> requested{0};
+    std::atomic<bool> sounds{true};
     // Audio thread only.
     int served = 0;
     double position = -1.0;

@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using EngineText::tr;
-
 juce::String VeyraClient::clientIdFor(const juce::String& version)
 {
     auto parts = juce::StringArray::fromTokens(version, ".", "");
@@ -38,7 +36,7 @@ juce::String VeyraClient::systemName()
     return juce::SystemStats::getOperatingSystemName();
 }
 
-juce::String VeyraClient::deviceKeyNotice(const juce::String& path)
+juce::String VeyraClient::deviceKeyNotice(const juce::String& path, const EngineText& tr)
 {
     struct stat existing;
     if (path.isEmpty() || ::lstat(path.toRawUTF8(), &existing) != 0)
@@ -58,7 +56,7 @@ VeyraClient::VeyraClient(VeyraAuth::Account* a, const Options& options)
     : account(a), keyFilePath(VeyraLog::folder().getChildFile("veyra-device.key").getFullPathName()),
       clientId(clientIdFor(options.version)), deviceName(deviceNameFor(VeyraAuth::hostName())),
       library(options.library), helpLibrary(options.helpLibrary), serviceAddress(options.serviceAddress),
-      audioBridge(options.audioBridge)
+      audioBridge(options.audioBridge), tr(options.texts)
 {
     VeyraLog::folder().createDirectory();
     std::memset(&config, 0, sizeof(config));
@@ -96,7 +94,7 @@ std::unique_ptr<VeyraClient> VeyraClient::start(VeyraAuth::Account* account, con
     if (client->handle == nullptr)
         return nullptr;
     // The library only logs a key file it refuses; the panel shows the user why rooms stay silent.
-    client->model.keyProblem = deviceKeyNotice(client->keyFilePath);
+    client->model.keyProblem = deviceKeyNotice(client->keyFilePath, client->tr);
     if (client->model.keyProblem.isNotEmpty())
         VeyraLog::write("device key: " + client->model.keyProblem);
     return client;

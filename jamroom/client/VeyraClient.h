@@ -105,6 +105,9 @@ public:
         /** The session's audio bridge, where the client leaves the slot gains and reads the meters'
             peaks; null for a client that carries no audio. */
         VeyraAudioBridge* audioBridge = nullptr;
+        /** The user-interface language of the notices and spoken words the client makes up; empty for
+            English. */
+        EngineText texts;
     };
 
     /** What the customer last reported for one surface of the previous picture. */
@@ -136,8 +139,11 @@ public:
     static juce::String systemName();
     /** What the user must be told about the device key file at the path: the library leaves a file
         another user owns, or a folder, alone and then works without a device key, so rooms carry no
-        sound. Empty when the file is usable or missing (the library makes one). Thread: any. */
-    static juce::String deviceKeyNotice(const juce::String& path);
+        sound. Empty when the file is usable or missing (the library makes one); told through `tr`.
+        Thread: any. */
+    static juce::String deviceKeyNotice(const juce::String& path, const EngineText& tr);
+    /** The language the client tells its notices in, as the application handed it. */
+    const EngineText& texts() const noexcept { return tr; }
 
     // VeyraModel::Actions
     VeyraModel::State& state() override { return model; }
@@ -271,6 +277,8 @@ private:
     const HelpLibrary helpLibrary;
     const juce::String serviceAddress;
     VeyraAudioBridge* const audioBridge;
+    /** The words the client makes up, in the language the application handed it. */
+    const EngineText tr;
     veyra_config config{};
     /** Set while a pump call is posted and has not begun: a burst of wake-ups posts one pump. */
     std::atomic<bool> pumpPosted{false};

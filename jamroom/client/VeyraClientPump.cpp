@@ -13,8 +13,6 @@
 #include <cstring>
 #include <utility>
 
-using EngineText::tr;
-
 namespace
 {
 
@@ -189,7 +187,7 @@ void VeyraClient::applyEvent(int kind, int peer, int value, const juce::String& 
             if (!message.isObject())
                 break;
             const auto before = model.notice;
-            VeyraModel::readLobby(model, message, (int) now);
+            VeyraModel::readLobby(model, message, (int) now, tr);
             if (model.notice != before && model.notice.isNotEmpty())
                 say(model.notice);
             if (message["type"].toString() == "invite")
@@ -250,7 +248,7 @@ void VeyraClient::applyEvent(int kind, int peer, int value, const juce::String& 
 
         case VEYRA_EVENT_ROOM_WARNING:
             model.closeSeconds = juce::jmax(value, 0);
-            say(VeyraUi::closingText(model.closeSeconds));
+            say(VeyraUi::closingText(model.closeSeconds, tr));
             break;
 
         case VEYRA_EVENT_DEVICES_CHANGED:

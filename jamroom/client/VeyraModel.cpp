@@ -1,7 +1,5 @@
 #include "jamroom/client/VeyraModel.h"
 
-#include "engine/EngineText.h"
-
 #include <algorithm>
 
 namespace VeyraModel
@@ -78,7 +76,7 @@ bool has(const juce::var& object, const char* key)
     return o != nullptr && o->hasProperty(key);
 }
 
-void readInvite(State& model, const juce::var& message, int now)
+void readInvite(State& model, const juce::var& message, int now, const EngineText& tr)
 {
     const juce::var sender = message["from"];
     const juce::var roomObject = message["room"];
@@ -97,7 +95,7 @@ void readInvite(State& model, const juce::var& message, int now)
                 if (f["id"].toString() == inviterId)
                     name = f["name"].toString();
     if (name.isEmpty())
-        name = EngineText::tr("A friend");
+        name = tr("A friend");
 
     const juce::String roomName =
         has(message, "roomName") ? message["roomName"].toString() : roomObject["name"].toString();
@@ -118,11 +116,11 @@ void readInvite(State& model, const juce::var& message, int now)
 
 } // namespace
 
-void readLobby(State& model, const juce::var& message, int now)
+void readLobby(State& model, const juce::var& message, int now, const EngineText& tr)
 {
     const auto type = message["type"].toString();
     if (type == "refused")
-        model.notice = refusalText(message["reason"].toString(), message["detail"].toString());
+        model.notice = refusalText(message["reason"].toString(), message["detail"].toString(), tr);
     else if (type == "account")
         model.account = message;
     else if (type == "friends")
@@ -134,10 +132,10 @@ void readLobby(State& model, const juce::var& message, int now)
     else if (type == "room")
         model.room = roomOf(message);
     else if (type == "invite")
-        readInvite(model, message, now);
+        readInvite(model, message, now, tr);
 }
 
-juce::String refusalText(const juce::String& reason, const juce::String& detail)
+juce::String refusalText(const juce::String& reason, const juce::String& detail, const EngineText& tr)
 {
     static const std::pair<const char*, const char*> known[] = {
         {"full", "That room is full."},
@@ -150,10 +148,10 @@ juce::String refusalText(const juce::String& reason, const juce::String& detail)
     };
     for (const auto& [r, text] : known)
         if (reason == r)
-            return EngineText::tr(text);
+            return tr(text);
     if (detail.isNotEmpty() && detail != reason)
         return detail;
-    return EngineText::tr("That did not work.");
+    return tr("That did not work.");
 }
 
 } // namespace VeyraModel

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineText.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -106,11 +108,12 @@ void applyPresence(juce::var& friends, const juce::var& changes);
 /** The "room" property of a message (void when absent). */
 juce::var roomOf(const juce::var& message);
 
-/** Applies one lobby message of the service to the model; now is the millisecond counter. */
-void readLobby(State& model, const juce::var& message, int now);
+/** Applies one lobby message of the service to the model; now is the millisecond counter. The words it
+    makes up (a refusal's notice, an unnamed inviter) are told through `tr`. */
+void readLobby(State& model, const juce::var& message, int now, const EngineText& tr);
 
-/** The notice shown for a refusal of the service. */
-juce::String refusalText(const juce::String& reason, const juce::String& detail);
+/** The notice shown for a refusal of the service, told through `tr`. */
+juce::String refusalText(const juce::String& reason, const juce::String& detail, const EngineText& tr);
 
 /** What the views ask of the client. Thread: message. */
 class Actions

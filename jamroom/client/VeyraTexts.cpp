@@ -1,15 +1,11 @@
 #include "jamroom/client/VeyraTexts.h"
 
-#include "engine/EngineText.h"
-
 #include <cmath>
 
 namespace VeyraUi
 {
 
-using EngineText::tr;
-
-juce::String closingText(int seconds)
+juce::String closingText(int seconds, const EngineText& tr)
 {
     if (seconds <= 0)
         return {};
@@ -30,7 +26,7 @@ juce::String msText(double ms)
     return juce::String((long long) std::nearbyint(ms)) + " ms";
 }
 
-juce::String delayText(const VeyraModel::Link& link)
+juce::String delayText(const VeyraModel::Link& link, const EngineText& tr)
 {
     juce::StringArray parts;
     if (link.slowPath && link.delayMs > 0)
@@ -40,13 +36,13 @@ juce::String delayText(const VeyraModel::Link& link)
     return parts.joinIntoString(" - ");
 }
 
-juce::String networkText(const VeyraModel::Link& link)
+juce::String networkText(const VeyraModel::Link& link, const EngineText& tr)
 {
     return tr("Network ") + msText(link.networkMs) + tr(", buffer ") + msText(link.bufferMs) +
            tr(", codec ") + msText(link.codecMs);
 }
 
-juce::String hiccupText(const VeyraModel::Link& link)
+juce::String hiccupText(const VeyraModel::Link& link, const EngineText& tr)
 {
     if (link.hiccups <= 0)
         return {};
@@ -55,7 +51,7 @@ juce::String hiccupText(const VeyraModel::Link& link)
     return tr("Smoothed ") + juce::String(link.hiccups) + tr(" hiccups in the last minute");
 }
 
-juce::String linkStateText(int state)
+juce::String linkStateText(int state, const EngineText& tr)
 {
     if (state == 0)
         return tr("Connecting...");
@@ -64,7 +60,7 @@ juce::String linkStateText(int state)
     return tr("No audio link yet");
 }
 
-juce::String roomStatusText(const VeyraModel::State& model)
+juce::String roomStatusText(const VeyraModel::State& model, const EngineText& tr)
 {
     const auto any = [&](int a, int b)
     {
@@ -77,11 +73,11 @@ juce::String roomStatusText(const VeyraModel::State& model)
     if (any(1, 2))
         link = tr("Live");
     else if (any(0, 0))
-        link = linkStateText(0);
+        link = linkStateText(0, tr);
     else if (any(3, 3))
-        link = linkStateText(3);
+        link = linkStateText(3, tr);
     else
-        link = linkStateText(4);
+        link = linkStateText(4, tr);
 
     const auto visibility = model.room["visibility"].toString();
     const juce::String shown = visibility == "private"   ? tr("Private")

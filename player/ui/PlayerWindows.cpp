@@ -281,7 +281,7 @@ void PlayerWindows::lyricsShownChanged()
     const bool open = model.lyricsShown();
     if (open && lyricsView == nullptr)
     {
-        lyricsView = std::make_unique<Karaoke::LyricsWindow>(lyricsFeed(false));
+        lyricsView = std::make_unique<Karaoke::LyricsWindow>(lyricsFeed(false), lyricsTextScale);
         lyricsView->body().onEdit = [this] { showLyricsEditor(); };
         lyricsView->onClose = [weak = juce::WeakReference<PlayerWindows>(this)]
         {

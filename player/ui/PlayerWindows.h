@@ -103,6 +103,8 @@ private:
     std::unique_ptr<VideoWindow> video;
     juce::String closedFor;
     std::unique_ptr<Karaoke::LyricsWindow> lyricsView;
+    /** The lyrics window's text size, kept while the window is closed and opened again. */
+    float lyricsTextScale = 1.0f;
     // After the Lyrics window, so it goes first.
     std::unique_ptr<Karaoke::LyricsEditorWindow> editorView;
     std::unique_ptr<juce::FileChooser> chooser;

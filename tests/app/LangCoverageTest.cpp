@@ -139,7 +139,7 @@ TEST(LangCoverage, EveryTextTheSourcesTranslateHasAnIndonesianRow)
 
 TEST(LangCoverage, TheScanReadsJoinedAndEscapedLiterals)
 {
-    const std::string source = "x = Lang::tr(\"Drag \"\n   \"over\\n\"); y = EngineText::tr( \"Out \" ); "
+    const std::string source = "x = Lang::tr(\"Drag \"\n   \"over\\n\"); y = names.tr( \"Out \" ); "
                                "z = str(\"not this\"); w = tr(name); v = Lang::tr(\"\\xe2\\x86\\x92 a\");";
     EXPECT_EQ(translatedIn(source), (std::vector<std::string>{"Drag over\n", "Out ", "\xe2\x86\x92 a"}));
 }

@@ -2,8 +2,6 @@
 #include "support/LanguageScope.h"
 #include "app/LangTables.h"
 #include "engine/EngineText.h"
-#include "engine/IoNames.h"
-#include "engine/IoRouting.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -183,18 +181,15 @@ TEST(Lang, FrameworkDialogButtonsReadInTheChosenLanguage)
     EXPECT_EQ(buttonsOfFileDialog(), "Cancel|Open");
 }
 
-TEST(Lang, EngineNamesFollowTheLanguageOnceInstalled)
+TEST(Lang, TheTranslationHandedToTheEngineSideFollowsTheLanguage)
 {
-    struct TranslatorScope
+    const auto texts = Lang::engineText();
     {
-        EngineText::Translator saved = EngineText::translator;
-        ~TranslatorScope() { EngineText::translator = std::move(saved); }
-    } restore;
-    Lang::installEngineTranslator();
-    LanguageScope indonesian(1);
-    const auto none = IoNames().sourceName(IoRouting::noInputId);
-    EXPECT_EQ(none, Lang::tr("None"));
-    EXPECT_NE(none, "None");
+        LanguageScope indonesian(1);
+        EXPECT_EQ(texts("None"), Lang::tr("None"));
+        EXPECT_NE(texts("None"), "None");
+    }
+    EXPECT_EQ(texts("None"), "None");
 }
 
 namespace

@@ -61,14 +61,14 @@ std::unique_ptr<FxChainEffect> chainAtMaximum()
 TEST(FxPresetFiles, SavedFileIsTrimmedOneLineJsonWithTypeAndValues)
 {
     PresetRoot root;
-    EXPECT_EQ(writeFxPreset("EQ", 7, "  Bright Vocal  ", valuesOf({0.6f, 50.0f, 2.0f})), "");
+    EXPECT_EQ(writeFxPreset("EQ", 7, "  Bright Vocal  ", valuesOf({0.6f, 50.0f, 2.0f}), {}), "");
     const auto file = root.presets("EQ/Bright Vocal.vellfxpreset");
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_EQ(file.loadFileAsString(), "{\"type\": 7, \"values\": [0.600000023841858, 50.0, 2.0]}");
 
     FxPresetData hosted;
     hosted.state = "4.AAAAAA";
-    EXPECT_EQ(writeFxPreset("Some Plug-in", 0x40000001, "A", hosted), "");
+    EXPECT_EQ(writeFxPreset("Some Plug-in", 0x40000001, "A", hosted, {}), "");
     const auto json = juce::JSON::parse(root.presets("Some Plug-in/A.vellfxpreset"));
     EXPECT_EQ(json["state"].toString(), "4.AAAAAA");
     EXPECT_FALSE(json.hasProperty("values"));
@@ -77,11 +77,14 @@ TEST(FxPresetFiles, SavedFileIsTrimmedOneLineJsonWithTypeAndValues)
 TEST(FxPresetFiles, NamesThatCleanToNothingAreRefusedAndPointsStayInTheName)
 {
     PresetRoot root;
-    EXPECT_EQ(writeFxPreset("EQ", 7, "???", valuesOf({1.0f})), "The preset needs a name.");
-    EXPECT_EQ(writeFxPreset("EQ", 7, "   ", valuesOf({1.0f})), "The preset needs a name.");
+    EXPECT_EQ(writeFxPreset("EQ", 7, "???", valuesOf({1.0f}), {}), "The preset needs a name.");
+    EXPECT_EQ(writeFxPreset("EQ", 7, "   ", valuesOf({1.0f}), {}), "The preset needs a name.");
+    const EngineText bracketing([](const juce::String& english) { return "[" + english + "]"; });
+    EXPECT_EQ(writeFxPreset("EQ", 7, "?", valuesOf({1.0f}), bracketing), "[The preset needs a name.]")
+        << "told in the language the caller hands";
     EXPECT_FALSE(root.presets("EQ").exists());
 
-    EXPECT_EQ(writeFxPreset("EQ", 7, "a.b", valuesOf({1.0f})), "");
+    EXPECT_EQ(writeFxPreset("EQ", 7, "a.b", valuesOf({1.0f}), {}), "");
     EXPECT_TRUE(root.presets("EQ/a.b.vellfxpreset").existsAsFile());
     EXPECT_EQ(listFxPresets("EQ"), juce::StringArray("a.b"));
 }
@@ -91,7 +94,7 @@ TEST(FxPresetFiles, AWriteThatCannotHappenSaysWhereAndKeepsTheOldFile)
     PresetRoot root;
     // A file where the effect's folder should be: the folder cannot be made.
     writeText(root.presets("EQ"), "not a folder");
-    const auto error = writeFxPreset("EQ", 7, "A", valuesOf({1.0f}));
+    const auto error = writeFxPreset("EQ", 7, "A", valuesOf({1.0f}), {});
     EXPECT_TRUE(error.startsWith("Cannot write \"")) << error;
     EXPECT_TRUE(error.contains(root.presets("EQ/A.vellfxpreset").getFullPathName())) << error;
     EXPECT_EQ(root.presets("EQ").loadFileAsString(), "not a folder");
@@ -124,7 +127,7 @@ TEST(FxPresetFiles, ListingIsNaturalAndSkipsSubFoldersAndOtherFiles)
 {
     PresetRoot root;
     for (auto name : {"Preset 10", "preset 2", "Preset 1"})
-        writeFxPreset("Gate", 2, name, valuesOf({1.0f}));
+        writeFxPreset("Gate", 2, name, valuesOf({1.0f}), {});
     writeText(root.presets("Gate/notes.txt"), "x");
     writeText(root.presets("Gate/Sub/Inner.vellfxpreset"), "{\"type\": 2, \"values\": [1.0]}");
     EXPECT_EQ(listFxPresets("Gate"), juce::StringArray({"Preset 1", "preset 2", "Preset 10"}));
@@ -159,8 +162,8 @@ TEST(FxPresetFiles, ChainPresetsOfRetiredNamesAndTheChannelStripMoveInOncePerRoo
 TEST(FxPresetFiles, RenameReplacesOnlyByTheMoveAndChangesLetterCase)
 {
     PresetRoot root;
-    writeFxPreset("Gate", 2, "Old", valuesOf({1.0f}));
-    writeFxPreset("Gate", 2, "Taken", valuesOf({2.0f}));
+    writeFxPreset("Gate", 2, "Old", valuesOf({1.0f}), {});
+    writeFxPreset("Gate", 2, "Taken", valuesOf({2.0f}), {});
     FxPresetData data;
 
     EXPECT_TRUE(renameFxPreset("Gate", "Old", "Taken"));
@@ -205,7 +208,7 @@ TEST(FxPresetFiles, AShorterChainPresetIsReadByItsLayoutNotByPosition)
     FxPresetData stored;
     for (int p : positions)
         stored.values.push_back(source->getParam(p));
-    ASSERT_EQ(writeFxPreset("FX Chain", 37, "Ten Kinds", stored), "");
+    ASSERT_EQ(writeFxPreset("FX Chain", 37, "Ten Kinds", stored, {}), "");
 
     FxChainEffect target;
     FxPresetData read;
@@ -241,7 +244,7 @@ TEST(FxPresetFiles, ALearnedNoiseProfileTravelsWithThePresetAndTheClipboard)
     EffectBlocks::runMono(*learner, Signals::noise(48000 * 3, 0.01f));
     ASSERT_EQ(learner->getExtraState(0), 1.0) << "a profile was learned";
 
-    ASSERT_EQ(writeFxPreset(learner->name(), learner->typeId(), "Room", capturePreset(*learner)), "");
+    ASSERT_EQ(writeFxPreset(learner->name(), learner->typeId(), "Room", capturePreset(*learner), {}), "");
     FxPresetData data;
     ASSERT_TRUE(readFxPreset(learner->name(), learner->typeId(), "Room", data));
     auto loaded = createEffect(VoiceDenoise::identity.typeId);
@@ -268,7 +271,7 @@ TEST(FxPresetFiles, AChainsKeyRoutingAndFlagsTravelWithThePreset)
     constexpr int compressorKind = 4;
     source.setExtraState(n + compressorKind, 8.0);
     source.setExtraState(n + FxChainEffect::hiddenKeyBlock + compressorKind, 1.0);
-    ASSERT_EQ(writeFxPreset("FX Chain", 37, "Keyed", capturePreset(source)), "");
+    ASSERT_EQ(writeFxPreset("FX Chain", 37, "Keyed", capturePreset(source), {}), "");
 
     FxChainEffect target;
     FxPresetData data;

@@ -45,7 +45,7 @@ TEST(AudioDeviceControl, ARefusedDeviceLeavesThePreviousOneRunningAndSaysWhy)
     ASSERT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Desk");
 
     const auto error = AudioDeviceControl::openSetup(fake.manager, one("Broken", 0, 2),
-                                                     AudioDeviceControl::presentDevices(fake.manager));
+                                                     AudioDeviceControl::presentDevices(fake.manager), {});
     EXPECT_TRUE(error.contains("in use")) << error;
     ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Desk");
@@ -57,9 +57,9 @@ TEST(AudioDeviceControl, ASetUpOfSeveralDevicesIsRefusedWithoutClosingTheOpenOne
     FakeManager fake;
     HardwareSetup two = one("Desk", 0, 2);
     two.devices.push_back({"Broken", 0, 2});
-    EXPECT_EQ(
-        AudioDeviceControl::openSetup(fake.manager, two, AudioDeviceControl::presentDevices(fake.manager)),
-        "Not available on this platform.");
+    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, two,
+                                            AudioDeviceControl::presentDevices(fake.manager), {}),
+              "Not available on this platform.");
     ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Desk");
 }
@@ -95,17 +95,19 @@ TEST(AudioDeviceControl, ASetUpOpensByTheDisplayNameOfTheListItIsHanded)
 {
     FakeManager fake;
     const std::vector<VellCables::Device> shownAsStage{{"hw:5", 0, 4, {}, {}, "Stage"}};
-    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, one("hw:5", 0, 4), shownAsStage), "");
+    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, one("hw:5", 0, 4), shownAsStage, {}), "");
     ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Stage");
 
     // Two present devices shown under one name would need combining: refused, the open one kept.
     const std::vector<VellCables::Device> twins{{"hw:5", 0, 2, {}, {}, "Desk"},
                                                 {"hw:6", 0, 2, {}, {}, "Desk"}};
-    EXPECT_EQ(AudioDeviceControl::refusalOf(one("hw:5", 0, 2), twins), "Not available on this platform.");
-    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, one("hw:5", 0, 2), twins),
+    EXPECT_EQ(AudioDeviceControl::refusalOf(one("hw:5", 0, 2), twins, {}), "Not available on this platform.");
+    EXPECT_EQ(AudioDeviceControl::openSetup(fake.manager, one("hw:5", 0, 2), twins, {}),
               "Not available on this platform.");
-    EXPECT_EQ(AudioDeviceControl::refusalOf(one("hw:5", 0, 2), {twins.front()}), "");
+    EXPECT_EQ(AudioDeviceControl::refusalOf(one("hw:5", 0, 2), {twins.front()}, {}), "");
+    const EngineText bracketing([](const juce::String& english) { return "[" + english + "]"; });
+    EXPECT_EQ(AudioDeviceControl::refusalOf(HardwareSetup{}, twins, bracketing), "[No device chosen.]");
     ASSERT_NE(fake.manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(fake.manager.getCurrentAudioDevice()->getName(), "Stage");
 }
@@ -145,13 +147,13 @@ TEST(AudioDeviceControlJack, BufferAndRateChangesReachTheRunningServerClient)
     // A JACK client cannot choose the server's rate: the refusal leaves the client running.
     auto wanted = manager.getAudioDeviceSetup();
     wanted.sampleRate = 44100.0;
-    const auto error = AudioDeviceControl::applyOrRestore(manager, wanted);
+    const auto error = AudioDeviceControl::applyOrRestore(manager, wanted, {});
     ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
     EXPECT_TRUE(manager.getCurrentAudioDevice()->isPlaying());
     EXPECT_EQ((int) manager.getCurrentAudioDevice()->getCurrentSampleRate(), JackTestServer::rate) << error;
 
     // A device of this name that does not exist: refused, the JACK client still runs.
-    EXPECT_TRUE(AudioDeviceControl::openSetup(manager, one("No such server", 2, 2), {}).isNotEmpty());
+    EXPECT_TRUE(AudioDeviceControl::openSetup(manager, one("No such server", 2, 2), {}, {}).isNotEmpty());
     ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
     EXPECT_TRUE(manager.getCurrentAudioDevice()->isPlaying());
     manager.closeAudioDevice();

@@ -287,6 +287,35 @@ TEST(ChannelRouting, SoloChangesBetweenBlocksAreHeardInTheNextBlock)
     EXPECT_GT(settledPeakOfB(), 0.18f) << "the soloed channel left the mixer";
 }
 
+// Each engine counts its own channels' solo switches: a switch of one mixer does not make another
+// engine's block walk its records, and a record that moved to another engine counts there.
+TEST(ChannelRouting, EachEngineCountsOnlyItsOwnSoloSwitches)
+{
+    EngineRig first, second;
+    auto& a = first.add(ChannelType::audio, 1);
+    auto& b = second.add(ChannelType::audio, 1);
+    auto counts = [&] { return std::pair(first.engine.soloChangeCount(), second.engine.soloChangeCount()); };
+    const auto [firstAtStart, secondAtStart] = counts();
+
+    a.solo = true;
+    EXPECT_EQ(counts(), std::pair(firstAtStart + 1, secondAtStart)) << "a switch of the first engine";
+    b.solo = true;
+    b.solo = false;
+    EXPECT_EQ(counts(), std::pair(firstAtStart + 1, secondAtStart + 2)) << "switches of the second engine";
+    a.solo = true;
+    EXPECT_EQ(counts(), std::pair(firstAtStart + 1, secondAtStart + 2)) << "no change, no count";
+
+    first.engine.removeChannelFromEngine(a);
+    a.solo = false;
+    EXPECT_EQ(counts(), std::pair(firstAtStart + 1, secondAtStart + 2)) << "a record of no engine";
+    second.engine.addChannelToEngine(a);
+    first.engine.removeChannelFromEngine(a); // not the first engine's: changes nothing
+    a.solo = true;
+    EXPECT_EQ(counts(), std::pair(firstAtStart + 1, secondAtStart + 3)) << "the record now in the second";
+    second.engine.removeChannelFromEngine(a);
+    first.engine.addChannelToEngine(a); // the rig removes it from the first at the end
+}
+
 TEST(ChannelRouting, SceneFadeReachesItsTargetIn6Milliseconds)
 {
     EngineRig rig;

@@ -1,7 +1,6 @@
 #include "engine/IoNames.h"
 
 #include "engine/AudioEngine.h"
-#include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "support/FakeEngineHost.h"
@@ -14,9 +13,6 @@ namespace
 class IoNamesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EngineText::translator = nullptr; }
-    void TearDown() override { EngineText::translator = nullptr; }
-
     FakeEngineHost& answer()
     {
         names.setHost(&host);
@@ -274,10 +270,10 @@ TEST_F(IoNamesTest, SumBusesTakeTheirNamesFromTheMixer)
     EXPECT_EQ(names.busName(257), "Sum 1"); // custom names reach the user's buses only
 }
 
-TEST_F(IoNamesTest, MadeUpNamesGoThroughTheInstalledTranslator)
+TEST_F(IoNamesTest, MadeUpNamesGoThroughTheHostsTranslation)
 {
-    // Brackets show which parts of a name were handed to the translator.
-    EngineText::translator = [](const juce::String& english) { return "[" + english + "]"; };
+    // Brackets show which parts of a name were handed to the translation.
+    answer().translation = [](const juce::String& english) { return "[" + english + "]"; };
     using namespace IoRouting;
     struct Case
     {
@@ -309,6 +305,30 @@ TEST_F(IoNamesTest, MadeUpNamesGoThroughTheInstalledTranslator)
     };
     for (const auto& c : sources)
         EXPECT_EQ(names.sourceName(c.id), juce::String(c.name)) << std::hex << c.id;
+}
+
+// Each book asks its own host for the language: a mixer whose host translates does not make another
+// engine's names change, and a book without a host names everything in English.
+TEST(IoNames, EachBookTellsItsNamesInItsOwnHostsLanguage)
+{
+    FakeEngineHost bracketing, plain;
+    bracketing.translation = [](const juce::String& english) { return "[" + english + "]"; };
+    IoNames translated, untranslated, hostless;
+    translated.setHost(&bracketing);
+    untranslated.setHost(&plain);
+    for (const auto& [book, none, master] : {std::tuple{&translated, "[None]", "[Master ]2"},
+                                             {&untranslated, "None", "Master 2"},
+                                             {&hostless, "None", "Master 2"}})
+    {
+        EXPECT_EQ(book->sourceName(IoRouting::noInputId), juce::String(none));
+        EXPECT_EQ(book->destinationName(IoRouting::masterId(2)), juce::String(master));
+    }
+
+    VeyraAudioBridge bridge, otherBridge;
+    AudioEngine engine{bridge}, other{otherBridge};
+    engine.setHost(&bracketing);
+    EXPECT_EQ(engine.ioNames().sourceName(IoRouting::noInputId), "[None]");
+    EXPECT_EQ(other.ioNames().sourceName(IoRouting::noInputId), "None") << "an engine nobody hosts";
 }
 
 TEST_F(IoNamesTest, ApplicationsRoundTripWithoutTheirRunningState)

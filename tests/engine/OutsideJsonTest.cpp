@@ -97,7 +97,7 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
     const auto kitFile = temp.file("kit.vellkit");
     FxPresetData preset;
     preset.values = {0.25f, 0.5f};
-    ASSERT_TRUE(FxPresetFiles::writeFxPreset("Gate", 3, "Kept", preset).isEmpty());
+    ASSERT_TRUE(FxPresetFiles::writeFxPreset("Gate", 3, "Kept", preset, {}).isEmpty());
     const auto libraryFolder = temp.folder.getChildFile("Player");
     libraryFolder.createDirectory();
 

@@ -7,13 +7,6 @@
 
 namespace
 {
-/** Puts the process-wide lyrics text size back. */
-struct TextScaleGuard
-{
-    float saved = Karaoke::LyricsDisplay::textScale;
-    ~TextScaleGuard() { Karaoke::LyricsDisplay::textScale = saved; }
-};
-
 class LyricsWindowTest : public WindowManagedTest
 {
 };
@@ -21,7 +14,8 @@ class LyricsWindowTest : public WindowManagedTest
 
 TEST_F(LyricsWindowTest, EscapeLeavesFullScreenFirstAndThenAsksTheOwnerToClose)
 {
-    Karaoke::LyricsWindow window({});
+    float textScale = 1.0f;
+    Karaoke::LyricsWindow window({}, textScale);
     int closes = 0;
     window.onClose = [&] { ++closes; };
     EXPECT_EQ(window.getName(), "Lyrics");
@@ -43,26 +37,40 @@ TEST_F(LyricsWindowTest, EscapeLeavesFullScreenFirstAndThenAsksTheOwnerToClose)
     EXPECT_EQ(closes, 2) << "the window never deletes itself";
 }
 
-TEST_F(LyricsWindowTest, TheTextSizeStepsBetweenItsLimitsForEveryDisplay)
+TEST_F(LyricsWindowTest, TheTextSizeStepsBetweenItsLimitsAndIsTheOwnersOnly)
 {
-    TextScaleGuard guard;
-    Karaoke::LyricsDisplay::textScale = 1.0f;
-    Karaoke::LyricsWindow::Body body({});
+    float textScale = 1.0f;
+    Karaoke::LyricsWindow::Body body({}, textScale);
     for (int i = 0; i < 20; ++i)
         body.biggerButton.onClick();
-    EXPECT_FLOAT_EQ(Karaoke::LyricsDisplay::textScale, 3.0f);
-    Karaoke::LyricsDisplay::textScale = 1.0f;
+    EXPECT_FLOAT_EQ(textScale, 3.0f);
+    EXPECT_FLOAT_EQ(body.display.getTextScale(), 3.0f);
+    {
+        // A window its owner opens again starts at the size the owner kept.
+        Karaoke::LyricsWindow::Body reopened({}, textScale);
+        EXPECT_FLOAT_EQ(reopened.display.getTextScale(), 3.0f);
+    }
+    // Another owner's window (another main window's media player) keeps a size of its own.
+    float otherScale = 1.0f;
+    Karaoke::LyricsWindow::Body other({}, otherScale);
+    EXPECT_FLOAT_EQ(other.display.getTextScale(), 1.0f);
+    other.smallerButton.onClick();
+    EXPECT_FLOAT_EQ(textScale, 3.0f);
+
+    textScale = 1.0f;
     const float expected[] = {0.85f, 0.7f, 0.55f, 0.5f};
     for (const float step : expected)
     {
         body.smallerButton.onClick();
-        EXPECT_NEAR(Karaoke::LyricsDisplay::textScale, step, 1e-5f);
+        EXPECT_NEAR(textScale, step, 1e-5f);
+        EXPECT_NEAR(body.display.getTextScale(), step, 1e-5f);
     }
 }
 
 TEST_F(LyricsWindowTest, TheButtonBarHandsOutItsWidthEditFirstAndAMinusLast)
 {
-    Karaoke::LyricsWindow::Body body({});
+    float textScale = 1.0f;
+    Karaoke::LyricsWindow::Body body({}, textScale);
     const struct
     {
         int width;

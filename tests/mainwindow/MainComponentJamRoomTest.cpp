@@ -12,9 +12,11 @@
 #include "jamroom/client/ui/VeyraStillHere.h"
 #include "support/Artefacts.h"
 #include "support/MenuItems.h"
+#include "support/LanguageScope.h"
 #include "support/MainWindowRig.h"
 #include "app/Lang.h"
-#include "engine/EngineText.h"
+#include "engine/AudioEngine.h"
+#include "engine/IoRouting.h"
 
 #include <gtest/gtest.h>
 
@@ -157,24 +159,37 @@ TEST(MainComponentJamRoom, BrowserPagesOfTheSignInReadInTheMiddleOfTheTab)
 
 TEST(MainComponentJamRoom, NoticesAndStatusTextsFollowTheInterfaceLanguage)
 {
-    struct LanguageGuard
-    {
-        int saved = Lang::uiLanguage;
-        EngineText::Translator translator = EngineText::translator;
-        ~LanguageGuard()
-        {
-            Lang::uiLanguage = saved;
-            EngineText::translator = translator;
-        }
-    } guard;
-    Lang::installEngineTranslator();
+    LanguageScope english(0);
+    MainWindowRig rig;
+    ASSERT_TRUE(rig.main->ensureVeyraClient(true));
+    auto* client = rig.main->jamRoom().client();
+    ASSERT_NE(client, nullptr);
+    VeyraAudioBridge otherBridge;
+    AudioEngine unhosted{otherBridge};
+
     Lang::uiLanguage = 1;
-    EXPECT_EQ(VeyraModel::refusalText("full", ""), juce::String("Room itu penuh."));
+    EXPECT_EQ(VeyraModel::refusalText("full", "", Lang::engineText()), juce::String("Room itu penuh."));
     VeyraModel::State m;
     m.room = juce::JSON::parse(R"({"visibility":"private"})");
-    EXPECT_EQ(VeyraUi::roomStatusText(m), "Belum ada sambungan audio - Privat - berakhir saat kosong");
+    EXPECT_EQ(VeyraUi::roomStatusText(m, Lang::engineText()),
+              "Belum ada sambungan audio - Privat - berakhir saat kosong");
+    // What the window's client, engine and pads make up follows the language; an engine nobody
+    // hosts keeps its English.
+    EXPECT_EQ(client->texts()("That did not work."), Lang::tr("That did not work."));
+    EXPECT_NE(client->texts()("That did not work."), "That did not work.");
+    EXPECT_EQ(rig.main->getEngine().ioNames().sourceName(IoRouting::noInputId), Lang::tr("None"));
+    EXPECT_NE(Lang::tr("None"), "None");
+    EXPECT_EQ(unhosted.ioNames().sourceName(IoRouting::noInputId), "None");
+    const auto notAKit = rig.home.data().getChildFile("bad.tessarokit");
+    ASSERT_TRUE(notAKit.replaceWithText("[]"));
+    juce::String error;
+    EXPECT_FALSE(rig.main->getEngine().samplePads().loadKit(notAKit, error));
+    EXPECT_EQ(error, "bad.tessarokit" + Lang::tr(" is not a sample pad kit."));
+
     Lang::uiLanguage = 0;
-    EXPECT_EQ(VeyraUi::roomStatusText(m), "No audio link yet - Private - ends when empty");
+    EXPECT_EQ(VeyraUi::roomStatusText(m, Lang::engineText()),
+              "No audio link yet - Private - ends when empty");
+    EXPECT_EQ(rig.main->getEngine().ioNames().sourceName(IoRouting::noInputId), "None");
 }
 
 TEST(MainComponentJamRoom, InvitationBannerTakesAStripBelowTheToolbarRowsWhileShown)
@@ -235,28 +250,25 @@ TEST(MainComponentJamRoom, StillHereCardCoversTheWindowWhileTheCheckIsPending)
 
 TEST(MainComponentJamRoom, BellSwitchIsStoredAndReadWhenTheClientStarts)
 {
-    const bool saved = VeyraUi::bellOn.load();
-    {
-        MainWindowRig rig;
-        VeyraUi::bellOn = false; // a stale flag: the stored choice (none yet: on) is what the menu flips
-        EXPECT_TRUE(rig.main->jamRoom().bellOn());
-        rig.main->jamRoom().toggleBell();
-        EXPECT_FALSE(VeyraUi::bellOn.load());
-        EXPECT_FALSE(rig.main->settingsFile()->getBoolValue("veyraBellOn", true));
-        rig.main->handleSetupMenuResult(MainComponent::setupVeyraBellItem);
-        EXPECT_TRUE(VeyraUi::bellOn.load());
-        EXPECT_TRUE(rig.main->settingsFile()->getBoolValue("veyraBellOn", false));
-        const auto item = MenuItems::find(rig.main->setupMenu(), MainComponent::setupVeyraBellItem);
-        ASSERT_TRUE(item.has_value());
-        EXPECT_EQ(item->text, "Veyra notification sound");
-        EXPECT_TRUE(item->isTicked);
+    MainWindowRig rig;
+    EXPECT_TRUE(rig.main->jamRoom().bellOn()) << "nothing stored yet: on";
+    rig.main->jamRoom().toggleBell();
+    EXPECT_FALSE(rig.main->jamRoom().bellOn());
+    EXPECT_FALSE(rig.main->settingsFile()->getBoolValue("veyraBellOn", true));
+    rig.main->handleSetupMenuResult(MainComponent::setupVeyraBellItem);
+    EXPECT_TRUE(rig.main->jamRoom().bellOn());
+    EXPECT_TRUE(rig.main->settingsFile()->getBoolValue("veyraBellOn", false));
+    const auto item = MenuItems::find(rig.main->setupMenu(), MainComponent::setupVeyraBellItem);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->text, "Veyra notification sound");
+    EXPECT_TRUE(item->isTicked);
 
-        rig.main->settingsFile()->setValue("veyraBellOn", false);
-        VeyraUi::bellOn = true;
-        ASSERT_TRUE(rig.main->ensureVeyraClient(true));
-        EXPECT_FALSE(VeyraUi::bellOn.load()) << "the stored choice holds once the client is made";
-        ASSERT_NE(rig.main->jamRoom().bell(), nullptr);
-        EXPECT_FALSE(rig.main->jamRoom().bell()->ring());
-    }
-    VeyraUi::bellOn = saved;
+    rig.main->settingsFile()->setValue("veyraBellOn", false);
+    ASSERT_TRUE(rig.main->ensureVeyraClient(true));
+    EXPECT_FALSE(rig.main->jamRoom().bellOn()) << "the stored choice holds once the client is made";
+    ASSERT_NE(rig.main->jamRoom().bell(), nullptr);
+    EXPECT_FALSE(rig.main->jamRoom().bell()->isOn());
+    EXPECT_FALSE(rig.main->jamRoom().bell()->ring());
+    rig.main->handleSetupMenuResult(MainComponent::setupVeyraBellItem);
+    EXPECT_TRUE(rig.main->jamRoom().bell()->isOn()) << "the menu switches the bell that was made";
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "plugins/FakeInstrument.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginHost.h"
 #include "setup/FaderMidi.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
@@ -305,7 +306,8 @@ TEST_F(MainMidi, AnInstrumentChannelPlaysTheHostedInstrumentInItsFirstInsertFrom
     };
     auto instance = std::make_unique<FakeInstrument>();
     auto* fake = instance.get();
-    auto effect = std::make_unique<HostedPluginEffect>(std::move(instance), 0x40000001, true);
+    auto effect = std::make_unique<HostedPluginEffect>(std::move(instance), 0x40000001, true,
+                                                       main->getSession().pluginHost().stateStore());
     ASSERT_TRUE(effect->layoutOk);
     effect->prepare(48000.0, 256);
     auto* hosted = effect.get();
@@ -330,8 +332,8 @@ TEST_F(MainMidi, AnInstrumentChannelPlaysTheHostedInstrumentInItsFirstInsertFrom
     EXPECT_TRUE(fake->events[1].message.isNoteOff());
 
     // An effect rather than an instrument in the first insert takes no notes.
-    auto plainEffect =
-        std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, false);
+    auto plainEffect = std::make_unique<HostedPluginEffect>(
+        std::make_unique<FakeInstrument>(), 0x40000001, false, main->getSession().pluginHost().stateStore());
     instrument->setSlotEffect(0, std::move(plainEffect));
     EXPECT_EQ(hostedRoutes(), 0);
 }

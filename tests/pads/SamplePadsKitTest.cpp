@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/AudioEngine.h"
+#include "jamroom/client/VeyraAudioBridge.h"
 #include "pads/SamplePads.h"
+#include "support/FakeEngineHost.h"
 #include "support/PadChanges.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
@@ -328,6 +331,26 @@ TEST(SamplePadsKit, FilesThatAreNotKitsAreRefusedAndChangeNothing)
         EXPECT_FALSE(pads.loadKit(file, error)) << text;
         EXPECT_EQ(error, "bad.tessarokit is not a sample pad kit.");
         EXPECT_EQ(pads.getMidiChannel(), 7);
+    }
+}
+
+// An engine's pads tell their errors in the language of that engine's host, and only that engine's.
+TEST(SamplePadsKit, AnEnginesPadsTellTheirErrorsInItsHostsLanguage)
+{
+    TempFolder temp;
+    const auto file = temp.file("bad.tessarokit");
+    file.replaceWithText("[]");
+    FakeEngineHost host;
+    host.translation = [](const juce::String& english) { return "[" + english + "]"; };
+    VeyraAudioBridge bridge, otherBridge;
+    AudioEngine hosted{bridge}, other{otherBridge};
+    hosted.setHost(&host);
+    for (const auto& [engine, said] : {std::pair{&hosted, "bad.tessarokit[ is not a sample pad kit.]"},
+                                       {&other, "bad.tessarokit is not a sample pad kit."}})
+    {
+        juce::String error;
+        EXPECT_FALSE(engine->samplePads().loadKit(file, error));
+        EXPECT_EQ(error, said);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "engine/IoRouting.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginHost.h"
 #include "plugins/PluginStateStore.h"
 #include "plugins/TestPlugins.h"
 #include "support/MessagePump.h"
@@ -299,6 +300,6 @@ TEST_F(HostedInsert, AStoredIdWhosePluginNameDiffersDoesNotLoad)
     mix.tick({&a});
     pumpMessages(200);
     EXPECT_EQ(a.insertEffect(0), nullptr);
-    EXPECT_EQ(PluginStateStore::process().resolve(a.captureSettings().insertPluginState[0]), "4.AAAAAA..")
+    EXPECT_EQ(mixer.plugins().stateStore().resolve(a.captureSettings().insertPluginState[0]), "4.AAAAAA..")
         << "the stored state is kept as it was";
 }

@@ -3,6 +3,7 @@
 #include "engine/BeatClock.h"
 #include "plugins/FakeInstrument.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginStateStore.h"
 #include "plugins/ui/PluginEditorHolder.h"
 
 namespace
@@ -65,7 +66,8 @@ TEST(HostedLayouts, AMonoOnlyEffectHearsTheAverageAndFeedsBothSides)
         FakeInstance::Buses().withInput("In", mono, true).withOutput("Out", mono, true), [](const auto& l)
         { return l.getMainInputChannelSet() == mono && l.getMainOutputChannelSet() == mono; });
     auto* fake = instance.get();
-    HostedPluginEffect effect(std::move(instance), 0x40000001, false);
+    PluginStateStore states;
+    HostedPluginEffect effect(std::move(instance), 0x40000001, false, states);
     ASSERT_TRUE(effect.layoutOk);
     EXPECT_TRUE(effect.usesMonoLayout());
     EXPECT_FALSE(effect.hasKeyInput());
@@ -85,7 +87,8 @@ TEST(HostedLayouts, AnEffectWithoutAStereoOrMonoLayoutIsRefused)
                                            .withInput("In", juce::AudioChannelSet::create5point1(), true)
                                            .withOutput("Out", juce::AudioChannelSet::create5point1(), true),
                                        [](const auto& l) { return l.getMainOutputChannelSet().size() == 6; });
-    HostedPluginEffect effect(std::move(instance), 0x40000001, false);
+    PluginStateStore states;
+    HostedPluginEffect effect(std::move(instance), 0x40000001, false, states);
     EXPECT_FALSE(effect.layoutOk);
     float left[64] = {0.25f}, right[64] = {0.25f};
     effect.prepare(48000.0, 64);
@@ -99,7 +102,8 @@ TEST(HostedLayouts, AnInstrumentHearsSilenceGetsAllSoundOffOnResetAndFollowsTheB
         std::make_unique<FakeInstance>(FakeInstance::Buses().withOutput("Out", stereo, true),
                                        [](const auto& l) { return l.getMainOutputChannelSet() == stereo; });
     auto* fake = instance.get();
-    HostedPluginEffect effect(std::move(instance), 0x40000002, true);
+    PluginStateStore states;
+    HostedPluginEffect effect(std::move(instance), 0x40000002, true, states);
     ASSERT_TRUE(effect.layoutOk);
     effect.prepare(48000.0, 64);
     effect.reset();
@@ -128,7 +132,8 @@ TEST(HostedLayouts, TheEditorHolderFollowsTheEditorsSizeAndCentresASmallOne)
         FakeInstance::Buses().withInput("In", stereo, true).withOutput("Out", stereo, true),
         [](const auto&) { return true; });
     auto* fake = instance.get();
-    HostedPluginEffect effect(std::move(instance), 0x40000003, false);
+    PluginStateStore states;
+    HostedPluginEffect effect(std::move(instance), 0x40000003, false, states);
     {
         PluginEditorHolder holder(effect);
         EXPECT_EQ(holder.getWidth(), 400);

@@ -125,7 +125,10 @@ TEST(HostedPluginEffect, TheStateReadAfterAParameterChangeHoldsItAndARestoreRoun
     EXPECT_TRUE(first.upToFirstOccurrenceOf(".", false, false).containsOnly("0123456789"));
     EXPECT_FLOAT_EQ(rig.gainOf(first), 1.0f);
     EXPECT_EQ(effect->getStateKey(), PluginStateStore::keyFor(first));
-    EXPECT_EQ(PluginStateStore::process().resolve(effect->getStateKey()), first);
+    EXPECT_EQ(rig.host.stateStore().resolve(effect->getStateKey()), first);
+    TempFolder otherData;
+    PluginHost otherHost{otherData.folder};
+    EXPECT_FALSE(otherHost.stateStore().holds(effect->getStateKey())) << "kept by its own host only";
 
     auto* gain = parameterNamed(*effect, "Gain");
     ASSERT_NE(gain, nullptr);

@@ -4,6 +4,7 @@
 
 #include "plugins/FakeInstrument.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginStateStore.h"
 #include "plugins/InstrumentMidiQueue.h"
 #include "setup/MidiRouter.h"
 
@@ -151,7 +152,8 @@ TEST(InstrumentMidiQueue, NotesFromTheRouterReachAHostedInstrumentOnItsPortAndCh
 {
     auto instance = std::make_unique<FakeInstrument>();
     auto* fake = instance.get();
-    HostedPluginEffect effect(std::move(instance), 0x40000001, true);
+    PluginStateStore states;
+    HostedPluginEffect effect(std::move(instance), 0x40000001, true, states);
     ASSERT_TRUE(effect.layoutOk);
     effect.prepare(48000.0, 256);
 

@@ -6,6 +6,7 @@
 #include "pads/SamplePads.h"
 #include "plugins/FakeInstrument.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
 #include "setup/MidiInputController.h"
 
@@ -32,8 +33,8 @@ protected:
     /** A hosted instrument, ready to play, that the test keeps. */
     HostedPluginEffect& addInstrument()
     {
-        auto effect =
-            std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, true);
+        auto effect = std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001,
+                                                           true, states);
         effect->prepare(48000.0, 256);
         effects.push_back(std::move(effect));
         return *effects.back();
@@ -44,6 +45,7 @@ protected:
     MidiSyncReader sync;
     MidiFrame frame;
     MidiInputController controller{router, pads, sync, frame};
+    PluginStateStore states;
     std::vector<std::unique_ptr<HostedPluginEffect>> effects;
 };
 } // namespace
@@ -112,7 +114,8 @@ TEST_F(MidiInputControllerTest, EachRouteFeedsItsOwnConsumer)
 TEST_F(MidiInputControllerTest, OnlyAnInstrumentChannelWithAPortPlaysTheHostedInstrumentInItsFirstInsert)
 {
     auto& instrument = addInstrument();
-    auto effect = std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, false);
+    auto effect =
+        std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, false, states);
     auto& notInstrument = *effect;
     effects.push_back(std::move(effect));
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/InsertEffect.h"
+#include "plugins/PluginHost.h"
 #include "plugins/PluginStateStore.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PresetParts.h"
@@ -24,7 +25,6 @@ struct ClipboardGuard
         mixer.channelClipboard().record = juce::var();
         mixer.channelClipboard().type = 0;
         mixer.channelClipboard().filled = false;
-        PresetParts::lastChosen() = PresetParts::allParts;
         mixer.capture().fullState = false;
     }
 };
@@ -45,7 +45,7 @@ struct CopiedStrip
         s.insertId[0] = 2;
         s.insertId[1] = hostedId;
         s.insertPluginName[1] = "Far Reverb";
-        s.insertPluginState[1] = PluginStateStore::process().intern("plug-in state text");
+        s.insertPluginState[1] = mixer.plugins().stateStore().intern("plug-in state text");
         strip.applySettings(s);
     }
 
@@ -152,7 +152,7 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
                 ch.partToggle(i).setToggleState(false, juce::dontSendNotification);
         },
         1);
-    EXPECT_EQ(PresetParts::lastChosen(), 2 | 8);
+    EXPECT_EQ(mixer.chosenPresetParts(), 2 | 8);
     ASSERT_TRUE(mixer.channelClipboard().filled);
     EXPECT_TRUE((bool) mixer.channelClipboard().record["partial"]);
     EXPECT_FALSE(mixer.channelClipboard().record.hasProperty("name"));
@@ -166,7 +166,7 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
             ch.partToggle(0).setToggleState(true, juce::dontSendNotification);
         },
         0);
-    EXPECT_EQ(PresetParts::lastChosen(), 2 | 8);
+    EXPECT_EQ(mixer.chosenPresetParts(), 2 | 8);
     EXPECT_EQ(juce::JSON::toString(mixer.channelClipboard().record), before);
 
     // Copy with nothing ticked remembers the empty choice and leaves the clipboard alone.
@@ -177,8 +177,21 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
                 ch.partToggle(i).setToggleState(false, juce::dontSendNotification);
         },
         1);
-    EXPECT_EQ(PresetParts::lastChosen(), 0);
+    EXPECT_EQ(mixer.chosenPresetParts(), 0);
     EXPECT_EQ(juce::JSON::toString(mixer.channelClipboard().record), before);
+
+    // Another window's mixer remembers a choice of its own: its dialog starts from every part.
+    MixerStrips otherMixer;
+    ChannelStrip other(otherMixer, ChannelType::audio, 1);
+    other.showCopyPartsDialog();
+    auto* window = dynamic_cast<juce::AlertWindow*>(topModal());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(chooserIn(*window), nullptr);
+    EXPECT_EQ(chooserIn(*window)->selectedParts(), PresetParts::allParts);
+    juce::Component::SafePointer<juce::Component> shown(window);
+    window->exitModalState(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return shown == nullptr; }));
+    EXPECT_EQ(mixer.chosenPresetParts(), 0);
 }
 
 TEST(ChannelStripClipboard, ADialogWhoseStripIsGoneCopiesNothing)

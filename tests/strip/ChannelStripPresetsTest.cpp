@@ -37,10 +37,6 @@ ChannelStrip::Settings distinctSettings(double fader, int send)
     return s;
 }
 
-struct PartsGuard
-{
-    ~PartsGuard() { PresetParts::lastChosen() = PresetParts::allParts; }
-};
 } // namespace
 
 TEST(ChannelStripPresets, ThePickerListsTheFolderInByteOrderWithTheBuiltInDefaultUnlessAFileReplacesIt)
@@ -126,7 +122,6 @@ TEST(ChannelStripPresets, ASaveThatCannotWriteSaysSoAndKeepsTheDialogOpen)
 {
     MixerStrips mixer;
     X11Support::tolerateXErrors();
-    PartsGuard parts;
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     struct CloseAlerts

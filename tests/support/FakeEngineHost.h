@@ -23,6 +23,10 @@ struct FakeEngineHost : EngineHost
         return channelDevice ? channelDevice(isInput, channel) : juce::String();
     }
     juce::String deviceOutName(int output) override { return nameIn(deviceOuts, output); }
+    juce::String translate(const juce::String& english) override
+    {
+        return translation ? translation(english) : english;
+    }
 
     static juce::String nameIn(const std::map<int, juce::String>& names, int n)
     {
@@ -34,6 +38,7 @@ struct FakeEngineHost : EngineHost
     std::vector<std::pair<int, juce::String>> sums;
     std::vector<int> peerSlots;
     std::function<juce::String(bool isInput, int channel)> channelDevice;
+    std::function<juce::String(const juce::String& english)> translation;
     int changes = 0;
 };
 

@@ -141,7 +141,8 @@ void BypassFrame::savePreset(const juce::String& name)
 {
     if (effect == nullptr)
         return;
-    const auto error = writeFxPreset(effect->name(), effect->typeId(), name, capturePreset(*effect));
+    const auto error =
+        writeFxPreset(effect->name(), effect->typeId(), name, capturePreset(*effect), Lang::engineText());
     if (error.isNotEmpty())
     {
         DialogUtil::showAsync(box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Save Preset"), error, this)

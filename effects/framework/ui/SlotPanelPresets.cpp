@@ -151,7 +151,7 @@ void SlotPanel::savePreset(juce::Component::SafePointer<SlotPanel> panel, const 
     auto* fx = panel->slotEffect();
     if (fx == nullptr)
         return;
-    const auto error = writeFxPreset(effectName, fx->typeId(), name, capturePreset(*fx));
+    const auto error = writeFxPreset(effectName, fx->typeId(), name, capturePreset(*fx), Lang::engineText());
     if (error.isNotEmpty())
     {
         DialogUtil::showAsync(

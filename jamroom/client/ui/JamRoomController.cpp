@@ -63,6 +63,7 @@ bool JamRoomController::ensureClient(bool quiet)
     options.version = TESSARO_VERSION;
     options.serviceAddress = VeyraAuth::servers().socket;
     options.audioBridge = &bridge;
+    options.texts = Lang::engineText();
     auto started = VeyraClient::start(veyraAccount.get(), options);
     if (started == nullptr)
     {
@@ -86,9 +87,10 @@ bool JamRoomController::ensureClient(bool quiet)
     veyraClient->onChanged = [this] { clientChanged(); };
 
     if (auto* s = frame.jamSettings())
-        VeyraUi::bellOn = s->getBoolValue("veyraBellOn", true);
+        bellSwitch = s->getBoolValue("veyraBellOn", true);
     // The bell sounds on the mixer's own output: an extra callback whose block the device manager sums in.
     veyraBell = std::make_unique<VeyraUi::BellPlayer>();
+    veyraBell->setOn(bellSwitch);
     devices.addAudioCallback(veyraBell.get());
     veyraBanner = std::make_unique<VeyraBanner>(*veyraClient, *veyraClient);
     veyraBanner->ringBell = [this] { veyraBell->ring(); };
@@ -121,14 +123,16 @@ bool JamRoomController::bellOn()
 {
     if (veyraClient == nullptr)
         if (auto* s = frame.jamSettings())
-            VeyraUi::bellOn = s->getBoolValue("veyraBellOn", true);
-    return VeyraUi::bellOn.load();
+            bellSwitch = s->getBoolValue("veyraBellOn", true);
+    return bellSwitch;
 }
 
 void JamRoomController::toggleBell()
 {
     const bool on = !bellOn();
-    VeyraUi::bellOn = on;
+    bellSwitch = on;
+    if (veyraBell != nullptr)
+        veyraBell->setOn(on);
     frame.saveJamSetting("veyraBellOn", on);
     if (A11y::screenReaderActive())
         A11y::announce(

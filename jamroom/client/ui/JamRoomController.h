@@ -148,6 +148,8 @@ private:
     juce::String peerSignature;
     bool wasInRoom = false;
     std::unique_ptr<VeyraUi::BellPlayer> veyraBell;
+    /** This window's bell switch, which its bell follows once made. */
+    bool bellSwitch = true;
     std::unique_ptr<VeyraBanner> veyraBanner;
     std::unique_ptr<VeyraUi::StillHere> stillHere;
     std::unique_ptr<RemoteSession> helpSession;

@@ -81,8 +81,8 @@ void Panel::buildRoom(const VeyraModel::State& model)
         card->addRow({{name, 0}, {menuButton, 40}}, 30);
 
     // Status line with its link dot.
-    auto* status =
-        new Words(roomStatusText(model), Theme::textDim, false, 14.0f, juce::Justification::topLeft);
+    auto* status = new Words(roomStatusText(model, Lang::engineText()), Theme::textDim, false, 14.0f,
+                             juce::Justification::topLeft);
     status->dotColour = Theme::textDim.getARGB();
     card->addLine(status, 6);
     tickers.push_back(
@@ -101,7 +101,7 @@ void Panel::buildRoom(const VeyraModel::State& model)
                 status->dotColour = dot;
                 status->repaint();
             }
-            status->setText(roomStatusText(now), Theme::textDim);
+            status->setText(roomStatusText(now, Lang::engineText()), Theme::textDim);
         });
 
     // Members, the user's own entry first.
@@ -118,10 +118,13 @@ void Panel::buildRoom(const VeyraModel::State& model)
     }
     if (model.closeSeconds > 0)
     {
-        addNote(*card, closingText(model.closeSeconds), Theme::soloYellow, false);
+        addNote(*card, closingText(model.closeSeconds, Lang::engineText()), Theme::soloYellow, false);
         auto* line = static_cast<Words*>(card->rows.back().items.front().component);
-        tickers.push_back([this, line]
-                          { line->setText(closingText(actions.state().closeSeconds), Theme::soloYellow); });
+        tickers.push_back(
+            [this, line] {
+                line->setText(closingText(actions.state().closeSeconds, Lang::engineText()),
+                              Theme::soloYellow);
+            });
     }
 
     // Mode, picked from the delays.
@@ -339,10 +342,10 @@ void Panel::buildMember(Card& card, const juce::var& member, const juce::String&
         if (link.busy)
             line(tr("Sending at lower quality to ") + name + tr(" - their connection is busy"),
                  Theme::soloYellow);
-        if (delayText(link).isNotEmpty())
-            delayLine = line(delayText(link), Theme::textDim);
+        if (delayText(link, Lang::engineText()).isNotEmpty())
+            delayLine = line(delayText(link, Lang::engineText()), Theme::textDim);
         if (link.hiccups >= 1)
-            hiccupLine = line(hiccupText(link), Theme::textDim);
+            hiccupLine = line(hiccupText(link, Lang::engineText()), Theme::textDim);
     }
     for (auto* w : {status, slowLine, delayLine, hiccupLine})
         if (w != nullptr)
@@ -356,13 +359,13 @@ void Panel::buildMember(Card& card, const juce::var& member, const juce::String&
             if (link == nullptr)
             {
                 meter->setLevel(0.0f);
-                status->setText(linkStateText(4), Theme::textDim);
+                status->setText(linkStateText(4, Lang::engineText()), Theme::textDim);
                 return;
             }
             meter->setLevel(actions.takeLevel(link->slot));
             if (link->state != 1 && link->state != 2)
             {
-                status->setText(linkStateText(link->state), Theme::textDim);
+                status->setText(linkStateText(link->state, Lang::engineText()), Theme::textDim);
                 return;
             }
             if (link->slowPath)
@@ -379,16 +382,16 @@ void Panel::buildMember(Card& card, const juce::var& member, const juce::String&
                     colour);
             }
             else
-                status->setText(linkStateText(link->state), Theme::textDim);
-            status->setTooltip(networkText(*link));
+                status->setText(linkStateText(link->state, Lang::engineText()), Theme::textDim);
+            status->setTooltip(networkText(*link, Lang::engineText()));
             if (delayLine != nullptr)
             {
-                delayLine->setText(delayText(*link), Theme::textDim);
-                delayLine->setTooltip(networkText(*link));
+                delayLine->setText(delayText(*link, Lang::engineText()), Theme::textDim);
+                delayLine->setTooltip(networkText(*link, Lang::engineText()));
             }
             if (hiccupLine != nullptr)
             {
-                hiccupLine->setText(hiccupText(*link), Theme::textDim);
+                hiccupLine->setText(hiccupText(*link, Lang::engineText()), Theme::textDim);
                 hiccupLine->setTooltip(msText(link->filledMs) + tr(" of audio filled in"));
             }
             if (slowLine != nullptr)

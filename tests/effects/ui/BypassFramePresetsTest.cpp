@@ -39,7 +39,7 @@ struct PresetRig
     {
         const float was = effect->getParam(0);
         effect->setParam(0, first);
-        ASSERT_EQ(writeFxPreset(effect->name(), effect->typeId(), name, capturePreset(*effect)), "");
+        ASSERT_EQ(writeFxPreset(effect->name(), effect->typeId(), name, capturePreset(*effect), {}), "");
         effect->setParam(0, was);
     }
 

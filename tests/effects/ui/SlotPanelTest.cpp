@@ -184,7 +184,7 @@ TEST(SlotPanel, PresetsStepCyclicallyThroughDefaultAndTheSavedOnes)
     {
         comp->setParam(0, threshold);
         ASSERT_EQ(FxPresetFiles::writeFxPreset(comp->name(), comp->typeId(), name,
-                                               FxPresetFiles::capturePreset(*comp)),
+                                               FxPresetFiles::capturePreset(*comp), {}),
                   "");
     }
     s.presetName = "C";

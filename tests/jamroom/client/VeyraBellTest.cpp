@@ -13,13 +13,6 @@
 
 namespace
 {
-/** Restores the bell setting at the end of a test. */
-struct BellSettingGuard
-{
-    bool saved = VeyraUi::bellOn.load();
-    ~BellSettingGuard() { VeyraUi::bellOn = saved; }
-};
-
 std::vector<float> readMono(const juce::File& file, double& rate, int& bits, int& channels)
 {
     juce::WavAudioFormat wav;
@@ -138,9 +131,8 @@ TEST(VeyraBellFile, WritingToAnUnopenablePathFails)
 TEST(VeyraBellPlayer, RingPlaysTheChimeOnTheMixersOutputAddedToTheMix)
 {
     TempHome home;
-    BellSettingGuard guard;
-    VeyraUi::bellOn = true;
     MixerOutput out;
+    EXPECT_TRUE(out.bell.isOn()) << "a bell sounds until it is switched off";
     ASSERT_TRUE(out.error.isEmpty()) << out.error;
     out.device().pump(4);
     EXPECT_LT(peakOf(out.bellPart(0)), 1e-6f) << "no bell before a ring";
@@ -170,10 +162,11 @@ TEST(VeyraBellPlayer, RingPlaysTheChimeOnTheMixersOutputAddedToTheMix)
 TEST(VeyraBellPlayer, SwitchedOffPlaysNothingAndWritesNoFile)
 {
     TempHome home;
-    BellSettingGuard guard;
-    VeyraUi::bellOn = false;
     MixerOutput out;
     ASSERT_TRUE(out.error.isEmpty()) << out.error;
+    out.bell.setOn(false);
+    VeyraUi::BellPlayer another;
+    EXPECT_TRUE(another.isOn()) << "another window's bell keeps its own switch";
     EXPECT_FALSE(out.bell.ring());
     out.device().pump(20);
     EXPECT_LT(peakOf(out.bellPart(0)), 1e-6f);
@@ -183,8 +176,6 @@ TEST(VeyraBellPlayer, SwitchedOffPlaysNothingAndWritesNoFile)
 TEST(VeyraBellPlayer, DeletedFileIsSynthesisedAgainAndAnUnplayableOneIsKept)
 {
     TempHome home;
-    BellSettingGuard guard;
-    VeyraUi::bellOn = true;
     {
         VeyraUi::BellPlayer bell;
         ASSERT_TRUE(bell.ring());
@@ -208,8 +199,6 @@ TEST(VeyraBellPlayer, PlaysWithoutAllocatingOnTheAudioThread)
     if (!AllocationCounter::available())
         GTEST_SKIP() << "this build leaves the allocator alone";
     TempHome home;
-    BellSettingGuard guard;
-    VeyraUi::bellOn = true;
     VeyraUi::BellPlayer bell;
     ASSERT_TRUE(bell.ring());
     std::vector<float> left(256), right(256), third(256);

@@ -64,13 +64,6 @@ struct ControllerRig
     JamRoomController controller{bridge, guard, devices, frame};
 };
 
-/** Restores the process-wide bell switch. */
-struct BellGuard
-{
-    bool saved = VeyraUi::bellOn.load();
-    ~BellGuard() { VeyraUi::bellOn = saved; }
-};
-
 } // namespace
 
 TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOrder)
@@ -129,20 +122,31 @@ TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOr
 
 TEST(JamRoomController, BellSwitchIsKeptThroughTheFrame)
 {
-    const BellGuard bellGuard;
     ControllerRig rig;
-    VeyraUi::bellOn = false; // a stale flag: the stored choice (none yet: on) is what the switch flips
-    EXPECT_TRUE(rig.controller.bellOn());
+    EXPECT_TRUE(rig.controller.bellOn()) << "nothing stored yet: on";
     rig.controller.toggleBell();
-    EXPECT_FALSE(VeyraUi::bellOn.load());
+    EXPECT_FALSE(rig.controller.bellOn());
     EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "veyraBellOn"), "0") << "written at once";
     rig.controller.toggleBell();
-    EXPECT_TRUE(VeyraUi::bellOn.load());
+    EXPECT_TRUE(rig.controller.bellOn());
 
     rig.frame.settings.setValue("veyraBellOn", false);
     ASSERT_TRUE(rig.controller.ensureClient(true));
-    EXPECT_FALSE(VeyraUi::bellOn.load()) << "the stored choice holds once the client is made";
+    EXPECT_FALSE(rig.controller.bellOn()) << "the stored choice holds once the client is made";
+    ASSERT_NE(rig.controller.bell(), nullptr);
+    EXPECT_FALSE(rig.controller.bell()->isOn());
     EXPECT_FALSE(rig.controller.bell()->ring());
+
+    // Another window's controller has a bell of its own: switching one leaves the other as it was.
+    ControllerRig other;
+    ASSERT_TRUE(other.controller.ensureClient(true));
+    ASSERT_NE(other.controller.bell(), nullptr);
+    EXPECT_TRUE(other.controller.bell()->isOn());
+    rig.controller.toggleBell();
+    EXPECT_TRUE(rig.controller.bell()->isOn()) << "the made bell follows its switch";
+    other.controller.toggleBell();
+    EXPECT_FALSE(other.controller.bell()->isOn());
+    EXPECT_TRUE(rig.controller.bell()->isOn());
 }
 
 TEST(JamRoomController, RemoteSupportNeedsTheRightOrAMirrorAndNeverOpensUnderControl)
