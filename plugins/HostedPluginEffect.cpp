@@ -249,6 +249,52 @@ void HostedPluginEffect::countChange()
         EffectEdit::deliverMoves();
 }
 
+void HostedPluginEffect::audioProcessorParameterChanged(juce::AudioProcessor*, int, float)
+{
+    parameterMoved.store(true, std::memory_order_release);
+    // A move inside a gesture is counted with the gesture's end.
+    if (openGestures.load(std::memory_order_acquire) > 0)
+        return;
+    ownMoves.fetch_add(1, std::memory_order_release);
+    EffectEdit::noteMovedElsewhere();
+}
+
+void HostedPluginEffect::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int)
+{
+    openGestures.fetch_add(1, std::memory_order_acq_rel);
+    countChange();
+}
+
+void HostedPluginEffect::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int)
+{
+    // A plug-in that ends a gesture it never began does not leave the count below zero.
+    int open = openGestures.load(std::memory_order_acquire);
+    while (open > 0 && !openGestures.compare_exchange_weak(open, open - 1, std::memory_order_acq_rel))
+    {
+    }
+    countChange();
+}
+
+bool HostedPluginEffect::settleOwnMoves()
+{
+    const auto moves = ownMoves.load(std::memory_order_acquire);
+    if (moves != ownMovesSeen)
+    {
+        // Still moving: looked at again with the next delivery, so a steady modulation is not read and
+        // recorded on every one.
+        ownMovesSeen = moves;
+        ownMovesPending = true;
+        EffectEdit::noteMovedElsewhere();
+        return false;
+    }
+    if (!ownMovesPending)
+        return false;
+    ownMovesPending = false;
+    changeAtBlock.store(processedBlocks.load());
+    changeCounter.fetch_add(1);
+    return true;
+}
+
 void HostedPluginEffect::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
 {
     if (details.programChanged || details.nonParameterStateChanged)
@@ -295,6 +341,8 @@ bool HostedPluginEffect::setStateText(const juce::String& text)
     // state once more, which costs a read but never keeps a stale text.
     stateCounterSeen = changeCounter.load();
     parameterMoved.store(false, std::memory_order_release);
+    ownMovesSeen = ownMoves.load(std::memory_order_acquire);
+    ownMovesPending = false;
     readAtBlock = processedBlocks.load();
     changeBlockAtRead = readAtBlock - 1;
     return true;

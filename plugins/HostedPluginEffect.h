@@ -14,9 +14,10 @@
     was prepared for, with a stereo side-chain key when the plug-in has one, MIDI for instruments, a
     play head that follows the mixer's beat clock, and its latency reported. The plug-in's gestures and
     its program and other state changes are counted, so its state is read back only after something
-    changed; a parameter that merely moves (the plug-in's own automation, a modulation) is not counted,
-    since the strip would then take a new record on every tick, but the next read of the state still
-    reads it afresh.
+    changed. A parameter that moves without a gesture (the plug-in's own automation, a modulation) is
+    counted once the plug-in has held still between two deliveries of moves (`settleOwnMoves`): a change
+    it makes reaches the record promptly, while one that keeps moving is not taken on every delivery.
+    The next read of the state reads such moves afresh in any case.
     Thread: message, but `processWithKey` and `process` on the audio thread (no locks, no allocation)
 */
 class HostedPluginEffect : public InsertEffect, private juce::AudioProcessorListener
@@ -56,6 +57,10 @@ public:
     bool hasKeyInput() const noexcept { return hasSideChain; }
     int preparedBlockSize() const noexcept { return preparedBlock; }
     int stateChanges() const noexcept { return changeCounter.load(); }
+    /** Called as the moves of effects are delivered: when parameters moved without a gesture since the
+        last call, asks to be called again with the next delivery; when they moved before that and have
+        held still since, counts one state change and returns true. Thread: message */
+    bool settleOwnMoves();
     /** The state was last read before the plug-in processed the change it had reported: a read now
         gives the newer one. Thread: message */
     bool stateReadEarly() const noexcept
@@ -87,15 +92,18 @@ private:
     bool tryLayout(bool stereo, bool withKey);
     void countChange();
 
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override
-    {
-        parameterMoved.store(true, std::memory_order_release);
-    }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { countChange(); }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { countChange(); }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override;
 
     std::atomic<int> changeCounter{0};
+    /** Parameter moves made outside any gesture, and gestures open now; set from any thread. */
+    std::atomic<juce::uint32> ownMoves{0};
+    std::atomic<int> openGestures{0};
+    /** The moves seen by the last `settleOwnMoves`, and whether some are not yet counted. */
+    juce::uint32 ownMovesSeen = 0;
+    bool ownMovesPending = false;
     /** A parameter moved since the state was last read; read by the message thread, set from any. */
     std::atomic<bool> parameterMoved{false};
     /** Blocks processed, and their count when the last change was reported. */

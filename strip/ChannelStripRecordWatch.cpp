@@ -208,6 +208,10 @@ void ChannelStrip::RecordWatch::stateChanged(InsertEffect& effect, EffectEdit::S
 
 void ChannelStrip::RecordWatch::effectsMoved()
 {
+    // A plug-in that moved its parameters without a gesture counts a change once it holds still.
+    for (auto& effect : strip.insertEffects)
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect.get()))
+            hosted->settleOwnMoves();
     if (lookAgain())
         strip.recordPluginStates();
     // A value an effect moved of its own spreads as an edit does.

@@ -224,6 +224,49 @@ TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
     EXPECT_EQ(stateOf(mixer.channelRecord(0, 1)), stateOf(before));
 }
 
+// Guards against a change the plug-in makes of its own, without a gesture, reaching the model's record,
+// its listeners and so the undo history only with the next gesture or a strip's tick.
+TEST_F(HostedInsert, AChangeThePluginMakesWithoutAGestureReachesTheModelsRecordWithoutATick)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    ChannelStrip a(mixer, ChannelType::audio, 1);
+    a.applySettings(StripMixer::onPairOne());
+    ASSERT_TRUE(load(a, mix, gain.id));
+    mix.tick({&a});
+    const double unity = toneDb(mix, {tone, tone}, 9600);
+    // The strip has looked at the arrived plug-in once, so that only the change itself can tell.
+    EffectEdit::noteMovedElsewhere();
+    EffectEdit::deliverMoves();
+    ASSERT_TRUE(pumpPostedMessages());
+    mixer.deliverChannelChanges();
+    const auto before = mixer.channelRecord(0, 1);
+    const auto stateOf = [](const juce::var& record)
+    { return record["settings"]["insertPluginState"][0].toString(); };
+
+    MixerEvents events(mixer);
+    setParameter(hosted(a), "Gain", 0.125f); // as the plug-in's own automation does: no gesture
+    mix.rig.render({tone, tone}, 512);       // the new value reaches the plug-in's processing
+    // Nothing here asks for the record: the model has to be told.
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            mixer.deliverChannelChanges();
+            return events.channelChanges >= 1;
+        },
+        5000))
+        << "the listeners hear the plug-in's change";
+    EXPECT_NE(stateOf(mixer.channelRecord(0, 1)), stateOf(before))
+        << "the record holds the plug-in's new state";
+    EXPECT_EQ(juce::JSON::toString(mixer.channelRecord(0, 1)), juce::JSON::toString(a.toChannelVar()));
+
+    ASSERT_TRUE(mixer.setChannelRecord(before));
+    mix.tick({&a});
+    EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity, 0.1) << "undo brings the plug-in's state back";
+}
+
 // Guards against a copy of a running plug-in losing its state: the slot's stored texts are cleared once
 // the plug-in runs, so the copy has to take the state the plug-in holds now.
 TEST_F(HostedInsert, ACopyOfARunningPluginToAnotherStripLoadsThereWithTheStateItHasNow)

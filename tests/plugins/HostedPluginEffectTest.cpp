@@ -172,6 +172,49 @@ TEST(HostedPluginEffect, ParametersThatMoveWithoutAGestureAreNotCountedAsStateCh
     EXPECT_EQ(effect->stateChanges(), before + 2) << "a gesture's begin and end are counted";
 }
 
+// Guards against a change the plug-in makes of its own, without a gesture, reaching the record only with
+// the next gesture or poll: it is counted as soon as the plug-in holds still between two deliveries.
+TEST(HostedPluginEffect, ParametersMovedWithoutAGestureCountOneChangeOnceThePluginHoldsStill)
+{
+    GainRig rig;
+    auto effect = rig.make();
+    ASSERT_NE(effect, nullptr);
+    const auto first = effect->getStateText();
+    auto* gain = parameterNamed(*effect, "Gain");
+    ASSERT_NE(gain, nullptr);
+    const int before = effect->stateChanges();
+    EXPECT_FALSE(effect->settleOwnMoves()) << "nothing moved";
+
+    // A steady modulation moves between every two deliveries: nothing is counted while it goes on.
+    for (int i = 1; i <= 5; ++i)
+    {
+        gain->setValueNotifyingHost(0.1f * (float) i);
+        EXPECT_FALSE(effect->settleOwnMoves()) << i;
+    }
+    EXPECT_EQ(effect->stateChanges(), before);
+    EXPECT_TRUE(effect->settleOwnMoves()) << "counted once it holds still";
+    EXPECT_EQ(effect->stateChanges(), before + 1);
+    EXPECT_FALSE(effect->settleOwnMoves()) << "and only once";
+    EXPECT_EQ(effect->stateChanges(), before + 1);
+    EXPECT_FLOAT_EQ(rig.gainOf(effect->getStateText()), 1.0f) << "the read holds the last move";
+
+    // Moves inside a gesture are counted by the gesture's begin and end alone.
+    gain->beginChangeGesture();
+    gain->setValueNotifyingHost(0.25f);
+    gain->endChangeGesture();
+    EXPECT_FALSE(effect->settleOwnMoves());
+    EXPECT_FALSE(effect->settleOwnMoves());
+    EXPECT_EQ(effect->stateChanges(), before + 3);
+
+    // What a restore makes the plug-in report of its parameters is the restored state, not a move of
+    // its own.
+    ASSERT_TRUE(effect->setStateText(first));
+    const int restored = effect->stateChanges();
+    EXPECT_FALSE(effect->settleOwnMoves());
+    EXPECT_FALSE(effect->settleOwnMoves());
+    EXPECT_EQ(effect->stateChanges(), restored);
+}
+
 TEST(HostedPluginEffect, OneBufferGivenAsBothChannelsIsProcessedThroughTheWorkBuffer)
 {
     GainRig rig;
