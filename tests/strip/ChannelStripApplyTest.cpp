@@ -279,6 +279,11 @@ TEST(ChannelStripApply, KeySourcesStoredOnTheirOwnComeBeforeAnyAfterTheParameter
          {9, 9, 9, 9, 9, 9, 9},
          {5001},
          {5001, -1, -1, -1, -1, -1, -1}},
+        {"a record in the older form has them after the parameters",
+         gateType,
+         {5001, -1, 7000, -5},
+         {},
+         {5001, -1, 6000, -1, -1, -1, -1}},
     };
     for (const auto& c : cases)
     {
