@@ -392,6 +392,18 @@ bool MainComponent::keyStateChanged(bool)
     return false;
 }
 
+void MainComponent::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (!hasKeyboardFocus(true))
+        heldPadKeys.clear();
+}
+
+void MainComponent::focusLost(FocusChangeType)
+{
+    if (!hasKeyboardFocus(true))
+        heldPadKeys.clear();
+}
+
 void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
 {
     if (!target.containsChar('/'))

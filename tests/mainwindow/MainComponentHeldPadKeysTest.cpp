@@ -37,8 +37,14 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
 
     auto* handle = shown.window.getPeer()->getNativeHandle();
     unsigned long xTime = 1000;
+    // On a loaded machine the window manager's focus change can still arrive after the marker tap below
+    // reached the main component, and hand the keys to the window: each key is sent to the main component.
     auto send = [&](char key, bool down)
-    { return X11Support::sendKey(handle, (unsigned long) key, down, xTime += 30); };
+    {
+        if (!main->hasKeyboardFocus(true))
+            main->grabKeyboardFocus();
+        return X11Support::sendKey(handle, (unsigned long) key, down, xTime += 30);
+    };
     // The server hands the events over in order: once a tap of the marker key has played its pad, every
     // event sent before it has been handled.
     auto settle = [&]
@@ -91,4 +97,46 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
     ASSERT_TRUE(pumpMessagesUntil([&] { return w.load() == 1.0f; }, 5000)) << "released, W plays again";
     ASSERT_TRUE(send('w', false));
     settle();
+}
+
+TEST_F(HeldPadKeys, AKeyReleasedWhileAnotherWindowHadTheKeysPlaysOnItsNextPress)
+{
+    TempHome home;
+    MainWindowOnScreen shown({1400, 800});
+    auto* main = shown.main;
+    ASSERT_TRUE(shown.toFrontAndFocused());
+    main->grabKeyboardFocus();
+
+    KeyCommands::setKey(main->commandRegistry(), "pad.3", "q");
+    auto& q = SamplePadsProbe::pad(main->getEngine().samplePads(), 2).pendingVelocity;
+    auto* handle = shown.window.getPeer()->getNativeHandle();
+    unsigned long xTime = 1000;
+    auto send = [&](bool down)
+    { return X11Support::sendKey(handle, (unsigned long) 'q', down, xTime += 30); };
+
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            if (q.load() == 1.0f)
+                return true;
+            if (!main->hasKeyboardFocus(true))
+                main->grabKeyboardFocus();
+            send(true);
+            return false;
+        },
+        10000))
+        << "a held pad key plays";
+    q.store(0.0f);
+
+    // The keys go elsewhere; the release lands there and the main window never hears of it.
+    main->giveAwayKeyboardFocus();
+    ASSERT_FALSE(main->hasKeyboardFocus(true));
+    ASSERT_TRUE(send(false));
+    pumpMessages(200);
+
+    main->grabKeyboardFocus();
+    ASSERT_TRUE(main->hasKeyboardFocus(true));
+    ASSERT_TRUE(send(true));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return q.load() == 1.0f; }, 5000))
+        << "pressed again after the keys came back, it plays again";
 }
