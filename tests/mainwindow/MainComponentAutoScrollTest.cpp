@@ -5,25 +5,11 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/MainWindowOnScreen.h"
+#include "support/DisplayPointer.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
-
-namespace
-{
-/** Moves the display's pointer and waits until the framework reads it back there. */
-bool pointerTo(juce::Point<int> screen)
-{
-    juce::Desktop::setMousePosition(screen);
-    return pumpMessagesUntil(
-        [&] {
-            return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() ==
-                   screen;
-        },
-        5000);
-}
-} // namespace
 
 TEST(MainComponentAutoScroll, DragsAndSweepsScrollTheViewNearItsEdges)
 {

@@ -2,6 +2,7 @@
 // so the held list is cleared by the framework's own key state, as on a user's keyboard with auto-repeat.
 #include <gtest/gtest.h>
 
+#include "mainwindow/MainComponent.h"
 #include "setup/KeyCommands.h"
 #include "support/SamplePadsProbe.h"
 #include "support/MainWindowOnScreen.h"
@@ -15,35 +16,56 @@ namespace
 class HeldPadKeys : public WindowManagedTest
 {
 };
+
+/** The main window on the display, in front with the keys, and key events sent to it by the server. */
+struct PadKeysWindow
+{
+    PadKeysWindow()
+    {
+        focused = shown.toFrontAndFocused();
+        main->grabKeyboardFocus();
+    }
+
+    decltype(auto) pendingVelocity(int pad)
+    {
+        return (SamplePadsProbe::pad(main->getEngine().samplePads(), pad).pendingVelocity);
+    }
+    bool send(char key, bool down)
+    {
+        return X11Support::sendKey(shown.window.getPeer()->getNativeHandle(), (unsigned long) key, down,
+                                   xTime += 30);
+    }
+
+    TempHome home;
+    MainWindowOnScreen shown{{1400, 800}};
+    MainComponent* main = shown.main;
+    bool focused = false;
+    unsigned long xTime = 1000;
+};
 } // namespace
 
 TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
 {
-    TempHome home;
-    MainWindowOnScreen shown({1400, 800});
-    auto* main = shown.main;
-    ASSERT_TRUE(shown.toFrontAndFocused());
-    main->grabKeyboardFocus();
+    PadKeysWindow keys;
+    ASSERT_TRUE(keys.focused);
+    auto* main = keys.main;
 
     KeyCommands::setKey(main->commandRegistry(), "pad.3", "q");
     KeyCommands::setKey(main->commandRegistry(), "pad.4", "w");
     KeyCommands::setKey(main->commandRegistry(), "pad.5", "e");
-    auto& pads = main->getEngine().samplePads();
-    auto& q = SamplePadsProbe::pad(pads, 2).pendingVelocity;
-    auto& w = SamplePadsProbe::pad(pads, 3).pendingVelocity;
-    auto& marker = SamplePadsProbe::pad(pads, 4).pendingVelocity;
+    auto& q = keys.pendingVelocity(2);
+    auto& w = keys.pendingVelocity(3);
+    auto& marker = keys.pendingVelocity(4);
     q.store(0.0f);
     w.store(0.0f);
 
-    auto* handle = shown.window.getPeer()->getNativeHandle();
-    unsigned long xTime = 1000;
     // On a loaded machine the window manager's focus change can still arrive after the marker tap below
     // reached the main component, and hand the keys to the window: each key is sent to the main component.
     auto send = [&](char key, bool down)
     {
         if (!main->hasKeyboardFocus(true))
             main->grabKeyboardFocus();
-        return X11Support::sendKey(handle, (unsigned long) key, down, xTime += 30);
+        return keys.send(key, down);
     };
     // The server hands the events over in order: once a tap of the marker key has played its pad, every
     // event sent before it has been handled.
@@ -101,18 +123,12 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
 
 TEST_F(HeldPadKeys, AKeyReleasedWhileAnotherWindowHadTheKeysPlaysOnItsNextPress)
 {
-    TempHome home;
-    MainWindowOnScreen shown({1400, 800});
-    auto* main = shown.main;
-    ASSERT_TRUE(shown.toFrontAndFocused());
-    main->grabKeyboardFocus();
-
+    PadKeysWindow keys;
+    ASSERT_TRUE(keys.focused);
+    auto* main = keys.main;
     KeyCommands::setKey(main->commandRegistry(), "pad.3", "q");
-    auto& q = SamplePadsProbe::pad(main->getEngine().samplePads(), 2).pendingVelocity;
-    auto* handle = shown.window.getPeer()->getNativeHandle();
-    unsigned long xTime = 1000;
-    auto send = [&](bool down)
-    { return X11Support::sendKey(handle, (unsigned long) 'q', down, xTime += 30); };
+    auto& q = keys.pendingVelocity(2);
+    auto send = [&](bool down) { return keys.send('q', down); };
 
     ASSERT_TRUE(pumpMessagesUntil(
         [&]

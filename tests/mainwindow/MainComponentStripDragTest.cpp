@@ -7,6 +7,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
 #include "support/MainWindowOnScreen.h"
+#include "support/DisplayPointer.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -15,18 +16,6 @@
 
 namespace
 {
-/** Moves the display's pointer and waits until the framework reads it back there. */
-bool pointerTo(juce::Point<int> screen)
-{
-    juce::Desktop::setMousePosition(screen);
-    return pumpMessagesUntil(
-        [&] {
-            return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() ==
-                   screen;
-        },
-        5000);
-}
-
 /** Whether each channel differs by at most `tolerance`. */
 bool near(juce::Colour a, juce::Colour b, int tolerance)
 {
