@@ -765,10 +765,10 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     /** Drops the held pad keys that are no longer down, so they can trigger again. */
     bool keyStateChanged(bool isKeyDown) override;
-    /** Forgets the held pad keys once the keys go to another window: a key released there never
-        reaches this one, and the display cannot be asked which keys are down. */
+    /** Forgets the held pad keys once the keys leave this component and its children for another
+        window: a key released there never reaches this one, and the display cannot be asked which keys
+        are down. The framework calls it on the component itself too when it loses the focus. */
     void focusOfChildComponentChanged(FocusChangeType cause) override;
-    void focusLost(FocusChangeType cause) override;
     /** One key step on a continuous learn target: +1 up, -1 down, 0 back to its default. */
     void stepLearnedTarget(const juce::String& target, int steps);
     /** Every learned key with its readable name, in natural order of the names. */

@@ -398,12 +398,6 @@ void MainComponent::focusOfChildComponentChanged(FocusChangeType)
         heldPadKeys.clear();
 }
 
-void MainComponent::focusLost(FocusChangeType)
-{
-    if (!hasKeyboardFocus(true))
-        heldPadKeys.clear();
-}
-
 void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
 {
     if (!target.containsChar('/'))
