@@ -648,6 +648,9 @@ protected:
     }
 
 private:
+    /** Writes what the choice stores beside its id and bypass (values, plug-in state, preset name, key
+        sources) into the settings' slot s (0..3). */
+    static void putInsertValues(ChannelSettings& settings, size_t s, const InsertChoice& choice);
     /** Carries out a new insert order on the channel's view or in its held record. */
     bool reorderChannelInserts(int type, int number, const InsertOrder& order);
     void setAllElementsShown(bool shown, const char* announcement);

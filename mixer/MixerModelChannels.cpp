@@ -182,13 +182,7 @@ void MixerModel::showInsert(const ChannelView& view, int slot, const InsertEffec
     }
     else
     {
-        const auto kept = stored != nullptr ? *stored : InsertChoice{};
-        settings.insertParams[s] = kept.params;
-        settings.insertNp[s] = kept.np;
-        settings.insertPluginState[s] = kept.pluginState;
-        settings.insertPluginName[s] = kept.pluginName;
-        settings.insertPresetName[s] = kept.presetName;
-        settings.insertKeys[s] = kept.keys;
+        putInsertValues(settings, s, stored != nullptr ? *stored : InsertChoice{});
     }
     viewInsertsEdited(view);
 }

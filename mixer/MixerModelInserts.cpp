@@ -61,12 +61,17 @@ void MixerModel::putInsertChoice(ChannelSettings& settings, int slot, const Inse
     const auto kept = choice.id > emptyId ? choice : InsertChoice{};
     settings.insertId[s] = kept.id;
     settings.insertBypassed[s] = kept.bypassed;
-    settings.insertParams[s] = kept.params;
-    settings.insertNp[s] = kept.np;
-    settings.insertPluginState[s] = kept.pluginState;
-    settings.insertPluginName[s] = kept.pluginName;
-    settings.insertPresetName[s] = kept.presetName;
-    settings.insertKeys[s] = kept.keys;
+    putInsertValues(settings, s, kept);
+}
+
+void MixerModel::putInsertValues(ChannelSettings& settings, size_t s, const InsertChoice& choice)
+{
+    settings.insertParams[s] = choice.params;
+    settings.insertNp[s] = choice.np;
+    settings.insertPluginState[s] = choice.pluginState;
+    settings.insertPluginName[s] = choice.pluginName;
+    settings.insertPresetName[s] = choice.presetName;
+    settings.insertKeys[s] = choice.keys;
 }
 
 void MixerModel::reorderInserts(ChannelSettings& settings, const InsertOrder& order)
