@@ -101,6 +101,63 @@ int doubleAcrossWide(const uint16_t*, int, uint8_t*) noexcept
 
 #endif
 
+#if defined(__SSE2__)
+// The plain form's half-size steps on SSE2, which every x86-64 processor has (so no check and no
+// switch), eight values per register: the same integer steps, so the same bytes as the loops below.
+
+/** Sixteen values at a time of wt * top + wb * bottom; returns how many were done. */
+size_t doubleDownNarrow(const uint8_t* top, const uint8_t* bottom, uint16_t wt, uint16_t wb, uint16_t* out,
+                        size_t count) noexcept
+{
+    const __m128i vt = _mm_set1_epi16(int16_t(wt)), vb = _mm_set1_epi16(int16_t(wb)),
+                  zero = _mm_setzero_si128();
+    size_t v = 0;
+    for (; v + 16 <= count; v += 16)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + v));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + v));
+        const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), vt),
+                                          _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vb));
+        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), vt),
+                                           _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), vb));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + v), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + v + 8), high);
+    }
+    return v;
+}
+
+/** Target pixels 2k + 1 and 2k + 2 from the blended source pixels k and k + 1, two source pixels at a
+    time while pixel k + 2 is still in the row; returns the next k. */
+int doubleAcrossNarrow(const uint16_t* row, int sourceWidth, uint8_t* out) noexcept
+{
+    const __m128i eight = _mm_set1_epi16(8);
+    int k = 0;
+    for (; k + 3 <= sourceWidth; k += 2)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * 4));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * 4 + 4));
+        const __m128i a3 = _mm_add_epi16(_mm_add_epi16(a, a), a);
+        const __m128i b3 = _mm_add_epi16(_mm_add_epi16(b, b), b);
+        const __m128i p = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a3, b), eight), 4);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, b3), eight), 4);
+        // Packed as p k, p k+1, q k, q k+1; the shuffle puts them in the order of the target row.
+        const __m128i packed = _mm_shuffle_epi32(_mm_packus_epi16(p, q), 0xd8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (size_t(k) * 2 + 1) * 4), packed);
+    }
+    return k;
+}
+#else
+size_t doubleDownNarrow(const uint8_t*, const uint8_t*, uint16_t, uint16_t, uint16_t*, size_t) noexcept
+{
+    return 0;
+}
+
+int doubleAcrossNarrow(const uint16_t*, int, uint8_t*) noexcept
+{
+    return 0;
+}
+#endif
+
 } // namespace
 
 JpegDecompressor::JpegDecompressor()
@@ -153,7 +210,8 @@ void BilinearScaler::scaleUpDouble(const uint8_t* source, int sw, int sh, int so
         const uint8_t* top = source + size_t(std::max(k, 0)) * size_t(sourceStride);
         const uint8_t* bottom = source + size_t(std::min(k + 1, sh - 1)) * size_t(sourceStride);
         const uint16_t wt = (j & 1) != 0 ? 3 : 1, wb = uint16_t(4 - wt);
-        size_t v = wide ? doubleDownWide(top, bottom, wt, wb, down.data(), values) : 0;
+        size_t v = wide ? doubleDownWide(top, bottom, wt, wb, down.data(), values)
+                        : doubleDownNarrow(top, bottom, wt, wb, down.data(), values);
         for (; v < values; ++v)
             down[v] = uint16_t(top[v] * wt + bottom[v] * wb);
 
@@ -164,7 +222,7 @@ void BilinearScaler::scaleUpDouble(const uint8_t* source, int sw, int sh, int so
             out[b] = uint8_t((4 * d[b] + 8) >> 4);
             out[(size_t(sw) * 2 - 1) * 4 + size_t(b)] = uint8_t((4 * d[values - 4 + size_t(b)] + 8) >> 4);
         }
-        for (int i = wide ? doubleAcrossWide(d, sw, out) : 0; i + 1 < sw; ++i)
+        for (int i = wide ? doubleAcrossWide(d, sw, out) : doubleAcrossNarrow(d, sw, out); i + 1 < sw; ++i)
             for (size_t b = 0; b < 4; ++b)
             {
                 const int left = d[size_t(i) * 4 + b], right = d[size_t(i + 1) * 4 + b];
