@@ -39,6 +39,14 @@ OtaFlow::~OtaFlow()
     masterReference.clear();
 }
 
+void OtaFlow::setPendingInstall(const juce::File& installer, bool relaunch)
+{
+    Ota::updatesFolder().getChildFile("previous").createDirectory();
+    pending.installer = installer;
+    pending.relaunch = relaunch;
+    pending.installAtQuit = true;
+}
+
 bool OtaFlow::Progress::step(int percent) noexcept
 {
     if (last >= 0 && percent / 5 == last / 5)
@@ -96,7 +104,7 @@ void OtaFlow::offer(const Ota::Release& offered)
         A11y::announce(text, false);
         return;
     }
-    if (const auto& pending = Ota::pendingInstall(); pending.installAtQuit)
+    if (pending.installAtQuit)
     {
         askWhen(pending.installer, offered.version);
         return;
@@ -220,7 +228,7 @@ void OtaFlow::run()
             return fail(notAnnounced);
     }
 
-    Ota::pendingRelease() = release;
+    verifiedRelease = release;
     if (threadShouldExit())
         return;
     juce::MessageManager::callAsync(

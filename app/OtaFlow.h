@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/Ota.h"
+#include "app/OtaInstall.h"
 
 #include <functional>
 #include <mutex>
@@ -53,6 +53,14 @@ public:
     /** True while the download thread runs. */
     bool isDownloading() const { return isThreadRunning(); }
 
+    /** The installation this flow has scheduled for the quit; each flow keeps its own. */
+    Ota::PendingInstall& pendingInstall() noexcept { return pending; }
+    /** The release whose installer this flow's download verified last: the shutdown takes the expected
+        size and SHA-256 from it. Written by the download thread before it posts its outcome. */
+    Ota::Release& pendingRelease() noexcept { return verifiedRelease; }
+    /** Schedules the installer for the quit; creates the folder "previous" beside it. */
+    void setPendingInstall(const juce::File& installer, bool relaunch);
+
     /** Which progress percentages get a status: one per 5 % step. */
     class Progress
     {
@@ -84,6 +92,8 @@ private:
     juce::WebInputStream* readingStream = nullptr;
     /** Written on the message thread before the download starts, read by it. */
     Ota::Release release;
+    Ota::PendingInstall pending;
+    Ota::Release verifiedRelease;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(OtaFlow)
     // Made on the message thread, so the download thread only ever copies it.

@@ -5,18 +5,6 @@
 
 namespace Ota
 {
-PendingInstall& pendingInstall()
-{
-    static PendingInstall record;
-    return record;
-}
-
-Release& pendingRelease()
-{
-    static Release release;
-    return release;
-}
-
 juce::File updatesFolder()
 {
     return AppPaths::get().productDataFolder.getChildFile("Updates").getChildFile("Nomi");
@@ -25,14 +13,5 @@ juce::File updatesFolder()
 bool installerMatches(const juce::File& file, juce::int64 expectedSize, const juce::String& expectedSha256)
 {
     return VerifiedFile::check(file, expectedSize, expectedSha256).has_value();
-}
-
-void setPendingInstall(const juce::File& installer, bool relaunch)
-{
-    updatesFolder().getChildFile("previous").createDirectory();
-    auto& record = pendingInstall();
-    record.installer = installer;
-    record.relaunch = relaunch;
-    record.installAtQuit = true;
 }
 } // namespace Ota

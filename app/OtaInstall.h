@@ -2,8 +2,8 @@
 
 #include "app/Ota.h"
 
-/** The files of a software update and the process-wide record of what the application does with a
-    verified download when it quits.
+/** The files of a software update and the record of what the application does with a verified
+    download when it quits; the update flow keeps that record (`OtaFlow::pendingInstall`).
 
     On this system the update flow never records an installation: the verified download is only kept
     in the updates folder, and nothing downloaded is run at quit.
@@ -21,13 +21,6 @@ struct PendingInstall
     bool installAtQuit = false;
 };
 
-/** The one pending-install record of the process. */
-PendingInstall& pendingInstall();
-
-/** The release whose installer the download verified last: the shutdown takes the expected size and
-    SHA-256 from it. Written by the download thread before it posts its outcome. */
-Release& pendingRelease();
-
 /** "Tessaro/Updates/Nomi" in the user's application data folder ($XDG_CONFIG_HOME, else ~/.config).
     Thread: any */
 juce::File updatesFolder();
@@ -35,7 +28,4 @@ juce::File updatesFolder();
 /** True when the path names a regular file (not a link to one) of exactly the expected size whose
     SHA-256 equals the expected digest, in either case. Thread: any */
 bool installerMatches(const juce::File& file, juce::int64 expectedSize, const juce::String& expectedSha256);
-
-/** Schedules the installer for the quit; creates the folder "previous" beside it. Thread: message */
-void setPendingInstall(const juce::File& installer, bool relaunch);
 } // namespace Ota

@@ -74,21 +74,11 @@ struct Gate
     }
 };
 
-struct PendingInstallGuard
-{
-    ~PendingInstallGuard()
-    {
-        Ota::pendingInstall() = {};
-        Ota::pendingRelease() = {};
-    }
-};
-
 struct OtaFlowFixture : testing::Test
 {
     TempFolder home;
     ScopedEnvironment config{"XDG_CONFIG_HOME", home.folder.getFullPathName().toRawUTF8()};
     UpdateSettingsGuard settingsGuard;
-    PendingInstallGuard pendingGuard;
     TessaroLookAndFeel lf;
     LoopbackHttpServer server;
     TestSigner signer;
@@ -255,9 +245,9 @@ TEST_F(OtaFlowFixture, DownloadsVerifiesAndKeepsTheAnnouncedFile)
     ASSERT_TRUE(target().loadFileAsData(written));
     EXPECT_TRUE(std::string((const char*) written.getData(), written.getSize()) == body);
     EXPECT_FALSE(part().exists());
-    EXPECT_EQ(Ota::pendingRelease().sha256, r.sha256);
-    EXPECT_EQ(Ota::pendingRelease().size, r.size);
-    EXPECT_FALSE(Ota::pendingInstall().installAtQuit) << "nothing is scheduled to run";
+    EXPECT_EQ(flow->pendingRelease().sha256, r.sha256);
+    EXPECT_EQ(flow->pendingRelease().size, r.size);
+    EXPECT_FALSE(flow->pendingInstall().installAtQuit) << "nothing is scheduled to run";
     EXPECT_EQ(updates().getFileName(), "Nomi");
 }
 
@@ -288,7 +278,7 @@ TEST_F(OtaFlowFixture, RefusesAFileThatIsNotTheAnnouncedOne)
         EXPECT_EQ(statuses[statuses.size() - 1], "") << c.what << ": the status is cleared";
         EXPECT_EQ(part().existsAsFile(), c.partKept) << c.what;
         EXPECT_FALSE(target().exists()) << c.what;
-        EXPECT_EQ(Ota::pendingRelease().version, "") << c.what;
+        EXPECT_EQ(flow->pendingRelease().version, "") << c.what;
     }
 
     // The next attempt starts from a fresh ".part" and succeeds.
@@ -371,12 +361,30 @@ TEST_F(OtaFlowFixture, OneDownloadAtATime)
 TEST_F(OtaFlowFixture, AScheduledInstallationIsShownInsteadOfAnotherOffer)
 {
     const auto installer = home.file("2.6.0-Tessaro-2.6.0.zip");
-    Ota::setPendingInstall(installer, false);
+    flow->setPendingInstall(installer, false);
     EXPECT_TRUE(updates().getChildFile("previous").isDirectory());
-    EXPECT_TRUE(Ota::pendingInstall().installAtQuit);
+    EXPECT_TRUE(flow->pendingInstall().installAtQuit);
 
     flow->offer(goodRelease());
     EXPECT_EQ(nextAlert(),
               "Version 2.6.0 was downloaded and verified. It is kept in:\n" + installer.getFullPathName());
     EXPECT_EQ(fileRequests(), 0u);
+}
+
+// Guards against the scheduled installation and the verified release being one record for the whole
+// process: a second flow, as another window's updates would make, then declined its own offer.
+TEST_F(OtaFlowFixture, EachFlowKeepsItsOwnScheduledInstallationAndVerifiedRelease)
+{
+    flow->setPendingInstall(home.file("2.6.0-Tessaro-2.6.0.zip"), true);
+    flow->pendingRelease().version = "2.6.0";
+
+    OtaFlow other(OtaFlow::Hooks{});
+    EXPECT_FALSE(other.pendingInstall().installAtQuit);
+    EXPECT_FALSE(other.pendingInstall().relaunch);
+    EXPECT_EQ(other.pendingRelease().version, "");
+    other.offer(goodRelease());
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).startsWith("Version 2.6.0 is available.")) << "an offer";
+    Alerts::closeAll();
+    EXPECT_TRUE(flow->pendingInstall().installAtQuit) << "the first flow keeps its schedule";
 }
