@@ -27,6 +27,8 @@ public:
     juce::String search;
     /** The view stored in the library was taken up once: later windows keep the view shown last. */
     bool storedViewTaken = false;
+    /** The mode last confirmed in the "Add songs" dialog: 0 copy, 1 use in place. */
+    int importMode = 1;
 
     /** The playlist on display when the view shows one the library holds, else empty. */
     juce::String shownPlaylist(const Library& library) const

@@ -11,13 +11,6 @@ namespace RecorderUi
 {
 namespace
 {
-/** The mode last confirmed in the "Add songs" dialog: 0 copy, 1 use in place. */
-int& rememberedMode()
-{
-    static int mode = 1;
-    return mode;
-}
-
 juce::String sizeText(juce::int64 bytes)
 {
     if (bytes < 1024)
@@ -90,7 +83,8 @@ void chooseMediaFolders(std::unique_ptr<juce::FileChooser>& chooser, juce::Compo
         });
 }
 
-void askImport(juce::Component& owner, const std::vector<PlayerLib::PlayerWork::ImportTask>& tasks,
+void askImport(juce::Component& owner, PlayerLib::PlayerView& view,
+               const std::vector<PlayerLib::PlayerWork::ImportTask>& tasks,
                std::function<void(bool copy)> add)
 {
     if (tasks.empty())
@@ -106,16 +100,16 @@ void askImport(juce::Component& owner, const std::vector<PlayerLib::PlayerWork::
                         Lang::tr("Use the files where they are (no copy)")},
                        Lang::tr("Songs:"));
     if (auto* mode = alert->getComboBoxComponent("mode"))
-        mode->setSelectedItemIndex(rememberedMode(), juce::dontSendNotification);
+        mode->setSelectedItemIndex(view.importMode, juce::dontSendNotification);
     alert->addTextBlock(
         Lang::tr("Copy: saved in the Player folder, safe if the originals move.\nWhere they are: "
                  "no copy, no disk space; do not move the originals (Move to Trash then "
                  "removes your file)."));
     showConfirmable(alert, owner, Lang::tr("Add"),
-                    [add = std::move(add)](juce::AlertWindow& box)
+                    [&view, add = std::move(add)](juce::AlertWindow& box)
                     {
                         const int mode = box.getComboBoxComponent("mode")->getSelectedItemIndex();
-                        rememberedMode() = mode;
+                        view.importMode = mode;
                         add(mode == 0);
                     });
 }

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "player/PlayerView.h"
 #include "player/PlayerWork.h"
 
 /** The dialogs through which the Media window and the sidebar's compact player bring songs into the
@@ -29,8 +30,10 @@ void chooseMediaFiles(std::unique_ptr<juce::FileChooser>& chooser, juce::Compone
 void chooseMediaFolders(std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner,
                         const juce::String& playlist, std::function<void(const juce::StringArray&)> chosen);
 /** The "Add songs" dialog for the tasks (none: no dialog): copy into the Player folder or use the files
-    where they are; `add` gets the choice (true copies). The mode confirmed last is offered first. */
-void askImport(juce::Component& owner, const std::vector<PlayerLib::PlayerWork::ImportTask>& tasks,
+    where they are; `add` gets the choice (true copies). The mode confirmed last in the view is offered
+    first, and a confirmed mode is kept there; the view outlives `owner`. */
+void askImport(juce::Component& owner, PlayerLib::PlayerView& view,
+               const std::vector<PlayerLib::PlayerWork::ImportTask>& tasks,
                std::function<void(bool copy)> add);
 /** The playlist name dialog: "New Playlist" (empty `oldName`) or "Rename Playlist"; `named` gets the
     trimmed name, never an empty one. */

@@ -364,7 +364,7 @@ void MediaController::importInto(juce::Component& owner, const juce::StringArray
     if (takeRunning())
         return;
     const auto tasks = openModel().work().tasksFor(paths, playlist, makeNewPlaylist);
-    RecorderUi::askImport(owner, tasks,
+    RecorderUi::askImport(owner, model.view(), tasks,
                           [this, tasks](bool copy)
                           {
                               // An open Media window shows how the import goes.

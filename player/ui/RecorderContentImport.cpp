@@ -45,7 +45,7 @@ void Content::askImport(const std::vector<ImportTask>& tasks)
 {
     if (recording())
         return;
-    RecorderUi::askImport(*this, tasks, [this, tasks](bool copy) { startImport(tasks, copy); });
+    RecorderUi::askImport(*this, model.view(), tasks, [this, tasks](bool copy) { startImport(tasks, copy); });
 }
 
 void Content::startImport(const std::vector<ImportTask>& tasks, bool copy)

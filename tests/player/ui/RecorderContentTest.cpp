@@ -667,6 +667,48 @@ TEST(RecorderContent, EachPlayerModelKeepsTheViewSortAndSearchOfItsOwnWindows)
     EXPECT_EQ(again.searchBox.getText(), "alp");
 }
 
+// Guards against the "Add songs" dialog's remembered mode being one for the whole process: a copy
+// confirmed in one session's Media window was then offered first in another session's.
+TEST(RecorderContent, EachPlayerModelOffersTheAddSongsModeConfirmedLastInItsOwnWindows)
+{
+    X11Support::tolerateXErrors();
+    MediaRig rig;
+    const auto outside = rig.temp.file("Outside");
+    outside.createDirectory();
+    const auto song = outside.getChildFile("single.wav");
+    song.replaceWithText("x");
+    PlayerLib::PlayerModel first(&rig.player), second(&rig.player);
+    auto firstHost = rig.host();
+    firstHost.model = &first;
+    auto secondHost = rig.host();
+    secondHost.model = &second;
+    RecorderUi::Content one(firstHost), other(secondHost);
+
+    /** Opens the dialog from the content and answers the mode it offers; a copy is then confirmed,
+        anything else cancelled. */
+    const auto offeredMode = [&](RecorderUi::Content& content, bool confirmCopy)
+    {
+        content.importFiles({song.getFullPathName()}, {}, false);
+        if (!Alerts::waitForCount(1))
+            return -1;
+        auto* alert = Alerts::top();
+        auto* mode = alert->getComboBoxComponent("mode");
+        if (mode == nullptr)
+            return -1;
+        const int offered = mode->getSelectedItemIndex();
+        if (confirmCopy)
+            mode->setSelectedItemIndex(0);
+        Alerts::press(*alert, confirmCopy ? "Add" : "Cancel");
+        Alerts::waitForCount(0);
+        return offered;
+    };
+    EXPECT_EQ(offeredMode(one, true), 1) << "at first the files are used where they are";
+    EXPECT_EQ(first.view().importMode, 0);
+    EXPECT_EQ(offeredMode(other, false), 1) << "the other session's confirmed copy is not its own";
+    EXPECT_EQ(offeredMode(one, false), 0) << "the window's own session remembers its copy";
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !first.work().isImporting(); }, 15000));
+}
+
 TEST(RecorderContent, AtItsOpeningWidthTheOutputAndTheSongPlayingShowWhole)
 {
     ThemedLookAndFeel looks; // the program's fonts
