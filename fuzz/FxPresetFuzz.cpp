@@ -16,11 +16,7 @@ namespace
 const juce::File& presetHome()
 {
     static const juce::TemporaryFile folder;
-    static const bool made = []
-    {
-        FxPresetFiles::fxPresetRoot() = folder.getFile();
-        return folder.getFile().createDirectory().wasOk();
-    }();
+    static const bool made = [] { return folder.getFile().createDirectory().wasOk(); }();
     (void) made;
     return folder.getFile();
 }
@@ -28,9 +24,9 @@ const juce::File& presetHome()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    (void) presetHome();
+    const auto& root = presetHome();
     const juce::String effectName = "Fuzz";
-    const auto file = FxPresetFiles::fxPresetFile(effectName, "Input");
+    const auto file = FxPresetFiles::fxPresetFile(root, effectName, "Input");
     file.getParentDirectory().createDirectory();
     if (!file.replaceWithData(data, size))
         return 0;
@@ -44,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     FxPresetData preset;
-    if (!FxPresetFiles::readFxPreset(effectName, typeId, "Input", preset))
+    if (!FxPresetFiles::readFxPreset(root, effectName, typeId, "Input", preset))
         return 0;
     effect->prepare(48000.0, 64);
     (void) FxPresetFiles::applyPreset(*effect, preset);

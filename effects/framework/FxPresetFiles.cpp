@@ -19,9 +19,9 @@ constexpr const char* retiredNames[][2] = {
     {"Fairchild 670", "Vari-Mu Comp"}, {"Studer A800", "Reel Tape"},      {"Character Comp", "StressComp"},
 };
 
-juce::File presetsRoot()
+juce::File presetsRoot(const juce::File& fxPresetRoot)
 {
-    return FxPresetFiles::fxPresetRoot().getChildFile(presetsFolderName);
+    return fxPresetRoot.getChildFile(presetsFolderName);
 }
 
 juce::Array<juce::File> presetFilesIn(const juce::File& folder)
@@ -58,20 +58,21 @@ juce::var parseFile(const juce::File& file)
     return OutsideJson::parse(file.loadFileAsString());
 }
 
-void migrateOnce()
+void migrateOnce(const juce::File& fxPresetRoot)
 {
+    // Once per run: a preset the user deletes after the copy must not come back at the next listing.
     static juce::File migratedRoot;
-    if (migratedRoot.getFullPathName().isNotEmpty() && migratedRoot == FxPresetFiles::fxPresetRoot())
+    if (migratedRoot.getFullPathName().isNotEmpty() && migratedRoot == fxPresetRoot)
         return;
-    migratedRoot = FxPresetFiles::fxPresetRoot();
+    migratedRoot = fxPresetRoot;
 
-    const auto root = presetsRoot();
+    const auto root = presetsRoot(fxPresetRoot);
     for (const auto& names : retiredNames)
         for (const auto& file : presetFilesIn(root.getChildFile(names[0])))
             copyIfAbsent(file, root.getChildFile(names[1]));
 
-    const auto chains = FxPresetFiles::fxPresetFolder("FX Chain");
-    for (const auto& file : presetFilesIn(FxPresetFiles::fxPresetFolder("Channel Strip")))
+    const auto chains = FxPresetFiles::fxPresetFolder(fxPresetRoot, "FX Chain");
+    for (const auto& file : presetFilesIn(FxPresetFiles::fxPresetFolder(fxPresetRoot, "Channel Strip")))
     {
         const auto json = parseFile(file);
         if (json.isObject() && isNumber(json["type"]) && (double) json["type"] == EffectTypeId::fxChain)
@@ -82,40 +83,35 @@ void migrateOnce()
 
 namespace FxPresetFiles
 {
-juce::File& fxPresetRoot()
-{
-    static juce::File root;
-    return root;
-}
-
 juce::String cleanPresetName(const juce::String& name)
 {
     return juce::File::createLegalFileName(name.trim()).trim();
 }
 
-juce::File fxPresetFolder(const juce::String& effectName)
+juce::File fxPresetFolder(const juce::File& fxPresetRoot, const juce::String& effectName)
 {
-    return presetsRoot().getChildFile(cleanPresetName(effectName));
+    return presetsRoot(fxPresetRoot).getChildFile(cleanPresetName(effectName));
 }
 
-juce::File fxPresetFile(const juce::String& effectName, const juce::String& presetName)
+juce::File fxPresetFile(const juce::File& fxPresetRoot, const juce::String& effectName,
+                        const juce::String& presetName)
 {
-    return fxPresetFolder(effectName).getChildFile(cleanPresetName(presetName) + extension);
+    return fxPresetFolder(fxPresetRoot, effectName).getChildFile(cleanPresetName(presetName) + extension);
 }
 
-juce::StringArray listFxPresets(const juce::String& effectName)
+juce::StringArray listFxPresets(const juce::File& fxPresetRoot, const juce::String& effectName)
 {
     if (effectName == "FX Chain")
-        migrateOnce();
+        migrateOnce(fxPresetRoot);
     juce::StringArray names;
-    for (const auto& file : presetFilesIn(fxPresetFolder(effectName)))
+    for (const auto& file : presetFilesIn(fxPresetFolder(fxPresetRoot, effectName)))
         names.add(file.getFileNameWithoutExtension());
     names.sortNatural();
     return names;
 }
 
-juce::String writeFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
-                           const FxPresetData& data, const EngineText& tr)
+juce::String writeFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName, int typeId,
+                           const juce::String& presetName, const FxPresetData& data, const EngineText& tr)
 {
     if (cleanPresetName(presetName).isEmpty())
         return tr("The preset needs a name.");
@@ -141,7 +137,7 @@ juce::String writeFxPreset(const juce::String& effectName, int typeId, const juc
         }
     }
 
-    const auto file = fxPresetFile(effectName, presetName);
+    const auto file = fxPresetFile(fxPresetRoot, effectName, presetName);
     auto result = file.getParentDirectory().createDirectory();
     if (result.wasOk())
         result = FileReplace::writeText(file, juce::JSON::toString(json, true, 15), false);
@@ -150,10 +146,10 @@ juce::String writeFxPreset(const juce::String& effectName, int typeId, const juc
     return {};
 }
 
-bool readFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
-                  FxPresetData& data)
+bool readFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName, int typeId,
+                  const juce::String& presetName, FxPresetData& data)
 {
-    const auto json = parseFile(fxPresetFile(effectName, presetName));
+    const auto json = parseFile(fxPresetFile(fxPresetRoot, effectName, presetName));
     if (!json.isObject())
         return false;
     const auto type = json["type"];
@@ -175,10 +171,11 @@ bool readFxPreset(const juce::String& effectName, int typeId, const juce::String
     return true;
 }
 
-bool renameFxPreset(const juce::String& effectName, const juce::String& oldName, const juce::String& newName)
+bool renameFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName,
+                    const juce::String& oldName, const juce::String& newName)
 {
-    const auto from = fxPresetFile(effectName, oldName);
-    const auto to = fxPresetFile(effectName, newName);
+    const auto from = fxPresetFile(fxPresetRoot, effectName, oldName);
+    const auto to = fxPresetFile(fxPresetRoot, effectName, newName);
     if (from.getFullPathName() == to.getFullPathName())
         return true;
     if (!from.existsAsFile())
@@ -186,9 +183,10 @@ bool renameFxPreset(const juce::String& effectName, const juce::String& oldName,
     return FileReplace::moveOver(from, to).wasOk();
 }
 
-bool deleteFxPreset(const juce::String& effectName, const juce::String& presetName)
+bool deleteFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName,
+                    const juce::String& presetName)
 {
-    const auto file = fxPresetFile(effectName, presetName);
+    const auto file = fxPresetFile(fxPresetRoot, effectName, presetName);
     return !file.existsAsFile() || file.deleteFile();
 }
 

@@ -19,43 +19,44 @@ struct FxPresetData
 };
 
 /** Effect presets as small JSON files (".vellfxpreset"), one folder per effect name under the preset
-    root's "Plug-In Presets". Nothing caches the list: every call reads the folder.
+    root's "Plug-In Presets". The root (the user's edition music folder) is handed to every call by its
+    caller. Nothing caches the list: every call reads the folder.
     Thread: message
 */
 namespace FxPresetFiles
 {
 inline constexpr const char* extension = ".vellfxpreset";
 
-/** The process-wide root folder; empty until a caller sets it to the user's edition music folder. */
-juce::File& fxPresetRoot();
-
 /** Trimmed, made a legal file name and trimmed again: how every typed preset or folder name is
     cleaned. */
 juce::String cleanPresetName(const juce::String& name);
 
-juce::File fxPresetFolder(const juce::String& effectName);
-juce::File fxPresetFile(const juce::String& effectName, const juce::String& presetName);
+juce::File fxPresetFolder(const juce::File& fxPresetRoot, const juce::String& effectName);
+juce::File fxPresetFile(const juce::File& fxPresetRoot, const juce::String& effectName,
+                        const juce::String& presetName);
 
 /** The preset names of the effect in natural order. For the FX Chain, presets of retired effect names
     and chain presets kept under the Channel Strip are copied in first, once per root and run. */
-juce::StringArray listFxPresets(const juce::String& effectName);
+juce::StringArray listFxPresets(const juce::File& fxPresetRoot, const juce::String& effectName);
 
 /** Empty on success, else the message to show, told through `tr`; a failed write leaves an existing
     file as it was. */
-juce::String writeFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
-                           const FxPresetData& data, const EngineText& tr);
+juce::String writeFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName, int typeId,
+                           const juce::String& presetName, const FxPresetData& data, const EngineText& tr);
 
 /** True when the file is a preset of this type id with a state or at least one value; the data is
     left unchanged otherwise, so a caller never mistakes an empty record for a preset. */
-bool readFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
-                  FxPresetData& data);
+bool readFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName, int typeId,
+                  const juce::String& presetName, FxPresetData& data);
 
 /** Gives the preset its new name. A preset already under the new name is replaced only by the move
     itself, so a failed move loses neither; a change of letter case alone renames the file. */
-bool renameFxPreset(const juce::String& effectName, const juce::String& oldName, const juce::String& newName);
+bool renameFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName,
+                    const juce::String& oldName, const juce::String& newName);
 
 /** True also when there was no such file. */
-bool deleteFxPreset(const juce::String& effectName, const juce::String& presetName);
+bool deleteFxPreset(const juce::File& fxPresetRoot, const juce::String& effectName,
+                    const juce::String& presetName);
 
 /** What a preset of a built-in effect holds for this effect now. */
 FxPresetData capturePreset(const InsertEffect& effect);

@@ -22,11 +22,6 @@ struct StartProjectReset
 {
     ~StartProjectReset() { Defaults::startProject() = juce::File(); }
 };
-
-struct PresetRootReset
-{
-    ~PresetRootReset() { FxPresetFiles::fxPresetRoot() = juce::File(); }
-};
 } // namespace
 
 TEST(Defaults, FirstStartInstallsPresetsProjectMarkerAndLog)
@@ -110,9 +105,7 @@ TEST(Defaults, FactoryEffectPresetsSetEveryParameterOfTheirEffectWithinItsRange)
 {
     TempHome home;
     StartProjectReset reset;
-    PresetRootReset rootReset;
     Defaults::install();
-    FxPresetFiles::fxPresetRoot() = home.music();
     const auto root = home.music().getChildFile("Plug-In Presets");
     int checked = 0;
     for (const auto& file : root.findChildFiles(juce::File::findFiles, true, "*.vellfxpreset"))
@@ -133,7 +126,7 @@ TEST(Defaults, FactoryEffectPresetsSetEveryParameterOfTheirEffectWithinItsRange)
             EXPECT_LE(v, info.max) << info.name;
         }
         FxPresetData data;
-        ASSERT_TRUE(FxPresetFiles::readFxPreset(file.getParentDirectory().getFileName(), typeId,
+        ASSERT_TRUE(FxPresetFiles::readFxPreset(home.music(), file.getParentDirectory().getFileName(), typeId,
                                                 file.getFileNameWithoutExtension(), data))
             << "the preset bar finds it";
         ++checked;
@@ -145,14 +138,12 @@ TEST(Defaults, FactoryEffectPresetsMeanWhatTheirNamesSay)
 {
     TempHome home;
     StartProjectReset reset;
-    PresetRootReset rootReset;
     Defaults::install();
-    FxPresetFiles::fxPresetRoot() = home.music();
-    auto load = [](const char* effectName, int typeId, const char* preset)
+    auto load = [&home](const char* effectName, int typeId, const char* preset)
     {
         auto effect = createEffect(typeId);
         FxPresetData data;
-        EXPECT_TRUE(FxPresetFiles::readFxPreset(effectName, typeId, preset, data)) << preset;
+        EXPECT_TRUE(FxPresetFiles::readFxPreset(home.music(), effectName, typeId, preset, data)) << preset;
         EXPECT_TRUE(FxPresetFiles::applyPreset(*effect, data)) << preset;
         return effect;
     };

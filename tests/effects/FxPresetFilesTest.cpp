@@ -13,19 +13,16 @@ using namespace FxPresetFiles;
 
 namespace
 {
-/** A fresh preset root for one test; the process-wide root comes back at the end. */
+/** A fresh preset root for one test. */
 struct PresetRoot
 {
-    PresetRoot() : saved(fxPresetRoot()) { fxPresetRoot() = temp.folder; }
-    ~PresetRoot() { fxPresetRoot() = saved; }
-
     juce::File presets(const juce::String& path) const
     {
         return temp.folder.getChildFile("Plug-In Presets").getChildFile(path);
     }
 
     TempFolder temp;
-    juce::File saved;
+    const juce::File& folder = temp.folder;
 };
 
 void writeText(const juce::File& file, const juce::String& text)
@@ -61,14 +58,14 @@ std::unique_ptr<FxChainEffect> chainAtMaximum()
 TEST(FxPresetFiles, SavedFileIsTrimmedOneLineJsonWithTypeAndValues)
 {
     PresetRoot root;
-    EXPECT_EQ(writeFxPreset("EQ", 7, "  Bright Vocal  ", valuesOf({0.6f, 50.0f, 2.0f}), {}), "");
+    EXPECT_EQ(writeFxPreset(root.folder, "EQ", 7, "  Bright Vocal  ", valuesOf({0.6f, 50.0f, 2.0f}), {}), "");
     const auto file = root.presets("EQ/Bright Vocal.vellfxpreset");
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_EQ(file.loadFileAsString(), "{\"type\": 7, \"values\": [0.600000023841858, 50.0, 2.0]}");
 
     FxPresetData hosted;
     hosted.state = "4.AAAAAA";
-    EXPECT_EQ(writeFxPreset("Some Plug-in", 0x40000001, "A", hosted, {}), "");
+    EXPECT_EQ(writeFxPreset(root.folder, "Some Plug-in", 0x40000001, "A", hosted, {}), "");
     const auto json = juce::JSON::parse(root.presets("Some Plug-in/A.vellfxpreset"));
     EXPECT_EQ(json["state"].toString(), "4.AAAAAA");
     EXPECT_FALSE(json.hasProperty("values"));
@@ -77,16 +74,17 @@ TEST(FxPresetFiles, SavedFileIsTrimmedOneLineJsonWithTypeAndValues)
 TEST(FxPresetFiles, NamesThatCleanToNothingAreRefusedAndPointsStayInTheName)
 {
     PresetRoot root;
-    EXPECT_EQ(writeFxPreset("EQ", 7, "???", valuesOf({1.0f}), {}), "The preset needs a name.");
-    EXPECT_EQ(writeFxPreset("EQ", 7, "   ", valuesOf({1.0f}), {}), "The preset needs a name.");
+    EXPECT_EQ(writeFxPreset(root.folder, "EQ", 7, "???", valuesOf({1.0f}), {}), "The preset needs a name.");
+    EXPECT_EQ(writeFxPreset(root.folder, "EQ", 7, "   ", valuesOf({1.0f}), {}), "The preset needs a name.");
     const EngineText bracketing([](const juce::String& english) { return "[" + english + "]"; });
-    EXPECT_EQ(writeFxPreset("EQ", 7, "?", valuesOf({1.0f}), bracketing), "[The preset needs a name.]")
+    EXPECT_EQ(writeFxPreset(root.folder, "EQ", 7, "?", valuesOf({1.0f}), bracketing),
+              "[The preset needs a name.]")
         << "told in the language the caller hands";
     EXPECT_FALSE(root.presets("EQ").exists());
 
-    EXPECT_EQ(writeFxPreset("EQ", 7, "a.b", valuesOf({1.0f}), {}), "");
+    EXPECT_EQ(writeFxPreset(root.folder, "EQ", 7, "a.b", valuesOf({1.0f}), {}), "");
     EXPECT_TRUE(root.presets("EQ/a.b.vellfxpreset").existsAsFile());
-    EXPECT_EQ(listFxPresets("EQ"), juce::StringArray("a.b"));
+    EXPECT_EQ(listFxPresets(root.folder, "EQ"), juce::StringArray("a.b"));
 }
 
 TEST(FxPresetFiles, AWriteThatCannotHappenSaysWhereAndKeepsTheOldFile)
@@ -94,7 +92,7 @@ TEST(FxPresetFiles, AWriteThatCannotHappenSaysWhereAndKeepsTheOldFile)
     PresetRoot root;
     // A file where the effect's folder should be: the folder cannot be made.
     writeText(root.presets("EQ"), "not a folder");
-    const auto error = writeFxPreset("EQ", 7, "A", valuesOf({1.0f}), {});
+    const auto error = writeFxPreset(root.folder, "EQ", 7, "A", valuesOf({1.0f}), {});
     EXPECT_TRUE(error.startsWith("Cannot write \"")) << error;
     EXPECT_TRUE(error.contains(root.presets("EQ/A.vellfxpreset").getFullPathName())) << error;
     EXPECT_EQ(root.presets("EQ").loadFileAsString(), "not a folder");
@@ -113,25 +111,26 @@ TEST(FxPresetFiles, ReadingTakesOnlyItsOwnTypeWithSomethingInIt)
     data.values = {9.0f};
     for (auto name : {"Other", "Empty", "Broken", "List", "Missing"})
     {
-        EXPECT_FALSE(readFxPreset("EQ", 7, name, data)) << name;
+        EXPECT_FALSE(readFxPreset(root.folder, "EQ", 7, name, data)) << name;
         EXPECT_EQ(data.values, std::vector<float>{9.0f}) << name << " left the data alone";
     }
-    ASSERT_TRUE(readFxPreset("EQ", 7, "Indented", data));
+    ASSERT_TRUE(readFxPreset(root.folder, "EQ", 7, "Indented", data));
     EXPECT_EQ(data.values, (std::vector<float>{1.5f, -2.0f}));
     EXPECT_TRUE(data.state.isEmpty());
     // Files that cannot be read are still listed, so the user can delete them.
-    EXPECT_EQ(listFxPresets("EQ"), juce::StringArray({"Broken", "Empty", "Indented", "List", "Other"}));
+    EXPECT_EQ(listFxPresets(root.folder, "EQ"),
+              juce::StringArray({"Broken", "Empty", "Indented", "List", "Other"}));
 }
 
 TEST(FxPresetFiles, ListingIsNaturalAndSkipsSubFoldersAndOtherFiles)
 {
     PresetRoot root;
     for (auto name : {"Preset 10", "preset 2", "Preset 1"})
-        writeFxPreset("Gate", 2, name, valuesOf({1.0f}), {});
+        writeFxPreset(root.folder, "Gate", 2, name, valuesOf({1.0f}), {});
     writeText(root.presets("Gate/notes.txt"), "x");
     writeText(root.presets("Gate/Sub/Inner.vellfxpreset"), "{\"type\": 2, \"values\": [1.0]}");
-    EXPECT_EQ(listFxPresets("Gate"), juce::StringArray({"Preset 1", "preset 2", "Preset 10"}));
-    EXPECT_TRUE(listFxPresets("Nothing Saved").isEmpty());
+    EXPECT_EQ(listFxPresets(root.folder, "Gate"), juce::StringArray({"Preset 1", "preset 2", "Preset 10"}));
+    EXPECT_TRUE(listFxPresets(root.folder, "Nothing Saved").isEmpty());
 }
 
 TEST(FxPresetFiles, ChainPresetsOfRetiredNamesAndTheChannelStripMoveInOncePerRoot)
@@ -144,10 +143,10 @@ TEST(FxPresetFiles, ChainPresetsOfRetiredNamesAndTheChannelStripMoveInOncePerRoo
                       {"Channel Strip/Strip.vellfxpreset", "{\"type\": 42, \"values\": [1.0]}"}});
 
     // Only the FX Chain's listing migrates.
-    listFxPresets("Tape Echo");
+    listFxPresets(root.folder, "Tape Echo");
     EXPECT_FALSE(root.presets("Tape Echo/Slap.vellfxpreset").exists());
 
-    EXPECT_EQ(listFxPresets("FX Chain"), juce::StringArray("Chain"));
+    EXPECT_EQ(listFxPresets(root.folder, "FX Chain"), juce::StringArray("Chain"));
     EXPECT_TRUE(root.presets("Tape Echo/Slap.vellfxpreset").existsAsFile());
     EXPECT_TRUE(root.presets("Space Echo/Slap.vellfxpreset").existsAsFile()) << "the old file stays";
     EXPECT_EQ(root.presets("Tape Echo/Kept.vellfxpreset").loadFileAsString(),
@@ -156,37 +155,63 @@ TEST(FxPresetFiles, ChainPresetsOfRetiredNamesAndTheChannelStripMoveInOncePerRoo
     EXPECT_TRUE(root.presets("Channel Strip/Chain.vellfxpreset").existsAsFile());
 
     root.presets("FX Chain/Chain.vellfxpreset").deleteFile();
-    EXPECT_TRUE(listFxPresets("FX Chain").isEmpty()) << "a second listing in the same run migrates nothing";
+    EXPECT_TRUE(listFxPresets(root.folder, "FX Chain").isEmpty())
+        << "a second listing in the same run migrates nothing";
+}
+
+// Guards against one root folder for the whole process: a caller that named no root of its own wrote,
+// read and listed in whatever folder the caller before it had chosen.
+TEST(FxPresetFiles, EachCallWorksInTheRootItIsHanded)
+{
+    PresetRoot one, other;
+    ASSERT_EQ(writeFxPreset(one.folder, "Gate", 2, "Shared Name", valuesOf({1.0f}), {}), "");
+    ASSERT_EQ(writeFxPreset(other.folder, "Gate", 2, "Shared Name", valuesOf({2.0f}), {}), "");
+    ASSERT_EQ(writeFxPreset(other.folder, "Gate", 2, "Only Here", valuesOf({3.0f}), {}), "");
+    EXPECT_EQ(listFxPresets(one.folder, "Gate"), juce::StringArray("Shared Name"));
+    EXPECT_EQ(listFxPresets(other.folder, "Gate"), juce::StringArray("Only Here", "Shared Name"));
+
+    FxPresetData data;
+    ASSERT_TRUE(readFxPreset(one.folder, "Gate", 2, "Shared Name", data));
+    EXPECT_EQ(data.values, std::vector<float>{1.0f});
+    ASSERT_TRUE(readFxPreset(other.folder, "Gate", 2, "Shared Name", data));
+    EXPECT_EQ(data.values, std::vector<float>{2.0f});
+    EXPECT_FALSE(fxPresetFile(one.folder, "Gate", "Only Here").exists());
+
+    EXPECT_TRUE(deleteFxPreset(one.folder, "Gate", "Shared Name"));
+    EXPECT_TRUE(fxPresetFile(other.folder, "Gate", "Shared Name").existsAsFile());
+    EXPECT_TRUE(renameFxPreset(other.folder, "Gate", "Only Here", "Moved"));
+    EXPECT_TRUE(listFxPresets(one.folder, "Gate").isEmpty());
+    EXPECT_TRUE(fxPresetFolder(one.folder, "Gate").isAChildOf(one.folder));
 }
 
 TEST(FxPresetFiles, RenameReplacesOnlyByTheMoveAndChangesLetterCase)
 {
     PresetRoot root;
-    writeFxPreset("Gate", 2, "Old", valuesOf({1.0f}), {});
-    writeFxPreset("Gate", 2, "Taken", valuesOf({2.0f}), {});
+    writeFxPreset(root.folder, "Gate", 2, "Old", valuesOf({1.0f}), {});
+    writeFxPreset(root.folder, "Gate", 2, "Taken", valuesOf({2.0f}), {});
     FxPresetData data;
 
-    EXPECT_TRUE(renameFxPreset("Gate", "Old", "Taken"));
-    EXPECT_EQ(listFxPresets("Gate"), juce::StringArray("Taken"));
-    ASSERT_TRUE(readFxPreset("Gate", 2, "Taken", data));
+    EXPECT_TRUE(renameFxPreset(root.folder, "Gate", "Old", "Taken"));
+    EXPECT_EQ(listFxPresets(root.folder, "Gate"), juce::StringArray("Taken"));
+    ASSERT_TRUE(readFxPreset(root.folder, "Gate", 2, "Taken", data));
     EXPECT_EQ(data.values, std::vector<float>{1.0f}) << "the renamed preset's settings under the new name";
 
-    EXPECT_TRUE(renameFxPreset("Gate", "Taken", "taken"));
-    EXPECT_EQ(listFxPresets("Gate"), juce::StringArray("taken"));
-    ASSERT_TRUE(readFxPreset("Gate", 2, "taken", data));
+    EXPECT_TRUE(renameFxPreset(root.folder, "Gate", "Taken", "taken"));
+    EXPECT_EQ(listFxPresets(root.folder, "Gate"), juce::StringArray("taken"));
+    ASSERT_TRUE(readFxPreset(root.folder, "Gate", 2, "taken", data));
     EXPECT_EQ(data.values, std::vector<float>{1.0f});
 
     // A move that cannot happen (a folder holds the new name) leaves both where they were.
     root.presets("Gate/Folder.vellfxpreset").createDirectory();
-    EXPECT_FALSE(renameFxPreset("Gate", "taken", "Folder"));
+    EXPECT_FALSE(renameFxPreset(root.folder, "Gate", "taken", "Folder"));
     EXPECT_TRUE(root.presets("Gate/taken.vellfxpreset").existsAsFile());
     EXPECT_TRUE(root.presets("Gate/Folder.vellfxpreset").isDirectory());
 
-    EXPECT_FALSE(renameFxPreset("Gate", "Missing", "Other"));
-    EXPECT_TRUE(renameFxPreset("Gate", "taken", " taken "));
-    EXPECT_TRUE(deleteFxPreset("Gate", "taken"));
-    EXPECT_TRUE(deleteFxPreset("Gate", "taken")) << "deleting what is gone succeeds";
-    EXPECT_TRUE(listFxPresets("Gate").isEmpty());
+    EXPECT_FALSE(renameFxPreset(root.folder, "Gate", "Missing", "Other"));
+    EXPECT_TRUE(renameFxPreset(root.folder, "Gate", "taken", " taken "));
+    EXPECT_TRUE(deleteFxPreset(root.folder, "Gate", "taken"));
+    EXPECT_TRUE(deleteFxPreset(root.folder, "Gate", "taken")) << "deleting what is gone succeeds";
+    EXPECT_TRUE(listFxPresets(root.folder, "Gate").isEmpty());
 }
 
 TEST(FxPresetFiles, AShorterChainPresetIsReadByItsLayoutNotByPosition)
@@ -208,11 +233,11 @@ TEST(FxPresetFiles, AShorterChainPresetIsReadByItsLayoutNotByPosition)
     FxPresetData stored;
     for (int p : positions)
         stored.values.push_back(source->getParam(p));
-    ASSERT_EQ(writeFxPreset("FX Chain", 37, "Ten Kinds", stored, {}), "");
+    ASSERT_EQ(writeFxPreset(root.folder, "FX Chain", 37, "Ten Kinds", stored, {}), "");
 
     FxChainEffect target;
     FxPresetData read;
-    ASSERT_TRUE(readFxPreset("FX Chain", 37, "Ten Kinds", read));
+    ASSERT_TRUE(readFxPreset(root.folder, "FX Chain", 37, "Ten Kinds", read));
     ASSERT_TRUE(applyPreset(target, read));
     std::vector<bool> reached((size_t) target.numParams(), false);
     for (int p : positions)
@@ -244,9 +269,11 @@ TEST(FxPresetFiles, ALearnedNoiseProfileTravelsWithThePresetAndTheClipboard)
     EffectBlocks::runMono(*learner, Signals::noise(48000 * 3, 0.01f));
     ASSERT_EQ(learner->getExtraState(0), 1.0) << "a profile was learned";
 
-    ASSERT_EQ(writeFxPreset(learner->name(), learner->typeId(), "Room", capturePreset(*learner), {}), "");
+    ASSERT_EQ(
+        writeFxPreset(root.folder, learner->name(), learner->typeId(), "Room", capturePreset(*learner), {}),
+        "");
     FxPresetData data;
-    ASSERT_TRUE(readFxPreset(learner->name(), learner->typeId(), "Room", data));
+    ASSERT_TRUE(readFxPreset(root.folder, learner->name(), learner->typeId(), "Room", data));
     auto loaded = createEffect(VoiceDenoise::identity.typeId);
     ASSERT_EQ(loaded->getExtraState(0), 0.0);
     ASSERT_TRUE(applyPreset(*loaded, data));
@@ -271,11 +298,11 @@ TEST(FxPresetFiles, AChainsKeyRoutingAndFlagsTravelWithThePreset)
     constexpr int compressorKind = 4;
     source.setExtraState(n + compressorKind, 8.0);
     source.setExtraState(n + FxChainEffect::hiddenKeyBlock + compressorKind, 1.0);
-    ASSERT_EQ(writeFxPreset("FX Chain", 37, "Keyed", capturePreset(source), {}), "");
+    ASSERT_EQ(writeFxPreset(root.folder, "FX Chain", 37, "Keyed", capturePreset(source), {}), "");
 
     FxChainEffect target;
     FxPresetData data;
-    ASSERT_TRUE(readFxPreset("FX Chain", 37, "Keyed", data));
+    ASSERT_TRUE(readFxPreset(root.folder, "FX Chain", 37, "Keyed", data));
     ASSERT_TRUE(applyPreset(target, data));
     EXPECT_EQ(target.getExtraState(n + compressorKind), 8.0);
     EXPECT_EQ(target.getExtraState(n + FxChainEffect::hiddenKeyBlock + compressorKind), 1.0);

@@ -87,8 +87,6 @@ TEST(OutsideJson, NumbersTooLongForTheFrameworksReaderAreRefused)
 TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothingIsLost)
 {
     TempFolder temp;
-    const auto saved = FxPresetFiles::fxPresetRoot();
-    FxPresetFiles::fxPresetRoot() = temp.folder;
 
     // What each reader holds before it meets the document, kept when it is refused.
     SamplePads pads;
@@ -97,7 +95,7 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
     const auto kitFile = temp.file("kit.vellkit");
     FxPresetData preset;
     preset.values = {0.25f, 0.5f};
-    ASSERT_TRUE(FxPresetFiles::writeFxPreset("Gate", 3, "Kept", preset, {}).isEmpty());
+    ASSERT_TRUE(FxPresetFiles::writeFxPreset(temp.folder, "Gate", 3, "Kept", preset, {}).isEmpty());
     const auto libraryFolder = temp.folder.getChildFile("Player");
     libraryFolder.createDirectory();
 
@@ -110,12 +108,12 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
         EXPECT_EQ(pads.pad(2).name, "Snare") << name;
         EXPECT_EQ(pads.getMidiChannel(), 10) << name;
 
-        const auto presetFile = FxPresetFiles::fxPresetFile("Gate", "Deep");
+        const auto presetFile = FxPresetFiles::fxPresetFile(temp.folder, "Gate", "Deep");
         ASSERT_TRUE(presetFile.replaceWithText(text));
         FxPresetData read = preset;
-        EXPECT_FALSE(FxPresetFiles::readFxPreset("Gate", 3, "Deep", read)) << name;
+        EXPECT_FALSE(FxPresetFiles::readFxPreset(temp.folder, "Gate", 3, "Deep", read)) << name;
         EXPECT_EQ(read.values, preset.values) << name;
-        EXPECT_TRUE(FxPresetFiles::readFxPreset("Gate", 3, "Kept", read)) << name;
+        EXPECT_TRUE(FxPresetFiles::readFxPreset(temp.folder, "Gate", 3, "Kept", read)) << name;
 
         ASSERT_TRUE(libraryFolder.getChildFile("Library.json").replaceWithText(text));
         PlayerLib::Library library;
@@ -134,5 +132,4 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
         names.appInputsFromJson(text);
         EXPECT_EQ(names.toJson(), none) << name;
     }
-    FxPresetFiles::fxPresetRoot() = saved;
 }

@@ -16,6 +16,12 @@ using PresetDialogs::box;
 
 namespace
 {
+/** The folder that holds the user's presets: the edition's music folder, read anew for each use. */
+juce::File presetRoot()
+{
+    return UserFolders::editionMusicFolder();
+}
+
 constexpr int defaultItem = 1, saveItem = 2, emptyItem = 3, showItem = 4, firstPresetItem = 100;
 
 } // namespace
@@ -24,7 +30,6 @@ void BypassFrame::setupPresetBar()
 {
     if (effect != nullptr)
         presetName = effect->presetName;
-    fxPresetRoot() = UserFolders::editionMusicFolder();
 
     prevPresetButton.setButtonText("<");
     nextPresetButton.setButtonText(">");
@@ -98,7 +103,7 @@ void BypassFrame::stepPreset(int direction)
         return;
     juce::StringArray list;
     list.add({});
-    list.addArray(listFxPresets(effect->name()));
+    list.addArray(listFxPresets(presetRoot(), effect->name()));
     const int size = list.size();
     const int i = list.indexOf(presetName);
     const int next = i >= 0 ? (size + i + direction) % size : (direction < 0 ? size - 1 : 0);
@@ -115,7 +120,7 @@ void BypassFrame::loadPreset(const juce::String& name)
     else
     {
         FxPresetData data;
-        if (!readFxPreset(effect->name(), effect->typeId(), name, data))
+        if (!readFxPreset(presetRoot(), effect->name(), effect->typeId(), name, data))
             return;
         applied = applyPreset(*effect, data);
         if (applied)
@@ -141,8 +146,8 @@ void BypassFrame::savePreset(const juce::String& name)
 {
     if (effect == nullptr)
         return;
-    const auto error =
-        writeFxPreset(effect->name(), effect->typeId(), name, capturePreset(*effect), Lang::engineText());
+    const auto error = writeFxPreset(presetRoot(), effect->name(), effect->typeId(), name,
+                                     capturePreset(*effect), Lang::engineText());
     if (error.isNotEmpty())
     {
         DialogUtil::showAsync(box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Save Preset"), error, this)
@@ -165,7 +170,7 @@ void BypassFrame::askPresetName()
         {
             if (name.isEmpty())
                 return;
-            if (!fxPresetFile(effect->name(), name).existsAsFile())
+            if (!fxPresetFile(presetRoot(), effect->name(), name).existsAsFile())
             {
                 savePreset(name);
                 return;
@@ -188,16 +193,17 @@ void BypassFrame::askRenamePreset(const juce::String& oldName)
 {
     if (effect == nullptr)
         return;
-    PresetDialogs::askName(*this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName,
-                           Lang::tr("Rename"), Lang::tr("Cancel"), false,
-                           [this, oldName](const juce::String& name)
-                           {
-                               if (!PresetDialogs::renamePreset(*this, effect->name(), oldName, name))
-                                   return;
-                               if (oldName == presetName)
-                                   setPresetName(name);
-                               refreshPresetLabel();
-                           });
+    PresetDialogs::askName(
+        *this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName, Lang::tr("Rename"),
+        Lang::tr("Cancel"), false,
+        [this, oldName](const juce::String& name)
+        {
+            if (!PresetDialogs::renamePreset(*this, presetRoot(), effect->name(), oldName, name))
+                return;
+            if (oldName == presetName)
+                setPresetName(name);
+            refreshPresetLabel();
+        });
 }
 
 void BypassFrame::deletePreset(const juce::String& name)
@@ -211,7 +217,7 @@ void BypassFrame::deletePreset(const juce::String& name)
                           {
                               if (answer != 1 || safe == nullptr || safe->effect == nullptr)
                                   return;
-                              deleteFxPreset(safe->effect->name(), name);
+                              deleteFxPreset(presetRoot(), safe->effect->name(), name);
                               if (name == safe->presetName)
                                   safe->setPresetName({});
                               safe->refreshPresetLabel();
@@ -222,7 +228,7 @@ void BypassFrame::showPresetMenu()
 {
     if (effect == nullptr)
         return;
-    const auto names = listFxPresets(effect->name());
+    const auto names = listFxPresets(presetRoot(), effect->name());
     juce::Component::SafePointer<BypassFrame> safe(this);
     juce::PopupMenu menu;
     addPresetMenuFooter(menu, saveItem, showItem);
@@ -272,7 +278,7 @@ void BypassFrame::applyPresetChoice(int itemId, const juce::StringArray& names)
     }
     else if (itemId == showItem)
     {
-        const auto folder = fxPresetFolder(effect->name());
+        const auto folder = fxPresetFolder(presetRoot(), effect->name());
         folder.createDirectory();
         folder.revealToUser();
     }

@@ -46,15 +46,16 @@ juce::MessageBoxOptions box(juce::MessageBoxIconType icon, const juce::String& t
         .withAssociatedComponent(owner);
 }
 
-bool renamePreset(juce::Component& owner, const juce::String& effectName, const juce::String& oldName,
-                  const juce::String& newName)
+bool renamePreset(juce::Component& owner, const juce::File& fxPresetRoot, const juce::String& effectName,
+                  const juce::String& oldName, const juce::String& newName)
 {
     using namespace FxPresetFiles;
     if (newName.isEmpty() || newName == oldName)
         return false;
     // Where letter case does not tell files apart, a new spelling finds the old file itself.
-    const bool taken = fxPresetFile(effectName, newName).existsAsFile() &&
-                       (!newName.equalsIgnoreCase(oldName) || listFxPresets(effectName).contains(newName));
+    const bool taken =
+        fxPresetFile(fxPresetRoot, effectName, newName).existsAsFile() &&
+        (!newName.equalsIgnoreCase(oldName) || listFxPresets(fxPresetRoot, effectName).contains(newName));
     if (taken)
     {
         DialogUtil::showAsync(box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Rename Preset"),
@@ -63,7 +64,7 @@ bool renamePreset(juce::Component& owner, const juce::String& effectName, const 
                               {});
         return false;
     }
-    renameFxPreset(effectName, oldName, newName);
+    renameFxPreset(fxPresetRoot, effectName, oldName, newName);
     return true;
 }
 

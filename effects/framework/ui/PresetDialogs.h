@@ -21,10 +21,10 @@ void askName(juce::Component& owner, const juce::String& title, const juce::Stri
 juce::MessageBoxOptions box(juce::MessageBoxIconType icon, const juce::String& title,
                             const juce::String& message, juce::Component* owner);
 
-/** Renames a preset file unless the new name is empty, the old one, or taken by another preset, which
-    is said in a box attached to the owner; true when the rename was tried. */
-bool renamePreset(juce::Component& owner, const juce::String& effectName, const juce::String& oldName,
-                  const juce::String& newName);
+/** Renames a preset file under the preset root unless the new name is empty, the old one, or taken by
+    another preset, which is said in a box attached to the owner; true when the rename was tried. */
+bool renamePreset(juce::Component& owner, const juce::File& fxPresetRoot, const juce::String& effectName,
+                  const juce::String& oldName, const juce::String& newName);
 
 /** A menu row action that closes every open menu first and then runs later, while the owner lives. */
 std::function<void(const juce::String&)> afterMenus(juce::Component& owner,

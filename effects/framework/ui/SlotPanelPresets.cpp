@@ -19,6 +19,12 @@ using PresetDialogs::box;
 
 namespace
 {
+/** The folder that holds the user's presets: the edition's music folder, read anew for each use. */
+juce::File presetRoot()
+{
+    return UserFolders::editionMusicFolder();
+}
+
 constexpr int defaultItem = 1, saveItem = 2, showItem = 4, firstPresetItem = 100;
 
 void announce(const juce::String& text)
@@ -29,8 +35,7 @@ void announce(const juce::String& text)
 
 juce::StringArray presetsOf(const InsertEffect& effect)
 {
-    fxPresetRoot() = UserFolders::editionMusicFolder();
-    return listFxPresets(effect.name());
+    return listFxPresets(presetRoot(), effect.name());
 }
 
 void defaultsButKey(InsertEffect& effect)
@@ -99,7 +104,7 @@ void SlotPanel::applyPresetChoice(int itemId, const juce::StringArray& names, co
         askPresetName(effectName);
     else if (itemId == showItem)
     {
-        const auto folder = fxPresetFolder(effectName);
+        const auto folder = fxPresetFolder(presetRoot(), effectName);
         folder.createDirectory();
         folder.revealToUser();
     }
@@ -107,7 +112,7 @@ void SlotPanel::applyPresetChoice(int itemId, const juce::StringArray& names, co
     {
         const auto name = names[itemId - firstPresetItem];
         FxPresetData data;
-        if (!readFxPreset(effectName, fx->typeId(), name, data))
+        if (!readFxPreset(presetRoot(), effectName, fx->typeId(), name, data))
             return;
         applyPreset(*fx, data);
         announce(effectName + " preset " + name);
@@ -124,7 +129,7 @@ void SlotPanel::askPresetName(const juce::String& effectName)
                            {
                                if (name.isEmpty())
                                    return;
-                               if (!fxPresetFile(effectName, name).existsAsFile())
+                               if (!fxPresetFile(presetRoot(), effectName, name).existsAsFile())
                                {
                                    savePreset(safe, name, effectName);
                                    return;
@@ -151,7 +156,8 @@ void SlotPanel::savePreset(juce::Component::SafePointer<SlotPanel> panel, const 
     auto* fx = panel->slotEffect();
     if (fx == nullptr)
         return;
-    const auto error = writeFxPreset(effectName, fx->typeId(), name, capturePreset(*fx), Lang::engineText());
+    const auto error =
+        writeFxPreset(presetRoot(), effectName, fx->typeId(), name, capturePreset(*fx), Lang::engineText());
     if (error.isNotEmpty())
     {
         DialogUtil::showAsync(
@@ -168,7 +174,7 @@ void SlotPanel::askRenamePreset(const juce::String& effectName, const juce::Stri
     PresetDialogs::askName(*this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName,
                            Lang::tr("Rename"), Lang::tr("Cancel"), true,
                            [this, effectName, oldName](const juce::String& name)
-                           { PresetDialogs::renamePreset(*this, effectName, oldName, name); });
+                           { PresetDialogs::renamePreset(*this, presetRoot(), effectName, oldName, name); });
 }
 
 void SlotPanel::deletePreset(const juce::String& effectName, const juce::String& name)
@@ -182,7 +188,7 @@ void SlotPanel::deletePreset(const juce::String& effectName, const juce::String&
                               // Once asked, the answer acts on the files even when the slot has gone.
                               if (answer != 1)
                                   return;
-                              deleteFxPreset(effectName, name);
+                              deleteFxPreset(presetRoot(), effectName, name);
                               announce("Preset " + name + " deleted");
                           });
 }

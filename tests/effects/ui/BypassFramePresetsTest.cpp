@@ -39,7 +39,9 @@ struct PresetRig
     {
         const float was = effect->getParam(0);
         effect->setParam(0, first);
-        ASSERT_EQ(writeFxPreset(effect->name(), effect->typeId(), name, capturePreset(*effect), {}), "");
+        ASSERT_EQ(
+            writeFxPreset(home.music(), effect->name(), effect->typeId(), name, capturePreset(*effect), {}),
+            "");
         effect->setParam(0, was);
     }
 
@@ -134,7 +136,7 @@ TEST(BypassFramePresets, SaveOverwritesTheCurrentPresetAndAsksForANewOne)
     rig.frame.saveClicked();
     EXPECT_EQ(Alerts::count(), 0) << "the current preset is overwritten without a question";
     FxPresetData data;
-    ASSERT_TRUE(readFxPreset(rig.effect->name(), rig.effect->typeId(), "abc", data));
+    ASSERT_TRUE(readFxPreset(rig.home.music(), rig.effect->name(), rig.effect->typeId(), "abc", data));
     EXPECT_EQ(data.values[0], -44.0f);
 
     // Saving under an existing name asks; Cancel keeps the old file.
@@ -145,14 +147,14 @@ TEST(BypassFramePresets, SaveOverwritesTheCurrentPresetAndAsksForANewOne)
     EXPECT_EQ(Alerts::message(*Alerts::top()),
               "Save Preset. A preset named \"abc\" already exists. Replace it?");
     ASSERT_TRUE(Alerts::press(*Alerts::top(), "Cancel"));
-    ASSERT_TRUE(readFxPreset(rig.effect->name(), rig.effect->typeId(), "abc", data));
+    ASSERT_TRUE(readFxPreset(rig.home.music(), rig.effect->name(), rig.effect->typeId(), "abc", data));
     EXPECT_EQ(data.values[0], -44.0f);
 
     rig.frame.askPresetName();
     PresetRig::answerNameDialog("abc", "Save");
     ASSERT_TRUE(Alerts::waitForCount(1));
     ASSERT_TRUE(Alerts::press(*Alerts::top(), "Replace"));
-    ASSERT_TRUE(readFxPreset(rig.effect->name(), rig.effect->typeId(), "abc", data));
+    ASSERT_TRUE(readFxPreset(rig.home.music(), rig.effect->name(), rig.effect->typeId(), "abc", data));
     EXPECT_EQ(data.values[0], -10.0f);
 
     rig.frame.askPresetName();
@@ -198,11 +200,12 @@ TEST(BypassFramePresets, RenameAndDeleteFollowTheCurrentName)
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::message(*Alerts::top()), "Rename Preset. A preset with this name already exists.");
     ASSERT_TRUE(Alerts::press(*Alerts::top(), "OK"));
-    EXPECT_EQ(listFxPresets("Gate"), juce::StringArray({"Drums", "Vocal"}));
+    EXPECT_EQ(listFxPresets(rig.home.music(), "Gate"), juce::StringArray({"Drums", "Vocal"}));
 
     rig.frame.askRenamePreset("Vocal");
     PresetRig::answerNameDialog("vocal", "Rename");
-    EXPECT_EQ(listFxPresets("Gate"), juce::StringArray({"Drums", "vocal"})) << "a case-only rename";
+    EXPECT_EQ(listFxPresets(rig.home.music(), "Gate"), juce::StringArray({"Drums", "vocal"}))
+        << "a case-only rename";
     EXPECT_EQ(rig.label(), "vocal");
 
     rig.frame.askRenamePreset("Drums");
@@ -217,7 +220,7 @@ TEST(BypassFramePresets, RenameAndDeleteFollowTheCurrentName)
     rig.frame.deletePreset("vocal");
     ASSERT_TRUE(Alerts::waitForCount(1));
     ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
-    EXPECT_EQ(listFxPresets("Gate"), juce::StringArray("Kit"));
+    EXPECT_EQ(listFxPresets(rig.home.music(), "Gate"), juce::StringArray("Kit"));
     EXPECT_EQ(rig.label(), "Default");
 }
 

@@ -179,12 +179,11 @@ TEST(SlotPanel, PresetsStepCyclicallyThroughDefaultAndTheSavedOnes)
     s.stepPreset(1);
     EXPECT_TRUE(s.presetName.isEmpty()) << "nothing saved: Default";
 
-    FxPresetFiles::fxPresetRoot() = UserFolders::editionMusicFolder();
     for (auto [name, threshold] : {std::pair{"A", -10.0f}, {"B", -20.0f}, {"C", -30.0f}})
     {
         comp->setParam(0, threshold);
-        ASSERT_EQ(FxPresetFiles::writeFxPreset(comp->name(), comp->typeId(), name,
-                                               FxPresetFiles::capturePreset(*comp), {}),
+        ASSERT_EQ(FxPresetFiles::writeFxPreset(UserFolders::editionMusicFolder(), comp->name(),
+                                               comp->typeId(), name, FxPresetFiles::capturePreset(*comp), {}),
                   "");
     }
     s.presetName = "C";
