@@ -5,6 +5,8 @@
 #include "app/Lang.h"
 #include "engine/OutsideXml.h"
 
+#include <memory>
+
 namespace
 {
 // The framework's alert window answers Escape with the second button's own result, so dismissing
@@ -19,12 +21,6 @@ struct EscapeDismisses : juce::KeyListener
         return true;
     }
 };
-
-EscapeDismisses& escapeDismisses()
-{
-    static EscapeDismisses listener;
-    return listener;
-}
 } // namespace
 
 LanguageChoice::Answer LanguageChoice::answerFor(int result) noexcept
@@ -65,13 +61,15 @@ void LanguageChoice::ask(std::function<void()> continuation)
             .withButton(Lang::tr("English"))
             .withButton(Lang::tr("Bahasa Indonesia"));
 
+    // The dialog's answer keeps the listener: it goes with the dialog, after the last key it can see.
+    auto escape = std::make_shared<EscapeDismisses>();
     auto* window = DialogUtil::showAsync(options,
-                                         [continuation](int result)
+                                         [continuation, escape](int result)
                                          {
                                              apply(answerFor(result));
                                              if (continuation)
                                                  continuation();
                                          });
     if (window != nullptr)
-        window->addKeyListener(&escapeDismisses());
+        window->addKeyListener(escape.get());
 }
