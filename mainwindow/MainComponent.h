@@ -27,7 +27,6 @@
 #include "docks/UndoRedoButton.h"
 #include "docks/WindowSetsController.h"
 #include "mainwindow/ChannelsController.h"
-#include "mainwindow/TempoController.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "effects/framework/ui/ParamLearn.h"
@@ -47,6 +46,7 @@
 #include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
 #include "mixer/MixerHistory.h"
+#include "mixer/MixerUndoController.h"
 #include "projects/ChannelImportController.h"
 #include "projects/MixerStateController.h"
 #include "projects/NewChannelController.h"
@@ -59,6 +59,7 @@
 #include "setup/HardwareController.h"
 #include "setup/SetupController.h"
 #include "setup/SyncController.h"
+#include "setup/TempoController.h"
 #include "setup/MidiInputController.h"
 #include "projects/ProjectsController.h"
 #include "projects/ScenesController.h"
@@ -156,6 +157,7 @@ class MainComponent : public juce::Component,
                       private OrganisationController::Frame,
                       private ChannelsController::Frame,
                       private TempoController::Frame,
+                      private MixerUndoController::Frame,
                       private SyncController::Frame,
                       private MidiInputController::Frame
 {
@@ -550,7 +552,7 @@ public:
         mixer's order; false for any other id and for a command no strip carried out. */
     bool runStripCommand(const juce::String& commandId);
 
-    // Undo history of mixer changes (MainComponentUndo.cpp). Thread: message --------------------------
+    // Undo history of mixer changes; these forward to `MixerUndoController`. Thread: message -------------
 
     /** Starts a fresh history from the mixer as it now is. */
     void resetMixerHistory();
@@ -575,7 +577,7 @@ public:
     void midiPortsSwitched() override;
     /** The timer's change check, on every third tick. */
     void checkMixerChanges();
-    MixerHistory& getMixerHistory() noexcept { return *history; }
+    MixerHistory& getMixerHistory() noexcept { return undoController.getHistory(); }
     juce::Button& getUndoButton() noexcept { return undoButton; }
     juce::Button& getRedoButton() noexcept { return redoButton; }
 
@@ -1366,20 +1368,26 @@ private:
     void buildUntitledProject();
     void installSceneControls();
 
-    std::unique_ptr<MixerHistory> makeMixerHistory();
     void afterUndoRedo();
-    void updateUndoButtons();
     void installUndoControls();
-    std::unique_ptr<MixerHistory> history = makeMixerHistory();
+    // The undo history's way into this window (MainComponentUndoFrame.cpp).
+    juce::var undoSnapshot() override { return getMixerState(false); }
+    void applyUndoStep(const juce::var& state) override { applyMixerState(state); }
+    double undoTempo() override { return tempoController.getTempo(); }
+    const SamplePads& undoPadKit() override;
+    void mixerChangeRecorded() override { setProjectChanged(true); }
+    void undoStepApplied() override;
+    void showUndoAvailable(bool undo, bool redo) override;
+    juce::int64 lastMousePressMillis() override;
+    /** The steps, undo and redo and the change check of this window's mixer. */
+    MixerUndoController undoController{mixer, *this};
+    /** The history the key, MIDI and remote paths tell of edits made without the mouse. */
+    MixerHistory* const history = &undoController.getHistory();
 
-    // The tempo and key controls' way into this window (MainComponentTempo.cpp).
+    // The tempo and key controls' way into this window (MainComponentTempoFrame.cpp).
     void showTempo(const juce::String& text, bool automatic, const juce::String& help) override;
     void showKey(const juce::String& text, const juce::String& description) override;
-    void visitInsertEffects(const std::function<void(InsertEffect&)>& visit) override;
-    bool externalClockArriving() override;
     juce::PropertiesFile* tempoSettings() override { return settingsFile(); }
-    /** The manual tempo, the taps and the toolbar key. */
-    TempoController tempoController{*this};
     /** The right-click learn menus of the scene, tap, key and Ducking buttons. */
     std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
     void installTempoControls();
@@ -1467,6 +1475,8 @@ private:
     juce::AudioDeviceManager deviceManager;
     AppSession& session;
     AudioEngine& engine;
+    /** The manual tempo, the taps and the toolbar key. */
+    TempoController tempoController{engine.midiSync(), mixer, *this};
     /** The CPU meter's snapshot, hooks and refresh (mainwindow/MainComponentStatus.cpp). */
     MetersController metersController{engine, cpuMeter, *this};
     juce::AudioIODevice* metersAudioDevice() override;

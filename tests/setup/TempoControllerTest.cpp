@@ -2,21 +2,66 @@
 
 #include "app/VellHelp.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
+#include "engine/AudioEngineChannel.h"
 #include "engine/BeatClock.h"
-#include "mainwindow/TempoController.h"
+#include "engine/MidiSyncReader.h"
+#include "mixer/MixerModel.h"
+#include "setup/TempoController.h"
 #include "support/BeatClockGuard.h"
 #include "support/TempFolder.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace
 {
 
-/** A window without a main component: the BPM box and the key display as texts, the inserts as a list of
-    effects and the sync input as a switch. */
+/** An audio channel shown by the test: its insert slots hold effects of the test's own. */
+struct InsertView : MixerModel::ChannelView
+{
+    InsertView(MixerModel& model, int number) : mixer(model), key(0, number) { mixer.addView(*this); }
+    ~InsertView() override { mixer.removeView(*this); }
+
+    MixerModel::ChannelKey viewedChannel() const override { return key; }
+    AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
+    void addSignalReadings(MixerModel::ChannelState&) const override {}
+    InsertEffect* viewedBuiltInEffect(int slot) const override { return slots[(size_t) slot].get(); }
+    void showRecord(const juce::var&) override {}
+    void showState(const MixerModel::ChannelState&) override {}
+    void showSettings(const ChannelSettings&) override {}
+    void showPhase(bool) override {}
+    void showInputGain(double) override {}
+    void showFilterSc(int, const ChannelSettings::FilterSc&) override {}
+    void showInsertBypass(int, bool) override {}
+    void showSendLevel(int, double) override {}
+    void showInsertChoice(int, const MixerModel::InsertChoice&) override {}
+    void showInsertOrder(const MixerModel::InsertOrder&) override {}
+
+    MixerModel& mixer;
+    MixerModel::ChannelKey key;
+    AudioEngine::Channel engine;
+    std::array<std::unique_ptr<InsertEffect>, ChannelSettings::numInsertSlots> slots;
+};
+
+/** What the sync input follows and hears as the taps come. */
+enum class SyncInput
+{
+    ownClock,
+    clockArriving,
+    clockGoneQuiet,
+    timecodeArriving
+};
+
+/** A window without a main component: the BPM box and the key display as texts, a mixer model whose
+    channels are shown by the test and a sync input on a clock of the test's own. */
 struct ToolbarFrame : TempoController::Frame
 {
+    ToolbarFrame()
+    {
+        sync.millisecondClock = []() noexcept { return 10'000.0; };
+    }
+
     void showTempo(const juce::String& text, bool automatic, const juce::String& help) override
     {
         bpmText = text;
@@ -28,29 +73,42 @@ struct ToolbarFrame : TempoController::Frame
         keyText = text;
         keyDescription = description;
     }
-    void visitInsertEffects(const std::function<void(InsertEffect&)>& visit) override
-    {
-        for (auto& effect : inserts)
-            visit(*effect);
-    }
-    bool externalClockArriving() override { return clockArriving; }
     juce::PropertiesFile* tempoSettings() override { return &settings; }
 
-    /** A Transposer in the next insert slot, at that transpose value, its "Toolbar" switch on or off. */
-    InsertEffect& addTransposer(float semitones, bool linked)
+    /** A Transposer in the given insert slot of the audio channel with that number, at that transpose
+        value, its "Toolbar" switch on or off; the channel is shown first when it is not yet. */
+    InsertEffect& addTransposer(float semitones, bool linked, int channel = 1, int slot = 0)
     {
-        inserts.push_back(std::make_unique<TransposerEffect>());
-        auto& effect = *inserts.back();
+        auto* view = static_cast<InsertView*>(mixer.findView(0, channel));
+        if (view == nullptr)
+            view = views.emplace_back(std::make_unique<InsertView>(mixer, channel)).get();
+        auto& effect = *(view->slots[(size_t) slot] = std::make_unique<TransposerEffect>());
         effect.setParam(TransposerEffect::transpose, semitones);
         effect.setParam(TransposerEffect::toolbar, linked ? 1.0f : 0.0f);
         return effect;
     }
 
+    /** The sync input as the case has it, its last tick or quarter frame heard 100 ms ago, or 600 ms ago
+        when the clock went quiet. */
+    void follow(SyncInput input)
+    {
+        sync.setPort(input == SyncInput::ownClock           ? ""
+                     : input == SyncInput::timecodeArriving ? "mtc:*"
+                                                            : "*");
+        const double heard = sync.millisecondClock() - (input == SyncInput::clockGoneQuiet ? 600.0 : 100.0);
+        if (input == SyncInput::timecodeArriving)
+            sync.handleMessage(juce::MidiMessage::quarterFrame(0, 0), heard);
+        else if (input != SyncInput::ownClock)
+            sync.handleMessage(juce::MidiMessage::midiClock(), heard);
+    }
+
     TempFolder folder;
     juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
-    std::vector<std::unique_ptr<InsertEffect>> inserts;
+    MixerModel mixer;
+    std::vector<std::unique_ptr<InsertView>> views;
+    MidiSyncReader sync;
     juce::String bpmText, bpmHelp, keyText, keyDescription;
-    bool bpmAutomatic = false, clockArriving = false;
+    bool bpmAutomatic = false;
 };
 
 float transposeOf(InsertEffect& effect)
@@ -65,30 +123,36 @@ TEST(TempoController, TapsSetTheMeanIntervalOfTheLastEightTapsOfASeries)
     {
         const char* what;
         std::vector<double> tapsMs;
-        bool clockArriving;
+        SyncInput sync;
         double expectedBpm;
         bool saved;
     };
     const std::vector<double> nineTaps{0, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500};
     const Case cases[] = {
-        {"two taps 500 ms apart", {0, 500}, false, 120.0, true},
-        {"uneven taps", {0, 400, 1000}, false, 120.0, true},
-        {"the ninth tap drops the first", nineTaps, false, 120.0, true},
-        {"one tap alone", {0}, false, 90.0, false},
-        {"a pause longer than 2 s starts a new series", {0, 2500}, false, 90.0, false},
-        {"after a pause the series counts from its first tap", {0, 2500, 3250}, false, 80.0, true},
-        {"too fast", {0, 100}, false, 300.0, true},
-        {"an external clock arrives", {0, 500}, true, 90.0, false},
+        {"two taps 500 ms apart", {0, 500}, SyncInput::ownClock, 120.0, true},
+        {"uneven taps", {0, 400, 1000}, SyncInput::ownClock, 120.0, true},
+        {"the ninth tap drops the first", nineTaps, SyncInput::ownClock, 120.0, true},
+        {"one tap alone", {0}, SyncInput::ownClock, 90.0, false},
+        {"a pause longer than 2 s starts a new series", {0, 2500}, SyncInput::ownClock, 90.0, false},
+        {"after a pause the series counts from its first tap",
+         {0, 2500, 3250},
+         SyncInput::ownClock,
+         80.0,
+         true},
+        {"too fast", {0, 100}, SyncInput::ownClock, 300.0, true},
+        {"an external clock arrives", {0, 500}, SyncInput::clockArriving, 90.0, false},
+        {"the external clock went quiet", {0, 500}, SyncInput::clockGoneQuiet, 120.0, true},
+        {"time code arrives, which has no tempo", {0, 500}, SyncInput::timecodeArriving, 120.0, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         BeatClockGuard guard;
         ToolbarFrame frame;
-        TempoController tempo(frame);
+        TempoController tempo(frame.sync, frame.mixer, frame);
         tempo.setTempo(90.0, false);
         BeatClock::restartPending().store(false);
-        frame.clockArriving = c.clockArriving;
+        frame.follow(c.sync);
         for (double t : c.tapsMs)
             tempo.tapTempo(t);
         EXPECT_DOUBLE_EQ(tempo.getTempo(), c.expectedBpm);
@@ -96,7 +160,7 @@ TEST(TempoController, TapsSetTheMeanIntervalOfTheLastEightTapsOfASeries)
         EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::manualTempo);
         EXPECT_EQ(frame.settings.containsKey("tempoBpm"), c.saved);
         // Every tap the controller takes starts the beat again.
-        EXPECT_EQ(BeatClock::restartPending().load(), !c.clockArriving);
+        EXPECT_EQ(BeatClock::restartPending().load(), c.sync != SyncInput::clockArriving);
     }
 }
 
@@ -104,7 +168,7 @@ TEST(TempoController, TheBpmBoxReadsTypedTextAndFollowsTheSharedTempo)
 {
     BeatClockGuard guard;
     ToolbarFrame frame;
-    TempoController tempo(frame);
+    TempoController tempo(frame.sync, frame.mixer, frame);
     struct Case
     {
         const char* typed;
@@ -156,10 +220,10 @@ TEST(TempoController, TheBpmBoxReadsTypedTextAndFollowsTheSharedTempo)
 TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
 {
     ToolbarFrame frame;
-    TempoController tempo(frame);
-    auto& first = frame.addTransposer(0.0f, true);
-    auto& loose = frame.addTransposer(5.0f, false);
-    auto& second = frame.addTransposer(0.0f, true);
+    TempoController tempo(frame.sync, frame.mixer, frame);
+    auto& first = frame.addTransposer(0.0f, true, 1, 0);
+    auto& loose = frame.addTransposer(5.0f, false, 1, 2);
+    auto& second = frame.addTransposer(0.0f, true, 2, 3);
     tempo.syncTransposeLink();
     EXPECT_EQ(tempo.getToolbarKey(), 0);
 

@@ -1,10 +1,12 @@
-#include "mainwindow/TempoController.h"
+#include "setup/TempoController.h"
 
 #include "app/Lang.h"
 #include "app/VellHelp.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
 #include "engine/BeatClock.h"
+#include "engine/MidiSyncReader.h"
+#include "mixer/MixerModel.h"
 
 namespace
 {
@@ -17,7 +19,23 @@ bool isLinkedTransposer(InsertEffect& effect)
 }
 } // namespace
 
-TempoController::TempoController(Frame& windowFrame) : frame(windowFrame) {}
+TempoController::TempoController(MidiSyncReader& syncInput, MixerModel& mixerModel, Frame& windowFrame)
+    : sync(syncInput), mixer(mixerModel), frame(windowFrame)
+{
+}
+
+bool TempoController::externalClockArriving() const
+{
+    return sync.isEnabled() && !sync.isMtcMode() && sync.isReceiving();
+}
+
+void TempoController::visitInsertEffects(const std::function<void(InsertEffect&)>& visit)
+{
+    for (auto* view : mixer.channelViews())
+        for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+            if (auto* effect = view->viewedBuiltInEffect(slot))
+                visit(*effect);
+}
 
 void TempoController::takeManualTempo(double bpm)
 {
@@ -77,7 +95,7 @@ void TempoController::bpmTextEdited(const juce::String& text)
 
 void TempoController::tapTempo(double nowMs)
 {
-    if (frame.externalClockArriving())
+    if (externalClockArriving())
         return;
     if (!tapTimes.empty() && nowMs - tapTimes.back() > tapSeriesGapMs)
         tapTimes.clear();
@@ -94,7 +112,7 @@ void TempoController::tapTempo(double nowMs)
 void TempoController::forEachLinkedTransposer(
     const std::function<void(InsertEffect&, float, const std::function<void(float)>&)>& fn)
 {
-    frame.visitInsertEffects(
+    visitInsertEffects(
         [&fn](InsertEffect& effect)
         {
             if (isLinkedTransposer(effect))

@@ -1,12 +1,10 @@
-// The tempo and key controls' way into this window (the BPM box, the key display, the strips' inserts and
-// the sync input), the names the tempo controller carries out, and the learn menus of the toolbar's
-// buttons.
+// The tempo and key controls' way into this window (the BPM box and the key display), the names the tempo
+// controller carries out, and the learn menus of the toolbar's buttons.
 #include "mainwindow/MainComponent.h"
 
 #include "app/Theme.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
-#include "strip/ChannelStrip.h"
 
 namespace
 {
@@ -113,18 +111,4 @@ void MainComponent::showKey(const juce::String& text, const juce::String& descri
     }
     for (auto* button : {&keyDownButton, &keyButton, &keyUpButton})
         button->setEnabled(true);
-}
-
-void MainComponent::visitInsertEffects(const std::function<void(InsertEffect&)>& visit)
-{
-    for (auto& strip : strips)
-        for (int slot = 0; slot < ChannelStrip::numInsertSlots; ++slot)
-            if (auto* effect = strip->insertEffect(slot))
-                visit(*effect);
-}
-
-bool MainComponent::externalClockArriving()
-{
-    auto& sync = engine.midiSync();
-    return sync.isEnabled() && !sync.isMtcMode() && sync.isReceiving();
 }

@@ -7,11 +7,14 @@
 #include <vector>
 
 class InsertEffect;
+class MidiSyncReader;
+class MixerModel;
 
 /** The mixer's shared tempo as the user sets it (typed into the BPM box, or tapped) and as the BPM box
     shows it, and the toolbar key that every Transposer with its "Toolbar" switch On follows, in an insert
-    slot or one FX Chain deep; an edit of such a Transposer moves the key and the others. The tempo is the
-    engine's beat clock's; the BPM box and the key display are the window's, driven through `Frame`.
+    slot of the mixer's channels or one FX Chain deep; an edit of such a Transposer moves the key and the
+    others. The tempo is the engine's beat clock's, and taps wait while the sync input follows an arriving
+    MIDI clock; the BPM box and the key display are the window's, driven through `Frame`.
     Thread: message */
 class TempoController
 {
@@ -27,11 +30,6 @@ public:
         /** The key display shows the text with the description for screen readers; the key buttons are
             enabled. */
         virtual void showKey(const juce::String& text, const juce::String& description) = 0;
-        /** Calls visit for the effect of every occupied insert slot, strip by strip in the order of the
-            strip area, slot by slot. */
-        virtual void visitInsertEffects(const std::function<void(InsertEffect&)>& visit) = 0;
-        /** Whether an external MIDI clock is arriving at the engine's sync input now. */
-        virtual bool externalClockArriving() = 0;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* tempoSettings() = 0;
     };
@@ -40,7 +38,9 @@ public:
     static constexpr int maxTaps = 8, maxKey = 12;
     static constexpr double tapSeriesGapMs = 2000.0;
 
-    explicit TempoController(Frame& frame);
+    /** The sync input whose arriving clock keeps taps out and the mixer whose inserts hold the
+        Transposers. */
+    TempoController(MidiSyncReader& sync, MixerModel& mixer, Frame& frame);
 
     // The tempo --------------------------------------------------------------------------------------------
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
@@ -77,7 +77,14 @@ public:
 private:
     /** The manual tempo as the shared one, shown. */
     void takeManualTempo(double bpm);
+    /** Whether a MIDI clock (not time code) is arriving at the sync input it follows now. */
+    bool externalClockArriving() const;
+    /** Calls visit for the built-in effect of every used insert slot, channel by channel in the mixer's
+        order, slot by slot. */
+    void visitInsertEffects(const std::function<void(InsertEffect&)>& visit);
 
+    MidiSyncReader& sync;
+    MixerModel& mixer;
     Frame& frame;
     double tempoBpm = 120.0;
     double shownTempo = -1.0;

@@ -1,0 +1,81 @@
+// The undo history's way into this window: the names it is known by here, the snapshot and the toolbar's
+// undo and redo buttons.
+#include "mainwindow/MainComponent.h"
+
+#include "pads/SamplePads.h"
+
+void MainComponent::resetMixerHistory()
+{
+    undoController.resetMixerHistory();
+}
+
+void MainComponent::recordMixerState(const juce::var& state, const juce::String& text)
+{
+    undoController.recordMixerState(state, text);
+}
+
+void MainComponent::noteMixerChange()
+{
+    undoController.noteMixerChange();
+}
+
+bool MainComponent::canUndoMixer()
+{
+    return undoController.canUndoMixer();
+}
+
+bool MainComponent::canRedoMixer()
+{
+    return undoController.canRedoMixer();
+}
+
+void MainComponent::undoMixer()
+{
+    undoController.undoMixer();
+}
+
+void MainComponent::redoMixer()
+{
+    undoController.redoMixer();
+}
+
+void MainComponent::checkMixerChanges()
+{
+    undoController.checkMixerChanges();
+}
+
+void MainComponent::afterUndoRedo()
+{
+    undoController.afterUndoRedo();
+}
+
+const SamplePads& MainComponent::undoPadKit()
+{
+    return engine.samplePads();
+}
+
+void MainComponent::undoStepApplied()
+{
+    projects.noteChanged();
+    updateTitle();
+    refreshSceneBox();
+}
+
+void MainComponent::showUndoAvailable(bool undo, bool redo)
+{
+    if (undoButton.isEnabled() != undo)
+        undoButton.setEnabled(undo);
+    if (redoButton.isEnabled() != redo)
+        redoButton.setEnabled(redo);
+}
+
+juce::int64 MainComponent::lastMousePressMillis()
+{
+    return juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds();
+}
+
+void MainComponent::installUndoControls()
+{
+    undoButton.onClick = [this] { undoMixer(); };
+    redoButton.onClick = [this] { redoMixer(); };
+}

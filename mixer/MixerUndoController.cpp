@@ -1,0 +1,139 @@
+#include "mixer/MixerUndoController.h"
+
+#include "pads/SamplePads.h"
+
+#include <cstring>
+
+namespace
+{
+/** What the undo snapshot holds beside the mixer model, which tells of no change to it: the tempo and the
+    pad kit, folded into one number field by field, as the kit writes them into the snapshot. */
+juce::uint64 outsideFingerprint(double tempo, const SamplePads& kit)
+{
+    juce::uint64 h = 1469598103934665603ull;
+    auto mix = [&h](juce::uint64 v) { h = (h ^ v) * 1099511628211ull; };
+    auto bitsOf = [](double v)
+    {
+        juce::uint64 b;
+        std::memcpy(&b, &v, sizeof(b));
+        return b;
+    };
+    mix(bitsOf(tempo));
+    mix((juce::uint64) kit.getMidiPort().hashCode64());
+    mix((juce::uint64) kit.getMidiChannel());
+    mix((juce::uint64) kit.isVelocitySensitive() + 2u * (juce::uint64) kit.isNormalizing());
+    mix(bitsOf(kit.getMasterGainDb()));
+    mix((juce::uint64)(juce::uint32) kit.getStopNote() ^
+        ((juce::uint64)(juce::uint32) kit.getStopCc() << 32));
+    for (const auto& pad : kit.allPads())
+    {
+        mix((juce::uint64) pad.path.hashCode64());
+        mix((juce::uint64) pad.name.hashCode64());
+        mix(bitsOf(pad.gainDb));
+        mix(bitsOf(pad.start.load()) ^ (bitsOf(pad.end.load()) << 1));
+        mix((juce::uint64)(juce::uint32) pad.note.load() ^
+            ((juce::uint64)(juce::uint32) pad.choke.load() << 32));
+        mix((juce::uint64)(juce::uint32) pad.cc.load() ^ ((juce::uint64)(juce::uint32) pad.key << 32));
+        mix((juce::uint64)(juce::uint32) pad.colour);
+    }
+    return h;
+}
+
+MixerHistory::Mixer watchedMixer(MixerModel& mixer, MixerUndoController::Frame& frame)
+{
+    MixerHistory::Mixer watched;
+    watched.snapshot = [&frame] { return frame.undoSnapshot(); };
+    // The model counts its own changes; the tempo and the pads are read, which costs no text.
+    watched.changeCount = [&mixer, &frame]
+    {
+        return mixer.changeCount() * 1099511628211ull ^
+               outsideFingerprint(frame.undoTempo(), frame.undoPadKit());
+    };
+    // A hand on a strip's control is one step from its press to its release.
+    watched.gestureOpen = [&mixer] { return mixer.gestureOpen(); };
+    watched.gesturesEnded = [&mixer] { return mixer.gesturesEnded(); };
+    return watched;
+}
+} // namespace
+
+MixerUndoController::MixerUndoController(MixerModel& mixerToWatch, Frame& windowFrame)
+    : mixer(mixerToWatch), frame(windowFrame), history(watchedMixer(mixerToWatch, windowFrame))
+{
+    history.clock.lastMousePressMillis = [&windowFrame] { return windowFrame.lastMousePressMillis(); };
+    mixer.addListener(this);
+}
+
+MixerUndoController::~MixerUndoController()
+{
+    mixer.removeListener(this);
+}
+
+void MixerUndoController::resetMixerHistory()
+{
+    history.reset();
+    updateUndoButtons();
+}
+
+void MixerUndoController::recordMixerState(const juce::var& state, const juce::String& text)
+{
+    history.record(state, text);
+    updateUndoButtons();
+}
+
+void MixerUndoController::noteMixerChange()
+{
+    if (history.noteChange())
+        frame.mixerChangeRecorded();
+    updateUndoButtons();
+}
+
+bool MixerUndoController::canUndoMixer()
+{
+    return history.canUndo();
+}
+
+bool MixerUndoController::canRedoMixer()
+{
+    return history.canRedo();
+}
+
+void MixerUndoController::undoMixer()
+{
+    if (const auto* state = history.stepBack())
+    {
+        frame.applyUndoStep(*state);
+        afterUndoRedo();
+    }
+}
+
+void MixerUndoController::redoMixer()
+{
+    if (const auto* state = history.stepForward())
+    {
+        frame.applyUndoStep(*state);
+        afterUndoRedo();
+    }
+}
+
+void MixerUndoController::afterUndoRedo()
+{
+    history.applied();
+    frame.undoStepApplied();
+    updateUndoButtons();
+}
+
+void MixerUndoController::checkMixerChanges()
+{
+    const auto outcome = history.check(stripListChanges);
+    if (outcome == MixerHistory::Outcome::skipped)
+        return;
+    if (outcome == MixerHistory::Outcome::recorded)
+        frame.mixerChangeRecorded();
+    frame.showUndoAvailable(history.undoAvailableAtCheck(), history.redoAvailableAtCheck());
+}
+
+void MixerUndoController::updateUndoButtons()
+{
+    const bool undo = canUndoMixer(), redo = canRedoMixer();
+    frame.showUndoAvailable(undo, redo);
+}

@@ -1,0 +1,213 @@
+// The undo controller on a mixer model without a window: the frame is the test's own, its snapshot the
+// model's state with a tempo and the pad kit's gain beside it, as a window's holds them.
+#include <gtest/gtest.h>
+
+#include "mixer/MixerModel.h"
+#include "mixer/MixerUndoController.h"
+#include "pads/SamplePads.h"
+#include "support/ChannelRecord.h"
+
+#include <functional>
+
+namespace
+{
+constexpr int audio = 0;
+
+/** A window of the test's own around a model of three held audio channels, on a hand-driven clock. */
+struct UndoRig : MixerUndoController::Frame
+{
+    UndoRig()
+    {
+        auto* state = new juce::DynamicObject();
+        state->setProperty("strips", juce::Array<juce::var>{channelRecord(audio, 1, "Vocal"),
+                                                            channelRecord(audio, 2, "Guitar"),
+                                                            channelRecord(audio, 3, "Bass")});
+        mixer.applyState(juce::var(state));
+        auto& clock = controller.getHistory().clock;
+        clock.millis = [this] { return now; };
+        clock.preciseMillis = [this] { return (double) now; };
+        clock.wallMillis = [this] { return wallNow(); };
+        controller.resetMixerHistory();
+    }
+
+    juce::var undoSnapshot() override
+    {
+        auto state = mixer.captureState();
+        state.getDynamicObject()->setProperty("tempo", tempo);
+        state.getDynamicObject()->setProperty("padGain", pads.getMasterGainDb());
+        return state;
+    }
+    void applyUndoStep(const juce::var& state) override
+    {
+        mixer.applyState(state);
+        tempo = state["tempo"];
+        pads.setMasterGainDb((float) state["padGain"]);
+    }
+    double undoTempo() override { return tempo; }
+    const SamplePads& undoPadKit() override { return pads; }
+    void mixerChangeRecorded() override { ++changesRecorded; }
+    void undoStepApplied() override { ++stepsApplied; }
+    void showUndoAvailable(bool undo, bool redo) override
+    {
+        undoShown = undo;
+        redoShown = redo;
+    }
+    juce::int64 lastMousePressMillis() override { return mouseIdle ? wallBase : wallNow(); }
+
+    /** The window's timer: a change check every 100 ms for that long. */
+    void run(juce::uint32 ms)
+    {
+        for (juce::uint32 end = now + ms; now < end;)
+        {
+            now += 100;
+            controller.checkMixerChanges();
+        }
+    }
+    juce::int64 wallNow() const { return wallBase + now; }
+    juce::String live() { return juce::JSON::toString(undoSnapshot(), true); }
+    double fader(int number) { return mixer.channelSettings(audio, number)->fader; }
+
+    juce::uint32 now = 1000;
+    juce::int64 wallBase = 1'700'000'000'000;
+    bool mouseIdle = false;
+    double tempo = 120.0;
+    SamplePads pads;
+    int changesRecorded = 0, stepsApplied = 0;
+    bool undoShown = true, redoShown = true;
+    MixerModel mixer;
+    MixerUndoController controller{mixer, *this};
+};
+} // namespace
+
+TEST(MixerUndoController, EveryKindOfEditIsOneStepThatUndoAndRedoTakeBackAndForth)
+{
+    struct Edit
+    {
+        const char* what;
+        std::function<void(UndoRig&)> make;
+    };
+    const Edit edits[] = {
+        {"a fader", [](UndoRig& r) { r.mixer.setChannelFader(audio, 2, -12.0); }},
+        {"a mute", [](UndoRig& r) { r.mixer.setChannelMute(audio, 1, true); }},
+        {"a name", [](UndoRig& r) { r.mixer.setChannelName(audio, 3, "Keys"); }},
+        {"a removed channel", [](UndoRig& r) { r.mixer.removeChannel(audio, 3); }},
+        // Beside the model, which tells nothing of them.
+        {"the tempo", [](UndoRig& r) { r.tempo = 96.0; }},
+        {"the pad kit", [](UndoRig& r) { r.pads.setMasterGainDb(-6.0f); }},
+    };
+    for (const auto& edit : edits)
+    {
+        UndoRig r;
+        const auto before = r.live();
+        EXPECT_FALSE(r.undoShown) << edit.what << ": nothing to undo after a reset";
+        EXPECT_FALSE(r.redoShown) << edit.what;
+        r.run(1000);
+        ASSERT_EQ(r.controller.getHistory().size(), 1) << edit.what << ": an idle mixer makes no step";
+
+        edit.make(r);
+        const auto after = r.live();
+        ASSERT_NE(after, before) << edit.what << ": the edit changes the snapshot";
+        r.run(1000);
+        EXPECT_EQ(r.controller.getHistory().size(), 2) << edit.what << ": one step";
+        EXPECT_EQ(r.changesRecorded, 1) << edit.what << ": the project has a change to save";
+        EXPECT_TRUE(r.undoShown) << edit.what;
+        EXPECT_FALSE(r.redoShown) << edit.what;
+
+        r.controller.undoMixer();
+        EXPECT_EQ(r.live(), before) << edit.what << ": undone";
+        EXPECT_EQ(r.stepsApplied, 1) << edit.what;
+        EXPECT_FALSE(r.undoShown) << edit.what;
+        EXPECT_TRUE(r.redoShown) << edit.what;
+        r.run(1000);
+        EXPECT_EQ(r.controller.getHistory().size(), 2) << edit.what << ": applying a step is no new step";
+
+        r.controller.redoMixer();
+        EXPECT_EQ(r.live(), after) << edit.what << ": redone";
+        EXPECT_EQ(r.stepsApplied, 2) << edit.what;
+        EXPECT_TRUE(r.undoShown) << edit.what;
+        EXPECT_FALSE(r.redoShown) << edit.what;
+        EXPECT_EQ(r.changesRecorded, 1) << edit.what << ": undo and redo record no change";
+    }
+}
+
+TEST(MixerUndoController, AnEditThatChangesNothingMakesNoStep)
+{
+    const std::function<void(UndoRig&)> noOps[] = {
+        [](UndoRig& r) { r.mixer.setChannelFader(audio, 1, r.fader(1)); },
+        [](UndoRig& r) { r.mixer.setChannelName(audio, 2, "Guitar"); },
+        [](UndoRig& r) { r.mixer.setChannelRecord(r.mixer.channelRecord(audio, 3)); },
+        [](UndoRig& r) { r.tempo = 120.0; },
+    };
+    for (size_t i = 0; i < std::size(noOps); ++i)
+    {
+        UndoRig r;
+        noOps[i](r);
+        r.run(1000);
+        r.controller.noteMixerChange();
+        EXPECT_EQ(r.controller.getHistory().size(), 1) << "no-op " << i;
+        EXPECT_EQ(r.changesRecorded, 0) << "no-op " << i;
+        EXPECT_FALSE(r.undoShown) << "no-op " << i;
+        EXPECT_FALSE(r.controller.canUndoMixer()) << "no-op " << i;
+    }
+}
+
+TEST(MixerUndoController, AGestureWithPausesIsOneStepTakenAsItEnds)
+{
+    UndoRig r;
+    r.mixer.beginGesture(audio, 1);
+    r.mixer.setChannelFader(audio, 1, -3.0);
+    r.run(1000);
+    r.mixer.setChannelFader(audio, 1, -9.0);
+    r.run(1000);
+    EXPECT_EQ(r.controller.getHistory().size(), 1) << "nothing is taken while the hand is on the fader";
+    r.mixer.endGesture(audio, 1);
+    r.run(100);
+    EXPECT_EQ(r.controller.getHistory().size(), 2) << "the gesture is taken at the first check after it";
+    EXPECT_TRUE(r.undoShown);
+
+    r.controller.undoMixer();
+    EXPECT_EQ(r.fader(1), 0.0) << "one undo takes the whole gesture back";
+    EXPECT_FALSE(r.controller.canUndoMixer());
+}
+
+TEST(MixerUndoController, StepsRecordedOrNotedByOperationsAndAnUnrecordedChangeUndone)
+{
+    UndoRig r;
+    r.mixer.setChannelFader(audio, 1, -6.0);
+    r.controller.noteMixerChange();
+    EXPECT_EQ(r.controller.getHistory().size(), 2) << "a noted change is a step at once";
+    EXPECT_EQ(r.changesRecorded, 1);
+    EXPECT_TRUE(r.undoShown);
+    r.controller.noteMixerChange();
+    EXPECT_EQ(r.controller.getHistory().size(), 2) << "noted twice, one step";
+
+    r.mixer.setChannelFader(audio, 1, -20.0);
+    r.controller.recordMixerState(r.undoSnapshot(), r.live());
+    EXPECT_EQ(r.controller.getHistory().size(), 3);
+    EXPECT_EQ(r.changesRecorded, 1) << "a recorded step marks nothing changed";
+
+    // Undone before the timer took it: the change goes, and is no redo.
+    r.mixer.setChannelFader(audio, 1, 3.0);
+    EXPECT_TRUE(r.controller.canUndoMixer());
+    EXPECT_FALSE(r.controller.canRedoMixer()) << "an unrecorded change cancels redo";
+    r.controller.undoMixer();
+    EXPECT_EQ(r.fader(1), -20.0);
+    EXPECT_FALSE(r.controller.canRedoMixer());
+    EXPECT_EQ(r.controller.getHistory().size(), 3);
+
+    r.controller.resetMixerHistory();
+    EXPECT_EQ(r.controller.getHistory().size(), 1);
+    EXPECT_FALSE(r.undoShown) << "a reset history has nothing to undo";
+}
+
+TEST(MixerUndoController, AChangedChannelListIsLookedAtWithTheNextCheckWhileTheMouseIsIdle)
+{
+    UndoRig r;
+    r.mouseIdle = true;
+    r.run(5000);
+    ASSERT_FALSE(r.undoShown);
+    // The idle interval is 3 s now; a channel that goes cannot wait for it.
+    r.mixer.removeChannel(audio, 2);
+    r.run(100);
+    EXPECT_TRUE(r.undoShown) << "the check right after the list changed saw the change";
+}
