@@ -48,7 +48,6 @@ void styleMenuButton(juce::TextButton& button)
 
 MainComponent::MainComponent(AppSession& appSession) : session(appSession), engine(appSession.engine())
 {
-    keyRegistry = std::make_unique<CommandRegistry>();
     mixer.useCommands(keyRegistry.get());
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
@@ -89,10 +88,10 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     installSyncIndicator();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
-    loadLearnedMaps();
     installLaterHooks();
     installViewHooks();
-    installKeyHooks();
+    keyCommandsController.install();
+    mediaController.registerMedia(*keyRegistry);
     installSidebarHooks();
     installSetupHooks();
 
@@ -140,7 +139,7 @@ MainComponent::~MainComponent()
     // The engine names everything itself from here on.
     engine.setHost(nullptr);
     emptyOrganisationHooks();
-    emptyKeyHooks();
+    keyCommandsController.close();
     dropSetupHooks();
     saveSettings();
     session.lyricsEngine().stop();

@@ -54,6 +54,7 @@
 #include "projects/ProjectScene.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
+#include "setup/KeyCommandsController.h"
 #include "webremote/ui/WebRemoteHost.h"
 #include "setup/MidiRouter.h"
 #include "setup/HardwareController.h"
@@ -159,7 +160,8 @@ class MainComponent : public juce::Component,
                       private TempoController::Frame,
                       private MixerUndoController::Frame,
                       private SyncController::Frame,
-                      private MidiInputController::Frame
+                      private MidiInputController::Frame,
+                      private KeyCommandsController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -743,21 +745,24 @@ public:
     void autoScrollStripDrag();
     int getDropMarker() const noexcept { return channelsController.dropMarker(); }
 
-    // Key commands and learned controls (MainComponentKeys.cpp). Thread: message ------------------------
+    // Key commands and learned controls (setup/KeyCommandsController). Thread: message -------------------
 
     /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
-    bool runKeyCommand(const juce::String& id);
+    bool runKeyCommand(const juce::String& id) { return keyCommandsController.runKeyCommand(id); }
     /** The key commands and learn targets with the owners that carry them out, and the window's key and
         learn state; made with the window, handed to its views and controllers. */
     CommandRegistry& commandRegistry() noexcept override { return *keyRegistry; }
-    std::unique_ptr<CommandRegistry> keyRegistry;
-    /** Ends a strip's keyboard preset mode on a mouse press outside that strip's preset row. */
-    std::unique_ptr<juce::MouseListener> presetModeWatcher;
+    std::unique_ptr<CommandRegistry> keyRegistry = std::make_unique<CommandRegistry>();
+    /** The window's key commands, learned controls, stored keys and Key Commands window. */
+    KeyCommandsController& keyCommands() noexcept { return keyCommandsController; }
     /** The timer's learn step: learned MIDI codes that moved act on their targets, a pending learn takes
         the first new code, and changed maps are saved. */
-    void pollLearnedMidi();
+    void pollLearnedMidi() { keyCommandsController.pollLearnedMidi(); }
     /** A learned value 0..127 for a target; pressed when the code crossed into its on state. */
-    void applyLearnedMidi(const juce::String& target, int value, bool pressed);
+    void applyLearnedMidi(const juce::String& target, int value, bool pressed)
+    {
+        keyCommandsController.applyLearnedMidi(target, value, pressed);
+    }
     /** One of the media player's transport controls (the Media window's numbering: 0 previous, 1 play,
         2 stop, 3 record, 4 next, 5 loop, 6 shuffle), run by the media controller: with or without a
         media window, so the keys act from the mixer too. */
@@ -772,11 +777,14 @@ public:
         are down. The framework calls it on the component itself too when it loses the focus. */
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     /** One key step on a continuous learn target: +1 up, -1 down, 0 back to its default. */
-    void stepLearnedTarget(const juce::String& target, int steps);
+    void stepLearnedTarget(const juce::String& target, int steps)
+    {
+        keyCommandsController.stepLearnedTarget(target, steps);
+    }
     /** Every learned key with its readable name, in natural order of the names. */
-    std::vector<KeyCommands::Learned> learnedKeyList();
+    std::vector<KeyCommands::Learned> learnedKeyList() { return keyCommandsController.learnedKeyList(); }
     /** Opens the Key Commands window, or brings the open one to the front. */
-    void showKeyCommands();
+    void showKeyCommands() { keyCommandsController.showKeyCommands(); }
     /** Makes the one media window (shown and brought to the front when asked) or shows the one that
         exists. */
     void showRecorder(bool bringToFront);
@@ -834,11 +842,14 @@ public:
         return retro.getUnsavedRetroTake();
     }
     /** Reads the user's keys ("keyCommands") once per run. */
-    void loadKeyCommands();
+    void loadKeyCommands() { keyCommandsController.loadKeyCommands(); }
     /** Writes the user's keys under "keyCommands". */
-    void saveKeyCommands();
+    void saveKeyCommands() { keyCommandsController.saveKeyCommands(); }
     /** The open Key Commands window, or null. */
-    KeyCommandsUi::Window* getKeyCommandsWindow() const noexcept { return keyCommandsWindow.get(); }
+    KeyCommandsUi::Window* getKeyCommandsWindow() const noexcept
+    {
+        return keyCommandsController.keyCommandsWindow();
+    }
 
     AudioEngine& getEngine() noexcept { return engine; }
     // The engine's questions: the strips' names, the jam room's people, the devices, the language.
@@ -927,7 +938,7 @@ public:
     EffectClipboard& effectClipboard() override;
     /** Keeps Shift+F10 from the context-menu key while a key learn waits for its key, or when it is a
         command's key or a learned control's. */
-    bool claimsKey(const juce::KeyPress& key) override;
+    bool claimsKey(const juce::KeyPress& key) override { return keyCommandsController.claimsKey(key); }
     /** The gain or delay entry window while one is open. */
     juce::AlertWindow* getDeviceOutEditor() const noexcept { return setupController.deviceOutEditor(); }
 
@@ -1394,24 +1405,9 @@ private:
     int indexOfStrip(const ChannelStrip* strip) const;
     void moveStrip(int from, int to);
 
-    /** The MIDI activity the learn step saw last, per code: event count and value. */
-    std::array<int, 256> midiCountSeen{}, midiValueSeen{};
-    /** Copies the current MIDI activity into the snapshot, so nothing that came before fires. */
-    void takeMidiSnapshot();
-    /** Reads the learned maps of the settings ("faderCcMap", "faderKeyMap"). */
-    void loadLearnedMaps();
-    /** Registers the window's commands and learn targets and its answers for keys in the registry;
-        emptyKeyHooks lets the registry go. */
-    void installKeyHooks();
-    void emptyKeyHooks();
-    void registerKeyCommands();
-    void registerLearnTargets();
     /** The toolbar's keyboard ring (Left and Right move along it): File to "?" in their fixed order. */
     std::vector<juce::Component*> toolbarFocusRing();
     bool moveToolbarFocus(bool forward);
-    bool keyCommandsLoaded = false;
-    /** Key codes of pad keys held down: a held key does not trigger its pad again. */
-    std::vector<int> heldPadKeys;
 
     int uiZoom = 100;
     /** A theme refresh is waiting for its short delay. */
@@ -1580,6 +1576,34 @@ private:
     void padLearned() noexcept override;
     /** The open MIDI inputs and the routes to the instruments, the pads, learn and sync. */
     MidiInputController midiInputs{midiRouter, engine.samplePads(), engine.midiSync(), *this};
+    // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
+    juce::Component& keysFrameComponent() override { return *this; }
+    juce::PropertiesFile* keysSettings() override { return settingsFile(); }
+    void keysEditWithoutMouse() override { history->noteEditWithoutMouse(); }
+    bool keysProjectCommand(const juce::String& id) override { return runProjectCommand(id); }
+    bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
+    bool keysWindowSetCommand(const juce::String& id) override { return runWindowSetCommand(id); }
+    bool keysStripCommand(const juce::String& id) override { return runStripCommand(id); }
+    std::vector<ChannelStrip*> keysShownStrips() override { return shownStrips(); }
+    void keysDeleteSelectedChannels() override { deleteSelectedChannel(); }
+    void keysShowView(KeyCommandsController::View view) override;
+    void keysTapTempo() override { tapTempo(); }
+    void keysBumpTranspose(int semitones) override { bumpTranspose(semitones); }
+    void keysToggleRetroRecord() override { setRetroRecord(!isRetroRecordChosen()); }
+    void keysSaveRetroTake() override { retroSaveLast(); }
+    int keysSceneCount() override { return (int) getScenes().size(); }
+    int keysActiveScene() override { return getActiveScene(); }
+    void keysRecallScene(int index) override { recallScene(index); }
+    void keysDuckingChanged() override { updateDuckingButton(); }
+    void keysShowLearnState(const juce::String& text) override
+    {
+        midiLearnLabel.setText(text, juce::dontSendNotification);
+    }
+    juce::String keysTargetName(const juce::String& target) override { return learnTargetName(target); }
+    /** The key commands, learned controls and preset mode of this window; after the registry, the mixer
+        and the engine it works on. */
+    KeyCommandsController keyCommandsController{*keyRegistry, mixer, engine.samplePads(),
+                                                engine.effectSwitches(), *this};
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};
@@ -1655,8 +1679,6 @@ private:
     ChannelsController channelsController{mixer, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
-    // Last, so the window goes first.
-    std::unique_ptr<KeyCommandsUi::Window> keyCommandsWindow;
     /** The media library and player, with or without the Media window; the window and the compact
         player show it. Before the window, which goes first. */
     PlayerLib::PlayerModel playerModel{&engine.retroPlayer()};

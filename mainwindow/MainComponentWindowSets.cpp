@@ -42,7 +42,7 @@ juce::Component* MainComponent::setWindow(WindowSetsController::SetWindow which)
         case W::vis:
             return visualiser.getVisualiserWindow();
         case W::keys:
-            return keyCommandsWindow.get();
+            return getKeyCommandsWindow();
         case W::hw:
             return hardwareController.window();
         case W::plugins:

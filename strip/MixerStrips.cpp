@@ -166,10 +166,13 @@ void MixerStrips::setPresetModeStrip(ChannelStrip* strip)
     presetMode = strip;
     if (previous != nullptr)
         previous->repaint();
-    if (strip == nullptr)
-        return;
-    strip->repaint();
-    announceChange(strip->getName(), ": preset mode, left and right change the preset");
+    if (strip != nullptr)
+    {
+        strip->repaint();
+        announceChange(strip->getName(), ": preset mode, left and right change the preset");
+    }
+    if (onPresetModeChanged)
+        onPresetModeChanged(strip);
 }
 
 void MixerStrips::relayoutAll()

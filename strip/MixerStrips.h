@@ -88,7 +88,8 @@ public:
 
     /** The strip whose preset row the Left and Right keys step, or null. */
     ChannelStrip* presetModeStrip() const noexcept;
-    /** Puts one strip (or none) in keyboard preset mode; the previous one repaints. */
+    /** Puts one strip (or none) in keyboard preset mode; the previous one repaints and
+        `onPresetModeChanged` is told. */
     void setPresetModeStrip(ChannelStrip* strip);
     /** Lays out and repaints every strip after a shared view setting changed. */
     void relayoutAll();
@@ -103,6 +104,8 @@ public:
     std::function<void(ChannelStrip& from, ChannelStrip* to, int header, bool copy)> headerDropHook;
     /** The system's MIDI inputs; empty asks the framework. */
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
+    /** Told the strip that went into preset mode, or null when the mode ended. */
+    std::function<void(ChannelStrip*)> onPresetModeChanged;
 
     // What the session lends the strips ----------------------------------------------------------------
 

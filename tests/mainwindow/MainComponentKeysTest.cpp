@@ -8,6 +8,7 @@
 #include "support/SamplePadsProbe.h"
 #include "support/Alerts.h"
 #include "strip/ChannelStrip.h"
+#include "strip/PresetModeWatcher.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/SessionMain.h"
@@ -206,11 +207,12 @@ TEST_F(MainKeys, PresetKeysStepTheSelectedStripsAndThePresetModeStrip)
     EXPECT_EQ(main->mixerModel().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
 
     // A press in the preset row keeps the mode; one anywhere else ends it.
-    ASSERT_NE(main->presetModeWatcher, nullptr);
+    auto* watcher = main->keyCommands().presetModeWatcher();
+    ASSERT_NE(watcher, nullptr);
     const auto row = c->sectionRect(1);
-    main->presetModeWatcher->mouseDown(mouseEventOn(*c, row.getCentre().toFloat()));
+    watcher->mouseDown(mouseEventOn(*c, row.getCentre().toFloat()));
     EXPECT_EQ(main->mixerModel().presetModeStrip(), c);
-    main->presetModeWatcher->mouseDown(mouseEventOn(*c, c->sectionRect(9).getCentre().toFloat()));
+    watcher->mouseDown(mouseEventOn(*c, c->sectionRect(9).getCentre().toFloat()));
     EXPECT_EQ(main->mixerModel().presetModeStrip(), nullptr);
     EXPECT_TRUE(main->runKeyCommand("mixer.next"));
     EXPECT_EQ(shown(c), "P2") << "the keys move the selection again";

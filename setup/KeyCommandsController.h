@@ -1,0 +1,162 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "setup/KeyCommands.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class ChannelStrip;
+class CommandRegistry;
+class MixerStrips;
+class PresetModeWatcher;
+class SamplePads;
+struct EffectSwitches;
+namespace KeyCommandsUi
+{
+class Window;
+}
+
+/** The mixer window's side of keyboard control and of MIDI and key learn: the window's key commands and
+    application learn targets registered in its registry, the keys that reach the window (a pending key
+    learn, learned keys, the key commands, the pad keys played once per press), the learn step that turns
+    MIDI input into learned actions, finishes a MIDI learn and keeps the learned maps in the settings, the
+    user's stored keys with the Key Commands window, the answers the registry's users ask for (pad keys,
+    learned keys, who holds a key) and the end of a strip's keyboard preset mode on a press elsewhere.
+    The mixer's strips, the pads and the effect switches it acts on itself; whatever else is the window's
+    it reaches through `Frame`. Thread: message */
+class KeyCommandsController
+{
+public:
+    /** The windows and views a key command opens or switches. */
+    enum class View
+    {
+        meterStrip,
+        meterPin,
+        channelsList,
+        visualiser,
+        hardware,
+        pads,
+        recorder
+    };
+
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window the Key Commands window opens over. */
+        virtual juce::Component& keysFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* keysSettings() = 0;
+        /** An edit is on its way that no mouse press announced (a key, a learned control, the web
+            remote): the undo history takes it as the user's. */
+        virtual void keysEditWithoutMouse() = 0;
+        /** The commands other owners of the window carry out: the project's ("file.", "scene.", undo and
+            redo), the view's (zoom, selection moves, find), the window sets' and the strips'
+            ("channel.", "master."); false when they did nothing. */
+        virtual bool keysProjectCommand(const juce::String& id) = 0;
+        virtual bool keysViewCommand(const juce::String& id) = 0;
+        virtual bool keysWindowSetCommand(const juce::String& id) = 0;
+        virtual bool keysStripCommand(const juce::String& id) = 0;
+        /** The strips shown in the window, left to right. */
+        virtual std::vector<ChannelStrip*> keysShownStrips() = 0;
+        /** Deletes the selected channels, as the Del button does. */
+        virtual void keysDeleteSelectedChannels() = 0;
+        /** Opens, shows or switches one of the window's views. */
+        virtual void keysShowView(View view) = 0;
+        /** One tap of the tap tempo; the toolbar key one note up or down. */
+        virtual void keysTapTempo() = 0;
+        virtual void keysBumpTranspose(int semitones) = 0;
+        /** Retrospective Record: the user's choice flipped, and the save of the last minutes. */
+        virtual void keysToggleRetroRecord() = 0;
+        virtual void keysSaveRetroTake() = 0;
+        /** The project's scenes: how many, the active one, and the recall of one (an index outside the
+            list does nothing). */
+        virtual int keysSceneCount() = 0;
+        virtual int keysActiveScene() = 0;
+        virtual void keysRecallScene(int index) = 0;
+        /** The ducking switch changed: its toolbar button follows. */
+        virtual void keysDuckingChanged() = 0;
+        /** The toolbar's learn indicator: "LRN" while a learn waits, else "CC". */
+        virtual void keysShowLearnState(const juce::String& text) = 0;
+        /** The name of a learn target as the learn messages show it. */
+        virtual juce::String keysTargetName(const juce::String& target) = 0;
+    };
+
+    KeyCommandsController(CommandRegistry& registry, MixerStrips& mixer, SamplePads& pads,
+                          EffectSwitches& switches, Frame& frame);
+    ~KeyCommandsController();
+
+    /** Reads the learned maps of the settings, registers the window's commands and learn targets and its
+        answers in the registry and starts watching for preset mode; once. */
+    void install();
+    /** Ends preset mode and a learn that waits, closes the Key Commands window and takes the answers
+        back from the registry; before the window comes down. */
+    void close();
+
+    // Commands and learned targets ------------------------------------------------------------------------
+    /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
+    bool runKeyCommand(const juce::String& id);
+    /** A learned value 0..127 for a target; pressed when the code crossed into its on state. */
+    void applyLearnedMidi(const juce::String& target, int value, bool pressed);
+    /** One key step on a continuous learn target: +1 up, -1 down, 0 back to its default. */
+    void stepLearnedTarget(const juce::String& target, int steps);
+    /** Every learned key with its readable name, in natural order of the names. */
+    std::vector<KeyCommands::Learned> learnedKeyList();
+    /** The timer's learn step: learned MIDI codes that moved act on their targets, a pending learn takes
+        the first new code, and changed maps are saved. */
+    void pollLearnedMidi();
+
+    // Keys ------------------------------------------------------------------------------------------------
+    /** A key for a learn: a pending key learn takes it (Escape cancels), else the learned keys that match
+        fire; false when neither used it. */
+    bool takeLearnKey(const juce::KeyPress& key);
+    /** A key for the key commands once the window's own keys passed it on: the command of the key runs,
+        a pad key plays its pad once per press; false when the key has no command or it did nothing. */
+    bool takeCommandKey(const juce::KeyPress& key);
+    /** Drops the held pad keys that are no longer down, so they can play again. */
+    void keyStatesChanged();
+    /** The keys went to another window: the held pad keys are forgotten. */
+    void keysLeftWindow() { heldPadKeys.clear(); }
+    /** True when a waiting learn, a learned control or a command wants the key (pad keys excluded). */
+    bool claimsKey(const juce::KeyPress& key);
+
+    // The user's keys and the Key Commands window -----------------------------------------------------------
+    /** Reads the user's keys ("keyCommands") once per run. */
+    void loadKeyCommands();
+    /** Writes the user's keys under "keyCommands". */
+    void saveKeyCommands();
+    /** Opens the Key Commands window, or brings the open one to the front. */
+    void showKeyCommands();
+    KeyCommandsUi::Window* keyCommandsWindow() const noexcept { return keysWindow.get(); }
+
+    /** Ends a strip's keyboard preset mode on a press outside its preset row; null until installed. */
+    PresetModeWatcher* presetModeWatcher() const noexcept { return presetWatcher.get(); }
+
+private:
+    void registerKeyCommands();
+    void registerLearnTargets();
+    void installAnswers();
+    void loadLearnedMaps();
+    /** Copies the current MIDI activity into the snapshot, so nothing that came before fires. */
+    void takeMidiSnapshot();
+
+    CommandRegistry& registry;
+    MixerStrips& mixer;
+    SamplePads& pads;
+    EffectSwitches& switches;
+    Frame& frame;
+
+    std::unique_ptr<PresetModeWatcher> presetWatcher;
+    std::unique_ptr<KeyCommandsUi::Window> keysWindow;
+    /** The MIDI activity the learn step saw last, per code: event count and value. */
+    std::array<int, 256> midiCountSeen{}, midiValueSeen{};
+    bool keyCommandsLoaded = false;
+    /** Key codes of pad keys held down: a held key does not play its pad again. */
+    std::vector<int> heldPadKeys;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KeyCommandsController)
+};

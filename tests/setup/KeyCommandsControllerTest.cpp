@@ -1,0 +1,322 @@
+#include "setup/KeyCommandsController.h"
+
+#include <gtest/gtest.h>
+
+#include "effects/framework/EffectSwitches.h"
+#include "pads/SamplePads.h"
+#include "setup/CommandRegistry.h"
+#include "setup/FaderMidi.h"
+#include "setup/KeyCommandsUi.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+#include "strip/PresetModeWatcher.h"
+#include "support/SamplePadsProbe.h"
+#include "support/TempFolder.h"
+#include "support/X11Support.h"
+
+namespace
+{
+using View = KeyCommandsController::View;
+
+/** The window side as a list of what it was asked to do, over three scenes with the second active. */
+struct FakeFrame : KeyCommandsController::Frame
+{
+    juce::Component& keysFrameComponent() override { return window; }
+    juce::PropertiesFile* keysSettings() override { return &settings; }
+    void keysEditWithoutMouse() override { seen.push_back("no mouse"); }
+    bool keysProjectCommand(const juce::String& id) override { return note("project " + id); }
+    bool keysViewCommand(const juce::String& id) override { return note("view " + id); }
+    bool keysWindowSetCommand(const juce::String& id) override { return note("windowset " + id); }
+    bool keysStripCommand(const juce::String& id) override { return note("strip " + id); }
+    std::vector<ChannelStrip*> keysShownStrips() override { return {}; }
+    void keysDeleteSelectedChannels() override { note("delete"); }
+    void keysShowView(View view) override
+    {
+        static const char* const names[] = {"meter strip", "meter pin", "channels list", "visualiser",
+                                            "hardware",    "pads",      "recorder"};
+        note(juce::String("show ") + names[(int) view]);
+    }
+    void keysTapTempo() override { note("tap"); }
+    void keysBumpTranspose(int semitones) override { note("transpose " + juce::String(semitones)); }
+    void keysToggleRetroRecord() override { note("retro toggle"); }
+    void keysSaveRetroTake() override { note("retro save"); }
+    int keysSceneCount() override { return 3; }
+    int keysActiveScene() override { return 1; }
+    void keysRecallScene(int index) override { note("recall " + juce::String(index)); }
+    void keysDuckingChanged() override { note("ducking"); }
+    void keysShowLearnState(const juce::String& text) override { learnState = text; }
+    juce::String keysTargetName(const juce::String& target) override { return "name of " + target; }
+
+    bool note(const juce::String& what)
+    {
+        seen.push_back(what);
+        return true;
+    }
+    std::vector<juce::String> take() { return std::exchange(seen, {}); }
+
+    TempFolder folder;
+    juce::PropertiesFile settings{folder.file("settings.xml"), {}};
+    juce::Component window;
+    std::vector<juce::String> seen;
+    juce::String learnState;
+};
+
+class KeyCommandsControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mixer.useCommands(&registry);
+        for (int i = 1; i <= 2; ++i)
+            strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i));
+        controller.install();
+    }
+    void TearDown() override
+    {
+        controller.close();
+        mixer.deselectAll();
+        strips.clear();
+        mixer.useCommands(nullptr);
+    }
+
+    CommandRegistry registry;
+    MixerStrips mixer;
+    SamplePads pads;
+    EffectSwitches switches;
+    FakeFrame frame;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    KeyCommandsController controller{registry, mixer, pads, switches, frame};
+};
+
+using Seen = std::vector<juce::String>;
+} // namespace
+
+// Guards against a command that reaches the wrong owner, one that does not tell the undo history that a
+// key made the edit, and one that claims an edit without the selection it needs.
+TEST_F(KeyCommandsControllerTest, EachCommandReachesItsOwnerAsAnEditWithoutAMouse)
+{
+    struct Case
+    {
+        const char* id;
+        bool selected, result;
+        Seen seen;
+    };
+    const Case cases[] = {
+        {"file.open", false, true, {"no mouse", "project file.open"}},
+        {"scene.store", false, true, {"no mouse", "project scene.store"}},
+        {"edit.undo", false, true, {"no mouse", "project edit.undo"}},
+        {"edit.redo2", false, true, {"no mouse", "project edit.redo2"}},
+        {"view.uiZoomReset", false, true, {"no mouse", "view view.uiZoomReset"}},
+        {"edit.selectAll", false, true, {"no mouse", "view edit.selectAll"}},
+        {"mixer.next", false, true, {"no mouse", "view mixer.next"}},
+        {"mixer.focusWider", false, true, {"no mouse", "view mixer.focusWider"}},
+        {"windowset.4", false, true, {"no mouse", "windowset windowset.4"}},
+        {"channel.mute", true, true, {"no mouse", "strip channel.mute"}},
+        {"master.mute", false, true, {"no mouse", "strip master.mute"}},
+        {"window.meters", false, true, {"no mouse", "show meter strip"}},
+        {"window.meterPin", false, true, {"no mouse", "show meter pin"}},
+        {"view.channels", false, true, {"no mouse", "show channels list"}},
+        {"window.visualiser", false, true, {"no mouse", "show visualiser"}},
+        {"window.hardware", false, true, {"no mouse", "show hardware"}},
+        {"window.pads", false, true, {"no mouse", "show pads"}},
+        {"window.recorder", false, true, {"no mouse", "show recorder"}},
+        {"tempo.tap", false, true, {"no mouse", "tap"}},
+        {"media.retroToggle", false, true, {"no mouse", "retro toggle"}},
+        {"media.retroSave", false, true, {"no mouse", "retro save"}},
+        {"edit.delete", false, false, {"no mouse"}},
+        {"edit.deselect", false, false, {"no mouse"}},
+        {"edit.delete", true, true, {"no mouse", "delete"}},
+        {"edit.cut", true, true, {"no mouse", "delete"}},
+        {"edit.copy", true, true, {"no mouse"}},
+        {"edit.cut", false, true, {"no mouse"}},
+        {"channel.moveInserts", true, false, {"no mouse"}}, // no strip is shown
+        {"no.such.command", false, false, {"no mouse"}},
+    };
+    for (const auto& c : cases)
+    {
+        mixer.deselectAll();
+        if (c.selected)
+            strips[0]->setSelected(true);
+        frame.take();
+        EXPECT_EQ(controller.runKeyCommand(c.id), c.result) << c.id;
+        EXPECT_EQ(frame.take(), c.seen) << c.id;
+    }
+    mixer.deselectAll();
+    strips[1]->setSelected(true);
+    EXPECT_TRUE(controller.runKeyCommand("edit.deselect"));
+    EXPECT_TRUE(mixer.selectedStrips().empty());
+}
+
+TEST_F(KeyCommandsControllerTest, TheKeyCommandsCommandOpensOneWindowOverTheFrame)
+{
+    X11Support::tolerateXErrors();
+    frame.window.setBounds(100, 100, 900, 700);
+    EXPECT_EQ(controller.keyCommandsWindow(), nullptr);
+    EXPECT_TRUE(controller.runKeyCommand("window.keys"));
+    auto* window = controller.keyCommandsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->getBounds().getCentre(), frame.window.getBounds().getCentre());
+    EXPECT_TRUE(controller.runKeyCommand("window.keys"));
+    EXPECT_EQ(controller.keyCommandsWindow(), window) << "the open one comes to the front";
+    controller.close();
+    EXPECT_EQ(controller.keyCommandsWindow(), nullptr);
+}
+
+// Guards against an application target that acts on a release, on a scene outside the list or on a
+// number that is not one, and against a target without a channel part that counts as an edit.
+TEST_F(KeyCommandsControllerTest, ApplicationTargetsActOnAPressOnly)
+{
+    struct Case
+    {
+        const char* target;
+        bool pressed;
+        Seen seen;
+    };
+    const Case cases[] = {
+        {"app/scenePrev", true, {"no mouse", "recall 0"}},
+        {"app/sceneNext", true, {"no mouse", "recall 2"}},
+        {"app/sceneNext", false, {"no mouse"}},
+        {"app/scene3", true, {"no mouse", "recall 2"}},
+        {"app/scene1", true, {"no mouse", "recall 0"}},
+        {"app/scene4", true, {"no mouse"}},
+        {"app/scene0", true, {"no mouse"}},
+        {"app/scene2x", true, {"no mouse"}},
+        {"app/scene", true, {"no mouse"}},
+        {"app/tapTempo", true, {"no mouse", "tap"}},
+        {"app/transposeUp", true, {"no mouse", "transpose 1"}},
+        {"app/transposeDown", true, {"no mouse", "transpose -1"}},
+        {"app/transposeDown", false, {"no mouse"}},
+        {"app/nothing", true, {"no mouse"}},
+        {"scene1", true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        frame.take();
+        controller.applyLearnedMidi(c.target, 127, c.pressed);
+        EXPECT_EQ(frame.take(), c.seen) << c.target << (c.pressed ? " pressed" : " released");
+    }
+
+    ASSERT_TRUE(switches.duckingEnabled.load());
+    controller.applyLearnedMidi("app/ducking", 127, true);
+    EXPECT_FALSE(switches.duckingEnabled.load());
+    EXPECT_EQ(frame.take(), (Seen{"no mouse", "ducking"}));
+    controller.applyLearnedMidi("app/ducking", 0, false);
+    EXPECT_FALSE(switches.duckingEnabled.load());
+
+    auto& stop = SamplePadsProbe::stopRequest(pads);
+    stop.store(false);
+    controller.applyLearnedMidi("app/padStop", 127, true);
+    EXPECT_TRUE(stop.load());
+}
+
+TEST_F(KeyCommandsControllerTest, PadGainTargetsFollowTheValueAndTheKeySteps)
+{
+    struct Case
+    {
+        const char* target;
+        bool byKey;
+        int amount; // the MIDI value, or the key steps
+        float gainAfter;
+    };
+    const Case cases[] = {
+        {"pads/gain5", false, 127, 6.0f},
+        {"pads/gain5", false, 0, -96.0f},
+        {"pads/gain5", true, 1, -95.0f},
+        {"pads/gain5", true, 0, 0.0f}, // back to its default
+        {"pads/gain5", true, 1, 1.0f},
+        {"pads/gain5", true, -1, 0.0f},
+        {"pads/gain64", false, 127, 0.0f},
+        {"pads/gainx", false, 127, 0.0f},
+        {"pads/gain", true, 1, 0.0f},
+        {"pads/gain5", false, 127, 6.0f},
+        {"pads/gain5", true, 1, 6.0f}, // at the top already
+        {"pads/gain5", false, 64, 64.0f / 127.0f * 102.0f - 96.0f},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.byKey)
+            controller.stepLearnedTarget(c.target, c.amount);
+        else
+            controller.applyLearnedMidi(c.target, c.amount, false);
+        EXPECT_NEAR(pads.pad(5).gainDb, c.gainAfter, 1e-4)
+            << c.target << (c.byKey ? " steps " : " value ") << c.amount;
+    }
+}
+
+// Guards against a pad key that plays again on every auto-repeat of a held key, and against one that
+// never plays again once the keys went elsewhere. (The release of a key is read from the display: the
+// held pad key tests on screen show it.)
+TEST_F(KeyCommandsControllerTest, APadKeyPlaysItsPadOncePerPress)
+{
+    pads.setPadKey(7, 'Q');
+    const juce::KeyPress q('q');
+    auto& pending = SamplePadsProbe::pad(pads, 7).pendingVelocity;
+    struct Step
+    {
+        const char* what;
+        bool keysLeft;
+        bool plays;
+    };
+    const Step steps[] = {
+        {"the press", false, true},
+        {"an auto-repeat of the held key", false, false},
+        {"another auto-repeat", false, false},
+        {"a press after the keys went to another window", true, true},
+        {"its auto-repeat", false, false},
+    };
+    for (const auto& step : steps)
+    {
+        if (step.keysLeft)
+            controller.keysLeftWindow();
+        pending.store(0.0f);
+        EXPECT_TRUE(controller.takeCommandKey(q)) << step.what;
+        EXPECT_EQ(pending.load(), step.plays ? 1.0f : 0.0f) << step.what;
+    }
+    EXPECT_FALSE(controller.takeCommandKey(juce::KeyPress('#'))) << "a key without a command";
+}
+
+// Guards against a learn step that fires the learning event, forgets to show the learn, or leaves a
+// learned code unsaved.
+TEST_F(KeyCommandsControllerTest, TheLearnStepShowsTheLearnAndKeepsTheLearnedCodeInTheSettings)
+{
+    auto& activity = FaderMidi::midiActivity(registry);
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.learnState, "CC");
+
+    FaderMidi::startLearn(registry, "app/tapTempo", {});
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.learnState, "LRN");
+    frame.take();
+    activity.record(juce::MidiMessage::controllerEvent(1, 41, 100));
+    controller.pollLearnedMidi();
+    EXPECT_TRUE(FaderMidi::learningTarget(registry).isEmpty());
+    EXPECT_EQ(FaderMidi::midiMap(registry).at("app/tapTempo"), 41);
+    EXPECT_EQ(frame.take(), Seen{}) << "the learning event fires nothing";
+    EXPECT_EQ(frame.settings.getValue("faderCcMap"),
+              juce::JSON::toString(FaderMidi::midiMapToVar(registry), true));
+
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.learnState, "CC");
+    activity.record(juce::MidiMessage::controllerEvent(1, 41, 0));
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.take(), (Seen{"no mouse"})) << "released";
+    activity.record(juce::MidiMessage::controllerEvent(1, 41, 127));
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.take(), (Seen{"no mouse", "tap"})) << "pressed";
+}
+
+TEST_F(KeyCommandsControllerTest, ThePresetModeWatchStartsWithThePresetModeAndEndsWithTheController)
+{
+    auto* watcher = controller.presetModeWatcher();
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_FALSE(watcher->isWatching());
+    mixer.setPresetModeStrip(strips[1].get());
+    EXPECT_TRUE(watcher->isWatching());
+    mixer.setPresetModeStrip(nullptr);
+    EXPECT_FALSE(watcher->isWatching());
+    mixer.setPresetModeStrip(strips[0].get());
+    controller.close();
+    EXPECT_EQ(controller.presetModeWatcher(), nullptr);
+    EXPECT_EQ(mixer.presetModeStrip(), nullptr);
+}
