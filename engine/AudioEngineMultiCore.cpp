@@ -18,6 +18,7 @@ constexpr float keepImbalance = 1.2f;
 constexpr float stayShare = 0.15f;
 constexpr int pausesBeforeYield = 4000;
 constexpr int prefetchChannels = 3;
+constexpr int runsAhead = 4;
 
 int roundUpToFour(int n) noexcept
 {
@@ -306,17 +307,21 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     const auto stamp = ++handOutStamp;
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
 
-    // Work along (its own jobs first) while what is to be finished next is not done yet.
+    // Work along (its own jobs first) while what is to be finished next is not done yet. A hand-out
+    // gains no jobs, so once none was left the lanes' words (each on a line another core writes) are
+    // not read again: only the awaited flag is, and it is seen as soon as it is set.
+    bool jobsLeft = true;
     auto helpUntil = [&](auto isDone)
     {
         int pauses = 0;
         while (!isDone())
         {
-            if (pool.runOneJob(g, 0))
+            if (jobsLeft && pool.runOneJob(g, 0))
             {
                 pauses = 0;
                 continue;
             }
+            jobsLeft = false;
             WorkerPool::pause();
             if (++pauses >= pausesBeforeYield)
             {
@@ -330,12 +335,12 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     // bus, group, master or output runs here, in the same order as without the pool.
     if (length > 1)
     {
-        // A done run's sum was written on the core that added it up: asked for while the run before it
-        // is finished, its lines are on their way when its own turn comes.
+        // A done run's sum was written on the core that added it up: asked for while the runs before it
+        // are finished, its lines are on their way when its own turn comes.
         auto fetchIfDone = [this, stamp](const RunSum& run)
         {
             if (run.done.load(std::memory_order_acquire) != stamp)
-                return;
+                return false;
             const int bytes = blockSamples * (int) sizeof(double);
             const auto* left = reinterpret_cast<const char*>(run.left.data());
             const auto* right = reinterpret_cast<const char*>(run.right.data());
@@ -345,13 +350,19 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                 if (!run.rightIsLeft)
                     __builtin_prefetch(right + at, 0, 3);
             }
+            return true;
         };
+        // The lanes' last runs get done together at the level's end: each read from another core then
+        // waits on the one before unless the next few runs' flags and sums are asked for in one go.
+        int fetched = 0;
         for (int r = 0; r < runs; ++r)
         {
             const auto& run = *runSums[(size_t) r];
             helpUntil([&run, stamp] { return run.done.load(std::memory_order_acquire) == stamp; });
-            if (r + 1 < runs)
-                fetchIfDone(*runSums[(size_t) (r + 1)]);
+            fetched = juce::jmax(fetched, r + 1);
+            const int ahead = juce::jmin(runs, r + 1 + runsAhead);
+            while (fetched < ahead && fetchIfDone(*runSums[(size_t) fetched]))
+                ++fetched;
             if (!run.nothingLeft)
                 for (int i = runBegin(r); i < runEnd(r); ++i)
                     orderList[(size_t) i]->prefetchPlan();
