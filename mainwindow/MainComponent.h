@@ -332,6 +332,7 @@ public:
     void syncHardwareSetupFromDevice() { hardwareController.syncHardwareSetupFromDevice(); }
     const HardwareSetup& getHardwareSetup() const noexcept { return hardwareController.setup(); }
     HardwareController& hardwareControl() noexcept { return hardwareController; }
+    MixerStateController& mixerStateControl() noexcept { return mixerStateController; }
 
     // Hardware set-up ------------------------------------------------------------------------------------
     /** Opens the set-up's device; false (the previous device still running, the user told why) when it

@@ -142,8 +142,8 @@ int minimumStripHeight(const MixerModel& mixer, bool anyStrips)
     if (shown(output))
         m += 39;
     if (shown(pan))
-        m += ChannelStrip::panAsSlider() ? juce::jmin(size(panSize) + 40, 40) + 3
-                                         : juce::jmin(size(panSize) + 65, 56) + 3;
+        m += mixer.panAsSlider() ? juce::jmin(size(panSize) + 40, 40) + 3
+                                 : juce::jmin(size(panSize) + 65, 56) + 3;
     if (shown(icon) && w >= 58)
         m += juce::jmin(size(iconSize) + 25, 20) + 3;
     if (shown(fader))

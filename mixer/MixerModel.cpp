@@ -483,7 +483,7 @@ void MixerModel::setFadersAsKnobs(bool knobs)
 
 void MixerModel::setPanAsSlider(bool slider)
 {
-    // The display follows even when this mixer already says so: another mixer may have changed it.
+    // The display is told even when this mixer already says so; it ignores a choice it already shows.
     showPanAsSlider(slider);
     if (slider == panSlider)
         return;

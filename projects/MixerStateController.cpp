@@ -320,7 +320,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
                                                                  !strip->insertsMatchRecord(change.record))
                 changingInserts.push_back(strip);
         // The strips whose chains change are silent while they change; the release follows in any case.
-        const StripMutes mutes(engine, changingInserts);
+        const StripMutes mutes(engine, releases, changingInserts);
         mixer.applyRecordChanges(needed);
         if (!needed.empty())
         {

@@ -5,6 +5,7 @@
 
 #include "projects/NewSceneRecords.h"
 #include "projects/SceneFade.h"
+#include "projects/StripMutes.h"
 
 #include <functional>
 #include <memory>
@@ -90,6 +91,9 @@ public:
     /** Names the missing devices that were used on this computer before (not during the start-up). */
     void warnMissingHardware(const juce::StringArray& names);
 
+    /** The strips whose insert chains this controller's states replaced, waiting to be heard again. */
+    const StripMutes::Releases& stripReleases() const noexcept { return releases; }
+
     static constexpr int removalDelayMs = 30;
     static constexpr int missingPortsCheckDelayMs = 500;
     static constexpr juce::uint32 quietStartMs = 20000;
@@ -105,6 +109,7 @@ private:
     HardwareController& hardware;
     Frame& frame;
     SceneFade fade;
+    StripMutes::Releases releases;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStateController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerStateController)

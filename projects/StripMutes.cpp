@@ -6,22 +6,8 @@
 #include "mixer/ChannelFade.h"
 #include "strip/ChannelStrip.h"
 
-namespace
-{
-struct Released
-{
-    int generation = 0;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> strips;
-};
-
-Released& released()
-{
-    static Released list;
-    return list;
-}
-} // namespace
-
-StripMutes::StripMutes(AudioEngine& engine, const std::vector<ChannelStrip*>& strips)
+StripMutes::StripMutes(AudioEngine& engine, Releases& releases, const std::vector<ChannelStrip*>& strips)
+    : list(releases)
 {
     std::vector<std::pair<AudioEngine::Channel*, juce::uint32>> requests;
     for (auto* strip : strips)
@@ -51,31 +37,20 @@ StripMutes::~StripMutes()
 {
     if (muted.empty())
         return;
-    auto& list = released();
     const int generation = ++list.generation;
     for (auto& strip : muted)
         list.strips.push_back(strip);
     DelayedCall::after(releaseDelayMs,
-                       [generation]
+                       [generation, weak = juce::WeakReference<Releases>(&list)]
                        {
-                           auto& pending = released();
-                           if (pending.generation != generation)
+                           auto* pending = weak.get();
+                           if (pending == nullptr || pending->generation != generation)
                                return;
-                           for (auto& strip : pending.strips)
+                           for (auto& strip : pending->strips)
                                if (auto* s = strip.getComponent())
                                {
                                    ChannelEngine::applyFade(1.0f, s->engineChannel());
                                }
-                           pending.strips.clear();
+                           pending->strips.clear();
                        });
-}
-
-int StripMutes::currentGeneration() noexcept
-{
-    return released().generation;
-}
-
-int StripMutes::pendingCount() noexcept
-{
-    return (int) released().strips.size();
 }

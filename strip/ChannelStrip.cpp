@@ -60,7 +60,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     // The narrow routing boxes give a port's name every pixel beside the arrow, on two lines if need be.
     for (auto* box : {inputPicker.get(), outputPicker.get()})
         box->getProperties().set("fitText", true);
-    inputGain = std::make_unique<SendLevelKnob>(-24.0f, 6.0f, 0.0f);
+    inputGain = std::make_unique<SendLevelKnob>(-24.0f, 6.0f, 0.0f, mixer.levelKnobWheels());
     inputGain->horizontalDrag = true;
     inputGain->onVisualChange = [this] { repaint(); };
     inputGain->onDelta = [this](float delta)
@@ -96,7 +96,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     }
     createFilterLiveLabels();
 
-    pan = std::make_unique<PanKnob>();
+    pan = std::make_unique<PanKnob>(mixer.panDisplay());
     fader = std::make_unique<FaderSlider>();
     fader->setSliderStyle(mixer.fadersAsKnobs() ? juce::Slider::RotaryHorizontalVerticalDrag
                                                 : juce::Slider::LinearVertical);
@@ -166,7 +166,7 @@ void ChannelStrip::buildSendRow(int i)
     sendBoxes[slot]->addItem("- None -", emptyItemId);
     sendBoxes[slot]->setSelectedId(emptyItemId, juce::dontSendNotification);
     auto& knob = sendKnobs[slot];
-    knob = std::make_unique<SendLevelKnob>(-96.0f, 12.0f, -96.0f);
+    knob = std::make_unique<SendLevelKnob>(-96.0f, 12.0f, -96.0f, mixer.levelKnobWheels());
     knob->horizontalDrag = true;
     knob->wheelNeedsShift = true;
     knob->ctrlClickEnabled = true;

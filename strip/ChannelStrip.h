@@ -818,8 +818,8 @@ public:
     };
     /** Below 58 px narrow, 58..71 medium, from 72 wide. */
     static WidthClass widthClass(int stripWidthPx) noexcept;
-    /** Shared: the pan control is a horizontal slider instead of a knob. */
-    static bool& panAsSlider() noexcept;
+    /** The pan controls of this strip's mixer are horizontal sliders instead of knobs. */
+    bool panAsSlider() const noexcept;
 
     /** Aux strips fed by this instrument's extra outputs (stack and VCA facts are with the record). */
     int instrumentOutputStrips = 0;

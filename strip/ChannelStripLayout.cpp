@@ -72,9 +72,9 @@ ChannelStrip::WidthClass ChannelStrip::widthClass(int px) noexcept
     return px < 58 ? WidthClass::narrow : px < 72 ? WidthClass::medium : WidthClass::wide;
 }
 
-bool& ChannelStrip::panAsSlider() noexcept
+bool ChannelStrip::panAsSlider() const noexcept
 {
-    return PanKnob::shownAsSlider();
+    return mixer.panDisplay().shownAsSlider();
 }
 
 juce::Rectangle<int> ChannelStrip::sectionRect(int id) const noexcept

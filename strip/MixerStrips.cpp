@@ -10,7 +10,6 @@
 #include "plugins/PluginHost.h"
 #include "setup/CommandRegistry.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PanKnob.h"
 
 MixerStrips::MixerStrips() = default;
 
@@ -197,7 +196,7 @@ void MixerStrips::showFadersAsKnobs(bool knobs)
 
 void MixerStrips::showPanAsSlider(bool slider)
 {
-    PanKnob::setShownAsSlider(slider);
+    pans.setShownAsSlider(slider);
 }
 
 std::optional<int> MixerStrips::laidOutInsertSendsDelta() const

@@ -5,7 +5,9 @@
 
 #include "mixer/MixerModel.h"
 #include "strip/ListRebuildQueue.h"
+#include "strip/PanKnob.h"
 #include "strip/PresetParts.h"
+#include "strip/SendLevelKnob.h"
 
 #include <functional>
 #include <memory>
@@ -93,6 +95,11 @@ public:
     void setPresetModeStrip(ChannelStrip* strip);
     /** Lays out and repaints every strip after a shared view setting changed. */
     void relayoutAll();
+    /** The display of this mixer's pan controls, which follows `MixerModel::panAsSlider`; every strip
+        builds its pan control with it. */
+    PanKnob::Display& panDisplay() noexcept { return pans; }
+    /** The wheel gesture the level knobs of this mixer's strips share. */
+    SendLevelKnob::WheelGestures& levelKnobWheels() noexcept { return levelWheels; }
 
     // What the main window does for the strips ----------------------------------------------------------
 
@@ -161,6 +168,8 @@ private:
     AudioEngine* lentEngine = nullptr;
     std::unique_ptr<IoNames> ownNames;
     ListRebuildQueue rebuilds;
+    PanKnob::Display pans;
+    SendLevelKnob::WheelGestures levelWheels;
     int presetParts = PresetParts::allParts;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStrips)

@@ -33,19 +33,29 @@ void announce(const juce::String& text)
     if (A11y::screenReaderActive() && text.isNotEmpty())
         A11y::announce(text, false);
 }
-
-/** When a wheel event of any pan control last went on to the mixer, so that the rest of a scroll
-    gesture is not caught by a knob on its way. */
-double& lastPassedWheelMs()
-{
-    static double ms = -1.0e9;
-    return ms;
-}
 } // namespace
 
-PanKnob::PanKnob()
+void PanKnob::Display::setShownAsSlider(bool shown)
 {
-    allKnobs().push_back(this);
+    if (slider == shown)
+        return;
+    slider = shown;
+    for (auto* knob : live)
+    {
+        knob->updateMouseCursor();
+        knob->repaint();
+    }
+}
+
+PanKnob::PanKnob() : PanKnob(nullptr) {}
+
+PanKnob::PanKnob(Display& shared) : PanKnob(&shared) {}
+
+PanKnob::PanKnob(Display* shared)
+    : ownDisplay(shared == nullptr ? std::make_unique<Display>() : nullptr),
+      display(shared == nullptr ? *ownDisplay : *shared)
+{
+    display.live.push_back(this);
     setWantsKeyboardFocus(true);
     setMouseClickGrabsKeyboardFocus(false);
     setTooltip(Lang::tr("Arrow keys: 1, Shift: 10. Home: centre. Control while dragging: slower."));
@@ -67,20 +77,8 @@ PanKnob::PanKnob()
 
 PanKnob::~PanKnob()
 {
-    auto& knobs = allKnobs();
+    auto& knobs = display.live;
     knobs.erase(std::remove(knobs.begin(), knobs.end(), this), knobs.end());
-}
-
-void PanKnob::setShownAsSlider(bool shown)
-{
-    if (shownAsSlider() == shown)
-        return;
-    shownAsSlider() = shown;
-    for (auto* knob : allKnobs())
-    {
-        knob->updateMouseCursor();
-        knob->repaint();
-    }
 }
 
 juce::MouseCursor PanKnob::getMouseCursor()
@@ -457,11 +455,13 @@ void PanKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
     float delta = wheel.deltaY;
     if (overArea && shift && delta == 0.0f)
         delta = wheel.deltaX;
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const bool scrolling = !(overArea && shift) && (wheel.isInertial || now - lastPassedWheelMs() < 250.0);
+    const double now = display.clockMs ? display.clockMs() : juce::Time::getMillisecondCounterHiRes();
+    // The rest of a scroll gesture of the mixer is not caught by a knob of it on its way.
+    const bool scrolling =
+        !(overArea && shift) && (wheel.isInertial || now - display.lastPassedWheelMs < 250.0);
     if ((overArea && !shift) || delta == 0.0f || scrolling)
     {
-        lastPassedWheelMs() = now;
+        display.lastPassedWheelMs = now;
         juce::Component::mouseWheelMove(e, wheel);
         return;
     }

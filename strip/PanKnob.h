@@ -5,6 +5,7 @@
 #include "strip/ControlGesture.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,7 +18,35 @@
 class PanKnob : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    /** What one mixer's pan controls share: whether they are drawn as sliders, the live controls that
+        show it, each listed by itself from its making to its end, and when a wheel event of any of them
+        last went on to the mixer. The mixer owns it and hands it to its knobs, so that two mixers in one
+        process switch their displays and scroll apart. Thread: message */
+    class Display
+    {
+    public:
+        Display() = default;
+        bool shownAsSlider() const noexcept { return slider; }
+        /** Gives every listed control the cursor of that display and repaints it; nothing when the
+            display is already so. */
+        void setShownAsSlider(bool shown);
+        const std::vector<PanKnob*>& knobs() const noexcept { return live; }
+        /** The clock of the wheel record, in milliseconds; the high-resolution counter unless replaced. */
+        std::function<double()> clockMs;
+
+    private:
+        friend class PanKnob;
+        bool slider = true;
+        std::vector<PanKnob*> live;
+        double lastPassedWheelMs = -1.0e9;
+
+        JUCE_DECLARE_NON_COPYABLE(Display)
+    };
+
+    /** A control with a display of its own, as a test or a tool makes one. */
     PanKnob();
+    /** A control of the mixer whose display this is; the display outlives the control. */
+    explicit PanKnob(Display& shared);
     ~PanKnob() override;
 
     /** The nearest whole position, clamped; repaints and calls onPanChange when it changed. */
@@ -58,22 +87,14 @@ public:
     /** Carries out an item of the mode menu. */
     void modeMenuResult(int id);
 
-    /** Every pan control is drawn as a horizontal slider instead of a knob (the "panSlider2" setting). */
-    static bool& shownAsSlider() noexcept
-    {
-        static bool slider = true;
-        return slider;
-    }
-    /** Switches every live pan control between the slider and the knob display: each gets the cursor of
-        that display and repaints. Nothing when the display is already so. Thread: message */
-    static void setShownAsSlider(bool shown);
-    /** Every live pan control, in construction order; each adds itself when made and leaves when it
-        goes. Thread: message */
-    static std::vector<PanKnob*>& allKnobs() noexcept
-    {
-        static std::vector<PanKnob*> knobs;
-        return knobs;
-    }
+    /** This control and the others of its display are drawn as horizontal sliders instead of knobs (the
+        "panSlider2" setting of their mixer). */
+    bool shownAsSlider() const noexcept { return display.shownAsSlider(); }
+    /** Switches every live pan control of this one's display between the slider and the knob display:
+        each gets the cursor of that display and repaints. Nothing when the display is already so. */
+    void setShownAsSlider(bool shown) { display.setShownAsSlider(shown); }
+    /** Every live pan control of this one's display, in construction order. Thread: message */
+    const std::vector<PanKnob*>& allKnobs() const noexcept { return display.knobs(); }
 
     /** What a screen reader hears for a position: "Center" below half a step, else "Left " or "Right "
         and the whole distance (halves to the even number). */
@@ -110,6 +131,10 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
+    explicit PanKnob(Display* shared);
+
+    std::unique_ptr<Display> ownDisplay;
+    Display& display;
     double pan = 0.0, widthPercent = 100.0;
     bool stereoPanMode = false;
     int knobAreaHeight = 0, knobAreaGap = 0;

@@ -17,29 +17,22 @@ namespace
 /** One wheel gesture keeps its axis while events follow within this time. */
 constexpr double gestureGapMs = 150.0;
 constexpr float smoothWheelStep = 0.12f;
-
-struct WheelGesture
-{
-    double lastMs = -1.0e9;
-    bool horizontal = false;
-};
-
-WheelGesture& wheelGesture()
-{
-    static WheelGesture gesture;
-    return gesture;
-}
-
-double highResolutionMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
 } // namespace
 
-double (*SendLevelKnob::wheelClockMs)() = &highResolutionMs;
-
 SendLevelKnob::SendLevelKnob(float minimum, float maximum, float defaultLevel)
-    : minDb(minimum), maxDb(maximum), defaultDb(defaultLevel), valueDb(defaultLevel)
+    : SendLevelKnob(minimum, maximum, defaultLevel, nullptr)
+{
+}
+
+SendLevelKnob::SendLevelKnob(float minimum, float maximum, float defaultLevel, WheelGestures& shared)
+    : SendLevelKnob(minimum, maximum, defaultLevel, &shared)
+{
+}
+
+SendLevelKnob::SendLevelKnob(float minimum, float maximum, float defaultLevel, WheelGestures* shared)
+    : minDb(minimum), maxDb(maximum), defaultDb(defaultLevel),
+      ownWheels(shared == nullptr ? std::make_unique<WheelGestures>() : nullptr),
+      wheels(shared == nullptr ? *ownWheels : *shared), valueDb(defaultLevel)
 {
     setWantsKeyboardFocus(true);
     setMouseClickGrabsKeyboardFocus(false);
@@ -214,12 +207,11 @@ void SendLevelKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseW
     {
         if (deltaY == 0.0f)
             return juce::Component::mouseWheelMove(e, wheel);
-        auto& gesture = wheelGesture();
-        const double now = wheelClockMs();
-        if (now - gesture.lastMs > gestureGapMs)
-            gesture.horizontal = std::abs(wheel.deltaX) > std::abs(wheel.deltaY);
-        gesture.lastMs = now;
-        if (gesture.horizontal)
+        const double now = wheels.clockMs ? wheels.clockMs() : juce::Time::getMillisecondCounterHiRes();
+        if (now - wheels.lastMs > gestureGapMs)
+            wheels.horizontal = std::abs(wheel.deltaX) > std::abs(wheel.deltaY);
+        wheels.lastMs = now;
+        if (wheels.horizontal)
             return juce::Component::mouseWheelMove(e, wheel);
     }
 

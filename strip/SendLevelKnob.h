@@ -5,6 +5,7 @@
 #include "strip/ControlGesture.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 /** The mixer's small rotary level control in dB: the strip's input gain and send levels, the pads'
@@ -15,7 +16,28 @@
 class SendLevelKnob : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    /** The wheel gesture the level knobs of one owner share: when the last wheel event reached any of
+        them and whether that gesture is horizontal, so that a swipe which moves the pointer from one
+        knob onto the next keeps scrolling their parent. Thread: message */
+    class WheelGestures
+    {
+    public:
+        WheelGestures() = default;
+        /** The clock of the record, in milliseconds; the high-resolution counter unless replaced. */
+        std::function<double()> clockMs;
+
+    private:
+        friend class SendLevelKnob;
+        double lastMs = -1.0e9;
+        bool horizontal = false;
+
+        JUCE_DECLARE_NON_COPYABLE(WheelGestures)
+    };
+
+    /** A knob with a wheel-gesture record of its own. */
     SendLevelKnob(float minDb, float maxDb, float defaultDb);
+    /** A knob of an owner whose other knobs share the record; the record outlives the knob. */
+    SendLevelKnob(float minDb, float maxDb, float defaultDb, WheelGestures& shared);
     ~SendLevelKnob() override;
 
     /** Shows a level that came from elsewhere: clamped, stored, repainted, onValueChange; nothing when
@@ -60,10 +82,14 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
-    /** Replaceable clock of the wheel-gesture record, in milliseconds. */
-    static double (*wheelClockMs)();
+    /** The wheel-gesture record this knob shares with its owner's other knobs. */
+    WheelGestures& wheelGestures() noexcept { return wheels; }
 
 private:
+    SendLevelKnob(float minDb, float maxDb, float defaultDb, WheelGestures* shared);
+
+    std::unique_ptr<WheelGestures> ownWheels;
+    WheelGestures& wheels;
     void visualChange();
     bool dragIsHorizontal() const noexcept;
 

@@ -482,7 +482,8 @@ TEST_F(ViewMenus, SwitchingThePanModeStoresItAndLaysEveryStripOutAgain)
     const int sliderHeight = strip(0).elementBounds(panElement).getHeight();
     ASSERT_GT(sliderHeight, 0);
     strip(0).panKnob().modeMenuResult(sliderItem);
-    EXPECT_FALSE(ChannelStrip::panAsSlider());
+    EXPECT_FALSE(main().mixerModel().panAsSlider());
+    EXPECT_FALSE(strip(0).panAsSlider());
     EXPECT_EQ(saved("panSlider2"), "0");
     for (auto& s : main().getStrips())
         EXPECT_GT(s->elementBounds(panElement).getHeight(), sliderHeight) << s->getName();

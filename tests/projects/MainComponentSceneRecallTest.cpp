@@ -104,7 +104,11 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
     main->recallScene(1);
     ASSERT_NE(main->findStrip(ChannelType::audio, 1)->insertEffect(0), nullptr);
     ASSERT_TRUE(pumpMessagesUntil(
-        [&] { return engine.outputFadeGain() == 1.0f && StripMutes::pendingCount() == 0; }, 5000));
+        [&] {
+            return engine.outputFadeGain() == 1.0f &&
+                   main->mixerStateControl().stripReleases().pendingCount() == 0;
+        },
+        5000));
     const auto backAt = driver.written();
     ASSERT_TRUE(pumpMessagesUntil([&] { return driver.written() > backAt + 9600; }, 5000));
     driver.stop();

@@ -286,13 +286,14 @@ TEST(MainComponentScenes, StripsWhoseInsertsChangeAreSilencedAndReleasedByTheNew
     EXPECT_EQ(voice->engineChannel().fadeTarget.load(), 0.0f);
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 3)->engineChannel().fadeTarget.load(), 1.0f)
         << "a strip whose inserts stay is not touched";
-    const int first = StripMutes::currentGeneration();
+    const auto& releases = r.main->mixerStateControl().stripReleases();
+    const int first = releases.currentGeneration();
     r.main->applyMixerState(withGates);
-    EXPECT_EQ(StripMutes::currentGeneration(), first + 1);
-    EXPECT_EQ(StripMutes::pendingCount(), 4) << "the second run takes over the first one's strips";
+    EXPECT_EQ(releases.currentGeneration(), first + 1);
+    EXPECT_EQ(releases.pendingCount(), 4) << "the second run takes over the first one's strips";
     EXPECT_NE(bass->insertEffect(1), nullptr);
 
-    ASSERT_TRUE(pumpMessagesUntil([] { return StripMutes::pendingCount() == 0; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return releases.pendingCount() == 0; }, 5000));
     EXPECT_EQ(voice->engineChannel().fadeTarget.load(), 1.0f);
     EXPECT_EQ(bass->engineChannel().fadeTarget.load(), 1.0f);
 }

@@ -202,7 +202,7 @@ TEST(StripGeometry, PanAndOutputSitBelowTheirTitles)
     EXPECT_EQ(strip.panKnob().getBounds(), R(10, 495, 80, 30)) << "a 30 px slider, 2 px below centre";
     EXPECT_EQ(strip.outputBox().getBounds(), R(8, 411, 84, 18));
 
-    ChannelStrip::panAsSlider() = false;
+    mixer.setPanAsSlider(false);
     strip.resized();
     const auto knobPan = strip.sectionRect(panId);
     ASSERT_EQ(knobPan.getHeight(), 65);

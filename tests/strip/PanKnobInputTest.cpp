@@ -66,13 +66,6 @@ struct Knob
     std::vector<bool> resets;
     std::vector<int> actions;
 };
-
-/** Restores the shared display of all pan controls. */
-struct DisplayGuard
-{
-    bool slider = PanKnob::shownAsSlider();
-    ~DisplayGuard() { PanKnob::shownAsSlider() = slider; }
-};
 } // namespace
 
 TEST(PanKnobInput, KeysStepThePositionAndReportTheDifference)
@@ -179,11 +172,51 @@ TEST(PanKnobInput, TheWheelMovesThePositionBelowTheKnobAndScrollsTheMixerOverIt)
     EXPECT_FLOAT_EQ(k.panDeltas, 1.0f);
 }
 
+// Guards against the scroll gesture of one mixer swallowing the wheel steps of another mixer's pan controls.
+TEST(PanKnobInput, AMixersScrollGestureIsNotCaughtByItsKnobsAndLeavesAnotherMixersAlone)
+{
+    PanKnob::Display left, right;
+    double now = 5000.0;
+    for (auto* display : {&left, &right})
+        display->clockMs = [&now] { return now; };
+    PanKnob scrolled(left), sameMixer(left), otherMixer(right);
+    juce::Component parent;
+    for (auto* knob : {&scrolled, &sameMixer, &otherMixer})
+    {
+        knob->setSize(60, 40);
+        parent.addAndMakeVisible(*knob);
+    }
+    auto wheel = [](PanKnob& knob, float y)
+    {
+        juce::MouseWheelDetails w{};
+        w.deltaY = 0.25f;
+        knob.mouseWheelMove(mouseEventOn(knob, {30.0f, y}, {}), w);
+    };
+
+    wheel(scrolled, 10.0f); // over the knob without Shift: the mixer scrolls
+    EXPECT_EQ(scrolled.getPan(), 0.0);
+    now += 100.0;
+    struct Case
+    {
+        PanKnob* knob;
+        double later, pan;
+        const char* what;
+    };
+    for (const auto& c : {Case{&sameMixer, 0.0, 0.0, "a knob of the scrolling mixer lets the gesture pass"},
+                          Case{&otherMixer, 0.0, -4.0, "another mixer's knob takes its own step"},
+                          Case{&sameMixer, 300.0, -4.0, "a quarter of a second later the gesture is over"}})
+    {
+        SCOPED_TRACE(c.what);
+        now += c.later;
+        wheel(*c.knob, 32.0f);
+        EXPECT_EQ(c.knob->getPan(), c.pan);
+    }
+}
+
 TEST(PanKnobInput, TheSliderJumpsToAClickAndItsHandlesSetTheStereoEdges)
 {
-    DisplayGuard guard;
-    PanKnob::shownAsSlider() = true;
     Knob k;
+    k.knob.setShownAsSlider(true);
     // Balance: the position follows the click at once, then the drag.
     k.press({Knob::xOf(50.0f), 12.0f});
     EXPECT_EQ(k.knob.getPan(), 50.0);
@@ -218,9 +251,8 @@ TEST(PanKnobInput, TheSliderJumpsToAClickAndItsHandlesSetTheStereoEdges)
 
 TEST(PanKnobInput, TheKnobDragsThePositionSidewaysAndTheWidthUpAndDown)
 {
-    DisplayGuard guard;
-    PanKnob::shownAsSlider() = false;
     Knob k;
+    k.knob.setShownAsSlider(false);
     k.press({30.0f, 12.0f});
     k.drag({32.0f, 12.0f});
     EXPECT_EQ(k.knob.getPan(), 0.0) << "nothing before 3 pixels";
@@ -257,7 +289,6 @@ TEST(PanKnobInput, TheKnobDragsThePositionSidewaysAndTheWidthUpAndDown)
 
 TEST(PanKnobInput, TheModeMenuSwitchesModesResetsAndCarriesTheOwnersItems)
 {
-    DisplayGuard guard;
     ScreenReaderRunning reader;
     Knob k;
     k.knob.setWidth(40.0);
@@ -281,9 +312,9 @@ TEST(PanKnobInput, TheModeMenuSwitchesModesResetsAndCarriesTheOwnersItems)
     k.knob.modeMenuResult(1);
     EXPECT_FALSE(k.knob.isStereoPan());
     EXPECT_EQ(k.actions, (std::vector<int>{2, 2, 4, 3, 1}));
-    const bool slider = PanKnob::shownAsSlider();
+    const bool slider = k.knob.shownAsSlider();
     k.knob.modeMenuResult(5);
-    EXPECT_NE(PanKnob::shownAsSlider(), slider);
+    EXPECT_NE(k.knob.shownAsSlider(), slider);
     const auto spoken = reader.spokenTexts(4);
     EXPECT_EQ(spoken.size(), 4u);
     if (spoken.size() == 4u)
@@ -345,7 +376,6 @@ TEST(PanKnobInput, AUsersChangeReachesTheSelectedAndGroupedStripsByTheSameAmount
 TEST(PanKnobInput, ScreenshotsOfTheDisplaysTheValueEditorAndTheModeMenu)
 {
     X11Support::tolerateXErrors();
-    DisplayGuard guard;
     juce::Component window;
     window.setBounds(100, 100, 120, 70);
     PanKnob knob;
@@ -359,7 +389,7 @@ TEST(PanKnobInput, ScreenshotsOfTheDisplaysTheValueEditorAndTheModeMenu)
     knob.setWidth(40.0);
     for (const bool slider : {true, false})
     {
-        PanKnob::setShownAsSlider(slider);
+        knob.setShownAsSlider(slider);
         saveArtefact(knob.createComponentSnapshot(knob.getLocalBounds()),
                      slider ? "pan-input/stereo-slider" : "pan-input/stereo-knob");
     }

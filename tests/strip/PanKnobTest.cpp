@@ -31,7 +31,7 @@ TEST(PanKnob, AKnobsDisplayChoiceIsItsMixersSettingWhichSwitchesEveryKnobAndIsTo
     constexpr int sliderItem = 5;
     first.panKnob().modeMenuResult(sliderItem);
     EXPECT_FALSE(mixer.panAsSlider());
-    EXPECT_FALSE(PanKnob::shownAsSlider());
+    EXPECT_FALSE(second.panKnob().shownAsSlider());
     EXPECT_EQ(second.panKnob().getMouseCursor(),
               juce::MouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor));
     EXPECT_EQ(heard, std::vector<MixerModel::ViewSetting>{MixerModel::ViewSetting::panDisplay});
@@ -73,8 +73,8 @@ TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     StripLayoutGuard layout{mixer};
-    PanKnob::shownAsSlider() = false;
     PanKnob knob;
+    knob.setShownAsSlider(false);
     knob.setSize(80, 70);
     knob.setPan(-100.0); // the value arc from the top round to the far left: well inside the knob area
 
@@ -102,7 +102,7 @@ TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
     }
 
     // The slider ignores the knob area: its track spans the width, the thumb stands at the position.
-    PanKnob::shownAsSlider() = true;
+    knob.setShownAsSlider(true);
     knob.setKnobArea(30, 5);
     knob.setPan(50.0);
     EXPECT_EQ(knob.knobSide(), 54);
@@ -122,32 +122,64 @@ TEST(PanKnob, TheStripGivesItsKnobTheAreaAboveTheValueTextOnlyInTheKnobDisplay)
     strip.setSize(100, 800);
     EXPECT_EQ(strip.panKnob().getKnobAreaHeight(), 0);
     EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 0);
-    ChannelStrip::panAsSlider() = false;
+    mixer.setPanAsSlider(false);
     strip.resized();
     const int r = strip.sectionRect(7).getHeight() - 14;
     ASSERT_GE(r, 32);
     EXPECT_EQ(strip.panKnob().getKnobAreaHeight(), r - 17);
     EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 5);
-    EXPECT_TRUE(PanKnob::shownAsSlider() == ChannelStrip::panAsSlider()) << "one setting for both";
+    EXPECT_FALSE(strip.panKnob().shownAsSlider());
+    EXPECT_FALSE(strip.panAsSlider()) << "one setting for both";
 }
 
-TEST(PanKnob, EveryLivePanControlIsListedFromItsMakingToItsEnd)
+TEST(PanKnob, EveryLivePanControlIsListedWithItsDisplayFromItsMakingToItsEnd)
 {
-    const auto before = PanKnob::allKnobs().size();
-    auto first = std::make_unique<PanKnob>();
+    MixerStrips mixer;
+    auto& display = mixer.panDisplay();
+    auto first = std::make_unique<PanKnob>(display);
+    PanKnob alone;
     {
-        PanKnob second;
-        MixerStrips mixer;
+        PanKnob second(display);
         ChannelStrip strip(mixer, ChannelType::audio, 1);
-        ASSERT_EQ(PanKnob::allKnobs().size(), before + 3);
-        EXPECT_EQ(PanKnob::allKnobs()[before], first.get());
-        EXPECT_EQ(PanKnob::allKnobs()[before + 1], &second);
-        EXPECT_EQ(PanKnob::allKnobs()[before + 2], &strip.panKnob()) << "the strip's own pan is one of them";
+        ASSERT_EQ(display.knobs().size(), 3u);
+        EXPECT_EQ(display.knobs()[0], first.get());
+        EXPECT_EQ(display.knobs()[1], &second);
+        EXPECT_EQ(display.knobs()[2], &strip.panKnob()) << "the strip's own pan is one of them";
+        EXPECT_EQ(&second.allKnobs(), &display.knobs()) << "each knob sees the list of its display";
     }
-    ASSERT_EQ(PanKnob::allKnobs().size(), before + 1);
-    EXPECT_EQ(PanKnob::allKnobs().back(), first.get());
+    ASSERT_EQ(display.knobs().size(), 1u);
+    EXPECT_EQ(display.knobs().back(), first.get());
+    EXPECT_EQ(alone.allKnobs(), std::vector<PanKnob*>{&alone})
+        << "a knob made alone has a display of its own";
     first.reset();
-    EXPECT_EQ(PanKnob::allKnobs().size(), before);
+    EXPECT_TRUE(display.knobs().empty());
+}
+
+// Guards against two mixers in one process switching each other's pan display or listing each other's
+// knobs.
+TEST(PanKnob, TwoMixersSideBySideShareNeitherTheirPanDisplayNorTheirKnobs)
+{
+    MixerStrips left, right;
+    ChannelStrip a(left, ChannelType::audio, 1), b(right, ChannelType::audio, 1);
+    for (auto* strip : {&a, &b})
+        strip->setSize(100, 800);
+    constexpr int panSection = 7;
+    const int sliderHeight = b.sectionRect(panSection).getHeight();
+    ASSERT_TRUE(a.panAsSlider() && b.panAsSlider());
+
+    left.setPanAsSlider(false);
+    for (auto* strip : {&a, &b})
+        strip->resized();
+    EXPECT_FALSE(a.panKnob().shownAsSlider());
+    EXPECT_GT(a.sectionRect(panSection).getHeight(), sliderHeight) << "the knob display is taller";
+    EXPECT_TRUE(b.panAsSlider());
+    EXPECT_TRUE(b.panKnob().shownAsSlider());
+    EXPECT_EQ(b.sectionRect(panSection).getHeight(), sliderHeight);
+    EXPECT_EQ(b.panKnob().getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    EXPECT_TRUE(right.panAsSlider());
+
+    EXPECT_EQ(a.panKnob().allKnobs(), std::vector<PanKnob*>{&a.panKnob()});
+    EXPECT_EQ(b.panKnob().allKnobs(), std::vector<PanKnob*>{&b.panKnob()});
 }
 
 TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheMixersListenersOncePerChange)
@@ -155,12 +187,12 @@ TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheMixersListene
     MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     MixerEvents events(mixer);
-    PanKnob a, b;
-    ASSERT_TRUE(PanKnob::shownAsSlider());
+    PanKnob a(mixer.panDisplay()), b(mixer.panDisplay());
+    ASSERT_TRUE(a.shownAsSlider());
     EXPECT_EQ(a.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 
     mixer.setPanAsSlider(false);
-    EXPECT_FALSE(PanKnob::shownAsSlider());
+    EXPECT_FALSE(b.shownAsSlider());
     EXPECT_EQ(events.viewChanges, 1);
     for (auto* knob : {&a, &b})
         EXPECT_EQ(knob->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor));

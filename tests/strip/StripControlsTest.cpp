@@ -277,10 +277,9 @@ TEST(SendLevelKnob, DragsWheelsAndKeysMoveByTheirSteps)
 
 TEST(SendLevelKnob, AHorizontalSwipeScrollsTheParentForTheWholeGesture)
 {
-    static double now = 1000.0;
-    const auto savedClock = SendLevelKnob::wheelClockMs;
-    SendLevelKnob::wheelClockMs = [] { return now; };
+    double now = 1000.0;
     SendLevelKnob gain(-24.0f, 6.0f, 0.0f);
+    gain.wheelGestures().clockMs = [&now] { return now; };
     gain.mouseWheelMove(mouseEventOn(gain, {5.0f, 5.0f}, {}), wheel(0.4f, 0.1f));
     now += 100.0;
     gain.mouseWheelMove(mouseEventOn(gain, {5.0f, 5.0f}, {}), wheel(0.0f, -0.5f));
@@ -288,7 +287,36 @@ TEST(SendLevelKnob, AHorizontalSwipeScrollsTheParentForTheWholeGesture)
     now += 200.0;
     gain.mouseWheelMove(mouseEventOn(gain, {5.0f, 5.0f}, {}), wheel(0.0f, -0.5f));
     EXPECT_EQ(gain.getValue(), 1.0f);
-    SendLevelKnob::wheelClockMs = savedClock;
+}
+
+// Guards against a swipe over one mixer's level knobs deciding the wheel gestures of another mixer's.
+TEST(SendLevelKnob, TheKnobsOfOneMixerShareTheirWheelGestureAndAnotherMixersKeepTheirOwn)
+{
+    MixerStrips left, right;
+    double now = 1000.0;
+    for (auto* mixer : {&left, &right})
+        mixer->levelKnobWheels().clockMs = [&now] { return now; };
+    ChannelStrip swiped(left, ChannelType::audio, 1), neighbour(left, ChannelType::audio, 2),
+        other(right, ChannelType::audio, 1);
+
+    swiped.gainKnob().mouseWheelMove(mouseEventOn(swiped.gainKnob(), {5.0f, 5.0f}, {}), wheel(0.4f, 0.1f));
+    EXPECT_EQ(swiped.gainKnob().getValue(), 0.0f) << "a horizontal swipe scrolls the parent";
+    now += 100.0;
+    struct Case
+    {
+        ChannelStrip* strip;
+        const char* what;
+        float level;
+    };
+    for (const auto& c : {Case{&neighbour, "the next knob of the swiped mixer goes on scrolling", 0.0f},
+                          Case{&other, "another mixer's knob starts a gesture of its own", 1.0f}})
+    {
+        SCOPED_TRACE(c.what);
+        auto& knob = c.strip->gainKnob();
+        knob.mouseWheelMove(mouseEventOn(knob, {5.0f, 5.0f}, {}), wheel(0.0f, -0.5f));
+        EXPECT_EQ(knob.getValue(), c.level);
+    }
+    EXPECT_EQ(&swiped.sendKnob(0).wheelGestures(), &left.levelKnobWheels()) << "the sends share it too";
 }
 
 TEST(SendLevelKnob, ValueTextRoundsHalvesAwayFromZero)

@@ -10,7 +10,7 @@ class StripLayoutGuard
 public:
     explicit StripLayoutGuard(MixerStrips& model)
         : mixer(model), width(model.stripWidth()), order(model.sectionOrder()), knobs(model.fadersAsKnobs()),
-          slider(ChannelStrip::panAsSlider()), split(model.currentInsertSendsSplit())
+          slider(model.panAsSlider()), split(model.currentInsertSendsSplit())
     {
         for (int i = 0; i < ChannelStrip::numElements; ++i)
             flags[(size_t) i] = mixer.sectionVisible(i);
