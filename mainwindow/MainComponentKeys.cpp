@@ -44,6 +44,9 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
     const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
     const int code = key.getKeyCode();
 
+    if (code == juce::KeyPress::escapeKey && plain && setupController.closeAbout())
+        return true;
+
     if (code == juce::KeyPress::tabKey && !mods.isCtrlDown() && !mods.isAltDown() && hasKeyboardFocus(false))
     {
         const auto order = createKeyboardFocusTraverser()->getAllComponents(this);

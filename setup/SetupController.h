@@ -133,6 +133,8 @@ public:
     /** Opens the About box unless one is open. */
     void showAbout();
     juce::Component* aboutBox() const noexcept;
+    /** Closes and destroys the About box; false when none is open. */
+    bool closeAbout();
     /** Writes the glitch log and shows it in the file manager, else in a window of its own. */
     void showGlitchLog();
     /** Closes every setup window. */

@@ -289,6 +289,14 @@ juce::Component* SetupController::aboutBox() const noexcept
     return setupWindows != nullptr ? setupWindows->about.get() : nullptr;
 }
 
+bool SetupController::closeAbout()
+{
+    if (setupWindows == nullptr || setupWindows->about == nullptr)
+        return false;
+    setupWindows->about.reset();
+    return true;
+}
+
 // Glitch log ---------------------------------------------------------------------------------------------
 
 void SetupController::showGlitchLog()

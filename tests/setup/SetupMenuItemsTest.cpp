@@ -165,6 +165,13 @@ TEST_F(SetupMenuItems, TheAboutBoxOpensOnceFromTheToolbarAndTheHelpMenu)
         pumpMessagesUntil([&] { return main().getAboutBox() == nullptr && closing == nullptr; }, 10000));
     EXPECT_TRUE(main().handleHelpMenuResult(MainComponent::helpMenuAbout));
     EXPECT_NE(main().getAboutBox(), nullptr);
+
+    // Esc at the mixer closes it at once, wherever the keyboard focus is; with Shift it is not the close key.
+    EXPECT_FALSE(
+        main().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_NE(main().getAboutBox(), nullptr);
+    EXPECT_TRUE(main().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(main().getAboutBox(), nullptr);
 }
 
 namespace
