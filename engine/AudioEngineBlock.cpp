@@ -321,7 +321,7 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             // And the parameters of the next one's inserts, whose first lines have come in meanwhile.
             if (i + 1 < level.end)
                 ChannelProcessing::prefetchInsertParams(*orderList[(size_t) (i + 1)]);
-            processing->renderChannelJob(*orderList[(size_t) i], lane);
+            processing->renderChannelJob(*orderList[(size_t) i], lane, length > 1);
         }
         // Each run is added in before the next one starts, so one sum serves them all and stays in cache.
         if (length > 1)
@@ -368,7 +368,7 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     for (int i = 0; i < count; ++i)
     {
         routing.flushDoubleBuses();
-        processing->renderChannelJob(*orderList[(size_t) i], lane);
+        processing->renderChannelJob(*orderList[(size_t) i], lane, false);
         processing->finishChannel(*orderList[(size_t) i]);
     }
 }

@@ -272,6 +272,12 @@ private:
         PlannedMix mixes[2 + numExtraOutputs];
         /** The mix the channel's run took into its sum (the finish leaves it out), -1 when none. */
         int runMix = -1;
+        /** The job left the fader pass to the run sum, the pair's one reader: the sum adds the work pair
+            scaled by these gains (left out = left in x 0 + right in x 1, right out = left in x 2 +
+            right in x 3) and measures the output peaks, and the fader pair holds nothing of this block.
+            Whatever else comes to read the pair first writes it. */
+        bool faderInRun = false;
+        float faderGains[4] = {};
         PlannedSend sends[Channel::numSends];
     };
     FinishPlan plan;

@@ -116,7 +116,8 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     if (at + 1 < engine.forkedLevelEnd)
         ChannelProcessing::prefetchInserts(
             *order.orderList()[(size_t) order.jobPermutation()[(size_t) (at + 1)]]);
-    engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane]);
+    engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane],
+                                        engine.forkedRunLength > 1);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
     channel.plan.done.store(engine.handOutStamp, std::memory_order_release);
 

@@ -379,9 +379,12 @@ void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamp
     if (channel.silentFrames > 0)
         return;
     ask(channel.workLeft);
-    ask(channel.faderLeft);
     if (channel.stereo)
         ask(channel.workRight);
+    // Nor does one whose run summed it straight from its work pair.
+    if (channel.plan.faderInRun)
+        return;
+    ask(channel.faderLeft);
     if (!channel.faderMono)
         ask(channel.faderRight);
 }

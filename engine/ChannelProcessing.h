@@ -33,8 +33,10 @@ public:
     void prepare(double sampleRate) noexcept;
 
     // The block's steps for one channel. Thread: audio (no locks, no allocation).
-    /** A channel's parallel part: input, inserts and its fader into its own pair. */
-    void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
+    /** A channel's parallel part: input, inserts and its fader into its own pair. summedInRuns says
+        that the channel's level is cut into runs, whose sums (`addToRun`) take every rendered channel
+        before its finish: a channel that goes only to a master then leaves its fader pass to its run. */
+    void renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns) noexcept;
     /** A rendered channel's in-order part: the monitor, its sends and its planned output sums. */
     void finishChannel(Channel& channel) noexcept;
     /** finishChannel timed from mark, the clock reading before it, which becomes the reading after it. */
@@ -72,8 +74,10 @@ public:
         buffer places, so it is for a channel whose record was asked for a while ago. Thread: audio or a
         worker. */
     static void prefetchBlockBuffers(const Channel& channel, int numSamples) noexcept;
-    /** The output stage and the sends (`AudioEngine::renderChannelOutput`). */
-    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
+    /** The output stage and the sends (`AudioEngine::renderChannelOutput`); with mayLeaveToRun a fader
+        pass at a steady gain and pan is left to the channel's run sum unless a send reads it. */
+    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode,
+                             bool mayLeaveToRun = false) noexcept;
 
 private:
     // The parallel part of a channel: input stage and inserts.
@@ -112,6 +116,8 @@ private:
     // sums.
     // renderChannelOutput (public above) touches only the channel's own state, so it runs in the
     // channel's job.
+    /** Makes the fader pass the job left to the run sum, for a reader of the pair other than the sum. */
+    void writeFaderPair(Channel& channel) noexcept;
     /** The plan of the channel's sends, their delays run into the channel's own blocks. */
     void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
     /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and

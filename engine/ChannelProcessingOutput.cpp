@@ -119,6 +119,79 @@ float mixTwoScaled(float* out, const float* a, float ga, const float* b, float g
     return largest;
 }
 
+/** mixTwoScaled's samples added into one sum, or the same into two, instead of written out: eight to a
+    register with its very products and sums, each then widened and added as the sums add a written
+    sample, so the sums get the same bits. Returns the samples done and leaves the rest to the baseline. */
+__attribute__((target("avx2"))) int addTwoScaledWide(double* sum, double* sameSum, const float* a, float ga,
+                                                     const float* b, float gb, int n, __m128& peak) noexcept
+{
+    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb), sign = _mm256_set1_ps(-0.0f);
+    __m256 largest = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(a + i), va),
+                                       _mm256_mul_ps(_mm256_loadu_ps(b + i), vb));
+        largest = _mm256_max_ps(_mm256_andnot_ps(sign, y), largest);
+        const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(y));
+        const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
+        _mm256_storeu_pd(sum + i, _mm256_add_pd(_mm256_loadu_pd(sum + i), low));
+        _mm256_storeu_pd(sum + i + 4, _mm256_add_pd(_mm256_loadu_pd(sum + i + 4), high));
+        if (sameSum != nullptr)
+        {
+            _mm256_storeu_pd(sameSum + i, _mm256_add_pd(_mm256_loadu_pd(sameSum + i), low));
+            _mm256_storeu_pd(sameSum + i + 4, _mm256_add_pd(_mm256_loadu_pd(sameSum + i + 4), high));
+        }
+    }
+    peak = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    return i;
+}
+
+/** sum[i] += a[i] x ga + b[i] x gb as mixTwoScaled rounds it (and sameSum[i] the same, when given), in
+    one pass instead of a pass that writes the samples and one that adds them; returns their peak as
+    mixTwoScaled does. */
+float addTwoScaled(double* sum, double* sameSum, const float* a, float ga, const float* b, float gb,
+                   int n) noexcept
+{
+    __m128 peak = _mm_setzero_ps();
+    int i = CpuFeatures::wideKernels() ? addTwoScaledWide(sum, sameSum, a, ga, b, gb, n, peak) : 0;
+    const __m128 va = _mm_set1_ps(ga), vb = _mm_set1_ps(gb);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(a + i), va), _mm_mul_ps(_mm_loadu_ps(b + i), vb));
+        peak = _mm_max_ps(_mm_andnot_ps(sign, y), peak);
+        const __m128d low = _mm_cvtps_pd(y);
+        const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(y, y));
+        _mm_storeu_pd(sum + i, _mm_add_pd(_mm_loadu_pd(sum + i), low));
+        _mm_storeu_pd(sum + i + 2, _mm_add_pd(_mm_loadu_pd(sum + i + 2), high));
+        if (sameSum != nullptr)
+        {
+            _mm_storeu_pd(sameSum + i, _mm_add_pd(_mm_loadu_pd(sameSum + i), low));
+            _mm_storeu_pd(sameSum + i + 2, _mm_add_pd(_mm_loadu_pd(sameSum + i + 2), high));
+        }
+    }
+    float largest = EffectLevels::largestLane(peak);
+    for (; i < n; ++i)
+    {
+        const float y = a[i] * ga + b[i] * gb;
+        sum[i] += (double) y;
+        if (sameSum != nullptr)
+            sameSum[i] += (double) y;
+        const float m = std::abs(y);
+        largest = m > largest ? m : largest;
+    }
+    return largest;
+}
+
+void raisePeaks(AudioEngine::Channel& channel, float left, float right) noexcept
+{
+    if (left > channel.outPeakLeft.load(std::memory_order_relaxed))
+        channel.outPeakLeft.store(left, std::memory_order_relaxed);
+    if (right > channel.outPeakRight.load(std::memory_order_relaxed))
+        channel.outPeakRight.store(right, std::memory_order_relaxed);
+}
+
 } // namespace
 
 ChannelProcessing::ChannelProcessing(AudioEngine& owner, EngineRouting& engineRouting)
@@ -160,7 +233,8 @@ bool ChannelProcessing::panAtRest(const Channel& channel) const noexcept
     return true;
 }
 
-bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode) noexcept
+bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode,
+                                            bool mayLeaveToRun) noexcept
 {
     if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
         return false;
@@ -228,6 +302,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
         panMoving = panMoving || std::abs(target[k] - channel.panState[k]) > panMoveThreshold;
 
     float* p = channel.panState;
+    channel.plan.faderInRun = false;
     if (panMoving || gStep != 0.0f)
         channel.faderClearFrames = 0;
     if (panMoving)
@@ -274,17 +349,28 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
             }
             else
             {
-                measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
                 // A mono source panned alike to both sides gets the very same right, sum for sum (an
                 // addition's order does not change its result): its left stands for it. A master's
                 // pair is written again on its way out.
                 channel.faderMono = inLeft == inRight && type != ChannelType::master &&
                                     ((p[2] == p[0] && p[3] == p[1]) || (p[2] == p[1] && p[3] == p[0]));
-                if (channel.faderMono)
-                    measured[1] = measured[0];
-                else
-                    measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
                 channel.faderClearFrames = 0;
+                if (mayLeaveToRun && inLeft != nullptr && inRight != nullptr && type != ChannelType::master &&
+                    type != ChannelType::aux)
+                {
+                    // Most channels of a wide level go to a master alone: their run's sum then makes
+                    // the pass that scales them, and their samples never take a trip through memory.
+                    auto& plan = channel.plan;
+                    plan.faderInRun = true;
+                    for (int k = 0; k < 4; ++k)
+                        plan.faderGains[k] = p[k] * g0;
+                }
+                else
+                {
+                    measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
+                    measured[1] =
+                        channel.faderMono ? measured[0] : scaled(outRight, inLeft, p[2], inRight, p[3]);
+                }
             }
         }
         else
@@ -323,14 +409,29 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
         peakLeft = measured[0] >= 0.0f ? measured[0] : blockPeak(outLeft, n);
         peakRight = measured[1] >= 0.0f ? measured[1] : blockPeak(outRight, n);
     }
-    if (peakLeft > channel.outPeakLeft.load(std::memory_order_relaxed))
-        channel.outPeakLeft.store(peakLeft, std::memory_order_relaxed);
-    if (peakRight > channel.outPeakRight.load(std::memory_order_relaxed))
-        channel.outPeakRight.store(peakRight, std::memory_order_relaxed);
+    // A pass left to the run measures its peaks there.
+    if (!channel.plan.faderInRun)
+        raisePeaks(channel, peakLeft, peakRight);
 
     planSends(channel, muted, sendMode, n);
     channel.plan.output = {outLeft, outRight};
     return true;
+}
+
+void ChannelProcessing::writeFaderPair(Channel& channel) noexcept
+{
+    auto& plan = channel.plan;
+    if (!plan.faderInRun)
+        return;
+    plan.faderInRun = false;
+    const int n = engine.blockSamples;
+    const auto pre = preFaderPair(channel);
+    const float* g = plan.faderGains;
+    const float peakLeft = mixTwoScaled(channel.faderLeft.data(), pre.left, g[0], pre.right, g[1], n);
+    const float peakRight = channel.faderMono
+                                ? peakLeft
+                                : mixTwoScaled(channel.faderRight.data(), pre.left, g[2], pre.right, g[3], n);
+    raisePeaks(channel, peakLeft, peakRight);
 }
 
 void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, int n) noexcept
@@ -375,6 +476,9 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
         if (channel.sendGainState[s] == 0.0f && gain == 0.0f)
             continue;
 
+        // A send reads the fader pair (or runs it through its delay right here).
+        if (plan.faderInRun)
+            writeFaderPair(channel);
         auto& send = plan.sends[plan.sendCount++];
         send.start = channel.sendGainState[s];
         send.gain = gain;
@@ -515,7 +619,7 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
     }
 }
 
-void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
+void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns) noexcept
 {
     auto& plan = channel.plan;
     const int n = engine.blockSamples;
@@ -529,6 +633,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) no
         // channel's finish and its share of the sums are left out with its job.
         plan.rendered = false;
         plan.runMix = -1;
+        plan.faderInRun = false;
         // As the full path: the count first, then the target it stands for.
         const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
         if (channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed))
@@ -556,6 +661,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) no
     }
     plan.rendered = false;
     plan.runMix = -1;
+    plan.faderInRun = false;
     if (!channel.ready.load(std::memory_order_acquire))
         return;
     const auto type = channel.getType();
@@ -574,7 +680,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) no
                 (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
                  !channel.soloSafe.load(std::memory_order_relaxed));
     }
-    if (!renderChannelOutput(channel, n, muted, sendMode))
+    if (!renderChannelOutput(channel, n, muted, sendMode, summedInRuns))
         return;
 
     // Everything the in-order part does is decided here, from the channel's own state.
@@ -583,6 +689,16 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) no
     plan.numMixes = 0;
     routeMainOutput(channel, number);
     routeExtraOutputs(channel);
+    if (plan.faderInRun)
+    {
+        // Left to the run only for a run's kind of sum, with no other reader of the pair.
+        const auto& mix = plan.mixes[0];
+        if (plan.numMixes != 1 || mix.startGain != 1.0f || mix.endGain != 1.0f ||
+            routing.masterBusOf(mix.destinationId) < 0 ||
+            channel.outputDelay.load(std::memory_order_relaxed) > 0 ||
+            engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
+            writeFaderPair(channel);
+    }
     delayChannel(channel, n);
     plan.rendered = true;
 }
@@ -650,20 +766,48 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
         }
         // A mono channel panned alike to both sides adds the same samples to both sums: while every
         // channel before it did too, the one sum stands for both (the same additions in the same order).
-        if (tally.rightIsLeft && plan.output.left == plan.output.right && plan.output.left != nullptr)
+        const bool oneSide =
+            tally.rightIsLeft && plan.output.left == plan.output.right && plan.output.left != nullptr;
+        if (!oneSide)
+        {
+            if (tally.rightIsLeft)
+                std::copy_n(run.left.data(), n, run.right.data());
+            tally.rightIsLeft = false;
+        }
+        if (plan.faderInRun)
+        {
+            // The fader pass into the sums themselves, with the bits its written samples would add.
+            const auto pre = preFaderPair(channel);
+            const float* g = plan.faderGains;
+            double* left = run.left.data();
+            double* right = run.right.data();
+            float peakLeft = 0.0f, peakRight = 0.0f;
+            if (channel.faderMono)
+            {
+                peakLeft = peakRight =
+                    addTwoScaled(left, oneSide ? nullptr : right, pre.left, g[0], pre.right, g[1], n);
+            }
+            else
+            {
+                peakLeft = addTwoScaled(left, nullptr, pre.left, g[0], pre.right, g[1], n);
+                peakRight = addTwoScaled(right, nullptr, pre.left, g[2], pre.right, g[3], n);
+            }
+            raisePeaks(channel, peakLeft, peakRight);
+        }
+        else if (oneSide)
         {
             EngineRouting::addRampToDouble(run.left.data(), plan.output.left, n, 1.0f, 1.0f);
         }
         else
         {
-            if (tally.rightIsLeft)
-                std::copy_n(run.left.data(), n, run.right.data());
-            tally.rightIsLeft = false;
             EngineRouting::addPairToDouble(run.left.data(), run.right.data(), plan.output, n, 1.0f, 1.0f);
         }
         plan.runMix = k;
         break;
     }
+    // Not taken into this run's sum (it goes to another master): its finish sums the pair.
+    if (plan.runMix < 0)
+        writeFaderPair(channel);
     if (plan.sendCount > 0 || plan.numMixes > (plan.runMix >= 0 ? 1 : 0))
         tally.nothingLeft = false;
 }

@@ -2,6 +2,7 @@
 
 #include "support/TestEffects.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -573,6 +574,127 @@ TEST(AudioEngineMultiCore, MonoChannelsOfARunShareOneSumUntilAStereoOneComes)
         const auto level = [](const std::vector<float>& x) { return Signals::rms(x, 0, (int) x.size()); };
         EXPECT_GT(level(quiet[1]), 0.1);
         EXPECT_GT(level(panned[0]), level(quiet[0]) * 1.02) << "the left lost the panned channels";
+    }
+}
+
+namespace
+{
+/** A wide level of 96 channels into master 1, cut into runs: by turns a mono channel panned to the
+    middle, a mono one panned by a matrix of its own and a stereo one, every fourth through a costly
+    insert (so the level forks), at faders of their own; channel 11 also sends post-fader into bus 1,
+    which an aux brings to master 2. Each channel's output peak of the last block, and the send's level
+    on master 2's pair, against what its fader and pan make of the input. */
+struct WideLevelPeaks
+{
+    static constexpr int numChannels = 96, block = 128, blocks = 32;
+    juce::int64 forked = 0;
+    std::vector<std::vector<float>> out;
+    std::vector<float> peakLeft, peakRight, expectedLeft, expectedRight;
+    double sendLeft = 0.0, sendRight = 0.0;
+
+    WideLevelPeaks(int workers, bool sums64)
+    {
+        EngineRig rig(block, 48000.0, 2, 4);
+        rig.engine.effectSwitches().processing64 = sums64;
+        const auto one = Signals::sine(1000.0, 48000.0, block * blocks, 0.1f);
+        const auto two = Signals::sine(1000.0, 48000.0, block * blocks, 0.05f, 0.5);
+        std::vector<std::unique_ptr<CostlyGain>> gains;
+        std::vector<Channel*> channels;
+        std::vector<std::array<float, 4>> matrices;
+        for (int i = 0; i < numChannels; ++i)
+        {
+            const int kind = i % 3;
+            auto& c = rig.add(ChannelType::audio, i + 1,
+                              kind == 2 ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1),
+                              IoRouting::masterId(1));
+            c.faderGain = 0.3f + 0.005f * (float) i;
+            const std::array<float, 4> matrix =
+                kind == 1 ? std::array<float, 4>{0.8f, 0.0f, 0.0f, 0.3f} : std::array<float, 4>{1, 0, 0, 1};
+            for (int k = 0; k < 4; ++k)
+            {
+                c.panMatrixA[(size_t) k] = matrix[(size_t) k];
+                c.panMatrixB[(size_t) k] = matrix[(size_t) k];
+            }
+            if (i % 4 == 3)
+            {
+                gains.push_back(std::make_unique<CostlyGain>(1.0f, 20));
+                c.inserts[0] = gains.back().get();
+            }
+            if (i == 10)
+            {
+                c.sendTargets[0] = IoRouting::sendIdForBus(1);
+                c.sendGains[0] = 0.5f;
+                sendLeft = 0.5 * 0.8 * c.faderGain.load() * 0.1;
+                sendRight = 0.5 * 0.3 * c.faderGain.load() * 0.1;
+            }
+            channels.push_back(&c);
+            matrices.push_back(matrix);
+        }
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(2));
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.add(ChannelType::master, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
+        rig.order();
+        rig.engine.setMultiCore(workers);
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == blocks - 1)
+                for (auto* c : channels)
+                    c->outPeakLeft = c->outPeakRight = 0.0f;
+            rig.runBlock(block, {one, two}, b * block, &out);
+        }
+        forked = rig.engine.forkedLevelCount();
+        rig.engine.setMultiCore(0);
+        for (int i = 0; i < numChannels; ++i)
+        {
+            auto& c = *channels[(size_t) i];
+            peakLeft.push_back(c.outPeakLeft);
+            peakRight.push_back(c.outPeakRight);
+            const bool stereo = i % 3 == 2;
+            const auto& m = matrices[(size_t) i];
+            const double g = c.faderGain.load();
+            double left = 0.0, right = 0.0;
+            for (int k = (blocks - 1) * block; k < blocks * block; ++k)
+            {
+                const double l = one[(size_t) k], r = stereo ? two[(size_t) k] : one[(size_t) k];
+                left = std::max(left, std::abs((l * m[0] + r * m[1]) * g));
+                right = std::max(right, std::abs((l * m[2] + r * m[3]) * g));
+            }
+            expectedLeft.push_back((float) left);
+            expectedRight.push_back((float) right);
+            c.inserts[0] = nullptr;
+        }
+    }
+};
+} // namespace
+
+// The channels of a wide level going to a master alone leave their fader pass to their run's sum: their
+// meters must still show what fader and pan made of the input, and a post-fader send must still hear it.
+TEST(AudioEngineMultiCore, AWideLevelsChannelsMeterTheirOutputAndFeedTheirPostFaderSends)
+{
+    struct Case
+    {
+        int workers;
+        bool sums64;
+    };
+    for (const Case c : {Case{0, true}, Case{3, true}, Case{0, false}, Case{3, false}})
+    {
+        SCOPED_TRACE("workers " + std::to_string(c.workers) + (c.sums64 ? ", 64-bit sums" : ", 32-bit sums"));
+        const WideLevelPeaks mix(c.workers, c.sums64);
+        if (c.workers > 0)
+            EXPECT_GT(mix.forked, 0) << "the wide level never ran on the pool";
+        for (int i = 0; i < WideLevelPeaks::numChannels; ++i)
+        {
+            EXPECT_NEAR(mix.peakLeft[(size_t) i], mix.expectedLeft[(size_t) i], 1.0e-6f)
+                << "channel " << i + 1;
+            EXPECT_NEAR(mix.peakRight[(size_t) i], mix.expectedRight[(size_t) i], 1.0e-6f)
+                << "channel " << i + 1;
+        }
+        ASSERT_EQ(mix.out.size(), 4u);
+        const int last = (WideLevelPeaks::blocks - 8) * WideLevelPeaks::block;
+        EXPECT_NEAR(Signals::amplitudeAt(mix.out[2], 1000.0, 48000.0, last, 960), mix.sendLeft,
+                    1.0e-4 * mix.sendLeft);
+        EXPECT_NEAR(Signals::amplitudeAt(mix.out[3], 1000.0, 48000.0, last, 960), mix.sendRight,
+                    1.0e-4 * mix.sendRight);
     }
 }
 
