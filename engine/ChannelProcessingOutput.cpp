@@ -517,6 +517,10 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
 
 void ChannelProcessing::sendChannel(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
 {
+    // A channel made the monitored one after its job had left its pair to the run: its work pair
+    // still holds the block.
+    if (channel.plan.faderInRun && engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
+        writeFaderPair(channel);
     const float* outLeft = channel.faderLeft.data();
     const float* outRight = channel.faderRightData();
     const bool monoMaster =
