@@ -459,12 +459,14 @@ private:
     std::atomic<bool> keyLoopsCut{false};
     std::vector<float> monitorLeft, monitorRight;
 
-    /** The channels' finishing time in this block, in `CycleClock` ticks. */
-    juce::int64 finishTicks = 0, maxFinishTicks = 0;
+    /** The channels' finishing time in this block, in `CycleClock` ticks. On a line of their own: the
+        audio thread adds to them after every channel it finishes, while the workers' jobs read the
+        monitor's fields in front of them, and each store would take that line from every worker. */
+    alignas(64) juce::int64 finishTicks = 0, maxFinishTicks = 0;
     int maxFinishType = -1, maxFinishNumber = 0;
     juce::int64 forkedTicks = 0;
 
-    std::vector<RetiredEntry> retireList;
+    alignas(64) std::vector<RetiredEntry> retireList;
 
     juce::SpinLock tailLock;
     std::vector<std::unique_ptr<InsertEffect>> pendingTails;
