@@ -555,7 +555,7 @@ void MediaCompact::showWaveOf(PlayerLib::PlayerModel& m)
         wave.showText(Lang::tr("Select a song, press REC, or drop songs here"));
         return;
     }
-    const auto detailed = PlayerLib::waveCacheFile(juce::File(song));
+    const auto detailed = PlayerLib::waveCacheFile(m.folder(), juce::File(song));
     PlayerLib::Waveform waveform;
     if (PlayerLib::readWaveform(detailed, waveform))
     {

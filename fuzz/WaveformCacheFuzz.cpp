@@ -81,12 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readCacheFile(data, size);
 
     const auto song = folder().getChildFile("song.wav");
-    const auto loudnessFile = PlayerLib::waveCacheFile(song).withFileExtension("vllu");
+    const auto loudnessFile = PlayerLib::waveCacheFile({}, song).withFileExtension("vllu");
     if (!loudnessFile.getParentDirectory().createDirectory().wasOk() ||
         !loudnessFile.replaceWithData(data, size))
         __builtin_trap();
     double loudness = 0.0, peak = 0.0;
-    if (PlayerLib::readLoudness(song, loudness, peak) && (!std::isfinite(loudness) || !std::isfinite(peak)))
+    if (PlayerLib::readLoudness({}, song, loudness, peak) &&
+        (!std::isfinite(loudness) || !std::isfinite(peak)))
         __builtin_trap();
     return 0;
 }

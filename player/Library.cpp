@@ -181,12 +181,6 @@ void Library::load(const juce::File& folder)
     setFromJson(json);
 }
 
-juce::String& libraryFolder()
-{
-    static juce::String folder;
-    return folder;
-}
-
 bool isFullPathKey(const juce::String& key) noexcept
 {
     return key.startsWithChar('/');

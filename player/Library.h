@@ -85,9 +85,6 @@ struct Library
     void setFromJson(const juce::var& json);
 };
 
-/** The process-wide Player folder path, empty until the media window sets it. Thread: message. */
-juce::String& libraryFolder();
-
 /** True when the key is a full path rather than a file name in the Player folder. */
 bool isFullPathKey(const juce::String& key) noexcept;
 

@@ -182,7 +182,7 @@ std::vector<std::pair<juce::File, juce::String>> trashSongs(PlayerModel& model,
     for (const auto& f : files)
     {
         model.forgetSong(f.getFullPathName());
-        waveCacheFile(f).deleteFile();
+        waveCacheFile(model.folder(), f).deleteFile();
         if (const auto moved = Trash::moveToTrash(f); moved.wasOk())
             model.clearUndoHistory();
         else

@@ -72,7 +72,6 @@ void PlayerModel::notifyTransport()
 void PlayerModel::open(const juce::File& folder)
 {
     playerFolder = folder;
-    libraryFolder() = folder.getFullPathName();
     // A copy cut off by the end of the last run is of no use: the import that made it reports it failed.
     if (folder.isDirectory())
         for (const auto& part :

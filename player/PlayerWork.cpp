@@ -310,7 +310,7 @@ void PlayerWork::applyTags(const juce::String& key, const TagInfo& tags)
 void PlayerWork::requestWave(const juce::File& song, bool urgent)
 {
     if (song != juce::File())
-        waveMaker.request(song, urgent);
+        waveMaker.request(model.folder(), song, urgent);
 }
 
 void PlayerWork::requestAllWaves()
@@ -330,7 +330,7 @@ bool PlayerWork::songLoudness(const juce::String& file, double& loudness, double
         peak = cached->second.second;
         return loudness > -99.0;
     }
-    if (!readLoudness(juce::File(file), loudness, peak))
+    if (!readLoudness(model.folder(), juce::File(file), loudness, peak))
         return false;
     loudnessCache[file] = {loudness, peak};
     return loudness > -99.0;

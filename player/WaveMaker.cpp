@@ -88,9 +88,9 @@ int WaveMaker::inProgressCount() const
     return (int) inProgress.size();
 }
 
-void WaveMaker::request(const juce::File& song, bool urgent)
+void WaveMaker::request(const juce::File& playerFolder, const juce::File& song, bool urgent)
 {
-    const Job job{song, waveCacheFile(song)};
+    const Job job{song, waveCacheFile(playerFolder, song)};
     if (job.detailed.existsAsFile() && job.detailed.withFileExtension("vllu").existsAsFile())
         return;
     {

@@ -25,8 +25,9 @@ public:
         wait is short and no thread is killed. Completions still queued are dropped. */
     ~WaveMaker();
 
-    /** Queues what the song's cache lacks; urgent work goes to the front. Thread: message. */
-    void request(const juce::File& song, bool urgent);
+    /** Queues what the song's cache in the library's Player folder lacks; urgent work goes to the front.
+        Thread: message. */
+    void request(const juce::File& playerFolder, const juce::File& song, bool urgent);
 
     /** Called after a file was written: detailed false for the overview, true for the detailed and
         loudness files. Thread: message. */

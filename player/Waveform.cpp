@@ -53,15 +53,14 @@ void writeDouble(juce::MemoryOutputStream& out, double value)
 }
 } // namespace
 
-juce::File waveCacheFile(const juce::File& song)
+juce::File waveCacheFile(const juce::File& playerFolder, const juce::File& song)
 {
     const auto key = song.getFullPathName() + "|" + juce::String(song.existsAsFile() ? song.getSize() : 0) +
                      "|" + juce::String(song.getLastModificationTime().toMilliseconds());
     juce::uint64 hash = 0;
     for (auto p = key.getCharPointer(); !p.isEmpty();)
         hash = hash * 101u + (juce::uint64) p.getAndAdvance();
-    const auto folder =
-        libraryFolder().isNotEmpty() ? juce::File(libraryFolder()) : song.getParentDirectory();
+    const auto folder = playerFolder != juce::File() ? playerFolder : song.getParentDirectory();
     return folder.getChildFile(".waveforms")
         .getChildFile(juce::String::toHexString((juce::int64) hash) + ".vellwave");
 }
@@ -106,9 +105,9 @@ juce::Result writeWaveform(const juce::File& cacheFile, const Waveform& waveform
     return FileReplace::write(cacheFile, out.getData(), out.getDataSize());
 }
 
-bool readLoudness(const juce::File& song, double& loudness, double& peak)
+bool readLoudness(const juce::File& playerFolder, const juce::File& song, double& loudness, double& peak)
 {
-    juce::FileInputStream in(waveCacheFile(song).withFileExtension("vllu"));
+    juce::FileInputStream in(waveCacheFile(playerFolder, song).withFileExtension("vllu"));
     if (!in.openedOk())
         return false;
     FieldReader reader{in};
@@ -123,9 +122,10 @@ bool readLoudness(const juce::File& song, double& loudness, double& peak)
     return true;
 }
 
-juce::Result writeLoudness(const juce::File& song, double loudness, double peak)
+juce::Result writeLoudness(const juce::File& playerFolder, const juce::File& song, double loudness,
+                           double peak)
 {
-    return writeLoudnessFile(waveCacheFile(song).withFileExtension("vllu"), loudness, peak);
+    return writeLoudnessFile(waveCacheFile(playerFolder, song).withFileExtension("vllu"), loudness, peak);
 }
 
 juce::Result writeLoudnessFile(const juce::File& file, double loudness, double peak)

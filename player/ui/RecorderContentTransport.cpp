@@ -88,7 +88,7 @@ void Content::loadSong(const juce::String& file, bool play)
 void Content::showWaveform(const juce::String& file)
 {
     shownSong = file;
-    const auto detailed = PlayerLib::waveCacheFile(juce::File(file));
+    const auto detailed = PlayerLib::waveCacheFile(model.folder(), juce::File(file));
     PlayerLib::Waveform waveform;
     if (PlayerLib::readWaveform(detailed, waveform))
     {

@@ -55,7 +55,7 @@ TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
 
     const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
     EXPECT_TRUE(folder.getChildFile("Library.json").existsAsFile());
-    EXPECT_EQ(juce::String(PlayerLib::libraryFolder()), folder.getFullPathName());
+    EXPECT_EQ(content->model.folder(), folder);
 
     media->triggerClick();
     pumpPostedMessages();

@@ -185,7 +185,7 @@ TEST(PlayerWork, ARecordingIsEnteredAndMeasuredWithNoWindow)
         [&]
         {
             return r.heard.read.contains(take.getFileName()) &&
-                   PlayerLib::waveCacheFile(take).withFileExtension("vllu").existsAsFile();
+                   PlayerLib::waveCacheFile(r.folder, take).withFileExtension("vllu").existsAsFile();
         },
         20000));
     double loudness = 0.0, peak = 0.0;
@@ -238,7 +238,7 @@ TEST(PlayerWork, AutoGainLevelsTheSongTheModelLoadsWithNoWindow)
     ASSERT_TRUE(writeTone(r.folder.getChildFile("Other.wav"), 0.3));
     r.model.open(r.folder);
     const auto quiet = r.folder.getChildFile("Quiet.wav");
-    ASSERT_TRUE(PlayerLib::writeLoudness(quiet, -20.0, -3.0).wasOk());
+    ASSERT_TRUE(PlayerLib::writeLoudness(r.folder, quiet, -20.0, -3.0).wasOk());
     r.model.library().autoGain = true;
     r.model.library().autoTarget = -14.0;
     ASSERT_TRUE(r.model.loadSong(quiet.getFullPathName(), false));
@@ -248,4 +248,28 @@ TEST(PlayerWork, AutoGainLevelsTheSongTheModelLoadsWithNoWindow)
     // A song with no loudness known plays at unity.
     ASSERT_TRUE(r.model.loadSong(r.folder.getChildFile("Other.wav").getFullPathName(), false));
     EXPECT_EQ(r.player.secondGain().load(), 1.0f);
+}
+
+// Guards against one Player folder for the whole process: the waveform and loudness files of a song of
+// one session's library were written into, and looked for in, the folder another session opened last.
+TEST(PlayerWork, EachModelKeepsTheWaveformsOfItsSongsInItsOwnPlayerFolder)
+{
+    TempHome home;
+    const auto firstFolder = home.music().getChildFile("First");
+    const auto secondFolder = home.music().getChildFile("Second");
+    for (const auto& folder : {firstFolder, secondFolder})
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+    PlayerLib::PlayerModel first, second;
+    first.open(firstFolder);
+    second.open(secondFolder);
+    const auto song = firstFolder.getChildFile("Tone.wav");
+    ASSERT_TRUE(writeTone(song, 0.3));
+
+    first.work().requestWave(song, true);
+    const auto loudnessFile = PlayerLib::waveCacheFile(firstFolder, song).withFileExtension("vllu");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return loudnessFile.existsAsFile(); }, 20000));
+    EXPECT_TRUE(loudnessFile.isAChildOf(firstFolder.getChildFile(".waveforms")));
+    EXPECT_FALSE(secondFolder.getChildFile(".waveforms").exists()) << "the other session's folder";
+    double loudness = 0.0, peak = 0.0;
+    EXPECT_TRUE(PlayerLib::readLoudness(first.folder(), song, loudness, peak)) << "found where it was made";
 }

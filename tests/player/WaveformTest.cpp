@@ -11,15 +11,6 @@ void writeBytes(const juce::File& file, const juce::MemoryOutputStream& out)
     file.replaceWithData(out.getData(), out.getDataSize());
 }
 
-struct LibraryFolderGuard
-{
-    explicit LibraryFolderGuard(const juce::String& folder) : saved(PlayerLib::libraryFolder())
-    {
-        PlayerLib::libraryFolder() = folder;
-    }
-    ~LibraryFolderGuard() { PlayerLib::libraryFolder() = saved; }
-    juce::String saved;
-};
 } // namespace
 
 TEST(WaveformCache, DetailedAndOverviewRecordsSurviveTheirFiles)
@@ -78,27 +69,35 @@ TEST(WaveformCache, ADeclaredPeakCountBeyondTheFileIsRefusedWithoutAllocating)
 TEST(WaveformCache, TheLoudnessFileIsFoundByTheSongAndRefusedWhenNotFinite)
 {
     TempFolder temp;
-    LibraryFolderGuard folder(temp.folder.getFullPathName());
+    const auto& folder = temp.folder;
     const auto song = temp.file("song.wav");
     song.replaceWithText("x");
     double loudness = 0.0, peak = 0.0;
-    EXPECT_FALSE(PlayerLib::readLoudness(song, loudness, peak));
-    ASSERT_TRUE(PlayerLib::writeLoudness(song, -18.5, -2.25).wasOk());
-    ASSERT_TRUE(PlayerLib::readLoudness(song, loudness, peak));
+    EXPECT_FALSE(PlayerLib::readLoudness(folder, song, loudness, peak));
+    ASSERT_TRUE(PlayerLib::writeLoudness(folder, song, -18.5, -2.25).wasOk());
+    ASSERT_TRUE(PlayerLib::readLoudness(folder, song, loudness, peak));
     EXPECT_EQ(loudness, -18.5);
     EXPECT_EQ(peak, -2.25);
-    EXPECT_TRUE(PlayerLib::waveCacheFile(song).isAChildOf(temp.file(".waveforms")));
+    EXPECT_TRUE(PlayerLib::waveCacheFile(folder, song).isAChildOf(temp.file(".waveforms")));
 
-    ASSERT_TRUE(PlayerLib::writeLoudness(song, std::numeric_limits<double>::infinity(), -2.0).wasOk());
-    EXPECT_FALSE(PlayerLib::readLoudness(song, loudness, peak));
+    ASSERT_TRUE(
+        PlayerLib::writeLoudness(folder, song, std::numeric_limits<double>::infinity(), -2.0).wasOk());
+    EXPECT_FALSE(PlayerLib::readLoudness(folder, song, loudness, peak));
 }
 
 TEST(WaveformCache, TheCacheNameFollowsThePathWithItsLetterCase)
 {
-    LibraryFolderGuard folder("/music/Player");
-    const auto a = PlayerLib::waveCacheFile(juce::File("/music/Player/a.wav"));
-    const auto b = PlayerLib::waveCacheFile(juce::File("/music/Player/A.wav"));
+    const juce::File folder("/music/Player");
+    const auto a = PlayerLib::waveCacheFile(folder, juce::File("/music/Player/a.wav"));
+    const auto b = PlayerLib::waveCacheFile(folder, juce::File("/music/Player/A.wav"));
     EXPECT_NE(a, b);
     EXPECT_EQ(a.getParentDirectory(), juce::File("/music/Player/.waveforms"));
     EXPECT_EQ(a.getFileExtension(), ".vellwave");
+    EXPECT_EQ(PlayerLib::waveCacheFile({}, juce::File("/elsewhere/a.wav")).getParentDirectory(),
+              juce::File("/elsewhere/.waveforms"))
+        << "without a Player folder the cache lies beside the song";
+    EXPECT_EQ(PlayerLib::waveCacheFile(juce::File("/other/Player"), juce::File("/music/Player/a.wav"))
+                  .getFileName(),
+              a.getFileName())
+        << "the name follows the song, the folder its library";
 }

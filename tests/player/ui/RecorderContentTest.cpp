@@ -102,7 +102,7 @@ TEST(RecorderContent, StartsWithTheKaraokePlaylistWrittenAndTheEmptyLibrarySideb
               juce::StringArray({"LIBRARY", "All Songs", "Recordings", "Imported Audio", "Imported Video",
                                  "PLAYLISTS", "Karaoke", "+ New Playlist", "+ Import Folder"}));
     EXPECT_TRUE(content.rows.empty());
-    EXPECT_EQ(juce::String(PlayerLib::libraryFolder()), rig.folder.getFullPathName());
+    EXPECT_EQ(content.model.folder(), rig.folder);
 }
 
 TEST(RecorderContent, SongsInThePlayerFolderAreListedAndTheirTagsReadInTheBackground)

@@ -112,7 +112,7 @@ TEST(RecorderTransport, ASelectedSongPlaysThroughTheMediaChannelAtItsLevelAndAut
     // Auto Gain at -14 LUFS on a song measured at -8 LUFS with its peak at -0.5 dB: 6 dB down.
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.waveform.numPairs() > 0; }, 20000))
         << "the maker is done";
-    ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), -8.0, -0.5).wasOk());
+    ASSERT_TRUE(PlayerLib::writeLoudness(rig.folder, juce::File(rig.file(0)), -8.0, -0.5).wasOk());
     content.setAutoGain(true);
     EXPECT_EQ(content.statusLabel.getText(), "Auto Gain on");
     EXPECT_NEAR(rig.player.secondGain().load(), 0.5012f, 1e-4f);
@@ -366,7 +366,8 @@ TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.waveform.numPairs() > 0; }, 20000));
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), c.loudness, c.peak).wasOk());
+        ASSERT_TRUE(
+            PlayerLib::writeLoudness(rig.folder, juce::File(rig.file(0)), c.loudness, c.peak).wasOk());
         content.model.work().forgetLoudness();
         content.library.autoTarget = c.target;
         content.setAutoGain(true);
@@ -377,7 +378,7 @@ TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
     EXPECT_EQ(content.targetButton.getButtonText(), "-23 LUFS");
 
     // A song whose loudness cannot be read plays at unity.
-    PlayerLib::waveCacheFile(juce::File(rig.file(0))).withFileExtension("vllu").deleteFile();
+    PlayerLib::waveCacheFile(rig.folder, juce::File(rig.file(0))).withFileExtension("vllu").deleteFile();
     content.model.work().forgetLoudness();
     content.model.work().applySongGain();
     EXPECT_EQ(rig.player.secondGain().load(), 1.0f);
@@ -399,7 +400,7 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     content.model.work().addListener(&heard);
     ASSERT_TRUE(pumpMessagesUntil([&] { return heard.measured; }, 20000));
     content.model.work().removeListener(&heard);
-    const auto cache = PlayerLib::waveCacheFile(juce::File(rig.file(0)));
+    const auto cache = PlayerLib::waveCacheFile(rig.folder, juce::File(rig.file(0)));
     ASSERT_TRUE(cache.deleteFile());
     content.songsTable->selectRow(0);
     // Loading the song asks for its waveform before the view reads the cache: a worker that makes this
@@ -457,8 +458,8 @@ TEST(RecorderTransport, EverySongIsMeasuredInTheBackgroundSoAutoGainHoldsFromThe
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
-            return PlayerLib::readLoudness(juce::File(rig.file(0)), loudness, peak) &&
-                   PlayerLib::readLoudness(juce::File(rig.file(1)), loudness, peak);
+            return PlayerLib::readLoudness(rig.folder, juce::File(rig.file(0)), loudness, peak) &&
+                   PlayerLib::readLoudness(rig.folder, juce::File(rig.file(1)), loudness, peak);
         },
         20000))
         << "neither song was chosen";
