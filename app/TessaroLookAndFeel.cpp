@@ -8,8 +8,6 @@
 
 namespace
 {
-int glassModeValue = 0;
-
 const juce::var& prop(const juce::Component& c, const char* name)
 {
     return c.getProperties()[juce::Identifier(name)];
@@ -225,14 +223,8 @@ void TessaroLookAndFeel::applyThemeColours()
 
 void TessaroLookAndFeel::setGlassMode(int mode)
 {
-    glassModeValue = mode;
-    if (auto* lf = dynamic_cast<TessaroLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()))
-        lf->applyThemeColours();
-}
-
-int TessaroLookAndFeel::glassMode()
-{
-    return glassModeValue;
+    glass = mode;
+    applyThemeColours();
 }
 
 juce::Font TessaroLookAndFeel::uiFont(const juce::String& style, float height)

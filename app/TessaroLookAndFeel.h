@@ -24,9 +24,9 @@ public:
         pass to the menu that opens next. */
     static int bigMenuItemHeight();
 
-    /** Stores the menu style setting and re-colours the default look-and-feel. */
-    static void setGlassMode(int mode);
-    static int glassMode();
+    /** Stores the menu style setting of this look-and-feel and re-colours it. */
+    void setGlassMode(int mode);
+    int glassMode() const noexcept { return glass; }
 
     /** True while a touch-sized pop-up menu is open. */
     bool isBigMenu() const noexcept { return bigMenu; }
@@ -157,6 +157,7 @@ private:
 
     BigMenuTimer bigMenuTimer{*this};
     bool bigMenu = false;
+    int glass = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessaroLookAndFeel)
 };

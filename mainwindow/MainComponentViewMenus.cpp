@@ -52,12 +52,12 @@ constexpr bool glassBackdropOffered() noexcept
 }
 
 /** Solid, glass and liquid glass menus, the current style ticked. */
-juce::PopupMenu menuStyleMenu()
+juce::PopupMenu menuStyleMenu(const TessaroLookAndFeel& lookAndFeel)
 {
     juce::PopupMenu styles;
     const char* const names[numMenuStyles] = {"Solid", "Glass (medium)", "Liquid Glass"};
     for (int i = 0; i < numMenuStyles; ++i)
-        styles.addItem(menuStyleBase + i, Lang::tr(names[i]), true, TessaroLookAndFeel::glassMode() == i);
+        styles.addItem(menuStyleBase + i, Lang::tr(names[i]), true, lookAndFeel.glassMode() == i);
     return styles;
 }
 } // namespace
@@ -200,7 +200,7 @@ juce::PopupMenu MainComponent::viewMenu()
         themes.addItem(viewMenuThemeBase + i, Lang::tr(menuThemes[(size_t) i].name), true, i == current);
     menu.addSubMenu(Lang::tr("Theme"), themes);
     if (glassBackdropOffered())
-        menu.addSubMenu(Lang::tr("Menu Style"), menuStyleMenu());
+        menu.addSubMenu(Lang::tr("Menu Style"), menuStyleMenu(lookAndFeel));
     // The Window Sets submenu comes last, with the ids from windowSetFirst.
     addWindowSetsMenu(menu);
     return menu;
@@ -231,7 +231,7 @@ void MainComponent::handleViewMenuResult(int id)
         stepFocusZoomWidth(id == viewMenuFocusWider ? 1 : -1);
     else if (id >= menuStyleBase && id < menuStyleBase + numMenuStyles)
     {
-        TessaroLookAndFeel::setGlassMode(id - menuStyleBase);
+        lookAndFeel.setGlassMode(id - menuStyleBase);
         saveSetting("menuStyle", id - menuStyleBase);
     }
     else if (id >= viewMenuThemeBase && id < viewMenuThemeBase + (int) menuThemes.size())

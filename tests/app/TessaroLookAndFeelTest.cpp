@@ -96,14 +96,22 @@ TEST_F(TessaroLookAndFeelColours, ThemeReachesFrameworkIdsOnlyWhenApplied)
     Theme::apply(preset("Midnight Blue"));
     EXPECT_EQ(lf.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xffd9dadeu))
         << "still Light";
-    TessaroLookAndFeel::setGlassMode(2); // not the default look-and-feel: nothing re-coloured
-    EXPECT_EQ(lf.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xffd9dadeu));
-    EXPECT_EQ(TessaroLookAndFeel::glassMode(), 2);
-
-    juce::LookAndFeel::setDefaultLookAndFeel(&lf);
-    TessaroLookAndFeel::setGlassMode(0);
+    // The menu style is each look-and-feel's own: setting it re-colours that one and leaves another,
+    // even the default one, in its style and colours.
+    TessaroLookAndFeel other;
+    EXPECT_EQ(other.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xff0e1426u));
+    Theme::apply(preset("Light"));
+    juce::LookAndFeel::setDefaultLookAndFeel(&other);
+    lf.setGlassMode(2);
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    EXPECT_EQ(lf.glassMode(), 2);
+    EXPECT_EQ(other.glassMode(), 0);
+    EXPECT_EQ(other.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xff0e1426u));
+    Theme::apply(preset("Midnight Blue"));
+    lf.setGlassMode(0);
+    EXPECT_EQ(lf.glassMode(), 0);
     EXPECT_EQ(lf.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xff0e1426u));
+    EXPECT_EQ(other.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xff0e1426u));
 }
 
 TEST_F(TessaroLookAndFeelColours, ClearScrollColoursAreDerivedFromThePanels)

@@ -384,11 +384,10 @@ TEST_F(ViewMenus, EveryItemOfTheViewMenuIsOfferedTheSamplePadsToo)
 
 TEST_F(ViewMenus, MenuStyleIdsSetTheMenuLookAndStoreItAtOnceEvenWhereTheMenuLeavesThemOut)
 {
-    struct Restore
-    {
-        int mode = TessaroLookAndFeel::glassMode();
-        ~Restore() { TessaroLookAndFeel::setGlassMode(mode); }
-    } restore;
+    // The style is the window's own look-and-feel's, the default one while the window lives.
+    auto* look = dynamic_cast<TessaroLookAndFeel*>(&main().getLookAndFeel());
+    ASSERT_NE(look, nullptr);
+    ASSERT_EQ(look, &juce::LookAndFeel::getDefaultLookAndFeel());
 #if !JUCE_WINDOWS
     // No blurred backdrop behind menus here, so the glass styles are not offered.
     EXPECT_EQ(MenuItems::submenu(main().viewMenu(), "Menu Style"), nullptr);
@@ -396,7 +395,7 @@ TEST_F(ViewMenus, MenuStyleIdsSetTheMenuLookAndStoreItAtOnceEvenWhereTheMenuLeav
     for (int style : {0, 2, 1})
     {
         main().handleViewMenuResult(120 + style);
-        EXPECT_EQ(TessaroLookAndFeel::glassMode(), style);
+        EXPECT_EQ(look->glassMode(), style);
         EXPECT_EQ(saved("menuStyle"), juce::String(style));
         const auto menu = main().viewMenu();
         if (const auto* styles = MenuItems::submenu(menu, "Menu Style"))
@@ -405,7 +404,7 @@ TEST_F(ViewMenus, MenuStyleIdsSetTheMenuLookAndStoreItAtOnceEvenWhereTheMenuLeav
     }
     // Any other id near them is not a style.
     main().handleViewMenuResult(123);
-    EXPECT_EQ(TessaroLookAndFeel::glassMode(), 1);
+    EXPECT_EQ(look->glassMode(), 1);
 }
 
 TEST(MainComponentViewMenu, TheOpenViewMenuShowsItsRowsAtTouchSize)
