@@ -1269,6 +1269,7 @@ private:
     void addDestinationRows(int output, const std::set<juce::String>& cablesIn);
     void cleanExtraOutputs(int output);
     RoutingSnapshot* routingSnapshot = nullptr;
+    int routingGraphsBuilt = 0;
     void createToggles();
     void createFilterChips();
     void createSplitHandles();

@@ -21,10 +21,9 @@ ChannelStrip::RoutingSnapshot::~RoutingSnapshot()
         owner.routingSnapshot = nullptr;
 }
 
-int& ChannelStrip::RoutingSnapshot::graphsBuilt() noexcept
+int ChannelStrip::RoutingSnapshot::graphsBuilt(const ChannelStrip& strip) noexcept
 {
-    static int count = 0;
-    return count;
+    return strip.routingGraphsBuilt;
 }
 
 ChannelStrip::RoutingNode* ChannelStrip::RoutingSnapshot::selfNode() noexcept
@@ -34,7 +33,7 @@ ChannelStrip::RoutingNode* ChannelStrip::RoutingSnapshot::selfNode() noexcept
 
 void ChannelStrip::RoutingSnapshot::buildRoutingGraph()
 {
-    ++graphsBuilt();
+    ++owner.routingGraphsBuilt;
     graph.clear();
     selfIndex = -1;
     for (auto* strip : owner.mixerStrips())

@@ -20,8 +20,8 @@ struct ChannelStrip::RoutingSnapshot
     /** The owner's node, once the graph is built and holds it; null otherwise. */
     RoutingNode* selfNode() noexcept;
 
-    /** How many graphs have been built in this process: one full rebuild of a strip's lists adds one. */
-    static int& graphsBuilt() noexcept;
+    /** How many graphs the strip's own rebuilds have built: one full rebuild of its lists adds one. */
+    static int graphsBuilt(const ChannelStrip& strip) noexcept;
 
     ChannelStrip& owner;
     std::vector<RoutingNode> graph;

@@ -367,12 +367,14 @@ TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph
     m.route(a2, [](Settings& s) { s.inputId = busSourceId(3); });
     m.route(a1, [](Settings& s) { s.sendId[1] = sendIdForBus(1); });
 
-    auto& built = ChannelStrip::RoutingSnapshot::graphsBuilt();
-    const int before = built;
+    const auto built = [](const ChannelStrip& strip)
+    { return ChannelStrip::RoutingSnapshot::graphsBuilt(strip); };
+    const int before1 = built(a1), before2 = built(a2);
     a1.rebuildRoutingLists(true);
-    EXPECT_EQ(built - before, 1) << "inputs, outputs and the four sends share one graph";
+    EXPECT_EQ(built(a1) - before1, 1) << "inputs, outputs and the four sends share one graph";
     a2.rebuildRoutingLists(false);
-    EXPECT_EQ(built - before, 2);
+    EXPECT_EQ(built(a2) - before2, 1);
+    EXPECT_EQ(built(a1) - before1, 1) << "another strip's rebuild is not counted as this one's";
 
     // The shared graph still answers as separate ones would: a2 reads bus 3, which the aux writes
     // from bus 2, so a2 sending to bus 2 feeds itself; a1 is free to.
