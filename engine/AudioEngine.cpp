@@ -93,6 +93,7 @@ void AudioEngine::setMonitorEffect(std::unique_ptr<InsertEffect> effect)
     const int n = juce::jmax(minMaxBlock, deviceMaxBlock.load());
     if (effect != nullptr)
     {
+        effect->useEditHub(&edits);
         const double rate = deviceRate.load();
         effect->prepare(EngineRate::orFallback(rate), n);
     }

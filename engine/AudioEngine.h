@@ -11,6 +11,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectSwitches.h"
 #include "engine/BlockStatsRing.h"
 #include "engine/EngineRate.h"
@@ -123,6 +124,10 @@ public:
         and the effects of its slots follow, handed to each effect as it is put in a slot. Thread: any. */
     EffectSwitches& effectSwitches() noexcept { return switches; }
     const EffectSwitches& effectSwitches() const noexcept { return switches; }
+    /** The listeners of its session's effect edits and the marks of their own moves, handed to each
+        effect as it is put in one of its slots; it outlives every effect that plays here, so the audio
+        thread may mark it. Thread: message, marks from any. */
+    EffectEdit::Hub& editHub() noexcept { return edits; }
 
     // Device callbacks.
     /** The block. Thread: audio (no locks, no allocation). */
@@ -545,6 +550,7 @@ private:
     VeyraAudioBridge& bridge;
     IoNames names;
     EffectSwitches switches;
+    EffectEdit::Hub edits;
     // The pads' errors are told in the language of the host the engine has when they happen.
     EngineSources sources{bridge,
                           EngineText([this](const juce::String& english) { return names.tr(english); })};

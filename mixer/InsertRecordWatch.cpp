@@ -5,13 +5,10 @@
 
 InsertRecordWatch::InsertRecordWatch(MixerModel& owner) : model(owner)
 {
-    EffectEdit::addListener(*this);
+    listenTo(model.editHub());
 }
 
-InsertRecordWatch::~InsertRecordWatch()
-{
-    EffectEdit::removeListener(*this);
-}
+InsertRecordWatch::~InsertRecordWatch() = default;
 
 void InsertRecordWatch::track(const MixerModel::ChannelView& view, int slot, const InsertEffect* effect)
 {

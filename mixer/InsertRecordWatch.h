@@ -20,6 +20,10 @@ public:
     explicit InsertRecordWatch(MixerModel& owner);
     ~InsertRecordWatch() override;
 
+    /** Hears the edits of the effects placed in this hub from now on, and no longer those of the one
+        before; the model's own hub at first. */
+    void listenTo(EffectEdit::Hub& hub) { membership.join(&hub); }
+
     /** The effect now running in the view's slot; null: none. */
     void track(const MixerModel::ChannelView& view, int slot, const InsertEffect* effect);
     /** The view goes: its effects are no longer looked at. */
@@ -49,5 +53,6 @@ private:
     void take(const MixerModel::ChannelView& view, int slot, Seen& seen);
 
     MixerModel& model;
+    EffectEdit::Membership membership{*this};
     std::map<const MixerModel::ChannelView*, std::array<Seen, ChannelSettings::numInsertSlots>> shown;
 };

@@ -27,6 +27,12 @@ MixerModel::MixerModel() : masterOutDefault(IoRouting::startingMasterOutId()), o
 
 MixerModel::~MixerModel() = default;
 
+void MixerModel::useEditHub(EffectEdit::Hub* hub)
+{
+    lentEdits = hub;
+    insertWatch->listenTo(editHub());
+}
+
 void MixerModel::addListener(Listener* listener)
 {
     listeners.add(listener);

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "effects/framework/EffectEdit.h"
 #include "engine/AudioEngine.h"
 #include "mixer/ChannelLinks.h"
 #include "mixer/ChannelSettings.h"
@@ -443,6 +444,13 @@ public:
         had, or one on its way); without it the slot keeps only its choice and bypass. */
     void showInsert(const ChannelView& view, int slot, const InsertEffect* effect,
                     const InsertChoice* stored = nullptr);
+    /** The edit hub of the session the model's channels play in: the one handed over (its engine's),
+        else one of the model's own. The insert records hear their effects' edits there, and the views
+        place their effects in it. */
+    EffectEdit::Hub& editHub() noexcept { return lentEdits != nullptr ? *lentEdits : ownEdits; }
+    /** Hands over the session's hub (null: the model's own again); the insert records listen there
+        from now on. The hub outlives the model's time with it. */
+    void useEditHub(EffectEdit::Hub* hub);
     /** The inserts of the settings, as a record set on the view says them, become the model's. */
     void takeShownInserts(const ChannelView& view, const ChannelSettings& settings);
     /** What the model holds of the view's inserts changed (`showInsert`, `showPluginState`, an effect's
@@ -716,6 +724,8 @@ private:
     juce::uint64 gestureEnds = 0;
     std::map<const ChannelView*, ShownRecord> shownRecords;
     std::map<const ChannelView*, ShownValues> shownValueStore;
+    EffectEdit::Hub ownEdits;
+    EffectEdit::Hub* lentEdits = nullptr;
     std::unique_ptr<InsertRecordWatch> insertWatch;
     std::vector<const ChannelView*> editedViews;
     std::vector<const ChannelView*> insertEditedViews;

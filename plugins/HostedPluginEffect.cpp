@@ -244,9 +244,9 @@ void HostedPluginEffect::countChange()
     changeCounter.fetch_add(1);
     // The plug-in may report from any thread: the strip that keeps its state hears of it on the message
     // thread, at once when the report comes from there (the plug-in's own editor).
-    EffectEdit::noteMovedElsewhere();
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        EffectEdit::deliverMoves();
+    noteMovedElsewhere();
+    if (auto* hub = editHub(); hub != nullptr && juce::MessageManager::existsAndIsCurrentThread())
+        hub->deliverMoves();
 }
 
 void HostedPluginEffect::audioProcessorParameterChanged(juce::AudioProcessor*, int, float)
@@ -256,7 +256,7 @@ void HostedPluginEffect::audioProcessorParameterChanged(juce::AudioProcessor*, i
     if (openGestures.load(std::memory_order_acquire) > 0)
         return;
     ownMoves.fetch_add(1, std::memory_order_release);
-    EffectEdit::noteMovedElsewhere();
+    noteMovedElsewhere();
 }
 
 void HostedPluginEffect::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int)
@@ -284,7 +284,7 @@ bool HostedPluginEffect::settleOwnMoves()
         // recorded on every one.
         ownMovesSeen = moves;
         ownMovesPending = true;
-        EffectEdit::noteMovedElsewhere();
+        noteMovedElsewhere();
         return false;
     }
     if (!ownMovesPending)

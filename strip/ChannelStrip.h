@@ -290,8 +290,8 @@ public:
     /** Installs a new effect (or none) with one atomic exchange; the old one rings out as an engine tail
         (un-bypassed reverbs and delays) or is retired. Closes the slot's editor. */
     void setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect);
-    /** Hands every slot's effect the switches of the engine its mixer now plays on (none without one),
-        for a mixer handed another engine. */
+    /** Hands every slot's effect the switches of the engine its mixer now plays on (none without one)
+        and the mixer's edit hub, for a mixer handed another engine. */
     void followEngineSwitches();
     /** To this mixer's engine's deferred deletion, or deleted at once without an engine. */
     void retireEffect(std::unique_ptr<InsertEffect> effect);

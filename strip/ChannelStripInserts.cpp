@@ -1,6 +1,7 @@
 // Insert slots: from a choice in a slot's chooser to a running effect, its editor window, and the
 // effect's way out as an engine tail or through deferred deletion.
 #include "strip/ChannelStrip.h"
+#include "strip/StripRecordWatch.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
@@ -312,7 +313,10 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     auto old = std::move(current);
     current = std::move(effect);
     if (current != nullptr)
+    {
         current->followSwitches(mixer.engine() != nullptr ? &mixer.engine()->effectSwitches() : nullptr);
+        current->useEditHub(&mixer.editHub());
+    }
     // An Output Router keeps its devices silent while this engine's jam room is private.
     if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
         if (auto* engine = mixer.engine())
@@ -332,7 +336,12 @@ void ChannelStrip::followEngineSwitches()
     auto* engine = mixer.engine();
     for (auto& effect : insertEffects)
         if (effect != nullptr)
+        {
             effect->followSwitches(engine != nullptr ? &engine->effectSwitches() : nullptr);
+            effect->useEditHub(&mixer.editHub());
+        }
+    if (recordWatch != nullptr)
+        recordWatch->listenTo(mixer.editHub());
 }
 
 void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed)

@@ -131,12 +131,12 @@ void ChannelStrip::installRecordWatch()
 ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)
 {
     lookAgain();
-    EffectEdit::addListener(*this);
+    listenTo(strip.mixer.editHub());
 }
 
 ChannelStrip::RecordWatch::~RecordWatch()
 {
-    EffectEdit::removeListener(*this);
+    membership.join(nullptr);
     for (auto& binding : bindings)
         binding->detach();
 }

@@ -27,6 +27,7 @@ void MixerStrips::useEngine(AudioEngine* audio)
             audio->addChannelToEngine(strip->engineChannel());
     }
     lentEngine = audio;
+    useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
     for (auto* strip : strips)
         strip->followEngineSwitches();
 }

@@ -19,6 +19,9 @@ struct ChannelStrip::RecordWatch : private EffectEdit::Listener
     explicit RecordWatch(ChannelStrip& owner);
     ~RecordWatch() override;
 
+    /** Hears the insert effects' edits in this hub from now on (the mixer's, as the strip is made). */
+    void listenTo(EffectEdit::Hub& hub) { membership.join(&hub); }
+
     /** Binds the control's value: the writer puts each value it takes into the model. */
     void bind(juce::Value& value, ModelBinding::Writer writer)
     {
@@ -37,6 +40,7 @@ struct ChannelStrip::RecordWatch : private EffectEdit::Listener
 
     ChannelStrip& strip;
     std::vector<juce::ReferenceCountedObjectPtr<ModelBinding>> bindings;
+    EffectEdit::Membership membership{*this};
 
 private:
     void parameterWillChange(InsertEffect& effect, int index, EffectEdit::Source source) override;

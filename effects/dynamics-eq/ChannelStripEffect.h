@@ -153,6 +153,12 @@ public:
         InsertEffect::followSwitches(switches);
         core.handOnSwitches();
     }
+    /** Its inner effects tell the same hub. Thread: message. */
+    void useEditHub(EffectEdit::Hub* hub) override
+    {
+        InsertEffect::useEditHub(hub);
+        core.handOnEditHub();
+    }
     /** The noise-reduction section's learned profile. Thread: message. */
     int extraStateSize() const override;
     double getExtraState(int index) const override;

@@ -79,6 +79,7 @@ InsertEffect* FxChainCore::running(int kind) const noexcept
 void FxChainCore::adopt(InsertEffect& fx)
 {
     fx.followSwitches(owner.followedSwitches());
+    fx.useEditHub(owner.editHub());
     if (fx.keySourceParamIndex() >= 0)
     {
         fx.keyOptions = [] { return std::vector<KeyOption>{{0, "Internal", true}, {1, "Sidechain", true}}; };
@@ -144,6 +145,14 @@ void FxChainCore::handOnSwitches()
     for (auto* fx : effectPointers())
         if (fx != nullptr)
             fx->followSwitches(switches);
+}
+
+void FxChainCore::handOnEditHub()
+{
+    auto* hub = owner.editHub();
+    for (auto* fx : effectPointers())
+        if (fx != nullptr)
+            fx->useEditHub(hub);
 }
 
 void FxChainCore::setParam(int kind, int index, float value)

@@ -49,6 +49,9 @@ public:
     /** Hands the switches the owner now follows to every inner effect; each one made from now on takes
         them when it is made. Thread: message. */
     void handOnSwitches();
+    /** Hands the owner's edit hub to every inner effect, so their edits reach the session the owner is
+        placed in; each one made from now on takes it when it is made. Thread: message. */
+    void handOnEditHub();
     /** Sets an inner parameter, clamped; keeps the EQ's 38 shared parameters equal in the dynamic EQ.
         Thread: any. */
     void setParam(int kind, int index, float value);

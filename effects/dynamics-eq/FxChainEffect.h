@@ -63,6 +63,12 @@ public:
         InsertEffect::followSwitches(switches);
         core.handOnSwitches();
     }
+    /** Its inner effects tell the same hub. Thread: message. */
+    void useEditHub(EffectEdit::Hub* hub) override
+    {
+        InsertEffect::useEditHub(hub);
+        core.handOnEditHub();
+    }
 
     /** The key source a kind listens to (1: the chain's own key), clamped to 0..6000; the chain hands
         it to the kind's effect at the next block. Thread: message. */

@@ -6,14 +6,13 @@
 EffectAttachment::EffectAttachment(InsertEffect& fx, int parameter, std::function<void(float)> showValue)
     : effect(fx), index(parameter), show(std::move(showValue)), shown(fx.getParam(parameter))
 {
-    EffectEdit::addListener(*this);
+    membership.join(effect.editHub());
 }
 
 EffectAttachment::~EffectAttachment()
 {
     // A control that goes in the middle of a drag does not leave its gesture open.
     endGesture();
-    EffectEdit::removeListener(*this);
 }
 
 void EffectAttachment::write(float value, EffectEdit::Source source)
@@ -71,13 +70,10 @@ void EffectAttachment::tell(float stored)
 EffectWatch::EffectWatch(InsertEffect& fx, std::function<void()> onChange)
     : effect(fx), changed(std::move(onChange)), stamp(fx.paramStamp.load(std::memory_order_acquire))
 {
-    EffectEdit::addListener(*this);
+    membership.join(effect.editHub());
 }
 
-EffectWatch::~EffectWatch()
-{
-    EffectEdit::removeListener(*this);
-}
+EffectWatch::~EffectWatch() = default;
 
 void EffectWatch::edited(const InsertEffect& edited)
 {

@@ -9,8 +9,8 @@
     through `write` (between `beginGesture` and `endGesture` for a drag or a typed entry), and `show` is
     called with the stored value on every change of the parameter from anywhere (the control itself, the
     web remote, learned MIDI, undo, presets, scenes, another editor, the effect's own moves), at once on
-    the message thread. So a control needs no timer to stay in step. The effect must outlive the
-    attachment.
+    the message thread. So a control needs no timer to stay in step. It hears the hub the effect is
+    placed in as it is made; the effect must outlive the attachment.
     Thread: message
 */
 class EffectAttachment : private EffectEdit::Listener
@@ -42,6 +42,7 @@ private:
     std::function<void(float)> show;
     float shown = 0.0f;
     bool gesture = false;
+    EffectEdit::Membership membership{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectAttachment)
 };
@@ -49,7 +50,8 @@ private:
 /** Calls back on every change of one effect from anywhere, through the one write path: a parameter, an
     extra key source, its state or preset, or its own move on another thread. For an editor whose
     controls and pictures follow several parameters together; it refreshes as each change is made
-    instead of comparing values on a timer. The effect must outlive the watch.
+    instead of comparing values on a timer. It hears the hub the effect is placed in as it is made; the
+    effect must outlive the watch.
     Thread: message
 */
 class EffectWatch : private EffectEdit::Listener
@@ -68,6 +70,7 @@ private:
     InsertEffect& effect;
     std::function<void()> changed;
     std::uint32_t stamp = 0;
+    EffectEdit::Membership membership{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWatch)
 };

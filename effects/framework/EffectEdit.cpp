@@ -1,61 +1,69 @@
 #include "effects/framework/EffectEdit.h"
 
-#include <juce_events/juce_events.h>
-
 #include <algorithm>
-#include <atomic>
-#include <memory>
-#include <vector>
-
-namespace
-{
-std::vector<EffectEdit::Listener*>& listeners()
-{
-    static std::vector<EffectEdit::Listener*> all;
-    return all;
-}
-
-/** Set by a thread that may not send messages; taken by the message thread. */
-std::atomic<bool> movedElsewhere{false};
-
-/** Brings the marks of other threads to the message thread while anyone listens. A flag is all it
-    reads: which values moved, the listeners find out themselves from the effects they show. */
-struct MoveRelay : juce::Timer
-{
-    MoveRelay() { startTimer(40); }
-    ~MoveRelay() override { stopTimer(); }
-    void timerCallback() override { EffectEdit::deliverMoves(); }
-};
-
-std::unique_ptr<MoveRelay>& relay()
-{
-    static std::unique_ptr<MoveRelay> one;
-    return one;
-}
-} // namespace
 
 namespace EffectEdit
 {
+Hub::~Hub()
+{
+    stopTimer();
+    for (auto* member : members)
+        member->joined = nullptr;
+}
+
+void Hub::add(Membership& member)
+{
+    if (std::find(members.begin(), members.end(), &member) == members.end())
+        members.push_back(&member);
+    // Without a message loop (a tool, the engine's own tests) nobody could be told anyway.
+    if (!isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer(40);
+}
+
+void Hub::remove(Membership& member)
+{
+    members.erase(std::remove(members.begin(), members.end(), &member), members.end());
+    if (members.empty())
+        stopTimer();
+}
+
+void Hub::deliverMoves()
+{
+    if (!movedElsewhere.exchange(false, std::memory_order_acq_rel))
+        return;
+    tellEach([](Listener& listener) { listener.effectsMoved(); });
+}
+
+void Membership::join(Hub* next)
+{
+    if (next == joined)
+        return;
+    if (joined != nullptr)
+        joined->remove(*this);
+    joined = next;
+    if (joined != nullptr)
+        joined->add(*this);
+}
+
 const ParamInfo& write(InsertEffect& effect, int index, float value, Source source)
 {
-    // By position: a listener that goes while the others are told is not called after it went.
-    auto& all = listeners();
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->parameterWillChange(effect, index, source);
+    auto* hub = effect.editHub();
+    if (hub == nullptr)
+        return effect.setParam(index, value);
+    hub->tellEach([&](Listener& listener) { listener.parameterWillChange(effect, index, source); });
     const auto& info = effect.setParam(index, value);
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->parameterChanged(effect, index, source);
+    hub->tellEach([&](Listener& listener) { listener.parameterChanged(effect, index, source); });
     return info;
 }
 
 void writeExtraKey(InsertEffect& effect, int slot, int id, Source source)
 {
-    auto& all = listeners();
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->extraKeyWillChange(effect, slot, source);
+    auto* hub = effect.editHub();
+    if (hub != nullptr)
+        hub->tellEach([&](Listener& listener) { listener.extraKeyWillChange(effect, slot, source); });
     effect.extraKeySources[slot].store(id < 0 ? -1 : std::min(id, 6000));
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->extraKeyChanged(effect, slot, source);
+    if (hub != nullptr)
+        hub->tellEach([&](Listener& listener) { listener.extraKeyChanged(effect, slot, source); });
 }
 
 void resetToDefaults(InsertEffect& effect, Source source)
@@ -66,18 +74,16 @@ void resetToDefaults(InsertEffect& effect, Source source)
 
 void noteStateChanged(InsertEffect& effect, Source source)
 {
-    auto& all = listeners();
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->stateChanged(effect, source);
+    if (auto* hub = effect.editHub())
+        hub->tellEach([&](Listener& listener) { listener.stateChanged(effect, source); });
 }
 
 namespace
 {
 void tellGesture(InsertEffect& effect, int index, bool began)
 {
-    auto& all = listeners();
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->gestureChanged(effect, index, began);
+    if (auto* hub = effect.editHub())
+        hub->tellEach([&](Listener& listener) { listener.gestureChanged(effect, index, began); });
 }
 } // namespace
 
@@ -89,37 +95,5 @@ void beginGesture(InsertEffect& effect, int index)
 void endGesture(InsertEffect& effect, int index)
 {
     tellGesture(effect, index, false);
-}
-
-void noteMovedElsewhere() noexcept
-{
-    movedElsewhere.store(true, std::memory_order_release);
-}
-
-void deliverMoves()
-{
-    if (!movedElsewhere.exchange(false, std::memory_order_acq_rel))
-        return;
-    auto& all = listeners();
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->effectsMoved();
-}
-
-void addListener(Listener& listener)
-{
-    auto& all = listeners();
-    if (std::find(all.begin(), all.end(), &listener) == all.end())
-        all.push_back(&listener);
-    // Without a message loop (a tool, the engine's own tests) nobody could be told anyway.
-    if (relay() == nullptr && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        relay() = std::make_unique<MoveRelay>();
-}
-
-void removeListener(Listener& listener)
-{
-    auto& all = listeners();
-    all.erase(std::remove(all.begin(), all.end(), &listener), all.end());
-    if (all.empty())
-        relay().reset();
 }
 } // namespace EffectEdit

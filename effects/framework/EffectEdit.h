@@ -2,6 +2,11 @@
 
 #include "effects/framework/InsertEffect.h"
 
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <vector>
+
 /** The one write path of an effect parameter from outside the effect: every control of an editor (knob,
     fader, pill, button, key-source box), the web remote, learned MIDI and keys, presets and stored
     settings change a value through `EffectEdit::write`, and an extra key source through
@@ -10,10 +15,11 @@
     where the change came from: the effect window's undo history makes a change from another source a
     step of its own, and learn and other observers hook in here. A control brackets a drag or a typed
     entry with `beginGesture` and `endGesture`, so the undo history makes the whole of it one step.
-    What an effect moves of its own accord on another thread (a trigger that lets go, a learn that ends,
-    a hosted plug-in's own state) is marked there without a word (`noteMovedElsewhere`) and told on the
-    message thread (`effectsMoved`), since the audio thread may not send messages.
-    Thread: message, but `noteMovedElsewhere` from any
+    The listeners told are those of the effect's session (its `Hub`). What an effect moves of its own
+    accord on another thread (a trigger that lets go, a learn that ends, a hosted plug-in's own state)
+    is marked there without a word (`InsertEffect::noteMovedElsewhere`) and told on the message thread
+    (`effectsMoved`), since the audio thread may not send messages.
+    Thread: message
 */
 namespace EffectEdit
 {
@@ -28,7 +34,7 @@ enum class Source
     restore  ///< stored settings brought back (scenes, channel presets, plug-in loading, renumbering)
 };
 
-/** Hears every write through `write`. */
+/** Hears every write through `write` to the effects of the hub it listens to. */
 class Listener
 {
 public:
@@ -69,13 +75,74 @@ void noteStateChanged(InsertEffect& effect, Source source);
 void beginGesture(InsertEffect& effect, int index);
 void endGesture(InsertEffect& effect, int index);
 
-/** An effect changed values of its own on a thread that is not the message thread: marks it, without
-    locking, allocating or sending anything. Thread: any (audio included) */
-void noteMovedElsewhere() noexcept;
-/** Tells the listeners `effectsMoved` when something was marked since the last time. The message
-    thread calls it by itself a few times a second while anyone listens. */
-void deliverMoves();
+class Membership;
 
-void addListener(Listener& listener);
-void removeListener(Listener& listener);
+/** The listeners of one session and the marks of its effects' own moves. Each session has one (its
+    engine's, or its mixer's own while the mixer plays on none) and every effect placed in it is handed
+    it (`InsertEffect::useEditHub`), so the writes above reach the listeners of the session the effect
+    plays in and no other; an effect placed nowhere still stores its values and tells nobody.
+    What an effect moves of its own accord on another thread is marked here (`noteMovedElsewhere`) and
+    told on the message thread (`deliverMoves`), which the hub does by itself every 40 ms while anyone
+    listens and a message loop runs: the audio thread may not wake it, so it looks.
+    Thread: message, but `noteMovedElsewhere` from any */
+class Hub : private juce::Timer
+{
+public:
+    Hub() = default;
+    /** Whoever still listens goes deaf: a listener that outlives its hub is told nothing more. */
+    ~Hub() override;
+
+    bool hasListeners() const noexcept { return !members.empty(); }
+
+    /** An effect of this session changed values of its own on a thread that is not the message
+        thread: marks it, without locking, allocating or sending anything. Thread: any (audio included) */
+    void noteMovedElsewhere() noexcept { movedElsewhere.store(true, std::memory_order_release); }
+    /** Tells the listeners `effectsMoved` when something was marked since the last time. */
+    void deliverMoves();
+    /** Whether the hub looks for marks by itself now. */
+    bool relaying() const noexcept { return isTimerRunning(); }
+
+    /** Calls `tell` for each listener in the order they joined. One that leaves while the others are
+        told is not called after it left; one that joins meanwhile is told from the next change. */
+    template <typename Tell> void tellEach(Tell&& tell);
+
+private:
+    friend class Membership;
+    void add(Membership& member);
+    void remove(Membership& member);
+    void timerCallback() override { deliverMoves(); }
+
+    std::vector<Membership*> members;
+    /** Set by a thread that may not send messages; taken by the message thread. */
+    std::atomic<bool> movedElsewhere{false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Hub)
+};
+
+/** Keeps one listener in the list of one hub at a time, or of none, and takes it out as it goes: a
+    listener that follows one effect joins that effect's hub, one that follows a session the session's.
+    Thread: message */
+class Membership
+{
+public:
+    explicit Membership(Listener& member) noexcept : listener(member) {}
+    ~Membership() { join(nullptr); }
+
+    /** Leaves the hub it was in and joins this one (null: none). */
+    void join(Hub* next);
+    Hub* hub() const noexcept { return joined; }
+
+private:
+    friend class Hub;
+    Listener& listener;
+    Hub* joined = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE(Membership)
+};
+
+template <typename Tell> void Hub::tellEach(Tell&& tell)
+{
+    for (size_t i = 0; i < members.size(); ++i)
+        tell(members[i]->listener);
+}
 } // namespace EffectEdit

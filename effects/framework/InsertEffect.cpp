@@ -25,9 +25,31 @@ InsertEffect::InsertEffect()
 
 InsertEffect::~InsertEffect() = default;
 
+namespace
+{
+/** Asked without the framework's own check, which takes a lock the audio thread may not wait on: the
+    message thread is named once, as the program starts. */
+bool onMessageThread() noexcept
+{
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages != nullptr && messages->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+}
+} // namespace
+
 void InsertEffect::followSwitches(const EffectSwitches* switches)
 {
     followed.store(switches, std::memory_order_release);
+}
+
+void InsertEffect::useEditHub(EffectEdit::Hub* hub)
+{
+    edits.store(hub, std::memory_order_release);
+}
+
+void InsertEffect::noteMovedElsewhere() const noexcept
+{
+    if (auto* hub = editHub())
+        hub->noteMovedElsewhere();
 }
 
 bool InsertEffect::switchedDucking() const noexcept
@@ -160,8 +182,8 @@ const ParamInfo& InsertEffect::setParam(int index, float value)
         markParamsChanged();
         // The effect's own move on the audio thread (a trigger letting go, a learn that ended): the
         // controls that show it hear of it on the message thread.
-        if (!juce::MessageManager::existsAndIsCurrentThread())
-            EffectEdit::noteMovedElsewhere();
+        if (!onMessageThread())
+            noteMovedElsewhere();
     }
     return info;
 }

@@ -12,6 +12,10 @@
 class CaptureRing;
 struct BlockPeaks;
 struct EffectSwitches;
+namespace EffectEdit
+{
+class Hub;
+}
 
 /** One entry of a key-source choice list. */
 struct KeyOption
@@ -75,6 +79,15 @@ public:
         others hands them on as well. The switches outlive the effect's time in that session's slots.
         Thread: message. */
     virtual void followSwitches(const EffectSwitches* switches);
+    /** Hands the effect the edit hub of the session it is placed in, whose listeners hear its writes and
+        its own moves; null: none, and it tells nobody. An effect that holds others hands them on as well.
+        The hub outlives the effect's time in that session. Thread: message. */
+    virtual void useEditHub(EffectEdit::Hub* hub);
+    /** The hub it tells; null while none. Thread: any. */
+    EffectEdit::Hub* editHub() const noexcept { return edits.load(std::memory_order_acquire); }
+    /** The effect changed values of its own on a thread that is not the message thread: marks its
+        hub, without locking, allocating or sending anything. Thread: any (audio included) */
+    void noteMovedElsewhere() const noexcept;
     /** The switches it follows; null while none. Thread: any. */
     const EffectSwitches* followedSwitches() const noexcept
     {
@@ -270,6 +283,7 @@ private:
     std::vector<float> dryRing[2];
     std::uint32_t dryWrite = 0;
     std::atomic<const EffectSwitches*> followed{nullptr};
+    std::atomic<EffectEdit::Hub*> edits{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InsertEffect)
 };

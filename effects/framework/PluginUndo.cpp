@@ -18,13 +18,13 @@ bool PluginUndo::Snapshot::operator==(const Snapshot& other) const
 PluginUndo::PluginUndo(InsertEffect& fx) : effect(fx)
 {
     current = capture();
-    EffectEdit::addListener(*this);
+    membership.join(effect.editHub());
 }
 
 PluginUndo::~PluginUndo()
 {
     cancelPendingUpdate();
-    EffectEdit::removeListener(*this);
+    membership.join(nullptr);
 }
 
 void PluginUndo::parameterWillChange(InsertEffect& changed, int, EffectEdit::Source source)

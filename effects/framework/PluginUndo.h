@@ -78,6 +78,7 @@ private:
     std::vector<Snapshot> undoList, redoList;
     int openGestures = 0;
     bool pending = false;
+    EffectEdit::Membership membership{*this};
     bool applying = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginUndo)

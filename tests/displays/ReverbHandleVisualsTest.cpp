@@ -42,7 +42,7 @@ TEST(GateReverbVisual, DraggingTheHoldWritesThroughTheWritePathInItsDragSteps)
     render(v, 500, 240);
     const auto g = v.graphArea;
     const auto xOf = [&](float t) { return g.getX() + t * g.getWidth() / v.timeSpan; };
-    WriteCounter counter;
+    WriteCounter counter{*fx};
     v.mouseDown(mouseAt(v, {xOf(0.21f), g.getY() + 4.0f}));
     ASSERT_EQ(v.dragTarget, 1);
     v.mouseDrag(mouseAt(v, {xOf(0.15f) + 0.3f, g.getY() + 4.0f}));

@@ -79,7 +79,7 @@ TEST(BusCompEditor, TheFactoryGivesItAndItLaysOutItsDialKnobsAndButtons)
 TEST(BusCompEditor, EveryKnobDrivesItsParameterThroughTheWritePath)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     const std::pair<int, double> moves[] = {{0, -9.5},  {1, 2.0},  {2, 0.0},  {3, 4.0}, {4, 6.0},
                                             {5, 180.0}, {6, 40.0}, {7, -3.0}, {8, 25.0}};
     for (auto [param, value] : moves)

@@ -3,17 +3,17 @@
 #include "effects/editors/ElapsedClock.h"
 #include "effects/editors/KnobBank.h"
 #include "effects/framework/EffectEdit.h"
+#include "support/EditSession.h"
 
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-/** Records every parameter write that goes through the one write path while it lives, so a test can
-    tell that an editor's control reached its effect that way and no other. */
-struct EditorWrites : EffectEdit::Listener
+/** Records every parameter write that goes through the one write path of the effect's session while it
+    lives, so a test can tell that an editor's control reached its effect that way and no other. */
+struct EditorWrites : JoinedListener
 {
-    EditorWrites() { EffectEdit::addListener(*this); }
-    ~EditorWrites() override { EffectEdit::removeListener(*this); }
+    explicit EditorWrites(InsertEffect& effect) : JoinedListener(effect) {}
 
     void parameterChanged(InsertEffect& effect, int index, EffectEdit::Source source) override
     {

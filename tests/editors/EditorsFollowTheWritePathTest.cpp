@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/EditSession.h"
+
 // Every hand-made editor and layout panel shows a value written elsewhere (the web remote, learned MIDI,
 // a preset, undo, another editor) as the write is made through the effect's one write path, with no
 // tick of its timer in between.
@@ -131,9 +133,10 @@ TEST(EditorsFollowTheWritePath, AnEffectsOwnMoveShowsOnceTheMessageThreadHearsOf
 {
     // The Voice Denoise learn of the Channel Strip ends on the audio thread; the lamp goes off and the
     // end is announced without any tick of the editor's, by the write path's hop to the message thread.
+    EditSession session;
     auto effect = createEffect(42);
     ASSERT_NE(effect, nullptr);
-    std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
+    std::unique_ptr<juce::Component> editor(createEffectEditor(session.place(*effect)));
     auto& strip = as<StripGEditor>(*editor);
     auto* lamp = strip.lampFor(ChannelStripEffect::dnsLearn);
     ASSERT_NE(lamp, nullptr);
@@ -143,7 +146,7 @@ TEST(EditorsFollowTheWritePath, AnEffectsOwnMoveShowsOnceTheMessageThreadHearsOf
     std::thread audio([&] { effect->setParam(ChannelStripEffect::dnsLearn, 0.0f); });
     audio.join();
     EXPECT_TRUE(lamp->getToggleState()) << "the audio thread tells nobody";
-    EffectEdit::deliverMoves();
+    session.hub.deliverMoves();
     EXPECT_FALSE(lamp->getToggleState());
 }
 

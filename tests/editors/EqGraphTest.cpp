@@ -10,6 +10,7 @@
 #include "effects/framework/ui/EqNodes.h"
 #include "effects/framework/ui/NodeEntryBox.h"
 #include "setup/FaderMidi.h"
+#include "support/EditSession.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -61,10 +62,9 @@ juce::MouseEvent at(EqGraph& g, juce::Point<float> p,
 }
 
 /** Records every write that reaches the framework's write path. */
-struct Writes : EffectEdit::Listener
+struct Writes : JoinedListener
 {
-    Writes() { EffectEdit::addListener(*this); }
-    ~Writes() override { EffectEdit::removeListener(*this); }
+    explicit Writes(InsertEffect& effect) : JoinedListener(effect) {}
     void parameterChanged(InsertEffect&, int index, EffectEdit::Source source) override
     {
         indices.push_back(index);
@@ -136,7 +136,7 @@ TEST(EqGraph, SlopesCountSectionsAndAFilterNodeSitsOnTheTotalCurve)
 TEST(EqGraph, DraggingABandMovesItsFrequencyAndGainInTheRunningEffect)
 {
     Fixture f;
-    Writes writes;
+    Writes writes{*f.effect};
     auto& g = f.graph;
     const auto start = g.nodePosition(3);
     ASSERT_EQ(g.hitTest(start), 3);

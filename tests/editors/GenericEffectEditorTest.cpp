@@ -7,6 +7,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/editors/GenericEffectEditor.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -505,8 +506,10 @@ TEST(GenericEffectEditor, AValueWrittenElsewhereShowsInItsControlWithoutATick)
 
 TEST(GenericEffectEditor, AnEffectsOwnMoveShowsOnceTheMessageThreadHearsOfIt)
 {
+    EditSession session;
     auto killer = createEffect(EffectTypeId::feedbackKiller);
     ASSERT_NE(killer, nullptr);
+    session.place(*killer);
     killer->prepare(48000.0, 512);
     GenericEffectEditor editor(*killer);
     const int clear = FeedbackKiller::clearAll;
@@ -523,6 +526,6 @@ TEST(GenericEffectEditor, AnEffectsOwnMoveShowsOnceTheMessageThreadHearsOfIt)
     audio.join();
     ASSERT_EQ(killer->getParam(clear), 0.0f);
     EXPECT_EQ(button.getButtonText(), "CLEAR") << "the audio thread tells nobody";
-    EffectEdit::deliverMoves();
+    session.hub.deliverMoves();
     EXPECT_EQ(button.getButtonText(), "-");
 }

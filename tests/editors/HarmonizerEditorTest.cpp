@@ -206,7 +206,7 @@ TEST(HarmonizerEditor, KeyLinesAndChordNamesFollowTheState)
 TEST(HarmonizerEditor, IntervalTextsAndHintsFollowTheModeAndTheButtonsStayInRange)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{*f.effect};
     auto& fx = *f.effect;
     struct Case
     {
@@ -254,7 +254,7 @@ TEST(HarmonizerEditor, DryAndHarmonyAtTheBottomReadOff)
 
     auto* dry = f.editor->cellFor(P::dry);
     ASSERT_NE(dry, nullptr);
-    EditorWrites writes;
+    EditorWrites writes{*f.effect};
     dry->knob.setValue(-60.0, juce::sendNotificationSync);
     EXPECT_EQ(dry->value.getText(), "Off");
     EXPECT_EQ(f.effect->getParam(P::dry), -60.0f);

@@ -180,7 +180,7 @@ TEST(KeySourceBox, OpeningTheComboListsEverySourceAndAPickSetsTheKeyThroughTheWr
     auto fx = keyedCompressor();
     KeySourceBox box(*fx, Compressor::keySource);
     ShownOnDesktop shown(box, {10, 10, 222, 24});
-    EditorWrites writes;
+    EditorWrites writes{*fx};
 
     click(box.combo());
     ASSERT_TRUE(pumpMessagesUntil([] { return openSearchList() != nullptr; }));

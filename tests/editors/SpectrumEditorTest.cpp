@@ -143,7 +143,7 @@ TEST(SpectrumEditor, ButtonsFollowPresetAndAutomationChangesAsTheyAreWritten)
 TEST(SpectrumEditor, ChoiceButtonsStepForwardOnAClickAndBackOnARightClick)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     auto& source = *f.editor.choiceButtons[Spectrum::source];
     source.mouseDown(mouseEventOn(source, {5, 5}, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ(f.effect.getParam(Spectrum::source), 3.0f) << "Mix back to Side";

@@ -6,6 +6,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "setup/CommandRegistry.h"
+#include "support/EditSession.h"
 #include "support/LearnWindow.h"
 #include "setup/FaderMidi.h"
 #include "support/Artefacts.h"
@@ -134,7 +135,7 @@ TEST(StripGEditor, EachOfTheFiftyControlsMovesItsParameterOfTheRunningEffect)
 {
     auto fx = eqOnlyStrip();
     StripGEditor e(*fx);
-    EditorWrites writes;
+    EditorWrites writes{*fx};
 
     int controls = 0;
     for (int p = 0; p < P::paramCount; ++p)
@@ -338,15 +339,16 @@ TEST(StripGEditor, KnobTextsNameLabelsAutoReleaseAndTooltips)
 TEST(StripGEditor, TheLearnLampGoingOffByItselfIsAnnouncedOnce)
 {
     ScreenReaderRunning reader;
+    EditSession session;
     ChannelStripEffect strip;
-    StripGEditor e(strip);
+    StripGEditor e(session.place(strip));
     EffectEdit::write(strip, P::dnsLearn, 1.0f); // the user starts the learn
     // It ends on the audio thread; the editor hears of it on the message thread.
     std::thread audio([&] { strip.setParam(P::dnsLearn, 0.0f); });
     audio.join();
-    EffectEdit::deliverMoves();
+    session.hub.deliverMoves();
     e.timerCallback();
-    EffectEdit::deliverMoves();
+    session.hub.deliverMoves();
     EXPECT_TRUE(reader.heard("Voice Denoise: the noise is learned."));
     int times = 0;
     for (const auto& t : reader.spokenTexts(1))

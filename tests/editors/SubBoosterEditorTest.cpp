@@ -99,7 +99,7 @@ TEST(SubBoosterEditor, TheFactoryGivesItAndItLaysOutItsSections)
 TEST(SubBoosterEditor, TheAmountKnobDrivesTheSubOfTheRunningEffect)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     f.editor.amountKnob.setValue(0.0, juce::sendNotificationSync);
     EXPECT_EQ(f.effect.getParam(SubBooster::amount), 0.0f);
     const double without = f.subUnderBassDb();

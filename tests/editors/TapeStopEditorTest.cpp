@@ -127,7 +127,7 @@ TEST(TapeStopEditor, GraphPlacesTheDefaultCycleByItsTimes)
 TEST(TapeStopEditor, SquaresDragTheTimesByTheirOwnMotion)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     const auto g = f.editor.geometry();
     const auto s1 = g.square(1);
     f.press(s1);

@@ -107,7 +107,7 @@ TEST(TempoDetectEditor, ConfidenceColoursChangeAboveTheirThresholds)
 TEST(TempoDetectEditor, ButtonsSetTheParametersAndShowThem)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     EXPECT_EQ(f.editor.modeButton.getButtonText(), "FOLLOW");
     f.editor.modeButton.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.editor.modeButton.getButtonText() == "ONCE"; }));
@@ -150,7 +150,7 @@ TEST(TempoDetectEditor, ButtonsSetTheParametersAndShowThem)
 TEST(TempoDetectEditor, KnobsWriteTheirParameters)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     f.editor.cells[2]->knob.setValue(75.0, juce::sendNotificationSync);
     EXPECT_EQ(f.effect.getParam(TempoDetect::sensitivity), 75.0f);
     EXPECT_TRUE(writes.wrote(f.effect, TempoDetect::sensitivity));

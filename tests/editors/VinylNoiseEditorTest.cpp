@@ -75,7 +75,7 @@ TEST(VinylNoiseEditor, TheFactoryGivesItAndItLaysOutItsBoxes)
 TEST(VinylNoiseEditor, EveryKnobDrivesItsParameterAndLevelsReadOffAtTheBottom)
 {
     Fixture f;
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     for (int i = 0; i < f.editor.knobs.size(); ++i)
     {
         auto& cell = f.editor.knobs.cell(i);

@@ -169,7 +169,7 @@ TEST(VuMeterEditor, ButtonsWriteTheirParametersAndFollowChangesMadeElsewhere)
 {
     Fixture f;
     VuMeterEditor editor(f.effect);
-    EditorWrites writes;
+    EditorWrites writes{f.effect};
     editor.calibrationButtons[1]->triggerClick(); // already selected: still written
     ASSERT_TRUE(pumpMessagesUntil([&] { return writes.wrote(f.effect, VuMeter::calibration); }));
     editor.calibrationButtons[3]->triggerClick();

@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/FeedbackKiller.h"
 #include "effects/framework/EffectAttachment.h"
 #include "effects/framework/EffectEdit.h"
+#include "support/EditSession.h"
 #include "support/TableEffect.h"
 
 #include <juce_events/juce_events.h>
@@ -43,10 +44,9 @@ struct Shown
 };
 
 /** Counts the gestures the write path reports. */
-struct GestureLog : EffectEdit::Listener
+struct GestureLog : JoinedListener
 {
-    GestureLog() { EffectEdit::addListener(*this); }
-    ~GestureLog() override { EffectEdit::removeListener(*this); }
+    explicit GestureLog(InsertEffect& effect) : JoinedListener(effect) {}
     void parameterChanged(InsertEffect&, int, EffectEdit::Source) override {}
     void gestureChanged(InsertEffect&, int index, bool began) override { events.push_back({index, began}); }
     std::vector<std::pair<int, bool>> events;
@@ -61,7 +61,10 @@ TEST(EffectAttachment, AWriteFromAnySourceIsShownAtOnceAndOnlyToItsOwnParameter)
     for (const auto source : sources)
     {
         SCOPED_TRACE((int) source);
+        EditSession session;
         TableEffect effect(1, "Test", twoGains()), other(1, "Test", twoGains());
+        session.place(effect);
+        session.place(other);
         Shown shown;
         EffectAttachment gain(effect, 0, shown.callback());
         EXPECT_TRUE(shown.values.empty()) << "nothing is shown before it is asked for";
@@ -78,9 +81,11 @@ TEST(EffectAttachment, AWriteFromAnySourceIsShownAtOnceAndOnlyToItsOwnParameter)
 
 TEST(EffectAttachment, AControlWritesThroughThePathWithItsGestureAroundIt)
 {
+    EditSession session;
     TableEffect effect(1, "Test", twoGains());
+    session.place(effect);
     Shown shown;
-    GestureLog gestures;
+    GestureLog gestures{effect};
     {
         EffectAttachment gain(effect, 0, shown.callback());
         gain.beginGesture();
@@ -103,13 +108,14 @@ TEST(EffectAttachment, AControlWritesThroughThePathWithItsGestureAroundIt)
 
 TEST(EffectAttachment, AnEffectsOwnMoveOnTheAudioThreadIsShownOnTheMessageThreadOnly)
 {
+    EditSession session;
     auto killer = std::make_unique<FeedbackKiller>();
+    session.place(*killer);
     killer->prepare(48000.0, 512);
     Shown shown;
     EffectAttachment clear(*killer, FeedbackKiller::clearAll, shown.callback());
     EffectEdit::write(*killer, FeedbackKiller::clearAll, 1.0f, EffectEdit::Source::control);
     ASSERT_EQ(shown.values, std::vector<float>{1.0f});
-    EffectEdit::deliverMoves(); // nothing of anybody's own pending from earlier tests
 
     // The effect lets its "Clear all" go in its next block, on the audio thread.
     std::vector<float> left(512, 0.0f), right(512, 0.0f);
@@ -118,10 +124,10 @@ TEST(EffectAttachment, AnEffectsOwnMoveOnTheAudioThreadIsShownOnTheMessageThread
     ASSERT_EQ(killer->getParam(FeedbackKiller::clearAll), 0.0f);
     EXPECT_EQ(shown.values.size(), 1u) << "the audio thread tells nobody";
 
-    EffectEdit::deliverMoves();
+    session.hub.deliverMoves();
     EXPECT_EQ(shown.values, (std::vector<float>{1.0f, 0.0f})) << "the message thread shows the move";
     EXPECT_FALSE(shown.offMessageThread);
 
-    EffectEdit::deliverMoves();
+    session.hub.deliverMoves();
     EXPECT_EQ(shown.values.size(), 2u) << "a move is shown once";
 }

@@ -89,7 +89,7 @@ TEST(FaceEditor, KnobsWriteThroughTheOneWritePathAndBothValueTextsFollow)
     auto face = faceFor(*effect);
     face->addKnob(knobSpec(0, 54));
     face->addKnob(knobSpec(0, 0));
-    WriteCounter counter;
+    WriteCounter counter{*effect};
     face->knobs[0]->setValue(6.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(effect->getParam(0), 6.0f);
     EXPECT_EQ(counter.writes, 1);

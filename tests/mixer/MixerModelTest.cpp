@@ -768,6 +768,9 @@ struct EffectsView : PlainView
             going = std::move(effect);
         else if (effect == nullptr || effect->typeId() != choice.id)
             going = std::exchange(effect, createEffect(choice.id));
+        // Placed in the mixer's session, as a strip places the effects of its slots.
+        if (effect != nullptr)
+            effect->useEditHub(&mixer.editHub());
         mixer.showInsert(*this, slot, effect.get());
         going.reset();
         if (effect == nullptr || !choice.carriesState())

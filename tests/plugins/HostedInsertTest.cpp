@@ -238,8 +238,8 @@ TEST_F(HostedInsert, AChangeThePluginMakesWithoutAGestureReachesTheModelsRecordW
     mix.tick({&a});
     const double unity = toneDb(mix, {tone, tone}, 9600);
     // The strip has looked at the arrived plug-in once, so that only the change itself can tell.
-    EffectEdit::noteMovedElsewhere();
-    EffectEdit::deliverMoves();
+    mixer.editHub().noteMovedElsewhere();
+    mixer.editHub().deliverMoves();
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();
     const auto before = mixer.channelRecord(0, 1);

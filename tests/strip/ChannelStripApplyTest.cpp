@@ -390,13 +390,13 @@ TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips
 
     // The target does not spread the value back, and an applied record is not spread at all.
     b.periodicUpdate();
-    EffectEdit::deliverMoves();
+    mixer.editHub().deliverMoves();
     EXPECT_EQ(gateA->getParam(10), 3.0f);
     s.insertId[0] = gateType;
     s.insertParams[0] = {-33.0};
     a.applySettings(s);
     a.periodicUpdate();
-    EffectEdit::deliverMoves();
+    mixer.editHub().deliverMoves();
     EXPECT_EQ(gateA->getParam(0), -33.0f);
     EXPECT_EQ(gateB->getParam(0), -12.0f);
 }

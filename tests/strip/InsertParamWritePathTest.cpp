@@ -7,6 +7,7 @@
 #include "effects/editors/GenericEffectEditor.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
+#include "support/EditSession.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
 
@@ -65,10 +66,9 @@ struct UtilityStrip
 };
 
 /** Counts the writes the write path reports, by source. */
-struct WriteLog : EffectEdit::Listener
+struct WriteLog : JoinedListener
 {
-    WriteLog() { EffectEdit::addListener(*this); }
-    ~WriteLog() override { EffectEdit::removeListener(*this); }
+    explicit WriteLog(InsertEffect& effect) : JoinedListener(effect) {}
     void parameterChanged(InsertEffect&, int index, EffectEdit::Source source) override
     {
         writes.push_back({index, source});
@@ -107,7 +107,7 @@ TEST(InsertParamWritePath, KnobRemoteAndLearnEachReachTheSoundAndTheEffectsUndoH
         const double unity = r.playedGainDb();
         EXPECT_NEAR(unity, -6.0, 0.2) << "a centred mono input at the pan law";
 
-        WriteLog log;
+        WriteLog log{r.utility()};
         route.move(r);
         ASSERT_EQ(log.writes.size(), 1u) << "one write through the one path";
         EXPECT_EQ(log.writes[0].first, (int) Utility::gain);
@@ -187,14 +187,14 @@ TEST(InsertParamWritePath, AChangeOfAnInsertFromAnywhereReachesTheMixerModelWith
          {
              std::thread audio([&] { r.utility().setParam(Utility::gain, -3.0f); });
              audio.join();
-             EffectEdit::deliverMoves();
+             r.mixer.editHub().deliverMoves();
          }},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         UtilityStrip r;
-        EffectEdit::deliverMoves();
+        r.mixer.editHub().deliverMoves();
         // Until the model has nothing left to tell: a strip that hears of its channel reads it once more.
         for (int i = 0; i < 3; ++i)
             r.mixer.deliverChannelChanges();
@@ -263,7 +263,7 @@ TEST(InsertParamWritePath, AnEditOnASelectedStripReachesTheSameEffectOnTheOthers
          {
              std::thread audio([&] { r.effectOf(r.a).setParam(Utility::gain, -12.0f); });
              audio.join();
-             EffectEdit::deliverMoves();
+             r.mixer.editHub().deliverMoves();
          },
          true},
         // Stored values are the strip's own; a linked value is spread by the strip it came from.
@@ -280,9 +280,9 @@ TEST(InsertParamWritePath, AnEditOnASelectedStripReachesTheSameEffectOnTheOthers
     {
         SCOPED_TRACE(c.name);
         LinkedStrips r;
-        EffectEdit::deliverMoves();
+        r.mixer.editHub().deliverMoves();
         const float gateValue = r.effectOf(r.other).getParam(Utility::gain);
-        WriteLog log;
+        WriteLog log{r.effectOf(r.a)};
         c.change(r);
         EXPECT_FLOAT_EQ(r.effectOf(r.a).getParam(Utility::gain), -12.0f);
         EXPECT_FLOAT_EQ(r.effectOf(r.b).getParam(Utility::gain), c.spread ? -12.0f : 0.0f);
@@ -309,7 +309,7 @@ TEST(InsertParamWritePath, AppliedSettingsAreNotSpreadToTheOtherSelectedStrips)
     settings.insertParams[0][(size_t) Utility::gain] = -18.0;
     settings.insertNp[0] = r.effectOf(r.a).numParams();
     r.a.applySettings(settings);
-    EffectEdit::deliverMoves();
+    r.mixer.editHub().deliverMoves();
     EXPECT_FLOAT_EQ(r.effectOf(r.a).getParam(Utility::gain), -18.0f);
     EXPECT_FLOAT_EQ(r.effectOf(r.b).getParam(Utility::gain), 0.0f);
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "effects/framework/EffectEdit.h"
+#include "support/EditSession.h"
 
-/** Counts the parameter writes of any source that reach the effects' one write path while it lives. */
-struct WriteCounter : EffectEdit::Listener
+/** Counts the parameter writes of any source that reach the one write path of the effect's session while
+    it lives. */
+struct WriteCounter : JoinedListener
 {
-    WriteCounter() { EffectEdit::addListener(*this); }
-    ~WriteCounter() override { EffectEdit::removeListener(*this); }
+    explicit WriteCounter(InsertEffect& effect) : JoinedListener(effect) {}
     void parameterChanged(InsertEffect&, int, EffectEdit::Source) override { ++writes; }
     int writes = 0;
 };

@@ -23,12 +23,11 @@ juce::Colour accentColourForType(int type)
 RealPanel::RealPanel(FxChainModel& m, int kind) : PanelBase(kind), model(m)
 {
     rebuild();
-    EffectEdit::addListener(*this);
 }
 
 RealPanel::~RealPanel()
 {
-    EffectEdit::removeListener(*this);
+    membership.join(nullptr);
     editor.reset();
 }
 
@@ -42,6 +41,7 @@ void RealPanel::rebuild()
     builtDynamic = type == eqType && model.isDynamicEqMode();
     auto* effect = model.effectForType(type);
     shown = effect;
+    membership.join(effect != nullptr ? effect->editHub() : nullptr);
     if (effect == nullptr)
         return;
     model.wireInnerKey(*effect);

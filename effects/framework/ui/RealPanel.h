@@ -44,6 +44,8 @@ private:
     std::vector<float> lastValues;
     int naturalWidth = 0, naturalHeight = 0;
     bool builtDynamic = false;
+    /** In the hub of the inner effect shown. */
+    EffectEdit::Membership membership{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RealPanel)
 };

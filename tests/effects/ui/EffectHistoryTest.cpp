@@ -8,6 +8,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/editors/GenericEffectEditor.h"
 #include "effects/framework/PluginUndo.h"
+#include "support/EditSession.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
@@ -108,14 +109,15 @@ TEST(PluginUndo, AllTheWritesOfOneGoAreOneStep)
 TEST(PluginUndo, AnEffectsOwnMoveIsNoStepAndAStepTakenBackLeavesItAlone)
 {
     // A trigger that lets go on the audio thread: taking the next edit back must not press it again.
+    EditSession session;
     TableEffect effect(1, "Test", params(2));
-    PluginUndo undo(effect);
+    PluginUndo undo(session.place(effect));
     edit(effect, 1, 1.0f); // the user presses the trigger
     undo.commitPending();
     ASSERT_EQ(undo.undoCount(), 1u);
     std::thread audio([&] { effect.setParam(1, 0.0f); });
     audio.join();
-    EffectEdit::deliverMoves();
+    session.hub.deliverMoves();
     EXPECT_EQ(undo.undoCount(), 1u) << "the effect's own move is no step";
 
     edit(effect, 0, 7.0f);
