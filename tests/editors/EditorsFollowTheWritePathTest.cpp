@@ -96,10 +96,11 @@ TEST(EditorsFollowTheWritePath, AValueWrittenElsewhereShowsInItsControlWithoutAT
     for (const auto& c : followCases())
     {
         SCOPED_TRACE(c.name);
+        EditSession session;
         auto effect = createEffect(c.typeId);
         ASSERT_NE(effect, nullptr);
         effect->prepare(48000.0, 512);
-        std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
+        std::unique_ptr<juce::Component> editor(createEffectEditor(session.place(*effect)));
         ASSERT_NE(editor, nullptr);
         ASSERT_NE(c.shown(*editor), (double) c.value) << "the case starts from another value";
 
@@ -113,9 +114,10 @@ TEST(EditorsFollowTheWritePath, EveryLayoutPanelShowsAValueWrittenElsewhereWitho
     for (int typeId : {57, 72, 73, 74, 80, 81, 106})
     {
         SCOPED_TRACE(typeId);
+        EditSession session;
         auto effect = createEffect(typeId);
         ASSERT_NE(effect, nullptr);
-        std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
+        std::unique_ptr<juce::Component> editor(createEffectEditor(session.place(*effect)));
         auto* face = dynamic_cast<FaceEditor*>(editor.get());
         ASSERT_NE(face, nullptr);
         ASSERT_FALSE(face->knobSpecs.empty());
@@ -154,9 +156,10 @@ TEST(EditorsFollowTheWritePath, TheEnvelopeShapersCurveIsNotLoadedBackWhileTheVi
 {
     // Regression: the editor that hears each of the 64 point writes of an edit-menu change would load the
     // half-written curve back into the view, and the rest of the change was written from that.
+    EditSession session;
     auto effect = createEffect(EnvShaper::identity.typeId);
     ASSERT_NE(effect, nullptr);
-    std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
+    std::unique_ptr<juce::Component> editor(createEffectEditor(session.place(*effect)));
     auto& shaper = as<EnvShaperEditor>(*editor);
     const auto before = shaper.view.levels;
     shaper.applyEditChoice(20); // Invert

@@ -475,10 +475,11 @@ TEST(GenericEffectEditor, AValueWrittenElsewhereShowsInItsControlWithoutATick)
     P time = number("Time", 1, 2000, 250);
     time.enableParam = 2;
     time.enableValue = 0;
+    EditSession session;
     TableEffect effect(2, "Test",
                        {number("Gain", -24, 24, 0), choice("Listen", "Off|On", 1), base, time,
                         choice("Room", "Room|Hall|Plate", 2), choice("Live Mode", "Follow|Always on", 1)});
-    GenericEffectEditor editor(effect);
+    GenericEffectEditor editor(session.place(effect));
     ASSERT_EQ(editor.control(0).kind, Kind::knobKind);
     ASSERT_EQ(editor.control(1).kind, Kind::toggleKind);
     ASSERT_EQ(editor.control(4).kind, Kind::cycleKind);

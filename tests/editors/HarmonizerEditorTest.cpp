@@ -7,6 +7,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/Harmonizer.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/ScreenReaderRunning.h"
@@ -28,6 +29,7 @@ struct Fixture
 {
     Fixture()
     {
+        session.place(*effect);
         effect->prepare(rate, 512);
         editor = std::make_unique<HarmonizerEditor>(harmonizer());
     }
@@ -57,6 +59,7 @@ struct Fixture
         editor->timerCallback();
     }
 
+    EditSession session;
     std::unique_ptr<InsertEffect> effect = makeHarmonizer();
     std::unique_ptr<HarmonizerEditor> editor;
 };

@@ -8,6 +8,7 @@
 #include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "meters/MeterSuiteMenus.h"
+#include "support/EditSession.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
@@ -24,8 +25,9 @@ namespace
 {
 struct Fixture
 {
+    EditSession session;
     std::unique_ptr<MeterSuite> suite = std::make_unique<MeterSuite>();
-    MeterSuiteEditor editor{*suite};
+    MeterSuiteEditor editor{session.place(*suite)};
 
     void setHidden(int bits)
     {

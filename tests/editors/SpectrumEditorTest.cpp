@@ -11,6 +11,7 @@
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "app/Theme.h"
+#include "support/EditSession.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
@@ -39,8 +40,9 @@ struct Fixture
         return 20.0 * std::pow(1000.0, (double) i / SpectrumEditor::graph.getWidth());
     }
 
+    EditSession session;
     Spectrum effect;
-    SpectrumEditor editor{effect};
+    SpectrumEditor editor{session.place(effect)};
 };
 
 /** Keeps the colour scheme's file in a folder of the test's own and puts the scheme back. */

@@ -296,8 +296,9 @@ TEST(StripGEditor, EqPositionReordersTheChipsAndSectionNumbersAtOnce)
 
 TEST(StripGEditor, KnobTextsNameLabelsAutoReleaseAndTooltips)
 {
+    EditSession session;
     ChannelStripEffect strip;
-    StripGEditor e(strip);
+    StripGEditor e(session.place(strip));
     struct Case
     {
         int param;

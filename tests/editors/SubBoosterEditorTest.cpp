@@ -7,6 +7,7 @@
 #include "effects/editors/SubBoosterEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/editors/GenericEffectEditor.h"
+#include "support/EditSession.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
@@ -38,8 +39,9 @@ struct Fixture
 {
     Fixture() { effect.prepare(rate, 128); }
 
+    EditSession session;
     SubBooster effect;
-    SubBoosterEditor editor{effect};
+    SubBoosterEditor editor{session.place(effect)};
 
     KnobBank::Cell& cellFor(int param) { return knobCell(editor.knobs, param); }
 

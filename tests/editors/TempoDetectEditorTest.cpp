@@ -7,6 +7,7 @@
 #include "effects/editors/TempoDetectEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
+#include "support/EditSession.h"
 #include "support/ClickTrack.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
@@ -28,8 +29,9 @@ struct Fixture
         editor.refresh();
     }
 
+    EditSession session;
     TempoDetect effect;
-    TempoDetectEditor editor{effect};
+    TempoDetectEditor editor{session.place(effect)};
 };
 
 } // namespace

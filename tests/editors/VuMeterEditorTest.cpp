@@ -6,6 +6,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/VuMeter.h"
+#include "support/EditSession.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
@@ -27,7 +28,11 @@ float constantFor(double vu)
 
 struct Fixture
 {
-    Fixture() { effect.prepare(rate, 128); }
+    Fixture()
+    {
+        session.place(effect);
+        effect.prepare(rate, 128);
+    }
 
     /** Constant levels on both channels through the running effect until its detectors have settled. */
     void settle(float left, float right, double seconds = 2.0)
@@ -37,6 +42,7 @@ struct Fixture
                           std::vector<float>((size_t) n, right));
     }
 
+    EditSession session;
     VuMeter effect;
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "effects/framework/EffectEdit.h"
 #include "effects/layouts/FaceEditor.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/TableEffect.h"
@@ -136,8 +137,9 @@ TEST(FaceEditor, TogglesSwitchAndAnnounceAndChoicesSelectClampedValues)
 
 TEST(FaceEditor, KnobsShowOnlyWhileTheirConditionHolds)
 {
+    EditSession session;
     auto effect = tableOf({{.name = "Sync", .max = 1, .step = 1}, {.name = "Rate", .max = 10}});
-    auto face = faceFor(*effect);
+    auto face = faceFor(session.place(*effect));
     auto spec = knobSpec(1, 0);
     spec.showParam = 0;
     spec.showValue = 1;

@@ -49,8 +49,9 @@ TEST(PluginUndo, EachEditWithoutAGestureIsAStepOfItsOwnMadeOnceTheMessageLoopIsB
 {
     // Guards against grouping edits by a stillness poll: two clicks in quick succession are two steps,
     // and each is a step as soon as the message loop is back from it, with no tick of any timer.
+    EditSession session;
     TableEffect effect(1, "Test", params(2));
-    PluginUndo undo(effect);
+    PluginUndo undo(session.place(effect));
     edit(effect, 0, 1.0f);
     EXPECT_EQ(undo.undoCount(), 0u) << "the writes of this go may not be done yet";
     ASSERT_TRUE(pumpMessagesUntil([&] { return undo.undoCount() == 1u; }));
@@ -92,10 +93,11 @@ TEST(PluginUndo, AllTheWritesOfOneGoAreOneStep)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        EditSession session;
         TableEffect effect(1, "Test", params(4));
         for (int i = 0; i < 4; ++i)
             effect.setParam(i, -5.0f - (float) i);
-        PluginUndo undo(effect);
+        PluginUndo undo(session.place(effect));
         c.change(effect);
         undo.commitPending();
         EXPECT_EQ(undo.undoCount(), 1u);
@@ -130,9 +132,10 @@ TEST(PluginUndo, AnEffectsOwnMoveIsNoStepAndAStepTakenBackLeavesItAlone)
 
 TEST(PluginUndo, UndoRightAfterAChangeCommitsItFirst)
 {
+    EditSession session;
     TableEffect effect(1, "Test", params(1));
     effect.extra = {0.5};
-    PluginUndo undo(effect);
+    PluginUndo undo(session.place(effect));
     edit(effect, 0, 10.0f);
     undo.commitPending();
     ASSERT_EQ(undo.undoCount(), 1u);
@@ -155,8 +158,9 @@ TEST(PluginUndo, UndoRightAfterAChangeCommitsItFirst)
 
 TEST(PluginUndo, HistoryKeepsAHundredStepsAndANewChangeClearsRedo)
 {
+    EditSession session;
     TableEffect effect(1, "Test", params(1));
-    PluginUndo undo(effect);
+    PluginUndo undo(session.place(effect));
     for (int i = 1; i <= 101; ++i)
     {
         effect.setParam(0, (float) (i % 100) - 50.0f + (i > 100 ? 0.5f : 0.0f));
@@ -311,8 +315,9 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
 
 TEST(PluginUndo, AKnobDragIsOneStepHoweverLongItRestsOnTheWay)
 {
+    EditSession session;
     TableEffect effect(1, "Test", params(1));
-    GenericEffectEditor editor(effect);
+    GenericEffectEditor editor(session.place(effect));
     PluginUndo undo(effect);
     auto& knob = editor.control(0).knob;
     ASSERT_FALSE(knob.getBounds().isEmpty());

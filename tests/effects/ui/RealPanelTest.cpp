@@ -7,6 +7,7 @@
 #include "effects/framework/ui/KnobCell.h"
 #include "effects/framework/ui/LevelMeter.h"
 #include "effects/framework/ui/RealPanel.h"
+#include "support/EditSession.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -19,6 +20,7 @@ struct ChainRig
 {
     ChainRig()
     {
+        session.place(chain);
         chain.prepare(48000.0, 256);
         chain.ensureSlotEffects();
     }
@@ -31,6 +33,7 @@ struct ChainRig
 
     int hidden() const { return chain.extraStateSize() - FxChainEffect::hiddenExtraState; }
 
+    EditSession session;
     FxChainEffect chain;
     FxModel model{chain};
 };
