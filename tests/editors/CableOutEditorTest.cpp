@@ -8,6 +8,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/editors/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/CableOutEffect.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/EffectBlocks.h"
 #include "support/FakeAudioDeviceType.h"
@@ -167,7 +168,8 @@ TEST_F(CableOutEditorTest, TheMenusChooseAndClearDevicesAndRefreshRetriesOnlyFai
 
 TEST_F(CableOutEditorTest, FadersBarsAndModeDriveTheEffectAndFollowChangesMadeElsewhere)
 {
-    CableOutEditor e(effect, effect);
+    EditSession session;
+    CableOutEditor e(session.place(effect), effect);
     auto& first = e.output(0);
     first.gain.setValue(-6.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(effect.getParam(CableOutEffect::gainIndex(0)), -6.0f);

@@ -11,6 +11,7 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/time-pitch-colour/DjFx.h"
 #include "engine/BeatClock.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
@@ -27,10 +28,11 @@ constexpr double rate = 48000.0;
 
 struct Fixture
 {
+    EditSession session;
     Fixture() { effect.prepare(rate, 128); }
 
     DjFx effect;
-    DjFxEditor editor{effect};
+    DjFxEditor editor{session.place(effect)};
 };
 
 /** Restores the process-wide beat clock a test moves. */

@@ -8,6 +8,7 @@
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectUi.h"
+#include "support/EditSession.h"
 #include "support/BoundsTable.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -19,8 +20,9 @@ namespace
 {
 struct Fixture
 {
+    EditSession session;
     std::unique_ptr<InsertEffect> effect = createEffect(EnvShaper::identity.typeId);
-    EnvShaperEditor editor{dynamic_cast<EnvShaperEffect&>(*effect)};
+    EnvShaperEditor editor{dynamic_cast<EnvShaperEffect&>(session.place(*effect))};
 
     CurveView& view() { return editor.view; }
     float point(int i) const { return effect->getParam(EnvShaper::firstPoint + i); }

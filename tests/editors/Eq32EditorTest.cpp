@@ -6,6 +6,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "support/EditSession.h"
 #include "support/BoundsTable.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
@@ -20,8 +21,9 @@ namespace
 {
 struct Fixture
 {
+    EditSession session;
     std::unique_ptr<InsertEffect> effect = createEffect(Eq32Effect::identity.typeId);
-    Eq32Editor editor{*effect};
+    Eq32Editor editor{session.place(*effect)};
 
     float param(int i) const { return effect->getParam(i); }
     void set(int i, float v) { effect->setParam(i, v); }

@@ -10,6 +10,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EqNodes.h"
 #include "effects/editors/GenericEffectEditor.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/BoundsTable.h"
 #include "support/EffectBlocks.h"
@@ -26,11 +27,12 @@ constexpr double rate = 48000.0;
 
 struct Fixture
 {
+    EditSession session;
     float param(int i) const { return effect->getParam(i); }
     void set(int i, float v) { effect->setParam(i, v); }
 
     std::unique_ptr<InsertEffect> effect = createEffect(EffectTypeId::eq);
-    EqEditor editor{*effect};
+    EqEditor editor{session.place(*effect)};
 };
 
 /** Signal through the effect in 512-sample blocks with an editor tick every 2048 samples. */

@@ -5,6 +5,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
+#include "support/EditSession.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
@@ -23,8 +24,9 @@ namespace
 {
 struct Fixture
 {
+    EditSession session;
     std::unique_ptr<InsertEffect> effect = makeMultiDrive();
-    MultiDriveEditor editor{*effect};
+    MultiDriveEditor editor{session.place(*effect)};
 
     BandScreen& screen() { return editor.bandScreen; }
     float param(int i) const { return effect->getParam(i); }

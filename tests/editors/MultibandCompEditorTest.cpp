@@ -6,6 +6,7 @@
 #include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
@@ -18,8 +19,9 @@ namespace
 {
 struct Fixture
 {
+    EditSession session;
     std::unique_ptr<InsertEffect> effect = makeMultibandComp();
-    MultibandCompEditor editor{*effect};
+    MultibandCompEditor editor{session.place(*effect)};
 };
 
 /** Clicks the button as a user would (the click arrives as a message) and waits for its effect. */

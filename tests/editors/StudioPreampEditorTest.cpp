@@ -4,6 +4,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
+#include "support/EditSession.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
@@ -19,8 +20,9 @@ namespace
 {
 struct Fixture
 {
+    EditSession session;
     std::unique_ptr<InsertEffect> effect = makeStudioPreamp();
-    StudioPreampEditor editor{*effect};
+    StudioPreampEditor editor{session.place(*effect)};
 
     float param(int index) const { return effect->getParam(index); }
 };

@@ -8,6 +8,7 @@
 #include "effects/layouts/LayoutEditor.h"
 #include "effects/layouts/LayoutFader.h"
 #include "effects/layouts/LayoutReading.h"
+#include "support/EditSession.h"
 #include "support/ColourMatch.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TableEffect.h"
@@ -170,8 +171,9 @@ TEST(LayoutEditor, AWindowWithoutKeysIsAPremiumDarkFaceOfDefaultSize)
 
 TEST(LayoutEditor, KnobPartsTakeTheirKeysMarksSkinsAndVisibility)
 {
+    EditSession session;
     auto effect = testEffect();
-    auto editor = build(*effect, layoutText(R"([
+    auto editor = build(session.place(*effect), layoutText(R"([
         {"type": "knob", "param": "Ratio", "cy": 150, "marks": [[0, "0"], [10], 5, []]},
         {"type": "knob", "param": "Attack", "skin": "missing"},
         {"type": "knob", "param": "Release", "skin": "dot", "showParam": "switch", "showValue": 1},
@@ -243,8 +245,9 @@ TEST(LayoutEditor, PositionsAndSizesFarOffThePanelStopAtTheEndOfTheRange)
 
 TEST(LayoutEditor, FadersPlaceTheirValueLabelAndWriteClampedValues)
 {
+    EditSession session;
     auto effect = testEffect();
-    auto editor = build(*effect, layoutText(R"([
+    auto editor = build(session.place(*effect), layoutText(R"([
         {"type": "fader", "param": 0, "x": 10, "y": 20, "w": 61, "h": 180},
         {"type": "fader", "param": 0, "x": 10, "y": 20, "w": 61, "h": 180, "valueY": 300},
         {"type": "fader", "param": 1, "orientation": "Horizontal"},

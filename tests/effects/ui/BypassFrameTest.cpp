@@ -10,6 +10,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/EffectClipboard.h"
+#include "support/EditSession.h"
 #include "support/ClipboardShelf.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/editors/GenericEffectEditor.h"
@@ -32,8 +33,8 @@ struct FrameRig
     /** On the shelf when one is given, as inside an effect window: it holds the clipboard. */
     explicit FrameRig(InsertEffect* fx, ClipboardShelf* shelf = nullptr)
         : effect(fx), frame(
-                          fx != nullptr ? createEditor(*fx) : nullptr, fx, [this] { return bypassed; },
-                          [this](bool b) { bypassed = b; })
+                          fx != nullptr ? createEditor(session.place(*fx)) : nullptr, fx,
+                          [this] { return bypassed; }, [this](bool b) { bypassed = b; })
     {
         if (shelf != nullptr)
             shelf->addChildComponent(frame);
@@ -43,6 +44,7 @@ struct FrameRig
 
     GenericEffectEditor* editor() const { return dynamic_cast<GenericEffectEditor*>(frame.getEditor()); }
 
+    EditSession session;
     InsertEffect* effect;
     bool bypassed = false;
     BypassFrame frame;

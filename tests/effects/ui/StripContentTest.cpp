@@ -9,6 +9,7 @@
 #include "effects/editors/FxModel.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/ui/FxChainLayout.h"
+#include "support/EditSession.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -44,6 +45,7 @@ struct EditorRig
         int slot = 0;
         for (int kind : kinds)
             chain.setParam(slot++, (float) (kind + 1));
+        session.place(chain);
         chain.prepare(48000.0, 256);
         chain.ensureSlotEffects();
         editor = std::make_unique<StripContent>(std::make_unique<FxModel>(chain));
@@ -69,6 +71,7 @@ struct EditorRig
     }
 
     LayoutGuard layout;
+    EditSession session;
     FxChainEffect chain;
     std::unique_ptr<StripContent> editor;
 };
