@@ -178,7 +178,7 @@ TEST(LayoutEditor, KnobPartsTakeTheirKeysMarksSkinsAndVisibility)
         {"type": "knob", "param": "Attack", "skin": "missing"},
         {"type": "knob", "param": "Release", "skin": "dot", "showParam": "switch", "showValue": 1},
         {"type": "knob", "param": "Release", "showParam": "nothing"}])",
-                                            "[]"));
+                                                           "[]"));
     ASSERT_TRUE(editor->errors.isEmpty()) << editor->errors.joinIntoString("; ");
     EXPECT_FLOAT_EQ(editor->knobSpecs[0].labelY, 210.0f);
     EXPECT_FLOAT_EQ(editor->knobSpecs[1].labelY, 60.0f);
