@@ -10,11 +10,20 @@
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 
-PadsController::PadsController(SamplePads& model, Frame& owner) : pads(model), frame(owner) {}
+PadsController::PadsController(SamplePads& model, Frame& owner) : pads(model), frame(owner)
+{
+    pads.addListener(this);
+}
 
 PadsController::~PadsController()
 {
+    pads.removeListener(this);
     close();
+}
+
+void PadsController::padsChanged()
+{
+    kitMayDiffer = true;
 }
 
 void PadsController::close()
@@ -45,12 +54,16 @@ void PadsController::tick(int n)
 {
     pads.purgeRetiredSamples();
     pads.deliverPendingChange();
-    // Once a second the kit is compared with the stored one, so every way of changing it is kept.
+    // Once a second a changed kit is compared with the stored one: every change of the kit comes with the
+    // pads' change message, and a message that changed nothing stored (a learn armed) writes nothing.
     if (n % 30 != 5)
         return;
     // The recording set-up may change the format at any time; the next recording follows it.
     if (auto* s = frame.padsSettings())
         pads.setRecord32Float(s->getBoolValue("rec32Float", true));
+    if (!kitMayDiffer)
+        return;
+    kitMayDiffer = false;
     const auto text = juce::JSON::toString(pads.toVar(), true);
     if (text == savedKit)
         return;

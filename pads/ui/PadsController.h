@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "effects/framework/InsertEffect.h"
+#include "pads/SamplePads.h"
 
 class PadDock;
 class PadWindow;
-class SamplePads;
 
 /** The sample pads in the main window: the kit kept in the settings, the floating pad window with its
     zoom, the pad listing of the sidebar, the pinning that moves the pads between the two, and the sources
     a pad recording can take. It works on the session's pads; the window it sits in is reached only
     through `Frame`. Thread: message */
-class PadsController
+class PadsController : private SamplePads::Listener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -43,14 +43,14 @@ public:
     };
 
     PadsController(SamplePads& pads, Frame& frame);
-    ~PadsController();
+    ~PadsController() override;
 
     /** The recording folder, the sources, the kit ("samplePads"), the window's zoom ("padWinScale") and the
         recording format ("rec32Float") from the settings; shows the listing when the pads are pinned and
         it was shown ("padDockShown"). */
     void loadSettings();
     /** Every tick: releases retired samples and sends a change left by a MIDI learn; once a second the
-        recording format is read again and a changed kit is stored. */
+        recording format is read again and, after the pads told of a change, a changed kit is stored. */
     void tick(int n);
 
     /** Shows (making it on first use) or hides the pad listing in the sidebar; keeps the choice as
@@ -75,11 +75,16 @@ public:
     void close();
 
 private:
+    void padsChanged() override;
+
     SamplePads& pads;
     Frame& frame;
     std::unique_ptr<PadWindow> padWindow;
     std::unique_ptr<PadDock> padDock;
     juce::String savedKit;
+    /** Set by the pads' change message; the kit is written out and compared only then. It starts set, so
+        the first check stores a kit the settings did not hold yet. */
+    bool kitMayDiffer = true;
     float scale = 1.0f;
     bool dockShown = false;
 

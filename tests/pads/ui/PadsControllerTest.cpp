@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -107,6 +110,64 @@ TEST(PadsController, LoadsTheKitOfTheSettingsAndStoresAChangedKitAtMostOnceASeco
     rig.controller.tick(35);
     EXPECT_EQ(storedKit(rig.frame.settings)["pads"][3]["note"], juce::var(42));
     EXPECT_EQ(rig.frame.saves, 1);
+}
+
+TEST(PadsController, EveryKindOfKitChangeIsStoredWithinASecondAndARestingKitIsNotWrittenAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(SamplePads&)> change;
+        std::function<bool(const juce::var&)> stored;
+    };
+    const std::vector<Case> cases{
+        {"a pad's note", [](SamplePads& p) { p.setPadNote(7, 61); },
+         [](const juce::var& kit) { return kit["pads"][7]["note"] == juce::var(61); }},
+        {"the master gain", [](SamplePads& p) { p.setMasterGainDb(-12.0f); },
+         [](const juce::var& kit) { return std::abs((double) kit["masterGain"] + 12.0) < 1.0e-6; }},
+        {"a pad's trim", [](SamplePads& p) { p.setTrim(2, 0.25f, 0.75f); },
+         [](const juce::var& kit) { return std::abs((double) kit["pads"][2]["start"] - 0.25) < 1.0e-6; }},
+        {"a whole kit applied",
+         [](SamplePads& p)
+         {
+             SamplePads other;
+             other.setMidiChannel(9);
+             other.setPadChoke(4, 3);
+             p.fromVar(other.toVar());
+         },
+         [](const juce::var& kit)
+         { return kit["midiChannel"] == juce::var(9) && kit["pads"][4]["choke"] == juce::var(3); }},
+        {"a learn finished on the MIDI thread",
+         [](SamplePads& p)
+         {
+             p.setLearnTarget(5);
+             std::thread midi(
+                 [&p] { PadMidi::handleMessage(p, juce::MidiMessage::noteOn(1, 70, (juce::uint8) 90)); });
+             midi.join();
+         },
+         [](const juce::var& kit) { return kit["pads"][5]["note"] == juce::var(70); }},
+    };
+    for (const auto& c : cases)
+    {
+        ControllerRig rig;
+        rig.controller.loadSettings();
+        for (int n = 0; n < 30; ++n)
+            rig.controller.tick(n);
+        const int savesAtStart = rig.frame.saves;
+        EXPECT_EQ(savesAtStart, 1) << c.what << ": the first second stores the kit the settings lacked";
+
+        c.change(rig.pads);
+        for (int n = 30; n < 60; ++n)
+            rig.controller.tick(n);
+        EXPECT_EQ(rig.frame.saves, savesAtStart + 1) << c.what;
+        EXPECT_TRUE(c.stored(storedKit(rig.frame.settings))) << c.what;
+
+        // A change message that changes nothing the kit holds, then seconds at rest.
+        rig.pads.setLearnTarget(-1);
+        for (int n = 60; n < 150; ++n)
+            rig.controller.tick(n);
+        EXPECT_EQ(rig.frame.saves, savesAtStart + 1) << c.what << ": nothing is written at rest";
+    }
 }
 
 TEST_F(PadsControllerWindows, PinningMovesThePadsBetweenTheirWindowAndTheSidebar)
