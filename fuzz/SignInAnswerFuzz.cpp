@@ -27,8 +27,6 @@ LoopbackHttpServer& server()
         ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);
         auto* loopback = new LoopbackHttpServer();
-        VeyraAuth::servers().signIn = loopback->base();
-        VeyraAuth::servers().service = "http://127.0.0.1:1";
         return loopback;
     }();
     return *made;
@@ -44,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loopback.set("/token",
                  {statuses[data[0] % 6], std::string(reinterpret_cast<const char*>(data + 1), size - 1)});
 
-    VeyraAuth::Account account;
+    VeyraAuth::Account account({loopback.base(), "http://127.0.0.1:1", {}});
     {
         const juce::ScopedLock guard(account.lock);
         account.refreshToken = "stored-refresh-token";

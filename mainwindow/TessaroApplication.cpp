@@ -240,7 +240,9 @@ TessaroApplication::MainWindow::MainWindow(const juce::String& name, AppSession&
     // Title bar and border are chosen before the window reaches the desktop: changing either there
     // re-creates the native window and shows it at once, before the splash is done.
     setUsingNativeTitleBar(true);
-    setContentOwned(new MainComponent(session), true);
+    auto* content = new MainComponent(session);
+    content->jamRoom().setServers(VeyraAuth::hostedServers());
+    setContentOwned(content, true);
     setResizeLimits(600, 400, 8000, 4000);
     setResizable(true, false);
     addToDesktop();

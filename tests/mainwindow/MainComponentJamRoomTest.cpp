@@ -73,12 +73,10 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
 TEST(MainComponentJamRoom, StoredSignInConnectsShortlyAfterTheStart)
 {
     FakeSignInServer auth;
-    const auto saved = VeyraAuth::servers();
-    VeyraAuth::servers().signIn = auth.origin();
-    // A service address where nothing listens: the client asks for its token and then retries.
-    VeyraAuth::servers().socket = "wss://127.0.0.1:9/ws";
     {
         MainWindowRig rig;
+        // A service address where nothing listens: the client asks for its token and then retries.
+        rig.main->jamRoom().setServers({auth.origin(), {}, "wss://127.0.0.1:9/ws"});
         VeyraAuth::saveRefreshToken("stored-at-an-earlier-run");
         EXPECT_EQ(rig.main->jamRoom().client(), nullptr);
         ASSERT_TRUE(pumpMessagesUntil([&] { return auth.count("/token") >= 1; }, 20000));
@@ -87,7 +85,6 @@ TEST(MainComponentJamRoom, StoredSignInConnectsShortlyAfterTheStart)
         EXPECT_EQ(FakeSignInServer::param(auth.requests().front().body, "refresh_token"),
                   "stored-at-an-earlier-run");
     }
-    VeyraAuth::servers() = saved;
 }
 
 namespace
@@ -127,10 +124,9 @@ juce::Rectangle<int> inkOf(const juce::Image& image)
 TEST(MainComponentJamRoom, BrowserPagesOfTheSignInReadInTheMiddleOfTheTab)
 {
     FakeSignInServer auth;
-    const auto saved = VeyraAuth::servers();
-    VeyraAuth::servers().signIn = auth.origin();
     {
         MainWindowRig rig;
+        rig.main->jamRoom().setServers({auth.origin(), {}, {}});
         ASSERT_TRUE(rig.main->ensureVeyraClient(true));
         auto* client = rig.main->jamRoom().client();
         for (const bool accepted : {true, false})
@@ -154,7 +150,6 @@ TEST(MainComponentJamRoom, BrowserPagesOfTheSignInReadInTheMiddleOfTheTab)
             EXPECT_LT(ink.getHeight(), 60);
         }
     }
-    VeyraAuth::servers() = saved;
 }
 
 TEST(MainComponentJamRoom, NoticesAndStatusTextsFollowTheInterfaceLanguage)

@@ -40,7 +40,7 @@ protected:
                              helptest::TurnRelay::user + "\",\"credential\":\"" +
                              helptest::TurnRelay::password + "\"}]";
         // A service address where nothing listens: remote help goes through the fake pairing service.
-        VeyraAuth::servers().socket = "wss://127.0.0.1:9/ws";
+        rig.main->jamRoom().setServers({{}, {}, "wss://127.0.0.1:9/ws"});
     }
     ~MainComponentRemoteHelp() override
     {
@@ -50,7 +50,6 @@ protected:
         VeyraAuth::replaceAccount(helperAccount, nullptr);
         Alerts::closeAll();
         rig.main.reset();
-        VeyraAuth::servers() = savedServers;
     }
 
     void startCustomer()
@@ -90,12 +89,11 @@ protected:
         return e;
     }
 
-    const VeyraAuth::Servers savedServers = VeyraAuth::servers();
     helptest::TurnRelay turn;
     helptest::FakeHelpService service;
     MainWindowRig rig;
     ClickPatch patch;
-    std::unique_ptr<VeyraAuth::Account> helperAccount = VeyraAuth::loadAccount();
+    std::unique_ptr<VeyraAuth::Account> helperAccount = VeyraAuth::loadAccount({});
     std::unique_ptr<VeyraClient> helper;
 };
 

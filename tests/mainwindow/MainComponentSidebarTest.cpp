@@ -21,17 +21,14 @@
 
 namespace
 {
-/** The jam-room service's address points where nothing listens, so no test reaches outside. */
+/** The window's jam-room service points where nothing listens, so no test reaches outside. */
 struct NoService
 {
-    NoService() : saved(VeyraAuth::servers())
+    void pointAt(MainComponent& main)
     {
-        VeyraAuth::servers().socket = "wss://127.0.0.1:9/ws";
-        VeyraAuth::servers().signIn = auth.origin();
+        main.jamRoom().setServers({auth.origin(), {}, "wss://127.0.0.1:9/ws"});
     }
-    ~NoService() { VeyraAuth::servers() = saved; }
     FakeSignInServer auth;
-    VeyraAuth::Servers saved;
 };
 
 void allThreePages(MainComponent& main)
@@ -54,6 +51,7 @@ TEST(MainComponentSidebar, TheSidebarSwitchesItsThreePagesAndKeepsThemAndItsSpli
     NoService service;
     MainWindowRig rig;
     auto& main = *rig.main;
+    service.pointAt(main);
     allThreePages(main);
     auto& bar = main.getRightBar();
     ASSERT_NE(main.getVeyraPanel(), nullptr);
@@ -111,6 +109,7 @@ TEST(MainComponentSidebar, TheSetupMenusVeyraItemShowsAndHidesTheJamRoomTab)
     NoService service;
     MainWindowRig rig;
     auto& main = *rig.main;
+    service.pointAt(main);
     main.setSize(1400, 800);
     main.setRightBarCollapsed(true);
     auto item = MenuItems::find(main.setupMenu(), MainComponent::setupVeyraItem);
@@ -140,6 +139,7 @@ TEST(MainComponentSidebar, TheAccountHooksAnswerFromTheAccountTheClientAndTheUpd
     NoService service;
     MainWindowRig rig;
     auto& main = *rig.main;
+    service.pointAt(main);
     main.setSize(1400, 800);
     auto& button = main.getAccountButton();
     auto& host = button.host;
@@ -201,6 +201,7 @@ TEST(MainComponentSidebar, RendersTheThreePagesInTwoThemes)
     ThemeGuard guard;
     MainWindowRig rig;
     auto& main = *rig.main;
+    service.pointAt(main);
     allThreePages(main);
     main.getPadDock()->refresh();
     auto& bar = main.getRightBar();
@@ -235,6 +236,7 @@ TEST(MainComponentSidebar, TheMediaWindowsPinPutsTheMediaPageInAndTheSidebarsCro
     NoService service;
     MainWindowRig rig;
     auto& main = *rig.main;
+    service.pointAt(main);
     main.setSize(1400, 800);
     EXPECT_FALSE(main.getRightBar().isVisible());
     main.showRecorder(true);

@@ -62,9 +62,11 @@ std::optional<juce::Point<int>> patchIn(const juce::Image& image)
 }
 
 /** A main window on screen, signed in to the service the test gave, with its jam-room client running. */
-bool openMainWindow(MainWindowRig& rig, const Record& record, juce::Rectangle<int> bounds)
+bool openMainWindow(MainWindowRig& rig, const Record& record, const VeyraAuth::Servers& servers,
+                    juce::Rectangle<int> bounds)
 {
     auto& main = *rig.main;
+    main.jamRoom().setServers(servers);
     main.setBounds(bounds);
     main.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
     main.setVisible(true);
@@ -86,10 +88,10 @@ void clickMiddle(juce::Component& c)
     mouse.click(c, at, juce::ModifierKeys::leftButtonModifier);
 }
 
-int customer(const Record& record)
+int customer(const Record& record, const VeyraAuth::Servers& servers)
 {
     MainWindowRig rig;
-    if (!openMainWindow(rig, record, {60, 60, 1200, 700}))
+    if (!openMainWindow(rig, record, servers, {60, 60, 1200, 700}))
         return 1;
     auto& main = *rig.main;
     ClickPatch patch;
@@ -145,10 +147,11 @@ int customer(const Record& record)
     return 0;
 }
 
-int helper(const Record& record, const juce::File& folder, const juce::String& code)
+int helper(const Record& record, const VeyraAuth::Servers& servers, const juce::File& folder,
+           const juce::String& code)
 {
     MainWindowRig rig;
-    if (!openMainWindow(rig, record, {40, 40, 1000, 650}))
+    if (!openMainWindow(rig, record, servers, {40, 40, 1000, 650}))
         return 1;
     auto& main = *rig.main;
     auto* client = main.jamRoom().client();
@@ -211,14 +214,13 @@ int run(int argc, char** argv)
         return 2;
     const juce::String role(argv[2]);
     const juce::File folder{juce::String(argv[3])};
-    VeyraAuth::servers().socket = argv[4];
-    VeyraAuth::servers().signIn = argv[5];
+    const VeyraAuth::Servers servers{argv[5], {}, argv[4]};
     const Record record(folder.getChildFile(role + ".log"));
     record.line("started");
     if (role == "customer")
-        return customer(record);
+        return customer(record, servers);
     if (role == "helper" && argc >= 7)
-        return helper(record, folder, argv[6]);
+        return helper(record, servers, folder, argv[6]);
     return record.fail("unknown role " + role);
 }
 

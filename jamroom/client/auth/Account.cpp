@@ -13,7 +13,7 @@ namespace VeyraAuth
 class Account::Revoker : public juce::Thread
 {
 public:
-    Revoker() : juce::Thread("Tessaro sign-out") {}
+    explicit Revoker(const Servers& to) : juce::Thread("Tessaro sign-out"), servers(to) {}
     ~Revoker() override
     {
         signalThreadShouldExit();
@@ -53,18 +53,19 @@ public:
             }
             int status = 0;
             // The answer does not matter: the local sign-out is complete whatever the server says.
-            postForm("refresh_token=" + percentEncode(token), &status, "/token/revoke", &post);
+            postForm(servers, "refresh_token=" + percentEncode(token), &status, "/token/revoke", &post);
         }
     }
 
 private:
+    const Servers servers;
     std::mutex mutex;
     std::deque<juce::String> waiting;
     juce::WaitableEvent wake;
     PostCancel post;
 };
 
-Account::Account() = default;
+Account::Account(const Servers& to) : servers(to) {}
 
 Account::~Account()
 {
@@ -92,13 +93,13 @@ void Account::revokeLater(const juce::String& token)
     if (token.isEmpty())
         return;
     if (revoker == nullptr)
-        revoker = std::make_unique<Revoker>();
+        revoker = std::make_unique<Revoker>(servers);
     revoker->add(token);
 }
 
-std::unique_ptr<Account> loadAccount()
+std::unique_ptr<Account> loadAccount(const Servers& servers)
 {
-    auto account = std::make_unique<Account>();
+    auto account = std::make_unique<Account>(servers);
     const juce::ScopedLock guard(account->lock);
     account->refreshToken = loadRefreshToken();
     account->tokenStored = account->refreshToken.isNotEmpty();
@@ -119,10 +120,11 @@ int fetchAccessToken(Account& account, char* buffer, size_t capacity)
         return 0;
 
     int status = 0;
-    const juce::var reply =
-        postForm("grant_type=refresh_token&refresh_token=" + percentEncode(refresh) +
-                     "&client_id=tessaro-nomi&resource=" + percentEncode(servers().service) + "&scope=link",
-                 &status, "/token");
+    const juce::var reply = postForm(
+        account.servers,
+        "grant_type=refresh_token&refresh_token=" + percentEncode(refresh) +
+            "&client_id=tessaro-nomi&resource=" + percentEncode(account.servers.service) + "&scope=link",
+        &status, "/token");
 
     const juce::String access = reply.isObject() ? reply["access_token"].toString() : juce::String();
     if (reply.isObject() && reply["access_token"].isString() && access.isNotEmpty())

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "jamroom/client/auth/SignIn.h"
+
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -12,7 +14,7 @@ namespace VeyraAuth
 
 class SignInThread;
 class Account;
-std::unique_ptr<Account> loadAccount();
+std::unique_ptr<Account> loadAccount(const Servers& servers);
 
 /** The signed-in account of one main window: the refresh token in memory (and in the token file), the
     sign-in thread of the current or last sign-in, and the background revocation of tokens given up.
@@ -25,7 +27,8 @@ std::unique_ptr<Account> loadAccount();
 class Account
 {
 public:
-    Account();
+    /** An account that signs in to, and asks tokens of, these servers alone. */
+    explicit Account(const Servers& servers);
     /** Stops and joins the sign-in thread and the revocations. Thread: message. */
     ~Account();
 
@@ -40,6 +43,9 @@ public:
         thread never waits for it. Thread: message. */
     void revokeLater(const juce::String& token);
 
+    /** Where this account signs in and what its tokens are for; never changed after construction, so
+        every thread reads it without the lock. */
+    const Servers servers;
     /** Guards `refreshToken`. */
     juce::CriticalSection lock;
     /** The stored refresh token; empty means signed out. Written only through storeTokenLocked. */
@@ -50,7 +56,7 @@ public:
     std::mutex refreshMutex;
 
 private:
-    friend std::unique_ptr<Account> loadAccount();
+    friend std::unique_ptr<Account> loadAccount(const Servers&);
     class Revoker;
     std::atomic<bool> tokenStored{false};
     std::unique_ptr<Revoker> revoker;
@@ -58,8 +64,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Account)
 };
 
-/** A new record holding the token read from the token file. Thread: message. */
-std::unique_ptr<Account> loadAccount();
+/** A new record for these servers holding the token read from the token file. Thread: message. */
+std::unique_ptr<Account> loadAccount(const Servers& servers);
 /** Puts next into the holder; the old record's sign-in thread is stopped and joined before it goes.
     Thread: message. */
 void replaceAccount(std::unique_ptr<Account>& holder, std::unique_ptr<Account> next);

@@ -11,10 +11,9 @@
 namespace VeyraAuth
 {
 
-Servers& servers()
+Servers hostedServers()
 {
-    static Servers s;
-    return s;
+    return {"https://account.tessaronomi.app", "https://jam.tessaronomi.app", {}};
 }
 
 bool allowedOrigin(const juce::String& origin)
@@ -44,9 +43,10 @@ bool PostCancel::cancelled()
     return stopped;
 }
 
-juce::var postForm(const juce::String& body, int* status, const juce::String& path, PostCancel* cancel)
+juce::var postForm(const Servers& servers, const juce::String& body, int* status, const juce::String& path,
+                   PostCancel* cancel)
 {
-    const auto base = servers().signIn;
+    const auto base = servers.signIn;
     if (!allowedOrigin(base))
         return {};
     const juce::URL url = juce::URL(base + path).withPOSTData(body);
@@ -210,7 +210,7 @@ bool runSignIn(Account& account, SignInThread& thread, juce::String& message)
     const juce::String verifier = randomText(64);
     const juce::String state = randomText(32);
     const juce::String redirect = "http://127.0.0.1:" + juce::String(port) + "/cb";
-    const juce::String base = servers().signIn;
+    const juce::String base = account.servers.signIn;
 
     juce::StringArray parameters;
     const auto add = [&](const char* name, const juce::String& value) {
@@ -275,6 +275,7 @@ bool runSignIn(Account& account, SignInThread& thread, juce::String& message)
 
         int status = 0;
         const juce::var reply = postForm(
+            account.servers,
             "grant_type=authorization_code&client_id=tessaro-nomi&code=" + percentEncode(query["code"]) +
                 "&code_verifier=" + verifier + "&redirect_uri=" + percentEncode(redirect),
             &status, "/token", &thread.exchange);

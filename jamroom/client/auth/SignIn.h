@@ -12,16 +12,19 @@ namespace VeyraAuth
 class Account;
 
 /** The sign-in server and the jam-room service it issues tokens for, both as origins without a
-    trailing slash. Only https origins, or http on the loopback interface, are ever contacted.
-    Thread: message (set before a client starts) */
+    trailing slash. Only https origins, or http on the loopback interface, are ever contacted. A
+    default-made value names no server at all, so an owner that was never told where to go contacts
+    nothing; the program itself is handed `hostedServers`.
+    Thread: message (given to an account when it is made) */
 struct Servers
 {
-    juce::String signIn = "https://account.tessaronomi.app";
-    juce::String service = "https://jam.tessaronomi.app";
+    juce::String signIn;
+    juce::String service;
     /** The jam-room service's socket address; empty for the library's own endpoint. */
     juce::String socket;
 };
-Servers& servers();
+/** The servers the released program signs in to and plays through. */
+Servers hostedServers();
 /** Whether requests may go to this origin: https anywhere, http only to this computer. */
 bool allowedOrigin(const juce::String& origin);
 
@@ -33,16 +36,16 @@ public:
     bool cancelled();
 
 private:
-    friend juce::var postForm(const juce::String&, int*, const juce::String&, PostCancel*);
+    friend juce::var postForm(const Servers&, const juce::String&, int*, const juce::String&, PostCancel*);
     std::mutex mutex;
     juce::WebInputStream* stream = nullptr;
     bool stopped = false;
 };
 
-/** One form POST to the sign-in server (connection time-out 8000 ms, no redirects followed): the HTTP
+/** One form POST to the given sign-in server (connection time-out 8000 ms, no redirects followed): the HTTP
     status into status (when a response came) and the body parsed as JSON; void when no connection was
     made, the origin is not allowed or the post was cancelled. Thread: any but the message thread. */
-juce::var postForm(const juce::String& body, int* status, const juce::String& path,
+juce::var postForm(const Servers& servers, const juce::String& body, int* status, const juce::String& path,
                    PostCancel* cancel = nullptr);
 
 /** The browser sign-in of one account on a thread of its own ("Tessaro sign-in"); its result is handed

@@ -50,7 +50,7 @@ JamRoomController::~JamRoomController()
 void JamRoomController::loadAccountIfNone()
 {
     if (veyraAccount == nullptr)
-        VeyraAuth::replaceAccount(veyraAccount, VeyraAuth::loadAccount());
+        VeyraAuth::replaceAccount(veyraAccount, VeyraAuth::loadAccount(servers));
 }
 
 bool JamRoomController::ensureClient(bool quiet)
@@ -61,7 +61,7 @@ bool JamRoomController::ensureClient(bool quiet)
 
     VeyraClient::Options options;
     options.version = TESSARO_VERSION;
-    options.serviceAddress = VeyraAuth::servers().socket;
+    options.serviceAddress = veyraAccount->servers.socket;
     options.audioBridge = &bridge;
     options.texts = Lang::engineText();
     auto started = VeyraClient::start(veyraAccount.get(), options);

@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "jamroom/client/auth/SignIn.h"
 #include "remotehelp/CaptureHost.h"
 #include "remotehelp/HelpCapture.h"
 
@@ -80,6 +81,10 @@ public:
     /** Makes the account record and the client when they do not exist yet; true when a client exists
         afterwards. Unless quiet, a client that cannot start is shown to the user. */
     bool ensureClient(bool quiet);
+    /** The servers every account record loaded from now on signs in to and plays through; none until
+        the program's owner hands them in, so a controller nobody pointed anywhere contacts nothing. */
+    void setServers(const VeyraAuth::Servers& next) { servers = next; }
+    const VeyraAuth::Servers& accountServers() const noexcept { return servers; }
     /** Loads the stored account record unless one is held. */
     void loadAccountIfNone();
     /** The account record; null until first needed. */
@@ -143,6 +148,7 @@ private:
     juce::AudioDeviceManager& devices;
     Frame& frame;
 
+    VeyraAuth::Servers servers;
     std::unique_ptr<VeyraAuth::Account> veyraAccount;
     std::unique_ptr<VeyraClient> veyraClient;
     juce::String peerSignature;

@@ -23,9 +23,6 @@ struct Result
 class SignIn : public ::testing::Test
 {
 protected:
-    SignIn() { VeyraAuth::servers().signIn = server.origin(); }
-    ~SignIn() override { VeyraAuth::servers() = saved; }
-
     Result run()
     {
         auto result = std::make_shared<Result>();
@@ -41,8 +38,7 @@ protected:
 
     TempHome home;
     FakeSignInServer server;
-    VeyraAuth::Servers saved = VeyraAuth::servers();
-    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount();
+    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount({server.origin(), {}, {}});
 };
 
 } // namespace
@@ -164,7 +160,7 @@ TEST_F(SignIn, FailedSignInKeepsAStoredToken)
     ASSERT_TRUE(pumpMessagesUntil([&] { return desktop.page.existsAsFile(); }, 20000));
     EXPECT_TRUE(account->signInThread->isThreadRunning());
     const auto start = juce::Time::getMillisecondCounter();
-    VeyraAuth::replaceAccount(account, VeyraAuth::loadAccount());
+    VeyraAuth::replaceAccount(account, VeyraAuth::loadAccount(account->servers));
     EXPECT_LT(juce::Time::getMillisecondCounter() - start, 2000u) << "a stop ends the wait at once";
     EXPECT_EQ(account->token(), "kept");
 }

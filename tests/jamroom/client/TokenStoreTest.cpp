@@ -14,14 +14,6 @@
 namespace
 {
 
-/** The sign-in server of the test in place of the real one while it lives. */
-struct ServersGuard
-{
-    VeyraAuth::Servers saved = VeyraAuth::servers();
-    explicit ServersGuard(const juce::String& signIn) { VeyraAuth::servers().signIn = signIn; }
-    ~ServersGuard() { VeyraAuth::servers() = saved; }
-};
-
 juce::String fileText(const juce::File& f)
 {
     juce::MemoryBlock m;
@@ -46,7 +38,7 @@ TEST(TokenFile, TokenSurvivesARestartSealedInTheDataFolder)
     ASSERT_EQ(::stat(VeyraAuth::refreshKeyPath().getFullPathName().toRawUTF8(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    auto account = VeyraAuth::loadAccount();
+    auto account = VeyraAuth::loadAccount({});
     EXPECT_TRUE(account->hasToken());
     EXPECT_EQ(account->token(), "refresh-secret-123");
 }
@@ -111,8 +103,8 @@ protected:
 
     TempHome home;
     FakeSignInServer server;
-    ServersGuard servers{server.origin()};
-    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount();
+    std::unique_ptr<VeyraAuth::Account> account =
+        VeyraAuth::loadAccount({server.origin(), "http://127.0.0.1:1", {}});
     std::vector<char> buffer;
 };
 
@@ -133,6 +125,27 @@ TEST_F(AccessToken, ReplyWithNewRefreshTokenReplacesTheStoredOne)
     EXPECT_EQ(FakeSignInServer::param(form, "grant_type"), "refresh_token");
     EXPECT_EQ(FakeSignInServer::param(form, "refresh_token"), "old");
     EXPECT_EQ(FakeSignInServer::param(form, "scope"), "link");
+}
+
+TEST_F(AccessToken, EachAccountAsksOnlyTheServersItWasMadeFor)
+{
+    // Two windows' accounts side by side: each refresh goes to its own sign-in server and names its own
+    // jam-room service, whichever account was made last.
+    storeToken("old");
+    FakeSignInServer otherServer;
+    auto other = VeyraAuth::loadAccount({otherServer.origin(), "http://127.0.0.1:2", {}});
+    ASSERT_EQ(other->token(), "old");
+
+    ASSERT_EQ(fetch(), 8);
+    EXPECT_EQ(server.count("/token"), 1);
+    EXPECT_EQ(otherServer.count("/token"), 0);
+    EXPECT_EQ(FakeSignInServer::param(server.requests().back().body, "resource"), "http://127.0.0.1:1");
+
+    std::vector<char> otherBuffer(8192, 'x');
+    ASSERT_EQ(VeyraAuth::fetchAccessToken(*other, otherBuffer.data(), otherBuffer.size()), 8);
+    EXPECT_EQ(server.count("/token"), 1);
+    EXPECT_EQ(otherServer.count("/token"), 1);
+    EXPECT_EQ(FakeSignInServer::param(otherServer.requests().back().body, "resource"), "http://127.0.0.1:2");
 }
 
 TEST_F(AccessToken, ReplyWithoutRefreshTokenKeepsTheOldOne)
@@ -180,8 +193,8 @@ TEST_F(AccessToken, OnlyARejectedTokenSignsOut)
 
 TEST_F(AccessToken, UnreachableServerKeepsTheToken)
 {
+    VeyraAuth::replaceAccount(account, VeyraAuth::loadAccount({"http://127.0.0.1:9", {}, {}}));
     storeToken("old");
-    VeyraAuth::servers().signIn = "http://127.0.0.1:9";
     EXPECT_EQ(fetch(), -1);
     EXPECT_EQ(account->token(), "old");
 }

@@ -149,7 +149,7 @@ protected:
     }
 
     TempHome home;
-    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount();
+    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount({});
     std::unique_ptr<VeyraClient> client;
 };
 
@@ -371,7 +371,7 @@ TEST_F(VeyraClientHelp, FiguresAndWindowCommandsAreTheLibrarysAnswers)
 TEST(VeyraClientHelpNoLibrary, WithoutAHandleEveryActionAnswersNothing)
 {
     TempHome home;
-    auto account = VeyraAuth::loadAccount();
+    auto account = VeyraAuth::loadAccount({});
     VeyraClient::Options options;
     options.version = "2.5.4";
     options.serviceAddress = "wss://127.0.0.1:9/ws";

@@ -88,7 +88,6 @@ protected:
     VeyraClientTest()
     {
         veyratest::TestCertificates::get();
-        VeyraAuth::servers().signIn = auth.origin();
         StandIn::events.clear();
         StandIn::peers.clear();
     }
@@ -96,7 +95,6 @@ protected:
     {
         client.reset();
         VeyraAuth::replaceAccount(account, nullptr);
-        VeyraAuth::servers() = saved;
     }
 
     void storeToken(const juce::String& token)
@@ -136,8 +134,7 @@ protected:
 
     TempHome home;
     FakeSignInServer auth;
-    VeyraAuth::Servers saved = VeyraAuth::servers();
-    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount();
+    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount({auth.origin(), {}, {}});
     VeyraAudioBridge bridge;
     std::unique_ptr<VeyraClient> client;
     juce::StringArray spoken;

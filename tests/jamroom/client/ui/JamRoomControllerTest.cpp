@@ -1,8 +1,10 @@
 // The jam-room controller over a plain window of the test's own: no main window, a session's bridge and
 // guard, a device manager that opens no device.
+#include "jamroom/client/FakeSignInServer.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
+#include "jamroom/client/auth/Account.h"
 #include "jamroom/client/ui/JamRoomController.h"
 #include "jamroom/client/ui/VeyraBanner.h"
 #include "jamroom/client/ui/VeyraStillHere.h"
@@ -118,6 +120,37 @@ TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOr
     EXPECT_EQ(rig.controller.stillHereCard(), nullptr);
     EXPECT_EQ(rig.controller.remoteSession(), nullptr);
     EXPECT_EQ(rig.frame.window.getNumChildComponents(), 0) << "the banner and the card left the frame";
+}
+
+TEST(JamRoomController, EachWindowsAccountAsksTheServersGivenToItsControllerAndAnUnpointedOneAsksNone)
+{
+    FakeSignInServer first, second;
+    ControllerRig rig, other, unpointed;
+    rig.controller.setServers({first.origin(), {}, {}});
+    other.controller.setServers({second.origin(), {}, {}});
+    struct Case
+    {
+        ControllerRig& owner;
+        int fetched, firstAsked, secondAsked;
+    };
+    // The accounts are all loaded before any asks, so a server set for one window cannot follow the
+    // last-made account into another.
+    const Case cases[] = {{rig, 8, 1, 0}, {other, 8, 1, 1}, {unpointed, -1, 1, 1}};
+    for (const auto& c : cases)
+    {
+        c.owner.controller.loadAccountIfNone();
+        auto& account = *c.owner.controller.account();
+        const juce::ScopedLock guard(account.lock);
+        account.storeTokenLocked("stored");
+    }
+    for (const auto& c : cases)
+    {
+        char buffer[64];
+        EXPECT_EQ(VeyraAuth::fetchAccessToken(*c.owner.controller.account(), buffer, sizeof buffer),
+                  c.fetched);
+        EXPECT_EQ(first.count("/token"), c.firstAsked);
+        EXPECT_EQ(second.count("/token"), c.secondAsked);
+    }
 }
 
 TEST(JamRoomController, BellSwitchIsKeptThroughTheFrame)

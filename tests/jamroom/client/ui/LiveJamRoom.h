@@ -26,8 +26,7 @@ public:
     LiveJamRoom()
     {
         veyratest::TestCertificates::get();
-        VeyraAuth::servers().signIn = auth.origin();
-        account = VeyraAuth::loadAccount();
+        account = VeyraAuth::loadAccount({auth.origin(), {}, {}});
         {
             const juce::ScopedLock guard(account->lock);
             account->storeTokenLocked("refresh-0");
@@ -45,7 +44,6 @@ public:
     {
         client.reset();
         VeyraAuth::replaceAccount(account, nullptr);
-        VeyraAuth::servers() = saved;
     }
 
     /** The service says this; true once the client's model took it in. */
@@ -75,7 +73,6 @@ public:
 
     TempHome home;
     FakeSignInServer auth;
-    VeyraAuth::Servers saved = VeyraAuth::servers();
     veyratest::FakeService service;
     std::unique_ptr<VeyraAuth::Account> account;
     VeyraAudioBridge bridge;

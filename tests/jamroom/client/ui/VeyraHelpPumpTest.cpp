@@ -294,7 +294,7 @@ protected:
     TempHome home;
     helptest::TurnRelay turn;
     helptest::FakeHelpService service;
-    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount();
+    std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount({});
     std::unique_ptr<Side> customer = std::make_unique<Side>(account.get(), service.customer);
     std::unique_ptr<Side> helper = std::make_unique<Side>(account.get(), service.helper);
     MainFace face;
