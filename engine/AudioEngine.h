@@ -170,6 +170,9 @@ public:
     juce::String describeSerialChannels();
     /** Samples from the media player to the outputs, as updatePdc found. Thread: any. */
     int playerPathLatency() const noexcept { return latency.playerPathLatency(); }
+    /** How many of updatePdc's calls recomputed the figures (the others found nothing they read
+        changed). Thread: message. */
+    int pdcRecomputations() const noexcept { return latency.recomputations(); }
 
     /** Takes a removed time-based insert to ring out at the given linear gain (the channel's output
         gain, 0 when muted). Thread: message. */
@@ -330,6 +333,8 @@ public:
     bool orderUpdateIsPending() const noexcept { return orderUpdatePending.load(); }
     /** The signature of the graph the current order was built from; empty after add and remove. */
     const std::vector<juce::int64>& getOrderSignature() const noexcept;
+    /** How many of updateOrder's calls found a changed graph and built an order from it. */
+    int orderRebuilds() const noexcept;
     /** The channels caught in audio loops, as the last rebuild found them; empty when none. */
     const juce::String& getLoopReport() const noexcept;
     /** The text describeSerialChannels made last. */

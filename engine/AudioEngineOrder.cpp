@@ -107,6 +107,11 @@ const std::vector<juce::int64>& AudioEngine::getOrderSignature() const noexcept
     return order->signature();
 }
 
+int AudioEngine::orderRebuilds() const noexcept
+{
+    return order->rebuilds();
+}
+
 const juce::String& AudioEngine::getLoopReport() const noexcept
 {
     return order->loopReport();

@@ -91,7 +91,14 @@ public:
     // What the last rebuild found. Thread: message.
     /** The signature of the graph the current order was built from; empty after add and remove. */
     const std::vector<juce::int64>& signature() const noexcept { return graphSignature; }
-    void setSignature(std::vector<juce::int64> signature) { graphSignature = std::move(signature); }
+    /** Takes the signature of a graph an order is being built from. */
+    void setSignature(std::vector<juce::int64> signature)
+    {
+        graphSignature = std::move(signature);
+        ++rebuildCount;
+    }
+    /** How many graphs an order was built from. */
+    int rebuilds() const noexcept { return rebuildCount; }
     /** The channels caught in audio loops; empty when none. */
     const juce::String& loopReport() const noexcept { return loops; }
     void setLoopReport(const juce::String& report) { loops = report; }
@@ -105,6 +112,7 @@ private:
     std::vector<RunWeight> weights;
     int nonMasters = 0;
     std::vector<juce::int64> graphSignature;
+    int rebuildCount = 0;
     juce::String loops;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EngineOrder)

@@ -33,24 +33,65 @@ template <typename T> void storeIfChanged(std::atomic<T>& field, T value)
 }
 } // namespace
 
+void LatencyCompensation::gatherInputs(const AudioEngine& engine)
+{
+    using Channel = AudioEngine::Channel;
+    inputs.clear();
+    insertSums.clear();
+    inputs.push_back(engine.effectSwitches().pdcEnabled.load() ? 1 : 0);
+    for (int id : engine.playerOutIds())
+        inputs.push_back(id);
+    inputs.push_back(-1);
+    for (auto* channel : engine.getChannels())
+    {
+        const auto& c = *channel;
+        int sum = 0;
+        for (int s = 0; s < Channel::numInserts; ++s)
+            if (auto* effect = c.inserts[(size_t) s].load();
+                effect != nullptr && !c.insertBypassed[(size_t) s].load())
+                sum += juce::jmax(0, effect->latencySamples());
+        insertSums.push_back(sum);
+        inputs.push_back((juce::int64) reinterpret_cast<std::intptr_t>(channel));
+        inputs.push_back(sum);
+        inputs.push_back(static_cast<int>(c.getType()));
+        inputs.push_back(c.number.load());
+        inputs.push_back(c.inputId.load());
+        inputs.push_back(c.outputId.load());
+        inputs.push_back(c.mute.load() ? 1 : 0);
+        for (auto& id : c.extraOutputIds)
+            inputs.push_back(id.load());
+        for (auto& id : c.extraInputIds)
+            inputs.push_back(id.load());
+        for (auto& code : c.extraAppCodes)
+            inputs.push_back(code.load());
+        // Of a send only whether it counts matters, not its level.
+        for (int s = 0; s < Channel::numSends; ++s)
+            inputs.push_back(c.sendMuted[(size_t) s].load() || !(c.sendGains[(size_t) s].load() > 0.0f)
+                                 ? 0
+                                 : c.sendTargets[(size_t) s].load());
+    }
+}
+
 void LatencyCompensation::update(const AudioEngine& engine)
 {
     using Channel = AudioEngine::Channel;
     using Kind = IoRouting::DestinationKind;
+    gatherInputs(engine);
+    if (inputs == lastInputs)
+        return;
+    inputs.swap(lastInputs);
+    ++recomputeCount;
+
     const std::vector<Channel*> all = engine.getChannels();
     const int n = (int) all.size();
     const bool enabled = engine.effectSwitches().pdcEnabled.load();
 
-    std::vector<int> insLat((size_t) n, 0);
+    const std::vector<int> insLat = insertSums;
     std::vector<bool> live((size_t) n, false);
     std::map<int, std::vector<int>> busReaders, groupsByNumber;
     for (int i = 0; i < n; ++i)
     {
         auto& c = *all[(size_t) i];
-        for (int s = 0; s < Channel::numInserts; ++s)
-            if (auto* effect = c.inserts[(size_t) s].load();
-                effect != nullptr && !c.insertBypassed[(size_t) s].load())
-                insLat[(size_t) i] += juce::jmax(0, effect->latencySamples());
         const auto type = c.getType();
         int index = 0;
         const auto source = IoRouting::decodeSource(c.inputId.load(), index);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
+
+#include <juce_core/juce_core.h>
 
 class AudioEngine;
 
@@ -12,12 +15,26 @@ class LatencyCompensation
 {
 public:
     /** Recomputes every registered channel's insert latency and compensation delays (written into the
-        channels) and the player's path latency. Thread: message. */
+        channels) and the player's path latency, unless nothing the computation reads changed since the
+        last one: then the stored figures are already what it would give. The inserts' latencies are
+        asked every time, since a hosted or look-ahead effect may report a new one by itself.
+        Thread: message. */
     void update(const AudioEngine& engine);
+
+    /** How many times update recomputed the figures rather than finding its inputs unchanged.
+        Thread: message. */
+    int recomputations() const noexcept { return recomputeCount; }
 
     /** Samples from the media player to the outputs, as the last update found. Thread: any. */
     int playerPathLatency() const noexcept { return playerPathSamples.load(std::memory_order_relaxed); }
 
 private:
+    /** Writes everything the computation reads into `inputs`, and each channel's insert latency into
+        `insertSums`; reuses their storage so that an unchanged mixer allocates nothing. */
+    void gatherInputs(const AudioEngine& engine);
+
     std::atomic<int> playerPathSamples{0};
+    std::vector<juce::int64> inputs, lastInputs;
+    std::vector<int> insertSums;
+    int recomputeCount = 0;
 };
