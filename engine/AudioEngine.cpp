@@ -54,6 +54,7 @@ void AudioEngine::addChannelToEngine(Channel& channel)
         channel.solo.countInto(&soloChanges);
         soloListChanged = true;
     }
+    latency.forget();
     requestOrderUpdate();
 }
 
@@ -71,6 +72,7 @@ void AudioEngine::removeChannelFromEngine(Channel& channel)
             channel.solo.countInto(nullptr);
         soloListChanged = true;
     }
+    latency.forget();
     requestOrderUpdate();
 }
 

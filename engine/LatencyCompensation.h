@@ -21,6 +21,11 @@ public:
         Thread: message. */
     void update(const AudioEngine& engine);
 
+    /** Makes the next update recompute: a record added or removed may leave a list that looks like the
+        last one (a new record where a freed one lived) but whose figures are not yet written.
+        Thread: message. */
+    void forget() noexcept { lastInputs.clear(); }
+
     /** How many times update recomputed the figures rather than finding its inputs unchanged.
         Thread: message. */
     int recomputations() const noexcept { return recomputeCount; }

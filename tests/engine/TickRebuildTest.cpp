@@ -3,6 +3,7 @@
 #include "engine/IoRouting.h"
 #include "engine/LatencyCompensation.h"
 #include "engine/ProcessingOrder.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
 #include "support/TestEffects.h"
 
@@ -137,21 +138,39 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
          [](Mixer& m) { m.rig.add(ChannelType::aux, 3, IoRouting::busSourceId(1), IoRouting::masterId(1)); },
          true, true},
         {"a channel removed", [](Mixer& m) { m.rig.remove(m.sendAux); }, true, true},
+        {"every record taken out and fresh ones put in their places",
+         [](Mixer& m)
+         {
+             const auto all = m.rig.engine.getChannels();
+             for (auto* c : all)
+                 m.rig.engine.removeChannelFromEngine(*c);
+             for (auto* c : all)
+             {
+                 c->insertLatency = 0; // as a new record holds them
+                 c->inputDelay = 0;
+                 c->outputDelay = 0;
+                 for (auto& delay : c->sendDelay)
+                     delay = 0;
+                 m.rig.engine.addChannelToEngine(*c);
+             }
+         },
+         true, true},
         {"a type", [](Mixer& m) { m.first.setType(ChannelType::instrument); }, true, true},
         {"a number", [](Mixer& m) { m.sendAux.number = 4; }, true, true},
         {"an insert's latency changing by itself", [](Mixer& m) { m.auxLatency.delay = 512; }, false, true},
         {"an insert bypassed", [](Mixer& m) { m.first.insertBypassed[0] = true; }, false, true},
         {"an insert taken out", [](Mixer& m) { m.first.inserts[0] = nullptr; }, false, true},
         {"the slowest live channel muted", [](Mixer& m) { m.live.mute = true; }, false, true},
-        {"compensation switched off", [](Mixer& m) { m.rig.engine.effectSwitches().pdcEnabled = false; }, false,
-         true},
+        {"compensation switched off", [](Mixer& m) { m.rig.engine.effectSwitches().pdcEnabled = false; },
+         false, true},
         {"the player sent to a bus",
          [](Mixer& m) { m.rig.engine.setPlayerOutIds({IoRouting::busDestinationId(2)}); }, false, true},
         {"an extra input taking the player",
          [](Mixer& m) { m.first.extraInputIds[0] = IoRouting::mediaPlayerId; }, false, true},
         {"an extra output to a bus",
          [](Mixer& m) { m.first.extraOutputIds[0] = IoRouting::busDestinationId(1); }, true, true},
-        {"a key source", [](Mixer& m) { m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f); }, true, false},
+        {"a key source", [](Mixer& m) { m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f); }, true,
+         false},
     };
     for (const auto& k : cases)
     {
@@ -173,4 +192,21 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
         EXPECT_EQ(m.rig.engine.pdcRecomputations(), compensations + (k.recompensates ? 1 : 0)) << k.what;
         EXPECT_TRUE(outcomeOf(m.rig.engine) == freshOutcomeOf(m.rig.engine, k.what)) << k.what;
     }
+}
+
+TEST(TickRebuild, AnIdleCompensationTickAllocatesNothing)
+{
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "this build does not count allocations";
+    Mixer m;
+    m.rig.order();
+    for (int tick = 0; tick < 2; ++tick) // the first ticks size what the later ones reuse
+        m.rig.engine.updatePdc();
+    long allocations = 0;
+    {
+        AllocationCounter counter;
+        m.rig.engine.updatePdc();
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
 }
