@@ -75,22 +75,28 @@ void runDelayRing(float* ringLeft, float* ringRight, int ringLength, int& write,
     write = w;
 }
 
+/** Samples i..i+7 of a x ga + b x gb, their magnitudes taken into largest: the products and sum of the
+    baseline form (no fused multiply-add), which every wide kernel of the pair shares. */
+__attribute__((target("avx2"))) inline __m256 twoScaledEight(const float* a, __m256 va, const float* b,
+                                                             __m256 vb, int i, __m256& largest) noexcept
+{
+    const __m256 y =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(a + i), va), _mm256_mul_ps(_mm256_loadu_ps(b + i), vb));
+    largest = _mm256_max_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), y), largest);
+    return y;
+}
+
 /** out = a x ga + b x gb, and out's peak. Eight samples to a register, with the very products and sum
     of the baseline form (no fused multiply-add), so either form gives the same bits; returns the
     samples done (a whole number of eights) and leaves the rest to the baseline. */
 __attribute__((target("avx2"))) int mixTwoScaledWide(float* out, const float* a, float ga, const float* b,
                                                      float gb, int n, __m128& peak) noexcept
 {
-    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb), sign = _mm256_set1_ps(-0.0f);
+    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb);
     __m256 largest = _mm256_setzero_ps();
     int i = 0;
     for (; i + 8 <= n; i += 8)
-    {
-        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(a + i), va),
-                                       _mm256_mul_ps(_mm256_loadu_ps(b + i), vb));
-        _mm256_storeu_ps(out + i, y);
-        largest = _mm256_max_ps(_mm256_andnot_ps(sign, y), largest);
-    }
+        _mm256_storeu_ps(out + i, twoScaledEight(a, va, b, vb, i, largest));
     peak = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
     return i;
 }
@@ -125,14 +131,12 @@ float mixTwoScaled(float* out, const float* a, float ga, const float* b, float g
 __attribute__((target("avx2"))) int addTwoScaledWide(double* sum, double* sameSum, const float* a, float ga,
                                                      const float* b, float gb, int n, __m128& peak) noexcept
 {
-    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb), sign = _mm256_set1_ps(-0.0f);
+    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb);
     __m256 largest = _mm256_setzero_ps();
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(a + i), va),
-                                       _mm256_mul_ps(_mm256_loadu_ps(b + i), vb));
-        largest = _mm256_max_ps(_mm256_andnot_ps(sign, y), largest);
+        const __m256 y = twoScaledEight(a, va, b, vb, i, largest);
         const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(y));
         const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
         _mm256_storeu_pd(sum + i, _mm256_add_pd(_mm256_loadu_pd(sum + i), low));

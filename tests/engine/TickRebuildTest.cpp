@@ -196,17 +196,19 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
 
 TEST(TickRebuild, AnIdleCompensationTickAllocatesNothing)
 {
-    if (!AllocationCounter::available())
-        GTEST_SKIP() << "this build does not count allocations";
     Mixer m;
     m.rig.order();
     for (int tick = 0; tick < 2; ++tick) // the first ticks size what the later ones reuse
         m.rig.engine.updatePdc();
+    const int recomputations = m.rig.engine.pdcRecomputations();
     long allocations = 0;
     {
         AllocationCounter counter;
         m.rig.engine.updatePdc();
         allocations = counter.count();
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(m.rig.engine.pdcRecomputations(), recomputations) << "the idle tick only compared";
+    // Under the sanitizers the tick still runs and is checked; only the count means nothing there.
+    if (AllocationCounter::available())
+        EXPECT_EQ(allocations, 0);
 }
