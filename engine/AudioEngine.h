@@ -500,9 +500,10 @@ private:
         width alone, so a level gives the same sums whether it is forked or not. */
     struct alignas(64) RunSum
     {
-        /** Jobs of the run still to finish in this hand-out; the job that brings it to 0 adds what is left
-            of the run and publishes its tally. */
-        std::atomic<int> pending{0};
+        /** Jobs of the run finished in this hand-out; the job that brings it to the run's length adds what
+            is left of the run, publishes its tally and sets this and `added` back to 0 for the next
+            hand-out, so the hand-out itself never writes these lines, which the workers hold. */
+        std::atomic<int> finished{0};
         /** How many of the run's channels, from its first on, are in the sum so far in this hand-out. */
         std::atomic<int> added{0};
         /** What the channels added so far make: kept here while they are added, so that the line the

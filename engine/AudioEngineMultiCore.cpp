@@ -129,20 +129,24 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     auto& run = *engine.runSums[(size_t) r];
     // Added at once while its pair is in this core's cache, when the run's channels before it are in
     // the sum already (as they are unless another lane took one of them). Nobody else adds to the run
-    // meanwhile: the next channel waits for this store, and the last job for this one's countdown.
+    // meanwhile: the next channel waits for this store, and the last job for this one's count.
     if (run.added.load(std::memory_order_acquire) == place)
     {
         engine.processing->addToRun(run, channel, place);
         run.added.store(place + 1, std::memory_order_release);
     }
-    if (run.pending.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    // The run's last job adds what was left, in order.
     const int first = engine.forkedLevelBegin + r * length;
     const int count = juce::jmin(length, engine.forkedLevelEnd - first);
+    if (run.finished.fetch_add(1, std::memory_order_acq_rel) + 1 != count)
+        return;
+    // The run's last job adds what was left, in order.
     for (int i = run.added.load(std::memory_order_relaxed); i < count; ++i)
         engine.processing->addToRun(run, *order.orderList()[(size_t) (first + i)], i);
     run.publishTally();
+    // Every other job of the run is past both counters now. The next hand-out comes only after the
+    // audio thread has seen the done flag below, so it finds them at 0 without writing them itself.
+    run.added.store(0, std::memory_order_relaxed);
+    run.finished.store(0, std::memory_order_relaxed);
     run.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
@@ -299,12 +303,6 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     forkedLevelBegin = level.begin;
     forkedLevelEnd = level.end;
     forkedRunLength = length;
-    if (length > 1)
-        for (int r = 0; r < runs; ++r)
-        {
-            runSums[(size_t) r]->pending.store(runEnd(r) - runBegin(r), std::memory_order_relaxed);
-            runSums[(size_t) r]->added.store(0, std::memory_order_relaxed);
-        }
     const auto stamp = ++handOutStamp;
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
 

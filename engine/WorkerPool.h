@@ -161,23 +161,30 @@ private:
     static_assert(std::atomic<DeviceWorkgroup>::is_always_lock_free);
     std::atomic<int> workgroupGeneration{0};
     std::vector<std::unique_ptr<Worker>> workers;
-    std::atomic<juce::int64> generationWord{0};
-    std::atomic<int> jobsDone{0};
+    // What a hand-out publishes: written by the audio thread once per hand-out, read by every worker as
+    // it takes the level up and on every job. Nothing a worker writes shares its line, so a worker's
+    // store never takes it from the others.
+    alignas(64) std::atomic<juce::int64> generationWord{0};
     std::atomic<bool> stopping{false};
-    int generation = 0;
     std::atomic<JobFunction> job{nullptr};
     std::atomic<void*> jobContext{nullptr};
     std::atomic<int> jobCount{0};
-    std::array<Lane, maxLanes> lanes;
     std::atomic<int> laneCount{1};
-    std::atomic<juce::int64> nextCallbackTicks{0};
+    // The one field the workers write, which only the audio thread waits on.
+    alignas(64) std::atomic<int> jobsDone{0};
+    // The block's timing: written once per block and hand-out, read by idle workers as they decide to
+    // spin or sleep.
+    alignas(64) std::atomic<juce::int64> nextCallbackTicks{0};
     std::atomic<bool> blockRunning{false};
     std::atomic<juce::int64> callbackWindowTicks{0};
     std::atomic<juce::int64> spinBudgetTicks{0};
     std::atomic<juce::int64> lastDispatchTicks{0};
+    // The audio thread's own, apart from everything the workers read.
+    alignas(64) int generation = 0;
     bool adaptPending = false;
     float wakeRatio = 0.0f;
     juce::int64 lastCallbackTicks = 0, avgIntervalTicks = 0;
+    std::array<Lane, maxLanes> lanes;
 
     double periodMs = 0.0;
     int realtimeWorkers = 0;
