@@ -24,22 +24,25 @@ void AudioEngine::updateOrder()
     collectTails();
     deleteRetired();
 
-    const std::vector<Channel*> all = channels; // only the message thread changes the list
-    std::vector<Channel*> nonMasters, masters;
-    for (auto* channel : all)
-        (channel->getType() == ChannelType::master ? masters : nonMasters).push_back(channel);
+    auto& scratch = order->graphScratch();
+    scratch.all.assign(channels.begin(), channels.end()); // only the message thread changes the list
+    scratch.nonMasters.clear();
+    scratch.masters.clear();
+    for (auto* channel : scratch.all)
+        (channel->getType() == ChannelType::master ? scratch.masters : scratch.nonMasters).push_back(channel);
+    const auto& nonMasters = scratch.nonMasters;
+    const auto& masters = scratch.masters;
 
-    std::vector<ProcessingOrder::Node> nodes;
-    nodes.reserve(nonMasters.size());
-    for (auto* channel : nonMasters)
-        nodes.push_back(ProcessingOrder::describe(*channel));
+    scratch.nodes.resize(nonMasters.size());
+    for (size_t i = 0; i < nonMasters.size(); ++i)
+        ProcessingOrder::describe(*nonMasters[i], scratch.nodes[i]);
 
-    auto signature = ProcessingOrder::signature(all, nodes);
-    if (signature == order->signature())
+    ProcessingOrder::signature(scratch.all, scratch.nodes, scratch.signature);
+    if (scratch.signature == order->signature())
         return;
-    order->setSignature(std::move(signature));
+    order->setSignature(scratch.signature);
 
-    const auto result = ProcessingOrder::build(nodes);
+    const auto result = ProcessingOrder::build(scratch.nodes);
     order->setLoopReport(result.loopReport);
 
     // Loop copies are sized before the flag tells the audio thread to use them.
@@ -72,7 +75,7 @@ void AudioEngine::updateOrder()
         keyLoopsCut.store(false, std::memory_order_release);
 
     std::vector<Channel*> newOrder;
-    newOrder.reserve(all.size());
+    newOrder.reserve(scratch.all.size());
     for (int index : result.order)
         newOrder.push_back(nonMasters[(size_t) index]);
     newOrder.insert(newOrder.end(), masters.begin(), masters.end());

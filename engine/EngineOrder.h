@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/AudioEngineChannel.h"
+#include "engine/ProcessingOrder.h"
 
 /** The processing order the block follows: `orderList` (the non-master channels in processing order,
     then the masters in registration order), `levels` (half-open ranges of it whose channels may run in
@@ -99,6 +100,15 @@ public:
     }
     /** How many graphs an order was built from. */
     int rebuilds() const noexcept { return rebuildCount; }
+    /** The lists each tick describes the graph in before comparing its signature, kept from tick to
+        tick so that a tick that finds nothing changed allocates nothing. */
+    struct GraphScratch
+    {
+        std::vector<Channel*> all, nonMasters, masters;
+        std::vector<ProcessingOrder::Node> nodes;
+        std::vector<juce::int64> signature;
+    };
+    GraphScratch& graphScratch() noexcept { return scratch; }
     /** The channels caught in audio loops; empty when none. */
     const juce::String& loopReport() const noexcept { return loops; }
     void setLoopReport(const juce::String& report) { loops = report; }
@@ -114,6 +124,7 @@ private:
     std::vector<juce::int64> graphSignature;
     int rebuildCount = 0;
     juce::String loops;
+    GraphScratch scratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EngineOrder)
 };

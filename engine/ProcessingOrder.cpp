@@ -81,6 +81,15 @@ bool contains(const std::vector<int>& sorted, int value)
 ProcessingOrder::Node ProcessingOrder::describe(const AudioEngine::Channel& channel)
 {
     Node node;
+    describe(channel, node);
+    return node;
+}
+
+void ProcessingOrder::describe(const AudioEngine::Channel& channel, Node& node)
+{
+    node.extraInBuses.clear();
+    node.extraInAux.clear();
+    node.keys.clear();
     node.type = channel.getType();
     node.number = channel.number.load();
     node.inputId = channel.inputId.load();
@@ -128,13 +137,20 @@ ProcessingOrder::Node ProcessingOrder::describe(const AudioEngine::Channel& chan
     for (const auto& filter : channel.sidechainFilters)
         if (filter.isActive())
             node.keys.push_back(filter.sourceId.load());
-    return node;
 }
 
 std::vector<juce::int64> ProcessingOrder::signature(const std::vector<AudioEngine::Channel*>& allChannels,
                                                     const std::vector<Node>& nonMasters)
 {
     std::vector<juce::int64> sig;
+    signature(allChannels, nonMasters, sig);
+    return sig;
+}
+
+void ProcessingOrder::signature(const std::vector<AudioEngine::Channel*>& allChannels,
+                                const std::vector<Node>& nonMasters, std::vector<juce::int64>& sig)
+{
+    sig.clear();
     sig.reserve(allChannels.size() + nonMasters.size() * 32);
     for (auto* channel : allChannels)
         sig.push_back((juce::int64) reinterpret_cast<std::intptr_t>(channel));
@@ -154,7 +170,6 @@ std::vector<juce::int64> ProcessingOrder::signature(const std::vector<AudioEngin
             sig.push_back(key);
         sig.push_back(-2);
     }
-    return sig;
 }
 
 bool ProcessingOrder::feeders(const std::vector<Node>& nodes, std::vector<std::vector<int>>& audioPreds,

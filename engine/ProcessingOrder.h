@@ -49,10 +49,16 @@ public:
 
     /** Reads a channel record with atomic loads. */
     static Node describe(const AudioEngine::Channel& channel);
+    /** `describe` into a node that is reused: its lists keep their room, so a description no longer
+        than the last one allocates nothing. */
+    static void describe(const AudioEngine::Channel& channel, Node& node);
 
     /** The signature of a graph: equal signatures give equal orders. */
     static std::vector<juce::int64> signature(const std::vector<AudioEngine::Channel*>& allChannels,
                                               const std::vector<Node>& nonMasters);
+    /** `signature` into a list that is reused, allocating nothing while the graph keeps its size. */
+    static void signature(const std::vector<AudioEngine::Channel*>& allChannels,
+                          const std::vector<Node>& nonMasters, std::vector<juce::int64>& sig);
 
     static Result build(const std::vector<Node>& nodes);
 

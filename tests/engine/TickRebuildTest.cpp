@@ -212,3 +212,24 @@ TEST(TickRebuild, AnIdleCompensationTickAllocatesNothing)
     if (AllocationCounter::available())
         EXPECT_EQ(allocations, 0);
 }
+
+TEST(TickRebuild, AnIdleOrderTickAllocatesNothing)
+{
+    Mixer m;
+    // Every list a channel's description holds is filled, so their reuse is what is counted.
+    m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f);
+    m.first.extraInputIds[0] = IoRouting::busSourceId(2);
+    m.first.extraInputIds[1] = IoRouting::auxSourceId(1);
+    for (int tick = 0; tick < 2; ++tick) // the first ticks size what the later ones reuse
+        m.rig.order();
+    const int rebuilds = m.rig.engine.orderRebuilds();
+    long allocations = 0;
+    {
+        AllocationCounter counter;
+        m.rig.order();
+        allocations = counter.count();
+    }
+    EXPECT_EQ(m.rig.engine.orderRebuilds(), rebuilds) << "the idle tick only compared";
+    if (AllocationCounter::available())
+        EXPECT_EQ(allocations, 0);
+}
