@@ -402,6 +402,10 @@ public:
             reportObjectChanges(it->first, entry, *handler);
             ++it;
         }
+        // What the windows read now is what the next look compares with; a window without an object
+        // whose children are followed was not read, and reads as changed when one comes.
+        std::swap(structuresBefore, structuresNow);
+        structuresNow.clear();
         dbus_connection_flush(connection.get());
     }
 
@@ -674,6 +678,8 @@ private:
         juce::Component* address = nullptr;
         Snapshot last;
         bool childrenKnown = false;
+        // The children were read since the last look, from a window that may have changed before.
+        bool childrenRead = false;
     };
 
     int idFor(juce::Component& c)
@@ -689,7 +695,7 @@ private:
         entry.component = &c;
         entry.address = &c;
         if (auto* handler = c.getAccessibilityHandler())
-            entry.last = snapshot(*handler, false);
+            entry.last = snapshot(*handler);
         ids[&c] = id;
         return id;
     }
@@ -797,7 +803,60 @@ private:
         {
             entry.childrenKnown = true;
             entry.last.children = childrenOf(h);
+            entry.childrenRead = true;
         }
+    }
+
+    // An object's children follow from the components of its window: which ones there are, shown,
+    // enabled, where (a control outside the window is left out), in which focus order, whether they are
+    // groups and published, and from a modal window that blocks them. Reading all that is a walk of plain
+    // fields, far cheaper than the framework's ordering of every object's children, which then runs only
+    // in a window where something it reads changed since the last look.
+    static juce::uint64 structureOf(const juce::Component& window)
+    {
+        juce::uint64 h = 0xcbf29ce484222325ull;
+        auto mix = [&h](juce::uint64 v) { h = (h ^ v) * 0x100000001b3ull; };
+        auto mixPlace = [&mix](const juce::Component& k)
+        {
+            mix((juce::uint64)(juce::pointer_sized_uint) &k);
+            const auto b = k.getBoundsInParent();
+            mix(((juce::uint64)(juce::uint32) b.getX() << 32) | (juce::uint32) b.getY());
+            mix(((juce::uint64)(juce::uint32) b.getWidth() << 32) | (juce::uint32) b.getHeight());
+            mix((k.isVisible() ? 1u : 0u) | (k.isEnabled() ? 2u : 0u) | (k.isFocusContainer() ? 4u : 0u) |
+                (k.isKeyboardFocusContainer() ? 8u : 0u) | (k.isAlwaysOnTop() ? 16u : 0u) |
+                (k.getWantsKeyboardFocus() ? 32u : 0u) | (k.isAccessible() ? 64u : 0u));
+            mix((juce::uint64)(juce::uint32) k.getExplicitFocusOrder());
+        };
+        mix((juce::uint64)(juce::pointer_sized_uint) juce::Component::getCurrentlyModalComponent());
+        mix((juce::uint64) juce::Component::getNumCurrentlyModalComponents());
+        mix((juce::uint64)(juce::pointer_sized_uint) window.getPeer());
+        mixPlace(window);
+        std::function<void(const juce::Component&)> below = [&](const juce::Component& parent)
+        {
+            mix((juce::uint64) parent.getNumChildComponents());
+            for (auto* child : parent.getChildren())
+            {
+                mixPlace(*child);
+                if (child->isVisible())
+                    below(*child);
+            }
+        };
+        below(window);
+        return h;
+    }
+
+    // Whether the window of the component reads as it did at the last look; asked once per window and
+    // look.
+    bool structureSame(const juce::Component& c)
+    {
+        const auto* window = const_cast<juce::Component&>(c).getTopLevelComponent();
+        auto now = std::find_if(structuresNow.begin(), structuresNow.end(),
+                                [window](const auto& s) { return s.first == window; });
+        if (now == structuresNow.end())
+            now = structuresNow.insert(structuresNow.end(), {window, structureOf(*window)});
+        const auto before = std::find_if(structuresBefore.begin(), structuresBefore.end(),
+                                         [window](const auto& s) { return s.first == window; });
+        return before != structuresBefore.end() && before->second == now->second;
     }
 
     Reference parentOf(const juce::AccessibilityHandler& h)
@@ -1026,7 +1085,7 @@ private:
         return bits;
     }
 
-    Snapshot snapshot(const juce::AccessibilityHandler& h, bool withChildren)
+    Snapshot snapshot(const juce::AccessibilityHandler& h)
     {
         Snapshot s;
         s.name = nameOf(h);
@@ -1037,8 +1096,6 @@ private:
         s.states = statesOf(h);
         if (hasText(h))
             s.text = textOf(h);
-        if (withChildren)
-            s.children = childrenOf(h);
         return s;
     }
 
@@ -1788,8 +1845,21 @@ private:
 
     void reportObjectChanges(int id, Entry& entry, juce::AccessibilityHandler& h)
     {
-        const auto now = snapshot(h, entry.childrenKnown);
+        auto now = snapshot(h);
         auto& last = entry.last;
+        bool childrenChanged = false;
+        if (entry.childrenKnown)
+        {
+            if (std::exchange(entry.childrenRead, false) || !structureSame(h.getComponent()))
+            {
+                now.children = childrenOf(h);
+                childrenChanged = now.children != last.children;
+            }
+            else
+            {
+                now.children = std::move(last.children);
+            }
+        }
         const auto path = objectPrefix + juce::String(id);
 
         if (now.name != last.name)
@@ -1820,10 +1890,10 @@ private:
             if (((now.states ^ last.states) & bit(s.state)) != 0)
                 emitObject(path, "StateChanged", s.name, (now.states & bit(s.state)) != 0 ? 1 : 0,
                            [](DBusMessageIter& v) { putInt(v, 0); });
-        if (entry.childrenKnown && now.children != last.children)
+        if (childrenChanged)
             reportChildChanges(path, last.children, now.children);
 
-        last = now;
+        last = std::move(now);
     }
 
     //==========================================================================
@@ -1846,6 +1916,7 @@ private:
     int nextId = 1;
     std::unordered_map<juce::Component*, std::vector<juce::Component*>> childrenCache;
     std::unordered_map<const juce::Component*, WindowLook> windowLooks;
+    std::vector<std::pair<const juce::Component*, juce::uint64>> structuresBefore, structuresNow;
     std::vector<juce::Component*> lastWindows, windowsNow;
     juce::Component::SafePointer<juce::Component> focusedControl, activeWindow;
 };

@@ -451,6 +451,69 @@ TEST_F(ScreenReaderAccess, AnswersAllPropertiesOfEveryInterfaceAtOnce)
 
 namespace
 {
+/** A window left at rest: a group whose buttons lie in a panel of its own, and a button that changes the
+    group from below that panel, adding one button and hiding another. */
+struct RestingWindow : juce::DocumentWindow
+{
+    struct Content : juce::Component
+    {
+        Content()
+        {
+            group.setTitle("Deep group");
+            group.setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
+            change.onClick = [this]
+            {
+                deep = std::make_unique<juce::TextButton>("Deep");
+                deep->setBounds(0, 70, 80, 24);
+                panel.addAndMakeVisible(*deep);
+                leaving.setVisible(false);
+            };
+            for (auto* c : {&first, &leaving})
+                panel.addAndMakeVisible(c);
+            first.setBounds(0, 0, 80, 24);
+            leaving.setBounds(0, 35, 80, 24);
+            panel.setBounds(10, 10, 100, 120);
+            group.addAndMakeVisible(panel);
+            group.setBounds(10, 50, 140, 150);
+            change.setBounds(10, 10, 80, 24);
+            addAndMakeVisible(change);
+            addAndMakeVisible(group);
+            setSize(300, 220);
+        }
+
+        juce::TextButton change{"Change"}, first{"First"}, leaving{"Leaving"};
+        juce::Component group, panel;
+        std::unique_ptr<juce::TextButton> deep;
+    };
+
+    RestingWindow() : juce::DocumentWindow("Resting", juce::Colours::black, 0)
+    {
+        setContentNonOwned(&content, true);
+        setVisible(true);
+    }
+    ~RestingWindow() override { clearContentComponent(); }
+
+    Content content;
+};
+} // namespace
+
+// Guards against a look for changes that passes over what it takes for unchanged and so misses a change:
+// a window a screen reader has walked sends it nothing while it rests, and a change made then below a
+// group, inside a panel of the group's own, still reaches it.
+TEST_F(ScreenReaderAccess, SendsNothingAtRestAndStillReportsAChangeBelowAGroup)
+{
+    RestingWindow window;
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const auto [exitCode, output] = runClient({"rest", "Resting", "1"}, 120000);
+    EXPECT_EQ(exitCode, 0) << output;
+    for (const char* line : {"rest 0 events", "added Deep to Deep group", "removed 1 from Deep group"})
+        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+}
+
+namespace
+{
 /** An effect's own editor in a window of its own, as the effect window shows it. */
 struct EditorWindow : juce::DocumentWindow
 {

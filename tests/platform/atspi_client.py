@@ -21,6 +21,11 @@
                                         checkable state; prints each control with its value text and
                                         states, each text with its name, and "checked N" for the number
                                         of controls
+    atspi_client.py rest APP TITLE SECONDS
+                                        walks a window whole, as a screen reader's first look does, and
+                                        counts the events the program sends over that many seconds of
+                                        rest ("rest N events"); then presses "Change" and waits for the
+                                        group "Deep group" to gain the child "Deep" and lose one
     atspi_client.py states APP TITLE SECONDS
                                         reads the states of every object of a window over and over, as a
                                         screen reader does, for that many seconds; fails at the first
@@ -483,6 +488,45 @@ def states_loop(app, title, seconds):
     return 0
 
 
+def rest_check(app, title, seconds):
+    window = []
+    if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
+        print("no window", title)
+        return 1
+    by_name = {n.name: n for n in walk(window[0])}
+    heard = []
+
+    def on_event(event):
+        heard.append((event.type, event.source.name if event.source else ""))
+
+    for kind in ("object:", "window:", "focus:"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    # The registration reaches the program through the registry; a moment for it to land, then the span.
+    wait_for(lambda: False, 0.5)
+    del heard[:]
+    wait_for(lambda: False, seconds)
+    print("rest", len(heard), "events", heard[:10])
+
+    added, removed = [], []
+
+    def on_children(event):
+        if event.source is None or event.source.name != "Deep group":
+            return
+        if event.type.endswith(":add"):
+            added.append(event.any_data.name if event.any_data is not None else "")
+        else:
+            removed.append(event.detail1)
+
+    pyatspi.Registry.registerEventListener(on_children, "object:children-changed")
+    by_name["Change"].queryAction().doAction(0)
+    if not wait_for(lambda: "Deep" in added and removed):
+        print("no children events", added, removed, heard[-10:])
+        return 1
+    print("added Deep to Deep group")
+    print("removed", len(removed), "from Deep group")
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -506,6 +550,8 @@ def main(argv):
         return properties_check(app, argv[3])
     if mode == "controls" and len(argv) >= 4:
         return controls_check(app, argv[3:])
+    if mode == "rest" and len(argv) == 5:
+        return rest_check(app, argv[3], float(argv[4]))
     if mode == "states" and len(argv) == 5:
         return states_loop(app, argv[3], float(argv[4]))
     print(__doc__)
