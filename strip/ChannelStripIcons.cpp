@@ -47,7 +47,7 @@ juce::Rectangle<int> ChannelStrip::iconArea() const noexcept
 void ChannelStrip::showIconPicker()
 {
     juce::Component::SafePointer<ChannelStrip> self(this);
-    auto picker = std::make_unique<IconPicker>(*this,
+    auto picker = std::make_unique<IconPicker>(*this, mixer.iconFavourites(),
                                                [self](int id)
                                                {
                                                    if (auto* strip = self.getComponent())

@@ -2,7 +2,6 @@
 
 #include "app/A11y.h"
 #include "app/A11yProxy.h"
-#include "app/AppPaths.h"
 #include "app/ChannelIconCategories.h"
 #include "app/ChannelIcons.h"
 #include "app/ClearableText.h"
@@ -10,14 +9,13 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
-#include "engine/OutsideXml.h"
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int tileSize = 40, tileStep = 43, sectionTitleHeight = 26, maxRecent = 8;
+constexpr int tileSize = 40, tileStep = 43, sectionTitleHeight = 26;
 constexpr int rowHeightNormal = 30, rowHeightSeparator = 9, listWidth = 150;
 
 bool plainKey(const juce::KeyPress& key) noexcept
@@ -48,95 +46,13 @@ juce::String rowLabel(const juce::String& title)
     return title;
 }
 
-juce::String idsText(const std::vector<int>& ids)
-{
-    juce::StringArray items;
-    for (int id : ids)
-        items.add("i:" + juce::String(id));
-    return items.joinIntoString(",");
-}
-
-struct SettingsHolder
-{
-    juce::File location;
-    std::unique_ptr<juce::PropertiesFile> file;
-};
 } // namespace
-
-// The store -----------------------------------------------------------------------------------------------
-
-juce::PropertiesFile& IconPicker::settingsFile()
-{
-    // Never deleted before exit. Made again only when the application data folder itself moves (a
-    // different home), so that what is written always lands where the next run reads it.
-    static SettingsHolder holder;
-    auto options = AppPaths::editionSettingsOptions();
-    options.applicationName = "IconPicker";
-    const auto location = AppPaths::settingsFileFor(options);
-    if (holder.file == nullptr || holder.location != location)
-    {
-        // Replacing the file must not write to the old place again: a write that failed there was reported.
-        if (holder.file != nullptr)
-            holder.file->setNeedsToBeSaved(false);
-        holder.location = location;
-        OutsideXml::prepareForFramework(location);
-        holder.file = std::make_unique<juce::PropertiesFile>(location, options);
-    }
-    return *holder.file;
-}
-
-std::vector<int> IconPicker::loadIds(const juce::String& key)
-{
-    std::vector<int> ids;
-    for (const auto& item : juce::StringArray::fromTokens(settingsFile().getValue(key), ",", {}))
-    {
-        if (!item.startsWith("i:"))
-            continue;
-        const int id = item.substring(2).getIntValue();
-        if (id >= ChannelIcons::firstIcon && id <= ChannelIcons::lastIcon &&
-            std::find(ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back(id);
-    }
-    return ids;
-}
-
-bool IconPicker::saveIds(const juce::String& key, const std::vector<int>& ids)
-{
-    auto& file = settingsFile();
-    file.setValue(key, idsText(ids));
-    return file.saveIfNeeded();
-}
-
-bool IconPicker::isFavourite(int id)
-{
-    const auto ids = loadIds(favouritesKey);
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-bool IconPicker::pushRecent(int id)
-{
-    auto ids = loadIds(recentKey);
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    ids.insert(ids.begin(), id);
-    if (ids.size() > (size_t) maxRecent)
-        ids.resize((size_t) maxRecent);
-    return saveIds(recentKey, ids);
-}
-
-bool IconPicker::toggleFavourite(int id)
-{
-    auto ids = loadIds(favouritesKey);
-    if (auto it = std::find(ids.begin(), ids.end(), id); it != ids.end())
-        ids.erase(it);
-    else
-        ids.push_back(id);
-    return saveIds(favouritesKey, ids);
-}
 
 // The picker ----------------------------------------------------------------------------------------------
 
-IconPicker::IconPicker(ChannelStrip& s, std::function<void(int)> chosen)
-    : onChoose(std::move(chosen)), currentId(s.getIcon()), strip(&s)
+IconPicker::IconPicker(ChannelStrip& s, std::shared_ptr<IconFavourites> favourites,
+                       std::function<void(int)> chosen)
+    : onChoose(std::move(chosen)), store(std::move(favourites)), currentId(s.getIcon()), strip(&s)
 {
     setTitle(Lang::tr("Channel icon"));
     setWantsKeyboardFocus(true);
@@ -257,8 +173,9 @@ void IconPicker::rebuildSections()
     const auto words = juce::StringArray::fromTokens(query, " ", {});
     if (query.isEmpty())
     {
-        sections.push_back({Lang::tr("Favorites"), Lang::tr("Yours"), loadIds(favouritesKey), 0, false});
-        if (auto recent = loadIds(recentKey); !recent.empty())
+        sections.push_back(
+            {Lang::tr("Favorites"), Lang::tr("Yours"), loadIds(IconFavourites::favouritesKey), 0, false});
+        if (auto recent = loadIds(IconFavourites::recentKey); !recent.empty())
             sections.push_back({Lang::tr("Recent"), {}, std::move(recent), 0, false});
     }
     for (const auto& category : ChannelIcons::categories())
@@ -310,7 +227,7 @@ void IconPicker::layoutGrid()
     grid.setSize(usable, juce::jmax(y + 8, viewport.getHeight()));
 
     grid.proxies.clear();
-    const auto favourites = loadIds(favouritesKey);
+    const auto favourites = loadIds(IconFavourites::favouritesKey);
     for (const auto& tile : grid.tiles)
     {
         const int id = tile.id;

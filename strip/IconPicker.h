@@ -3,6 +3,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "strip/IconFavourites.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,7 +14,7 @@ class ChannelStrip;
 /** The pop-up in which a strip's icon is chosen: a search box, the category list, a scrolling grid of
     icon tiles in sections (Favorites, Recent, then the catalogue's categories), a status line and a
     "None" button. The strip shows the tile under the mouse or the keyboard focus as a preview while
-    the picker lives. Favourite and recent icons are kept in the picker's own settings file.
+    the picker lives. Favourite and recent icons are kept in the settings file of the store it is handed.
     Thread: message
 */
 class IconPicker : public juce::Component, private juce::KeyListener
@@ -95,7 +97,9 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Cats)
     };
 
-    IconPicker(ChannelStrip& strip, std::function<void(int)> onChoose);
+    /** The store is shared with its owner so that it outlives neither: the pop-up may close after the
+        window that opened it. */
+    IconPicker(ChannelStrip& strip, std::shared_ptr<IconFavourites> store, std::function<void(int)> onChoose);
     ~IconPicker() override;
 
     /** Rebuilds the sections, the category rows and the tiles from the search text. */
@@ -116,20 +120,14 @@ public:
     void tileMenuResult(int id, bool wasFavourite, int result);
     juce::String statusText() const;
 
-    // The favourites and recent store ----------------------------------------------------------------
+    // The favourites and recent store, handed in by the strip's mixer -------------------------------
 
-    /** IconPicker.settings in the application data folder, made on first use for that folder. */
-    static juce::PropertiesFile& settingsFile();
-    /** The ids of the key, in order: items "i:" and a number 1..234, each once. */
-    static std::vector<int> loadIds(const juce::String& key);
-    /** Writes the ids and saves the file at once; false when the file could not be written. */
-    static bool saveIds(const juce::String& key, const std::vector<int>& ids);
-    static bool isFavourite(int id);
-    /** Moves the id to the front of the eight recent icons; false when that could not be saved. */
-    static bool pushRecent(int id);
-    /** Appends the id to the favourites or takes it out; false when that could not be saved. */
-    static bool toggleFavourite(int id);
-    static inline const juce::String favouritesKey{"iconFavorites"}, recentKey{"iconRecent"};
+    juce::PropertiesFile& settingsFile() noexcept { return store->settingsFile(); }
+    std::vector<int> loadIds(const juce::String& key) const { return store->loadIds(key); }
+    bool saveIds(const juce::String& key, const std::vector<int>& ids) { return store->saveIds(key, ids); }
+    bool isFavourite(int id) const { return store->isFavourite(id); }
+    bool pushRecent(int id) { return store->pushRecent(id); }
+    bool toggleFavourite(int id) { return store->toggleFavourite(id); }
 
     std::function<void(int)> onChoose;
 
@@ -165,6 +163,7 @@ private:
     bool reportSave(bool saved);
     bool categoriesShown() const;
 
+    std::shared_ptr<IconFavourites> store;
     int currentId = 0;
     juce::Component::SafePointer<ChannelStrip> strip;
     std::vector<Section> sections;

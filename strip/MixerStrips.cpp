@@ -10,6 +10,7 @@
 #include "plugins/PluginHost.h"
 #include "setup/CommandRegistry.h"
 #include "strip/ChannelStrip.h"
+#include "strip/IconFavourites.h"
 
 MixerStrips::MixerStrips() = default;
 
@@ -48,6 +49,13 @@ IoNames& MixerStrips::ioNames()
     if (ownNames == nullptr)
         ownNames = std::make_unique<IoNames>();
     return *ownNames;
+}
+
+std::shared_ptr<IconFavourites> MixerStrips::iconFavourites()
+{
+    if (favourites == nullptr)
+        favourites = std::make_shared<IconFavourites>(IconFavourites::defaultLocation());
+    return favourites;
 }
 
 PluginHost& MixerStrips::plugins()

@@ -16,6 +16,7 @@
 class AudioEngine;
 class ChannelStrip;
 class CommandRegistry;
+class IconFavourites;
 class IoNames;
 class PluginHost;
 
@@ -139,6 +140,9 @@ public:
     /** The port names the strips show and edit: those of the engine that plays them, else a book of this
         mixer's own, made when first asked for. */
     IoNames& ioNames();
+    /** The favourite and recent icons this mixer's icon pickers show and keep: the store in the
+        application data folder of the moment it is first asked for, held from then on. */
+    std::shared_ptr<IconFavourites> iconFavourites();
 
 protected:
     void relayoutViews() override;
@@ -167,6 +171,7 @@ private:
     std::unique_ptr<CommandRegistry> ownCommands;
     AudioEngine* lentEngine = nullptr;
     std::unique_ptr<IoNames> ownNames;
+    std::shared_ptr<IconFavourites> favourites;
     ListRebuildQueue rebuilds;
     PanKnob::Display pans;
     SendLevelKnob::WheelGestures levelWheels;

@@ -8,6 +8,7 @@
 #include "app/GlassPopup.h"
 #include "app/Theme.h"
 #include "strip/ChannelStrip.h"
+#include "strip/IconFavourites.h"
 #include "strip/IconPicker.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
@@ -108,50 +109,89 @@ TEST(IconPicker, TheStoreKeepsFavouritesInOrderAndTheLastEightRecentOnDisk)
     writeFile(home.data().getChildFile("IconPicker.settings"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
               "<VALUE name=\"iconFavorites\" val=\"i:5,i:5,i:300,x:7,i:0\"/>\n</PROPERTIES>\n");
-    EXPECT_EQ(IconPicker::loadIds(IconPicker::favouritesKey), std::vector<int>({5}))
+    IconFavourites store(IconFavourites::defaultLocation());
+    EXPECT_EQ(store.loadIds(IconFavourites::favouritesKey), std::vector<int>({5}))
         << "doubles, ids out of range and items of another form are dropped";
 
     for (int i = 0; i < 9; ++i)
-        ASSERT_TRUE(IconPicker::pushRecent(88));
+        ASSERT_TRUE(store.pushRecent(88));
     for (int id : {1, 2, 3, 4, 5, 6, 7, 8})
-        ASSERT_TRUE(IconPicker::pushRecent(id));
-    EXPECT_EQ(IconPicker::loadIds(IconPicker::recentKey), std::vector<int>({8, 7, 6, 5, 4, 3, 2, 1}));
-    EXPECT_EQ(onDisk(home, IconPicker::recentKey), "i:8,i:7,i:6,i:5,i:4,i:3,i:2,i:1")
+        ASSERT_TRUE(store.pushRecent(id));
+    EXPECT_EQ(store.loadIds(IconFavourites::recentKey), std::vector<int>({8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(onDisk(home, IconFavourites::recentKey), "i:8,i:7,i:6,i:5,i:4,i:3,i:2,i:1")
         << "on disk before the call returns";
 
-    ASSERT_TRUE(IconPicker::toggleFavourite(88));
-    ASSERT_TRUE(IconPicker::toggleFavourite(12));
-    EXPECT_EQ(IconPicker::loadIds(IconPicker::favouritesKey), std::vector<int>({5, 88, 12}));
-    ASSERT_TRUE(IconPicker::toggleFavourite(5));
-    EXPECT_EQ(onDisk(home, IconPicker::favouritesKey), "i:88,i:12");
-    EXPECT_TRUE(IconPicker::isFavourite(88));
-    EXPECT_FALSE(IconPicker::isFavourite(5));
+    ASSERT_TRUE(store.toggleFavourite(88));
+    ASSERT_TRUE(store.toggleFavourite(12));
+    EXPECT_EQ(store.loadIds(IconFavourites::favouritesKey), std::vector<int>({5, 88, 12}));
+    ASSERT_TRUE(store.toggleFavourite(5));
+    EXPECT_EQ(onDisk(home, IconFavourites::favouritesKey), "i:88,i:12");
+    EXPECT_TRUE(store.isFavourite(88));
+    EXPECT_FALSE(store.isFavourite(5));
 }
 
 TEST(IconPicker, ANewPickerInTheNextRunShowsTheFavouritesAndRecentOfTheLastOne)
 {
-    MixerStrips mixer;
     X11Support::tolerateXErrors();
     juce::String written;
     {
         TempHome first;
+        MixerStrips mixer;
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         {
-            IconPicker picker(strip, {});
+            IconPicker picker(strip, mixer.iconFavourites(), {});
             picker.choose(88);
             picker.choose(89);
-            IconPicker::toggleFavourite(190);
+            mixer.iconFavourites()->toggleFavourite(190);
         }
         written = first.data().getChildFile("IconPicker.settings").loadFileAsString();
     }
     // Another home holding only that file: nothing but the file can carry the lists over.
     TempHome next;
     writeFile(next.data().getChildFile("IconPicker.settings"), written);
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
-    IconPicker picker(strip, {});
+    IconPicker picker(strip, mixer.iconFavourites(), {});
     EXPECT_EQ(sectionIds(picker, "Favorites"), std::vector<int>({190}));
     EXPECT_EQ(sectionIds(picker, "Recent"), std::vector<int>({89, 88}));
     EXPECT_EQ(tileIds(picker).front(), 190) << "the favourites come first";
+}
+
+TEST(IconPicker, TwoMixersKeepTheirIconsInTheFolderEachFirstAskedIn)
+{
+    X11Support::tolerateXErrors();
+    TempHome first;
+    MixerStrips firstMixer;
+    ChannelStrip firstStrip(firstMixer, ChannelType::audio, 1);
+    {
+        IconPicker picker(firstStrip, firstMixer.iconFavourites(), {});
+        ASSERT_TRUE(picker.toggleFavourite(88));
+    }
+    {
+        TempHome second;
+        MixerStrips secondMixer;
+        ChannelStrip secondStrip(secondMixer, ChannelType::audio, 1);
+        IconPicker secondPicker(secondStrip, secondMixer.iconFavourites(), {});
+        EXPECT_EQ(sectionIds(secondPicker, "Favorites"), std::vector<int>());
+        ASSERT_TRUE(secondPicker.toggleFavourite(190));
+
+        // The first window opens its picker again while the second one's home is the current one.
+        IconPicker again(firstStrip, firstMixer.iconFavourites(), {});
+        EXPECT_EQ(sectionIds(again, "Favorites"), std::vector<int>({88}));
+        ASSERT_TRUE(again.toggleFavourite(5));
+        again.choose(89);
+
+        secondPicker.rebuildSections();
+        EXPECT_EQ(sectionIds(secondPicker, "Favorites"), std::vector<int>({190}));
+        EXPECT_EQ(sectionIds(secondPicker, "Recent"), std::vector<int>());
+        EXPECT_EQ(onDisk(second, IconFavourites::favouritesKey), "i:190");
+        EXPECT_EQ(onDisk(second, IconFavourites::recentKey), "");
+    }
+    IconPicker last(firstStrip, firstMixer.iconFavourites(), {});
+    EXPECT_EQ(sectionIds(last, "Favorites"), std::vector<int>({88, 5}));
+    EXPECT_EQ(sectionIds(last, "Recent"), std::vector<int>({89}));
+    EXPECT_EQ(onDisk(first, IconFavourites::favouritesKey), "i:88,i:5");
+    EXPECT_EQ(onDisk(first, IconFavourites::recentKey), "i:89");
 }
 
 TEST(IconPicker, SectionsAndTheSearchFindIconsByNameSynonymOrCategory)
@@ -160,7 +200,7 @@ TEST(IconPicker, SectionsAndTheSearchFindIconsByNameSynonymOrCategory)
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
-    IconPicker picker(strip, {});
+    IconPicker picker(strip, mixer.iconFavourites(), {});
 
     // Nothing stored: an empty Favorites with its hint, no Recent, then the 19 categories.
     auto titles = sectionTitles(picker);
@@ -223,7 +263,7 @@ TEST(IconPicker, HoveringPreviewsTheIconInTheStripUntilThePickerGoes)
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setIcon(5);
     {
-        IconPicker picker(strip, {});
+        IconPicker picker(strip, mixer.iconFavourites(), {});
         auto& grid = picker.getGrid();
         const auto& tile = grid.tiles[3];
         grid.mouseMove(mouseEventOn(grid, tile.bounds().getCentre().toFloat()));
@@ -247,7 +287,7 @@ TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     int chosen = -1;
-    IconPicker picker(strip, [&](int id) { chosen = id; });
+    IconPicker picker(strip, mixer.iconFavourites(), [&](int id) { chosen = id; });
     auto items = [&](int id)
     {
         juce::StringArray texts;
@@ -270,10 +310,10 @@ TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
     EXPECT_EQ(chosen, -1) << "a dismissed menu does nothing";
     picker.tileMenuResult(201, false, 2);
     EXPECT_EQ(chosen, 201);
-    EXPECT_EQ(IconPicker::loadIds(IconPicker::recentKey), std::vector<int>({201}));
+    EXPECT_EQ(mixer.iconFavourites()->loadIds(IconFavourites::recentKey), std::vector<int>({201}));
     picker.noneButton().triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return chosen == 0; }, 5000));
-    EXPECT_EQ(IconPicker::loadIds(IconPicker::recentKey), std::vector<int>({201}))
+    EXPECT_EQ(mixer.iconFavourites()->loadIds(IconFavourites::recentKey), std::vector<int>({201}))
         << "None is no recent icon";
 
     // A favourite that cannot be written says so in the status line.
@@ -299,7 +339,7 @@ TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
     EXPECT_TRUE(reader.heard("Icon pasted"));
     EXPECT_EQ(strip.getIcon(), 88);
 
-    IconPicker picker(strip, {});
+    IconPicker picker(strip, mixer.iconFavourites(), {});
     picker.tileMenuResult(90, false, 1);
     EXPECT_TRUE(reader.heard("Added to Favorites"));
     picker.tileMenuResult(90, true, 1);
@@ -312,7 +352,7 @@ TEST(IconPicker, ScrollingTheGridSelectsTheCategoryInView)
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
-    IconPicker picker(strip, {});
+    IconPicker picker(strip, mixer.iconFavourites(), {});
     auto& cats = picker.getCats();
     auto rowOf = [&](const juce::String& label)
     {
@@ -337,7 +377,7 @@ TEST(IconPicker, AQueryThatFindsNothingSaysSoAcrossTheWholeWidth)
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
-    IconPicker picker(strip, {});
+    IconPicker picker(strip, mixer.iconFavourites(), {});
     search(picker, "theremin");
     EXPECT_EQ(picker.getViewport().getBounds(), juce::Rectangle<int>(0, 40, 560, 360));
     const auto shot = picker.createComponentSnapshot(picker.getLocalBounds(), true, 2.0f);
@@ -443,7 +483,7 @@ TEST(IconPicker, AWriteThatFailsKeepsThePickerOpenAndSaysSo)
     picker->choose(89);
     EXPECT_TRUE(pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 5000));
     EXPECT_EQ(strip.getIcon(), 89);
-    EXPECT_EQ(onDisk(home, IconPicker::recentKey), "i:89,i:88");
+    EXPECT_EQ(onDisk(home, IconFavourites::recentKey), "i:89,i:88");
 }
 
 class IconPickerOnScreen : public WindowManagedTest
@@ -529,7 +569,7 @@ TEST_F(IconPickerOnScreen, TheKeyboardMovesThroughTheTilesPreviewsAndChooses)
     EXPECT_EQ(strip.getIcon(), 88);
     EXPECT_EQ(strip.getName(), "Kick");
     EXPECT_EQ(strip.iconPreview, -1);
-    EXPECT_EQ(IconPicker::loadIds(IconPicker::recentKey), std::vector<int>({88}));
+    EXPECT_EQ(mixer.iconFavourites()->loadIds(IconFavourites::recentKey), std::vector<int>({88}));
 
     // Escape leaves the strip's own icon; Space on a focused tile chooses it.
     picker = open(strip);
@@ -557,7 +597,7 @@ TEST_F(IconPickerOnScreen, AScreenReaderReadsTheTilesAndCategoriesAndChoosesByPr
 {
     TempHome home;
     PopupGuard popups{mixer};
-    ASSERT_TRUE(IconPicker::toggleFavourite(89));
+    ASSERT_TRUE(mixer.iconFavourites()->toggleFavourite(89));
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 760);
     strip.setIcon(76);
@@ -634,9 +674,9 @@ TEST_F(IconPickerOnScreen, ThePictureShowsFavouritesRecentCategoriesAndTheHovere
     TempHome home;
     PopupGuard popups{mixer};
     for (int id : {81, 88, 201})
-        ASSERT_TRUE(IconPicker::toggleFavourite(id));
+        ASSERT_TRUE(mixer.iconFavourites()->toggleFavourite(id));
     for (int id : {89, 90, 114})
-        ASSERT_TRUE(IconPicker::pushRecent(id));
+        ASSERT_TRUE(mixer.iconFavourites()->pushRecent(id));
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 760);
     strip.setIcon(88);
