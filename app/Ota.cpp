@@ -156,11 +156,10 @@ Release rejected(const char* reason)
 }
 } // namespace
 
-Settings& settings()
+Settings hostedSettings()
 {
-    static Settings s{TESSARO_UPDATE_SERVER, juce::StringArray(TESSARO_RELEASE_KEY), TESSARO_WEB_SITE,
-                      TESSARO_DOWNLOAD_PAGE};
-    return s;
+    return {TESSARO_UPDATE_SERVER, juce::StringArray(TESSARO_RELEASE_KEY), TESSARO_WEB_SITE,
+            TESSARO_DOWNLOAD_PAGE};
 }
 
 juce::String platform()
@@ -221,9 +220,9 @@ bool isPlainVersion(const juce::String& text)
     return pieces.size() == 3 && allDigits(pieces[0]) && allDigits(pieces[1]) && allDigits(pieces[2]);
 }
 
-juce::String manifestUrl()
+juce::String manifestUrl(const Settings& settings)
 {
-    return settings().updateServer + "/v1/" + app + "/" + platform() + "/stable/latest.json";
+    return settings.updateServer + "/v1/" + app + "/" + platform() + "/stable/latest.json";
 }
 
 juce::String fileUrl(const juce::String& serverBase, const juce::String& appText,

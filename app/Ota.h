@@ -5,8 +5,7 @@
 /** Signed update documents: version texts, the manifest address, the signed envelope around a release
     and the checks a release must pass before anything is downloaded.
 
-    Every function is pure apart from reading the process-wide settings named below; none shows
-    anything or throws on bad input. Thread: any
+    Every function is pure; none shows anything or throws on bad input. Thread: any
 */
 namespace Ota
 {
@@ -30,9 +29,9 @@ struct Release
     bool badSignature = false;
 };
 
-/** Where updates come from and which keys sign them. The defaults are build settings; tests and
-    special builds may change them before the first check. Thread: message (written before any check
-    starts; checks take copies) */
+/** Where updates come from and which keys sign them. Each window's update checks hold their own, handed
+    in by the program (the build's servers) or a test; an empty address is asked nothing.
+    Thread: message (checks take copies) */
 struct Settings
 {
     /** Scheme and host of the update server, without a trailing slash. */
@@ -45,8 +44,8 @@ struct Settings
     juce::String downloadPage;
 };
 
-/** The process-wide update settings. */
-Settings& settings();
+/** The servers and release keys this build was made with. */
+Settings hostedSettings();
 
 /** The product and edition as one word. */
 inline constexpr const char* app = "tessaro-nomi";
@@ -66,7 +65,7 @@ int compareVersions(const juce::String& a, const juce::String& b);
 bool isPlainVersion(const juce::String& text);
 
 /** The signed manifest of this app and platform on the update server of the settings. */
-juce::String manifestUrl();
+juce::String manifestUrl(const Settings& settings);
 
 /** The address that a release of this version and file name must name on the given server. */
 juce::String fileUrl(const juce::String& serverBase, const juce::String& appText,
@@ -78,9 +77,8 @@ juce::String fileUrl(const juce::String& serverBase, const juce::String& appText
 juce::var verifyEnvelope(const juce::var& envelope, const juce::StringArray& releaseKeys);
 
 /** Checks a manifest text: signature, product, version and file. The file address must lie on
-    serverBase (the settings' update server unless given). */
+    serverBase, the update server the manifest came from. */
 Release checkRelease(const juce::String& manifestText, const juce::String& running,
                      const juce::StringArray& releaseKeys, const juce::String& appText,
-                     const juce::String& platformText,
-                     const juce::String& serverBase = settings().updateServer);
+                     const juce::String& platformText, const juce::String& serverBase);
 } // namespace Ota

@@ -25,7 +25,10 @@ Ota::Release fetchRelease(const juce::String& address, const Ota::Settings& sett
 }
 } // namespace
 
-OtaFlow::OtaFlow(Hooks h) : juce::Thread("Tessaro update"), hooks(std::move(h)) {}
+OtaFlow::OtaFlow(Hooks h, Ota::Settings settings)
+    : juce::Thread("Tessaro update"), hooks(std::move(h)), servers(std::move(settings))
+{
+}
 
 OtaFlow::~OtaFlow()
 {
@@ -57,8 +60,18 @@ bool OtaFlow::Progress::step(int percent) noexcept
 
 void OtaFlow::check(std::function<void(Ota::Release)> done)
 {
-    auto settings = Ota::settings();
-    auto address = Ota::manifestUrl();
+    if (servers.updateServer.isEmpty())
+    {
+        juce::MessageManager::callAsync(
+            [done = std::move(done)]
+            {
+                if (done)
+                    done({});
+            });
+        return;
+    }
+    auto settings = servers;
+    auto address = Ota::manifestUrl(servers);
     auto platform = Ota::platform();
     juce::Thread::launch(
         [settings = std::move(settings), address = std::move(address), platform = std::move(platform),

@@ -33,14 +33,15 @@ public:
         std::function<void()> onNotInstalled;
     };
 
-    /** Thread: message */
-    explicit OtaFlow(Hooks hooks);
+    /** Checks and downloads go to the servers of the settings, kept as they are now. Thread: message */
+    OtaFlow(Hooks hooks, Ota::Settings settings);
     /** Asks the download to stop, breaks off a read under way, and waits for the thread to end (a
         connection being made ends within its own time limit). Thread: message */
     ~OtaFlow() override;
 
     /** Fetches and checks the signed manifest on a one-off thread; done gets the result later on the
-        message thread (an empty release, error empty, when nothing could be fetched). */
+        message thread (an empty release, error empty, when nothing could be fetched). With no update
+        server in the settings nothing is asked and done gets the empty release. */
     void check(std::function<void(Ota::Release)> done);
 
     /** Offers the release to the user, unless it is not ok, a helper controls the program, a download
@@ -87,6 +88,7 @@ private:
     void finished(const juce::String& error, const juce::File& ready, const juce::String& version);
 
     Hooks hooks;
+    const Ota::Settings servers;
     /** The download's stream while it reads, so that stopping can break off a read that waits. */
     std::mutex streamLock;
     juce::WebInputStream* readingStream = nullptr;

@@ -23,9 +23,9 @@ bool isUsableVersion(const juce::String& trimmed)
 }
 } // namespace
 
-juce::String manifestUrl()
+juce::String manifestUrl(const Ota::Settings& settings)
 {
-    return Ota::settings().webSite + "/vell/update";
+    return settings.webSite + "/vell/update";
 }
 
 Manifest readManifest(const juce::String& jsonText)
@@ -58,10 +58,20 @@ Manifest readManifest(const juce::String& jsonText)
     return m;
 }
 
-void fetchAsync(std::function<void(bool, Manifest)> done)
+void fetchAsync(const Ota::Settings& settings, std::function<void(bool, Manifest)> done)
 {
+    if (settings.webSite.isEmpty())
+    {
+        juce::MessageManager::callAsync(
+            [done = std::move(done)]
+            {
+                if (done)
+                    done(false, {});
+            });
+        return;
+    }
     juce::Thread::launch(
-        [address = manifestUrl(), done = std::move(done)]() mutable
+        [address = UpdateCheck::manifestUrl(settings), done = std::move(done)]() mutable
         {
             int status = 0;
             auto stream = HttpGet::open(address, 5000, status);
@@ -84,8 +94,9 @@ void fetchAsync(std::function<void(bool, Manifest)> done)
         });
 }
 
-void openDownloadPageInBrowser()
+void openDownloadPageInBrowser(const Ota::Settings& settings)
 {
-    juce::URL(Ota::settings().downloadPage).launchInDefaultBrowser();
+    if (settings.downloadPage.isNotEmpty())
+        juce::URL(settings.downloadPage).launchInDefaultBrowser();
 }
 } // namespace UpdateCheck

@@ -102,6 +102,7 @@ void UpdatesController::checkWebManifest(bool manual)
     const juce::String running = Ota::runningVersion;
     juce::WeakReference<UpdatesController> weak(this);
     UpdateCheck::fetchAsync(
+        servers,
         [weak, manual, now, running](bool reached, UpdateCheck::Manifest m)
         {
             auto* updates = weak.get();
@@ -211,7 +212,7 @@ OtaFlow& UpdatesController::otaFlow()
         // No beforeQuit: downloads are only kept here, so the flow never quits the program.
         hooks.isRemoteControlled = [this] { return frame.updatesUnderRemoteControl(); };
         hooks.onNotInstalled = [this] { frame.openDownloadPage(); };
-        flow = std::make_unique<OtaFlow>(std::move(hooks));
+        flow = std::make_unique<OtaFlow>(std::move(hooks), servers);
     }
     return *flow;
 }

@@ -87,6 +87,11 @@ public:
     /** Carries out an update item of the Setup menu; false for any other id. */
     bool handleUpdateMenuItem(int itemId);
 
+    /** The servers this window's checks ask, handed in by its owner before the first check (the flow
+        keeps those it was made with); none until then, so a window nobody pointed anywhere asks nothing. */
+    void setServers(const Ota::Settings& next) { servers = next; }
+    const Ota::Settings& updateServers() const noexcept { return servers; }
+
     /** The toolbar notice of a found version and of the update's progress; the window places it. */
     NoticeLabel notice;
     /** The version the notice announces; empty when none. */
@@ -97,6 +102,7 @@ private:
     void hideNotice();
 
     Frame& frame;
+    Ota::Settings servers;
     juce::String found;
     std::unique_ptr<OtaFlow> flow;
 

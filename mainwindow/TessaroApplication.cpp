@@ -168,7 +168,8 @@ void TessaroApplication::buildMainWindow()
         return;
 
     if (session == nullptr)
-        session = std::make_unique<AppSession>(UpdateCheck::openDownloadPageInBrowser);
+        session = std::make_unique<AppSession>(
+            [] { UpdateCheck::openDownloadPageInBrowser(Ota::hostedSettings()); });
     auto window = std::make_unique<MainWindow>(getApplicationName(), *session);
 
     window->placeOnScreen();
@@ -242,6 +243,7 @@ TessaroApplication::MainWindow::MainWindow(const juce::String& name, AppSession&
     setUsingNativeTitleBar(true);
     auto* content = new MainComponent(session);
     content->jamRoom().setServers(VeyraAuth::hostedServers());
+    content->updates.setServers(Ota::hostedSettings());
     setContentOwned(content, true);
     setResizeLimits(600, 400, 8000, 4000);
     setResizable(true, false);

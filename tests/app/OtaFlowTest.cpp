@@ -9,7 +9,6 @@
 #include "support/TempFolder.h"
 #include "support/TestSigner.h"
 #include "support/UpdateDocuments.h"
-#include "support/UpdateSettingsGuard.h"
 #include "support/X11Support.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +77,6 @@ struct OtaFlowFixture : testing::Test
 {
     TempFolder home;
     ScopedEnvironment config{"XDG_CONFIG_HOME", home.folder.getFullPathName().toRawUTF8()};
-    UpdateSettingsGuard settingsGuard;
     TessaroLookAndFeel lf;
     LoopbackHttpServer server;
     TestSigner signer;
@@ -91,12 +89,19 @@ struct OtaFlowFixture : testing::Test
     {
         X11Support::tolerateXErrors();
         juce::LookAndFeel::setDefaultLookAndFeel(&lf);
-        Ota::settings().updateServer = server.base();
-        Ota::settings().releaseKeys = {signer.publicKeyHex()};
+        makeFlow(server.base());
+    }
+
+    /** A flow of the test's signer whose checks go to the server. */
+    void makeFlow(const juce::String& updateServer)
+    {
+        Ota::Settings servers;
+        servers.updateServer = updateServer;
+        servers.releaseKeys = {signer.publicKeyHex()};
         OtaFlow::Hooks hooks;
         hooks.onStatus = [this](const juce::String& text) { statuses.add(text); };
         hooks.isRemoteControlled = [this] { return remote; };
-        flow = std::make_unique<OtaFlow>(std::move(hooks));
+        flow = std::make_unique<OtaFlow>(std::move(hooks), servers);
     }
 
     ~OtaFlowFixture() override
@@ -200,7 +205,7 @@ TEST_F(OtaFlowFixture, CheckReadsTheSignedManifestOfTheServer)
     }
     EXPECT_EQ(server.requests().size(), std::size(cases));
 
-    Ota::settings().updateServer = "http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort());
+    makeFlow("http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort()));
     const auto offline = checked();
     ASSERT_TRUE(offline.has_value());
     EXPECT_FALSE(offline->ok);
@@ -378,7 +383,7 @@ TEST_F(OtaFlowFixture, EachFlowKeepsItsOwnScheduledInstallationAndVerifiedReleas
     flow->setPendingInstall(home.file("2.6.0-Tessaro-2.6.0.zip"), true);
     flow->pendingRelease().version = "2.6.0";
 
-    OtaFlow other(OtaFlow::Hooks{});
+    OtaFlow other(OtaFlow::Hooks{}, Ota::Settings{});
     EXPECT_FALSE(other.pendingInstall().installAtQuit);
     EXPECT_FALSE(other.pendingInstall().relaunch);
     EXPECT_EQ(other.pendingRelease().version, "");

@@ -2,7 +2,6 @@
 
 #include "support/TestSigner.h"
 #include "support/UpdateDocuments.h"
-#include "support/UpdateSettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +98,10 @@ TEST(OtaVersions, PlainVersionIsThreeRunsOfDigits)
 
 TEST(OtaVersions, ManifestAddressIsOnTheConfiguredServer)
 {
-    UpdateSettingsGuard guard;
-    Ota::settings().updateServer = "http://127.0.0.1:8080";
-    EXPECT_EQ(Ota::manifestUrl(), "http://127.0.0.1:8080/v1/tessaro-nomi/linux-x86_64/stable/latest.json");
+    Ota::Settings servers;
+    servers.updateServer = "http://127.0.0.1:8080";
+    EXPECT_EQ(Ota::manifestUrl(servers),
+              "http://127.0.0.1:8080/v1/tessaro-nomi/linux-x86_64/stable/latest.json");
 }
 
 TEST_F(OtaCheck, AcceptsAReleaseSignedByAnyKeyOfTheList)

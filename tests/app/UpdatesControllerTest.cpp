@@ -9,7 +9,6 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/TempFolder.h"
-#include "support/UpdateSettingsGuard.h"
 #include "support/X11Support.h"
 
 namespace
@@ -35,12 +34,13 @@ struct FrameOnly : UpdatesController::Frame, DialogFrameParts
 /** An update server that has published nothing: every address answers 404. */
 struct EmptyServer
 {
-    EmptyServer()
+    /** The settings of a window whose checks go to this server. */
+    Ota::Settings servers() const
     {
-        Ota::settings().updateServer = server.base();
-        Ota::settings().webSite = server.base();
+        Ota::Settings s;
+        s.updateServer = s.webSite = server.base();
+        return s;
     }
-    UpdateSettingsGuard guard;
     LoopbackHttpServer server;
 };
 
@@ -59,6 +59,7 @@ TEST(UpdatesController, AManualCheckUnderRemoteControlIsRefusedWithoutGoingToThe
     EmptyServer published;
     FrameOnly frame;
     UpdatesController updates(frame);
+    updates.setServers(published.servers());
 
     frame.controlled = true;
     updates.checkForUpdates(true);
@@ -74,11 +75,49 @@ TEST(UpdatesController, AManualCheckUnderRemoteControlIsRefusedWithoutGoingToThe
     EXPECT_EQ(frame.pagesOpened, 0);
 }
 
+TEST(UpdatesController, EachWindowsChecksAskOnlyTheServersItWasGiven)
+{
+    EmptyServer firstServer, secondServer;
+    FrameOnly firstFrame, secondFrame, thirdFrame;
+    UpdatesController first(firstFrame), second(secondFrame), nowhere(thirdFrame);
+    first.setServers(firstServer.servers());
+    second.setServers(secondServer.servers());
+
+    first.checkForUpdates(true);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    Alerts::closeAll();
+    EXPECT_EQ(firstServer.server.requests().size(), 2u) << "the signed manifest, then the web manifest";
+    EXPECT_TRUE(secondServer.server.requests().empty()) << "the other window's server";
+
+    // A window nobody gave servers asks none and says the check could not be made.
+    nowhere.checkForUpdates(true);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::message(*Alerts::top()),
+              "Could not check for updates. Check your internet connection and try again.");
+    Alerts::closeAll();
+    EXPECT_EQ(firstServer.server.requests().size(), 2u);
+    EXPECT_TRUE(secondServer.server.requests().empty());
+    EXPECT_EQ(thirdFrame.pagesOpened, 0);
+
+    second.startUpdate();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return secondFrame.pagesOpened == 1; }, 10000))
+        << "no signed release on its server: the download page";
+    EXPECT_EQ(secondServer.server.requests().size(), 1u);
+    EXPECT_EQ(firstServer.server.requests().size(), 2u);
+
+    // The first window asks again after the others made their flows: still its own server.
+    first.startUpdate();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return firstFrame.pagesOpened == 1; }, 10000));
+    EXPECT_EQ(firstServer.server.requests().size(), 3u);
+    EXPECT_EQ(secondServer.server.requests().size(), 1u);
+}
+
 TEST(UpdatesController, TheNoticeShowsAFoundVersionUntilItIsSkippedAndItsMenuObeysTheRemoteGuard)
 {
     EmptyServer published;
     FrameOnly frame;
     UpdatesController updates(frame);
+    updates.setServers(published.servers());
     updates.setupNotice();
 
     updates.showUpdateNotice("2.6.0");

@@ -12,7 +12,6 @@
 #include "support/TempFolder.h"
 #include "support/TestSigner.h"
 #include "support/UpdateDocuments.h"
-#include "support/UpdateSettingsGuard.h"
 #include "support/X11Support.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,6 @@ struct MainUpdates : testing::Test
 {
     TempFolder home;
     ScopedEnvironment config{"XDG_CONFIG_HOME", home.folder.getFullPathName().toRawUTF8()};
-    UpdateSettingsGuard settingsGuard;
     LoopbackHttpServer server;
     TestSigner signer;
     int pagesOpened = 0;
@@ -36,10 +34,11 @@ struct MainUpdates : testing::Test
     MainUpdates()
     {
         X11Support::tolerateXErrors();
-        Ota::settings().updateServer = server.base();
-        Ota::settings().webSite = server.base();
-        Ota::settings().releaseKeys = {signer.publicKeyHex()};
         main = std::make_unique<SessionMain>([this] { ++pagesOpened; });
+        Ota::Settings servers;
+        servers.updateServer = servers.webSite = server.base();
+        servers.releaseKeys = {signer.publicKeyHex()};
+        main->updates.setServers(servers);
     }
 
     ~MainUpdates() override
@@ -267,8 +266,10 @@ TEST_F(MainUpdates, NewerWebReleaseOffersTheDownloadPage)
 
 TEST_F(MainUpdates, ManualCheckWithNoServerSaysSo)
 {
-    Ota::settings().updateServer = Ota::settings().webSite =
+    Ota::Settings offline;
+    offline.updateServer = offline.webSite =
         "http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort());
+    main->updates.setServers(offline);
     EXPECT_EQ(manualCheckMessage(),
               "Could not check for updates. Check your internet connection and try again.");
     EXPECT_FALSE(settings().containsKey("updateLastCheck"));

@@ -5,7 +5,6 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/Ota.h"
 #include "plugins/PluginHost.h"
 #include "remotehelp/HelpPeerProgram.h"
 #include "support/PrivateDisplay.h"
@@ -17,10 +16,6 @@ int main(int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
-        // No test reaches the maker's servers: a check that no test pointed at a server of its own
-        // meets a closed loopback port. Each test's session is handed an opener of the download page.
-        auto& updates = Ota::settings();
-        updates.updateServer = updates.webSite = updates.downloadPage = "http://127.0.0.1:9";
         // The plug-in host's lists and preferences of a test run stay out of the user's own folder.
         const juce::TemporaryFile pluginData;
         pluginData.getFile().createDirectory();
