@@ -33,12 +33,6 @@ bool writeData(const juce::File& target, const Entry& e)
 }
 } // namespace
 
-juce::File& Defaults::startProject()
-{
-    static juce::File project;
-    return project;
-}
-
 int Defaults::countPresets(const juce::File& folder)
 {
     if (!folder.isDirectory())
@@ -82,7 +76,7 @@ void Defaults::installFactoryFxPresets()
     }
 }
 
-void Defaults::install()
+void Defaults::install(juce::File& startProject)
 {
     installFactoryFxPresets();
 
@@ -94,7 +88,7 @@ void Defaults::install()
 
     for (const auto& e : all)
         if (e.fileName.endsWithIgnoreCase(".vellnomi") && music.getChildFile(e.fileName).existsAsFile())
-            startProject() = music.getChildFile(e.fileName);
+            startProject = music.getChildFile(e.fileName);
 
     const auto presets = music.getChildFile("Presets");
     if (installed && countPresets(presets) > 0)
@@ -119,7 +113,7 @@ void Defaults::install()
         {
             const auto target = music.getChildFile(e.fileName);
             if ((!target.existsAsFile() && writeData(target, e)) || (!installed && target.existsAsFile()))
-                startProject() = target;
+                startProject = target;
         }
     }
 

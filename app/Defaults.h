@@ -11,17 +11,16 @@
 */
 namespace Defaults
 {
-/** The whole installation; runs at every start. */
-void install();
+/** The whole installation; runs at every start. The project to open when no other is to be opened
+    becomes the default project in the music folder when that file is there after the run (found or
+    written now); otherwise it is left as it was. */
+void install(juce::File& startProject);
 
 /** Copies the "*.plist" files directly in the source folder that the target folder lacks. */
 void copyAbsentPresets(const juce::File& source, const juce::File& target);
 
 /** The number of "*.plist" files directly in the folder (0 when it is not a folder). */
 int countPresets(const juce::File& folder);
-
-/** The project to open when no other is to be opened; empty until install found or wrote one. */
-juce::File& startProject();
 
 /** Writes the embedded factory effect presets of every effect that has no folder in "Plug-In
     Presets" yet. */

@@ -33,6 +33,9 @@ public:
     PluginHost& pluginHost() noexcept { return plugins; }
     Karaoke::Engine& lyricsEngine() noexcept { return lyrics; }
     EffectClipboard& effectClipboard() noexcept { return clipboard; }
+    /** The project a window opens at its start when no other is to be opened; empty for none. The
+        application sets it from its first-run defaults before it makes the window. */
+    juce::File& startProject() noexcept { return defaultProject; }
     /** The library keys copied with Copy in the Media window or the compact player. */
     juce::StringArray& songClipboard() noexcept { return songKeys; }
     /** Shows the user the download web page the way the session was given. */
@@ -51,6 +54,7 @@ private:
     RemoteGuard guard;
     EffectClipboard clipboard;
     juce::StringArray songKeys;
+    juce::File defaultProject;
     AudioEngine audioEngine{bridge};
     std::function<void()> pageOpener;
 

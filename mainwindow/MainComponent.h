@@ -1496,7 +1496,7 @@ private:
     SetupController setupController{engine, deviceManager, session.lyricsEngine(), session.pluginHost(),
                                     *this};
     /** The project's file, its File commands, the title and the quit request. */
-    ProjectsController projects{session.remoteGuard(), *this};
+    ProjectsController projects{session.remoteGuard(), *this, session.startProject()};
     // The project's way into this window (mainwindow/MainComponentProjects.cpp).
     juce::Component& projectsFrameComponent() override { return *this; }
     juce::PropertiesFile* projectsSettings() override { return settingsFile(); }

@@ -115,7 +115,8 @@ void TessaroApplication::startApp()
     if (quitting)
         return;
 
-    housekeeping(UserFolders::editionMusicFolder(), Migration::plainVersion(getApplicationVersion()));
+    housekeeping(UserFolders::editionMusicFolder(), Migration::plainVersion(getApplicationVersion()),
+                 startProject);
 
     const bool showDonation = !VellSplash::markerPresent(VellSplash::donationMarker());
     splash.reset();
@@ -132,10 +133,12 @@ void TessaroApplication::startApp()
     mainWindowTimer.startTimer(mainWindowDelayMs);
 }
 
-Migration::Result TessaroApplication::housekeeping(const juce::File& music, const juce::String& version)
+Migration::Result TessaroApplication::housekeeping(const juce::File& music, const juce::String& version,
+                                                   juce::File& startProject)
 {
-    const auto takeOver = Migration::takeOverOldFolder(music, version, [] { Defaults::install(); });
-    Defaults::install();
+    const auto takeOver =
+        Migration::takeOverOldFolder(music, version, [&startProject] { Defaults::install(startProject); });
+    Defaults::install(startProject);
     if (takeOver.error.isEmpty())
         Migration::writeVersionMarker(music, version);
     else
@@ -168,8 +171,11 @@ void TessaroApplication::buildMainWindow()
         return;
 
     if (session == nullptr)
+    {
         session = std::make_unique<AppSession>(
             [] { UpdateCheck::openDownloadPageInBrowser(Ota::hostedSettings()); });
+        session->startProject() = startProject;
+    }
     auto window = std::make_unique<MainWindow>(getApplicationName(), *session);
 
     window->placeOnScreen();

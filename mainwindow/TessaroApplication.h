@@ -43,8 +43,10 @@ public:
     /** The housekeeping of a start on the music folder: takes over an older version's folder, installs
         the first-run defaults, marks the folder and makes the shared folders. A take-over that failed
         leaves the folder unmarked (so the next start tries again) and is logged as "ImportLog.txt" in
-        the edition data folder. */
-    static Migration::Result housekeeping(const juce::File& musicFolder, const juce::String& version);
+        the edition data folder. The default project, when the defaults have one, becomes the start project.
+     */
+    static Migration::Result housekeeping(const juce::File& musicFolder, const juce::String& version,
+                                          juce::File& startProject);
 
     /** The main window; owns its content component. */
     class MainWindow : public juce::DocumentWindow, public DialogUtil::MainWindow
@@ -90,6 +92,8 @@ public:
     bool quitting = false;
     /** The engine and what else the main window plays, made with it and gone after it. */
     std::unique_ptr<AppSession> session;
+    /** What the housekeeping left for the session's window to open first. */
+    juce::File startProject;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<VellSplash> splash;
     std::unique_ptr<A11y::WindowFocusForwarder> focusForwarder;

@@ -1,6 +1,5 @@
 #include "projects/ProjectsController.h"
 
-#include "app/Defaults.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/PlistFile.h"
@@ -16,8 +15,8 @@ using Weak = juce::WeakReference<ProjectsController>;
 using DialogUtil::warn;
 } // namespace
 
-ProjectsController::ProjectsController(RemoteGuard& remoteGuard, Frame& windowFrame)
-    : guard(remoteGuard), frame(windowFrame)
+ProjectsController::ProjectsController(RemoteGuard& remoteGuard, Frame& windowFrame, juce::File start)
+    : guard(remoteGuard), frame(windowFrame), startProject(std::move(start))
 {
     recent.setMaxNumberOfItems(maxRecentFiles);
 }
@@ -64,8 +63,8 @@ void ProjectsController::openStartProject()
     {
         recent.removeFile(broken);
         storeRecentFiles();
-        if (Defaults::startProject().existsAsFile() && Defaults::startProject() != broken)
-            loadProject(Defaults::startProject());
+        if (startProject.existsAsFile() && startProject != broken)
+            loadProject(startProject);
     };
 
     // The project being opened is noted until it is open: a start that hangs or crashes there leaves the
@@ -90,8 +89,8 @@ void ProjectsController::openStartProject()
     const auto first = recent.getFile(0);
     if (!first.existsAsFile())
     {
-        if (Defaults::startProject().existsAsFile())
-            loadProject(Defaults::startProject());
+        if (startProject.existsAsFile())
+            loadProject(startProject);
         return;
     }
     if (settings != nullptr)

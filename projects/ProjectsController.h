@@ -48,7 +48,9 @@ public:
 
     static constexpr int maxRecentFiles = 10;
 
-    ProjectsController(RemoteGuard& guard, Frame& frame);
+    /** The start project is what the window opens at its start when no other is to be opened (none when
+        empty or missing). */
+    ProjectsController(RemoteGuard& guard, Frame& frame, juce::File startProject = {});
     ~ProjectsController();
 
     // The project's file and its state ----------------------------------------------------------------------
@@ -111,6 +113,7 @@ private:
 
     RemoteGuard& guard;
     Frame& frame;
+    const juce::File startProject;
     juce::File file;
     bool changed = false;
     juce::RecentlyOpenedFilesList recent;

@@ -17,23 +17,18 @@ juce::StringArray lines(const juce::File& file)
     l.removeEmptyStrings();
     return l;
 }
-
-struct StartProjectReset
-{
-    ~StartProjectReset() { Defaults::startProject() = juce::File(); }
-};
 } // namespace
 
 TEST(Defaults, FirstStartInstallsPresetsProjectMarkerAndLog)
 {
     TempHome home;
-    StartProjectReset reset;
-    Defaults::install();
+    juce::File start;
+    Defaults::install(start);
 
     const auto music = home.music();
     EXPECT_EQ(Defaults::countPresets(music.getChildFile("Presets")), 15);
     EXPECT_TRUE(music.getChildFile("My Preset.vellnomi").existsAsFile());
-    EXPECT_EQ(Defaults::startProject(), music.getChildFile("My Preset.vellnomi"));
+    EXPECT_EQ(start, music.getChildFile("My Preset.vellnomi"));
     const auto compressor = music.getChildFile("Plug-In Presets/Compressor");
     for (const char* preset : {"Chat", "Sample Pad", "TTS"})
         EXPECT_TRUE(compressor.getChildFile(juce::String(preset) + ".vellfxpreset").existsAsFile()) << preset;
@@ -60,15 +55,15 @@ TEST(Defaults, FirstStartInstallsPresetsProjectMarkerAndLog)
 TEST(Defaults, NothingTheUserHasIsOverwrittenAndDeletedPresetsHealOnlyAsTheRulesSay)
 {
     TempHome home;
-    StartProjectReset reset;
+    juce::File start;
     const auto music = home.music();
     writeFile(music.getChildFile("Presets/Vocal.plist"), "the user's own vocal preset");
     writeFile(music.getChildFile("My Preset.vellnomi"), "the user's project");
     writeFile(home.data().getChildFile("ChannelPresets/Old Favourite.plist"), "kept from before");
-    Defaults::install();
+    Defaults::install(start);
     EXPECT_EQ(music.getChildFile("Presets/Vocal.plist").loadFileAsString(), "the user's own vocal preset");
     EXPECT_EQ(music.getChildFile("My Preset.vellnomi").loadFileAsString(), "the user's project");
-    EXPECT_EQ(Defaults::startProject(), music.getChildFile("My Preset.vellnomi"))
+    EXPECT_EQ(start, music.getChildFile("My Preset.vellnomi"))
         << "an existing default project is still the start project on a first run";
     EXPECT_EQ(music.getChildFile("Presets/Old Favourite.plist").loadFileAsString(), "kept from before");
     EXPECT_EQ(Defaults::countPresets(music.getChildFile("Presets")), 16);
@@ -76,13 +71,13 @@ TEST(Defaults, NothingTheUserHasIsOverwrittenAndDeletedPresetsHealOnlyAsTheRules
     // One factory effect preset deleted: it stays gone. A whole effect folder deleted: it comes back.
     music.getChildFile("Plug-In Presets/Compressor/Chat.vellfxpreset").deleteFile();
     music.getChildFile("Plug-In Presets/Reverb").deleteRecursively();
-    Defaults::install();
+    Defaults::install(start);
     EXPECT_FALSE(music.getChildFile("Plug-In Presets/Compressor/Chat.vellfxpreset").exists());
     EXPECT_TRUE(music.getChildFile("Plug-In Presets/Reverb/Vocal Reverb.vellfxpreset").existsAsFile());
 
     // All channel presets deleted: a healing run writes them again and says so.
     music.getChildFile("Presets").deleteRecursively();
-    Defaults::install();
+    Defaults::install(start);
     EXPECT_EQ(Defaults::countPresets(music.getChildFile("Presets")), 16);
     EXPECT_EQ(lines(home.data().getChildFile("defaults_install_log.txt"))[3], "Healing run: yes");
 }
@@ -90,10 +85,10 @@ TEST(Defaults, NothingTheUserHasIsOverwrittenAndDeletedPresetsHealOnlyAsTheRules
 TEST(Defaults, NoMarkerWhenNoChannelPresetCouldBePlaced)
 {
     TempHome home;
-    StartProjectReset reset;
+    juce::File start;
     // The presets folder's place is taken by a file: nothing can go in, so the next start tries again.
     writeFile(home.music().getChildFile("Presets"), "not a folder");
-    Defaults::install();
+    Defaults::install(start);
     EXPECT_FALSE(home.data().getChildFile("defaults_installed").exists());
     const auto log = lines(home.data().getChildFile("defaults_install_log.txt"));
     ASSERT_EQ(log.size(), 4);
@@ -104,8 +99,8 @@ TEST(Defaults, NoMarkerWhenNoChannelPresetCouldBePlaced)
 TEST(Defaults, FactoryEffectPresetsSetEveryParameterOfTheirEffectWithinItsRange)
 {
     TempHome home;
-    StartProjectReset reset;
-    Defaults::install();
+    juce::File start;
+    Defaults::install(start);
     const auto root = home.music().getChildFile("Plug-In Presets");
     int checked = 0;
     for (const auto& file : root.findChildFiles(juce::File::findFiles, true, "*.vellfxpreset"))
@@ -137,8 +132,8 @@ TEST(Defaults, FactoryEffectPresetsSetEveryParameterOfTheirEffectWithinItsRange)
 TEST(Defaults, FactoryEffectPresetsMeanWhatTheirNamesSay)
 {
     TempHome home;
-    StartProjectReset reset;
-    Defaults::install();
+    juce::File start;
+    Defaults::install(start);
     auto load = [&home](const char* effectName, int typeId, const char* preset)
     {
         auto effect = createEffect(typeId);

@@ -63,19 +63,19 @@ TEST(Migration, AnUnmarkedFolderIsTakenOverWithoutLosingEitherSide)
     ASSERT_TRUE(PlistFile::write(music.getChildFile("Show.tessaro"), oldScenes));
 
     int defaultsRuns = 0;
+    juce::File start;
     const auto result = Migration::takeOverOldFolder(
         music, "2.5.4",
         [&]
         {
             ++defaultsRuns;
-            Defaults::install();
+            Defaults::install(start);
             // A new project with A unchanged and B changed.
             PlistFile::write(music.getChildFile("Show.tessaro"),
                              project({scene("A", juce::JSON::parse("{\"g\":1}")),
                                       scene("B", juce::JSON::parse("{\"g\":9}"))},
                                      0));
         });
-    Defaults::startProject() = juce::File();
 
     ASSERT_TRUE(result.done) << result.error;
     EXPECT_EQ(defaultsRuns, 1);
@@ -128,8 +128,8 @@ TEST(Migration, AFailedMoveAsideChangesNothingIsReportedAndRetriedAtTheNextStart
     const auto music = home.file("Music/" + juce::String::repeatedString("n", 252));
     writeFile(music.getChildFile("Presets/Vocal.plist"), "old");
 
-    const auto result = TessaroApplication::housekeeping(music, "2.5.4");
-    Defaults::startProject() = juce::File();
+    juce::File start;
+    const auto result = TessaroApplication::housekeeping(music, "2.5.4", start);
     EXPECT_FALSE(result.done);
     EXPECT_TRUE(result.error.startsWith("Could not rename " + music.getFullPathName())) << result.error;
     EXPECT_EQ(music.getChildFile("Presets/Vocal.plist").loadFileAsString(), "old");
@@ -137,8 +137,7 @@ TEST(Migration, AFailedMoveAsideChangesNothingIsReportedAndRetriedAtTheNextStart
     EXPECT_TRUE(home.data().getChildFile("ImportLog.txt").loadFileAsString().contains(result.error));
 
     // The next start meets the same unmarked folder and tries again.
-    const auto again = TessaroApplication::housekeeping(music, "2.5.4");
-    Defaults::startProject() = juce::File();
+    const auto again = TessaroApplication::housekeeping(music, "2.5.4", start);
     EXPECT_FALSE(again.done);
     EXPECT_EQ(again.error, result.error);
 }

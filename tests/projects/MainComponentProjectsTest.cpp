@@ -614,15 +614,12 @@ TEST(MainComponentProjects, SavingFromTheUnsavedQuestionWritesTheFileThenGoesOn)
 TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAsItsMixer)
 {
     TempHome home;
-    struct StartProjectReset
-    {
-        ~StartProjectReset() { Defaults::startProject() = juce::File(); }
-    } reset;
-    Defaults::install();
-    ASSERT_TRUE(Defaults::startProject().existsAsFile());
+    juce::File start;
+    Defaults::install(start);
+    ASSERT_TRUE(start.existsAsFile());
 
     X11Support::tolerateXErrors();
-    auto main = std::make_unique<SessionMain>();
+    auto main = std::make_unique<SessionMain>([] {}, start);
     const std::pair<ChannelType, const char*> expected[] = {
         {ChannelType::audio, "Audio 1"}, {ChannelType::audio, "Audio 2"},     {ChannelType::audio, "Audio 3"},
         {ChannelType::audio, "Audio 4"}, {ChannelType::instrument, "Inst 1"}, {ChannelType::aux, "Aux 1"},
@@ -655,11 +652,8 @@ TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAsItsMixer)
 TEST(MainComponentProjects, EveryFactoryChannelPresetKeepsTheChannelAudible)
 {
     TempHome home;
-    struct StartProjectReset
-    {
-        ~StartProjectReset() { Defaults::startProject() = juce::File(); }
-    } reset;
-    Defaults::install();
+    juce::File start;
+    Defaults::install(start);
     const auto presets =
         home.music().getChildFile("Presets").findChildFiles(juce::File::findFiles, false, "*.plist");
     ASSERT_EQ(presets.size(), 15);

@@ -135,3 +135,33 @@ TEST(ProjectsController, QuitAsksAboutUnsavedChangesAndIsRefusedUnderRemoteContr
     projects.requestQuit();
     EXPECT_EQ(frame.calls[frame.calls.size() - 1], "quit");
 }
+
+// Each window opens the start project it was made with, whatever another window was given.
+TEST(ProjectsController, EachWindowOpensItsOwnStartProjectWhenNoRecentFileIsThere)
+{
+    FrameOnly firstFrame, secondFrame, plainFrame;
+    RemoteGuard guard;
+    const auto write = [&](const juce::String& show)
+    {
+        FrameOnly writer;
+        writer.show = show;
+        ProjectsController projects(guard, writer);
+        const auto file = firstFrame.folder.file(show + ".vellnomi");
+        projects.saveAsChosen(file);
+        return file;
+    };
+    const auto friday = write("Friday"), monday = write("Monday");
+
+    ProjectsController first(guard, firstFrame, friday), second(guard, secondFrame, monday),
+        plain(guard, plainFrame);
+    firstFrame.show = secondFrame.show = plainFrame.show = "none";
+    second.openStartProject();
+    first.openStartProject();
+    plain.openStartProject();
+    EXPECT_EQ(firstFrame.show, "Friday");
+    EXPECT_EQ(secondFrame.show, "Monday");
+    EXPECT_EQ(plainFrame.show, "none") << "a window given no start project opens none";
+    EXPECT_EQ(plainFrame.taken, 0);
+    EXPECT_EQ(first.currentFile(), friday);
+    EXPECT_EQ(second.currentFile(), monday);
+}

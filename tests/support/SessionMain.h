@@ -7,18 +7,23 @@
     after it, as the application orders them. */
 struct SessionMainOwned
 {
-    explicit SessionMainOwned(std::function<void()> openDownloadPage) : owned(std::move(openDownloadPage)) {}
+    SessionMainOwned(std::function<void()> openDownloadPage, const juce::File& startProject)
+        : owned(std::move(openDownloadPage))
+    {
+        owned.startProject() = startProject;
+    }
     AppSession owned;
 };
 
 /** A main window over a session of its own, for tests that build a main window without the
     application. It opens the download page through the opener it is given, by default not at all: no
-    test opens a browser. */
+    test opens a browser. It opens the start project it is given, by default none. */
 class SessionMain : private SessionMainOwned, public MainComponent
 {
 public:
-    explicit SessionMain(std::function<void()> openDownloadPage = [] {})
-        : SessionMainOwned(std::move(openDownloadPage)), MainComponent(SessionMainOwned::owned)
+    explicit SessionMain(
+        std::function<void()> openDownloadPage = [] {}, const juce::File& startProject = {})
+        : SessionMainOwned(std::move(openDownloadPage), startProject), MainComponent(SessionMainOwned::owned)
     {
     }
 };
