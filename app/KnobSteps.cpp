@@ -1,5 +1,7 @@
 #include "app/KnobSteps.h"
 
+#include "app/UserPreferences.h"
+
 #include <cmath>
 
 double KnobSteps::snap(double value, double min, double max, double step) noexcept
@@ -51,7 +53,8 @@ void SteppedSlider::stepDrag(const juce::MouseEvent& e)
     if (fine != fineAtStart)
         restartDrag(e);
 
-    const double distance = knobDragVertical ? dragStart.y - e.position.y : e.position.x - dragStart.x;
+    const double distance =
+        UserPreferences::at(*this).knobDragVertical ? dragStart.y - e.position.y : e.position.x - dragStart.x;
     const double pixels = juce::jmax(1, getMouseDragSensitivity()) * (fine ? fineDivisor : 1.0);
     const double proportion = juce::jlimit(0.0, 1.0, startProportion + distance / pixels);
     const double value =
@@ -62,7 +65,7 @@ void SteppedSlider::stepDrag(const juce::MouseEvent& e)
 
 juce::MouseCursor SteppedSlider::getMouseCursor()
 {
-    return knobDragVertical ? juce::MouseCursor::UpDownResizeCursor
-                            : juce::MouseCursor::LeftRightResizeCursor;
+    return UserPreferences::at(*this).knobDragVertical ? juce::MouseCursor::UpDownResizeCursor
+                                                       : juce::MouseCursor::LeftRightResizeCursor;
 }
 } // namespace KnobSteps

@@ -2,10 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Stepped knobs are dragged up and down (true) or sideways (false); loaded by the main window from
-    the setting of the same name. Thread: message. */
-inline bool knobDragVertical = false;
-
 /** The base of every knob that moves in steps. Thread: message */
 namespace KnobSteps
 {

@@ -1,6 +1,6 @@
 #include "app/SmoothViewport.h"
 
-#include "app/WheelDirection.h"
+#include "app/UserPreferences.h"
 
 #include <cmath>
 
@@ -44,7 +44,7 @@ SmoothViewport::~SmoothViewport()
     stopTimer();
 }
 
-double SmoothViewport::wheelPixels(float delta, bool smooth) noexcept
+double SmoothViewport::wheelPixels(float delta, bool smooth, bool reversed) noexcept
 {
     if (juce::approximatelyEqual(delta, 0.0f))
         return 0.0;
@@ -58,7 +58,7 @@ double SmoothViewport::wheelPixels(float delta, bool smooth) noexcept
         if (std::abs(pixels) < 1.0)
             pixels = pixels < 0.0 ? -1.0 : 1.0;
     }
-    return reverseWheel ? -pixels : pixels;
+    return reversed ? -pixels : pixels;
 }
 
 void SmoothViewport::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -83,8 +83,9 @@ void SmoothViewport::mouseWheelMove(const juce::MouseEvent& e, const juce::Mouse
         return;
     }
 
-    const double h = wheelPixels(wheel.deltaX, wheel.isSmooth);
-    const double v = wheelPixels(wheel.deltaY, wheel.isSmooth);
+    const bool reversed = UserPreferences::at(*this).reverseWheel;
+    const double h = wheelPixels(wheel.deltaX, wheel.isSmooth, reversed);
+    const double v = wheelPixels(wheel.deltaY, wheel.isSmooth, reversed);
     double moveX = 0.0, moveY = 0.0;
     if (canH && canV && h != 0.0 && v != 0.0)
     {

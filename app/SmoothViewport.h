@@ -30,8 +30,8 @@ public:
     static constexpr double easing = 0.28;
     static constexpr int tickMs = 16;
 
-    /** Wheel or trackpad deltas in pixels along one axis, reversed when the wheel is. */
-    static double wheelPixels(float delta, bool smooth) noexcept;
+    /** Wheel or trackpad deltas in pixels along one axis, turned round when `reversed`. */
+    static double wheelPixels(float delta, bool smooth, bool reversed) noexcept;
 
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/UserPreferences.h"
 #include "effects/framework/EffectClipboard.h"
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
@@ -14,8 +15,9 @@
 
 /** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
     bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard,
-    the effect settings clipboard its effect windows share, the song clipboard of its Media window and
-    compact player, and the way it shows the download web page.
+    the user's preferences that its windows' controls follow, the effect settings clipboard its effect
+    windows share, the song clipboard of its Media window and compact player, and the way it shows the
+    download web page.
     The application makes one and hands it to the main window; each part is given what it needs when it
     is made, so two sessions in one process share none of them. Thread: message
 */
@@ -36,6 +38,7 @@ public:
     /** The project a window opens at its start when no other is to be opened; empty for none. The
         application sets it from its first-run defaults before it makes the window. */
     juce::File& startProject() noexcept { return defaultProject; }
+    UserPreferences& preferences() noexcept { return userPreferences; }
     /** The library keys copied with Copy in the Media window or the compact player. */
     juce::StringArray& songClipboard() noexcept { return songKeys; }
     /** Shows the user the download web page the way the session was given. */
@@ -53,6 +56,7 @@ private:
     VeyraAudioBridge bridge;
     RemoteGuard guard;
     EffectClipboard clipboard;
+    UserPreferences userPreferences;
     juce::StringArray songKeys;
     juce::File defaultProject;
     AudioEngine audioEngine{bridge};

@@ -28,7 +28,6 @@
 #include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
 #include "player/ui/RecorderContent.h"
-#include "app/KnobSteps.h"
 #include "setup/AudioDiagnostics.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -349,7 +348,6 @@ void MainComponent::loadStartSettings()
     engine.setMultiCore(0);
     mixer.setStripWidth(whole("stripWidth", 100));
     loadPadSettings();
-    FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     {
         const auto stored = text("playerWaveColour");
         PlayerLib::waveColour() =
@@ -379,8 +377,8 @@ void MainComponent::loadStartSettings()
     engine.ioNames().fromJson(text("ioNames"));
     engine.ioNames().namesFollowHardware = flag("namesFollowHardware", true);
     engine.ioNames().appInputsFromJson(text("appInputs"));
-    reverseWheel = flag("reverseWheel", false);
-    knobDragVertical = flag("knobDragVertical", false);
+    if (s != nullptr)
+        session.preferences().load(*s);
 
     std::vector<int> playerOuts;
     for (const auto& item : juce::StringArray::fromTokens(text("playerOutIds"), ",", ""))

@@ -128,12 +128,14 @@ class MainComponent : public juce::Component,
                       public FaderMidi::ParamLearn,
                       public CommandRegistry::Owner,
                       public FxChainLayout::Store,
+                      public UserPreferences::Source,
                       public MeterSuiteEffect::PinListener,
                       public MidiRouter::PortsListener,
                       private juce::Timer,
                       private VellHelp::Listener,
                       private Theme::Listener,
                       private PlayerLib::WaveColourListener,
+                      private UserPreferences::Listener,
                       private MixerModel::Listener,
                       private JamRoomController::Frame,
                       private WebRemoteHost::Frame,
@@ -574,6 +576,8 @@ public:
                             const juce::String& parameterName) override;
     /** Stores the FX Chain editor's layout choice ("fxChainHorizontal"). */
     void fxChainLayoutChosen(bool horizontal) override;
+    /** The controls of this window and of the windows opened from it follow the session's choices. */
+    UserPreferences& userPreferences() override { return session.preferences(); }
     /** A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it. */
     void meterSuitePinned() override;
     /** Stores the switched-off MIDI ports ("midiDisabledPorts"). */
@@ -1343,6 +1347,7 @@ private:
     void loadHelpAndUpdateSettings();
     /** The "?" button's text: accent while balloons are on, dim while they are off. */
     void colourHelpButton();
+    void userPreferencesChanged(const UserPreferences& preferences) override;
     bool underRemoteControl() const;
     void saveSettings();
 
@@ -1493,8 +1498,8 @@ private:
     void saveVisualiserSetting(const juce::String& key, const juce::var& value) override;
     void visualiserPinChanged() override;
     /** The Setup menu, its windows, the device outputs and the glitch log. */
-    SetupController setupController{engine, deviceManager, session.lyricsEngine(), session.pluginHost(),
-                                    *this};
+    SetupController setupController{
+        engine, deviceManager, session.lyricsEngine(), session.pluginHost(), session.preferences(), *this};
     /** The project's file, its File commands, the title and the quit request. */
     ProjectsController projects{session.remoteGuard(), *this, session.startProject()};
     // The project's way into this window (mainwindow/MainComponentProjects.cpp).

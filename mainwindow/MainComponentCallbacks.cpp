@@ -11,7 +11,6 @@
 #include "app/VellHelp.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoNames.h"
-#include "effects/framework/ui/FxChainLayout.h"
 #include "player/ui/WaveLcd.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -46,7 +45,8 @@ void MainComponent::midiPortsSwitched()
 
 void MainComponent::fxChainLayoutChosen(bool horizontal)
 {
-    saveSetting("fxChainHorizontal", horizontal);
+    session.preferences().setFxChainHorizontal(horizontal);
+    saveSetting(UserPreferences::fxChainHorizontalKey, horizontal);
 }
 
 void MainComponent::openParamLearnMenu(juce::Component& control, InsertEffect* effect,
@@ -111,6 +111,7 @@ void MainComponent::emptyHooks()
     mixer.onStripDragMove = nullptr;
     mixer.onStripDrop = nullptr;
     PlayerLib::removeWaveColourListener(this);
+    session.preferences().removeListener(this);
     mixer.removeListener(this);
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/FallbackTooltipWindow.h"
 #include "app/Lang.h"
-#include "mainwindow/HelpBalloons.h"
 
 namespace
 {
@@ -73,16 +72,13 @@ void MainComponent::applyHelpTexts()
 void MainComponent::colourHelpButton()
 {
     helpButton.setColour(juce::TextButton::textColourOffId,
-                         HelpBalloons::enabled ? Theme::accentBlue : Theme::textDim);
+                         session.preferences().helpBalloons() ? Theme::accentBlue : Theme::textDim);
     helpButton.repaint();
 }
 
 void MainComponent::applyHelpSettings(bool save)
 {
-    if (!HelpBalloons::enabled)
-        tooltipWindow.reset();
-    else if (tooltipWindow == nullptr)
-        tooltipWindow = std::make_unique<EffectUi::FallbackTooltipWindow>(nullptr, balloonDelayMs);
+    userPreferencesChanged(session.preferences());
     colourHelpButton();
 
     // The main window is one of the help listeners, so this also sets its own texts again.
@@ -92,7 +88,7 @@ void MainComponent::applyHelpSettings(bool save)
 
     if (auto* s = save ? settingsFile() : nullptr)
     {
-        s->setValue("helpBalloons", HelpBalloons::enabled);
+        s->setValue(UserPreferences::helpBalloonsKey, session.preferences().helpBalloons());
         s->setValue("helpLang", Lang::isIndonesian() ? "id" : "en");
         s->setValue("langChosen", true);
         s->saveIfNeeded();
@@ -101,8 +97,22 @@ void MainComponent::applyHelpSettings(bool save)
 
 void MainComponent::toggleHelpBalloons()
 {
-    HelpBalloons::enabled = !HelpBalloons::enabled;
+    auto& preferences = session.preferences();
+    preferences.setHelpBalloons(!preferences.helpBalloons());
     applyHelpSettings(true);
+}
+
+void MainComponent::userPreferencesChanged(const UserPreferences& preferences)
+{
+    // The switch can change from anywhere that holds the session's preferences: the tooltip window and
+    // the help button follow it.
+    if (preferences.helpBalloons() == (tooltipWindow != nullptr))
+        return;
+    if (!preferences.helpBalloons())
+        tooltipWindow.reset();
+    else
+        tooltipWindow = std::make_unique<EffectUi::FallbackTooltipWindow>(nullptr, balloonDelayMs);
+    colourHelpButton();
 }
 
 juce::TooltipWindow* MainComponent::getTooltipWindow() const noexcept
@@ -116,7 +126,6 @@ void MainComponent::loadHelpAndUpdateSettings()
     // them.
     if (auto* s = settingsFile(); s != nullptr && s->getFile().existsAsFile())
     {
-        HelpBalloons::enabled = s->getBoolValue("helpBalloons", true);
         const int language = s->getValue("helpLang", "en") == "id" ? 1 : 0;
         if (language != Lang::uiLanguage)
         {
@@ -125,6 +134,7 @@ void MainComponent::loadHelpAndUpdateSettings()
         }
     }
     applyHelpSettings(false);
+    session.preferences().addListener(this);
 
     updates.setupNotice();
     updates.scheduleAutomaticCheck();

@@ -6,7 +6,6 @@
 #include "app/Lang.h"
 #include "app/Notices.h"
 #include "app/Resources.h"
-#include "mainwindow/HelpBalloons.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileReplace.h"
 #include "platform/PrivateTempFolder.h"
@@ -58,7 +57,8 @@ juce::PopupMenu MainComponent::helpMenu()
     juce::PopupMenu menu;
     menu.addItem(helpMenuManual, Lang::tr("Manual (PDF)"));
     menu.addSeparator();
-    menu.addItem(helpMenuBalloons, VellHelp::text("menu.helpBalloons"), true, HelpBalloons::enabled);
+    menu.addItem(helpMenuBalloons, VellHelp::text("menu.helpBalloons"), true,
+                 session.preferences().helpBalloons());
     menu.addSeparator();
     menu.addItem(helpMenuLicences, Lang::tr("Third-Party Licenses"));
     menu.addItem(helpMenuAbout, Lang::tr("About Tessaro Nomi"));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/WheelDirection.h"
 #include "effects/framework/ui/ParamLearn.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

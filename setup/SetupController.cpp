@@ -8,7 +8,7 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
-#include "app/KnobSteps.h"
+#include "app/UserPreferences.h"
 #include "app/TessaroLookAndFeel.h"
 #include "setup/AudioDiagnostics.h"
 #include "setup/FaderMidi.h"
@@ -44,8 +44,10 @@ juce::String multiCoreText(int count)
 } // namespace
 
 SetupController::SetupController(AudioEngine& audioEngine, juce::AudioDeviceManager& devices,
-                                 Karaoke::Engine& lyrics, const HostedEffects& hosted, Frame& owner)
-    : engine(audioEngine), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted), frame(owner)
+                                 Karaoke::Engine& lyrics, const HostedEffects& hosted,
+                                 UserPreferences& chosen, Frame& owner)
+    : engine(audioEngine), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted), preferences(chosen),
+      frame(owner)
 {
 }
 
@@ -109,10 +111,10 @@ juce::PopupMenu SetupController::setupMenu()
     processing.addItem(latencyItem, Lang::tr("Latency Compensation"), true, switches.pdcEnabled.load());
     menu.addSubMenu(Lang::tr("Processing"), processing);
     menu.addItem(liveModeItem, Lang::tr("Live Mode (no lookahead)"), true, switches.liveMode.load());
-    menu.addItem(reverseWheelItem, Lang::tr("Reverse Mouse Wheel"), true, ::reverseWheel);
+    menu.addItem(reverseWheelItem, Lang::tr("Reverse Mouse Wheel"), true, preferences.reverseWheel());
     juce::PopupMenu knobs;
-    knobs.addItem(knobsHorizontalItem, Lang::tr("Horizontal"), true, !::knobDragVertical);
-    knobs.addItem(knobsVerticalItem, Lang::tr("Vertical"), true, ::knobDragVertical);
+    knobs.addItem(knobsHorizontalItem, Lang::tr("Horizontal"), true, !preferences.knobDragVertical());
+    knobs.addItem(knobsVerticalItem, Lang::tr("Vertical"), true, preferences.knobDragVertical());
     menu.addSubMenu(Lang::tr("Knob Direction"), knobs);
     auto* capture = frame.setupAppCapture();
     menu.addItem(appMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
@@ -160,15 +162,15 @@ void SetupController::handleSetupMenuResult(int id)
         chooseLanguage(id == indonesianItem ? 1 : 0);
     else if (id == reverseWheelItem)
     {
-        ::reverseWheel = !::reverseWheel;
-        frame.saveSetupSetting("reverseWheel", ::reverseWheel);
+        preferences.setReverseWheel(!preferences.reverseWheel());
+        frame.saveSetupSetting(UserPreferences::reverseWheelKey, preferences.reverseWheel());
     }
     else if (id == knobsHorizontalItem || id == knobsVerticalItem)
     {
-        ::knobDragVertical = id == knobsVerticalItem;
-        announceIfReading(
-            Lang::tr(::knobDragVertical ? "Knobs: drag up and down" : "Knobs: drag left and right"));
-        frame.saveSetupSetting("knobDragVertical", ::knobDragVertical);
+        preferences.setKnobDragVertical(id == knobsVerticalItem);
+        announceIfReading(Lang::tr(preferences.knobDragVertical() ? "Knobs: drag up and down"
+                                                                  : "Knobs: drag left and right"));
+        frame.saveSetupSetting(UserPreferences::knobDragVerticalKey, preferences.knobDragVertical());
     }
     else if (id == recordingItem)
         showRecordingSetup();

@@ -10,6 +10,7 @@
 class AppCaptureManager;
 class AudioEngine;
 class HostedEffects;
+class UserPreferences;
 struct RecordingSetupHost;
 struct SetupWindows;
 namespace Karaoke
@@ -86,9 +87,10 @@ public:
         virtual int groupChannelCount() = 0;
     };
 
-    /** `plugins` names a hosted insert in the glitch log. */
+    /** `plugins` names a hosted insert in the glitch log; `preferences` are the ones the menu shows and
+        changes. */
     SetupController(AudioEngine& engine, juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
-                    const HostedEffects& plugins, Frame& frame);
+                    const HostedEffects& plugins, UserPreferences& preferences, Frame& frame);
     ~SetupController();
 
     // The Setup menu ----------------------------------------------------------------------------------------
@@ -182,6 +184,7 @@ private:
     juce::AudioDeviceManager& deviceManager;
     Karaoke::Engine& lyricsEngine;
     const HostedEffects& plugins;
+    UserPreferences& preferences;
     Frame& frame;
     std::unique_ptr<SetupWindows> setupWindows;
     juce::StringArray deviceOutMenuNames;

@@ -10,6 +10,7 @@
 #include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/framework/ui/KnobStepKeys.h"
 #include "setup/FaderMidi.h"
+#include "app/UserPreferences.h"
 
 namespace
 {
@@ -91,7 +92,7 @@ void ScKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDet
         wheelSum = 0.0f;
     }
     int direction = wheel.deltaY > 0.0f ? -1 : 1;
-    if (reverseWheel)
+    if (UserPreferences::at(*this).reverseWheel)
         direction = -direction;
     const double s = stepSize(e.mods.isCtrlDown());
     setValue(KnobSteps::stepValue(getValue(), direction * s, getMinimum(), getMaximum(), s),

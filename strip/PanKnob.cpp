@@ -12,6 +12,7 @@
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "setup/FaderMidi.h"
+#include "app/UserPreferences.h"
 
 namespace
 {
@@ -474,7 +475,7 @@ void PanKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
         wheelAccumulator = 0.0f;
     }
     double direction = delta > 0.0f ? -1.0 : 1.0;
-    if (reverseWheel)
+    if (UserPreferences::at(*this).reverseWheel)
         direction = -direction;
     const double step = e.mods.isCtrlDown() ? 1.0 : 4.0;
     gesture.around(

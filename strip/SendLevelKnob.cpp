@@ -11,6 +11,7 @@
 #include "effects/framework/ui/KnobStepKeys.h"
 #include "setup/FaderMidi.h"
 #include "strip/TypedNumber.h"
+#include "app/UserPreferences.h"
 
 namespace
 {
@@ -86,7 +87,7 @@ void SendLevelKnob::visualChange()
 
 bool SendLevelKnob::dragIsHorizontal() const noexcept
 {
-    return horizontalDrag && !knobDragVertical;
+    return horizontalDrag && !UserPreferences::at(*this).knobDragVertical;
 }
 
 void SendLevelKnob::mouseEnter(const juce::MouseEvent&)
@@ -223,7 +224,7 @@ void SendLevelKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseW
         wheelAccumulator = 0.0f;
     }
     float direction = deltaY > 0.0f ? -1.0f : 1.0f;
-    if (reverseWheel)
+    if (UserPreferences::at(*this).reverseWheel)
         direction = -direction;
     const double step = e.mods.isCtrlDown() || maxDb - minDb < 10.0f ? 0.1 : 1.0;
     gesture.around(

@@ -10,6 +10,7 @@
 #include "effects/framework/ui/KnobStepKeys.h"
 #include "setup/FaderMidi.h"
 #include "strip/TypedNumber.h"
+#include "app/UserPreferences.h"
 
 namespace
 {
@@ -142,7 +143,7 @@ void ChannelStrip::FaderSlider::mouseWheelMove(const juce::MouseEvent& e,
     double step = e.mods.isCtrlDown() ? 0.1 : 1.0;
     if (delta > 0.0f)
         step = -step;
-    if (reverseWheel)
+    if (UserPreferences::at(*this).reverseWheel)
         step = -step;
     gesture.around([&] { setValue(getValue() + step, juce::sendNotificationSync); });
 }
@@ -325,7 +326,7 @@ void FilterKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhee
     double step = f * (fine ? 0.01 : 0.05);
     if (delta > 0.0f)
         step = -step;
-    if (reverseWheel)
+    if (UserPreferences::at(*this).reverseWheel)
         step = -step;
     const double next = KnobSteps::stepValue(f, step, getMinimum(), getMaximum(), fine ? 0.1 : 1.0);
     asUser([&] { setValue(next, juce::sendNotificationSync); });

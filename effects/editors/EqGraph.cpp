@@ -11,6 +11,7 @@
 #include "effects/framework/ui/EqNodes.h"
 #include "effects/framework/ui/NodeEntryBox.h"
 #include "setup/FaderMidi.h"
+#include "app/UserPreferences.h"
 
 #include <cmath>
 #include <limits>
@@ -484,7 +485,7 @@ void EqGraph::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
     const int band = hoveredNode >= 0 ? hoveredNode : selectedNode;
     if (!isBand(band))
         return;
-    const bool up = reverseWheel ? delta <= 0.0f : delta > 0.0f;
+    const bool up = UserPreferences::at(*this).reverseWheel ? delta <= 0.0f : delta > 0.0f;
     write(eqQIndex(band), param(eqQIndex(band)) * (up ? 1.12 : 0.89285713));
     changed();
 }

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/WheelDirection.h"
+#include "app/UserPreferences.h"
 
 namespace RecorderUi
 {
@@ -25,8 +25,8 @@ public:
         const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
         if (delta == 0.0f)
             return;
-        const double step =
-            (reverseWheel ? -1.0 : 1.0) * (delta < 0.0f ? 1.0 : -1.0) * (e.mods.isCtrlDown() ? 0.1 : 1.0);
+        const double step = (UserPreferences::at(*this).reverseWheel ? -1.0 : 1.0) *
+                            (delta < 0.0f ? 1.0 : -1.0) * (e.mods.isCtrlDown() ? 0.1 : 1.0);
         this->setValue(this->getValue() + step, juce::sendNotificationSync);
     }
 };

@@ -1,6 +1,7 @@
 #include "app/SmoothViewport.h"
 #include "setup/FaderMidi.h"
 #include "support/MouseEvents.h"
+#include "support/PreferencesHost.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,8 @@ TEST(SmoothViewport, ScrollingStopsAtTheEndsAndContentThatFitsLeavesTheWheelToTh
 
 TEST(SmoothViewport, ReversedWheelTurnsTheOtherWay)
 {
-    const juce::ScopedValueSetter<bool> reversed(reverseWheel, true);
     Rig rig(150, 5000);
+    const PreferencesHost reversed(rig.viewport, {.reverseWheel = true});
     rig.viewport.setViewPosition(0, 1000);
     rig.turn(wheel(0.0f, -1.0f));
     EXPECT_DOUBLE_EQ(rig.viewport.scrollTarget().y, 1000.0 - 313.6);

@@ -26,6 +26,7 @@
 #include "support/TextFit.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
+#include "support/PreferencesHost.h"
 
 #include <cmath>
 
@@ -619,7 +620,7 @@ TEST(MediaCompact, ShiftWheelStepsTheVolumeOneStepPerEventAndTheWheelAloneScroll
     parent.addAndMakeVisible(compact);
     compact.setSize(332, 700);
     auto& slider = compact.getVolumeSlider();
-    const juce::ScopedValueSetter<bool> wheelWay(reverseWheel, false);
+    PreferencesHost host(parent, {});
     struct Case
     {
         float deltaY, deltaX;
@@ -634,7 +635,7 @@ TEST(MediaCompact, ShiftWheelStepsTheVolumeOneStepPerEventAndTheWheelAloneScroll
                           Case{0.1f, 0.0f, shiftCtrl, false, -0.1}, Case{0.1f, 0.0f, shift, true, 1.0},
                           Case{0.0f, -0.5f, shift, false, 1.0}, Case{0.0f, 0.0f, shift, false, 0.0}})
     {
-        reverseWheel = c.reversed;
+        host.preferences.setReverseWheel(c.reversed);
         slider.setValue(-10.0, juce::dontSendNotification);
         juce::MouseWheelDetails wheel{};
         wheel.deltaY = c.deltaY;
@@ -642,7 +643,7 @@ TEST(MediaCompact, ShiftWheelStepsTheVolumeOneStepPerEventAndTheWheelAloneScroll
         slider.mouseWheelMove(mouseEventOn(slider, {20.0f, 5.0f}, c.mods), wheel);
         EXPECT_NEAR(slider.getValue(), -10.0 + c.change, 1e-9) << c.deltaY << " " << c.deltaX;
     }
-    reverseWheel = false;
+    host.preferences.setReverseWheel(false);
 
     // Without Shift the volume stays and the event goes on to the component around the player.
     slider.setValue(-10.0, juce::dontSendNotification);

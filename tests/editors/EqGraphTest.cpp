@@ -13,6 +13,7 @@
 #include "support/EditSession.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
+#include "support/PreferencesHost.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
 #include "support/X11Support.h"
@@ -220,10 +221,8 @@ TEST(EqGraph, TheWheelSetsTheQOfTheBandInFocusOnly)
     g.mouseWheelMove(at(g, {5.0f, 5.0f}, {}), up);
     EXPECT_NEAR(f.param(13), 1.12f, 1e-5);
     {
-        const bool before = reverseWheel;
-        reverseWheel = true;
+        const PreferencesHost reversed(g, {.reverseWheel = true});
         g.mouseWheelMove(at(g, {5.0f, 5.0f}, {}), up);
-        reverseWheel = before;
     }
     EXPECT_NEAR(f.param(13), 1.12f * 0.89285713f, 1e-5) << "the mixer's reversed wheel turns the other way";
     std::vector<float> before;

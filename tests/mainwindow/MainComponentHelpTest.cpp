@@ -2,7 +2,6 @@
 
 #include "app/Lang.h"
 #include "app/VellHelp.h"
-#include "mainwindow/HelpBalloons.h"
 #include "mainwindow/MainComponent.h"
 #include "support/Artefacts.h"
 #include "support/FocusedWindow.h"
@@ -21,17 +20,15 @@
 
 namespace
 {
-/** Keeps the balloon switch and the interface language inside the test. */
+/** Keeps the interface language inside the test. */
 struct HelpStateGuard
 {
     HelpStateGuard() { X11Support::tolerateXErrors(); }
     ~HelpStateGuard()
     {
-        HelpBalloons::enabled = balloons;
         Lang::uiLanguage = language;
         Lang::installJuceStrings();
     }
-    bool balloons = HelpBalloons::enabled;
     int language = Lang::uiLanguage;
 };
 
@@ -171,15 +168,14 @@ TEST(MainComponentHelp, OnlyTheExactTextIdSelectsIndonesian)
     }
 }
 
-TEST(MainComponentHelp, WithoutASettingsFileTheSwitchAndLanguageStayAndNothingIsWritten)
+TEST(MainComponentHelp, WithoutASettingsFileBalloonsAreOnTheLanguageStaysAndNothingIsWritten)
 {
     HelpStateGuard guard;
-    HelpBalloons::enabled = false;
     Lang::uiLanguage = 1;
     HelpRig r;
-    EXPECT_FALSE(HelpBalloons::enabled);
+    EXPECT_TRUE(r.main->userPreferences().helpBalloons());
     EXPECT_TRUE(Lang::isIndonesian());
-    EXPECT_EQ(r.main->getTooltipWindow(), nullptr) << "balloons stay off";
+    EXPECT_NE(r.main->getTooltipWindow(), nullptr) << "balloons are on by default";
     EXPECT_EQ(MixerSettingsFile::saved(r.home, "helpBalloons"), "");
     EXPECT_EQ(MixerSettingsFile::saved(r.home, "helpLang"), "");
 }
@@ -191,7 +187,7 @@ TEST(MainComponentHelp, TheHelpButtonAndTheHelpMenuSwitchBalloonsAndStoreTheChoi
     HelpRig r(stored);
     auto& main = *r.main;
     auto& button = main.getHelpButton();
-    ASSERT_TRUE(HelpBalloons::enabled);
+    ASSERT_TRUE(main.userPreferences().helpBalloons());
     juce::Component::SafePointer<juce::Component> first(main.getTooltipWindow());
     ASSERT_NE(first, nullptr) << "balloons on: the main window owns a tooltip window";
     EXPECT_EQ(first->getName(), "tooltip");
@@ -200,7 +196,7 @@ TEST(MainComponentHelp, TheHelpButtonAndTheHelpMenuSwitchBalloonsAndStoreTheChoi
 
     button.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return main.getTooltipWindow() == nullptr; }, 5000));
-    EXPECT_FALSE(HelpBalloons::enabled);
+    EXPECT_FALSE(main.userPreferences().helpBalloons());
     EXPECT_EQ(first, nullptr) << "switched off, the tooltip window is gone";
     EXPECT_EQ(button.findColour(juce::TextButton::textColourOffId), Theme::textDim);
     EXPECT_EQ(MixerSettingsFile::saved(r.home, "helpBalloons"), "0");
@@ -217,7 +213,7 @@ TEST(MainComponentHelp, TheHelpButtonAndTheHelpMenuSwitchBalloonsAndStoreTheChoi
                   {"Manual (PDF)", "-", "Show tooltips", "-", "Third-Party Licenses", "About Tessaro Nomi"}));
 
     EXPECT_TRUE(main.handleHelpMenuResult(MainComponent::helpMenuBalloons));
-    EXPECT_TRUE(HelpBalloons::enabled);
+    EXPECT_TRUE(main.userPreferences().helpBalloons());
     ASSERT_NE(main.getTooltipWindow(), nullptr) << "switched on again, a new tooltip window";
     EXPECT_EQ(button.findColour(juce::TextButton::textColourOffId), Theme::accentBlue);
     EXPECT_TRUE(MenuItems::find(main.helpMenu(), MainComponent::helpMenuBalloons)->isTicked);
@@ -226,10 +222,27 @@ TEST(MainComponentHelp, TheHelpButtonAndTheHelpMenuSwitchBalloonsAndStoreTheChoi
     // A fresh main window reads the choice back.
     main.handleHelpMenuResult(MainComponent::helpMenuBalloons);
     r.main.reset();
-    HelpBalloons::enabled = true;
     r.main = std::make_unique<SessionMain>();
-    EXPECT_FALSE(HelpBalloons::enabled);
+    EXPECT_FALSE(r.main->userPreferences().helpBalloons());
     EXPECT_EQ(r.main->getTooltipWindow(), nullptr);
+}
+
+// Guards against the tooltip window and the help button missing a change of the switch made elsewhere than
+// through them.
+TEST(MainComponentHelp, TheBalloonsFollowTheSessionsSwitchWhereverItChanges)
+{
+    HelpRig r;
+    auto& main = *r.main;
+    const auto buttonColour = [&]
+    { return main.getHelpButton().findColour(juce::TextButton::textColourOffId); };
+    ASSERT_NE(main.getTooltipWindow(), nullptr);
+    main.userPreferences().setHelpBalloons(false);
+    EXPECT_EQ(main.getTooltipWindow(), nullptr);
+    EXPECT_EQ(buttonColour(), Theme::textDim);
+    main.userPreferences().setHelpBalloons(true);
+    EXPECT_NE(main.getTooltipWindow(), nullptr);
+    EXPECT_EQ(buttonColour(), Theme::accentBlue);
+    EXPECT_TRUE(MenuItems::find(main.helpMenu(), MainComponent::helpMenuBalloons)->isTicked);
 }
 
 TEST(MainComponentHelp, TheUpdateNoticeFollowsTheLanguageWhenAVersionIsKnown)
@@ -270,7 +283,6 @@ bool anyTooltipWindowOnTheDesktop()
 TEST_F(MainComponentBalloons, HoveringTheHelpButtonShowsItsBalloonOnlyWhileBalloonsAreOn)
 {
     HelpStateGuard guard;
-    HelpBalloons::enabled = true;
     TempHome home;
     MainWindowOnScreen screen({1400, 800});
     auto& main = *screen.main;
@@ -314,7 +326,6 @@ TEST_F(MainComponentBalloons, HoveringTheHelpButtonShowsItsBalloonOnlyWhileBallo
 TEST_F(MainComponentBalloons, TheCpuMetersBalloonAtTheTopOfTheScreenStaysInsideTheWorkArea)
 {
     HelpStateGuard guard;
-    HelpBalloons::enabled = true;
     TempHome home;
     MainWindowOnScreen screen({1400, 800});
     auto& main = *screen.main;

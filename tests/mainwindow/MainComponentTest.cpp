@@ -322,6 +322,8 @@ TEST(MainComponent, TwoSessionsSideBySideAnswerTheWindowsOpenedFromTheirOwnStrip
               static_cast<MeterSuiteEffect::PinListener*>(first.get()));
     EXPECT_EQ(WindowServices::find<MidiRouter::PortsListener>(control),
               static_cast<MidiRouter::PortsListener*>(first.get()));
+    EXPECT_EQ(WindowServices::find<UserPreferences::Source>(control),
+              static_cast<UserPreferences::Source*>(first.get()));
 
     for (auto* main : {first.get(), second.get()})
         main->resetMixerHistory();

@@ -469,8 +469,10 @@ TEST_F(ViewMenus, TheFxChainLayoutSwitchIsSavedAtOnce)
     ASSERT_EQ(store, static_cast<FxChainLayout::Store*>(&main()));
     store->fxChainLayoutChosen(false);
     EXPECT_EQ(saved("fxChainHorizontal"), "0");
+    EXPECT_FALSE(main().userPreferences().fxChainHorizontal()) << "the next editor of this window opens so";
     store->fxChainLayoutChosen(true);
     EXPECT_EQ(saved("fxChainHorizontal"), "1");
+    EXPECT_TRUE(main().userPreferences().fxChainHorizontal());
 }
 
 // Guards against the strips keeping the pan section of the old mode until something else lays them out.

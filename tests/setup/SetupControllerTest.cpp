@@ -2,6 +2,7 @@
 // settings file in a fresh home, and a frame that records what the controller asked of it.
 #include <gtest/gtest.h>
 
+#include "app/UserPreferences.h"
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
@@ -98,7 +99,8 @@ struct ControllerRig
     juce::AudioDeviceManager devices;
     Karaoke::Engine lyrics;
     NoPlugins plugins;
-    SetupController controller{engine, devices, lyrics, plugins, frame};
+    UserPreferences preferences;
+    SetupController controller{engine, devices, lyrics, plugins, preferences, frame};
 };
 } // namespace
 
@@ -154,6 +156,39 @@ TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthers
     // Without an application capture the mute item has nothing to change.
     setup.handleSetupMenuResult(SetupController::appMuteItem);
     EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "appCaptureMute"), "");
+}
+
+// Guards against the menu showing or changing preferences other than the ones it was given.
+TEST(SetupController, TheWheelAndKnobItemsShowAndChangeTheGivenPreferences)
+{
+    ControllerRig rig;
+    auto& setup = rig.controller;
+    const auto ticked = [&](int item) { return MenuItems::find(setup.setupMenu(), item)->isTicked; };
+    rig.preferences.set({.reverseWheel = true, .knobDragVertical = true});
+    EXPECT_TRUE(ticked(SetupController::reverseWheelItem));
+    EXPECT_TRUE(ticked(SetupController::knobsVerticalItem));
+    EXPECT_FALSE(ticked(SetupController::knobsHorizontalItem));
+
+    struct Case
+    {
+        int item;
+        UserPreferences::Values after;
+        const char* key;
+        const char* stored;
+    };
+    for (const auto& c :
+         {Case{SetupController::reverseWheelItem, {.knobDragVertical = true}, "reverseWheel", "0"},
+          Case{SetupController::knobsHorizontalItem, {}, "knobDragVertical", "0"},
+          Case{SetupController::knobsVerticalItem, {.knobDragVertical = true}, "knobDragVertical", "1"},
+          Case{SetupController::reverseWheelItem,
+               {.reverseWheel = true, .knobDragVertical = true},
+               "reverseWheel",
+               "1"}})
+    {
+        setup.handleSetupMenuResult(c.item);
+        EXPECT_TRUE(rig.preferences.values() == c.after) << c.item;
+        EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, c.key), c.stored) << c.item;
+    }
 }
 
 TEST(SetupController, TheGlitchLogIsWrittenAndShownInAWindowOfItsOwnWhereNoFileManagerShowsIt)

@@ -2,7 +2,6 @@
 // the About box from the toolbar and the Help menu.
 #include <gtest/gtest.h>
 
-#include "app/KnobSteps.h"
 #include "app/Lang.h"
 #include "mainwindow/MainComponent.h"
 #include "setup/AudioDevicePanel.h"
@@ -15,19 +14,19 @@
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SessionMain.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
 #include "setup/GlitchLogWindow.h"
 
 namespace
 {
-/** Puts the process-wide preferences the menu changes back as they were. */
+/** Puts the interface language the menu changes back as it was. */
 struct PreferencesGuard
 {
-    bool wheel = reverseWheel, knobs = knobDragVertical;
     int language = Lang::uiLanguage;
     ~PreferencesGuard()
     {
-        reverseWheel = wheel;
-        knobDragVertical = knobs;
         Lang::uiLanguage = language;
         Lang::installJuceStrings();
     }
@@ -101,21 +100,56 @@ TEST_F(SetupMenuItems, TheWindowItemsOpenTheirWindows)
 
 TEST_F(SetupMenuItems, WheelAndKnobPreferencesAreSwitchedTickedAndStored)
 {
-    reverseWheel = false;
+    const auto& preferences = main().userPreferences();
+    ASSERT_FALSE(preferences.reverseWheel());
     main().handleSetupMenuResult(MainComponent::setupReverseWheelItem);
-    EXPECT_TRUE(reverseWheel);
+    EXPECT_TRUE(preferences.reverseWheel());
     EXPECT_EQ(saved("reverseWheel"), "1");
     EXPECT_TRUE(MenuItems::find(main().setupMenu(), MainComponent::setupReverseWheelItem)->isTicked);
 
     main().handleSetupMenuResult(MainComponent::setupKnobsVerticalItem);
-    EXPECT_TRUE(knobDragVertical);
+    EXPECT_TRUE(preferences.knobDragVertical());
     EXPECT_EQ(saved("knobDragVertical"), "1");
     auto menu = main().setupMenu();
     EXPECT_TRUE(MenuItems::find(menu, MainComponent::setupKnobsVerticalItem)->isTicked);
     EXPECT_FALSE(MenuItems::find(menu, MainComponent::setupKnobsHorizontalItem)->isTicked);
     main().handleSetupMenuResult(MainComponent::setupKnobsHorizontalItem);
-    EXPECT_FALSE(knobDragVertical);
+    EXPECT_FALSE(preferences.knobDragVertical());
     EXPECT_EQ(saved("knobDragVertical"), "0");
+}
+
+// Guards against one window's wheel choice turning the controls of another window round, and against a
+// control already open keeping the direction it had when it was made.
+TEST(SetupMenuWindows, TheWheelChoiceOfOneWindowTurnsOnlyItsOwnControlsAndComesBackAtTheNextStart)
+{
+    PreferencesGuard guard;
+    X11Support::tolerateXErrors();
+    TempHome home;
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    const auto turn = [](MainComponent& main)
+    {
+        auto& pan = main.getStrips().front()->panKnob();
+        pan.setPan(0.0);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -0.25f;
+        pan.mouseWheelMove(
+            mouseEventOn(pan, {pan.getWidth() / 2.0f, 2.0f}, juce::ModifierKeys::shiftModifier), wheel);
+        return pan.getPan();
+    };
+    ASSERT_EQ(turn(*first), 4.0) << "a negative delta moves the pan right";
+    ASSERT_EQ(turn(*second), 4.0);
+
+    first->handleSetupMenuResult(MainComponent::setupReverseWheelItem);
+    EXPECT_EQ(turn(*first), -4.0) << "the open window's knob turns the other way at once";
+    EXPECT_EQ(turn(*second), 4.0) << "the other window keeps its own choice";
+    EXPECT_FALSE(MenuItems::find(second->setupMenu(), MainComponent::setupReverseWheelItem)->isTicked);
+
+    first.reset();
+    second.reset();
+    auto next = std::make_unique<SessionMain>();
+    EXPECT_TRUE(next->userPreferences().reverseWheel()) << "the stored choice comes back";
+    EXPECT_EQ(turn(*next), -4.0);
 }
 
 TEST_F(SetupMenuItems, APanLawOfMinusFourAndAHalfTicksOneItem)

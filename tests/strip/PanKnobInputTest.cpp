@@ -13,6 +13,7 @@
 #include "support/StripLayoutGuard.h"
 #include "support/StripWindow.h"
 #include "support/X11Support.h"
+#include "support/PreferencesHost.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST(PanKnobInput, TheWheelMovesThePositionBelowTheKnobAndScrollsTheMixerOverIt)
     k.wheel(10.0f, -0.25f, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ(k.knob.getPan(), 5.0) << "Shift over the knob moves it too";
     {
-        const juce::ScopedValueSetter<bool> reversed(reverseWheel, true);
+        const PreferencesHost reversed(k.knob, {.reverseWheel = true});
         k.wheel(32.0f, -0.25f);
         EXPECT_EQ(k.knob.getPan(), 1.0) << "the reversed wheel turns the other way";
     }

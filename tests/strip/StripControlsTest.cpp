@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/KnobSteps.h"
+#include "support/PreferencesHost.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
@@ -109,9 +110,10 @@ TEST(FaderSlider, ShiftWheelStepsAndAPlainWheelLeavesTheLevel)
     EXPECT_NEAR(f.fader.getValue(), -1.1, 1e-9);
     f.fader.mouseWheelMove(mouseEventOn(f.fader, {10.0f, 10.0f}, {}), wheel(0.0f, -0.5f));
     EXPECT_NEAR(f.fader.getValue(), -1.1, 1e-9);
-    reverseWheel = true;
-    f.fader.mouseWheelMove(mouseEventOn(f.fader, {10.0f, 10.0f}, shift), wheel(0.0f, 0.5f));
-    reverseWheel = false;
+    {
+        const PreferencesHost reversed(f.fader, {.reverseWheel = true});
+        f.fader.mouseWheelMove(mouseEventOn(f.fader, {10.0f, 10.0f}, shift), wheel(0.0f, 0.5f));
+    }
     EXPECT_NEAR(f.fader.getValue(), -0.1, 1e-9);
 }
 

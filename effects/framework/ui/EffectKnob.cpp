@@ -4,7 +4,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
-#include "app/WheelDirection.h"
+#include "app/UserPreferences.h"
 #include "effects/framework/ui/FormatParamNumber.h"
 #include "effects/framework/ui/KnobStepKeys.h"
 #include "effects/framework/ui/ParamLearn.h"
@@ -119,7 +119,7 @@ void EffectKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhee
     }
 
     double direction = delta < 0.0f ? 1.0 : -1.0;
-    if (reverseWheel)
+    if (UserPreferences::at(*this).reverseWheel)
         direction = -direction;
     const bool ctrl = e.mods.isCtrlDown();
     const double fineProportion = ctrl ? 0.002 : 0.02;

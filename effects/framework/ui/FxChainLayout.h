@@ -1,12 +1,11 @@
 #pragma once
 
-/** The FX Chain editor's layout choice, kept for the whole run and beyond it.
+/** The FX Chain editor's layout choice, kept beyond the run; an editor opens with the one in the user's
+    preferences of its window.
     Thread: message
 */
 namespace FxChainLayout
 {
-/** True: slots side by side; false: one column. The main window loads it from the settings. */
-inline bool fxChainHorizontalLayout = true;
 /** Keeps the user's choice beyond the run: the mixer window, which the FX Chain editor finds above it
     (WindowServices). */
 class Store

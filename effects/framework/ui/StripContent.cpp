@@ -5,7 +5,6 @@
 #include "app/Theme.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/ui/RealPanel.h"
-#include "effects/framework/ui/FxChainLayout.h"
 
 #include <cmath>
 
@@ -47,7 +46,6 @@ void StripContent::Column::paint(juce::Graphics& g)
 
 StripContent::StripContent(std::unique_ptr<FxChainModel> m) : ownedModel(std::move(m)), model(*ownedModel)
 {
-    horizontal = FxChainLayout::fxChainHorizontalLayout;
     inMeter = std::make_unique<LevelMeter>([this] { return model.inputLevel(); });
     outMeter = std::make_unique<LevelMeter>([this] { return model.outputLevel(); });
 

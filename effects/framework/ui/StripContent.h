@@ -84,6 +84,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    /** Placed in a window that keeps the user's preferences, the editor takes their layout once. */
+    void parentHierarchyChanged() override;
 
     bool isHorizontal() const noexcept { return horizontal; }
     FxChainModel& getModel() noexcept { return model; }
@@ -107,6 +109,7 @@ private:
     };
 
     Structure currentStructure() const;
+    void applyLayout(bool sideBySide);
     static void announce(const juce::String& text);
     void timerCallback() override { tick(); }
     void globalFocusChanged(juce::Component* focused) override;
@@ -126,6 +129,8 @@ private:
     juce::OwnedArray<SlotPanel> slots;
     juce::OwnedArray<SlotChip> chips;
     bool horizontal = true;
+    // Set once the layout came from the window's preferences or from the user.
+    bool layoutChosen = false;
     std::unique_ptr<KnobCell> inTrim, outTrim;
     std::unique_ptr<LevelMeter> inMeter, outMeter;
     juce::Rectangle<int> inBox, outBox;

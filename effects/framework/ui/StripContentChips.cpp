@@ -1,6 +1,7 @@
 #include "effects/framework/ui/StripContent.h"
 
 #include "app/TessaroLookAndFeel.h"
+#include "app/UserPreferences.h"
 #include "app/WindowServices.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/ui/FxChainLayout.h"
@@ -110,16 +111,32 @@ void StripContent::foldAll(bool fold)
     announce(fold ? "All slots folded" : "All slots opened");
 }
 
-void StripContent::toggleLayout()
+void StripContent::parentHierarchyChanged()
 {
-    horizontal = !horizontal;
-    FxChainLayout::fxChainHorizontalLayout = horizontal;
-    if (auto* store = WindowServices::find<FxChainLayout::Store>(*this))
-        store->fxChainLayoutChosen(horizontal);
+    // The editor is made before it is placed in its window, so it learns the stored layout only here;
+    // later moves keep what it shows.
+    if (layoutChosen || WindowServices::find<UserPreferences::Source>(*this) == nullptr)
+        return;
+    layoutChosen = true;
+    if (const bool stored = UserPreferences::at(*this).fxChainHorizontal; stored != horizontal)
+        applyLayout(stored);
+}
+
+void StripContent::applyLayout(bool sideBySide)
+{
+    horizontal = sideBySide;
     updateLayoutButton();
     view.setViewPosition(0, 0);
     setSize(horizontal ? 1240 : 780, horizontal ? 640 : 900);
     layoutColumn();
+}
+
+void StripContent::toggleLayout()
+{
+    layoutChosen = true;
+    applyLayout(!horizontal);
+    if (auto* store = WindowServices::find<FxChainLayout::Store>(*this))
+        store->fxChainLayoutChosen(horizontal);
     announce(horizontal ? "Layout horizontal: the slots are side by side"
                         : "Layout vertical: the slots are in one column");
 }

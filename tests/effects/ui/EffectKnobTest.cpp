@@ -9,6 +9,7 @@
 #include "support/LearnWindow.h"
 #include "setup/FaderMidi.h"
 #include "support/MessagePump.h"
+#include "support/PreferencesHost.h"
 #include "support/MouseEvents.h"
 #include "support/TableEffect.h"
 #include "support/X11Support.h"
@@ -49,13 +50,6 @@ struct OwnerBox : juce::Component, FaderMidi::FxOwner
 {
     InsertEffect* owned = nullptr;
     InsertEffect* ownedEffect() override { return owned; }
-};
-
-struct ScopedReverseWheel
-{
-    explicit ScopedReverseWheel(bool on) : was(reverseWheel) { reverseWheel = on; }
-    ~ScopedReverseWheel() { reverseWheel = was; }
-    bool was;
 };
 
 juce::MouseWheelDetails wheel(float dy, bool smooth = false)
@@ -243,7 +237,6 @@ TEST(EffectKnob, ArrowKeysStepByRangeAndModifiers)
 
 TEST(EffectKnob, WheelStepsByNotchDirectionAndLeavesTheChainViewToScroll)
 {
-    ScopedReverseWheel normal(false);
     EffectKnob knob(param(0.0f, 100.0f, 0.0f, 0.0f, 0.0f));
     knob.setValue(50.0, juce::dontSendNotification);
     knob.mouseWheelMove(mouseEventOn(knob, {}), wheel(-0.2f));
@@ -251,7 +244,7 @@ TEST(EffectKnob, WheelStepsByNotchDirectionAndLeavesTheChainViewToScroll)
     knob.mouseWheelMove(mouseEventOn(knob, {}), wheel(0.2f));
     EXPECT_NEAR(knob.getValue(), 50.0, 1e-9);
     {
-        ScopedReverseWheel reversed(true);
+        const PreferencesHost reversed(knob, {.reverseWheel = true});
         knob.mouseWheelMove(mouseEventOn(knob, {}), wheel(-0.2f));
         EXPECT_NEAR(knob.getValue(), 48.0, 1e-9);
     }

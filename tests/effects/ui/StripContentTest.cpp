@@ -13,6 +13,7 @@
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/PreferencesHost.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
@@ -20,14 +21,6 @@
 namespace
 {
 constexpr int gateKind = 1, eqKind = 5, compressorKind = 4;
-
-/** The layout choice comes back after the test. */
-struct LayoutGuard
-{
-    LayoutGuard() : horizontal(FxChainLayout::fxChainHorizontalLayout) {}
-    ~LayoutGuard() { FxChainLayout::fxChainHorizontalLayout = horizontal; }
-    bool horizontal;
-};
 
 /** Stands for the window the FX Chain editor sits in, which keeps the layout choice. */
 struct LayoutStore : juce::Component, FxChainLayout::Store
@@ -41,7 +34,6 @@ struct EditorRig
     explicit EditorRig(std::initializer_list<int> kinds = {gateKind, eqKind, compressorKind},
                        bool horizontal = true)
     {
-        FxChainLayout::fxChainHorizontalLayout = horizontal;
         int slot = 0;
         for (int kind : kinds)
             chain.setParam(slot++, (float) (kind + 1));
@@ -49,6 +41,8 @@ struct EditorRig
         chain.prepare(48000.0, 256);
         chain.ensureSlotEffects();
         editor = std::make_unique<StripContent>(std::make_unique<FxModel>(chain));
+        window.preferences.setFxChainHorizontal(horizontal);
+        window.hold(*editor);
     }
 
     int type(int slot) { return editor->getModel().slotType(slot); }
@@ -70,7 +64,8 @@ struct EditorRig
         return (b.getScreenBounds().getCentre() - a.getScreenBounds().getCentre()).toFloat();
     }
 
-    LayoutGuard layout;
+    // The window the editor opens in, with its stored layout.
+    PreferencesHost window;
     EditSession session;
     FxChainEffect chain;
     std::unique_ptr<StripContent> editor;
@@ -200,7 +195,6 @@ TEST(StripContent, HeaderActionsBypassFoldAndSwitchTheLayout)
     store.addChildComponent(*rig.editor);
     rig.editor->toggleLayout();
     EXPECT_FALSE(rig.editor->isHorizontal());
-    EXPECT_FALSE(FxChainLayout::fxChainHorizontalLayout);
     EXPECT_EQ(store.stored, std::vector<bool>{false}) << "the window it sits in keeps the choice";
     EXPECT_EQ(rig.editor->getWidth(), 780);
     EXPECT_EQ(rig.editor->getHeight(), 900);
@@ -208,6 +202,34 @@ TEST(StripContent, HeaderActionsBypassFoldAndSwitchTheLayout)
     EXPECT_FALSE(rig.editor->signalPathLabel.isVisible());
     EXPECT_EQ(rig.editor->inputBox(), juce::Rectangle<int>(0, 8, 780 - 32, 92));
     EXPECT_EQ(rig.editor->slotPanel(0).getY(), 118);
+}
+
+// Guards against an editor taking the layout another window stored: each opens as its own window keeps it,
+// and only once, so a later move between windows keeps what the user sees.
+TEST(StripContent, AnEditorOpensWithTheLayoutOfTheWindowItIsPlacedIn)
+{
+    EditorRig sideBySide({gateKind, eqKind, compressorKind}, true);
+    EditorRig column({gateKind, eqKind, compressorKind}, false);
+    struct Case
+    {
+        EditorRig& rig;
+        bool horizontal;
+        int width, height;
+        const char* button;
+    };
+    for (const auto& c : {Case{sideBySide, true, 1240, 640, "Layout: horizontal"},
+                          Case{column, false, 780, 900, "Layout: vertical"}})
+    {
+        EXPECT_EQ(c.rig.editor->isHorizontal(), c.horizontal);
+        EXPECT_EQ(c.rig.editor->getWidth(), c.width);
+        EXPECT_EQ(c.rig.editor->getHeight(), c.height);
+        EXPECT_EQ(c.rig.editor->layoutButton.getButtonText(), c.button);
+        EXPECT_EQ(c.rig.editor->signalPathLabel.isVisible(), c.horizontal);
+    }
+
+    PreferencesHost other({.fxChainHorizontal = true});
+    other.addChildComponent(*column.editor);
+    EXPECT_FALSE(column.editor->isHorizontal()) << "moved to another window, it keeps its layout";
 }
 
 TEST(StripContent, AScreenReaderHearsMovesAndPressesChipsThroughItsHandler)
