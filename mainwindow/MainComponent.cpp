@@ -366,12 +366,7 @@ void MainComponent::loadStartSettings()
     // The Ducking colours and the theme button's name follow the theme too.
     recolourWindows();
 
-    if (const int zoom = whole("uiZoom", 100); zoom != 100)
-    {
-        uiZoom = juce::jlimit(50, 200, zoom);
-        juce::Desktop::getInstance().setGlobalScaleFactor((float) uiZoom / 100.0f);
-    }
-    updateUiZoomButton();
+    uiZoomController.applyStored(whole("uiZoom", 100));
     Theme::addListener(this);
 
     engine.ioNames().fromJson(text("ioNames"));

@@ -43,6 +43,8 @@
 #include "mainwindow/AppSession.h"
 #include "mainwindow/OrganisationController.h"
 #include "mainwindow/StripContainer.h"
+#include "mainwindow/StripFocusController.h"
+#include "mainwindow/UiZoomController.h"
 #include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
 #include "mixer/MixerHistory.h"
@@ -159,6 +161,8 @@ class MainComponent : public juce::Component,
                       private InstrumentOutputs::Frame,
                       private OrganisationController::Frame,
                       private ChannelsController::Frame,
+                      private StripFocusController::Frame,
+                      private UiZoomController::Frame,
                       private TempoController::Frame,
                       private MixerUndoController::Frame,
                       private SyncController::Frame,
@@ -401,7 +405,7 @@ public:
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
     void setTempo(double bpm, bool save = false);
     double getTempo() const noexcept { return tempoController.getTempo(); }
-    int getUiZoom() const noexcept { return uiZoom; }
+    int getUiZoom() const noexcept { return uiZoomController.getUiZoom(); }
     /** Ticks of the main timer since the start. */
     int getTickCount() const noexcept { return tickCount; }
 
@@ -1165,58 +1169,40 @@ public:
     void stepStripWidth(int direction);
     /** The preset one step from the width; a width between presets counts as the lower one. */
     static int stripWidthStep(int width, int direction) noexcept;
-    /** The UI zoom, limited to 80..150 %, as the desktop scale of every window; stored at once. */
-    void setUiZoom(int percent, bool announce);
-    /** One UI zoom step up (+1) or down (-1), announced. */
-    void stepUiZoom(int direction);
-    /** The zoom step one step from the value; a value between steps counts as the lower one. */
-    static int uiZoomStep(int percent, int direction) noexcept;
-    juce::PopupMenu uiZoomMenu() const;
-    void showUiZoomMenu();
-    void updateUiZoomButton();
+    // The UI zoom; these forward to `UiZoomController`, whose header says what each does.
+    void setUiZoom(int percent, bool announce) { uiZoomController.setUiZoom(percent, announce); }
+    void stepUiZoom(int direction) { uiZoomController.stepUiZoom(direction); }
+    static int uiZoomStep(int percent, int direction) noexcept
+    {
+        return UiZoomController::uiZoomStep(percent, direction);
+    }
+    juce::PopupMenu uiZoomMenu() const { return uiZoomController.uiZoomMenu(); }
+    void showUiZoomMenu() { uiZoomController.showUiZoomMenu(); }
+    void updateUiZoomButton() { uiZoomController.updateUiZoomButton(); }
     juce::TextButton& getUiZoomButton() noexcept { return zoomButton; }
     /** The view and zoom key commands ("view.*", "mixer.zoom*", "mixer.focus*", "mixer.prev" ...,
         "edit.find", "edit.selectAll"); false for any other id, and what a focused-zoom step answers. */
     bool runViewCommand(const juce::String& id);
 
-    /** The Find channel pop-up over the shown strips and those hidden from the view. */
-    void showFindChannel();
-    /** What picking a strip in the find pop-up does: shown again, the only one selected, scrolled to. */
-    void pickFoundChannel(ChannelStrip* strip);
-    /** Selects the previous (-1) or next (+1) shown strip, or extends the selection to it. */
-    void selectAdjacentChannel(int direction, bool extend);
-    /** Focused zoom on or off; false (nothing done) when turning it on with nothing selected. */
-    bool toggleFocusedZoom();
-    /** The focused width 20 px wider or narrower (100..400); false while focused zoom is off. */
-    bool stepFocusZoomWidth(int direction);
-    /** Gives the strip selected last the focused width and every other strip the default one. */
-    void applyFocusedZoom(bool scroll);
-    /** The focused width for a default strip width: w + 80, at least 180, at most 260. */
-    static int derivedFocusWidth(int stripWidth) noexcept;
-    bool isFocusedZoomOn() const noexcept { return focusZoomOn; }
-    int getFocusZoomWidth() const noexcept { return focusZoomWidth; }
-    ChannelStrip* getFocusedStrip() const noexcept;
-
-    /** Glides the strip area sideways until a strip stands in its middle: 260 ms, easing out. */
-    struct ScrollAnim : juce::Timer
+    // Getting to a channel; these forward to `StripFocusController`, whose header says what each does.
+    void showFindChannel() { stripFocus.showFindChannel(); }
+    void pickFoundChannel(ChannelStrip* strip) { stripFocus.pickFoundChannel(strip); }
+    void selectAdjacentChannel(int direction, bool extend)
     {
-        explicit ScrollAnim(MainComponent& o) : owner(o) {}
-        ~ScrollAnim() override { stopTimer(); }
-        /** Starts from the view's position now; a glide already running turns to the new target. */
-        void start(ChannelStrip* strip);
-        void timerCallback() override;
-        /** Where the view ends for that strip: centred, limited to the content. */
-        int goalX() const;
-        static constexpr double durationMs = 260.0;
-        static constexpr int intervalMs = 16;
-
-        MainComponent& owner;
-        juce::Component::SafePointer<ChannelStrip> target;
-        double startX = 0.0, startMs = 0.0;
-        /** The clock of the glide in ms (replaceable by tests). */
-        double (*clock)() = &juce::Time::getMillisecondCounterHiRes;
-    };
-    ScrollAnim& getScrollAnim() noexcept { return scrollAnim; }
+        stripFocus.selectAdjacentChannel(direction, extend);
+    }
+    bool toggleFocusedZoom() { return stripFocus.toggleFocusedZoom(); }
+    bool stepFocusZoomWidth(int direction) { return stripFocus.stepFocusZoomWidth(direction); }
+    void applyFocusedZoom(bool scroll) { stripFocus.applyFocusedZoom(scroll); }
+    static int derivedFocusWidth(int stripWidth) noexcept
+    {
+        return StripFocusController::derivedFocusWidth(stripWidth);
+    }
+    bool isFocusedZoomOn() const noexcept { return stripFocus.isFocusedZoomOn(); }
+    int getFocusZoomWidth() const noexcept { return stripFocus.getFocusZoomWidth(); }
+    ChannelStrip* getFocusedStrip() const noexcept { return stripFocus.getFocusedStrip(); }
+    using ScrollAnim = StripFocusController::ScrollAnim;
+    ScrollAnim& getScrollAnim() noexcept { return stripFocus.getScrollAnim(); }
 
     static constexpr int editMenuUndo = 1, editMenuRedo = 2, editMenuCopy = 3, editMenuPaste = 4,
                          editMenuDelete = 5, editMenuSelectAll = 6, editMenuDeselect = 7, editMenuCut = 8;
@@ -1228,7 +1214,7 @@ public:
                          viewMenuUiZoomReset = 8990, viewMenuUiZoomIn = 8991, viewMenuUiZoomOut = 8992;
     /** The strip-width presets and the UI zoom steps, in order. */
     static constexpr std::array<int, 9> stripWidthPresets{52, 64, 76, 88, 100, 116, 134, 156, 180};
-    static constexpr std::array<int, 6> uiZoomSteps{80, 90, 100, 110, 125, 150};
+    static constexpr std::array<int, 6> uiZoomSteps = UiZoomController::steps;
     /** The index of the last of the ascending sizes at or below the value; 0 below the first. */
     template <size_t n> static int indexAtOrBelow(const std::array<int, n>& sizes, int value) noexcept
     {
@@ -1282,9 +1268,7 @@ private:
     /** First, so that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
     InstrumentOutputs instrumentOuts{mixer, *this};
-    /** Stores the shared view settings as they change, and re-applies focused zoom after selection
-        changes. */
-    void mixerSelectionChanged() override;
+    /** Stores the shared view settings as they change. */
     void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override;
     void installViewHooks();
     /** The themes the last View menu listed; its Theme items index this copy. */
@@ -1297,11 +1281,14 @@ private:
     /** Brings every window's colours to the current theme, without storing it. */
     void recolourWindows();
     std::unique_ptr<EffectUi::FallbackTooltipWindow> tooltipWindow;
-    juce::Component::SafePointer<ChannelStrip> focusedStrip;
-    bool focusZoomOn = false;
-    int focusZoomWidth = 0;
-    bool focusReapplyPending = false, scrollToFocusedPending = false;
-    ScrollAnim scrollAnim{*this};
+    // The focus walk's way into this window (MainComponentFocus.cpp).
+    juce::Component& focusFrameComponent() override { return *this; }
+    const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
+    juce::Viewport& focusStripViewport() override { return stripViewport; }
+    void relayOutFocusStrips() override;
+    juce::PropertiesFile* focusSettings() override { return settingsFile(); }
+    /** The focused strip, the selection steps, the find pop-up, focused zoom and the glide. */
+    StripFocusController stripFocus{mixer, *this};
 
     /** The user-interface tick: rebuilds the processing order and latency compensation when the
         channel graph changed. Thread: message. */
@@ -1398,8 +1385,6 @@ private:
     juce::int64 lastMousePressMillis() override;
     /** The steps, undo and redo and the change check of this window's mixer. */
     MixerUndoController undoController{mixer, *this};
-    /** The history the key, MIDI and remote paths tell of edits made without the mouse. */
-    MixerHistory* const history = &undoController.getHistory();
 
     // The tempo and key controls' way into this window (MainComponentTempoFrame.cpp).
     void showTempo(const juce::String& text, bool automatic, const juce::String& help) override;
@@ -1415,7 +1400,14 @@ private:
     std::vector<juce::Component*> toolbarFocusRing();
     bool moveToolbarFocus(bool forward);
 
-    int uiZoom = 100;
+    // The UI zoom's way into this window.
+    juce::TextButton& uiZoomButton() override { return zoomButton; }
+    juce::DocumentWindow* uiZoomWindow() override
+    {
+        return findParentComponentOfClass<juce::DocumentWindow>();
+    }
+    juce::PropertiesFile* uiZoomSettings() override { return settingsFile(); }
+    UiZoomController uiZoomController{*this};
     /** A theme refresh is waiting for its short delay. */
     bool themeRefreshPending = false;
     /** The docked channels list's panel and the Channels window; at most one of them exists. */
@@ -1458,7 +1450,7 @@ private:
     bool mediaRecording() override;
     WindowSetsController::View layoutView() override;
     void setLayoutZoom(int percent) override { setUiZoom(percent, false); }
-    void setFocusZoomWidth(int width) override { focusZoomWidth = width; }
+    void setFocusZoomWidth(int width) override { stripFocus.setFocusZoomWidth(width); }
     void stripViewApplied() override;
     void layoutAfterSet() override;
     void dockChannelsList(bool docked) override { setChannelsDocked(docked); }
@@ -1585,7 +1577,7 @@ private:
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
     juce::Component& keysFrameComponent() override { return *this; }
     juce::PropertiesFile* keysSettings() override { return settingsFile(); }
-    void keysEditWithoutMouse() override { history->noteEditWithoutMouse(); }
+    void keysEditWithoutMouse() override { undoController.getHistory().noteEditWithoutMouse(); }
     bool keysProjectCommand(const juce::String& id) override { return runProjectCommand(id); }
     bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
     bool keysWindowSetCommand(const juce::String& id) override { return runWindowSetCommand(id); }
@@ -1746,7 +1738,7 @@ private:
     void remoteRunKeyCommand(const juce::String& id) override { runKeyCommand(id); }
     bool remoteCanUndo() override { return undoButton.isEnabled(); }
     bool remoteCanRedo() override { return redoButton.isEnabled(); }
-    void remoteEditedMixer() override { history->noteEditWithoutMouse(); }
+    void remoteEditedMixer() override { undoController.getHistory().noteEditWithoutMouse(); }
     void remotePadKeysChanged() override { repaint(); }
     juce::Component& remoteDialogParent() override { return *this; }
     CommandRegistry& remoteCommands() override { return *keyRegistry; }

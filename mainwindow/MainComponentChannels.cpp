@@ -147,7 +147,7 @@ void MainComponent::scrollStripIntoView(const ChannelStrip& strip)
 
 void MainComponent::glideToStrip(ChannelStrip& strip)
 {
-    scrollAnim.start(&strip);
+    stripFocus.getScrollAnim().start(&strip);
 }
 
 int MainComponent::channelHardwareOutputs()

@@ -106,7 +106,5 @@ void MainComponent::selectListedStrips(const std::vector<ChannelStrip*>& targets
         return;
     // Keyboard channel steps and range selections start from it.
     mixer.selectionAnchor() = focus;
-    focusedStrip = focus;
-    if (focus->isVisible())
-        scrollAnim.start(focus);
+    stripFocus.focusStrip(focus);
 }

@@ -42,5 +42,5 @@ FaderMidi::MidiActivity& MainComponent::learnActivity()
 
 void MainComponent::padLearned() noexcept
 {
-    history->noteEditWithoutMouse();
+    undoController.getHistory().noteEditWithoutMouse();
 }

@@ -184,7 +184,7 @@ juce::PopupMenu MainComponent::viewMenu()
     addCommand(zoom, viewMenuUiZoomReset, "100 %", "Shift+Cmd+0");
     zoom.addSeparator();
     for (int step : uiZoomSteps)
-        zoom.addItem(viewMenuUiZoomBase + step, juce::String(step) + " %", true, uiZoom == step);
+        zoom.addItem(viewMenuUiZoomBase + step, juce::String(step) + " %", true, getUiZoom() == step);
     menu.addSubMenu(Lang::tr("UI Zoom"), zoom);
 
     ChannelStrip::addElementMenuItems(mixer, menu, viewMenuElementBase);

@@ -144,8 +144,8 @@ void MainComponent::pinMediaPlayer(bool pinned)
 WindowSetsController::View MainComponent::layoutView()
 {
     WindowSetsController::View view;
-    view.uiZoom = uiZoom;
-    view.focusZoomWidth = focusZoomWidth;
+    view.uiZoom = getUiZoom();
+    view.focusZoomWidth = stripFocus.getFocusZoomWidth();
     view.meterDockShown = meterStrip.getDockedMeterStrip() != nullptr;
     view.padDockShown = padsController.isDockShown();
     view.padWinScale = padsController.windowScale();

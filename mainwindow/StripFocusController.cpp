@@ -1,0 +1,263 @@
+#include "mainwindow/StripFocusController.h"
+
+#include "app/A11y.h"
+#include "app/GlassPopup.h"
+#include "app/Lang.h"
+#include "docks/FindChannelUi.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void announceIfReading(const juce::String& text)
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(text, false);
+}
+} // namespace
+
+StripFocusController::StripFocusController(MixerStrips& m, Frame& f) : mixer(m), frame(f)
+{
+    mixer.addListener(this);
+}
+
+StripFocusController::~StripFocusController()
+{
+    mixer.removeListener(this);
+}
+
+void StripFocusController::loadSettings()
+{
+    focusZoomWidth = 0;
+    if (auto* s = frame.focusSettings())
+        if (const int stored = s->getIntValue("focusZoomWidth", 0); stored > 0)
+            focusZoomWidth = juce::jlimit(100, 400, stored);
+}
+
+void StripFocusController::storeFocusZoomWidth()
+{
+    if (auto* s = frame.focusSettings())
+    {
+        s->setValue("focusZoomWidth", focusZoomWidth);
+        s->saveIfNeeded();
+    }
+}
+
+int StripFocusController::indexOf(const ChannelStrip* strip)
+{
+    const auto& strips = frame.focusStripList();
+    return (int) (std::find_if(strips.begin(), strips.end(),
+                               [strip](const auto& o) { return o.get() == strip; }) -
+                  strips.begin());
+}
+
+void StripFocusController::mixerSelectionChanged()
+{
+    if (!focusZoomOn || focusReapplyPending)
+        return;
+    focusReapplyPending = true;
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<StripFocusController>(this)]
+        {
+            if (auto* c = weak.get())
+            {
+                c->focusReapplyPending = false;
+                c->applyFocusedZoom(true);
+            }
+        });
+}
+
+// Find channel ---------------------------------------------------------------------------------------------
+
+void StripFocusController::showFindChannel()
+{
+    std::vector<ChannelStrip*> listed;
+    for (auto& strip : frame.focusStripList())
+        if (strip->isVisible() || strip->hiddenInView)
+            listed.push_back(strip.get());
+    if (listed.empty())
+        return;
+    auto panel = std::make_unique<FindChannelUi::Panel>(
+        std::move(listed),
+        [weak = juce::WeakReference<StripFocusController>(this)](ChannelStrip* strip)
+        {
+            if (auto* c = weak.get())
+                c->pickFoundChannel(strip);
+        });
+    panel->installFieldKeys();
+    const auto& window = frame.focusFrameComponent();
+    const auto screen = window.getScreenPosition();
+    const int w = window.getWidth(), h = window.getHeight();
+    const juce::Rectangle<int> target(screen.x + (w - 2) / 2, screen.y + (h - 2) / 2 - h / 4, 2, 2);
+    GlassPopup::launch(std::move(panel), target);
+}
+
+void StripFocusController::pickFoundChannel(ChannelStrip* strip)
+{
+    if (strip == nullptr || indexOf(strip) >= (int) frame.focusStripList().size())
+        return;
+    if (strip->hiddenInView || !strip->isVisible())
+    {
+        strip->hiddenInView = false;
+        strip->setVisible(true);
+        frame.relayOutFocusStrips();
+    }
+    mixer.deselectAll();
+    strip->setSelected(true);
+    mixer.selectionAnchor() = strip;
+    focusedStrip = strip;
+    scrollAnim.start(strip);
+    announceIfReading(strip->getName() + Lang::tr(", selected"));
+}
+
+// Stepping the selection -----------------------------------------------------------------------------------
+
+void StripFocusController::selectAdjacentChannel(int direction, bool extend)
+{
+    const auto& strips = frame.focusStripList();
+    const int n = (int) strips.size();
+    if (n == 0)
+        return;
+    direction = direction < 0 ? -1 : 1;
+    int start = -1;
+    if (auto* focused = focusedStrip.getComponent(); focused != nullptr && focused->isSelected())
+        start = indexOf(focused);
+    if ((start < 0 || start >= n) && !mixer.selectedStrips().empty())
+        start = indexOf(mixer.selectedStrips().back());
+    if (start < 0 || start >= n)
+        start = direction > 0 ? -1 : n;
+
+    int t = juce::jlimit(0, n - 1, start + direction);
+    while (t > 0 && t < n - 1 && !strips[(size_t) t]->isVisible())
+        t += direction;
+    auto* target = strips[(size_t) t].get();
+    if (!target->isVisible())
+        return;
+
+    auto& anchor = mixer.selectionAnchor();
+    if (!extend)
+    {
+        mixer.deselectAll();
+        target->setSelected(true);
+        anchor = target;
+    }
+    else
+    {
+        auto* from = anchor.getComponent();
+        if (from == nullptr || indexOf(from) >= n)
+            from = strips[(size_t) juce::jlimit(0, n - 1, start)].get();
+        anchor = from;
+        mixer.deselectAll();
+        ChannelStrip::selectRange(from, target);
+    }
+    focusedStrip = target;
+    scrollAnim.start(target);
+    scrollToFocusedPending = focusZoomOn;
+}
+
+// Focused zoom ---------------------------------------------------------------------------------------------
+
+ChannelStrip* StripFocusController::getFocusedStrip() const noexcept
+{
+    return focusedStrip.getComponent();
+}
+
+void StripFocusController::focusStrip(ChannelStrip* strip)
+{
+    focusedStrip = strip;
+    if (strip != nullptr && strip->isVisible())
+        scrollAnim.start(strip);
+}
+
+int StripFocusController::derivedFocusWidth(int stripWidth) noexcept
+{
+    return juce::jmax(180, juce::jmin(stripWidth + 80, 260));
+}
+
+bool StripFocusController::toggleFocusedZoom()
+{
+    if (!focusZoomOn && mixer.selectedStrips().empty())
+        return false;
+    focusZoomOn = !focusZoomOn;
+    applyFocusedZoom(false);
+    announceIfReading(Lang::tr(focusZoomOn ? "Focused channel zoom on" : "Focused channel zoom off"));
+    return true;
+}
+
+bool StripFocusController::stepFocusZoomWidth(int direction)
+{
+    if (!focusZoomOn)
+        return false;
+    const int base = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.stripWidth());
+    focusZoomWidth = juce::jlimit(100, 400, base + 20 * (direction < 0 ? -1 : 1));
+    storeFocusZoomWidth();
+    applyFocusedZoom(false);
+    announceIfReading(Lang::tr("Focused zoom width ") + juce::String(focusZoomWidth));
+    return true;
+}
+
+void StripFocusController::applyFocusedZoom(bool scroll)
+{
+    const auto& selected = mixer.selectedStrips();
+    ChannelStrip* zoomed = focusZoomOn && !selected.empty() ? selected.back() : nullptr;
+    const int focusedWidth = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.stripWidth());
+    bool changed = false;
+    for (auto& strip : frame.focusStripList())
+    {
+        const int wanted = strip.get() == zoomed ? focusedWidth : 0;
+        if (strip->width == wanted)
+            continue;
+        strip->width = wanted <= 0 ? 0 : juce::jlimit(52, 400, wanted);
+        changed = true;
+    }
+    // Nothing moved: a scroll asked for by the stepping waits for the change that widens the strip.
+    if (!changed)
+        return;
+    frame.relayOutFocusStrips();
+    if ((scroll || scrollToFocusedPending) && zoomed != nullptr)
+        scrollAnim.start(zoomed);
+    scrollToFocusedPending = false;
+}
+
+// The glide to a strip -------------------------------------------------------------------------------------
+
+void StripFocusController::ScrollAnim::start(ChannelStrip* strip)
+{
+    target = strip;
+    startX = frame.focusStripViewport().getViewPositionX();
+    startMs = clock();
+    if (!isTimerRunning())
+        startTimer(intervalMs);
+}
+
+int StripFocusController::ScrollAnim::goalX() const
+{
+    auto* strip = target.getComponent();
+    if (strip == nullptr)
+        return 0;
+    auto& view = frame.focusStripViewport();
+    const int viewWidth = view.getViewWidth();
+    const int contentWidth = view.getViewedComponent() != nullptr ? view.getViewedComponent()->getWidth() : 0;
+    const int goal = strip->getX() + strip->getWidth() / 2 - viewWidth / 2;
+    return juce::jlimit(0, juce::jmax(0, contentWidth - viewWidth), goal);
+}
+
+void StripFocusController::ScrollAnim::timerCallback()
+{
+    if (target.getComponent() == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+    const double t = juce::jlimit(0.0, 1.0, (clock() - startMs) / durationMs);
+    const double eased = 1.0 - std::pow(1.0 - t, 3.0);
+    // Worked out on every frame, so a strip that widens or moves meanwhile is still reached.
+    const double x = startX + (goalX() - startX) * eased;
+    auto& view = frame.focusStripViewport();
+    view.setViewPosition((int) std::round(x), view.getViewPositionY());
+    if (t >= 1.0)
+        stopTimer();
+}

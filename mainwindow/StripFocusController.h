@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "mixer/MixerModel.h"
+
+#include <memory>
+#include <vector>
+
+class ChannelStrip;
+class MixerStrips;
+
+/** Getting to a channel in a wide mixer: the focused strip, stepping the selection along the shown strips,
+    the find pop-up and what picking in it does, focused channel zoom (the strip selected last at a width
+    of its own, followed after every selection change) and the glide of the strip view to a strip. The
+    strips, their view and their layout are the window's, reached through `Frame`; the selection goes
+    through the mixer model.
+    Thread: message */
+class StripFocusController : private MixerModel::Listener
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window: the find pop-up stands over its middle. */
+        virtual juce::Component& focusFrameComponent() = 0;
+        /** The window's strips in mixer order. */
+        virtual const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() = 0;
+        /** The view the strips scroll in, which the glide moves. */
+        virtual juce::Viewport& focusStripViewport() = 0;
+        /** Lays the strips out again after their widths or shown state changed, keeping the view's
+            place, and repaints. */
+        virtual void relayOutFocusStrips() = 0;
+        /** The settings file the focused width is kept in; null when there is none. */
+        virtual juce::PropertiesFile* focusSettings() = 0;
+    };
+
+    StripFocusController(MixerStrips& mixer, Frame& frame);
+    ~StripFocusController() override;
+
+    /** Reads the stored focused width ("focusZoomWidth"; 0 or out of use means the derived one). */
+    void loadSettings();
+
+    /** The Find channel pop-up over the shown strips and those hidden from the view. */
+    void showFindChannel();
+    /** What picking a strip in the find pop-up does: shown again, the only one selected, glided to. */
+    void pickFoundChannel(ChannelStrip* strip);
+    /** Selects the previous (-1) or next (+1) shown strip, or extends the selection to it. */
+    void selectAdjacentChannel(int direction, bool extend);
+    /** Focused zoom on or off; false (nothing done) when turning it on with nothing selected. */
+    bool toggleFocusedZoom();
+    /** The focused width 20 px wider or narrower (100..400), stored; false while focused zoom is off. */
+    bool stepFocusZoomWidth(int direction);
+    /** Gives the strip selected last the focused width and every other strip the default one. */
+    void applyFocusedZoom(bool scroll);
+    /** The focused width for a default strip width: w + 80, at least 180, at most 260. */
+    static int derivedFocusWidth(int stripWidth) noexcept;
+
+    bool isFocusedZoomOn() const noexcept { return focusZoomOn; }
+    /** 0 while the derived width applies. */
+    int getFocusZoomWidth() const noexcept { return focusZoomWidth; }
+    /** Sets the focused width as a window set holds it, without storing or applying it. */
+    void setFocusZoomWidth(int width) noexcept { focusZoomWidth = width; }
+    ChannelStrip* getFocusedStrip() const noexcept;
+    /** The strip that keyboard steps start from; the view glides to it when it is shown. */
+    void focusStrip(ChannelStrip* strip);
+
+    /** Glides the strip view sideways until a strip stands in its middle: 260 ms, easing out. */
+    struct ScrollAnim : juce::Timer
+    {
+        explicit ScrollAnim(Frame& f) : frame(f) {}
+        ~ScrollAnim() override { stopTimer(); }
+        /** Starts from the view's position now; a glide already running turns to the new target. */
+        void start(ChannelStrip* strip);
+        void timerCallback() override;
+        /** Where the view ends for that strip: centred, limited to the content. */
+        int goalX() const;
+        static constexpr double durationMs = 260.0;
+        static constexpr int intervalMs = 16;
+
+        Frame& frame;
+        juce::Component::SafePointer<ChannelStrip> target;
+        double startX = 0.0, startMs = 0.0;
+        /** The clock of the glide in ms (replaceable by tests). */
+        double (*clock)() = &juce::Time::getMillisecondCounterHiRes;
+    };
+    ScrollAnim& getScrollAnim() noexcept { return scrollAnim; }
+
+private:
+    /** Several selection changes in a row (deselect all, then select) re-apply focused zoom once. */
+    void mixerSelectionChanged() override;
+    /** The strip's index in the window's list; the list's size when it is not there. */
+    int indexOf(const ChannelStrip* strip);
+    void storeFocusZoomWidth();
+
+    MixerStrips& mixer;
+    Frame& frame;
+    juce::Component::SafePointer<ChannelStrip> focusedStrip;
+    bool focusZoomOn = false;
+    int focusZoomWidth = 0;
+    bool focusReapplyPending = false, scrollToFocusedPending = false;
+    ScrollAnim scrollAnim{frame};
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(StripFocusController)
+    JUCE_DECLARE_NON_COPYABLE(StripFocusController)
+};

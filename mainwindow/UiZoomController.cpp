@@ -1,0 +1,116 @@
+#include "mainwindow/UiZoomController.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+
+#include <cmath>
+
+UiZoomController::UiZoomController(Frame& f) : frame(f) {}
+
+void UiZoomController::applyStored(int percent)
+{
+    if (percent != 100)
+    {
+        uiZoom = juce::jlimit(50, 200, percent);
+        juce::Desktop::getInstance().setGlobalScaleFactor((float) uiZoom / 100.0f);
+    }
+    updateUiZoomButton();
+}
+
+void UiZoomController::updateUiZoomButton()
+{
+    auto& button = frame.uiZoomButton();
+    button.setButtonText("UI " + juce::String(uiZoom) + "%");
+    button.setDescription(juce::String(uiZoom) + " %");
+}
+
+void UiZoomController::setUiZoom(int percent, bool announce)
+{
+    uiZoom = juce::jlimit(80, 150, percent);
+    updateUiZoomButton();
+    auto& desktop = juce::Desktop::getInstance();
+    auto* window = frame.uiZoomWindow();
+    const float scale = (float) uiZoom / 100.0f;
+    if (std::abs(desktop.getGlobalScaleFactor() - scale) > 0.001f)
+    {
+        // The window keeps its size in points, so the zoom makes it bigger on the screen rather than
+        // fitting less of the mixer into it.
+        const auto kept = window != nullptr ? window->getBounds() : juce::Rectangle<int>();
+        desktop.setGlobalScaleFactor(scale);
+        if (window != nullptr)
+            window->setBounds(kept);
+    }
+    if (auto* s = frame.uiZoomSettings())
+    {
+        s->setValue("uiZoom", uiZoom);
+        s->saveIfNeeded();
+    }
+    keepWindowOnItsDisplay();
+    if (announce && A11y::screenReaderActive())
+        A11y::announce(Lang::tr("UI Zoom") + " " + juce::String(uiZoom) + " %", false);
+}
+
+void UiZoomController::keepWindowOnItsDisplay()
+{
+    // A bigger zoom must not push the window off its display.
+    auto* window = frame.uiZoomWindow();
+    if (window == nullptr)
+        return;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect(window->getBounds());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const auto area = display->userArea;
+    auto bounds = window->getBounds();
+    bounds.setSize(juce::jmin(bounds.getWidth(), area.getWidth()),
+                   juce::jmin(bounds.getHeight(), area.getHeight()));
+    window->setBounds(bounds.constrainedWithin(area));
+}
+
+int UiZoomController::uiZoomStep(int percent, int direction) noexcept
+{
+    // A stored value between two steps counts as the lower one, so up reaches the next step above it.
+    int index = 0;
+    for (int i = (int) steps.size() - 1; i > 0; --i)
+        if (percent >= steps[(size_t) i])
+        {
+            index = i;
+            break;
+        }
+    const bool onStep = percent == steps[(size_t) index];
+    if (percent < steps.front())
+        index = direction > 0 ? 0 : index;
+    else if (direction > 0)
+        index += 1;
+    else if (onStep)
+        index -= 1;
+    return steps[(size_t) juce::jlimit(0, (int) steps.size() - 1, index)];
+}
+
+void UiZoomController::stepUiZoom(int direction)
+{
+    setUiZoom(uiZoomStep(uiZoom, direction), true);
+}
+
+juce::PopupMenu UiZoomController::uiZoomMenu() const
+{
+    juce::PopupMenu menu;
+    for (int step : steps)
+        menu.addItem(step, juce::String(step) + " %", true, step == uiZoom);
+    return menu;
+}
+
+void UiZoomController::showUiZoomMenu()
+{
+    uiZoomMenu().showMenuAsync(juce::PopupMenu::Options()
+                                   .withTargetComponent(&frame.uiZoomButton())
+                                   .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                               [weak = juce::WeakReference<UiZoomController>(this)](int result)
+                               {
+                                   if (auto* zoom = weak.get(); zoom != nullptr && result > 0)
+                                       zoom->setUiZoom(result, true);
+                               });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+/** The UI zoom: the size of every window as the desktop's scale, 80..150 % in six steps, with the
+    toolbar button that shows it and opens its menu. The window keeps its size in points, so a zoom makes
+    it bigger on the screen, and it is kept on its display. The button, the window and the settings file
+    are the window's, reached through `Frame`.
+    Thread: message */
+class UiZoomController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The toolbar button that shows the zoom; its menu opens under it. */
+        virtual juce::TextButton& uiZoomButton() = 0;
+        /** The window the zoom keeps on its display; null while there is none. */
+        virtual juce::DocumentWindow* uiZoomWindow() = 0;
+        /** The settings file the zoom is kept in ("uiZoom"); null when there is none. */
+        virtual juce::PropertiesFile* uiZoomSettings() = 0;
+    };
+
+    explicit UiZoomController(Frame& frame);
+
+    /** The zoom steps in order. */
+    static constexpr std::array<int, 6> steps{80, 90, 100, 110, 125, 150};
+
+    int getUiZoom() const noexcept { return uiZoom; }
+    /** The stored zoom of the start, limited to 50..200 %, as the desktop scale when it is not 100 %;
+        then the button shows it. */
+    void applyStored(int percent);
+    /** The UI zoom, limited to 80..150 %, as the desktop scale of every window; stored at once. */
+    void setUiZoom(int percent, bool announce);
+    /** One step up (+1) or down (-1), announced. */
+    void stepUiZoom(int direction);
+    /** The step one step from the value; a value between steps counts as the lower one. */
+    static int uiZoomStep(int percent, int direction) noexcept;
+    /** The steps, item id the percentage, the current one ticked. */
+    juce::PopupMenu uiZoomMenu() const;
+    void showUiZoomMenu();
+    void updateUiZoomButton();
+
+private:
+    /** Moves and shrinks the window as little as it takes to stand inside its display's user area. */
+    void keepWindowOnItsDisplay();
+
+    Frame& frame;
+    int uiZoom = 100;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(UiZoomController)
+    JUCE_DECLARE_NON_COPYABLE(UiZoomController)
+};
