@@ -44,6 +44,7 @@
 #include "mainwindow/OrganisationController.h"
 #include "mainwindow/StripContainer.h"
 #include "mainwindow/StripFocusController.h"
+#include "mainwindow/ToolbarGroupsController.h"
 #include "mainwindow/UiZoomController.h"
 #include "player/PlayerModel.h"
 #include "strip/MixerStrips.h"
@@ -163,6 +164,7 @@ class MainComponent : public juce::Component,
                       private ChannelsController::Frame,
                       private StripFocusController::Frame,
                       private UiZoomController::Frame,
+                      private ToolbarGroupsController::Frame,
                       private TempoController::Frame,
                       private MixerUndoController::Frame,
                       private SyncController::Frame,
@@ -1017,59 +1019,58 @@ public:
     static constexpr int topBarHeight = 32;
     static constexpr int bottomBarHeight = 28;
 
-    // Toolbar groups (MainComponentToolbar.cpp). Thread: message ----------------------------------------
+    // Toolbar groups; these forward to `ToolbarGroupsController`, whose header says what each does.
+    // Thread: message ---------------------------------------------------------------------------------------
 
-    /** One named group of toolbar controls that the user places on a bar or hides. */
-    struct ToolbarGroup
+    using ToolbarGroup = ToolbarGroupsController::Group;
+    static const std::vector<ToolbarGroup>& toolbarGroups()
     {
-        juce::String id, label;
-    };
-    /** The twelve groups in table order. */
-    static const std::vector<ToolbarGroup>& toolbarGroups();
-    /** The stored order cleaned of unknown ids and repeats, then every missing group in table order. */
-    juce::StringArray toolbarOrderList() const;
-    /** 0 hidden, 1 top bar, 2 bottom bar. */
-    int toolbarGroupPlacement(const juce::String& id) const;
-    /** Saves and applies; the order stays. */
-    void setToolbarGroupPlacement(const juce::String& id, int placement);
-    /** The group's components in layout order; empty for an id that is not a group. */
-    std::vector<juce::Component*> toolbarGroupComponents(const juce::String& id);
-    /** The union of the group's visible components; empty when none is visible. */
-    juce::Rectangle<int> toolbarGroupBounds(const juce::String& id);
-    /** Moves the group to that index of the effective order and stores the order. */
-    void moveToolbarGroup(const juce::String& id, int index);
-    void loadToolbarSettings();
-    void saveToolbarPlacement();
-    void applyToolbarVisibility();
-    void resetToolbar();
-    /** Places the group from the left of the bar and takes the space it used off the bar. */
-    void layoutToolbarGroup(const juce::String& id, juce::Rectangle<int>& bar, int barHeight);
+        return ToolbarGroupsController::toolbarGroups();
+    }
+    juce::StringArray toolbarOrderList() const { return toolbarGroupsController.toolbarOrderList(); }
+    int toolbarGroupPlacement(const juce::String& id) const
+    {
+        return toolbarGroupsController.toolbarGroupPlacement(id);
+    }
+    void setToolbarGroupPlacement(const juce::String& id, int placement)
+    {
+        toolbarGroupsController.setToolbarGroupPlacement(id, placement);
+    }
+    std::vector<juce::Component*> toolbarGroupComponents(const juce::String& id)
+    {
+        return toolbarGroupsController.toolbarGroupComponents(id);
+    }
+    juce::Rectangle<int> toolbarGroupBounds(const juce::String& id)
+    {
+        return toolbarGroupsController.toolbarGroupBounds(id);
+    }
+    void moveToolbarGroup(const juce::String& id, int index)
+    {
+        toolbarGroupsController.moveToolbarGroup(id, index);
+    }
+    void loadToolbarSettings() { toolbarGroupsController.loadToolbarSettings(); }
+    void saveToolbarPlacement() { toolbarGroupsController.saveToolbarPlacement(); }
+    void applyToolbarVisibility() { toolbarGroupsController.applyToolbarVisibility(); }
+    void resetToolbar() { toolbarGroupsController.resetToolbar(); }
+    void layoutToolbarGroup(const juce::String& id, juce::Rectangle<int>& bar, int barHeight)
+    {
+        toolbarGroupsController.layoutToolbarGroup(id, bar, barHeight);
+    }
     void paintOverChildren(juce::Graphics&) override;
-    void paintToolbarDropIndicator(juce::Graphics& g);
-    void mouseDown(const juce::MouseEvent&) override;
-    void showToolbarMenu();
-    void addToolbarMenuItems(juce::PopupMenu& menu);
-    /** Carries out a toolbar menu id; false for an id outside the toolbar's ranges. */
-    bool handleToolbarMenuResult(int id);
-    const juce::StringArray& getToolbarOrderSetting() const noexcept { return toolbarOrder; }
-
-    /** Moves a group to another place or bar while Ctrl is held. Thread: message. */
-    struct ToolbarDragger : juce::MouseListener
+    void paintToolbarDropIndicator(juce::Graphics& g)
     {
-        explicit ToolbarDragger(MainComponent& o) : owner(o) {}
-        void mouseDown(const juce::MouseEvent&) override;
-        void mouseDrag(const juce::MouseEvent&) override;
-        void mouseUp(const juce::MouseEvent&) override;
-        void reset() noexcept;
-
-        MainComponent& owner;
-        juce::String group;
-        int dropX = -1;
-        int targetBar = 0;
-        bool dragging = false;
-        juce::Point<int> pressAt;
-    };
-    ToolbarDragger& getToolbarDragger() noexcept { return toolbarDragger; }
+        toolbarGroupsController.paintToolbarDropIndicator(g);
+    }
+    void mouseDown(const juce::MouseEvent&) override;
+    void showToolbarMenu() { toolbarGroupsController.showToolbarMenu(); }
+    void addToolbarMenuItems(juce::PopupMenu& menu) { toolbarGroupsController.addToolbarMenuItems(menu); }
+    bool handleToolbarMenuResult(int id) { return toolbarGroupsController.handleToolbarMenuResult(id); }
+    const juce::StringArray& getToolbarOrderSetting() const noexcept
+    {
+        return toolbarGroupsController.getToolbarOrderSetting();
+    }
+    using ToolbarDragger = ToolbarGroupsController::Dragger;
+    ToolbarDragger& getToolbarDragger() noexcept { return toolbarGroupsController.getToolbarDragger(); }
     /** File, Edit, View, Setup, Help and About by their index 0..5. */
     juce::TextButton& getMenuButton(int index) noexcept;
     juce::TextButton& getHelpButton() noexcept { return helpButton; }
@@ -1106,8 +1107,11 @@ public:
     static juce::File manualFile();
     static constexpr int helpMenuBalloons = 1, helpMenuManual = 5, helpMenuLicences = 4, helpMenuAbout = 6;
 
-    static constexpr int toolbarMenuDisableAll = 1997, toolbarMenuEnableAll = 1998, toolbarMenuReset = 1999,
-                         toolbarMenuPlacementBase = 2000, toolbarMenuMoveBase = 2900;
+    static constexpr int toolbarMenuDisableAll = ToolbarGroupsController::menuDisableAll,
+                         toolbarMenuEnableAll = ToolbarGroupsController::menuEnableAll,
+                         toolbarMenuReset = ToolbarGroupsController::menuReset,
+                         toolbarMenuPlacementBase = ToolbarGroupsController::menuPlacementBase,
+                         toolbarMenuMoveBase = ToolbarGroupsController::menuMoveBase;
 
     /** The mixer's settings file, opened on first use; null when it cannot be opened. */
     juce::PropertiesFile* settingsFile();
@@ -1357,16 +1361,15 @@ private:
     juce::TextButton addButton, delButton;
     juce::Label deviceStatus, midiLearnLabel;
     CpuMeter cpuMeter;
-    juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;
-    /** One item of a toolbar group: its component (null for an item this build lacks, which still keeps
-        its slot), its size, a height of 0 or less taken off the bar's height, and the gap after it. */
-    struct ToolbarSlot
-    {
-        juce::Component* component;
-        int width, height, gapAfter;
-    };
-    std::vector<ToolbarSlot> toolbarSlots(const juce::String& id);
-    ToolbarDragger toolbarDragger{*this};
+    // The toolbar groups' way into this window (MainComponentToolbar.cpp).
+    using ToolbarSlot = ToolbarGroupsController::Slot;
+    juce::Component& toolbarFrameComponent() override { return *this; }
+    std::vector<ToolbarSlot> toolbarSlots(const juce::String& id) override;
+    juce::PropertiesFile* toolbarSettings() override { return settingsFile(); }
+    void toolbarGroupsShown() override;
+    void toolbarGroupsMoved() override;
+    /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group. */
+    ToolbarGroupsController toolbarGroupsController{*this};
     bool applyingState = false;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     void buildUntitledProject();
