@@ -60,7 +60,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     installDockHooks();
     installToolbarCallbacks();
     installCpuMeterHooks();
-    loadToolbarSettings();
+    loadToolbarLayout();
     addAndMakeVisible(stripRail);
     addChildComponent(rightBar);
     setupRightColumnDivider();

@@ -1048,7 +1048,7 @@ public:
     {
         toolbarGroupsController.moveToolbarGroup(id, index);
     }
-    void loadToolbarSettings() { toolbarGroupsController.loadToolbarSettings(); }
+    void loadToolbarLayout() { toolbarGroupsController.loadToolbarLayout(); }
     void saveToolbarPlacement() { toolbarGroupsController.saveToolbarPlacement(); }
     void applyToolbarVisibility() { toolbarGroupsController.applyToolbarVisibility(); }
     void resetToolbar() { toolbarGroupsController.resetToolbar(); }

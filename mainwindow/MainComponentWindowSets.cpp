@@ -160,7 +160,7 @@ void MainComponent::stripViewApplied()
         strip->resized();
         strip->repaint();
     }
-    loadToolbarSettings();
+    loadToolbarLayout();
 }
 
 void MainComponent::layoutAfterSet()

@@ -134,7 +134,7 @@ void ToolbarGroupsController::saveToolbarPlacement()
     }
 }
 
-void ToolbarGroupsController::loadToolbarSettings()
+void ToolbarGroupsController::loadToolbarLayout()
 {
     auto* s = frame.toolbarSettings();
     const bool fileExists = s != nullptr && s->getFile().existsAsFile();

@@ -64,7 +64,7 @@ public:
     void moveToolbarGroup(const juce::String& id, int index);
     /** Reads the places; without a stored placement this version's order applies. Every group's controls
         start taking the Ctrl-drag. */
-    void loadToolbarSettings();
+    void loadToolbarLayout();
     void saveToolbarPlacement();
     /** Shows the groups that are placed on a bar and hides the others. */
     void applyToolbarVisibility();

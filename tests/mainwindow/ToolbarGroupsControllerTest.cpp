@@ -76,7 +76,7 @@ TEST(ToolbarGroupsController, APlaceIsStoredAndShownAndAMenuMoveStaysOnItsBar)
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
     ToolbarGroupsController groups(frame);
-    groups.loadToolbarSettings();
+    groups.loadToolbarLayout();
     // A settings file that never held a placement gives this version's order.
     EXPECT_EQ(joined(groups.toolbarOrderList()), defaultOrder);
     EXPECT_EQ(groups.toolbarGroupPlacement("status"), 2);
@@ -134,7 +134,7 @@ TEST(ToolbarGroupsController, ABarPlacesItsGroupsFromTheLeftInOrder)
     BarsFrame frame;
     frame.withSettings = false;
     ToolbarGroupsController groups(frame);
-    groups.loadToolbarSettings();
+    groups.loadToolbarLayout();
     groups.setToolbarGroupPlacement("status", 1);
     auto layOut = [&]
     {
@@ -171,7 +171,7 @@ TEST(ToolbarGroupsController, ACtrlDragMovesAGroupOntoTheBarAndBeforeTheGroupItI
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
     ToolbarGroupsController groups(frame);
-    groups.loadToolbarSettings();
+    groups.loadToolbarLayout();
     juce::Rectangle<int> top(0, 24, 1000, 32), bottom(0, 372, 1000, 28);
     groups.layoutToolbarBar(top, 1, 32, false);
     groups.layoutToolbarBar(bottom, 2, 28, true);
