@@ -104,7 +104,11 @@ public:
         juce::int64 size = 0;
         juce::String sha256;
     };
-    static ModelSource& modelSource();
+    /** The public host of the speech models, with no file of it known. */
+    static ModelSource publicModels();
+    /** Where this engine's downloads of the model come from: the public host until its owner sets
+        another, which it does before any song is queued. */
+    ModelSource& modelSource() noexcept { return models; }
 
     /** Incremented by every change a view shows. */
     std::atomic<int> changeCount{1};
@@ -148,6 +152,7 @@ private:
     /** Raised when the model could not be fetched for want of a connection: the songs stay waiting and
         the thread tries again after a pause instead of failing each song for good. */
     std::atomic<bool> modelUnreachable{false};
+    ModelSource models = publicModels();
 
     std::unique_ptr<SpeechRecogniser::Model> model;
     juce::String loadedModelPath;

@@ -15,12 +15,11 @@ constexpr int connectTimeoutMs = 20000, redirects = 6, downloadBlock = 262144;
 const juce::File installedModel("/usr/share/pocketsphinx/model/en-us");
 } // namespace
 
-Engine::ModelSource& Engine::modelSource()
+Engine::ModelSource Engine::publicModels()
 {
-    // The public host of the speech models. The recogniser of this system reads its installed model, so
-    // no file of the host is known to it: size and digest stay unset, and nothing unchecked is kept.
-    static ModelSource source{"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/", 0, {}};
-    return source;
+    // The recogniser of this system reads its installed model, so no file of the host is known to it:
+    // size and digest stay unset, and nothing unchecked is kept.
+    return {"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/", 0, {}};
 }
 
 juce::File Engine::modelsFolder()

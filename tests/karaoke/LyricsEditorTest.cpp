@@ -45,7 +45,6 @@ protected:
         WindowManagedTest::SetUp();
         if (IsSkipped())
             return;
-        saved = Karaoke::Engine::modelSource();
         library = home.file("Library");
         library.getChildFile("Lyrics").createDirectory();
         Karaoke::Lyrics lyrics;
@@ -55,7 +54,7 @@ protected:
         ASSERT_TRUE(Karaoke::writeTextFile(file(), Karaoke::writeLrc(lyrics)));
         writeFile(library.getChildFile("Lyrics/index.json"), "{\"edited.wav\": \"edited.lrc\"}");
         engine.setLibraryFolder(library);
-        Karaoke::Engine::modelSource() = {server.base() + "/", 10, juce::String::repeatedString("0", 64)};
+        engine.modelSource() = {server.base() + "/", 10, juce::String::repeatedString("0", 64)};
         server.set("/ggml-base.bin", {404, "gone"});
         engine.downloadModel({"edited.wav", "edited.wav", "Edited"});
         ASSERT_EQ(engine.jobState("edited.wav"), Karaoke::Engine::failed);
@@ -66,10 +65,7 @@ protected:
         window.reset();
         editor.reset();
         if (library != juce::File())
-        {
-            Karaoke::Engine::modelSource() = saved;
             engine.setLibraryFolder({});
-        }
         WindowManagedTest::TearDown();
     }
 
@@ -91,7 +87,6 @@ protected:
 
     TempHome home;
     LoopbackHttpServer server;
-    Karaoke::Engine::ModelSource saved;
     juce::File library;
     std::unique_ptr<Karaoke::LyricsEditor> editor;
     std::unique_ptr<Karaoke::LyricsEditorWindow> window;

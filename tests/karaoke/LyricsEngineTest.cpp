@@ -148,22 +148,21 @@ class LyricsEngineDownload : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = Karaoke::Engine::modelSource();
         model = std::string(300000, '\0');
         for (size_t i = 0; i < model.size(); ++i)
             model[i] = (char) (i * 7 % 251);
         juce::MemoryBlock bytes(model.data(), model.size());
-        Karaoke::Engine::modelSource() = {server.base() + "/models/", (juce::int64) model.size(),
-                                          juce::SHA256(bytes).toHexString().toLowerCase()};
+        source = {server.base() + "/models/", (juce::int64) model.size(),
+                  juce::SHA256(bytes).toHexString().toLowerCase()};
     }
-    void TearDown() override { Karaoke::Engine::modelSource() = saved; }
 
     juce::File partial() const { return Karaoke::Engine::modelsFolder().getChildFile("ggml-base.bin.part"); }
 
     TempHome home;
     LoopbackHttpServer server;
     std::string model;
-    Karaoke::Engine::ModelSource saved;
+    /** The test's model on its server. */
+    Karaoke::Engine::ModelSource source;
 };
 
 TEST_F(LyricsEngineDownload, AModelOfTheRightSizeAndDigestIsKeptAndEveryOtherAnswerIsRefused)
@@ -180,6 +179,7 @@ TEST_F(LyricsEngineDownload, AModelOfTheRightSizeAndDigestIsKeptAndEveryOtherAns
         {"other bytes", 200, std::string(model.size(), 'x'), "The speech model failed its check (SHA-256)."},
         {"error page", 404, "not found", "The speech model could not be downloaded (no connection?)."}};
     Karaoke::Engine engine;
+    engine.modelSource() = source;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -199,12 +199,38 @@ TEST_F(LyricsEngineDownload, AModelOfTheRightSizeAndDigestIsKeptAndEveryOtherAns
     EXPECT_FALSE(partial().exists());
 }
 
+// Each session's engine downloads from the host it was given, whatever another one was pointed at.
+TEST_F(LyricsEngineDownload, EachEngineDownloadsFromItsOwnHost)
+{
+    LoopbackHttpServer other;
+    other.set("/models/ggml-base.bin", {404, "not found"});
+    server.set("/models/ggml-base.bin", {200, model});
+    Karaoke::Engine first, second, plain;
+    first.modelSource() = source;
+    second.modelSource() = source;
+    second.modelSource().baseAddress = other.base() + "/models/";
+
+    EXPECT_EQ(second.downloadModel({"song", "song.mp3", "Song"}), "");
+    EXPECT_EQ(second.jobMessage("song"), "The speech model could not be downloaded (no connection?).");
+    EXPECT_NE(first.downloadModel({"song", "song.mp3", "Song"}), "");
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(other.requests().size(), 1u);
+
+    // An engine nobody pointed anywhere knows no file of the public host and fetches nothing.
+    EXPECT_EQ(plain.downloadModel({"song", "song.mp3", "Song"}), "");
+    EXPECT_EQ(plain.jobMessage("song"), "No speech model is installed, and none is set up for download.");
+    EXPECT_EQ(plain.modelSource().baseAddress, Karaoke::Engine::publicModels().baseAddress);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(other.requests().size(), 1u);
+}
+
 // Guards against every queued song failing for good while the computer is offline.
 TEST_F(LyricsEngineDownload, WithoutAConnectionTheSongWaitsForTheModel)
 {
-    Karaoke::Engine::modelSource().baseAddress =
-        "http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort()) + "/";
     Karaoke::Engine engine;
+    engine.modelSource() = source;
+    engine.modelSource().baseAddress =
+        "http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort()) + "/";
     EXPECT_EQ(engine.downloadModel({"song", "song.mp3", "Song"}), "");
     EXPECT_EQ(engine.jobState("song"), Karaoke::Engine::waiting);
     EXPECT_EQ(engine.jobMessage("song"), "The speech model could not be downloaded (no connection?).");

@@ -32,7 +32,6 @@ class LyricsViews : public ::testing::Test, protected LyricsTestFeed
 protected:
     void SetUp() override
     {
-        saved = Karaoke::Engine::modelSource();
         library = home.file("Library");
         library.getChildFile("Lyrics").createDirectory();
         Karaoke::Lyrics lyrics;
@@ -44,8 +43,8 @@ protected:
 
         const std::string model(2000, 'm');
         juce::MemoryBlock bytes(model.data(), model.size());
-        Karaoke::Engine::modelSource() = {server.base() + "/models/", (juce::int64) model.size(),
-                                          juce::SHA256(bytes).toHexString().toLowerCase()};
+        engine.modelSource() = {server.base() + "/models/", (juce::int64) model.size(),
+                                juce::SHA256(bytes).toHexString().toLowerCase()};
         server.set("/models/ggml-base.bin", {404, "not found"});
         engine.downloadModel({"failed.wav", "failed.wav", "Failed"});
         // Out of the queue, a song made again waits without the engine's thread taking it.
@@ -57,11 +56,7 @@ protected:
         ASSERT_EQ(engine.jobState("failed.wav"), Karaoke::Engine::failed);
         ASSERT_EQ(engine.jobState("making.wav"), Karaoke::Engine::making);
     }
-    void TearDown() override
-    {
-        Karaoke::Engine::modelSource() = saved;
-        engine.setLibraryFolder({});
-    }
+    void TearDown() override { engine.setLibraryFolder({}); }
 
     bool writeLyrics(const Karaoke::Lyrics& lyrics)
     {
@@ -70,7 +65,6 @@ protected:
 
     TempHome home;
     LoopbackHttpServer server;
-    Karaoke::Engine::ModelSource saved;
     juce::File library;
 };
 
