@@ -67,9 +67,23 @@ void StripRail::resized()
     layoutBoxes(true);
 }
 
+namespace
+{
+/** Visible up to a window on the desktop. isShowing would also ask the window system whether that
+    window is minimised: a round trip to the display at every look, ten times a second at rest. */
+bool visibleInAWindow(const juce::Component& component)
+{
+    const auto* c = &component;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return c->isVisible() && c->isOnDesktop();
+}
+} // namespace
+
 void StripRail::timerCallback()
 {
-    if (isShowing())
+    if (visibleInAWindow(*this))
         layoutBoxes(false);
 }
 

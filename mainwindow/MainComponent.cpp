@@ -104,6 +104,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     installUndoControls();
     resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
+    engine.editHub().setDeliveredByOwner(true);
     setupWebRemote();
 
     addChildComponent(updates.notice);
@@ -156,6 +157,7 @@ MainComponent::~MainComponent()
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     stopTimer();
+    engine.editHub().setDeliveredByOwner(false);
     deviceManager.removeChangeListener(this);
     deviceManager.removeAudioCallback(&engine);
     setLookAndFeel(nullptr);
@@ -449,6 +451,8 @@ void MainComponent::mainTick()
     updateTitle();
     engine.updateOrder();
     engine.updatePdc();
+    // The session's effect moves made on other threads reach their listeners on this tick.
+    engine.editHub().deliverMoves();
     for (auto& strip : strips)
         strip->periodicUpdate();
     tempoController.followSharedTempo();

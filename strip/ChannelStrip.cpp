@@ -841,7 +841,10 @@ void ChannelStrip::toggleInputMonoStereo()
 
 InsertEffect* ChannelStrip::viewedBuiltInEffect(int slot) const
 {
-    if (slot < 0 || slot >= numInsertSlots || insertId(slot) >= EffectRegistry::firstHostedTypeId)
+    // The empty slot is answered before the picker is asked, which compares texts: the transpose link
+    // asks for every slot of every strip at each tick.
+    if (slot < 0 || slot >= numInsertSlots || insertEffect(slot) == nullptr ||
+        insertId(slot) >= EffectRegistry::firstHostedTypeId)
         return nullptr;
     return insertEffect(slot);
 }

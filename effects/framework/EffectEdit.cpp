@@ -15,8 +15,23 @@ void Hub::add(Membership& member)
 {
     if (std::find(members.begin(), members.end(), &member) == members.end())
         members.push_back(&member);
+    relayIfNeeded();
+}
+
+void Hub::setDeliveredByOwner(bool byOwner)
+{
+    ownerDelivers = byOwner;
+    if (byOwner)
+        stopTimer();
+    else
+        relayIfNeeded();
+}
+
+void Hub::relayIfNeeded()
+{
     // Without a message loop (a tool, the engine's own tests) nobody could be told anyway.
-    if (!isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    if (!ownerDelivers && !members.empty() && !isTimerRunning() &&
+        juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         startTimer(40);
 }
 

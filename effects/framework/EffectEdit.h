@@ -101,6 +101,10 @@ public:
     void deliverMoves();
     /** Whether the hub looks for marks by itself now. */
     bool relaying() const noexcept { return isTimerRunning(); }
+    /** True: an owner that calls `deliverMoves` on a tick of its own, at least as often, looks for the
+        marks instead of the hub, which then keeps no timer of its own (one wake-up fewer at rest); false
+        gives the looking back to the hub. */
+    void setDeliveredByOwner(bool byOwner);
 
     /** Calls `tell` for each listener in the order they joined. One that leaves while the others are
         told is not called after it left; one that joins meanwhile is told from the next change. */
@@ -110,11 +114,13 @@ private:
     friend class Membership;
     void add(Membership& member);
     void remove(Membership& member);
+    void relayIfNeeded();
     void timerCallback() override { deliverMoves(); }
 
     std::vector<Membership*> members;
     /** Set by a thread that may not send messages; taken by the message thread. */
     std::atomic<bool> movedElsewhere{false};
+    bool ownerDelivers = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Hub)
 };

@@ -3,10 +3,12 @@
 #include "docks/StripRail.h"
 #include "strip/ChannelStrip.h"
 #include "support/EngineRig.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/RepaintMarks.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/StripLayoutGuard.h"
+#include "support/X11Support.h"
 
 #include <algorithm>
 
@@ -219,4 +221,32 @@ TEST(StripRail, ALayoutThatChangesNothingMarksNothingForRepaintAndAChangeMarksOn
     r.rail.layoutBoxes(false);
     EXPECT_TRUE(marks.marks.isEmpty()) << "marked at rest, folded: " << marks.marks.getBounds().toString();
     r.parent.setCachedComponentImage(nullptr);
+}
+
+TEST(StripRail, ItFollowsItsStripByItselfWhileItsWindowIsOnTheDesktopAndVisibleAndOnlyThen)
+{
+    RailBesideStrip r;
+    r.mixer.setSectionOrder(MixerModel::defaultSectionOrder());
+    r.setAreas({{1, {0, 10, 90, 30}}});
+    r.rail.layoutBoxes(true);
+    ASSERT_EQ(r.rail.getBoxBounds(1), Rect(1, 20, 22, 30));
+
+    // Off the desktop: its own looks leave it as it was.
+    r.setAreas({{1, {0, 100, 90, 30}}});
+    pumpMessages(400);
+    EXPECT_EQ(r.rail.getBoxBounds(1), Rect(1, 20, 22, 30)) << "no window: no layout";
+
+    X11Support::tolerateXErrors(); // no window manager frames the window here
+    r.parent.addToDesktop(0);
+    r.parent.setVisible(true);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return r.rail.getBoxBounds(1) == Rect(1, 110, 22, 30); }))
+        << "on the desktop it looks by itself";
+
+    r.rail.setVisible(false);
+    r.setAreas({{1, {0, 200, 90, 30}}});
+    pumpMessages(400);
+    EXPECT_EQ(r.rail.getBoxBounds(1), Rect(1, 110, 22, 30)) << "hidden, it does not look";
+    r.rail.setVisible(true);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return r.rail.getBoxBounds(1) == Rect(1, 210, 22, 30); }));
+    r.parent.removeFromDesktop();
 }

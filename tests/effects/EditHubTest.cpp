@@ -217,6 +217,28 @@ TEST(EditHub, LooksForMarksByItselfOnlyWhileAnyoneListens)
     EXPECT_FALSE(hub.relaying()) << "the last one went";
 }
 
+TEST(EditHub, AnOwnerThatDeliversOnItsOwnTickTakesTheLookingOverAndCanHandItBack)
+{
+    EffectEdit::Hub hub;
+    Heard heard(hub);
+    ASSERT_TRUE(hub.relaying());
+    hub.setDeliveredByOwner(true);
+    EXPECT_FALSE(hub.relaying()) << "the owner's tick looks instead";
+    {
+        Heard late(hub);
+        EXPECT_FALSE(hub.relaying()) << "a listener joining later starts no timer either";
+    }
+    hub.noteMovedElsewhere();
+    hub.deliverMoves();
+    EXPECT_EQ(heard.calls, Strings{"moved"}) << "the owner's call tells the listeners";
+    hub.setDeliveredByOwner(false);
+    EXPECT_TRUE(hub.relaying()) << "given back while someone listens, the hub looks by itself again";
+    heard.membership.join(nullptr);
+    hub.setDeliveredByOwner(true);
+    hub.setDeliveredByOwner(false);
+    EXPECT_FALSE(hub.relaying()) << "nobody listens: no wake-ups";
+}
+
 TEST(EditHub, AListenerThatOutlivesItsHubGoesDeaf)
 {
     TableEffect effect(1, "Test", oneGain());

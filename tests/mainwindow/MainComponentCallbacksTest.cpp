@@ -3,6 +3,7 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/EffectRegistry.h"
@@ -20,6 +21,8 @@
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
+
+#include <thread>
 
 namespace
 {
@@ -220,6 +223,31 @@ TEST(MainComponentCallbacks, StartSettingsReachTheEngineWithinTheirRanges)
         EXPECT_TRUE(main->getEngine().midiSync().isMtcMode());
         EXPECT_FALSE(switches.liveMode.load());
     }
+}
+
+TEST(MainComponentCallbacks, EffectMovesMadeOnOtherThreadsReachTheirListenersAtTheNextMainTick)
+{
+    struct Moved : EffectEdit::Listener
+    {
+        void parameterChanged(InsertEffect&, int, EffectEdit::Source) override {}
+        void effectsMoved() override { ++count; }
+        int count = 0;
+        EffectEdit::Membership membership{*this};
+    };
+    TempHome home;
+    auto main = std::make_unique<SessionMain>();
+    auto& hub = main->getEngine().editHub();
+    Moved moved;
+    moved.membership.join(&hub);
+    EXPECT_FALSE(hub.relaying()) << "the window's tick looks for the marks: the hub keeps no timer";
+    main->mainTick();
+    EXPECT_EQ(moved.count, 0) << "nothing moved";
+    std::thread([&hub] { hub.noteMovedElsewhere(); }).join();
+    main->mainTick();
+    EXPECT_EQ(moved.count, 1);
+    main->mainTick();
+    EXPECT_EQ(moved.count, 1) << "told once";
+    moved.membership.join(nullptr);
 }
 
 TEST(MainComponentCallbacks, TheRetrospectiveRecorderStartsAsTheStoredChoiceSays)
