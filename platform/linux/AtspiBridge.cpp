@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -354,6 +355,7 @@ juce::String accessibilityBusAddress()
 //==============================================================================
 class AtspiBridge::Impl : public std::enable_shared_from_this<Impl>,
                           public juce::FocusChangeListener,
+                          private juce::ComponentListener,
                           private juce::Timer,
                           private juce::AsyncUpdater
 {
@@ -383,6 +385,12 @@ public:
             return;
 
         childrenCache.clear();
+        // A modal window blocks every other window's controls, which then leave their parents' children.
+        const auto* modal = juce::Component::getCurrentlyModalComponent();
+        const int modalCount = juce::Component::getNumCurrentlyModalComponents();
+        modalChanged = modal != lastModal || modalCount != lastModalCount;
+        lastModal = modal;
+        lastModalCount = modalCount;
         refreshWindowLooks();
         reportWindowChanges();
         reportFocus();
@@ -402,10 +410,7 @@ public:
             reportObjectChanges(it->first, entry, *handler);
             ++it;
         }
-        // What the windows read now is what the next look compares with; a window without an object
-        // whose children are followed was not read, and reads as changed when one comes.
-        std::swap(structuresBefore, structuresNow);
-        structuresNow.clear();
+        changedWindows.clear();
         dbus_connection_flush(connection.get());
     }
 
@@ -550,6 +555,11 @@ private:
             dbus_connection_set_dispatch_status_function(connection.get(), nullptr, nullptr, nullptr);
         cancelPendingUpdate();
         connection.reset();
+        for (auto* c : watched)
+            c->removeComponentListener(this);
+        watched.clear();
+        followedWindows.clear();
+        changedWindows.clear();
         objects.clear();
         ids.clear();
         focusedControl = nullptr;
@@ -808,55 +818,51 @@ private:
     }
 
     // An object's children follow from the components of its window: which ones there are, shown,
-    // enabled, where (a control outside the window is left out), in which focus order, whether they are
-    // groups and published, and from a modal window that blocks them. Reading all that is a walk of plain
-    // fields, far cheaper than the framework's ordering of every object's children, which then runs only
-    // in a window where something it reads changed since the last look.
-    static juce::uint64 structureOf(const juce::Component& window)
+    // enabled, where (a control outside the window is left out) and in which order, and from a modal
+    // window that blocks them. The components of a window with followed children tell of every such
+    // change themselves, so a look reads children again only in a window that told of one: the
+    // framework's ordering of every followed object's children is too costly to run at each look.
+    void watch(juce::Component& c)
     {
-        juce::uint64 h = 0xcbf29ce484222325ull;
-        auto mix = [&h](juce::uint64 v) { h = (h ^ v) * 0x100000001b3ull; };
-        auto mixPlace = [&mix](const juce::Component& k)
-        {
-            mix((juce::uint64)(juce::pointer_sized_uint) &k);
-            const auto b = k.getBoundsInParent();
-            mix(((juce::uint64)(juce::uint32) b.getX() << 32) | (juce::uint32) b.getY());
-            mix(((juce::uint64)(juce::uint32) b.getWidth() << 32) | (juce::uint32) b.getHeight());
-            mix((k.isVisible() ? 1u : 0u) | (k.isEnabled() ? 2u : 0u) | (k.isFocusContainer() ? 4u : 0u) |
-                (k.isKeyboardFocusContainer() ? 8u : 0u) | (k.isAlwaysOnTop() ? 16u : 0u) |
-                (k.getWantsKeyboardFocus() ? 32u : 0u) | (k.isAccessible() ? 64u : 0u));
-            mix((juce::uint64)(juce::uint32) k.getExplicitFocusOrder());
-        };
-        mix((juce::uint64)(juce::pointer_sized_uint) juce::Component::getCurrentlyModalComponent());
-        mix((juce::uint64) juce::Component::getNumCurrentlyModalComponents());
-        mix((juce::uint64)(juce::pointer_sized_uint) window.getPeer());
-        mixPlace(window);
-        std::function<void(const juce::Component&)> below = [&](const juce::Component& parent)
-        {
-            mix((juce::uint64) parent.getNumChildComponents());
-            for (auto* child : parent.getChildren())
-            {
-                mixPlace(*child);
-                if (child->isVisible())
-                    below(*child);
-            }
-        };
-        below(window);
-        return h;
+        if (!watched.insert(&c).second)
+            return;
+        c.addComponentListener(this);
+        for (auto* child : c.getChildren())
+            watch(*child);
     }
 
-    // Whether the window of the component reads as it did at the last look; asked once per window and
-    // look.
+    void changed(juce::Component& c) { changedWindows.insert(c.getTopLevelComponent()); }
+
+    void componentMovedOrResized(juce::Component& c, bool, bool) override { changed(c); }
+    void componentBroughtToFront(juce::Component& c) override { changed(c); }
+    void componentVisibilityChanged(juce::Component& c) override { changed(c); }
+    void componentEnablementChanged(juce::Component& c) override { changed(c); }
+    void componentParentHierarchyChanged(juce::Component& c) override { changed(c); }
+    void componentChildrenChanged(juce::Component& c) override
+    {
+        changed(c);
+        for (auto* child : c.getChildren())
+            watch(*child);
+    }
+    void componentBeingDeleted(juce::Component& c) override
+    {
+        changed(c);
+        watched.erase(&c);
+        followedWindows.erase(&c);
+        c.removeComponentListener(this);
+    }
+
+    // Whether the window of the component told of no change since the last look; a window looked at for
+    // the first time has its components watched from now on.
     bool structureSame(const juce::Component& c)
     {
-        const auto* window = const_cast<juce::Component&>(c).getTopLevelComponent();
-        auto now = std::find_if(structuresNow.begin(), structuresNow.end(),
-                                [window](const auto& s) { return s.first == window; });
-        if (now == structuresNow.end())
-            now = structuresNow.insert(structuresNow.end(), {window, structureOf(*window)});
-        const auto before = std::find_if(structuresBefore.begin(), structuresBefore.end(),
-                                         [window](const auto& s) { return s.first == window; });
-        return before != structuresBefore.end() && before->second == now->second;
+        auto* window = const_cast<juce::Component&>(c).getTopLevelComponent();
+        if (followedWindows.insert(window).second)
+        {
+            watch(*window);
+            return false;
+        }
+        return !modalChanged && changedWindows.count(window) == 0;
     }
 
     Reference parentOf(const juce::AccessibilityHandler& h)
@@ -1916,7 +1922,11 @@ private:
     int nextId = 1;
     std::unordered_map<juce::Component*, std::vector<juce::Component*>> childrenCache;
     std::unordered_map<const juce::Component*, WindowLook> windowLooks;
-    std::vector<std::pair<const juce::Component*, juce::uint64>> structuresBefore, structuresNow;
+    std::unordered_set<juce::Component*> watched;
+    std::unordered_set<const juce::Component*> followedWindows, changedWindows;
+    const juce::Component* lastModal = nullptr;
+    int lastModalCount = 0;
+    bool modalChanged = false;
     std::vector<juce::Component*> lastWindows, windowsNow;
     juce::Component::SafePointer<juce::Component> focusedControl, activeWindow;
 };
