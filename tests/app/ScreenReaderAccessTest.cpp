@@ -452,7 +452,8 @@ TEST_F(ScreenReaderAccess, AnswersAllPropertiesOfEveryInterfaceAtOnce)
 namespace
 {
 /** A window left at rest: a group whose buttons lie in a panel of its own, and a button that changes the
-    group from below that panel, adding one button and hiding another. */
+    group from below that panel, adding one button and hiding another, and one that moves a third out of
+    sight, which changes nothing else. */
 struct RestingWindow : juce::DocumentWindow
 {
     struct Content : juce::Component
@@ -468,6 +469,7 @@ struct RestingWindow : juce::DocumentWindow
                 panel.addAndMakeVisible(*deep);
                 leaving.setVisible(false);
             };
+            move.onClick = [this] { first.setTopLeftPosition(400, 0); };
             for (auto* c : {&first, &leaving})
                 panel.addAndMakeVisible(c);
             first.setBounds(0, 0, 80, 24);
@@ -476,12 +478,14 @@ struct RestingWindow : juce::DocumentWindow
             group.addAndMakeVisible(panel);
             group.setBounds(10, 50, 140, 150);
             change.setBounds(10, 10, 80, 24);
+            move.setBounds(100, 10, 80, 24);
             addAndMakeVisible(change);
+            addAndMakeVisible(move);
             addAndMakeVisible(group);
             setSize(300, 220);
         }
 
-        juce::TextButton change{"Change"}, first{"First"}, leaving{"Leaving"};
+        juce::TextButton change{"Change"}, move{"Move"}, first{"First"}, leaving{"Leaving"};
         juce::Component group, panel;
         std::unique_ptr<juce::TextButton> deep;
     };
@@ -508,7 +512,8 @@ TEST_F(ScreenReaderAccess, SendsNothingAtRestAndStillReportsAChangeBelowAGroup)
 
     const auto [exitCode, output] = runClient({"rest", "Resting", "1"}, 120000);
     EXPECT_EQ(exitCode, 0) << output;
-    for (const char* line : {"rest 0 events", "added Deep to Deep group", "removed 1 from Deep group"})
+    for (const char* line :
+         {"rest 0 events", "added Deep to Deep group", "removed 1 from Deep group", "moved out 2"})
         EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
 }
 

@@ -25,7 +25,8 @@
                                         walks a window whole, as a screen reader's first look does, and
                                         counts the events the program sends over that many seconds of
                                         rest ("rest N events"); then presses "Change" and waits for the
-                                        group "Deep group" to gain the child "Deep" and lose one
+                                        group "Deep group" to gain the child "Deep" and lose one; then
+                                        presses "Move" and waits for the group to lose one more
     atspi_client.py states APP TITLE SECONDS
                                         reads the states of every object of a window over and over, as a
                                         screen reader does, for that many seconds; fails at the first
@@ -524,6 +525,11 @@ def rest_check(app, title, seconds):
         return 1
     print("added Deep to Deep group")
     print("removed", len(removed), "from Deep group")
+    by_name["Move"].queryAction().doAction(0)
+    if not wait_for(lambda: len(removed) >= 2):
+        print("no event for the control moved out", removed)
+        return 1
+    print("moved out", len(removed))
     return 0
 
 
