@@ -4,33 +4,30 @@
 
 #include <cmath>
 
-namespace
+bool WheelGesture::isHorizontal(const juce::MouseWheelDetails& wheel)
 {
-struct GestureMemory
-{
-    double lastMs = -1.0e12;
-    bool horizontal = false;
-};
-
-GestureMemory& gestureMemory()
-{
-    static GestureMemory memory;
-    return memory;
-}
-} // namespace
-
-bool isHorizontalWheelGesture(const juce::MouseWheelDetails& wheel)
-{
-    return isHorizontalWheelGesture(wheel, juce::Time::getMillisecondCounterHiRes());
+    return isHorizontal(wheel, juce::Time::getMillisecondCounterHiRes());
 }
 
-bool isHorizontalWheelGesture(const juce::MouseWheelDetails& wheel, double nowMs)
+bool WheelGesture::isHorizontal(const juce::MouseWheelDetails& wheel, double nowMs) noexcept
 {
-    auto& memory = gestureMemory();
-    if (nowMs - memory.lastMs > 150.0)
-        memory.horizontal = std::abs(wheel.deltaX) > std::abs(wheel.deltaY);
-    memory.lastMs = nowMs;
-    return memory.horizontal;
+    if (nowMs - lastMs > 150.0)
+        horizontal = std::abs(wheel.deltaX) > std::abs(wheel.deltaY);
+    lastMs = nowMs;
+    return horizontal;
+}
+
+bool WheelGesture::isHorizontalAround(juce::Component& component, const juce::MouseWheelDetails& wheel)
+{
+    return isHorizontalAround(component, wheel, juce::Time::getMillisecondCounterHiRes());
+}
+
+bool WheelGesture::isHorizontalAround(juce::Component& component, const juce::MouseWheelDetails& wheel,
+                                      double nowMs)
+{
+    if (auto* view = component.findParentComponentOfClass<SmoothViewport>())
+        return view->wheelGesture().isHorizontal(wheel, nowMs);
+    return std::abs(wheel.deltaX) > std::abs(wheel.deltaY);
 }
 
 SmoothViewport::SmoothViewport(const juce::String& componentName) : juce::Viewport(componentName)
@@ -67,7 +64,7 @@ void SmoothViewport::mouseWheelMove(const juce::MouseEvent& e, const juce::Mouse
         return;
     auto* content = getViewedComponent();
     if (e.mods.isCtrlDown() || e.mods.isAltDown() || content == nullptr ||
-        (passHorizontalGestures && isHorizontalWheelGesture(wheel)))
+        (passHorizontalGestures && gesture.isHorizontal(wheel)))
     {
         juce::Component::mouseWheelMove(e, wheel);
         return;

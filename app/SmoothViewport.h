@@ -2,14 +2,30 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** True when the current wheel gesture is mainly horizontal. A gesture is decided by its first event
-    and keeps that axis while its events come less than 150 ms apart; the memory is process-wide, so
-    a gesture that moves from one viewport to the next keeps its axis too.
+/** Whether the current wheel gesture is mainly horizontal. A gesture is decided by its first event and
+    keeps that axis while its events come less than 150 ms apart. Each scrolling view keeps its own, and
+    the controls inside it ask that of their view, so a gesture that begins over a strip and goes on
+    over the strip area keeps its axis, while the views of another window keep theirs.
     Thread: message */
-bool isHorizontalWheelGesture(const juce::MouseWheelDetails& wheel);
+class WheelGesture
+{
+public:
+    /** At the time of the high-resolution millisecond clock. */
+    bool isHorizontal(const juce::MouseWheelDetails& wheel);
+    /** At a given time on that clock. */
+    bool isHorizontal(const juce::MouseWheelDetails& wheel, double nowMs) noexcept;
 
-/** The same at a given time on the high-resolution millisecond clock. */
-bool isHorizontalWheelGesture(const juce::MouseWheelDetails& wheel, double nowMs);
+    /** The gesture of the nearest scrolling view around the component; for one outside any, the event
+        alone decides. */
+    static bool isHorizontalAround(juce::Component& component, const juce::MouseWheelDetails& wheel);
+    /** The same at a given time on the high-resolution millisecond clock. */
+    static bool isHorizontalAround(juce::Component& component, const juce::MouseWheelDetails& wheel,
+                                   double nowMs);
+
+private:
+    double lastMs = -1.0e12;
+    bool horizontal = false;
+};
 
 /** The scrolling area of the mixer, the strips and the docks: wheel notches glide to their target,
     trackpad gestures follow the fingers at once, Shift turns the wheel sideways, and Left and Right
@@ -49,6 +65,8 @@ public:
     void timerCallback() override;
 
     bool isAnimating() const noexcept { return animating; }
+    /** The wheel gesture of this view, which the controls inside it share. */
+    WheelGesture& wheelGesture() noexcept { return gesture; }
     juce::Point<double> scrollTarget() const noexcept { return {targetX, targetY}; }
 
     /** When set, horizontal wheel gestures are left to the parent. */
@@ -63,6 +81,7 @@ private:
     bool animating = false;
     bool applying = false;
     bool allowVerticalWithout = true, allowHorizontalWithout = false;
+    WheelGesture gesture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SmoothViewport)
 };

@@ -225,7 +225,7 @@ void ChannelStrip::registerLearnTarget(juce::Component& component, const juce::S
 void ChannelStrip::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // An event this strip passed on and that came back up goes on to the strip area.
-    if (wheelReentry || isHorizontalWheelGesture(wheel))
+    if (wheelReentry || WheelGesture::isHorizontalAround(*this, wheel))
         return juce::Component::mouseWheelMove(e, wheel);
     const auto at = e.getEventRelativeTo(this).getPosition();
     juce::Component* target = nullptr;

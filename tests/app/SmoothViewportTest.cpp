@@ -199,8 +199,8 @@ TEST(SmoothViewport, LeftAndRightAreLeftToTheControlsAround)
 
 TEST(WheelGesture, AGestureKeepsTheAxisItBeganWith)
 {
-    // Times well before now, so the real clock of other tests never joins this gesture.
-    const double t = juce::Time::getMillisecondCounterHiRes() - 1.0e6;
+    WheelGesture gesture;
+    const double t = 1.0e6;
     struct Step
     {
         double at;
@@ -212,7 +212,7 @@ TEST(WheelGesture, AGestureKeepsTheAxisItBeganWith)
         {t + 391, 0.0f, 1.0f, false}, {t + 500, 1.0f, 0.0f, false}, {t + 700, 1.0f, 0.0f, true},
     };
     for (const auto& s : steps)
-        EXPECT_EQ(isHorizontalWheelGesture(wheel(s.dx, s.dy), s.at), s.horizontal) << "at +" << (s.at - t);
+        EXPECT_EQ(gesture.isHorizontal(wheel(s.dx, s.dy), s.at), s.horizontal) << "at +" << (s.at - t);
 }
 
 TEST(WheelGesture, AViewportThatPassesHorizontalGesturesHandsThemOn)
@@ -220,11 +220,27 @@ TEST(WheelGesture, AViewportThatPassesHorizontalGesturesHandsThemOn)
     Rig rig(3000, 3000);
     rig.viewport.setScrollBarsShown(true, true, true, true);
     rig.viewport.passHorizontalGestures = true;
-    // The gesture memory must first forget any earlier gesture.
-    isHorizontalWheelGesture(wheel(0.0f, 1.0f), juce::Time::getMillisecondCounterHiRes() - 1000.0);
     rig.turn(wheel(-1.0f, 0.0f, true));
     EXPECT_EQ(rig.parent.wheelEvents, 1);
     EXPECT_EQ(rig.viewport.getViewPositionX(), 0);
     rig.turn(wheel(0.0f, -0.1f, true));
     EXPECT_EQ(rig.parent.wheelEvents, 2) << "the same gesture stays horizontal though it now goes down";
+}
+
+// Guards against the sideways gesture of one window's view deciding the axis of another window's views,
+// and against a control inside a view deciding it apart from its view.
+TEST(WheelGesture, EachViewKeepsItsOwnGestureAndTheControlsInsideItShareIt)
+{
+    Rig first(3000, 3000), second(3000, 3000);
+    juce::Component inFirst, inSecond, outside;
+    first.content.addAndMakeVisible(inFirst);
+    second.content.addAndMakeVisible(inSecond);
+    const auto sideways = wheel(-1.0f, 0.0f, true), down = wheel(0.0f, -0.1f, true);
+    const double t = 1.0e6;
+    EXPECT_TRUE(first.viewport.wheelGesture().isHorizontal(sideways, t));
+    EXPECT_FALSE(second.viewport.wheelGesture().isHorizontal(down, t + 10.0)) << "its own gesture goes down";
+    EXPECT_TRUE(WheelGesture::isHorizontalAround(inFirst, down, t + 20.0)) << "carries on its view's gesture";
+    EXPECT_FALSE(WheelGesture::isHorizontalAround(inSecond, sideways, t + 30.0));
+    EXPECT_FALSE(WheelGesture::isHorizontalAround(outside, down, t + 40.0)) << "outside any view: the event";
+    EXPECT_TRUE(WheelGesture::isHorizontalAround(outside, sideways, t + 50.0));
 }

@@ -77,8 +77,6 @@ juce::MouseWheelDetails wheel(float dx, float dy)
     w.deltaX = dx;
     w.deltaY = dy;
     w.isSmooth = true;
-    // A new gesture: the axis memory forgets the previous one.
-    isHorizontalWheelGesture(w, juce::Time::getMillisecondCounterHiRes() - 1000.0);
     return w;
 }
 
