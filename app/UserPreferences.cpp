@@ -2,6 +2,15 @@
 
 #include "app/WindowServices.h"
 
+namespace
+{
+UserPreferences::Values with(UserPreferences::Values values, bool UserPreferences::Values::*choice, bool on)
+{
+    values.*choice = on;
+    return values;
+}
+} // namespace
+
 void UserPreferences::set(const Values& values)
 {
     if (values == current)
@@ -12,30 +21,22 @@ void UserPreferences::set(const Values& values)
 
 void UserPreferences::setReverseWheel(bool on)
 {
-    auto v = current;
-    v.reverseWheel = on;
-    set(v);
+    set(with(current, &Values::reverseWheel, on));
 }
 
 void UserPreferences::setKnobDragVertical(bool on)
 {
-    auto v = current;
-    v.knobDragVertical = on;
-    set(v);
+    set(with(current, &Values::knobDragVertical, on));
 }
 
 void UserPreferences::setFxChainHorizontal(bool on)
 {
-    auto v = current;
-    v.fxChainHorizontal = on;
-    set(v);
+    set(with(current, &Values::fxChainHorizontal, on));
 }
 
 void UserPreferences::setHelpBalloons(bool on)
 {
-    auto v = current;
-    v.helpBalloons = on;
-    set(v);
+    set(with(current, &Values::helpBalloons, on));
 }
 
 void UserPreferences::load(const juce::PropertySet& settings)
