@@ -3,6 +3,7 @@
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/Lang.h"
@@ -31,23 +32,49 @@ float peakToDb(float peak) noexcept
 {
     return peak > 0.00001f ? juce::jmax(meterFloorDb, 20.0f * std::log10(peak)) : meterFloorDb;
 }
+
+using VcaChain = std::array<ChannelStrip*, (size_t) maxVcaDepth>;
+
+/** The heads above a strip, nearest first, into a fixed array: every tick walks it, so it must not
+    allocate. Stops at a loop or at the depth limit. */
+int walkVcaChain(const ChannelStrip& strip, VcaChain& chain)
+{
+    int n = 0;
+    const ChannelStrip* r = &strip;
+    while (r != nullptr && r->vcaOf > 0)
+    {
+        auto* h = r->vcaLink.getComponent();
+        if (h == nullptr || h == &strip ||
+            std::find(chain.begin(), chain.begin() + n, h) != chain.begin() + n)
+            break;
+        chain[(size_t) n++] = h;
+        if (n >= maxVcaDepth)
+            break;
+        r = h;
+    }
+    return n;
+}
+
+// Made once: an identifier made from text looks the text up in the framework's shared pool under a
+// lock, which a resting tick has no business doing.
+const juce::Identifier& safeMarkKey()
+{
+    static const juce::Identifier key{"safeMark"};
+    return key;
+}
+
+const juce::Identifier& slotOffKey()
+{
+    static const juce::Identifier key{"slotOff"};
+    return key;
+}
 } // namespace
 
 std::vector<ChannelStrip*> ChannelStrip::collectVcaChain() const
 {
-    std::vector<ChannelStrip*> chain;
-    const ChannelStrip* r = this;
-    while (r != nullptr && r->vcaOf > 0)
-    {
-        auto* h = r->vcaLink.getComponent();
-        if (h == nullptr || h == this || std::find(chain.begin(), chain.end(), h) != chain.end())
-            break;
-        chain.push_back(h);
-        if ((int) chain.size() >= maxVcaDepth)
-            break;
-        r = h;
-    }
-    return chain;
+    VcaChain chain;
+    const int n = walkVcaChain(*this, chain);
+    return {chain.begin(), chain.begin() + n};
 }
 
 ChannelStrip* ChannelStrip::folderOf() const
@@ -110,9 +137,9 @@ void ChannelStrip::periodicUpdate()
     ChannelEngine::applySwitches(switches.mute, switches.solo, safe, copies.monoMonitor != 0, channel, vca);
 
     auto& solo = toggle(Toggle::solo);
-    if ((bool) solo.getProperties().getWithDefault("safeMark", false) != safe)
+    if ((bool) solo.getProperties().getWithDefault(safeMarkKey(), false) != safe)
     {
-        solo.getProperties().set("safeMark", safe);
+        solo.getProperties().set(safeMarkKey(), safe);
         solo.setDescription(safe ? Lang::tr("Solo Safe is on.") : juce::String());
         solo.repaint();
     }
@@ -127,7 +154,7 @@ void ChannelStrip::periodicUpdate()
         if (sendSlotOff[slot] != off)
         {
             sendSlotOff[slot] = off;
-            sendBoxes[slot]->getProperties().set("slotOff", off);
+            sendBoxes[slot]->getProperties().set(slotOffKey(), off);
             sendBoxes[slot]->repaint();
         }
     }
@@ -139,7 +166,7 @@ void ChannelStrip::periodicUpdate()
         if (insertSlotOff[slot] != off)
         {
             insertSlotOff[slot] = off;
-            insertBoxes[slot]->getProperties().set("slotOff", off);
+            insertBoxes[slot]->getProperties().set(slotOffKey(), off);
             insertBoxes[slot]->repaint();
         }
     }
@@ -182,8 +209,11 @@ ChannelSettings ChannelStrip::engineSettings() const
 ChannelEngine::VcaOffset ChannelStrip::vcaAbove() const
 {
     ChannelEngine::VcaOffset vca;
-    for (auto* h : collectVcaChain())
+    VcaChain chain;
+    const int n = walkVcaChain(*this, chain);
+    for (int i = 0; i < n; ++i)
     {
+        auto* h = chain[(size_t) i];
         if (!(h->vcaHead && h->vcaFolder))
         {
             vca.sumDb += h->faderLevel;

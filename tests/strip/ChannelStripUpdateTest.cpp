@@ -7,6 +7,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripMeter.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
 #include "support/RepaintMarks.h"
 #include "support/Signals.h"
@@ -429,5 +430,80 @@ TEST(ChannelStripUpdate, AFaderSetThroughTheModelOrDraggedIsHeardAndHeldByTheMod
         // Input pair 2 is silent here: the follower's engine channel shows what it would play.
         EXPECT_NEAR(20.0 * std::log10(std::max(1e-12, (double) follower.engineChannel().faderGain.load())),
                     c.spreads ? -12.0 : 0.0, 0.01);
+    }
+}
+
+// Eight strips at rest tick 30 times a second on the main thread: a resting tick must cost next to
+// nothing, yet whatever moves afterwards is still in the engine's channel after the next tick.
+TEST(ChannelStripUpdate, ARestingTickAllocatesNothingAndAChangeAfterRestReachesTheEngineAtTheNextTick)
+{
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "this build counts no allocations";
+    struct Case
+    {
+        const char* what;
+        /** Moves a control of the member or of its head without any listener publishing it. */
+        std::function<void(ChannelStrip& member, ChannelStrip& head)> move;
+        /** Reads the member's engine channel; the expected value after the next tick. */
+        std::function<float(AudioEngine::Channel&)> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {"input gain +6 dB", [](ChannelStrip& m, ChannelStrip&) { m.gainKnob().setValue(6.0f); },
+         [](AudioEngine::Channel& c) { return c.inputGainTarget.load(); }, 1.99526f},
+        {"high pass 120 Hz",
+         [](ChannelStrip& m, ChannelStrip&) { m.highPassKnob().setValue(120.0, juce::dontSendNotification); },
+         [](AudioEngine::Channel& c) { return c.highPassHz.load(); }, 120.0f},
+        {"low pass 8 kHz",
+         [](ChannelStrip& m, ChannelStrip&) { m.lowPassKnob().setValue(8000.0, juce::dontSendNotification); },
+         [](AudioEngine::Channel& c) { return c.lowPassHz.load(); }, 8000.0f},
+        {"send 1 at -12 dB", [](ChannelStrip& m, ChannelStrip&) { m.sendKnob(0).setValue(-12.0f); },
+         [](AudioEngine::Channel& c) { return c.sendGains[0].load(); }, 0.251189f},
+        {"the VCA head's fader at -6 dB",
+         [](ChannelStrip&, ChannelStrip& h) { h.faderSlider().setValue(-6.0, juce::sendNotificationSync); },
+         [](AudioEngine::Channel& c) { return c.faderGain.load(); }, 0.501187f},
+        {"the VCA head muted",
+         [](ChannelStrip&, ChannelStrip& h)
+         { h.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification); },
+         [](AudioEngine::Channel& c) { return c.mute.load() ? 1.0f : 0.0f; }, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips mixer;
+        Mix mix{mixer};
+        ChannelStrip member(mixer, ChannelType::audio, 1), head(mixer, ChannelType::aux, 1);
+        ChannelStrip bus(mixer, ChannelType::aux, 2);
+        auto s = onInput(IoRouting::inputPairId(1));
+        s.sendId[0] = IoRouting::sendIdForBus(1);
+        s.sendLevel[0] = -6.0;
+        member.applySettings(s);
+        head.applySettings(onInput(IoRouting::noInputId));
+        head.vcaHead = true;
+        head.vcaNum = 1;
+        member.vcaOf = 1;
+        member.vcaLink = &head;
+        head.vcaMembers = {&member};
+        auto tick = [&]
+        {
+            member.periodicUpdate();
+            head.periodicUpdate();
+            bus.periodicUpdate();
+            mix.master.periodicUpdate();
+        };
+        // The first ticks publish the controls and settle what the strips show.
+        for (int i = 0; i < 5; ++i)
+            tick();
+        {
+            AllocationCounter counter;
+            for (int i = 0; i < 30; ++i)
+                tick();
+            EXPECT_EQ(counter.count(), 0) << "allocations in 30 resting ticks";
+        }
+        auto& channel = member.engineChannel();
+        EXPECT_NE(c.read(channel), c.expected) << "the channel holds something else before the move";
+        c.move(member, head);
+        tick();
+        EXPECT_NEAR(c.read(channel), c.expected, 1e-4f);
     }
 }
