@@ -129,31 +129,46 @@ void TempoController::forEachLinkedTransposer(
 
 void TempoController::syncTransposeLink()
 {
-    std::set<const void*> found;
-    bool changed = false;
-    int newKey = toolbarKey;
+    // Called at every tick of the main window: a check that finds the same linked Transposers as the
+    // last one must not allocate, so the identities are gathered anew only when they changed, and the
+    // visitor captures no more than fits in the function wrapper's own storage.
+    struct Pass
+    {
+        int found = 0;
+        bool joined = false;
+        bool changed = false;
+        int newKey = 0;
+    } pass;
+    pass.newKey = toolbarKey;
     forEachLinkedTransposer(
-        [&](InsertEffect& effect, float value, const std::function<void(float)>& set)
+        [this, &pass](InsertEffect& effect, float value, const std::function<void(float)>& set)
         {
             const int rounded = juce::roundToInt(value);
-            found.insert(&effect);
+            ++pass.found;
             if (linkedTransposers.count(&effect) == 0)
             {
+                pass.joined = true;
                 // Newly linked: it takes over the toolbar key.
                 if (rounded != toolbarKey)
                     set((float) toolbarKey);
             }
-            else if (!changed && rounded != toolbarKey)
+            else if (!pass.changed && rounded != toolbarKey)
             {
                 // Edited in its own editor: the first such one moves the key.
-                newKey = rounded;
-                changed = true;
+                pass.newKey = rounded;
+                pass.changed = true;
             }
         });
-    linkedTransposers = std::move(found);
-    if (!changed)
+    if (pass.joined || (size_t) pass.found != linkedTransposers.size())
+    {
+        std::set<const void*> found;
+        forEachLinkedTransposer([&found](InsertEffect& effect, float, const std::function<void(float)>&)
+                                { found.insert(&effect); });
+        linkedTransposers = std::move(found);
+    }
+    if (!pass.changed)
         return;
-    toolbarKey = juce::jlimit(-maxKey, maxKey, newKey);
+    toolbarKey = juce::jlimit(-maxKey, maxKey, pass.newKey);
     forEachLinkedTransposer(
         [this](InsertEffect&, float value, const std::function<void(float)>& set)
         {

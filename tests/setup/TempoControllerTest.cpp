@@ -7,6 +7,7 @@
 #include "engine/MidiSyncReader.h"
 #include "mixer/MixerModel.h"
 #include "setup/TempoController.h"
+#include "support/AllocationCounter.h"
 #include "support/BeatClockGuard.h"
 #include "support/TempFolder.h"
 
@@ -267,4 +268,40 @@ TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
     EXPECT_FLOAT_EQ(transposeOf(second), 5.0f);
     EXPECT_FLOAT_EQ(transposeOf(loose), 5.0f);
     EXPECT_EQ(frame.keyText, "Key +5");
+}
+
+// The link is checked at every tick of the main window: a check that finds nothing new allocates
+// nothing, and a Transposer linked after such checks still takes the key at the next one.
+TEST(TempoController, ARestingLinkCheckAllocatesNothingAndALaterLinkedTransposerStillTakesTheKey)
+{
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "this build counts no allocations";
+    for (const bool anyLinked : {false, true})
+    {
+        SCOPED_TRACE(anyLinked ? "two linked Transposers" : "none linked");
+        ToolbarFrame frame;
+        TempoController tempo(frame.sync, frame.mixer, frame);
+        if (anyLinked)
+        {
+            frame.addTransposer(0.0f, true, 1, 0);
+            frame.addTransposer(0.0f, true, 2, 1);
+        }
+        auto& late = frame.addTransposer(4.0f, false, 1, 2);
+        tempo.setToolbarKey(-3);
+        tempo.syncTransposeLink();
+        {
+            AllocationCounter counter;
+            for (int i = 0; i < 10; ++i)
+                tempo.syncTransposeLink();
+            EXPECT_EQ(counter.count(), 0) << "allocations in 10 resting checks";
+        }
+        late.setParam(TransposerEffect::toolbar, 1.0f);
+        tempo.syncTransposeLink();
+        EXPECT_FLOAT_EQ(transposeOf(late), -3.0f);
+        EXPECT_EQ(tempo.getToolbarKey(), -3);
+        // Linked from then on: an edit of its own moves the key.
+        late.setParam(TransposerEffect::transpose, 2.0f);
+        tempo.syncTransposeLink();
+        EXPECT_EQ(tempo.getToolbarKey(), 2);
+    }
 }
