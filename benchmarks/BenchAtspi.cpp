@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -92,8 +93,9 @@ struct MixWindow : juce::DocumentWindow
 };
 
 // The client side is a walk of the whole window once, as a screen reader's first look does; every
-// published object is then watched.
-void BM_AtspiBridgeTickPublished(benchmark::State& state)
+// published object is then watched. Beside it may stay windows that were closed and are kept on the
+// desktop, hidden, to show again at once.
+void tickPublished(benchmark::State& state, int hiddenWindows)
 {
     useOwnDisplay();
     juce::ScopedJuceInitialiser_GUI gui;
@@ -104,6 +106,13 @@ void BM_AtspiBridgeTickPublished(benchmark::State& state)
         return;
     }
     auto window = std::make_unique<MixWindow>();
+    std::vector<std::unique_ptr<juce::DocumentWindow>> hidden;
+    for (int i = 0; i < hiddenWindows; ++i)
+    {
+        hidden.push_back(
+            std::make_unique<juce::DocumentWindow>("Closed " + juce::String(i + 1), juce::Colours::black, 0));
+        hidden.back()->setSize(400, 300);
+    }
     AtspiBridge bridge;
     if (!pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000))
     {
@@ -116,7 +125,19 @@ void BM_AtspiBridgeTickPublished(benchmark::State& state)
 
     for (auto _ : state)
         bridge.reportChanges();
+    hidden.clear();
     window.reset();
 }
+
+void BM_AtspiBridgeTickPublished(benchmark::State& state)
+{
+    tickPublished(state, 0);
+}
 BENCHMARK(BM_AtspiBridgeTickPublished)->Unit(benchmark::kMicrosecond);
+
+void BM_AtspiBridgeTickPublishedBesideHiddenWindows(benchmark::State& state)
+{
+    tickPublished(state, 6);
+}
+BENCHMARK(BM_AtspiBridgeTickPublishedBesideHiddenWindows)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1021,12 +1021,23 @@ private:
     void refreshWindowLooks()
     {
         windowLooks.clear();
+        // The display hands the keyboard to one of our windows only with a focus event, which the framework
+        // notes; while none of ours has it, or a window is hidden or minimised (the display gives no
+        // unmapped window the keyboard), there is nothing to ask the display.
+        const bool oursHaveTheKeyboard = juce::Process::isForegroundProcess();
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             if (auto* window = desktop.getComponent(i))
             {
+                if (!window->isVisible())
+                {
+                    windowLooks[window] = {};
+                    continue;
+                }
+                const bool showing = window->isShowing();
                 auto* peer = window->getPeer();
-                windowLooks[window] = {window->isShowing(), peer != nullptr && peer->isFocused()};
+                windowLooks[window] = {showing, showing && oursHaveTheKeyboard && peer != nullptr &&
+                                                    peer->isFocused()};
             }
     }
 

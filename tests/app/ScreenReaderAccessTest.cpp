@@ -519,6 +519,49 @@ TEST_F(ScreenReaderAccess, SendsNothingAtRestAndStillReportsAChangeBelowAGroup)
 
 namespace
 {
+/** A window with one button that hands the keyboard to another window. */
+struct HandingWindow : juce::DocumentWindow
+{
+    HandingWindow(const juce::String& title, int x) : juce::DocumentWindow(title, juce::Colours::black, 0)
+    {
+        setContentNonOwned(&hand, true);
+        hand.setSize(240, 60);
+        setTopLeftPosition(x, 40);
+        setVisible(true);
+    }
+    ~HandingWindow() override { clearContentComponent(); }
+
+    void handTo(HandingWindow& next)
+    {
+        hand.setButtonText("To " + next.getName());
+        hand.onClick = [&next] { next.toFront(true); };
+    }
+
+    juce::TextButton hand;
+};
+} // namespace
+
+// Guards against a window read as active that no longer has the keyboard, or one that gained it read as
+// not active: each of two windows hands the keyboard to the other while a closed window stays hidden on
+// the desktop.
+TEST_F(ScreenReaderAccess, ReadsTheWindowThatGainedTheKeyboardAsTheActiveOne)
+{
+    HandingWindow first("Bridge First", 40), second("Bridge Second", 400), closed("Bridge Closed", 760);
+    closed.setVisible(false);
+    first.handTo(second);
+    second.handTo(first);
+    closed.handTo(first);
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const auto [exitCode, output] = runClient({"activate", "Bridge First", "Bridge Second"}, 120000);
+    EXPECT_EQ(exitCode, 0) << output;
+    for (const char* line : {"active Bridge Second", "active Bridge First"})
+        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+}
+
+namespace
+{
 /** An effect's own editor in a window of its own, as the effect window shows it. */
 struct EditorWindow : juce::DocumentWindow
 {

@@ -31,6 +31,9 @@
                                         reads the states of every object of a window over and over, as a
                                         screen reader does, for that many seconds; fails at the first
                                         question left without an answer
+    atspi_client.py activate APP TITLE TITLE...
+                                        presses "To <next title>" in each window in turn and waits until
+                                        the next window alone reads as active ("active TITLE")
 
 Each wait has a generous limit; the exit code is 0 when everything asked for happened.
 """
@@ -533,6 +536,34 @@ def rest_check(app, title, seconds):
     return 0
 
 
+def activate_check(app, titles):
+    """Each window in turn hands the keyboard to the next by a button of its own, "To <next title>"; the
+    window handed to is read as the active one, and every other as not."""
+    windows = {}
+
+    def look():
+        windows.update((w.name, w) for w in app if w is not None and w.name in titles)
+        return len(windows) == len(titles)
+
+    if not wait_for(look):
+        print("no windows", titles, sorted(windows))
+        return 1
+
+    def active(title):
+        return windows[title].getState().contains(pyatspi.STATE_ACTIVE)
+
+    for here, there in zip(titles, titles[1:] + titles[:1]):
+        button = [n for n in walk(windows[here]) if n.name == "To " + there]
+        if not button or not button[0].queryAction().doAction(0):
+            print("no button to", there, "in", here)
+            return 1
+        if not wait_for(lambda: active(there) and not any(active(t) for t in titles if t != there)):
+            print("after", here, "handed over:", [(t, active(t)) for t in titles])
+            return 1
+        print("active", there)
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -558,6 +589,8 @@ def main(argv):
         return controls_check(app, argv[3:])
     if mode == "rest" and len(argv) == 5:
         return rest_check(app, argv[3], float(argv[4]))
+    if mode == "activate" and len(argv) >= 5:
+        return activate_check(app, argv[3:])
     if mode == "states" and len(argv) == 5:
         return states_loop(app, argv[3], float(argv[4]))
     print(__doc__)
