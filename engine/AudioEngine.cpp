@@ -19,6 +19,8 @@ AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
 {
     // The clock that times channels and inserts calibrates here, never on the audio thread.
     CycleClock::ticksPerSecond();
+    for (int k = 0; k < EngineRecorders::numDeviceOuts; ++k)
+        recorders.deviceOut(k).route.useDevices(&cables);
     channels.reserve(1024);
     pendingTails.reserve(maxPendingTails);
     pendingTailGains.reserve(maxPendingTails);

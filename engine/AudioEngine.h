@@ -205,6 +205,9 @@ public:
         output enabled but unheard (its route says why). Thread: message. */
     void setDeviceOut(int index, const juce::String& deviceName);
     EngineRecorders::DeviceOut& deviceOut(int index) noexcept { return recorders.deviceOut(index); }
+    /** The shared output devices that this engine's device outputs and Output Routers connect among.
+        Thread: message. */
+    CableOut::Devices& cableDevices() noexcept { return cables; }
     const EngineRecorders::DeviceOut& deviceOut(int index) const noexcept
     {
         return recorders.deviceOut(index);
@@ -560,6 +563,8 @@ private:
     // The pads' errors are told in the language of the host the engine has when they happen.
     EngineSources sources{bridge,
                           EngineText([this](const juce::String& english) { return names.tr(english); })};
+    // Before the recorders: their device outputs connect among these and leave them as they go.
+    CableOut::Devices cables;
     EngineRecorders recorders{*this};
     LatencyCompensation latency;
     EngineRouting routing{*this, sources};

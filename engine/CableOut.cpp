@@ -2,40 +2,10 @@
 
 #include "platform/SharedOutputDevices.h"
 
-#include <map>
 #include <thread>
 
 namespace CableOut
 {
-namespace
-{
-juce::CriticalSection& factoryLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-DeviceTypeFactory& factory()
-{
-    static DeviceTypeFactory current;
-    return current;
-}
-
-/** Device name to the shared device of that name. Entries outlive their devices; an expired one is
-    replaced when the name is opened again. */
-std::map<juce::String, std::weak_ptr<SharedDevice>>& devices()
-{
-    static std::map<juce::String, std::weak_ptr<SharedDevice>> map;
-    return map;
-}
-
-juce::CriticalSection& devicesLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-} // namespace
-
 //==============================================================================
 Route::~Route()
 {
@@ -48,26 +18,14 @@ bool Route::connect(const juce::String& name)
     if (name.isEmpty())
         return true;
 
-    std::shared_ptr<SharedDevice> shared;
+    if (among == nullptr)
     {
-        const juce::ScopedLock hold(devicesLock());
-        auto found = devices().find(name);
-        if (found != devices().end())
-            shared = found->second.lock();
+        connectError = "No shared output devices on this system";
+        return false;
     }
-
+    auto shared = among->share(name, connectError);
     if (shared == nullptr)
-    {
-        shared = std::make_shared<SharedDevice>();
-        if (!shared->open(name))
-        {
-            connectError = shared->getLastError();
-            return false;
-        }
-
-        const juce::ScopedLock hold(devicesLock());
-        devices()[name] = shared;
-    }
+        return false;
 
     // A route beyond the 32 slots still holds the device but is never mixed.
     placed = shared->addUser(*this);
@@ -125,7 +83,7 @@ void SharedDevice::closeDevice()
 
 bool SharedDevice::open(const juce::String& name)
 {
-    auto newType = createDeviceType();
+    auto newType = devices.createDeviceType();
     if (newType == nullptr)
     {
         openError = "No shared output devices on this system";
@@ -286,7 +244,7 @@ juce::String SharedDevice::getLastError() const
 }
 
 //==============================================================================
-juce::StringArray listOutputDevices()
+juce::StringArray Devices::listOutputDevices() const
 {
     auto type = createDeviceType();
     if (type == nullptr)
@@ -295,19 +253,39 @@ juce::StringArray listOutputDevices()
     return type->getDeviceNames(false);
 }
 
-void setDeviceTypeFactory(DeviceTypeFactory newFactory)
+void Devices::setDeviceTypeFactory(DeviceTypeFactory newFactory)
 {
-    const juce::ScopedLock hold(factoryLock());
-    factory() = std::move(newFactory);
+    const juce::ScopedLock hold(lock);
+    factory = std::move(newFactory);
 }
 
-std::unique_ptr<juce::AudioIODeviceType> createDeviceType()
+std::unique_ptr<juce::AudioIODeviceType> Devices::createDeviceType() const
 {
     DeviceTypeFactory current;
     {
-        const juce::ScopedLock hold(factoryLock());
-        current = factory();
+        const juce::ScopedLock hold(lock);
+        current = factory;
     }
     return current ? current() : SharedOutputDevices::createDeviceType();
+}
+
+std::shared_ptr<SharedDevice> Devices::share(const juce::String& name, juce::String& error)
+{
+    {
+        const juce::ScopedLock hold(lock);
+        if (auto found = byName.find(name); found != byName.end())
+            if (auto live = found->second.lock())
+                return live;
+    }
+
+    auto opened = std::make_shared<SharedDevice>(*this);
+    if (!opened->open(name))
+    {
+        error = opened->getLastError();
+        return nullptr;
+    }
+    const juce::ScopedLock hold(lock);
+    byName[name] = opened;
+    return opened;
 }
 } // namespace CableOut

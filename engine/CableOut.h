@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace CableOut
 {
 class SharedDevice;
+class Devices;
 
 /** One stream into one named shared output device.
 
@@ -26,10 +28,16 @@ class Route
 {
 public:
     Route() = default;
+    explicit Route(Devices* devices) noexcept : among(devices) {}
     /** Disconnects first, so the device never reads a FIFO that is gone. */
     ~Route();
 
     ResamplingFifo fifo;
+
+    /** The devices this route connects among, handed in by the route's owner (who keeps them longer
+        than the route); none given, every named device fails to connect. Thread: message. */
+    void useDevices(Devices* devices) noexcept { among = devices; }
+    Devices* getDevices() const noexcept { return among; }
 
     /** Connects to the named device, opening it when no route holds it yet. An empty name only
         disconnects and returns true; a name that is not listed, or a device that will not open, returns
@@ -54,6 +62,7 @@ public:
     juce::String getDeviceError() const;
 
 private:
+    Devices* among = nullptr;
     SharedDevice* device = nullptr;
     bool placed = false;
     std::shared_ptr<SharedDevice> holder;
@@ -73,7 +82,8 @@ public:
     static constexpr int minScratchFrames = 512;
     static constexpr double preferredRate = 48000.0;
 
-    SharedDevice() = default;
+    /** A device opened through the owner's device type. */
+    explicit SharedDevice(Devices& owner) noexcept : devices(owner) {}
     /** Stops and closes the output device. Thread: message. */
     ~SharedDevice() override;
 
@@ -114,6 +124,7 @@ public:
 private:
     void closeDevice();
 
+    Devices& devices;
     // The type stays while its device lives: some device types call back into their type.
     std::unique_ptr<juce::AudioIODeviceType> type;
     std::unique_ptr<juce::AudioIODevice> device;
@@ -131,16 +142,38 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SharedDevice)
 };
 
-/** The output device names of the system's shared-mode device type, after a fresh scan. Thread: message. */
-juce::StringArray listOutputDevices();
-
 /** Makes the device type that lists and opens shared devices. */
 using DeviceTypeFactory = std::function<std::unique_ptr<juce::AudioIODeviceType>()>;
 
-/** Replaces the system's shared-mode device type (tests use devices of their own); an empty factory
-    restores the system's. Thread: message. */
-void setDeviceTypeFactory(DeviceTypeFactory factory);
+/** The shared output devices of one owner (the engine), by name, and the device type that lists and
+    opens them. Routes that name one device share it only when they connect among the same devices.
+    Thread: message (the devices' own callbacks never read it).
+*/
+class Devices
+{
+public:
+    Devices() = default;
 
-/** A new device type from the current factory. Thread: message. */
-std::unique_ptr<juce::AudioIODeviceType> createDeviceType();
+    /** The output device names of the device type, after a fresh scan. */
+    juce::StringArray listOutputDevices() const;
+
+    /** Replaces the system's shared-mode device type (tests use devices of their own); an empty factory
+        restores the system's. */
+    void setDeviceTypeFactory(DeviceTypeFactory factory);
+
+    /** A new device type from the current factory. */
+    std::unique_ptr<juce::AudioIODeviceType> createDeviceType() const;
+
+    /** The live device of that name, or a newly opened one; null when it cannot be opened, with the
+        reason in error. */
+    std::shared_ptr<SharedDevice> share(const juce::String& name, juce::String& error);
+
+private:
+    juce::CriticalSection lock;
+    DeviceTypeFactory factory;
+    /** Entries outlive their devices; an expired one is replaced when the name is opened again. */
+    std::map<juce::String, std::weak_ptr<SharedDevice>> byName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Devices)
+};
 } // namespace CableOut

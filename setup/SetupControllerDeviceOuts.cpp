@@ -69,7 +69,7 @@ juce::PopupMenu SetupController::buildDeviceOutMenu(int n, int usedByChannel)
     juce::PopupMenu menu;
     if (!isOutput(n))
         return menu;
-    deviceOutMenuNames = CableOut::listOutputDevices();
+    deviceOutMenuNames = engine.cableDevices().listOutputDevices();
     const auto& out = engine.deviceOut(n - 1);
     const auto& name = out.deviceName;
     const bool inChannel = usedByChannel >= 0;

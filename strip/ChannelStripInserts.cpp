@@ -320,7 +320,10 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     // An Output Router keeps its devices silent while this engine's jam room is private.
     if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
         if (auto* engine = mixer.engine())
+        {
             router->followPrivateRoom(&engine->jamBridge().privateRoom);
+            router->useDevices(&engine->cableDevices());
+        }
     noteRecordEdit();
     recordInsertSlot(slot);
     ChannelEngine::applyInsertEffect(slot, current.get(), channel);

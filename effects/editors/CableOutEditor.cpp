@@ -149,7 +149,8 @@ CableOutEditor::~CableOutEditor()
 
 void CableOutEditor::refreshDevices(bool reconnect)
 {
-    const auto found = CableOut::listOutputDevices();
+    auto* among = sink.route(0).getDevices();
+    const auto found = among != nullptr ? among->listOutputDevices() : juce::StringArray();
     for (int k = 0; k < numOutputs; ++k)
     {
         auto& o = *outputs[k];

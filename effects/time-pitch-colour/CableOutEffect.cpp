@@ -202,6 +202,18 @@ bool CableOutEffect::setDeviceName(int output, const juce::String& name)
     return routes[k].connect(name);
 }
 
+void CableOutEffect::useDevices(CableOut::Devices* devices)
+{
+    for (int k = 0; k < numOutputs; ++k)
+    {
+        if (routes[k].getDevices() == devices)
+            continue;
+        routes[k].disconnect();
+        routes[k].useDevices(devices);
+        routes[k].connect(names[k]);
+    }
+}
+
 bool CableOutEffect::isConnected(int output) const
 {
     return routes[clampOutput(output)].takesAudio();

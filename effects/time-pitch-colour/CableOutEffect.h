@@ -79,6 +79,10 @@ public:
         they always hear the channel. Thread: message. */
     void followPrivateRoom(const std::atomic<bool>* flag) noexcept { privateRoomFlag.store(flag); }
 
+    /** The shared devices the outputs connect among, handed in by the strip that holds the effect from
+        its engine; the stored names connect now. Thread: message. */
+    void useDevices(CableOut::Devices* devices);
+
     /** The output's delay in samples at the prepared rate. Thread: any. */
     int delaySamples(int output) const noexcept;
 

@@ -29,15 +29,15 @@ protected:
     void SetUp() override
     {
         PumpedOutputDevice::resetCounts();
-        CableOut::setDeviceTypeFactory([list = devices]
-                                       { return std::make_unique<FakeAudioDeviceType>(*list); });
+        cables.setDeviceTypeFactory([list = devices]
+                                    { return std::make_unique<FakeAudioDeviceType>(*list); });
+        effect.useDevices(&cables);
         effect.prepare(48000.0, 128);
     }
     void TearDown() override
     {
         for (int k = 0; k < CableOut::Sink::numOutputs; ++k)
             effect.setDeviceName(k, {});
-        CableOut::setDeviceTypeFactory(nullptr);
     }
 
     juce::StringArray menuTexts(juce::ComboBox& menu)
@@ -56,6 +56,7 @@ protected:
         std::vector<FakeDeviceSetup>{{"Cable A", 2, {48000.0}, 256},
                                      {"Cable B", 2, {48000.0}, 256},
                                      {"Busy", 2, {48000.0}, 256, true}});
+    CableOut::Devices cables;
     CableOutEffect effect;
 };
 } // namespace

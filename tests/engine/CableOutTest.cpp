@@ -28,10 +28,10 @@ protected:
             {"Busy", 2, {48000.0}, 256, true},
             {"Huge Buffer", 2, {48000.0}, 1 << 30, false, 256},
         };
-        CableOut::setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
+        devices.setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
     }
 
-    void TearDown() override { CableOut::setDeviceTypeFactory(nullptr); }
+    CableOut::Devices devices;
 
     /** Fills a route's FIFO with frames of a constant pair. */
     static void writeConstant(CableOut::Route& route, float left, float right, int frames)
@@ -48,14 +48,13 @@ protected:
 
 TEST_F(CableOutTest, ListsTheNamesOfTheDeviceType)
 {
-    EXPECT_EQ(CableOut::listOutputDevices(),
-              juce::StringArray(
-                  {"Cable A", "Cable B", "High First", "No Rates", "Mono Out", "Busy", "Huge Buffer"}));
+    EXPECT_EQ(devices.listOutputDevices(), juce::StringArray({"Cable A", "Cable B", "High First", "No Rates",
+                                                              "Mono Out", "Busy", "Huge Buffer"}));
 }
 
 TEST_F(CableOutTest, RoutesNamingOneDeviceShareItUntilTheLastLeaves)
 {
-    CableOut::Route first, second;
+    CableOut::Route first(&devices), second(&devices);
     ASSERT_TRUE(first.connect("Cable A"));
     ASSERT_TRUE(second.connect("Cable A"));
     EXPECT_EQ(first.getDevice(), second.getDevice());
@@ -82,11 +81,40 @@ TEST_F(CableOutTest, RoutesNamingOneDeviceShareItUntilTheLastLeaves)
     EXPECT_EQ(PumpedOutputDevice::numOpen("Cable B"), 1);
 }
 
+// Two engines side by side: each lists its own device type and opens a device of its own for a name, so
+// that one leaving its device leaves the other's playing.
+TEST_F(CableOutTest, TwoOwnersEachKeepTheirOwnDevices)
+{
+    CableOut::Devices others;
+    const std::vector<FakeDeviceSetup> setups = {{"Cable A", 2, {48000.0}, 256},
+                                                 {"Theirs", 2, {48000.0}, 256}};
+    others.setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
+    EXPECT_EQ(others.listOutputDevices(), juce::StringArray({"Cable A", "Theirs"}));
+    EXPECT_FALSE(devices.listOutputDevices().contains("Theirs"));
+
+    CableOut::Route mine(&devices), theirs(&others);
+    ASSERT_TRUE(mine.connect("Cable A"));
+    ASSERT_TRUE(theirs.connect("Cable A"));
+    EXPECT_NE(mine.getDevice(), theirs.getDevice());
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 2);
+
+    theirs.disconnect();
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 1);
+    EXPECT_TRUE(mine.takesAudio());
+
+    EXPECT_FALSE(mine.connect("Theirs")) << "a device of the other owner's type only";
+    EXPECT_TRUE(theirs.connect("Theirs"));
+
+    CableOut::Route unowned;
+    EXPECT_FALSE(unowned.connect("Cable A"));
+    EXPECT_FALSE(unowned.getDeviceError().isEmpty());
+}
+
 TEST_F(CableOutTest, RouteDestroyedWhileConnectedLeavesTheDevice)
 {
-    auto route = std::make_unique<CableOut::Route>();
+    auto route = std::make_unique<CableOut::Route>(&devices);
     ASSERT_TRUE(route->connect("Cable A"));
-    CableOut::Route other;
+    CableOut::Route other(&devices);
     ASSERT_TRUE(other.connect("Cable A"));
     writeConstant(*route, 0.5f, 0.5f, 4096);
     PumpedOutputDevice::findOpen("Cable A")->pump(4);
@@ -101,7 +129,7 @@ TEST_F(CableOutTest, RouteDestroyedWhileConnectedLeavesTheDevice)
 // while this thread connects, disconnects and destroys routes, a device thread mixes without one lock.
 TEST_F(CableOutTest, MixTakesNoLockWhileTheMessageThreadChangesRoutes)
 {
-    CableOut::Route held;
+    CableOut::Route held(&devices);
     ASSERT_TRUE(held.connect("Cable A"));
     writeConstant(held, 0.01f, 0.0f, 8192);
     auto* shared = held.getDevice();
@@ -135,7 +163,7 @@ TEST_F(CableOutTest, MixTakesNoLockWhileTheMessageThreadChangesRoutes)
     {
         for (auto& route : routes)
         {
-            route = std::make_unique<CableOut::Route>();
+            route = std::make_unique<CableOut::Route>(&devices);
             EXPECT_TRUE(route->connect("Cable A"));
         }
         for (size_t i = 0; i < routes.size(); i += 2)
@@ -162,7 +190,7 @@ TEST_F(CableOutTest, DeviceOpensAt48kHzWhenOfferedElseAtItsFirstRate)
     for (const auto& c : {Case{"Cable A", 48000.0}, Case{"Cable B", 44100.0}, Case{"High First", 96000.0},
                           Case{"No Rates", 48000.0}, Case{"Mono Out", 48000.0}})
     {
-        CableOut::Route route;
+        CableOut::Route route(&devices);
         ASSERT_TRUE(route.connect(c.name)) << c.name;
         EXPECT_EQ(PumpedOutputDevice::findOpen(c.name)->getCurrentSampleRate(), c.rate) << c.name;
         EXPECT_EQ(route.getDevice()->getRate(), c.rate) << c.name;
@@ -179,7 +207,7 @@ TEST_F(CableOutTest, StreamIsResampledToTheDeviceRateAndClock)
     for (const auto& c : {Case{"Cable B", 44100.0}, Case{"High First", 96000.0}, Case{"Cable A", 48000.0}})
     {
         SCOPED_TRACE(c.name);
-        CableOut::Route route;
+        CableOut::Route route(&devices);
         route.fifo.startStream(48000.0);
         ASSERT_TRUE(route.connect(c.name));
         auto* device = PumpedOutputDevice::findOpen(c.name);
@@ -227,7 +255,7 @@ TEST_F(CableOutTest, DeviceChannelsTakeTheLeftAndRightStreams)
     };
     for (const auto& c : {Case{"Cable A", {0.25f, -0.5f}}, Case{"Mono Out", {0.25f}}})
     {
-        CableOut::Route route;
+        CableOut::Route route(&devices);
         ASSERT_TRUE(route.connect(c.name));
         auto* device = PumpedOutputDevice::findOpen(c.name);
         ASSERT_EQ(device->numActiveOutputs(), (int) c.expected.size()) << c.name;
@@ -245,7 +273,7 @@ TEST_F(CableOutTest, RoutesOnOneDeviceAreSummedButA33rdIsNeverMixed)
     std::vector<std::unique_ptr<CableOut::Route>> routes;
     for (int i = 0; i < 33; ++i)
     {
-        routes.push_back(std::make_unique<CableOut::Route>());
+        routes.push_back(std::make_unique<CableOut::Route>(&devices));
         ASSERT_TRUE(routes.back()->connect("Cable A")) << "route " << i + 1 << " is accepted";
         writeConstant(*routes.back(), 0.01f, 0.0f, 8192);
     }
@@ -278,7 +306,7 @@ TEST_F(CableOutTest, ConnectRefusesUnlistedAndUnopenableDevices)
     for (const auto& c :
          {Case{"", true}, Case{"Nowhere", false}, Case{"cable a", false}, Case{"Busy", false}})
     {
-        CableOut::Route route;
+        CableOut::Route route(&devices);
         ASSERT_TRUE(route.connect("Cable A"));
         EXPECT_EQ(route.connect(c.name), c.result) << c.name;
         EXPECT_FALSE(route.isConnected()) << c.name;
@@ -297,7 +325,7 @@ TEST_F(CableOutTest, ScratchThatCannotBeAllocatedAtDeviceStartLeavesTheDeviceSil
     // Guards against the failed allocation being thrown into the device's thread.
     if (!AddressSpaceCap::available())
         GTEST_SKIP() << "a failed allocation ends the process in sanitizer builds";
-    CableOut::Route route;
+    CableOut::Route route(&devices);
     {
         const AddressSpaceCap cap(512u << 20);
         bool connected = false;

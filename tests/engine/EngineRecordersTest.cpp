@@ -26,13 +26,18 @@ class EngineRecorders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::vector<FakeDeviceSetup> setups;
         for (int j = 1; j <= 4; ++j)
             setups.push_back({"Router " + juce::String(j), 2, {48000.0}, 256});
-        CableOut::setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
     }
 
-    void TearDown() override { CableOut::setDeviceTypeFactory(nullptr); }
+    /** The engine's device outputs open the fakes. */
+    void plugFakes(AudioEngine& engine) const
+    {
+        engine.cableDevices().setDeviceTypeFactory([list = setups]
+                                                   { return std::make_unique<FakeAudioDeviceType>(list); });
+    }
+
+    std::vector<FakeDeviceSetup> setups;
 
     /** The last n samples of a signal. */
     static Signal tail(const Signal& x, int n) { return Signal(x.end() - n, x.end()); }
@@ -232,6 +237,7 @@ TEST_F(EngineRecorders, DeviceOutputsReachTheirDevicesWithTheirGainAndDelay)
 {
     EngineRig rig;
     auto& engine = rig.engine;
+    plugFakes(engine);
     struct Out
     {
         float gainDb, delayMs;
@@ -304,6 +310,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
 {
     EngineRig rig(128, rate, 2, 4);
     auto& engine = rig.engine;
+    plugFakes(engine);
     TestJamRoom room{rig.engine.jamBridge()};
     room.amplitude[2] = 0.3f;
     engine.setDeviceOut(1, "Router 2");
@@ -387,6 +394,7 @@ TEST_F(EngineRecorders, WhatCannotBeAllocatedAtDeviceStartIsLeftOutAndReported)
         GTEST_SKIP() << "a failed allocation ends the process in sanitizer builds";
     EngineRig rig(128, rate, 2, 2);
     auto& engine = rig.engine;
+    plugFakes(engine);
     rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
     engine.setDeviceOut(0, "Router 1");
     rig.order();

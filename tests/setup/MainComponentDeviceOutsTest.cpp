@@ -21,16 +21,17 @@ class DeviceOuts : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::vector<FakeDeviceSetup> setups;
         for (const char* name : {"Speakers", "Headphones"})
             setups.push_back({name, 2, {48000.0}, 256});
-        CableOut::setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
         rig = std::make_unique<MainWindowRig>();
+        plugFakes(rig->main->getEngine());
     }
-    void TearDown() override
+    void TearDown() override { rig.reset(); }
+    /** The engine's device outputs open the fakes. */
+    void plugFakes(AudioEngine& engine) const
     {
-        rig.reset();
-        CableOut::setDeviceTypeFactory(nullptr);
+        engine.cableDevices().setDeviceTypeFactory([list = setups]
+                                                   { return std::make_unique<FakeAudioDeviceType>(list); });
     }
     MainComponent& main() const { return *rig->main; }
     /** Starts the main window again after writing these settings, as a start would read them. */
@@ -38,10 +39,12 @@ protected:
     {
         rig->main.reset();
         MixerSettingsFile::write(rig->home, values);
-        rig->main = std::make_unique<SessionMain>();
+        rig->main = std::make_unique<SessionMain>(
+            [] {}, juce::File(), [this](AppSession& session) { plugFakes(session.engine()); });
     }
     juce::String saved(const juce::String& key) const { return MixerSettingsFile::saved(rig->home, key); }
 
+    std::vector<FakeDeviceSetup> setups;
     std::unique_ptr<MainWindowRig> rig;
 };
 } // namespace

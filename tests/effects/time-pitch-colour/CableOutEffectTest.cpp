@@ -34,9 +34,10 @@ protected:
             {"Cable C", 2, {48000.0}, 256},
             {"Busy", 2, {48000.0}, 256, true},
         };
-        CableOut::setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
+        cables.setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
     }
-    void TearDown() override { CableOut::setDeviceTypeFactory(nullptr); }
+
+    CableOut::Devices cables;
 };
 
 /** An engine with one audio channel on input pair 1 that feeds the master (device outputs 1 and 2) and
@@ -44,8 +45,9 @@ protected:
     so the devices read the router's streams as they would in real time. */
 struct RouterRig
 {
-    RouterRig()
+    explicit RouterRig(CableOut::Devices& cables)
     {
+        fx.useDevices(&cables);
         fx.prepare(rate, block);
         // As a strip hands its engine's private-room flag to an Output Router it puts on a slot.
         fx.followPrivateRoom(&rig.engine.jamBridge().privateRoom);
@@ -99,7 +101,7 @@ double levelDb(const std::vector<float>& x, double frequency, int from, int leng
 
 TEST_F(CableOutEffectTest, EachOutputReachesItsDeviceWithItsGainWhileTheChannelPlaysOn)
 {
-    RouterRig r;
+    RouterRig r{cables};
     r.fx.setParam(CableOutEffect::gainIndex(0), -6.0f);
     r.fx.setParam(CableOutEffect::gainIndex(1), 3.0f);
     r.fx.setParam(CableOutEffect::gainIndex(3), -60.0f);
@@ -124,7 +126,7 @@ TEST_F(CableOutEffectTest, EachOutputReachesItsDeviceWithItsGainWhileTheChannelP
 
 TEST_F(CableOutEffectTest, DelayedOutputsArriveLaterByTheirDelay)
 {
-    RouterRig r;
+    RouterRig r{cables};
     r.fx.setParam(CableOutEffect::delayIndex(0), 0.0f);
     r.fx.setParam(CableOutEffect::delayIndex(1), 10.0f);
     r.fx.setParam(CableOutEffect::delayIndex(2), 250.5f);
@@ -161,6 +163,7 @@ TEST_F(CableOutEffectTest, ADelayChangeCrossfadesAndNeverJumps)
     {
         SCOPED_TRACE(c.what);
         CableOutEffect fx;
+        fx.useDevices(&cables);
         fx.prepare(rate, block);
         ASSERT_TRUE(fx.setDeviceName(0, "Cable A"));
         auto* device = PumpedOutputDevice::findOpen("Cable A");
@@ -189,7 +192,7 @@ TEST_F(CableOutEffectTest, ADelayChangeCrossfadesAndNeverJumps)
 
 TEST_F(CableOutEffectTest, SendOnlySilencesTheChannelAndAPrivateRoomSilencesTheDevices)
 {
-    RouterRig r;
+    RouterRig r{cables};
     ASSERT_TRUE(r.fx.setDeviceName(0, "Cable A"));
     const auto tone = Signals::sine(1000.0, rate, 24000, 0.25f);
 
@@ -214,6 +217,7 @@ TEST_F(CableOutEffectTest, SendOnlySilencesTheChannelAndAPrivateRoomSilencesTheD
 TEST_F(CableOutEffectTest, SendingIsReportedOnlyWhileTheDeviceTakesTheStream)
 {
     CableOutEffect fx;
+    fx.useDevices(&cables);
     fx.prepare(rate, block);
     ASSERT_TRUE(fx.setDeviceName(2, "Cable A"));
     EXPECT_TRUE(fx.isConnected(2));
@@ -237,7 +241,7 @@ TEST_F(CableOutEffectTest, SendingIsReportedOnlyWhileTheDeviceTakesTheStream)
     std::vector<std::unique_ptr<CableOut::Route>> others;
     for (int i = 0; i < CableOut::SharedDevice::maxUsers - 1; ++i)
     {
-        others.push_back(std::make_unique<CableOut::Route>());
+        others.push_back(std::make_unique<CableOut::Route>(&cables));
         ASSERT_TRUE(others.back()->connect("Cable A"));
     }
     EXPECT_TRUE(fx.setDeviceName(0, "Cable A"));
@@ -265,8 +269,10 @@ TEST_F(CableOutEffectTest, DeviceNamesTravelInTheExtraStateAndReconnectOnRestore
     {
         SCOPED_TRACE(c.name);
         CableOutEffect source;
+        source.useDevices(&cables);
         source.setDeviceName(1, c.name);
         CableOutEffect restored;
+        restored.useDevices(&cables);
         restored.setDeviceName(1, "Cable A");
         for (int i = 0; i < source.extraStateSize(); ++i)
             restored.setExtraState(i, source.getExtraState(i));
@@ -277,6 +283,8 @@ TEST_F(CableOutEffectTest, DeviceNamesTravelInTheExtraStateAndReconnectOnRestore
 
     // Until the last value of a name arrives the output keeps its device.
     CableOutEffect source, restored;
+    source.useDevices(&cables);
+    restored.useDevices(&cables);
     source.setDeviceName(3, "Cable C");
     restored.setDeviceName(3, "Cable A");
     for (int i = 48; i < 63; ++i)
@@ -292,10 +300,33 @@ TEST_F(CableOutEffectTest, DeviceNamesTravelInTheExtraStateAndReconnectOnRestore
     EXPECT_EQ(restored.deviceName(3), "Cable C");
 }
 
+// A restored router may get its names before its strip hands it the engine's devices: they connect then.
+TEST_F(CableOutEffectTest, StoredNamesConnectOnceTheDevicesAreHandedIn)
+{
+    CableOutEffect source;
+    source.useDevices(&cables);
+    ASSERT_TRUE(source.setDeviceName(2, "Cable B"));
+    CableOutEffect restored;
+    for (int i = 0; i < source.extraStateSize(); ++i)
+        restored.setExtraState(i, source.getExtraState(i));
+    EXPECT_EQ(restored.deviceName(2), "Cable B");
+    EXPECT_FALSE(restored.isConnected(2)) << "no devices to connect among yet";
+
+    restored.useDevices(&cables);
+    EXPECT_TRUE(restored.isConnected(2));
+    EXPECT_EQ(restored.route(2).getDevice(), source.route(2).getDevice());
+    EXPECT_FALSE(restored.route(0).isConnected());
+
+    restored.useDevices(nullptr);
+    EXPECT_FALSE(restored.route(2).isConnected());
+    EXPECT_EQ(restored.deviceName(2), "Cable B") << "the name stays for the next devices";
+}
+
 // Guards against a stored name of bytes that are no UTF-8 becoming a string that is read past its end.
 TEST_F(CableOutEffectTest, AStoredNameThatIsNoUtf8ReadsAsOneCharacterPerByte)
 {
     CableOutEffect restored;
+    restored.useDevices(&cables);
     restored.setDeviceName(0, "Cable A");
     // Output 0's name in its sixteen values, six bytes each, low byte first: 0xe9 0x41, then nothing.
     restored.setExtraState(0, (double) (0xe9 + 0x41 * 256));
@@ -308,7 +339,7 @@ TEST_F(CableOutEffectTest, AStoredNameThatIsNoUtf8ReadsAsOneCharacterPerByte)
 
 TEST_F(CableOutEffectTest, ProcessAllocatesNothingAndBrokenInputNeverReachesADevice)
 {
-    RouterRig r;
+    RouterRig r{cables};
     ASSERT_TRUE(r.fx.setDeviceName(0, "Cable A"));
     ASSERT_TRUE(r.fx.setDeviceName(1, "Cable B"));
     r.fx.setParam(CableOutEffect::delayIndex(1), 5.0f);
@@ -341,12 +372,14 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
     ASSERT_TRUE(probe.isOpen());
     ASSERT_TRUE(probe.waitUntilPublished()) << "the server never showed the probe's ports";
 
+    CableOut::Devices system;
     CableOutEffect fx;
+    fx.useDevices(&system);
     fx.prepare(rate, block);
     fx.setParam(CableOutEffect::gainIndex(0), -6.0f);
     fx.reset();
-    ASSERT_TRUE(CableOut::listOutputDevices().contains("tessaro-probe"))
-        << CableOut::listOutputDevices().joinIntoString(", ");
+    ASSERT_TRUE(system.listOutputDevices().contains("tessaro-probe"))
+        << system.listOutputDevices().joinIntoString(", ");
     ASSERT_TRUE(fx.setDeviceName(0, "tessaro-probe")) << fx.route(0).getDeviceError();
     EXPECT_TRUE(fx.isConnected(0));
 
