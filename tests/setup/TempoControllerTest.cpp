@@ -274,8 +274,6 @@ TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
 // nothing, and a Transposer linked after such checks still takes the key at the next one.
 TEST(TempoController, ARestingLinkCheckAllocatesNothingAndALaterLinkedTransposerStillTakesTheKey)
 {
-    if (!AllocationCounter::available())
-        GTEST_SKIP() << "this build counts no allocations";
     for (const bool anyLinked : {false, true})
     {
         SCOPED_TRACE(anyLinked ? "two linked Transposers" : "none linked");
@@ -293,7 +291,8 @@ TEST(TempoController, ARestingLinkCheckAllocatesNothingAndALaterLinkedTransposer
             AllocationCounter counter;
             for (int i = 0; i < 10; ++i)
                 tempo.syncTransposeLink();
-            EXPECT_EQ(counter.count(), 0) << "allocations in 10 resting checks";
+            if (AllocationCounter::available())
+                EXPECT_EQ(counter.count(), 0) << "allocations in 10 resting checks";
         }
         late.setParam(TransposerEffect::toolbar, 1.0f);
         tempo.syncTransposeLink();

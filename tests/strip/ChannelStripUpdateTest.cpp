@@ -437,8 +437,6 @@ TEST(ChannelStripUpdate, AFaderSetThroughTheModelOrDraggedIsHeardAndHeldByTheMod
 // nothing, yet whatever moves afterwards is still in the engine's channel after the next tick.
 TEST(ChannelStripUpdate, ARestingTickAllocatesNothingAndAChangeAfterRestReachesTheEngineAtTheNextTick)
 {
-    if (!AllocationCounter::available())
-        GTEST_SKIP() << "this build counts no allocations";
     struct Case
     {
         const char* what;
@@ -498,7 +496,8 @@ TEST(ChannelStripUpdate, ARestingTickAllocatesNothingAndAChangeAfterRestReachesT
             AllocationCounter counter;
             for (int i = 0; i < 30; ++i)
                 tick();
-            EXPECT_EQ(counter.count(), 0) << "allocations in 30 resting ticks";
+            if (AllocationCounter::available())
+                EXPECT_EQ(counter.count(), 0) << "allocations in 30 resting ticks";
         }
         auto& channel = member.engineChannel();
         EXPECT_NE(c.read(channel), c.expected) << "the channel holds something else before the move";
