@@ -72,7 +72,7 @@ void TessaroApplication::installAccessibilityListeners()
 
 void TessaroApplication::initialise(const juce::String& commandLine)
 {
-    if (ScanWorker::startIfRequested(commandLine))
+    if (ScanWorker::startIfRequested(commandLine, scanChildWorker))
         return;
 
     instanceChannel = std::make_unique<InstanceChannel::Listener>(

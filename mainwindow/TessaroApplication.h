@@ -13,6 +13,7 @@
 #include "platform/InstanceChannel.h"
 
 class AppSession;
+class ScanWorker;
 
 /** The program's application object: created by the framework's runner at process start. It makes the
     process a mixer or a plug-in scan child, carries out a pending reset, asks for the language on the
@@ -104,6 +105,9 @@ public:
     std::unique_ptr<TessaroLookAndFeel> startLookAndFeel;
     /** Where a second start's command line arrives. */
     std::unique_ptr<InstanceChannel::Listener> instanceChannel;
+    /** The worker of a process started as a plug-in scan child, which alone answers the parent from
+        then on; null in a mixer. */
+    std::unique_ptr<ScanWorker> scanChildWorker;
 
 private:
     /** A one-shot call owned by the application, so a quit before it fires leaves nothing behind. */

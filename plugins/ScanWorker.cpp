@@ -33,20 +33,14 @@ ScanWorker::~ScanWorker()
     cancelPendingUpdate();
 }
 
-std::unique_ptr<ScanWorker>& ScanWorker::kept()
-{
-    static std::unique_ptr<ScanWorker> worker;
-    return worker;
-}
-
-bool ScanWorker::startIfRequested(const juce::String& commandLine)
+bool ScanWorker::startIfRequested(const juce::String& commandLine, std::unique_ptr<ScanWorker>& keeper)
 {
     if (!commandLine.contains(identifier))
         return false; // no formats are loaded for an ordinary start
     auto worker = std::make_unique<ScanWorker>();
     if (!worker->initialiseFromCommandLine(commandLine, identifier))
         return false;
-    kept() = std::move(worker);
+    keeper = std::move(worker);
     return true;
 }
 

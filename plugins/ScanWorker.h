@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -28,11 +29,9 @@ public:
     ~ScanWorker() override;
 
     /** True when the command line holds the scan child's form and the parent was reached: the
-        worker is then kept for the life of the process (replacing an earlier one). */
-    static bool startIfRequested(const juce::String& commandLine);
-
-    /** The worker kept by startIfRequested, or null. */
-    static std::unique_ptr<ScanWorker>& kept();
+        worker is then handed to `keeper` (replacing an earlier one), which keeps it for as long as the
+        child serves its parent. Otherwise `keeper` is left as it was. */
+    static bool startIfRequested(const juce::String& commandLine, std::unique_ptr<ScanWorker>& keeper);
 
     void handleMessageFromCoordinator(const juce::MemoryBlock& message) override;
     void handleConnectionLost() override;
