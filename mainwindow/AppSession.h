@@ -25,8 +25,14 @@ class AppSession
 {
 public:
     /** `openDownloadPage` shows the user the download web page: the application opens it in the
-        default browser, while a test counts the pages its windows would open. */
-    explicit AppSession(std::function<void()> openDownloadPage) : pageOpener(std::move(openDownloadPage)) {}
+        default browser, while a test counts the pages its windows would open. The plug-in host keeps
+        its files in `pluginFolder` (an invalid file means the user's) and scans as `pluginScanner` says:
+        the application keeps the user's, a test keeps its own. */
+    explicit AppSession(std::function<void()> openDownloadPage, const juce::File& pluginFolder = {},
+                        const OutOfProcessScanner::Settings& pluginScanner = {})
+        : plugins(pluginFolder, pluginScanner), pageOpener(std::move(openDownloadPage))
+    {
+    }
     ~AppSession() = default;
 
     AudioEngine& engine() noexcept { return audioEngine; }
@@ -50,7 +56,7 @@ public:
 
 private:
     // The plug-in host first: hosted effects the engine and the windows still hold belong to its formats.
-    PluginHost plugins{juce::File()};
+    PluginHost plugins;
     Karaoke::Engine lyrics;
     // The bridge before the engine, which pulls and pushes through it until it goes.
     VeyraAudioBridge bridge;

@@ -61,19 +61,9 @@ Superprocess::Response Superprocess::getResponse()
     return answer;
 }
 
+OutOfProcessScanner::OutOfProcessScanner(const Settings& scanSettings) : settings(scanSettings) {}
+
 OutOfProcessScanner::~OutOfProcessScanner() = default;
-
-juce::File& OutOfProcessScanner::childProgram()
-{
-    static juce::File program;
-    return program;
-}
-
-OutOfProcessScanner::Limits& OutOfProcessScanner::limits()
-{
-    static Limits values;
-    return values;
-}
 
 bool OutOfProcessScanner::readReply(const juce::XmlElement* xml, bool malformed,
                                     juce::OwnedArray<juce::PluginDescription>& out)
@@ -98,7 +88,7 @@ bool OutOfProcessScanner::findPluginTypesFor(juce::AudioPluginFormat& format,
         return true;
     if (child == nullptr)
     {
-        auto program = childProgram();
+        auto program = settings.program;
         if (program == juce::File())
             program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
         child = std::make_unique<Superprocess>();
@@ -122,7 +112,7 @@ bool OutOfProcessScanner::findPluginTypesFor(juce::AudioPluginFormat& format,
     const double start = now();
     double lastBeat = start;
     child->takeHeartbeat();
-    const auto limit = limits();
+    const auto& limit = settings.limits;
     for (;;)
     {
         if (shouldExit())

@@ -64,7 +64,16 @@ public:
         double totalSeconds = 900.0;
     };
 
-    OutOfProcessScanner() = default;
+    /** How a scanner scans: the program it starts as the scan child and its limits. */
+    struct Settings
+    {
+        /** The program started as the scan child; an invalid file means this program's own file (the
+            tests name the program's file, since they run in a test binary). */
+        juce::File program;
+        Limits limits;
+    };
+
+    explicit OutOfProcessScanner(const Settings& settings);
     ~OutOfProcessScanner() override;
 
     bool findPluginTypesFor(juce::AudioPluginFormat& format,
@@ -72,17 +81,12 @@ public:
                             const juce::String& fileOrIdentifier) override;
     void scanFinished() override;
 
-    /** The program started as the scan child: this program's own file unless set (the tests name the
-        program's file, since they run in a test binary). Thread: any, set before a scan */
-    static juce::File& childProgram();
-    /** The heartbeat and total time limits of a scan (the tests shorten them). */
-    static Limits& limits();
-
     /** What a child's reply block means: true for a well-formed list, whose descriptions are appended;
         false for a text that is no XML "LIST", which counts as a failed scan. */
     static bool readReply(const juce::XmlElement* xml, bool malformed,
                           juce::OwnedArray<juce::PluginDescription>& out);
 
 private:
+    const Settings settings;
     std::unique_ptr<Superprocess> child;
 };

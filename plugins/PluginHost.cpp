@@ -15,13 +15,6 @@ constexpr const char* layoutText = "Plug-In does not support a stereo or mono la
 constexpr double initialRate = 48000.0;
 constexpr int initialBlock = 512;
 
-/** Where a host over no folder of its own keeps its files when a test puts them elsewhere. */
-juce::File& processFolderOverride()
-{
-    static juce::File folder;
-    return folder;
-}
-
 void writeXml(const juce::XmlElement& xml, const juce::File& file)
 {
     file.getParentDirectory().createDirectory();
@@ -29,7 +22,10 @@ void writeXml(const juce::XmlElement& xml, const juce::File& file)
 }
 } // namespace
 
-PluginHost::PluginHost(const juce::File& folder) : fixedFolder(folder) {}
+PluginHost::PluginHost(const juce::File& folder, const OutOfProcessScanner::Settings& scanner)
+    : fixedFolder(folder), scannerSettings(scanner)
+{
+}
 
 PluginHost::~PluginHost()
 {
@@ -50,19 +46,12 @@ juce::String PluginHost::hostedEffectName(int typeId) const
 
 juce::File PluginHost::dataFolder()
 {
-    if (processFolderOverride() != juce::File())
-        return processFolderOverride();
     auto base = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
     if (base == juce::File())
         base = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
     auto folder = base.getChildFile("Tessaro");
     folder.createDirectory();
     return folder;
-}
-
-void PluginHost::useDataFolder(const juce::File& folder)
-{
-    processFolderOverride() = folder;
 }
 
 juce::File PluginHost::folder() const
@@ -159,7 +148,7 @@ void PluginHost::ensureLoaded()
         saveKnownList();
 
     rebuildLists();
-    knownList.setCustomScanner(std::make_unique<OutOfProcessScanner>());
+    knownList.setCustomScanner(std::make_unique<OutOfProcessScanner>(scannerSettings));
     knownList.addChangeListener(this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/ui/PluginSearch.h"
+#include "plugins/OutOfProcessScanner.h"
 #include "plugins/PluginStateStore.h"
 
 #include <functional>
@@ -59,8 +60,9 @@ public:
     using Instantiator =
         std::function<void(const juce::PluginDescription& description, int pluginId, Completion done)>;
 
-    /** A host over a data folder of its own; an invalid file means `dataFolder`. */
-    explicit PluginHost(const juce::File& folder);
+    /** A host over a data folder of its own (an invalid file means the user's `dataFolder`), whose
+        scans run as the scanner settings say. */
+    explicit PluginHost(const juce::File& folder, const OutOfProcessScanner::Settings& scanner = {});
     /** Closes its Plug-In Manager window; effects it made must be gone by then. */
     ~PluginHost() override;
 
@@ -81,9 +83,6 @@ public:
     /** The user's data folder of the plug-in host ("Tessaro" in the application-data folder); created
         when missing. */
     static juce::File dataFolder();
-    /** Puts `dataFolder` (and with it every host over no folder of its own) in another folder; the tests keep
-       theirs apart from the user's this way. An invalid file goes back to the user's folder. */
-    static void useDataFolder(const juce::File& folder);
     /** The folder this host reads and writes. */
     juce::File folder() const;
 
@@ -190,6 +189,7 @@ private:
                                        bool instrument, juce::String& error) const;
 
     juce::File fixedFolder;
+    const OutOfProcessScanner::Settings scannerSettings;
     juce::AudioPluginFormatManager formatManager;
     juce::KnownPluginList knownList;
     std::map<int, juce::PluginDescription> idTable;

@@ -71,6 +71,9 @@ protected:
         return Signals::db(Signals::amplitudeAt(out[0], 750.0, mix.rig.sampleRate, n - 4800, 4800) / 0.5);
     }
 
+    HostedInsert() { mixer.usePluginHost(&plugins.host); }
+
+    TestPlugins::OwnHost plugins; // outlives the mixer, whose inserts it made
     MixerStrips mixer;
 };
 } // namespace

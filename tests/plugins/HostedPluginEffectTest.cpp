@@ -45,9 +45,8 @@ struct GainRig
         return std::unique_ptr<HostedPluginEffect>(dynamic_cast<HostedPluginEffect*>(effect.release()));
     }
 
-    TestPlugins::ScanSetup scan;
     TempFolder data, plugs;
-    PluginHost host{data.folder};
+    PluginHost host{data.folder, TestPlugins::scanSettings()};
     int id = 0;
 };
 

@@ -10,9 +10,8 @@
 // balance) is scanned in the child and runs as a stereo insert.
 TEST(Lv2Hosting, AnInstalledLv2PluginIsScannedInTheChildAndRunsAsAnInsert)
 {
-    TestPlugins::ScanSetup scan;
     TempFolder data;
-    PluginHost host(data.folder);
+    PluginHost host(data.folder, TestPlugins::scanSettings());
     host.ensureLoaded();
     juce::AudioPluginFormat* lv2 = nullptr;
     for (auto* f : host.formats().getFormats())

@@ -9,11 +9,10 @@ TEST(OutOfProcessScan, APluginThatCrashesOrHangsItsScanIsBlacklistedAndTheRestAr
 {
     // The hang limit is shortened to 3 s; the busy plug-in computes for 6 s, so only its heartbeat
     // keeps it from being taken for hung.
-    TestPlugins::ScanSetup scan(3.0);
     TempFolder data, plugs;
     for (const char* name : {"AaaCrash", "BbbHang", "CccBusy", "DddGain"})
         TestPlugins::install(plugs.folder, name);
-    PluginHost host(data.folder);
+    PluginHost host(data.folder, TestPlugins::scanSettings(3.0));
     TestPlugins::scanFolder(host, plugs.folder, data.file("ScanDeadMans.txt"));
 
     auto blacklist = host.knownPlugins().getBlacklistedFiles();
@@ -84,4 +83,25 @@ TEST(OutOfProcessScan, AReplyThatIsNoListIsAFailedScan)
     EXPECT_TRUE(child.takeHeartbeat());
     EXPECT_FALSE(child.takeHeartbeat());
     EXPECT_EQ(child.getResponse().state, Superprocess::State::timeout);
+}
+
+TEST(OutOfProcessScan, EachHostScansWithinTheLimitsItWasGiven)
+{
+    TempFolder plugs, dataA, dataB;
+    TestPlugins::install(plugs.folder, "TessaroTestGain");
+    PluginHost patient(dataA.folder, TestPlugins::scanSettings());
+    // A limit already passed when the child is asked: every file fails, however fast its scan.
+    auto hasty = TestPlugins::scanSettings();
+    hasty.limits.totalSeconds = -1.0;
+    PluginHost impatient(dataB.folder, hasty);
+
+    // The second host's settings come last and must not reach the first host's scan.
+    patient.ensureLoaded();
+    impatient.ensureLoaded();
+    TestPlugins::scanFolder(patient, plugs.folder);
+    TestPlugins::scanFolder(impatient, plugs.folder);
+    EXPECT_NE(TestPlugins::idOfBundle(patient, "TessaroTestGain"), 0);
+    EXPECT_TRUE(patient.knownPlugins().getBlacklistedFiles().isEmpty());
+    EXPECT_EQ(TestPlugins::idOfBundle(impatient, "TessaroTestGain"), 0);
+    EXPECT_EQ(impatient.knownPlugins().getBlacklistedFiles().size(), 1) << "its scan ran out of time";
 }

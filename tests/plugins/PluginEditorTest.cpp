@@ -55,6 +55,9 @@ PluginEditorHolder* findHolder(juce::Component& c)
 class PluginEditor : public WindowManagedTest
 {
 protected:
+    PluginEditor() { mixer.usePluginHost(&plugins.host); }
+
+    TestPlugins::OwnHost plugins; // outlives the mixer, whose inserts it made
     MixerStrips mixer;
 };
 } // namespace

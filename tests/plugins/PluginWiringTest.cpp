@@ -38,6 +38,9 @@ TEST(PluginWiring, TheSetupMenuOpensThePluginManagerAndSwitchesTheInsertMenusLis
 class PluginSearchFromSlot : public WindowManagedTest
 {
 protected:
+    PluginSearchFromSlot() { mixer.usePluginHost(&plugins.host); }
+
+    TestPlugins::OwnHost plugins; // outlives the mixer, whose inserts it made
     MixerStrips mixer;
 };
 

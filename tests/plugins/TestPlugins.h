@@ -28,17 +28,15 @@ inline juce::File install(const juce::File& folder, const juce::String& name)
     return bundle;
 }
 
-/** The scan child is this build's program, and its limits those of the tests (restored at the end). */
-struct ScanSetup
+/** The scanner settings of a test's host: the scan child is this build's program (the test binary is
+    none), with the given hang limit. */
+inline OutOfProcessScanner::Settings scanSettings(double silenceSeconds = 30.0)
 {
-    explicit ScanSetup(double silenceSeconds = 30.0)
-    {
-        OutOfProcessScanner::childProgram() = juce::File(TESSARO_APP_PATH);
-        OutOfProcessScanner::limits().silenceSeconds = silenceSeconds;
-    }
-    ~ScanSetup() { OutOfProcessScanner::limits() = saved; }
-    OutOfProcessScanner::Limits saved = OutOfProcessScanner::limits();
-};
+    OutOfProcessScanner::Settings settings;
+    settings.program = juce::File(TESSARO_APP_PATH);
+    settings.limits.silenceSeconds = silenceSeconds;
+    return settings;
+}
 
 /** Scans every VST3 file of the folder into the host's known list, as the Plug-In Manager's scan does,
     and brings the host's lists up to date. */
@@ -73,7 +71,15 @@ inline int idOfBundle(const PluginHost& host, const juce::String& bundleName)
             return id;
     return 0;
 }
-/** A host with the tests' gain plug-in scanned in; emptied again at the end. */
+/** A host of a test's own: over a temporary folder, scanning with `scanSettings`. A test's mixer is lent
+    it, so the mixer's hosted inserts are made by it. */
+struct OwnHost
+{
+    TempFolder data;
+    PluginHost host{data.folder, scanSettings()};
+};
+
+/** A host (made with `scanSettings`) with the tests' gain plug-in scanned in; emptied again at the end. */
 struct ScannedGain
 {
     explicit ScannedGain(PluginHost& into) : host(into)
@@ -85,7 +91,6 @@ struct ScannedGain
     ~ScannedGain() { host.clearKnownPlugins(); }
 
     PluginHost& host;
-    ScanSetup scan;
     TempFolder plugs;
     int id = 0;
 };
