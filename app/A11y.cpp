@@ -1,7 +1,6 @@
 #include "app/A11y.h"
 
 #include "app/Lang.h"
-#include "platform/ScreenReaderStatus.h"
 #include "platform/SpeechOutput.h"
 
 namespace
@@ -44,7 +43,8 @@ A11y::ScreenReaderCache& A11y::screenReaderCache() noexcept
 
 bool A11y::screenReaderActive()
 {
-    return screenReaderCache().get(juce::Time::getMillisecondCounter(), &ScreenReaderStatus::query);
+    auto& cache = screenReaderCache();
+    return cache.get(juce::Time::getMillisecondCounter(), [&cache] { return cache.status().query(); });
 }
 
 void A11y::announce(const juce::String& text, bool urgent)

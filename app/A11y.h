@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/ScreenReaderStatus.h"
+
 #include <functional>
 
 /** Accessibility support shared by every window: the cached screen-reader answer, spoken announcements,
@@ -26,7 +28,12 @@ public:
     /** Makes the next question ask the system again. */
     void invalidate() noexcept { answeredAt = 0; }
 
+    /** What `screenReaderActive` asks the system with; a test on a loaded machine lets it wait longer. */
+    const ScreenReaderStatus& status() const noexcept { return asker; }
+    void useStatus(const ScreenReaderStatus& status) noexcept { asker = status; }
+
 private:
+    ScreenReaderStatus asker;
     bool answer = false;
     // 0 means no answer yet, so an answer made at counter time 0 is stored as 1.
     juce::uint32 answeredAt = 0;

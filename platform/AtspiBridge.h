@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScreenReaderStatus.h"
+
 #include <memory>
 
 /** Publishes the accessibility tree of every top-level window of the program to the desktop's screen
@@ -14,7 +16,8 @@
 class AtspiBridge
 {
 public:
-    AtspiBridge();
+    /** A bridge that asks whether the service is switched on with `status`. */
+    explicit AtspiBridge(const ScreenReaderStatus& status = ScreenReaderStatus());
     ~AtspiBridge();
 
     /** True while a screen reader can reach the windows through the bridge. */

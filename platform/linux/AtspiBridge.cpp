@@ -360,6 +360,8 @@ class AtspiBridge::Impl : public std::enable_shared_from_this<Impl>,
                           private juce::AsyncUpdater
 {
 public:
+    explicit Impl(const ScreenReaderStatus& asker) : status(asker) {}
+
     ~Impl() override
     {
         {
@@ -469,7 +471,7 @@ private:
                     return;
             }
 
-            const bool enabled = ScreenReaderStatus::query();
+            const bool enabled = status.query();
             if (enabled && !handedOver)
             {
                 auto found = std::make_shared<DBusSession::Connection>(
@@ -1915,6 +1917,7 @@ private:
 
     //==========================================================================
     std::thread searcher;
+    const ScreenReaderStatus status;
     std::mutex searchLock;
     std::condition_variable searchWake;
     bool stopping = false;
@@ -1943,7 +1946,7 @@ private:
 };
 
 //==============================================================================
-AtspiBridge::AtspiBridge() : impl(std::make_shared<Impl>())
+AtspiBridge::AtspiBridge(const ScreenReaderStatus& status) : impl(std::make_shared<Impl>(status))
 {
     impl->startSearching();
 }

@@ -63,16 +63,9 @@ bool anyFlagSet(DBusMessage* reply)
 }
 } // namespace
 
-std::atomic<int>& ScreenReaderStatus::replyTimeoutMs() noexcept
+bool ScreenReaderStatus::query() const
 {
-    // Kept short: a hung bus must not freeze the mixer.
-    static std::atomic<int> timeout{200};
-    return timeout;
-}
-
-bool ScreenReaderStatus::query()
-{
-    const auto connection = DBusSession::open(DBusSession::sessionBusAddress(), replyTimeoutMs().load());
+    const auto connection = DBusSession::open(DBusSession::sessionBusAddress(), timeoutMs);
     if (connection == nullptr)
         return false;
 
@@ -89,6 +82,6 @@ bool ScreenReaderStatus::query()
     // reader does either.
     dbus_message_set_auto_start(request.get(), FALSE);
 
-    const auto reply = DBusSession::call(connection.get(), request.get(), replyTimeoutMs().load());
+    const auto reply = DBusSession::call(connection.get(), request.get(), timeoutMs);
     return reply != nullptr && anyFlagSet(reply.get());
 }

@@ -65,8 +65,16 @@ struct ListeningScreenReader
     FakeSpeechServer speech;
     FakeSessionBus bus;
     FakeA11yStatusService status{bus.getAddress(), false, true};
-    ListeningScreenReader() { A11y::screenReaderCache().invalidate(); }
-    ~ListeningScreenReader() { A11y::screenReaderCache().invalidate(); }
+    ListeningScreenReader()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs));
+        A11y::screenReaderCache().invalidate();
+    }
+    ~ListeningScreenReader()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus());
+        A11y::screenReaderCache().invalidate();
+    }
 
     int timesSaid(const std::string& text) const
     {

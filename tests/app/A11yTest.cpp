@@ -22,8 +22,16 @@ struct ScreenReaderRunning
 {
     FakeSessionBus bus;
     FakeA11yStatusService status{bus.getAddress(), false, true};
-    ScreenReaderRunning() { A11y::screenReaderCache().invalidate(); }
-    ~ScreenReaderRunning() { A11y::screenReaderCache().invalidate(); }
+    ScreenReaderRunning()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs));
+        A11y::screenReaderCache().invalidate();
+    }
+    ~ScreenReaderRunning()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus());
+        A11y::screenReaderCache().invalidate();
+    }
 };
 } // namespace
 
@@ -76,7 +84,7 @@ TEST(ScreenReaderStatus, FollowsTheDesktopAccessibilityFlags)
     {
         FakeA11yStatusService service(bus.getAddress(), c.isEnabled, c.screenReaderEnabled);
         ASSERT_TRUE(service.ownsName());
-        EXPECT_EQ(ScreenReaderStatus::query(), c.expected)
+        EXPECT_EQ(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs).query(), c.expected)
             << "IsEnabled " << c.isEnabled << ", ScreenReaderEnabled " << c.screenReaderEnabled;
     }
 }
@@ -90,24 +98,24 @@ TEST(ScreenReaderStatus, MissingBusOrServiceMeansNoScreenReader)
 
     {
         ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-        EXPECT_FALSE(ScreenReaderStatus::query()) << "no session bus at all";
+        EXPECT_FALSE(ScreenReaderStatus().query()) << "no session bus at all";
     }
     {
         // Guards against libdbus starting a bus daemon of its own from inside the mixer.
         ScopedEnvironment autolaunch("DBUS_SESSION_BUS_ADDRESS", "autolaunch:");
-        EXPECT_FALSE(ScreenReaderStatus::query()) << "an autolaunch address";
+        EXPECT_FALSE(ScreenReaderStatus().query()) << "an autolaunch address";
         EXPECT_FALSE(juce::File(runtimePath).getChildFile("bus").exists());
     }
     {
         ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS",
                                   ("unix:path=" + runtimePath + "/gone").toRawUTF8());
-        EXPECT_FALSE(ScreenReaderStatus::query()) << "a bus address nobody listens on";
+        EXPECT_FALSE(ScreenReaderStatus().query()) << "a bus address nobody listens on";
     }
 
     FakeSessionBus bus;
     ASSERT_TRUE(bus.isRunning());
     // The real accessibility service may be installed here; it must not be started on demand.
-    EXPECT_FALSE(ScreenReaderStatus::query()) << "a bus without the accessibility service";
+    EXPECT_FALSE(ScreenReaderStatus().query()) << "a bus without the accessibility service";
 }
 
 TEST(ScreenReaderStatus, HungAccessibilityServiceCostsAFractionOfASecond)
@@ -119,8 +127,24 @@ TEST(ScreenReaderStatus, HungAccessibilityServiceCostsAFractionOfASecond)
     ASSERT_TRUE(hung.ownsName());
 
     bool answer = true;
-    EXPECT_LT(millisecondsTaken([&] { answer = ScreenReaderStatus::query(); }), 1000);
+    EXPECT_LT(millisecondsTaken([&] { answer = ScreenReaderStatus().query(); }), 1000);
     EXPECT_FALSE(answer);
+}
+
+TEST(ScreenReaderStatus, EachAskerWaitsForAnAnswerAsLongAsItWasMadeTo)
+{
+    FakeSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    // Each answer comes a second after its question: later than the mixer's own limit allows.
+    FakeA11yStatusService late(bus.getAddress(), true, true, true, 1000);
+    ASSERT_TRUE(late.ownsName());
+
+    const ScreenReaderStatus patient(FakeA11yStatusService::answerTimeoutMs);
+    const ScreenReaderStatus hasty;
+    EXPECT_EQ(hasty.replyTimeoutMs(), ScreenReaderStatus::defaultReplyTimeoutMs);
+    EXPECT_TRUE(patient.query()) << "it waits for the late answer, though a hastier asker was made after it";
+    EXPECT_FALSE(hasty.query()) << "it gives up before the answer comes";
+    EXPECT_TRUE(patient.query()) << "the hasty asker's limit did not become its own";
 }
 
 TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)

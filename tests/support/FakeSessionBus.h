@@ -4,7 +4,6 @@
 
 #include <dbus/dbus.h>
 
-#include "platform/ScreenReaderStatus.h"
 #include "support/ScopedEnvironment.h"
 
 #include <atomic>
@@ -69,16 +68,20 @@ private:
 };
 
 /** The desktop's accessibility status service (org.a11y.Bus with its org.a11y.Status properties) on a
-    bus, answering from its own thread. With answering off it owns the name and never replies. */
+    bus, answering from its own thread, each answer `replyDelayMs` after the question came. With answering
+    off it owns the name and never replies. */
 class FakeA11yStatusService
 {
 public:
-    /** The limit the mixer itself waits for each answer. */
-    static constexpr int mixerTimeoutMs = 200;
+    /** How long a test's asker waits for each answer of a service that answers: as long as a loaded
+        machine needs. A hung service is asked with the mixer's own short limit, which is what its tests
+        measure. */
+    static constexpr int answerTimeoutMs = 10000;
 
     FakeA11yStatusService(const std::string& busAddress, bool isEnabled, bool screenReaderEnabled,
-                          bool answering = true)
-        : isEnabled(isEnabled), screenReaderEnabled(screenReaderEnabled), answering(answering)
+                          bool answering = true, int replyDelayMs = 0)
+        : isEnabled(isEnabled), screenReaderEnabled(screenReaderEnabled), answering(answering),
+          replyDelayMs(replyDelayMs)
     {
         DBusError error;
         dbus_error_init(&error);
@@ -90,17 +93,10 @@ public:
 
         if (owned)
             worker = std::thread([this] { serve(); });
-        // An answering service is waited for as long as a loaded machine needs; a hung one keeps the
-        // mixer's own short limit, which is what its tests measure.
-        if (answering)
-            ScreenReaderStatus::replyTimeoutMs().store(10000);
-        else
-            ScreenReaderStatus::replyTimeoutMs().store(mixerTimeoutMs);
     }
 
     ~FakeA11yStatusService()
     {
-        ScreenReaderStatus::replyTimeoutMs().store(mixerTimeoutMs);
         stopping = true;
         if (worker.joinable())
             worker.join();
@@ -151,6 +147,8 @@ private:
         if (!dbus_message_is_method_call(message, DBUS_INTERFACE_PROPERTIES, "GetAll") ||
             !dbus_message_has_path(message, "/org/a11y/bus"))
             return;
+        if (replyDelayMs > 0)
+            juce::Thread::sleep(replyDelayMs);
 
         DBusMessage* reply = dbus_message_new_method_return(message);
         DBusMessageIter args, dict;
@@ -167,6 +165,7 @@ private:
     DBusConnection* connection = nullptr;
     bool owned = false;
     const bool answering;
+    const int replyDelayMs;
     std::atomic<bool> stopping{false};
     std::thread worker;
 };

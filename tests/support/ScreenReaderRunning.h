@@ -16,8 +16,16 @@ struct ScreenReaderRunning
     FakeSessionBus bus;
     FakeA11yStatusService status{bus.getAddress(), false, true};
 
-    ScreenReaderRunning() { A11y::screenReaderCache().invalidate(); }
-    ~ScreenReaderRunning() { A11y::screenReaderCache().invalidate(); }
+    ScreenReaderRunning()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs));
+        A11y::screenReaderCache().invalidate();
+    }
+    ~ScreenReaderRunning()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus());
+        A11y::screenReaderCache().invalidate();
+    }
 
     /** The texts spoken so far, after waiting (at most a generous limit) until there are at least
         `count`. */
