@@ -7,6 +7,7 @@
 #include "platform/FileReplace.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -60,11 +61,12 @@ juce::var parseFile(const juce::File& file)
 
 void migrateOnce(const juce::File& fxPresetRoot)
 {
-    // Once per run: a preset the user deletes after the copy must not come back at the next listing.
-    static juce::File migratedRoot;
-    if (migratedRoot.getFullPathName().isNotEmpty() && migratedRoot == fxPresetRoot)
+    // Once per run and root: a preset the user deletes after the copy must not come back at the next
+    // listing, whichever roots were listed in between. Thread: message
+    static std::set<juce::String> migratedRoots;
+    const auto path = fxPresetRoot.getFullPathName();
+    if (path.isNotEmpty() && !migratedRoots.insert(path).second)
         return;
-    migratedRoot = fxPresetRoot;
 
     const auto root = presetsRoot(fxPresetRoot);
     for (const auto& names : retiredNames)

@@ -159,6 +159,23 @@ TEST(FxPresetFiles, ChainPresetsOfRetiredNamesAndTheChannelStripMoveInOncePerRoo
         << "a second listing in the same run migrates nothing";
 }
 
+TEST(FxPresetFiles, AListingInAnotherRootBetweenTwoListingsBringsNoDeletedPresetBack)
+{
+    PresetRoot first, second;
+    for (const auto* root : {&first, &second})
+        writeFiles(*root, {{"Space Echo/Slap.vellfxpreset", "{\"type\": 9, \"values\": [1.0]}"}});
+
+    listFxPresets(first.folder, "FX Chain");
+    ASSERT_TRUE(first.presets("Tape Echo/Slap.vellfxpreset").existsAsFile());
+    first.presets("Tape Echo/Slap.vellfxpreset").deleteFile(); // the user deletes the copy
+
+    listFxPresets(second.folder, "FX Chain");
+    EXPECT_TRUE(second.presets("Tape Echo/Slap.vellfxpreset").existsAsFile()) << "each root migrates";
+    listFxPresets(first.folder, "FX Chain");
+    EXPECT_FALSE(first.presets("Tape Echo/Slap.vellfxpreset").exists())
+        << "the first root was migrated already in this run";
+}
+
 // Guards against one root folder for the whole process: a caller that named no root of its own wrote,
 // read and listed in whatever folder the caller before it had chosen.
 TEST(FxPresetFiles, EachCallWorksInTheRootItIsHanded)
