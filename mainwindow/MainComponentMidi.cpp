@@ -30,7 +30,8 @@ std::vector<MidiInputController::ChannelInput> MainComponent::midiChannelInputs(
     std::vector<MidiInputController::ChannelInput> channels;
     channels.reserve(strips.size());
     for (const auto& strip : strips)
-        channels.push_back({strip->getType(), strip->midiPortText(), strip->midiChannelBox().getSelectedId(),
+        channels.push_back({strip->getType(), strip->midiPortText(),
+                            strip->mixerModel().shownValues(*strip).settings.midiChannel + 1,
                             strip->insertEffect(0)});
     return channels;
 }

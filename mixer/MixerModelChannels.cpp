@@ -192,10 +192,12 @@ void MixerModel::showPluginState(const ChannelView& view, int slot, const juce::
 {
     if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
         return;
-    auto& settings = editShownValues(view).settings;
     const auto s = (size_t) slot;
-    if (settings.insertPluginName[s] == name && settings.insertPluginState[s] == state)
+    // Looked at unchanged on every read of a record: only a change counts as an edit of the values.
+    if (const auto& held = shownValues(view).settings;
+        held.insertPluginName[s] == name && held.insertPluginState[s] == state)
         return;
+    auto& settings = editShownValues(view).settings;
     settings.insertPluginName[s] = name;
     settings.insertPluginState[s] = state;
     viewInsertsEdited(view);

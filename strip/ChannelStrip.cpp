@@ -67,7 +67,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     {
         for (auto* t : actionTargets())
             if (t->getType() == ChannelType::audio || t->getType() == ChannelType::aux)
-                t->inputGain->setValue(t->inputGain->getValue() + delta);
+                t->inputGain->setValue((float) t->mixer.shownValues(*t).settings.inputGain + delta);
     };
     midiPortPicker = std::make_unique<juce::ComboBox>();
     midiChannelPicker = std::make_unique<juce::ComboBox>();
@@ -210,12 +210,12 @@ ChannelStrip::~ChannelStrip()
 
 int ChannelStrip::inputId() const
 {
-    return inputPicker->getSelectedId();
+    return mixer.shownValues(*this).settings.inputId;
 }
 
 int ChannelStrip::outputId() const
 {
-    return outputPicker->getSelectedId();
+    return mixer.shownValues(*this).settings.outputId;
 }
 
 // Settings

@@ -38,25 +38,13 @@ void ChannelStrip::installRecordWatch()
     const auto flag = [](const juce::var& v) { return (bool) v; };
 
     w.bind(inputPicker->getSelectedIdAsValue(),
-           [this, write, number](const juce::var& v)
-           {
-               copies.inputId = number(v);
-               write(&ChannelSettings::inputId, number(v));
-           });
+           [write, number](const juce::var& v) { write(&ChannelSettings::inputId, number(v)); });
     w.bind(outputPicker->getSelectedIdAsValue(),
-           [this, write, number](const juce::var& v)
-           {
-               copies.outputId = number(v);
-               write(&ChannelSettings::outputId, number(v));
-           });
+           [write, number](const juce::var& v) { write(&ChannelSettings::outputId, number(v)); });
     w.bind(midiChannelPicker->getSelectedIdAsValue(), [write, number](const juce::var& v)
            { write(&ChannelSettings::midiChannel, juce::jmax(0, number(v) - 1)); });
     w.bind(phase->getToggleStateValue(),
-           [this, write, flag](const juce::var& v)
-           {
-               copies.phase = flag(v) ? 1 : 0;
-               write(&ChannelSettings::phase, flag(v));
-           });
+           [write, flag](const juce::var& v) { write(&ChannelSettings::phase, flag(v)); });
     w.bind(hpfKnob->getValueObject(),
            [write](const juce::var& v) { write(&ChannelSettings::hpf, (double) v); });
     w.bind(lpfKnob->getValueObject(),
@@ -78,18 +66,10 @@ void ChannelStrip::installRecordWatch()
     }
     for (size_t i = 0; i < (size_t) numSendSlots; ++i)
     {
-        w.bind(sendBoxes[i]->getSelectedIdAsValue(),
-               [this, writeAt, number, i](const juce::var& v)
-               {
-                   copies.sendIds[i] = number(v);
-                   writeAt(&ChannelSettings::sendId, i, juce::jmax(1, number(v)));
-               });
+        w.bind(sendBoxes[i]->getSelectedIdAsValue(), [writeAt, number, i](const juce::var& v)
+               { writeAt(&ChannelSettings::sendId, i, juce::jmax(1, number(v))); });
         w.bind(prePostButtons[i]->getToggleStateValue(),
-               [this, writeAt, flag, i](const juce::var& v)
-               {
-                   copies.prePost[i] = flag(v) ? 1 : 0;
-                   writeAt(&ChannelSettings::sendPre, i, flag(v));
-               });
+               [writeAt, flag, i](const juce::var& v) { writeAt(&ChannelSettings::sendPre, i, flag(v)); });
         // The level knobs keep their value themselves and report every change of it.
         sendKnobs[i]->onValueChange = [writeAt, i](float db)
         { writeAt(&ChannelSettings::sendLevel, i, (double) db); };

@@ -87,13 +87,14 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
     // The plain state of a channel is read from its model; the controls change it.
     auto plain = [](const ChannelStrip& s) { return s.shownChannelState(); };
 
-    auto toggleCommand = [&](auto button, std::optional<bool> shown = std::nullopt)
+    // A switch's state is the model's; the button is pressed where the model holds the other state.
+    auto toggleCommand = [&](auto button, auto held)
     {
-        const bool on = !shown.value_or(button(first).getToggleState());
+        const bool on = !held(first);
         for (auto* s : strips)
         {
             auto& b = button(*s);
-            if (b.getToggleState() == on)
+            if (held(*s) == on)
                 continue;
             b.setToggleState(on, juce::dontSendNotification);
             if (b.onClick)
@@ -106,9 +107,11 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
     for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
         if (command == MixerModel::switchKeys[t])
             return toggleCommand([t](ChannelStrip& s) -> juce::Button& { return *s.toggles[t]; },
-                                 first.mixer.shownValues(first).basics.*MixerModel::switchOf(t));
+                                 [t](const ChannelStrip& s)
+                                 { return s.mixer.shownValues(s).basics.*MixerModel::switchOf(t); });
     if (command == "phase")
-        return toggleCommand([](ChannelStrip& s) -> juce::Button& { return *s.phase; });
+        return toggleCommand([](ChannelStrip& s) -> juce::Button& { return *s.phase; },
+                             [](const ChannelStrip& s) { return s.mixer.shownValues(s).settings.phase; });
 
     if (command == "faderUp" || command == "faderDown" || command == "faderZero")
     {
@@ -133,7 +136,8 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
     if (command == "gainUp" || command == "gainDown")
     {
         for (auto* s : strips)
-            s->inputGain->setValue(s->inputGain->getValue() + (command == "gainUp" ? 1.0f : -1.0f));
+            s->inputGain->setValue((float) s->mixer.shownValues(*s).settings.inputGain +
+                                   (command == "gainUp" ? 1.0f : -1.0f));
         return true;
     }
 
@@ -142,16 +146,17 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         if (n < 1 || n > numInsertSlots || first.insertId(n - 1) < 2)
             return false;
         const int slot = n - 1;
-        const bool bypassed = !first.bypassButtons[(size_t) slot]->getToggleState();
+        const bool bypassed = !first.mixer.shownValues(first).settings.insertBypassed[(size_t) slot];
         for (auto* s : strips)
-            if (s->insertId(slot) >= 2 && s->bypassButtons[(size_t) slot]->getToggleState() != bypassed)
+            if (s->insertId(slot) >= 2 &&
+                s->mixer.shownValues(*s).settings.insertBypassed[(size_t) slot] != bypassed)
                 s->setInsertBypass(slot, bypassed);
         speak(Lang::tr("Insert ") + juce::String(n) + Lang::tr(bypassed ? " bypassed" : " active"));
         return true;
     }
     if (const int n = numberAfter(command, "sendMute"); n != -1)
     {
-        if (n < 1 || n > numSendSlots || first.sendBoxes[(size_t) n - 1]->getSelectedId() < 2)
+        if (n < 1 || n > numSendSlots || first.mixer.shownValues(first).settings.sendId[(size_t) n - 1] < 2)
             return false;
         const int slot = n - 1;
         const bool muted = !first.sendMuted[(size_t) slot];
@@ -168,10 +173,12 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
             const auto slot = (size_t) n - 1;
             const float delta = command.startsWith("sendUp") ? 1.0f : -1.0f;
             for (auto* s : strips)
-                if (s->sendBoxes[slot]->getSelectedId() > 1)
+                if (s->mixer.shownValues(*s).settings.sendId[slot] > 1)
                 {
                     auto& knob = *s->sendKnobs[slot];
-                    knob.setValue(juce::jlimit(knob.minDb, knob.maxDb, knob.getValue() + delta));
+                    knob.setValue(
+                        juce::jlimit(knob.minDb, knob.maxDb,
+                                     (float) s->mixer.shownValues(*s).settings.sendLevel[slot] + delta));
                     s->repaint();
                 }
             return true;
@@ -222,7 +229,7 @@ bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool
     if (suffix == "fader")
     {
         const double level = v == 0 ? -96.0 : faderClamp(FaderSlider::taperLevel(p));
-        if (std::abs(level - fader->getValue()) > 0.001)
+        if (std::abs(level - faderLevel) > 0.001)
             setFaderQuietly(level);
         return true;
     }
@@ -339,8 +346,7 @@ bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
             setFaderQuietly(0.0);
         else
         {
-            const double pos =
-                juce::jlimit(0.0, 1.0, FaderSlider::taperProportion(fader->getValue()) + 0.02 * dir);
+            const double pos = juce::jlimit(0.0, 1.0, FaderSlider::taperProportion(faderLevel) + 0.02 * dir);
             setFaderQuietly(FaderSlider::taperLevel(pos));
         }
         return true;
@@ -364,22 +370,20 @@ bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
         stepKnobByKey(dir, knob, knob.offValue());
         return true;
     }
-    auto stepLevel = [dir](SendLevelKnob& knob)
-    {
-        knob.setValue(dir == 0
-                          ? 0.0f
-                          : (float) KnobSteps::stepValue(knob.getValue(), dir, knob.minDb, knob.maxDb, 1.0));
+    auto stepLevel = [dir](SendLevelKnob& knob, double held) {
+        knob.setValue(dir == 0 ? 0.0f : (float) KnobSteps::stepValue(held, dir, knob.minDb, knob.maxDb, 1.0));
     };
+    const auto& held = mixer.shownValues(*this).settings;
     if (suffix == "gain")
     {
-        stepLevel(*inputGain);
+        stepLevel(*inputGain, held.inputGain);
         return true;
     }
     if (const int n = learnSlot(suffix, "send"); n != -1)
     {
         if (n >= numSendSlots)
             return false;
-        stepLevel(*sendKnobs[(size_t) n]);
+        stepLevel(*sendKnobs[(size_t) n], held.sendLevel[(size_t) n]);
         repaint();
         return true;
     }
@@ -439,7 +443,7 @@ void ChannelStrip::remoteSetFader(double db)
 void ChannelStrip::remoteSetSend(int slot, double db)
 {
     if (!std::isfinite(db) || slot < 0 || slot >= numSendSlots ||
-        sendBoxes[(size_t) slot]->getSelectedId() <= 1)
+        mixer.shownValues(*this).settings.sendId[(size_t) slot] <= 1)
         return;
     auto& knob = *sendKnobs[(size_t) slot];
     knob.setValue((float) juce::jlimit((double) knob.minDb, (double) knob.maxDb, roundTenth(db)));
@@ -475,6 +479,8 @@ void ChannelStrip::remoteSetPan(double position)
 
 void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
 {
+    // A switch shows what the model set (`showPhase`, `showInsertBypass`, whose model may hold the state
+    // already): the button is pressed where it shows the other state.
     juce::Button* button = learnButton(suffix);
     if (const int n = learnSlot(suffix, "bypass"); button == nullptr && n >= 0 && n < numInsertSlots)
         button = bypassButtons[(size_t) n].get();
@@ -494,29 +500,30 @@ juce::var ChannelStrip::remoteState() const
 
 void ChannelStrip::addSignalReadings(MixerModel::ChannelState& state) const
 {
-    state.inputGainDb = inputGain->getValue();
-    state.phase = phase->getToggleState();
+    const auto& held = mixer.shownValues(*this).settings;
+    state.inputGainDb = held.inputGain;
+    state.phase = held.phase;
     state.meterDb = meterLevelDb;
     state.inserts.clear();
     state.sends.clear();
     for (int slot = 0; slot < numInsertSlots; ++slot)
     {
         const auto& box = *insertBoxes[(size_t) slot];
-        if (box.getSelectedId() <= 1)
+        if (held.insertId[(size_t) slot] <= 1)
             continue;
         auto* e = insertEffect(slot);
         state.inserts.push_back({.slot = slot,
                                  .name = e != nullptr ? e->name() : box.getText(),
                                  .typeId = e != nullptr ? e->typeId() : 0,
-                                 .bypassed = bypassButtons[(size_t) slot]->getToggleState(),
+                                 .bypassed = held.insertBypassed[(size_t) slot],
                                  .hosted = insertId(slot) >= EffectRegistry::firstHostedTypeId});
     }
     for (int slot = 0; slot < numSendSlots; ++slot)
     {
         const auto& box = *sendBoxes[(size_t) slot];
-        if (box.getSelectedId() > 1)
+        if (held.sendId[(size_t) slot] > 1)
             state.sends.push_back(
-                {.slot = slot, .name = box.getText(), .levelDb = sendKnobs[(size_t) slot]->getValue()});
+                {.slot = slot, .name = box.getText(), .levelDb = held.sendLevel[(size_t) slot]});
     }
 }
 
@@ -524,6 +531,7 @@ juce::var ChannelStrip::remoteInsertState(int slot) const
 {
     const bool built =
         slot >= 0 && slot < numInsertSlots && insertId(slot) < EffectRegistry::firstHostedTypeId;
-    return RemoteStateDocument::insertObject(built ? insertEffect(slot) : nullptr,
-                                             built && bypassButtons[(size_t) slot]->getToggleState());
+    return RemoteStateDocument::insertObject(
+        built ? insertEffect(slot) : nullptr,
+        built && mixer.shownValues(*this).settings.insertBypassed[(size_t) slot]);
 }

@@ -29,7 +29,7 @@ void showAtPopupPoint(juce::PopupMenu menu, std::function<void(int)> done)
 
 ChannelStrip::NamedPort ChannelStrip::sendPort(int slot) const
 {
-    const int id = sendBoxes[(size_t) slot]->getSelectedId();
+    const int id = mixer.shownValues(*this).settings.sendId[(size_t) slot];
     if ((id >= 2 && id <= 9) || (id >= 6009 && id <= 6999))
         return {IoNames::bus, id <= 9 ? id - 1 : id - 6000};
     if (id == 10 || id == 11 || (id >= 8003 && id <= 8999))
@@ -42,7 +42,7 @@ juce::PopupMenu ChannelStrip::insertSlotMenu(int slot) const
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Insert ") + juce::String(slot + 1));
     menu.addItem(bypassItem, Lang::tr("Bypass (mute this effect)"), true,
-                 bypassButtons[(size_t) slot]->getToggleState());
+                 mixer.shownValues(*this).settings.insertBypassed[(size_t) slot]);
     menu.addSectionHeader(Lang::tr("MIDI / Key Learn of the bypass"));
     FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(learnSuffix("bypass", slot)), learnBase);
     addChannelMenuItems(mixer, menu);
@@ -61,7 +61,7 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
         return;
     }
     auto& bypass = *bypassButtons[(size_t) slot];
-    const bool on = !bypass.getToggleState();
+    const bool on = !mixer.shownValues(*this).settings.insertBypassed[(size_t) slot];
     // The model bypasses the slot and has the strip follow, as the switch does on its click, so its
     // listeners and the undo history hear of it as of a bypass made anywhere else.
     const auto [type, number] = viewedChannel();
@@ -79,7 +79,9 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
     }
     if (A11y::screenReaderActive())
         A11y::announce(Lang::tr("Insert ") + juce::String(slot + 1) +
-                           Lang::tr(bypass.getToggleState() ? " bypassed" : " active"),
+                           Lang::tr(mixer.shownValues(*this).settings.insertBypassed[(size_t) slot]
+                                        ? " bypassed"
+                                        : " active"),
                        false);
 }
 
@@ -146,7 +148,7 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
 
 bool ChannelStrip::showInsertSlotMenu(int slot)
 {
-    if (slot < 0 || slot >= numInsertSlots || insertBoxes[(size_t) slot]->getSelectedId() <= 1)
+    if (slot < 0 || slot >= numInsertSlots || mixer.shownValues(*this).settings.insertId[(size_t) slot] <= 1)
         return false;
     juce::Component::SafePointer<ChannelStrip> weak(this);
     showAtPopupPoint(insertSlotMenu(slot),
@@ -160,7 +162,7 @@ bool ChannelStrip::showInsertSlotMenu(int slot)
 
 bool ChannelStrip::showSendSlotMenu(int slot)
 {
-    if (slot < 0 || slot >= numSendSlots || sendBoxes[(size_t) slot]->getSelectedId() <= 1)
+    if (slot < 0 || slot >= numSendSlots || mixer.shownValues(*this).settings.sendId[(size_t) slot] <= 1)
         return false;
     juce::Component::SafePointer<ChannelStrip> weak(this);
     showAtPopupPoint(sendSlotMenu(slot),

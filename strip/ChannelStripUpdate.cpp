@@ -21,6 +21,7 @@
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
 #include "strip/StripMeter.h"
+#include "strip/StripRecordWatch.h"
 
 namespace
 {
@@ -61,6 +62,12 @@ const juce::Identifier& safeMarkKey()
 {
     static const juce::Identifier key{"safeMark"};
     return key;
+}
+
+bool sameOffset(const ChannelEngine::VcaOffset& a, const ChannelEngine::VcaOffset& b) noexcept
+{
+    return a.sumDb == b.sumDb && a.contributing == b.contributing && a.headOff == b.headOff &&
+           a.muted == b.muted && a.soloed == b.soloed;
 }
 
 const juce::Identifier& slotOffKey()
@@ -120,8 +127,13 @@ void ChannelStrip::periodicUpdate()
     updateLatencyText();
 
     ChannelEngine::applyIdentity(getType(), getNumber(), channel);
-    const auto settings = engineSettings();
-    ChannelEngine::applyIo(settings, channel);
+    // The engine's channel takes the model's record of the channel, and only when the model moved since
+    // it last did: every change of the record passes the model, so a resting tick writes none of it.
+    const auto& settings = mixer.shownValues(*this).settings;
+    const auto changes = mixer.changeCount();
+    const bool recordMoved = recordWatch == nullptr || recordWatch->publishedChanges != changes;
+    if (recordMoved)
+        ChannelEngine::applyIo(settings, channel);
 
     // The VCA heads above: their faders add up, their mutes and solos reach down; folders only gather.
     const auto vca = vcaAbove();
@@ -147,7 +159,7 @@ void ChannelStrip::periodicUpdate()
     for (int i = 0; i < numSendSlots; ++i)
     {
         const auto slot = (size_t) i;
-        const int destination = copies.sendIds[slot];
+        const int destination = settings.sendId[slot];
         if ((copies.sendMuted[slot] != 0) != sendMuted[slot])
             sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
         const int off = sendMuted[slot] && destination > 1 ? 2 : 0;
@@ -171,8 +183,23 @@ void ChannelStrip::periodicUpdate()
         }
     }
 
-    ChannelEngine::applyLevels(settings, channel, vca);
-    ChannelEngine::applyFilterSidechains(settings, channel);
+    if (recordMoved)
+    {
+        ChannelEngine::applyLevels(settings, channel, vca);
+        ChannelEngine::applyFilterSidechains(settings, channel);
+        // What changed on the way here is handed over at the next tick.
+        if (recordWatch != nullptr)
+        {
+            recordWatch->publishedChanges = changes;
+            recordWatch->publishedVca = vca;
+        }
+    }
+    else if (!sameOffset(vca, recordWatch->publishedVca))
+    {
+        // A head above moved: its members' levels follow though their own records stayed.
+        ChannelEngine::applyFader(settings.fader, channel, vca);
+        recordWatch->publishedVca = vca;
+    }
     updateFilterScTexts();
 
     publishPan();
@@ -182,28 +209,7 @@ void ChannelStrip::periodicUpdate()
 
 ChannelSettings ChannelStrip::engineSettings() const
 {
-    ChannelSettings s;
-    s.inputId = copies.inputId;
-    s.outputId = copies.outputId;
-    s.extraAppHashes = extraAppSources;
-    s.extraInputIds = extraInputs;
-    s.appMono = appMono;
-    s.outputExtra = extraOutputs;
-    s.phase = copies.phase != 0;
-    s.inputGain = inputGain->getValue();
-    s.hpf = hpfKnob->getValue();
-    s.lpf = lpfKnob->getValue();
-    for (size_t slot = 0; slot < (size_t) numSendSlots; ++slot)
-    {
-        s.sendId[slot] = copies.sendIds[slot];
-        s.sendLevel[slot] = sendKnobs[slot]->getValue();
-        s.sendPre[slot] = copies.prePost[slot] != 0;
-        s.sendMuted[slot] = sendMuted[slot];
-    }
-    s.fader = faderLevel;
-    s.hpfSc = filterScSettings(0);
-    s.lpfSc = filterScSettings(1);
-    return s;
+    return mixer.shownValues(*this).settings;
 }
 
 ChannelEngine::VcaOffset ChannelStrip::vcaAbove() const
@@ -240,16 +246,10 @@ int ChannelStrip::selectedIdOf(const juce::ComboBox& box)
 
 void ChannelStrip::publishPan()
 {
-    ChannelSettings shown;
-    shown.inputId = copies.inputId;
-    shown.appMono = appMono;
-    shown.panValue = pan->getPan();
-    shown.panWidth = pan->getWidthPercent();
-    shown.panMode = pan->isStereoPan() ? 1 : 0;
     const auto* engine = mixer.engine();
     const float law =
         engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
-    ChannelEngine::applyPan(shown, law, channel);
+    ChannelEngine::applyPan(mixer.shownValues(*this).settings, law, channel);
 }
 
 void ChannelStrip::publishMeters()
@@ -406,8 +406,8 @@ bool ChannelStrip::usesBus(int bus) const
     for (int id : outputIds())
         if (IoRouting::busOfDestination(id) == bus)
             return true;
-    for (const auto& box : sendBoxes)
-        if (IoRouting::busOfSend(box->getSelectedId()) == bus)
+    for (const int send : mixer.shownValues(*this).settings.sendId)
+        if (IoRouting::busOfSend(send) == bus)
             return true;
     return false;
 }

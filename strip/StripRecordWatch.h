@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 /** Binds the controls of the channel's settings record to the model's values of the channel
     (`ModelBinding`), so every change a control takes is the model's as it is made, whether it came with
@@ -37,6 +38,11 @@ struct ChannelStrip::RecordWatch : private EffectEdit::Listener
         int hostedChanges = 0;
     };
     std::array<EffectSeen, numInsertSlots> effects;
+
+    /** The model's change count and the VCA heads' offset when the engine's channel last took the
+        channel's record (`periodicUpdate`): a tick hands the record over again only when one moved. */
+    std::optional<juce::uint64> publishedChanges;
+    ChannelEngine::VcaOffset publishedVca;
 
     ChannelStrip& strip;
     std::vector<juce::ReferenceCountedObjectPtr<ModelBinding>> bindings;

@@ -506,3 +506,148 @@ TEST(ChannelStripUpdate, ARestingTickAllocatesNothingAndAChangeAfterRestReachesT
         EXPECT_NEAR(c.read(channel), c.expected, 1e-4f);
     }
 }
+
+namespace
+{
+/** Changes one value of the strip's channel in the model alone, as an operation of the model would
+    before any control shows it, and tells the model. */
+void editInModel(ChannelStrip& strip, const std::function<void(ChannelSettings&)>& edit)
+{
+    auto& model = strip.mixerModel();
+    edit(model.editShownValues(strip).settings);
+    model.viewRecordEdited(strip);
+}
+} // namespace
+
+// The engine's channel plays the model's record of the channel: a value the model holds reaches it at
+// the next tick whatever the controls show.
+TEST(ChannelStripUpdate, TheEngineTakesTheModelsRecordOfTheChannelNotWhatTheControlsShow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ChannelSettings&)> edit;
+        std::function<float(AudioEngine::Channel&)> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {"input gain -12 dB", [](ChannelSettings& s) { s.inputGain = -12.0; },
+         [](AudioEngine::Channel& c) { return c.inputGainTarget.load(); }, 0.251189f},
+        {"high pass 200 Hz", [](ChannelSettings& s) { s.hpf = 200.0; },
+         [](AudioEngine::Channel& c) { return c.highPassHz.load(); }, 200.0f},
+        {"low pass 5 kHz", [](ChannelSettings& s) { s.lpf = 5000.0; },
+         [](AudioEngine::Channel& c) { return c.lowPassHz.load(); }, 5000.0f},
+        {"send 1 at -20 dB", [](ChannelSettings& s) { s.sendLevel[0] = -20.0; },
+         [](AudioEngine::Channel& c) { return c.sendGains[0].load(); }, 0.1f},
+        {"send 2 to bus 2", [](ChannelSettings& s) { s.sendId[1] = IoRouting::sendIdForBus(2); },
+         [](AudioEngine::Channel& c) { return (float) c.sendTargets[1].load(); },
+         (float) IoRouting::sendIdForBus(2)},
+        {"send 1 pre fader", [](ChannelSettings& s) { s.sendPre[0] = true; },
+         [](AudioEngine::Channel& c) { return c.sendPre[0].load() ? 1.0f : 0.0f; }, 1.0f},
+        {"input pair 2", [](ChannelSettings& s) { s.inputId = IoRouting::inputPairId(2); },
+         [](AudioEngine::Channel& c) { return (float) c.inputId.load(); }, (float) IoRouting::inputPairId(2)},
+        {"output to output pair 2", [](ChannelSettings& s) { s.outputId = IoRouting::outputPairId(2); },
+         [](AudioEngine::Channel& c) { return (float) c.outputId.load(); },
+         (float) IoRouting::outputPairId(2)},
+        {"polarity inverted", [](ChannelSettings& s) { s.phase = true; },
+         [](AudioEngine::Channel& c) { return c.polarity.load() ? 1.0f : 0.0f; }, 1.0f},
+        {"balance hard right", [](ChannelSettings& s) { s.panValue = 100.0; },
+         [](AudioEngine::Channel& c) { return c.panMatrixA[0].load(); }, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips mixer;
+        Mix mix{mixer};
+        ChannelStrip voice(mixer, ChannelType::audio, 1);
+        auto s = onInput(IoRouting::inputPairId(1));
+        s.sendId[0] = IoRouting::sendIdForBus(1);
+        s.sendLevel[0] = -6.0;
+        voice.applySettings(s);
+        voice.periodicUpdate();
+        auto& channel = voice.engineChannel();
+        ASSERT_GT(std::abs(c.read(channel) - c.expected), 1e-3f) << "the channel holds something else before";
+
+        editInModel(voice, c.edit);
+        voice.periodicUpdate();
+        EXPECT_NEAR(c.read(channel), c.expected, 1e-4f);
+    }
+}
+
+// At rest the tick hands the engine's channel nothing of the record; a control the user turns reaches
+// the model, and the whole record the engine at the next tick.
+TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesTheModelAndTheEngine)
+{
+    MixerStrips mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    auto s = onInput(IoRouting::inputPairId(1));
+    s.sendId[0] = IoRouting::sendIdForBus(1);
+    s.sendLevel[0] = -6.0;
+    s.hpf = 80.0;
+    voice.applySettings(s);
+    for (int i = 0; i < 3; ++i)
+        voice.periodicUpdate();
+
+    // Marks the tick would overwrite if it handed the record over again.
+    auto& channel = voice.engineChannel();
+    channel.inputGainTarget.store(0.125f);
+    channel.highPassHz.store(1234.0f);
+    channel.sendGains[0].store(0.375f);
+    channel.inputId.store(IoRouting::inputPairId(3));
+    for (int i = 0; i < 3; ++i)
+        voice.periodicUpdate();
+    EXPECT_EQ(channel.inputGainTarget.load(), 0.125f);
+    EXPECT_EQ(channel.highPassHz.load(), 1234.0f);
+    EXPECT_EQ(channel.sendGains[0].load(), 0.375f);
+    EXPECT_EQ(channel.inputId.load(), IoRouting::inputPairId(3));
+
+    voice.gainKnob().setValueNotifying(-3.0f);
+    const auto held = mixer.channelSettings((int) ChannelType::audio, 1);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_DOUBLE_EQ(held->inputGain, -3.0) << "the model holds the knob's value";
+    voice.periodicUpdate();
+    EXPECT_NEAR(channel.inputGainTarget.load(), 0.707946f, 1e-5f);
+    EXPECT_EQ(channel.highPassHz.load(), 80.0f) << "the whole record is handed over";
+    EXPECT_NEAR(channel.sendGains[0].load(), 0.501187f, 1e-5f);
+    EXPECT_EQ(channel.inputId.load(), IoRouting::inputPairId(1));
+
+    // A value the model's own operation sets, as the web remote does: the knob shows it, the engine
+    // plays it.
+    ASSERT_TRUE(mixer.setChannelSendLevel((int) ChannelType::audio, 1, 0, -20.0));
+    EXPECT_FLOAT_EQ(voice.sendKnob(0).getValue(), -20.0f);
+    voice.periodicUpdate();
+    EXPECT_NEAR(channel.sendGains[0].load(), 0.1f, 1e-5f);
+}
+
+// What the strip tells from outside (the web remote's readings, its setters, key commands) is the
+// model's record of the channel, not what its controls show.
+TEST(ChannelStripUpdate, TheRemoteReadingsAndSettersGoByTheModelsRecord)
+{
+    MixerStrips mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    voice.applySettings(onInput(IoRouting::inputPairId(1)));
+    editInModel(voice,
+                [](ChannelSettings& s)
+                {
+                    s.inputGain = -9.0;
+                    s.phase = true;
+                    s.sendId[2] = IoRouting::sendIdForBus(1);
+                    s.sendLevel[2] = -30.0;
+                });
+
+    const auto state = mixer.channelState((int) ChannelType::audio, 1);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_DOUBLE_EQ(state->inputGainDb, -9.0);
+    EXPECT_TRUE(state->phase);
+    ASSERT_EQ(state->sends.size(), 1u);
+    EXPECT_EQ(state->sends[0].slot, 2);
+    EXPECT_DOUBLE_EQ(state->sends[0].levelDb, -30.0);
+
+    voice.remoteSetSend(2, -10.0);
+    EXPECT_DOUBLE_EQ(voice.engineSettings().sendLevel[2], -10.0) << "a used send takes the level";
+
+    ASSERT_TRUE(ChannelStrip::runCommandOn({&voice}, "gainUp"));
+    EXPECT_DOUBLE_EQ(voice.engineSettings().inputGain, -8.0) << "one step up from the model's level";
+}
