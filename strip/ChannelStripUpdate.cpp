@@ -249,6 +249,14 @@ void ChannelStrip::publishPan()
     const auto* engine = mixer.engine();
     const float law =
         engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
+    const auto changes = mixer.changeCount();
+    if (recordWatch != nullptr)
+    {
+        if (recordWatch->panChanges == changes && recordWatch->panLawDb == law)
+            return;
+        recordWatch->panChanges = changes;
+        recordWatch->panLawDb = law;
+    }
     ChannelEngine::applyPan(mixer.shownValues(*this).settings, law, channel);
 }
 

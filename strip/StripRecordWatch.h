@@ -43,6 +43,9 @@ struct ChannelStrip::RecordWatch : private EffectEdit::Listener
         channel's record (`periodicUpdate`): a tick hands the record over again only when one moved. */
     std::optional<juce::uint64> publishedChanges;
     ChannelEngine::VcaOffset publishedVca;
+    /** The same for the pan, which the pan law of the engine decides as well. */
+    std::optional<juce::uint64> panChanges;
+    float panLawDb = 0.0f;
 
     ChannelStrip& strip;
     std::vector<juce::ReferenceCountedObjectPtr<ModelBinding>> bindings;

@@ -595,12 +595,20 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
     channel.highPassHz.store(1234.0f);
     channel.sendGains[0].store(0.375f);
     channel.inputId.store(IoRouting::inputPairId(3));
+    channel.panMatrixB[0].store(0.5f);
     for (int i = 0; i < 3; ++i)
         voice.periodicUpdate();
     EXPECT_EQ(channel.inputGainTarget.load(), 0.125f);
     EXPECT_EQ(channel.highPassHz.load(), 1234.0f);
     EXPECT_EQ(channel.sendGains[0].load(), 0.375f);
     EXPECT_EQ(channel.inputId.load(), IoRouting::inputPairId(3));
+    EXPECT_EQ(channel.panMatrixB[0].load(), 0.5f);
+
+    // Another pan law hands over the pan alone; a centred stereo source keeps both sides whole.
+    mix.rig.engine.effectSwitches().panLawDb.store(-4.5f);
+    voice.periodicUpdate();
+    EXPECT_EQ(channel.panMatrixB[0].load(), 1.0f);
+    EXPECT_EQ(channel.inputGainTarget.load(), 0.125f);
 
     voice.gainKnob().setValueNotifying(-3.0f);
     const auto held = mixer.channelSettings((int) ChannelType::audio, 1);
