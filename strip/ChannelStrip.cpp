@@ -658,7 +658,7 @@ void ChannelStrip::updateVisibleSendSlots(MixerStrips& mixer)
     int highest = -1;
     for (auto* strip : mixer.allStrips())
         for (int i = 0; i < numSendSlots; ++i)
-            if (strip->sendBoxes[(size_t) i]->getSelectedId() > emptyItemId)
+            if (strip->mixer.shownValues(*strip).settings.sendId[(size_t) i] > emptyItemId)
                 highest = juce::jmax(highest, i);
     mixer.setVisibleRows(mixer.visibleInsertRows(), juce::jlimit(1, numSendSlots, highest + 2));
     for (auto* strip : mixer.allStrips())
@@ -677,7 +677,8 @@ void ChannelStrip::updateSlotRowVisibility()
         sendBoxes[slot]->setVisible(shown);
         sendKnobs[slot]->setVisible(shown);
         prePostButtons[slot]->setVisible(false);
-        sendMuteButtons[slot]->setVisible(shown && sendBoxes[slot]->getSelectedId() > emptyItemId);
+        sendMuteButtons[slot]->setVisible(shown &&
+                                          mixer.shownValues(*this).settings.sendId[slot] > emptyItemId);
     }
     resized();
     repaint();
@@ -749,9 +750,8 @@ void ChannelStrip::rebuildRoutingLists(bool full)
     rebuildIoLists(inputId(), outputId());
     if (!full)
         return;
-    std::array<int, numSendSlots> ids{};
-    for (int i = 0; i < numSendSlots; ++i)
-        ids[(size_t) i] = sendBoxes[(size_t) i]->getSelectedId();
+    // A copy: the lists' controls write into the model's ids as they are rebuilt.
+    const auto ids = mixer.shownValues(*this).settings.sendId;
     rebuildSendLists(ids);
 }
 

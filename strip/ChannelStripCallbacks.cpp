@@ -129,7 +129,8 @@ void ChannelStrip::installControlCallbacks()
             for (auto* t : actionTargets())
             {
                 auto& other = *t->sendKnobs[slot];
-                other.setValue(juce::jlimit(other.minDb, other.maxDb, other.getValue() + delta));
+                const auto level = (float) t->mixer.shownValues(*t).settings.sendLevel[slot];
+                other.setValue(juce::jlimit(other.minDb, other.maxDb, level + delta));
                 t->repaint();
             }
         };

@@ -396,7 +396,7 @@ void ChannelStrip::learnMenuResult(const juce::String& suffix, int result)
     if (result == soloSafeItem && suffix == SwitchKeys::solo)
     {
         auto& safe = toggle(Toggle::safe);
-        const bool on = !safe.getToggleState();
+        const bool on = !mixer.shownValues(*this).basics.safe;
         safe.setToggleState(on, juce::dontSendNotification);
         if (safe.onClick)
             safe.onClick();

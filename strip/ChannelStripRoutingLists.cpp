@@ -140,10 +140,10 @@ void ChannelStrip::collectCableDevicesInUse(std::set<juce::String>& a, std::set<
         for (int id : strip->outputIds())
             if (const int ch = firstHardwareChannel(false, id); ch > 0)
                 put(b, cableOf(ioNames(), false, ch));
-        for (const auto& box : strip->sendBoxes)
+        for (const int send : strip->mixer.shownValues(*strip).settings.sendId)
         {
             int pair = 0;
-            if (IoRouting::decodeSend(box->getSelectedId(), pair) == IoRouting::SendKind::outputPair)
+            if (IoRouting::decodeSend(send, pair) == IoRouting::SendKind::outputPair)
                 put(b, cableOf(ioNames(), false, 2 * pair - 1));
         }
     }
@@ -428,8 +428,8 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
         bool groupSendsToBus = false;
         for (auto* strip : mixerStrips())
             if (strip->getType() == ChannelType::group)
-                for (const auto& send : strip->sendBoxes)
-                    groupSendsToBus = groupSendsToBus || IoRouting::busOfSend(send->getSelectedId()) >= 1;
+                for (const int send : strip->mixer.shownValues(*strip).settings.sendId)
+                    groupSendsToBus = groupSendsToBus || IoRouting::busOfSend(send) >= 1;
         for (int g = 1; g <= 2; ++g)
         {
             const int id = IoRouting::groupId(g);

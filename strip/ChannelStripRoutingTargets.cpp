@@ -203,7 +203,7 @@ void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
         return;
     const int h = kind == 0   ? inputId()
                   : kind == 1 ? outputId()
-                              : sendBoxes[(size_t) sendSlot]->getSelectedId();
+                              : mixer.shownValues(*this).settings.sendId[(size_t) sendSlot];
     std::stable_sort(targets.begin(), targets.end(),
                      [](const ChannelStrip* a, const ChannelStrip* b) { return a->getX() < b->getX(); });
     std::vector<int> buses;
@@ -238,9 +238,7 @@ void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
         }
         else
         {
-            std::array<int, numSendSlots> ids{};
-            for (int s = 0; s < numSendSlots; ++s)
-                ids[(size_t) s] = t->sendBoxes[(size_t) s]->getSelectedId();
+            auto ids = t->mixer.shownValues(*t).settings.sendId;
             ids[(size_t) sendSlot] = id;
             t->rebuildSendLists(ids);
             updateVisibleSendSlots(mixer);

@@ -243,7 +243,8 @@ std::unique_ptr<FilterScPanel> ChannelStrip::makeFilterScPanel(int filter)
     for (const auto& o : filterScSourceOptions())
         sources.push_back({o.id, o.label, o.enabled});
     panel->setSources(std::move(sources));
-    panel->knobCutoffHz = (float) (f == 0 ? hpfKnob : lpfKnob)->getValue();
+    const auto& held = mixer.shownValues(*this).settings;
+    panel->knobCutoffHz = (float) (f == 0 ? held.hpf : held.lpf);
     juce::Component::SafePointer<FilterScPanel> weakPanel(panel.get());
     panel->onParamMenu = [weak, weakPanel, f](int knobIndex)
     {

@@ -251,7 +251,12 @@ void ChannelStrip::clearSendSlot(int slot)
 void ChannelStrip::copySendSlot(ChannelStrip& from, int fromSlot, int toSlot)
 {
     const auto s = (size_t) toSlot, f = (size_t) fromSlot;
-    const int id = from.sendBoxes[f]->getSelectedId();
+    // The copy is of the source's send as its model holds it, read before this strip's controls write
+    // into a model that may be the same.
+    const auto& held = from.mixer.shownValues(from).settings;
+    const int id = held.sendId[f];
+    const double level = held.sendLevel[f];
+    const bool pre = held.sendPre[f];
     if (!sendOffered(toSlot, id))
     {
         clearSendSlot(toSlot);
@@ -259,8 +264,8 @@ void ChannelStrip::copySendSlot(ChannelStrip& from, int fromSlot, int toSlot)
     }
     // Set without notification: a dropped send belongs to this strip alone, not to its action targets.
     sendBoxes[s]->setSelectedId(id, juce::dontSendNotification);
-    sendKnobs[s]->setValue(from.sendKnobs[f]->getValue());
-    prePostButtons[s]->setToggleState(from.prePostButtons[f]->getToggleState(), juce::dontSendNotification);
+    sendKnobs[s]->setValue((float) level);
+    prePostButtons[s]->setToggleState(pre, juce::dontSendNotification);
     setSendMuted(s, from.sendMuted[f]);
 }
 
@@ -277,7 +282,7 @@ int ChannelStrip::transferSends(ChannelStrip& source, ChannelStrip& target, int 
             break;
         if (!validSlot(slot))
             continue;
-        const int id = source.sendBoxes[(size_t) slot]->getSelectedId();
+        const int id = source.mixer.shownValues(source).settings.sendId[(size_t) slot];
         // A send the target cannot take stays where it is and uses up no row.
         if (id <= emptyId || !target.sendOffered(t, id))
             continue;
@@ -323,7 +328,7 @@ void ChannelStrip::dropSendDrag(const juce::MouseEvent& e)
     if (source->sendSlotSelected[(size_t) dragged.slot])
         for (int i = 0; i < numSendSlots; ++i)
             if (source->sendSlotSelected[(size_t) i] &&
-                source->sendBoxes[(size_t) i]->getSelectedId() > emptyId)
+                source->mixer.shownValues(*source).settings.sendId[(size_t) i] > emptyId)
                 slots.push_back(i);
     if (slots.empty())
         slots.push_back(dragged.slot);
@@ -368,7 +373,7 @@ int ChannelStrip::copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, in
     {
         std::vector<int> listed;
         for (int i = 0; i < numSendSlots; ++i)
-            if (source.sendBoxes[(size_t) i]->getSelectedId() > emptyId)
+            if (source.mixer.shownValues(source).settings.sendId[(size_t) i] > emptyId)
                 listed.push_back(i);
         count = transferSends(source, target, 0, listed, copy);
     }

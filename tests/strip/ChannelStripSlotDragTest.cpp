@@ -160,6 +160,28 @@ TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
     EXPECT_TRUE(reader.heard("1 sends moved to Audio 2"));
 }
 
+// A copied send is the source's as its model holds it, also where its controls do not show it yet.
+TEST(SlotDrag, ACopiedSendIsTheSourcesAsItsModelHoldsIt)
+{
+    MixerStrips mixer;
+    EngineRig engine;
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    a.applySettings(withSends({}));
+    b.applySettings(withSends({}));
+    auto& held = mixer.editShownValues(a).settings;
+    held.sendId[0] = bus(2);
+    held.sendLevel[0] = -7.0;
+    held.sendPre[0] = true;
+    mixer.viewRecordEdited(a);
+
+    EXPECT_EQ(ChannelStrip::copyOrMoveSlots(a, b, 2, true), 1);
+    EXPECT_EQ(sendsOf(b)[0], (Send{bus(2), -7.0, true}));
+    const auto copied = mixer.channelSettings((int) ChannelType::audio, 2);
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->sendId[0], bus(2));
+    EXPECT_DOUBLE_EQ(copied->sendLevel[0], -7.0);
+}
+
 TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTheirGaps)
 {
     MixerStrips mixer;
