@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <sys/select.h>
 #include <thread>
@@ -104,7 +105,10 @@ ProgramRun::Windows ProgramRun::startAndWaitForMainWindow(int timeoutMs)
     if (display == nullptr)
         return result;
     const auto start = Clock::now();
-    if (!program.start({TESSARO_APP_PATH}))
+    // Another build of the program may be run in its place, so two builds are measured side by side.
+    const char* other = std::getenv("TESSARO_BENCH_PROGRAM");
+    if (!program.start(
+            {other != nullptr && *other != '\0' ? juce::String(other) : juce::String(TESSARO_APP_PATH)}))
         return result;
 
     const int fd = ConnectionNumber(display);

@@ -19,6 +19,26 @@ constexpr int recordsAhead = 4;
 /** How many channels ahead of its job a channel's inserts are asked for, once its record is in. */
 constexpr int insertsAhead = 2;
 
+/** Asks for this block's samples of the channel's main input ahead of its job: what every job reads
+    first, and a silent one nothing else. A desk's worth of device inputs read one after the other would
+    wait on the memory for each of them. */
+void prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& channel, int numSamples) noexcept
+{
+    const auto ask = [numSamples](const float* samples)
+    {
+        if (samples == nullptr)
+            return;
+        const auto* at = reinterpret_cast<const char*>(samples);
+        const auto* end = reinterpret_cast<const char*>(samples + numSamples);
+        for (; at < end; at += 64)
+            __builtin_prefetch(at, 0, 3);
+    };
+    const auto in = routing.resolveSource(channel.inputId.load(std::memory_order_relaxed));
+    ask(in.left);
+    if (in.right != in.left)
+        ask(in.right);
+}
+
 double ticksToUs(juce::int64 ticks) noexcept
 {
     return (double) ticks * 1.0e6 / (double) juce::Time::getHighResolutionTicksPerSecond();
@@ -317,6 +337,7 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
                 const auto& soon = *orderList[(size_t) (i + insertsAhead)];
                 ChannelProcessing::prefetchInserts(soon);
                 ChannelProcessing::prefetchBlockBuffers(soon, blockSamples);
+                prefetchInput(routing, soon, blockSamples);
             }
             // And the parameters of the next one's inserts, whose first lines have come in meanwhile.
             if (i + 1 < level.end)

@@ -101,21 +101,29 @@ bool exactlySilent(const float* data, int n) noexcept
 {
     if (data == nullptr)
         return true;
-    // In runs of 16, so a live signal is told at its first run.
-    for (int start = 0; start < n; start += 16)
+    // In whole runs of 16 (a cache line) ORed in a tree rather than one sample after the other, so a live
+    // signal is told at its first run and an idle desk's inputs are read at the speed of the memory.
+    constexpr int run = 16;
+    int start = 0;
+    for (; start + run <= n; start += run)
     {
-        std::uint32_t bits = 0;
-        const int end = juce::jmin(n, start + 16);
-        for (int i = start; i < end; ++i)
+        const auto w = [at = data + start](int k)
         {
-            std::uint32_t b;
-            std::memcpy(&b, data + i, sizeof(b));
-            bits |= b;
-        }
-        if (bits != 0)
+            std::uint64_t pair;
+            std::memcpy(&pair, at + 2 * k, sizeof(pair));
+            return pair;
+        };
+        if (((w(0) | w(1)) | (w(2) | w(3))) | ((w(4) | w(5)) | (w(6) | w(7))))
             return false;
     }
-    return true;
+    std::uint32_t rest = 0;
+    for (int i = start; i < n; ++i)
+    {
+        std::uint32_t b;
+        std::memcpy(&b, data + i, sizeof(b));
+        rest |= b;
+    }
+    return rest == 0;
 }
 
 bool anyExtraInput(const AudioEngine::Channel& channel) noexcept

@@ -199,6 +199,43 @@ TEST(SilentChannelSkip, ABusNobodyFeedsStaysSilentWhenTheBlocksGrowLonger)
     }
 }
 
+// The silence test reads a block a cache line at a time: a lone sample anywhere in a block of any length,
+// in its whole lines or in the rest behind them, brings a channel that was left out back.
+TEST(SilentChannelSkip, ALoneSampleAnywhereInABlockOfAnyLengthIsHeard)
+{
+    struct Case
+    {
+        int length, at;
+    };
+    for (const auto c : {Case{128, 0}, Case{128, 15}, Case{128, 16}, Case{128, 127}, Case{100, 95},
+                         Case{100, 96}, Case{100, 99}, Case{37, 36}, Case{16, 15}, Case{5, 4}})
+    {
+        std::vector<Signal> outs[2];
+        juce::int64 skippedBefore = 0;
+        for (const bool skip : {false, true})
+        {
+            EngineRig rig(block, rate, 2, 2);
+            rig.engine.setSkipSilentChannels(skip);
+            auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+            rig.order();
+            constexpr int before = 12;
+            Signal in((size_t) ((before + 2) * c.length), 0.0f);
+            in[(size_t) (before * c.length + c.at)] = 0.25f;
+            for (int b = 0; b < before + 2; ++b)
+            {
+                if (b == before)
+                    skippedBefore = voice.skippedBlocks.load();
+                rig.runBlock(c.length, {in}, b * c.length, &outs[skip ? 1 : 0]);
+            }
+        }
+        const auto at = "length " + std::to_string(c.length) + " at " + std::to_string(c.at);
+        EXPECT_GT(skippedBefore, 0) << at;
+        EXPECT_GT(Signals::peak(outs[0][0], 0, (int) outs[0][0].size()), 0.1f) << at;
+        for (int o = 0; o < 2; ++o)
+            EXPECT_TRUE(sameBits(outs[0][(size_t) o], outs[1][(size_t) o])) << at << " output " << o + 1;
+    }
+}
+
 // Two mixers in one process (a test's engine beside the program's, say) each leave their silent channels
 // out or not as they were told, and a new engine starts with the skip on.
 TEST(SilentChannelSkip, EachEngineLeavesSilentChannelsOutAsItWasToldItself)
