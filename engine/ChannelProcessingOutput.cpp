@@ -400,22 +400,26 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
                                          std::memory_order_relaxed);
     }
 
-    const bool monoMaster = type == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
-    float peakLeft = 0.0f, peakRight = 0.0f;
-    if (monoMaster)
-    {
-        for (int i = 0; i < n; ++i)
-            peakLeft = juce::jmax(peakLeft, std::abs((outLeft[i] + outRight[i]) * 0.5f));
-        peakRight = peakLeft;
-    }
-    else
-    {
-        peakLeft = measured[0] >= 0.0f ? measured[0] : blockPeak(outLeft, n);
-        peakRight = measured[1] >= 0.0f ? measured[1] : blockPeak(outRight, n);
-    }
-    // A pass left to the run measures its peaks there.
+    // A pass left to the run measures its peaks there; the pair holds an earlier block's samples, and
+    // reading it would only fetch lines of memory nothing else of this block wants.
     if (!channel.plan.faderInRun)
+    {
+        const bool monoMaster =
+            type == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
+        float peakLeft = 0.0f, peakRight = 0.0f;
+        if (monoMaster)
+        {
+            for (int i = 0; i < n; ++i)
+                peakLeft = juce::jmax(peakLeft, std::abs((outLeft[i] + outRight[i]) * 0.5f));
+            peakRight = peakLeft;
+        }
+        else
+        {
+            peakLeft = measured[0] >= 0.0f ? measured[0] : blockPeak(outLeft, n);
+            peakRight = measured[1] >= 0.0f ? measured[1] : blockPeak(outRight, n);
+        }
         raisePeaks(channel, peakLeft, peakRight);
+    }
 
     planSends(channel, muted, sendMode, n);
     channel.plan.output = {outLeft, outRight};
