@@ -146,7 +146,6 @@ private:
         audio thread spends on it besides jobs, so a forked level gives the audio thread that much less
         of its jobs. A level cut into runs is weighed by its runs' own finishing instead. */
     float finishUs = 0.0f;
-    std::vector<float> keyDelayLeft, keyDelayRight;
 
 public:
     std::atomic<bool> polarity{false};
@@ -192,17 +191,11 @@ public:
     std::atomic<float> outPeakLeft{0.0f}, outPeakRight{0.0f};
 
 private:
-    // Block buffers, maxBlock samples each.
+    // Block buffers, maxBlock samples each; those only some channels use lie behind the plan.
     std::vector<float> postLeft, postRight;
-    std::vector<float> auxLeft, auxRight;
-    std::atomic<juce::int64> lastProcessedBlock{0};
     std::vector<float> workLeft, workRight;
     /** After fader and pan, rendered by the channel's job; output delay, sends and sums read it. */
     std::vector<float> faderLeft, faderRight;
-    /** The output delay's block, when the channel has one. */
-    std::vector<float> delayedLeft, delayedRight;
-    /** The delayed sends' blocks, one block-sized place per send. */
-    std::vector<float> sendBlockLeft, sendBlockRight;
 
     // Run state of the block.
     /** How many leading frames of the post pair and of the fader pair hold only zeros from their last
@@ -286,7 +279,15 @@ private:
         of a job end with the plan's first ones. */
     Biquad filterStates[8];
 
-    // What follows is read only while in use: a filter on, a delay set.
+    // What follows is read only while in use: a filter on, a delay set, a key loop cut, an aux channel's
+    // copy for its readers.
+    /** The output delay's block, when the channel has one. */
+    std::vector<float> delayedLeft, delayedRight;
+    /** The delayed sends' blocks, one block-sized place per send. */
+    std::vector<float> sendBlockLeft, sendBlockRight;
+    std::vector<float> keyDelayLeft, keyDelayRight;
+    std::vector<float> auxLeft, auxRight;
+    std::atomic<juce::int64> lastProcessedBlock{0};
     std::vector<float> inputDelayLeft, inputDelayRight;
     int inputDelayWrite = 0;
 
