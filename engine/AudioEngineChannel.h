@@ -172,10 +172,8 @@ public:
     std::atomic<float> lowPassHz{20000.0f};
     FilterSc sidechainFilters[2];
 
+    /** Every job reads the targets; a send's other settings (behind the plan) only while it has one. */
     std::array<std::atomic<int>, numSends> sendTargets;
-    std::array<std::atomic<float>, numSends> sendGains;
-    std::array<std::atomic<bool>, numSends> sendPre;
-    std::array<std::atomic<bool>, numSends> sendMuted;
     std::atomic<float> faderGain{1.0f};
     std::array<std::atomic<float>, 4> panMatrixA;
     std::array<std::atomic<float>, 4> panMatrixB;
@@ -262,7 +260,6 @@ private:
         int number = 0, numMixes = 0, sendCount = 0;
         /** The pair the planned mixes read: the fader pair, or the output delay's block. */
         SignalPair output;
-        PlannedMix mixes[2 + numExtraOutputs];
         /** The mix the channel's run took into its sum (the finish leaves it out), -1 when none. */
         int runMix = -1;
         /** The job left the fader pass to the run sum, the pair's one reader: the sum adds the work pair
@@ -271,6 +268,9 @@ private:
             Whatever else comes to read the pair first writes it. */
         bool faderInRun = false;
         float faderGains[4] = {};
+        /** The main output's one or two (a crossfade) first, on the plan's first two lines with all of
+            the above; the extra outputs' behind them. */
+        PlannedMix mixes[2 + numExtraOutputs];
         PlannedSend sends[Channel::numSends];
     };
     FinishPlan plan;
@@ -292,6 +292,9 @@ private:
     int inputDelayWrite = 0;
 
 public:
+    std::array<std::atomic<float>, numSends> sendGains;
+    std::array<std::atomic<bool>, numSends> sendPre;
+    std::array<std::atomic<bool>, numSends> sendMuted;
     std::array<std::atomic<int>, numSends> sendDelay;
 
 private:

@@ -335,10 +335,11 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noex
 
 void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
 {
-    // Up to the plan's planned sends: a job reads those and everything behind them (the filter states,
-    // the delays' rings) only when a send, a filter or a delay is on.
+    // Up to the plan's main-output mixes: a job reads the extra outputs' mixes, the planned sends and
+    // everything behind them (the filter states, the delays' rings, a send's settings) only when an
+    // extra output, a send, a filter or a delay is on.
     const auto* lines = reinterpret_cast<const char*>(&channel);
-    const auto* end = reinterpret_cast<const char*>(&channel.plan.sends[0]);
+    const auto* end = reinterpret_cast<const char*>(&channel.plan.mixes[2]);
     for (const char* at = lines; at < end; at += 64)
         __builtin_prefetch(at, 0, 3);
 }

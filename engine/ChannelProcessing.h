@@ -56,9 +56,9 @@ public:
                    std::int64_t& mark) noexcept;
     /** The master channels, each on its master bus, onto their device outputs. */
     void runMasters(LaneScratch& lane) noexcept;
-    /** Asks for every line of the record of a channel whose job comes soon: with many channels each
-        record is cold when its job starts, and its first reads would each wait for memory. Reads
-        nothing of the record itself. Thread: audio or a worker. */
+    /** Asks for the lines every job reads of the record of a channel whose job comes soon: with many
+        channels each record is cold when its job starts, and its first reads would each wait for memory.
+        Reads nothing of the record itself. Thread: audio or a worker. */
     static void prefetchRecord(const Channel& channel) noexcept;
     /** Asks for the lines of the channel's inserts that every block of theirs reads first: an effect's
         opening lines and those where the shared part ends and its own state begins. Reads the record's
