@@ -101,7 +101,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     // The known plug-ins are there before the start project asks for any of them.
     session.pluginHost().ensureLoaded();
     projects.openStartProject();
-    installUndoControls();
     resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
     engine.editHub().setDeliveredByOwner(true);
@@ -185,15 +184,7 @@ void MainComponent::createToolbar()
         addAndMakeVisible(*button);
     }
 
-    undoButton.setButtonText(Lang::tr("Undo"));
-    redoButton.setButtonText(Lang::tr("Redo"));
-    undoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Undo (Ctrl+Z)")));
-    redoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Redo (Ctrl+Shift+Z)")));
-    for (auto* button : {&undoButton, &redoButton})
-    {
-        button->setEnabled(false);
-        addAndMakeVisible(*button);
-    }
+    undoButtons.addTo(*this);
     retro.setupRetroButtons();
 
     previousScene.setButtonText("<");

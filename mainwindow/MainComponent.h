@@ -24,7 +24,7 @@
 #include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
-#include "docks/UndoRedoButton.h"
+#include "mainwindow/UndoButtons.h"
 #include "docks/WindowSetsController.h"
 #include "mainwindow/ChannelsController.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -591,8 +591,8 @@ public:
     /** The timer's change check, on every third tick. */
     void checkMixerChanges();
     MixerHistory& getMixerHistory() noexcept { return undoController.getHistory(); }
-    juce::Button& getUndoButton() noexcept { return undoButton; }
-    juce::Button& getRedoButton() noexcept { return redoButton; }
+    juce::Button& getUndoButton() noexcept { return undoButtons.undo; }
+    juce::Button& getRedoButton() noexcept { return undoButtons.redo; }
 
     // Scene templates (projects/ScenesController). Thread: message
     /** The name dialog, then the Replace Template question when a template has that name. */
@@ -1349,7 +1349,6 @@ private:
     /** The docks' dividers, sizes, folds and pins and the window sets. */
     DocksController docks{*this};
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
-    UndoRedoButton undoButton{false}, redoButton{true};
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;
@@ -1376,7 +1375,6 @@ private:
     void installSceneControls();
 
     void afterUndoRedo();
-    void installUndoControls();
     // The undo history's way into this window (MainComponentUndoFrame.cpp).
     juce::var undoSnapshot() override { return getMixerState(false); }
     void applyUndoStep(const juce::var& state) override { applyMixerState(state); }
@@ -1384,10 +1382,11 @@ private:
     const SamplePads& undoPadKit() override;
     void mixerChangeRecorded() override { setProjectChanged(true); }
     void undoStepApplied() override;
-    void showUndoAvailable(bool undo, bool redo) override;
     juce::int64 lastMousePressMillis() override;
     /** The steps, undo and redo and the change check of this window's mixer. */
     MixerUndoController undoController{mixer, *this};
+    /** The toolbar's undo and redo buttons, bound to the steps. */
+    UndoButtons undoButtons{undoController};
 
     // The tempo and key controls' way into this window (MainComponentTempoFrame.cpp).
     void showTempo(const juce::String& text, bool automatic, const juce::String& help) override;
@@ -1739,8 +1738,8 @@ private:
     int remoteActiveScene() override { return scenesController.getActiveScene(); }
     void remoteRecallScene(int index) override { recallScene(index); }
     void remoteRunKeyCommand(const juce::String& id) override { runKeyCommand(id); }
-    bool remoteCanUndo() override { return undoButton.isEnabled(); }
-    bool remoteCanRedo() override { return redoButton.isEnabled(); }
+    bool remoteCanUndo() override { return undoController.undoOffered(); }
+    bool remoteCanRedo() override { return undoController.redoOffered(); }
     void remoteEditedMixer() override { undoController.getHistory().noteEditWithoutMouse(); }
     void remotePadKeysChanged() override { repaint(); }
     juce::Component& remoteDialogParent() override { return *this; }

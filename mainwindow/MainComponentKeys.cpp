@@ -7,10 +7,10 @@
 
 std::vector<juce::Component*> MainComponent::toolbarFocusRing()
 {
-    return {&fileButton,    &editButton,  &viewButton,  &setupButton, &helpMenuButton, &aboutButton,
-            &undoButton,    &redoButton,  &delButton,   &addButton,   &previousScene,  &sceneSelector,
-            &nextScene,     &storeButton, &newButton,   &padsButton,  &mediaButton,    &duckingButton,
-            &keyDownButton, &keyButton,   &keyUpButton, &helpButton};
+    return {&fileButton,       &editButton,       &viewButton,  &setupButton, &helpMenuButton, &aboutButton,
+            &undoButtons.undo, &undoButtons.redo, &delButton,   &addButton,   &previousScene,  &sceneSelector,
+            &nextScene,        &storeButton,      &newButton,   &padsButton,  &mediaButton,    &duckingButton,
+            &keyDownButton,    &keyButton,        &keyUpButton, &helpButton};
 }
 
 bool MainComponent::moveToolbarFocus(bool forward)

@@ -9,7 +9,7 @@ std::vector<MainComponent::ToolbarSlot> MainComponent::toolbarSlots(const juce::
     // The last item's gap is the group's own trailing gap. The sample-rate and sync indicators have no
     // component in this build yet; their slots stay so the items after them keep their places.
     if (id == "undo")
-        return {{&undoButton, 30, 22, 2}, {&redoButton, 30, 22, 8}};
+        return {{&undoButtons.undo, 30, 22, 2}, {&undoButtons.redo, 30, 22, 8}};
     if (id == "channels")
         return {{&delButton, 34, 22, 2}, {&addButton, 34, 22, 4}, {&channelsButton, 76, 22, 8}};
     if (id == "scenes")

@@ -1,5 +1,4 @@
-// The undo history's way into this window: the names it is known by here, the snapshot and the toolbar's
-// undo and redo buttons.
+// The undo history's way into this window: the names it is known by here and the snapshot.
 #include "mainwindow/MainComponent.h"
 
 #include "pads/SamplePads.h"
@@ -61,21 +60,7 @@ void MainComponent::undoStepApplied()
     refreshSceneBox();
 }
 
-void MainComponent::showUndoAvailable(bool undo, bool redo)
-{
-    if (undoButton.isEnabled() != undo)
-        undoButton.setEnabled(undo);
-    if (redoButton.isEnabled() != redo)
-        redoButton.setEnabled(redo);
-}
-
 juce::int64 MainComponent::lastMousePressMillis()
 {
     return juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds();
-}
-
-void MainComponent::installUndoControls()
-{
-    undoButton.onClick = [this] { undoMixer(); };
-    redoButton.onClick = [this] { redoMixer(); };
 }

@@ -129,11 +129,30 @@ void MixerUndoController::checkMixerChanges()
         return;
     if (outcome == MixerHistory::Outcome::recorded)
         frame.mixerChangeRecorded();
-    frame.showUndoAvailable(history.undoAvailableAtCheck(), history.redoAvailableAtCheck());
+    offer(history.undoAvailableAtCheck(), history.redoAvailableAtCheck());
 }
 
 void MixerUndoController::updateUndoButtons()
 {
     const bool undo = canUndoMixer(), redo = canRedoMixer();
-    frame.showUndoAvailable(undo, redo);
+    offer(undo, redo);
 }
+
+// The framework's listener list links an iterator on the stack into the list while it calls and unlinks it
+// in the iterator's destructor; GCC sees the link but not the unlink and warns of a dangling pointer.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+void MixerUndoController::offer(bool undo, bool redo)
+{
+    // The timer's check comes ten times a second and mostly changes nothing: the views hear of changes.
+    if (undo == undoOffer && redo == redoOffer)
+        return;
+    undoOffer = undo;
+    redoOffer = redo;
+    listeners.call([](Listener& l) { l.undoAvailabilityChanged(); });
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

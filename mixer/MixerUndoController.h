@@ -11,8 +11,9 @@ class SamplePads;
     that operations record themselves, the timer's change check and the state of the toolbar's undo and
     redo buttons. The mixer model drives the history: its change count says when a snapshot is worth
     taking, its gestures make one hand on a control one step, and a strip added, removed or put in another
-    order starts a check at once. The snapshot itself, what applying a step does and the buttons are the
-    window's, reached through `Frame`.
+    order starts a check at once. The snapshot itself and what applying a step does are the window's,
+    reached through `Frame`; what undo and redo offer is the controller's own, which the buttons and the
+    web remote's phones show.
     Thread: message */
 class MixerUndoController : private MixerModel::Listener
 {
@@ -34,10 +35,16 @@ public:
         /** A step was put on the mixer by undo or redo: the project has a change to save and what shows
             the mixer's place in the project (the title, the scene selector) follows. */
         virtual void undoStepApplied() = 0;
-        /** The toolbar's undo and redo buttons enabled as given. */
-        virtual void showUndoAvailable(bool undo, bool redo) = 0;
         /** Wall-clock time of the last press of the main mouse button. */
         virtual juce::int64 lastMousePressMillis() = 0;
+    };
+
+    /** Told when what undo or redo offers changed. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void undoAvailabilityChanged() = 0;
     };
 
     MixerUndoController(MixerModel& mixer, Frame& frame);
@@ -59,19 +66,28 @@ public:
     void afterUndoRedo();
     /** The timer's change check. */
     void checkMixerChanges();
-    /** Brings the undo and redo buttons to what the history offers now. */
+    /** Brings what undo and redo offer to what the history holds now. */
     void updateUndoButtons();
+    /** Whether undo or redo has a step to take, as the last check or step left the history. It costs no
+        snapshot, so a view may ask at every frame. */
+    bool undoOffered() const noexcept { return undoOffer; }
+    bool redoOffered() const noexcept { return redoOffer; }
+    void addListener(Listener* listener) { listeners.add(listener); }
+    void removeListener(Listener* listener) { listeners.remove(listener); }
 
     MixerHistory& getHistory() noexcept { return history; }
 
 private:
     void mixerStripsChanged() override { ++stripListChanges; }
+    void offer(bool undo, bool redo);
 
     MixerModel& mixer;
     Frame& frame;
     MixerHistory history;
     /** Moves on every added, removed or reordered strip; it starts from 1 so the first check runs at once. */
     juce::uint64 stripListChanges = 1;
+    bool undoOffer = false, redoOffer = false;
+    juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerUndoController)
 };

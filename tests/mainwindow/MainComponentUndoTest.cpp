@@ -119,6 +119,33 @@ TEST(MainComponentUndo, AHeldChangeBecomesAStepOnTheTimerAndMarksTheProjectChang
     EXPECT_TRUE(r.main->getRedoButton().isEnabled());
 }
 
+TEST(MainComponentUndo, ThePhonesAreToldWhatTheHistoryOffersWhateverTheButtonsShow)
+{
+    UndoRig r;
+    const auto offered = [&r]
+    {
+        const auto state = juce::JSON::parse(r.main->webRemoteHost().stateJson());
+        return std::pair<int, int>{(int) state["ud"], (int) state["rd"]};
+    };
+    using Offer = std::pair<int, int>;
+    // Buttons set against the history, as a toolbar the window has not shown yet may hold them.
+    r.main->getUndoButton().setEnabled(true);
+    r.main->getRedoButton().setEnabled(true);
+    EXPECT_EQ(offered(), (Offer{0, 0})) << "a fresh history has nothing to undo or redo";
+
+    r.setFader(ChannelType::audio, 1, -12.0);
+    r.main->noteMixerChange();
+    EXPECT_TRUE(r.main->getUndoButton().isEnabled()) << "the button follows the history";
+    r.main->getUndoButton().setEnabled(false);
+    EXPECT_EQ(offered(), (Offer{1, 0}));
+
+    r.main->undoMixer();
+    EXPECT_TRUE(r.main->getRedoButton().isEnabled());
+    r.main->getRedoButton().setEnabled(false);
+    r.main->getUndoButton().setEnabled(true);
+    EXPECT_EQ(offered(), (Offer{0, 1}));
+}
+
 TEST(MainComponentUndo, RecallingASceneIsOneStepOrTwoWithAnUnrecordedChange)
 {
     for (const bool pendingChange : {false, true})

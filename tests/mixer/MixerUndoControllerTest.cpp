@@ -14,10 +14,14 @@ namespace
 constexpr int audio = 0;
 
 /** A window of the test's own around a model of three held audio channels, on a hand-driven clock. */
-struct UndoRig : MixerUndoController::Frame
+struct UndoRig : MixerUndoController::Frame, MixerUndoController::Listener
 {
     UndoRig()
     {
+        // As a view does: it shows what is offered when it starts listening, then each change.
+        controller.addListener(this);
+        undoShown = controller.undoOffered();
+        redoShown = controller.redoOffered();
         auto* state = new juce::DynamicObject();
         state->setProperty("strips", juce::Array<juce::var>{channelRecord(audio, 1, "Vocal"),
                                                             channelRecord(audio, 2, "Guitar"),
@@ -47,10 +51,11 @@ struct UndoRig : MixerUndoController::Frame
     const SamplePads& undoPadKit() override { return pads; }
     void mixerChangeRecorded() override { ++changesRecorded; }
     void undoStepApplied() override { ++stepsApplied; }
-    void showUndoAvailable(bool undo, bool redo) override
+    void undoAvailabilityChanged() override
     {
-        undoShown = undo;
-        redoShown = redo;
+        undoShown = controller.undoOffered();
+        redoShown = controller.redoOffered();
+        ++availabilityChanges;
     }
     juce::int64 lastMousePressMillis() override { return mouseIdle ? wallBase : wallNow(); }
 
@@ -74,6 +79,7 @@ struct UndoRig : MixerUndoController::Frame
     SamplePads pads;
     int changesRecorded = 0, stepsApplied = 0;
     bool undoShown = true, redoShown = true;
+    int availabilityChanges = 0;
     MixerModel mixer;
     MixerUndoController controller{mixer, *this};
 };
@@ -210,4 +216,35 @@ TEST(MixerUndoController, AChangedChannelListIsLookedAtWithTheNextCheckWhileTheM
     r.mixer.removeChannel(audio, 2);
     r.run(100);
     EXPECT_TRUE(r.undoShown) << "the check right after the list changed saw the change";
+}
+
+TEST(MixerUndoController, WhatUndoAndRedoOfferIsItsOwnAndItsListenersHearEachChangeOnce)
+{
+    UndoRig r;
+    EXPECT_FALSE(r.controller.undoOffered());
+    EXPECT_FALSE(r.controller.redoOffered());
+    r.run(2000);
+    EXPECT_EQ(r.availabilityChanges, 0) << "checks of an idle mixer tell the views nothing";
+
+    r.mixer.setChannelFader(audio, 2, -9.0);
+    r.run(1000);
+    EXPECT_TRUE(r.controller.undoOffered());
+    EXPECT_FALSE(r.controller.redoOffered());
+    EXPECT_EQ(r.availabilityChanges, 1) << "the first check that saw the change told of it, the rest did not";
+
+    r.controller.undoMixer();
+    EXPECT_FALSE(r.controller.undoOffered());
+    EXPECT_TRUE(r.controller.redoOffered());
+    EXPECT_EQ(r.availabilityChanges, 2);
+    r.run(1000);
+    EXPECT_EQ(r.availabilityChanges, 2) << "applying a step is no change the checks tell of again";
+
+    r.controller.redoMixer();
+    EXPECT_TRUE(r.controller.undoOffered());
+    EXPECT_FALSE(r.controller.redoOffered());
+    r.controller.resetMixerHistory();
+    EXPECT_FALSE(r.controller.undoOffered());
+    EXPECT_FALSE(r.controller.redoOffered());
+    EXPECT_EQ(r.availabilityChanges, 4);
+    EXPECT_FALSE(r.undoShown);
 }
