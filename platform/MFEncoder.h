@@ -24,8 +24,13 @@ bool encode(const juce::String& source, const juce::String& target, int kbps, bo
 /** A take encoder: (source WAV path, target path, kbps) -> success. */
 using EncodeFunction = bool (*)(const juce::String&, const juce::String&, int);
 
-/** The process-wide encoders of the take formats; null means the format cannot be made here. Both are
-    set from the start. Thread: message (set), any (read). */
-EncodeFunction& encodeMp3();
-EncodeFunction& encodeAac();
+/** The encoders of the take formats; null means the format cannot be made here. */
+struct Encoders
+{
+    EncodeFunction mp3 = nullptr;
+    EncodeFunction aac = nullptr;
+};
+
+/** This build's encoders of the take formats, both of them. */
+Encoders buildEncoders() noexcept;
 } // namespace MFEncoder

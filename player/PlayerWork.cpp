@@ -376,8 +376,8 @@ void PlayerWork::convertTakes(const std::vector<juce::File>& files, int format, 
 {
     if (files.empty())
         return;
-    const auto encoder = format == takeM4a   ? MFEncoder::encodeAac()
-                         : format == takeMp3 ? MFEncoder::encodeMp3()
+    const auto encoder = format == takeM4a   ? takeEncoders.aac
+                         : format == takeMp3 ? takeEncoders.mp3
                                              : nullptr;
     ++conversions;
     juce::Thread::launch(

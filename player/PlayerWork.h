@@ -10,6 +10,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include "platform/MFEncoder.h"
 #include "player/MediaFiles.h"
 #include "player/PlayerModel.h"
 #include "player/WaveMaker.h"
@@ -112,6 +113,9 @@ public:
         and a WAV that went to the trash leaves the library. */
     void convertTakes(const std::vector<juce::File>& files, int format, int kbps);
     int conversionsRunning() const noexcept { return conversions; }
+    /** The encoders `convertTakes` uses, this build's from the start; a format whose encoder is null
+        cannot be made (a test puts one of its own in). Thread: message */
+    MFEncoder::Encoders& encoders() noexcept { return takeEncoders; }
 
 private:
     /** A song newly held by the player gets its Auto Gain and its waveform first, also when no window
@@ -153,6 +157,7 @@ private:
     int failedTags = 0;
     bool takeRunning = false;
     int conversions = 0;
+    MFEncoder::Encoders takeEncoders = MFEncoder::buildEncoders();
     juce::String gainSong;
     juce::ThreadPool importPool{1}, tagPool{1};
     juce::WeakReference<PlayerWork>::Master masterReference;

@@ -305,15 +305,8 @@ bool encode(const juce::String& source, const juce::String& target, int kbps, bo
     return ok && targetFile.getSize() > 0;
 }
 
-EncodeFunction& encodeMp3()
+Encoders buildEncoders() noexcept
 {
-    static EncodeFunction function = encodeMp3File;
-    return function;
-}
-
-EncodeFunction& encodeAac()
-{
-    static EncodeFunction function = encodeAacFile;
-    return function;
+    return {encodeMp3File, encodeAacFile};
 }
 } // namespace MFEncoder

@@ -49,11 +49,11 @@ void Content::showRetroMenu()
     formats.addItem(11, Lang::tr("AIFF 24-bit"), true, f == PlayerLib::takeAiff);
     for (int i = 0; i < 4; ++i)
         formats.addItem(12 + i, Lang::tr("M4A (AAC) ") + juce::String(bitRates[i]) + Lang::tr(" kbps"),
-                        MFEncoder::encodeAac() != nullptr,
+                        model.work().encoders().aac != nullptr,
                         f == PlayerLib::takeM4a && library.recKbps == bitRates[i]);
     for (int i = 0; i < 4; ++i)
         formats.addItem(16 + i, Lang::tr("MP3 ") + juce::String(bitRates[i]) + Lang::tr(" kbps"),
-                        MFEncoder::encodeMp3() != nullptr,
+                        model.work().encoders().mp3 != nullptr,
                         f == PlayerLib::takeMp3 && library.recKbps == bitRates[i]);
     menu.addSubMenu(Lang::tr("Save Takes As"), formats, !recording());
     menu.addSeparator();
@@ -130,8 +130,9 @@ void Content::startConversion(const std::vector<juce::File>& files)
     const int format = library.recFormat;
     if (format == PlayerLib::takeWav || files.empty())
         return;
-    const auto encoder = format == PlayerLib::takeM4a   ? MFEncoder::encodeAac()
-                         : format == PlayerLib::takeMp3 ? MFEncoder::encodeMp3()
+    const auto& encoders = model.work().encoders();
+    const auto encoder = format == PlayerLib::takeM4a   ? encoders.aac
+                         : format == PlayerLib::takeMp3 ? encoders.mp3
                                                         : nullptr;
     if (format != PlayerLib::takeAiff && encoder == nullptr)
     {

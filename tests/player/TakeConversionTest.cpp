@@ -127,8 +127,8 @@ TEST(TakeConversion, EveryFormatIsReadBackByFfmpegWithTheTakesLengthAndChannels)
         TrashHome home;
         const auto wav = writeTake(home.temp.file("Take 2025-01-31 21.05.09.wav"), c.rate, c.channels, 3.0);
         ASSERT_TRUE(wav.existsAsFile());
-        const auto encoder = c.format == PlayerLib::takeMp3   ? MFEncoder::encodeMp3()
-                             : c.format == PlayerLib::takeM4a ? MFEncoder::encodeAac()
+        const auto encoder = c.format == PlayerLib::takeMp3   ? MFEncoder::buildEncoders().mp3
+                             : c.format == PlayerLib::takeM4a ? MFEncoder::buildEncoders().aac
                                                               : nullptr;
         const auto made = PlayerLib::convertTake(wav, c.format, 192, encoder);
         ASSERT_TRUE(made.existsAsFile());
@@ -153,7 +153,7 @@ TEST(TakeConversion, AnExistingTargetIsLeftAloneAndTheNextFreeNameIsWritten)
     const auto wav = writeTake(home.temp.file("Take.wav"), 48000.0, 2, 1.0);
     const auto existing = home.temp.file("Take.mp3");
     ASSERT_TRUE(existing.replaceWithText("not a take"));
-    const auto made = PlayerLib::convertTake(wav, PlayerLib::takeMp3, 128, MFEncoder::encodeMp3());
+    const auto made = PlayerLib::convertTake(wav, PlayerLib::takeMp3, 128, MFEncoder::buildEncoders().mp3);
     ASSERT_TRUE(made.existsAsFile());
     EXPECT_NE(made, existing);
     EXPECT_EQ(existing.loadFileAsString(), "not a take");

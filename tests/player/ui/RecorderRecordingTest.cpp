@@ -452,12 +452,7 @@ TEST_F(RecorderRecording, AFailedConversionKeepsEveryWavOfTheTake)
     const ScopedEnvironment data{"XDG_DATA_HOME", temp.file("data").getFullPathName().toRawUTF8()};
     RecordingRig r(temp.file("Player"), {{"Vocals", ChannelType::audio, 1}, {"Keys", ChannelType::audio, 2}});
     auto& c = *r.content;
-    struct RestoreEncoder
-    {
-        MFEncoder::EncodeFunction saved = MFEncoder::encodeMp3();
-        ~RestoreEncoder() { MFEncoder::encodeMp3() = saved; }
-    } restore;
-    auto& encoder = MFEncoder::encodeMp3();
+    auto& encoder = c.model.work().encoders().mp3;
     encoder = [](const juce::String&, const juce::String&, int) { return false; };
     c.retroMenuResult(17, false); // MP3 at 192 kbps
     r.startRecording();
@@ -467,6 +462,17 @@ TEST_F(RecorderRecording, AFailedConversionKeepsEveryWavOfTheTake)
     EXPECT_EQ(c.statusLabel.getText(), "The take could not be converted: it stays WAV.");
     EXPECT_EQ(takesIn(r.folder).size(), 2);
     EXPECT_TRUE(r.folder.findChildFiles(juce::File::findFiles, false, "*.mp3").isEmpty());
+
+    // A recorder beside it keeps the encoders it was made with.
+    RecordingRig other(temp.file("Other"), {{"Bass", ChannelType::audio, 1}});
+    auto& o = *other.content;
+    o.retroMenuResult(17, false);
+    other.startRecording();
+    other.play(9600);
+    o.stopRecording();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return o.model.work().conversionsRunning() == 0; }, 60000));
+    EXPECT_EQ(other.folder.findChildFiles(juce::File::findFiles, false, "*.mp3").size(), 1)
+        << "its take was converted";
 
     encoder = nullptr;
     r.startRecording();
