@@ -131,7 +131,7 @@ MainComponent::~MainComponent()
     // No re-layout while the docks and strips come down.
     rightBar.onLayoutChanged = nullptr;
     // The jam-room panel goes before the client it acts on.
-    dropVeyraPanel();
+    jamRoomTab.dropPanel();
     // The audio thread lets go of the jam-room client before it goes.
     jamRoomController.close();
     emptyHooks();

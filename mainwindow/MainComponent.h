@@ -37,6 +37,7 @@
 #include "engine/EngineHost.h"
 #include "engine/HardwareSetup.h"
 #include "jamroom/client/ui/JamRoomController.h"
+#include "jamroom/client/ui/JamRoomTabController.h"
 #include "pads/ui/PadsController.h"
 #include "player/ui/MediaController.h"
 #include "player/ui/WaveLcd.h"
@@ -141,6 +142,7 @@ class MainComponent : public juce::Component,
                       private UserPreferences::Listener,
                       private MixerModel::Listener,
                       private JamRoomController::Frame,
+                      private JamRoomTabController::Frame,
                       private WebRemoteHost::Frame,
                       private DocksController::Frame,
                       private DocksController::ListedStrips,
@@ -260,9 +262,9 @@ public:
 
     /** Shows or hides the jam-room page of the right sidebar; quiet restores a saved layout (no
         announcement, the sidebar keeps its page and fold). Showing starts the jam-room client. */
-    void setVeyraDock(bool show, bool quiet);
-    bool isVeyraDockShown() const noexcept { return veyraDockShown; }
-    VeyraUi::Panel* getVeyraPanel() const noexcept { return veyraPanel.get(); }
+    void setVeyraDock(bool show, bool quiet) { jamRoomTab.setVeyraDock(show, quiet); }
+    bool isVeyraDockShown() const noexcept { return jamRoomTab.isShown(); }
+    VeyraUi::Panel* getVeyraPanel() const noexcept { return jamRoomTab.panel(); }
     /** Fills the account button's hooks and schedules the deferred jam-room start; once. */
     void setupAccountButton();
     /** The Setup menu's "Veyra" item. */
@@ -1756,17 +1758,24 @@ private:
     /** The jam room and remote help; after the device manager its bell plays through, taken down by the
         destructor before the views go. */
     JamRoomController jamRoomController{session.jamBridge(), session.remoteGuard(), deviceManager, *this};
-    // The right sidebar's pages, the jam-room tab and the account button (MainComponentSidebar.cpp).
+    // The right sidebar's pages and the account button (MainComponentSidebar.cpp).
     void installSidebarHooks();
     void restoreSidebarPages();
-    /** Takes the jam-room panel out of the sidebar and deletes it; before the client goes. */
-    void dropVeyraPanel();
-    std::unique_ptr<VeyraUi::Panel> veyraPanel;
-    bool veyraDockShown = false;
     AccountUi::Button accountButton;
-    /** The Setup menu's jam-room item: "Veyra", ticked while its tab is shown. */
-    void addVeyraMenuItems(juce::PopupMenu& menu);
-    bool handleVeyraMenuItem(int itemId);
+    // The jam-room tab's way into this window (MainComponentSidebar.cpp).
+    juce::PropertiesFile* jamTabSettings() override { return settingsFile(); }
+    void storeJamTabSetting(const juce::String& key, const juce::var& value) override
+    {
+        storeSetting(key, value);
+    }
+    void jamTabLayoutChanged() override;
+    void unfoldSidebarQuietly() override { docks.unfoldRightBarQuietly(); }
+    juce::String foundUpdateVersion() override { return updates.foundVersion(); }
+    void checkForUpdatesNow() override { checkForUpdates(true); }
+    void accountButtonLayoutChanged() override { resized(); }
+    /** The jam-room tab with its panel, its Setup menu item and the account button's hooks; its panel goes
+        before the jam-room client does. */
+    JamRoomTabController jamRoomTab{jamRoomController, rightBar, accountButton, *this};
     // The pads' way into this window (MainComponentPadDock.cpp).
     juce::Component& padsFrameComponent() override { return *this; }
     juce::PropertiesFile* padsSettings() override { return settingsFile(); }

@@ -57,7 +57,7 @@ void MainComponent::addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu)
         case SetupMenuPart::jamRoom:
             menu.addItem(setupVeyraBellItem, Lang::tr("Veyra notification sound"), true,
                          jamRoomController.bellOn());
-            addVeyraMenuItems(menu);
+            jamRoomTab.addMenuItems(menu, setupVeyraItem);
             break;
         case SetupMenuPart::updates:
             addUpdateMenuItems(menu);
@@ -72,7 +72,8 @@ bool MainComponent::handleSetupMenuPart(int id)
         jamRoomController.toggleBell();
         return true;
     }
-    return handleUpdateMenuItem(id) || handlePluginMenuItem(id) || handleVeyraMenuItem(id);
+    return handleUpdateMenuItem(id) || handlePluginMenuItem(id) ||
+           jamRoomTab.handleMenuItem(id, setupVeyraItem);
 }
 
 void MainComponent::openSetupWindow(SetupWindow window)

@@ -149,7 +149,7 @@ WindowSetsController::View MainComponent::layoutView()
     view.meterDockShown = meterStrip.getDockedMeterStrip() != nullptr;
     view.padDockShown = padsController.isDockShown();
     view.padWinScale = padsController.windowScale();
-    view.veyraDockShown = veyraDockShown;
+    view.veyraDockShown = jamRoomTab.isShown();
     return view;
 }
 

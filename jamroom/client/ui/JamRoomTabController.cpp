@@ -1,0 +1,167 @@
+#include "jamroom/client/ui/JamRoomTabController.h"
+
+#include "app/A11y.h"
+#include "app/DelayedCall.h"
+#include "app/Lang.h"
+#include "app/Ota.h"
+#include "docks/AccountButton.h"
+#include "docks/RightBar.h"
+#include "jamroom/client/VeyraClient.h"
+#include "jamroom/client/auth/Account.h"
+#include "jamroom/client/ui/JamRoomController.h"
+#include "jamroom/client/ui/VeyraPanel.h"
+
+namespace
+{
+using Weak = juce::WeakReference<JamRoomTabController>;
+} // namespace
+
+JamRoomTabController::JamRoomTabController(JamRoomController& jamRoomController,
+                                           SideDocks::RightBar& rightBar, AccountUi::Button& accountButton,
+                                           Frame& owner)
+    : jamRoom(jamRoomController), sidebar(rightBar), account(accountButton), frame(owner)
+{
+}
+
+JamRoomTabController::~JamRoomTabController()
+{
+    dropPanel();
+    account.host = {};
+    account.onLayoutChanged = nullptr;
+}
+
+void JamRoomTabController::setVeyraDock(bool show, bool quiet)
+{
+    if (show)
+    {
+        if (!jamRoom.ensureClient(quiet))
+            return;
+        if (veyraPanel == nullptr)
+        {
+            veyraPanel = std::make_unique<VeyraUi::Panel>(*jamRoom.client());
+            veyraPanel->onInviteBadge = [weak = Weak(this)](bool waiting)
+            {
+                if (auto* tab = weak.get())
+                    tab->sidebar.setInviteBadge(waiting);
+            };
+        }
+        shown = true;
+        if (sidebar.veyraPanel != nullptr && sidebar.veyraPanel != veyraPanel.get() &&
+            sidebar.getIndexOfChildComponent(sidebar.veyraPanel) >= 0)
+            sidebar.removeChildComponent(sidebar.veyraPanel);
+        sidebar.veyraPanel = veyraPanel.get();
+        if (veyraPanel->getParentComponent() != &sidebar)
+            sidebar.addChildComponent(*veyraPanel);
+        sidebar.resized();
+        if (sidebar.onLayoutChanged)
+            sidebar.onLayoutChanged();
+        if (!quiet)
+        {
+            sidebar.setPage(SideDocks::RightBar::jamRoomPage, false);
+            frame.unfoldSidebarQuietly();
+        }
+    }
+    else
+    {
+        shown = false;
+        sidebar.setInviteBadge(false);
+        dropPanel();
+    }
+    frame.storeJamTabSetting("veyraDockShown", shown);
+    frame.jamTabLayoutChanged();
+    if (!quiet && A11y::screenReaderActive())
+        A11y::announce(Lang::tr(shown ? "Veyra tab shown" : "Veyra tab hidden"), false);
+}
+
+void JamRoomTabController::dropPanel()
+{
+    if (sidebar.veyraPanel != nullptr && sidebar.getIndexOfChildComponent(sidebar.veyraPanel) >= 0)
+        sidebar.removeChildComponent(sidebar.veyraPanel);
+    sidebar.veyraPanel = nullptr;
+    sidebar.resized();
+    if (sidebar.onLayoutChanged)
+        sidebar.onLayoutChanged();
+    veyraPanel.reset();
+}
+
+void JamRoomTabController::addMenuItems(juce::PopupMenu& menu, int itemId) const
+{
+    menu.addItem(itemId, Lang::tr("Veyra"), true, shown);
+}
+
+bool JamRoomTabController::handleMenuItem(int chosen, int itemId)
+{
+    if (chosen != itemId)
+        return false;
+    setVeyraDock(!shown, false);
+    return true;
+}
+
+void JamRoomTabController::setupAccountButton()
+{
+    auto& host = account.host;
+    // Every hook looks the account and the client up when it runs: both come and go.
+    auto& room = jamRoom;
+    host.isSignedIn = [&room] { return room.account() != nullptr && room.account()->hasToken(); };
+    host.displayName = [&room]
+    { return room.client() != nullptr ? room.client()->accountName() : juce::String(); };
+    host.accountLine = [&room]
+    { return room.client() != nullptr ? room.client()->state().serviceAccount : juce::String(); };
+    host.jamState = [&room]
+    {
+        if (room.account() == nullptr || !room.account()->hasToken())
+            return 0;
+        if (room.client() == nullptr)
+            return 1;
+        const auto& model = room.client()->state();
+        return model.inRoom ? 3 : model.service == 4 ? 2 : 1;
+    };
+    host.roomName = [&room] { return room.client() != nullptr ? room.client()->roomName() : juce::String(); };
+    host.updateStatus = [this]
+    {
+        if (const auto found = frame.foundUpdateVersion(); found.isNotEmpty())
+            return Lang::tr("Update ") + found + Lang::tr(" available");
+        juce::String suffix;
+        if (auto* s = frame.jamTabSettings())
+            if (const auto found = s->getValue("updateFound");
+                found.isNotEmpty() && Ota::compareVersions(found, TESSARO_VERSION) <= 0)
+                suffix = Lang::tr(" - up to date");
+        return Lang::tr("Version ") + TESSARO_VERSION + suffix;
+    };
+    auto openTab = [this] { setVeyraDock(true, false); };
+    host.signIn = openTab;
+    host.openJamRoom = openTab;
+    host.showDevices = openTab;
+    host.checkForUpdates = [this] { frame.checkForUpdatesNow(); };
+    host.getHelp = [&room] { room.startRemoteHelp(); };
+    host.mayGiveSupport = [&room] { return room.maySupport(); };
+    host.openRemoteSupport = [&room] { room.remoteSupportAction(); };
+    host.onlineDevices = [&room]
+    {
+        if (room.client() == nullptr)
+            return 0;
+        int online = 0;
+        for (const auto& device : room.client()->state().devices)
+            online += !device.isThis && device.online ? 1 : 0;
+        return online;
+    };
+    account.onLayoutChanged = [this] { frame.accountButtonLayoutChanged(); };
+
+    // A call still waiting when the program ends goes with the framework.
+    DelayedCall::after(deferredStartMs,
+                       [weak = Weak(this)]
+                       {
+                           if (auto* tab = weak.get())
+                               tab->startAfterOpening();
+                       });
+}
+
+void JamRoomTabController::startAfterOpening()
+{
+    jamRoom.loadAccountIfNone();
+    auto* s = frame.jamTabSettings();
+    if (s != nullptr && s->getBoolValue("veyraDockShown", false))
+        setVeyraDock(true, true);
+    else if (jamRoom.account()->hasToken())
+        jamRoom.ensureClient(true);
+}

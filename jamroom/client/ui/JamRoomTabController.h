@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class JamRoomController;
+namespace AccountUi
+{
+class Button;
+}
+namespace SideDocks
+{
+class RightBar;
+}
+namespace VeyraUi
+{
+class Panel;
+}
+
+/** The jam room's place in the main window's views: its tab in the right sidebar with the panel it shows
+    (made with the client on first use, taken back and deleted when the tab goes), the Setup menu's item
+    that shows and hides the tab, the toolbar account button's figures and actions, and the start-up step
+    that connects a user again shortly after the window is up. The client is the jam-room controller's;
+    the sidebar and the account button are the window's views, which this controller fills and steers.
+    What else it needs of the window comes through `Frame`.
+    Thread: message */
+class JamRoomTabController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* jamTabSettings() = 0;
+        /** Sets a settings key and writes the file. */
+        virtual void storeJamTabSetting(const juce::String& key, const juce::var& value) = 0;
+        /** The tab came or went: the strips beside the sidebar take the room that is left. */
+        virtual void jamTabLayoutChanged() = 0;
+        /** Opens a folded right sidebar without an announcement. */
+        virtual void unfoldSidebarQuietly() = 0;
+        /** The version an update check of this run found; empty when none. */
+        virtual juce::String foundUpdateVersion() = 0;
+        /** The account panel's "Check for updates": a manual check. */
+        virtual void checkForUpdatesNow() = 0;
+        /** The account button's label changed: the toolbar is laid out again. */
+        virtual void accountButtonLayoutChanged() = 0;
+    };
+
+    /** Milliseconds after the account button is set up at which the jam room starts on its own. */
+    static constexpr int deferredStartMs = 2000;
+
+    JamRoomTabController(JamRoomController& jamRoom, SideDocks::RightBar& sidebar, AccountUi::Button& account,
+                         Frame& frame);
+    /** Takes the panel back from the sidebar and lets go of the account button's hooks. */
+    ~JamRoomTabController();
+
+    /** Shows or hides the jam-room tab and stores "veyraDockShown". Shown unless quiet, the sidebar turns
+        to the tab's page and opens when folded, and a screen reader hears of it. */
+    void setVeyraDock(bool show, bool quiet);
+    bool isShown() const noexcept { return shown; }
+    /** The jam-room panel; null while the tab is hidden. */
+    VeyraUi::Panel* panel() const noexcept { return veyraPanel.get(); }
+    /** Takes the panel out of the sidebar and deletes it; before the client goes. */
+    void dropPanel();
+
+    /** The Setup menu's jam-room item: "Veyra", ticked while its tab is shown. */
+    void addMenuItems(juce::PopupMenu& menu, int itemId) const;
+    /** Toggles the tab for that item; false for any other. */
+    bool handleMenuItem(int chosen, int itemId);
+
+    /** Fills the account button's hooks and schedules the start-up step: the tab again for a user who had
+        it open, else the client for a user who signed in at an earlier run. */
+    void setupAccountButton();
+    /** The start-up step that `setupAccountButton` schedules. */
+    void startAfterOpening();
+
+private:
+    JamRoomController& jamRoom;
+    SideDocks::RightBar& sidebar;
+    AccountUi::Button& account;
+    Frame& frame;
+    std::unique_ptr<VeyraUi::Panel> veyraPanel;
+    bool shown = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(JamRoomTabController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JamRoomTabController)
+};
