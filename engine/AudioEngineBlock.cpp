@@ -18,6 +18,8 @@ namespace
 constexpr int recordsAhead = 4;
 /** How many channels ahead of its job a channel's inserts are asked for, once its record is in. */
 constexpr int insertsAhead = 2;
+/** How many channels ahead of its job a channel's input samples are asked for. */
+constexpr int inputsAhead = 3;
 
 /** Asks for this block's samples of the channel's main input ahead of its job: what every job reads
     first, and a silent one nothing else. A desk's worth of device inputs read one after the other would
@@ -321,6 +323,8 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
     const int length = runLengthFor(level.end - level.begin);
     for (int i = level.begin; i < juce::jmin(level.end, level.begin + recordsAhead); ++i)
         ChannelProcessing::prefetchRecord(*orderList[(size_t) i]);
+    for (int i = level.begin; i < juce::jmin(level.end, level.begin + inputsAhead); ++i)
+        prefetchInput(routing, *orderList[(size_t) i], blockSamples);
     for (int first = level.begin; first < level.end; first += length)
     {
         const int last = juce::jmin(level.end, first + length);
@@ -337,8 +341,10 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
                 const auto& soon = *orderList[(size_t) (i + insertsAhead)];
                 ChannelProcessing::prefetchInserts(soon);
                 ChannelProcessing::prefetchBlockBuffers(soon, blockSamples);
-                prefetchInput(routing, soon, blockSamples);
             }
+            // The input as soon as the line with its id has come in.
+            if (i + inputsAhead < level.end)
+                prefetchInput(routing, *orderList[(size_t) (i + inputsAhead)], blockSamples);
             // And the parameters of the next one's inserts, whose first lines have come in meanwhile.
             if (i + 1 < level.end)
                 ChannelProcessing::prefetchInsertParams(*orderList[(size_t) (i + 1)]);
