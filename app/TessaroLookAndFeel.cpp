@@ -1,5 +1,6 @@
 #include "app/TessaroLookAndFeel.h"
 
+#include "app/FocusCaret.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "platform/PopupMenuPlaceNotices.h"
@@ -652,6 +653,11 @@ juce::Label* TessaroLookAndFeel::createSliderTextBox(juce::Slider& slider)
         label->setFont(font);
     label->setJustificationType(juce::Justification::centred);
     return label;
+}
+
+juce::CaretComponent* TessaroLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return new FocusCaret(keyFocusOwner);
 }
 
 //==============================================================================

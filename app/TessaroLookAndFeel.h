@@ -127,6 +127,10 @@ public:
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox(juce::Slider&) override;
 
+    // Text editors
+    /** A `FocusCaret`: it blinks only while its editor has the keyboard focus. */
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
+
     // Tooltips, table headers, progress bars
     juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPos,
                                           juce::Rectangle<int> parentArea) override;
