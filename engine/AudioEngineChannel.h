@@ -134,8 +134,9 @@ struct AudioEngine::Channel
     std::atomic<bool> ready{false};
 
     /** Worker-pool weights, on one line with the lane and the finishing time the hand-out reads with
-        them. */
-    alignas(64) std::atomic<float> costUs{1000.0f};
+        them (right behind the flags above, which end within that line: no gap to a line of their own,
+        which would push every later field one line further). */
+    std::atomic<float> costUs{1000.0f};
     std::atomic<float> lastCostUs{0.0f};
 
 private:
