@@ -434,6 +434,8 @@ public:
     NamedPort sendPort(int slot) const;
     /** While set, a fader move on this strip is not carried to its action targets. */
     bool faderSpreadSuppressed = false;
+    /** The fader's last change of level, which its action targets follow. */
+    double faderMoveDb = 0.0;
 
     // Selection, channel groups and action targets ------------------------------------------------------
 

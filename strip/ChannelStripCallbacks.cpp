@@ -51,19 +51,16 @@ void ChannelStrip::installControlCallbacks()
 
     fader->onValueChange = [this]
     {
-        const double old = faderLevel;
-        faderLevel = fader->getValue();
+        // The fader's model binding has taken the new level already and kept the move.
         publishFader();
         reportChannelState();
         if (faderSpreadSuppressed)
             return;
         // The targets keep their distance from this strip, each within the fader's range.
-        const double delta = faderLevel - old;
+        const double delta = faderMoveDb;
         for (auto* t : actionTargets())
         {
-            t->fader->setValue(juce::jlimit(-96.0, 6.0, t->fader->getValue() + delta),
-                               juce::dontSendNotification);
-            t->faderLevel = t->fader->getValue();
+            t->fader->setValue(juce::jlimit(-96.0, 6.0, t->faderLevel + delta), juce::dontSendNotification);
             t->publishFader();
             t->reportChannelState();
         }

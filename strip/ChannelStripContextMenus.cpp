@@ -223,7 +223,7 @@ void ChannelStrip::faderMenuResult(int result)
             setFaderOnTargets(0.0);
             return;
         case 2:
-            clipboard.db = fader->getValue();
+            clipboard.db = faderLevel;
             clipboard.hasValue = true;
             return;
         case 3:

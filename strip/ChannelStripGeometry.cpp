@@ -32,7 +32,7 @@ void ChannelStrip::createFaderStepButtons()
 
 void ChannelStrip::stepFader(double stepDb)
 {
-    const double level = juce::jlimit(-96.0, 6.0, std::round((fader->getValue() + stepDb) * 10.0) / 10.0);
+    const double level = juce::jlimit(-96.0, 6.0, std::round((faderLevel + stepDb) * 10.0) / 10.0);
     fader->setValue(level, juce::sendNotificationSync);
     if (A11y::screenReaderActive())
         A11y::announce(valueBox->valueText() + " dB", false);

@@ -75,6 +75,15 @@ void ChannelStrip::installRecordWatch()
         { writeAt(&ChannelSettings::sendLevel, i, (double) db); };
         writeAt(&ChannelSettings::sendLevel, i, (double) sendKnobs[i]->getValue());
     }
+    // The fader's every level is the model's, a quiet one too; the move is kept for the spread to the
+    // action targets, which the fader's change callback makes after this.
+    w.bind(fader->getValueObject(),
+           [this, write](const juce::var& v)
+           {
+               const double before = faderLevel;
+               write(&ChannelSettings::fader, (double) v);
+               faderMoveDb = faderLevel - before;
+           });
     inputGain->onValueChange = [write](float db) { write(&ChannelSettings::inputGain, (double) db); };
     write(&ChannelSettings::inputGain, (double) inputGain->getValue());
 

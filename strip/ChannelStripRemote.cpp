@@ -229,7 +229,7 @@ bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool
     if (suffix == "fader")
     {
         const double level = v == 0 ? -96.0 : faderClamp(FaderSlider::taperLevel(p));
-        if (std::abs(level - fader->getValue()) > 0.001)
+        if (std::abs(level - faderLevel) > 0.001)
             setFaderQuietly(level);
         return true;
     }
@@ -346,8 +346,7 @@ bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
             setFaderQuietly(0.0);
         else
         {
-            const double pos =
-                juce::jlimit(0.0, 1.0, FaderSlider::taperProportion(fader->getValue()) + 0.02 * dir);
+            const double pos = juce::jlimit(0.0, 1.0, FaderSlider::taperProportion(faderLevel) + 0.02 * dir);
             setFaderQuietly(FaderSlider::taperLevel(pos));
         }
         return true;

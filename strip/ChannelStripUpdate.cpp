@@ -133,7 +133,11 @@ void ChannelStrip::periodicUpdate()
     const auto changes = mixer.changeCount();
     const bool recordMoved = recordWatch == nullptr || recordWatch->publishedChanges != changes;
     if (recordMoved)
+    {
         ChannelEngine::applyIo(settings, channel);
+        // A level set in the model from elsewhere (a scene, the web remote, undo) shows on the fader.
+        fader->setValue(faderLevel, juce::dontSendNotification);
+    }
 
     // The VCA heads above: their faders add up, their mutes and solos reach down; folders only gather.
     const auto vca = vcaAbove();
@@ -312,7 +316,7 @@ void ChannelStrip::publishMeters()
         meterPeakText = peakText;
     }
 
-    const double level = fader->getValue();
+    const double level = faderLevel;
     if (level != valueTextLevel || valueBox->learnWaiting != valueTextLearn)
     {
         valueTextLevel = level;

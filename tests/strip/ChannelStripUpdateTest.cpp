@@ -659,3 +659,58 @@ TEST(ChannelStripUpdate, TheRemoteReadingsAndSettersGoByTheModelsRecord)
     ASSERT_TRUE(ChannelStrip::runCommandOn({&voice}, "gainUp"));
     EXPECT_DOUBLE_EQ(voice.engineSettings().inputGain, -8.0) << "one step up from the model's level";
 }
+
+// The fader is bound to the model's level of the channel: a level set in the model from elsewhere
+// plays and shows, what the strip does with its fader starts from the model's level, and a level the
+// fader takes without telling (a program's quiet set) is the model's at once.
+TEST(ChannelStripUpdate, TheFaderShowsTheModelsLevelAndEveryLevelItTakesIsTheModels)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ChannelStrip&)> act;
+        double expected;
+    };
+    const Case cases[] = {
+        {"the tick alone", [](ChannelStrip&) {}, -12.0},
+        {"a step up", [](ChannelStrip& s) { s.stepFader(1.0); }, -11.0},
+        {"a learned control stepped", [](ChannelStrip& s) { s.stepLearnedControl("fader", 1); },
+         ChannelStrip::FaderSlider::taperLevel(ChannelStrip::FaderSlider::taperProportion(-12.0) + 0.02)},
+        {"the value copied and pasted",
+         [](ChannelStrip& s)
+         {
+             s.faderMenuResult(2);
+             s.faderSlider().setValue(3.0, juce::dontSendNotification);
+             s.faderMenuResult(3);
+         },
+         -12.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips mixer;
+        Mix mix{mixer};
+        ChannelStrip voice(mixer, ChannelType::audio, 1);
+        voice.applySettings(onInput(IoRouting::inputPairId(1)));
+        voice.periodicUpdate();
+        ASSERT_DOUBLE_EQ(voice.faderSlider().getValue(), 0.0);
+
+        editInModel(voice, [](ChannelSettings& s) { s.fader = -12.0; });
+        c.act(voice);
+        voice.periodicUpdate();
+        EXPECT_NEAR(voice.faderSlider().getValue(), c.expected, 1e-6) << "the fader shows the model";
+        const auto held = mixer.channelSettings((int) ChannelType::audio, 1);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_NEAR(held->fader, c.expected, 1e-6);
+        EXPECT_NEAR(voice.engineChannel().faderGain.load(),
+                    juce::Decibels::decibelsToGain((float) c.expected), 1e-4f);
+    }
+
+    MixerStrips mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    voice.faderSlider().setValue(-7.5, juce::dontSendNotification);
+    EXPECT_DOUBLE_EQ(voice.faderLevelDb(), -7.5) << "a quiet set is the model's";
+    voice.periodicUpdate();
+    EXPECT_NEAR(voice.engineChannel().faderGain.load(), juce::Decibels::decibelsToGain(-7.5f), 1e-4f);
+}
