@@ -195,8 +195,8 @@ public:
         tick). */
     void periodicUpdate();
     /** The part of the channel's settings record that the engine's channel takes (I/O and levels), as
-        the controls hold it. */
-    ChannelSettings engineSettings() const;
+        the mixer model holds it. */
+    const ChannelSettings& engineSettings() const;
     /** The displayed level of meter channel 0 or 1 in dB (floor -100), falling 1.5 dB per tick. */
     float displayedLevel(int meterChannel) const noexcept
     {
@@ -1239,9 +1239,9 @@ private:
         controls. The switches it reads from the model, which holds them. */
     struct ControlCopies
     {
-        int inputId = 0, outputId = 0, phase = 0, monoMonitor = 0;
+        int monoMonitor = 0;
         std::array<int, numInsertSlots> insertIds{}, bypassed{};
-        std::array<int, numSendSlots> sendIds{}, prePost{}, sendMuted{};
+        std::array<int, numSendSlots> sendMuted{};
     };
     ControlCopies copies;
     std::vector<juce::ReferenceCountedObjectPtr<ModelBinding>> controlMirrors;

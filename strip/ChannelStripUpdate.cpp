@@ -211,7 +211,7 @@ void ChannelStrip::periodicUpdate()
     ChannelEngine::markPublished(channel);
 }
 
-ChannelSettings ChannelStrip::engineSettings() const
+const ChannelSettings& ChannelStrip::engineSettings() const
 {
     return mixer.shownValues(*this).settings;
 }
