@@ -79,6 +79,37 @@ bool writeBellWav(const juce::File& path)
     return writer->writeFromFloatArrays(channels, 1, bellFrames);
 }
 
+BellPlayer::~BellPlayer()
+{
+    stopTimer();
+    leaveOutput();
+}
+
+bool BellPlayer::sounding() const noexcept
+{
+    // The audio thread marks a ring as playing before it marks it started, so a started ring read
+    // here with nothing playing has played out.
+    if (started.load() != requested.load())
+        return true;
+    return playing.load();
+}
+
+void BellPlayer::timerCallback()
+{
+    if (!sounding())
+    {
+        stopTimer();
+        leaveOutput();
+    }
+}
+
+void BellPlayer::leaveOutput()
+{
+    if (devices != nullptr && onOutput)
+        devices->removeAudioCallback(this);
+    onOutput = false;
+}
+
 bool BellPlayer::ring()
 {
     if (!sounds.load())
@@ -99,6 +130,13 @@ bool BellPlayer::ring()
         playable.store(sound.get());
     }
     requested.fetch_add(1);
+    if (devices != nullptr && !onOutput)
+    {
+        devices->addAudioCallback(this);
+        onOutput = true;
+    }
+    // Checked a few times a second: the bell leaves the output soon after it has played out.
+    startTimer(250);
     return true;
 }
 
@@ -120,15 +158,21 @@ void BellPlayer::audioDeviceIOCallbackWithContext(const float* const*, int, floa
         if (outputs[ch] != nullptr)
             juce::FloatVectorOperations::clear(outputs[ch], numSamples);
 
+    heard.fetch_add(1, std::memory_order_relaxed);
     const int wanted = requested.load(std::memory_order_acquire);
     auto* buffer = playable.load(std::memory_order_acquire);
     if (wanted != served)
     {
         served = wanted;
         position = 0.0;
+        playing.store(true);
+        started.store(wanted);
     }
     if (buffer == nullptr || position < 0.0)
+    {
+        playing.store(false);
         return;
+    }
 
     const float* src = buffer->getReadPointer(0);
     const int length = buffer->getNumSamples();
@@ -139,6 +183,7 @@ void BellPlayer::audioDeviceIOCallbackWithContext(const float* const*, int, floa
         if (k >= length - 1)
         {
             position = -1.0;
+            playing.store(false);
             break;
         }
         const auto frac = (float) (position - k);

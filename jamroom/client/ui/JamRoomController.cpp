@@ -88,10 +88,9 @@ bool JamRoomController::ensureClient(bool quiet)
 
     if (auto* s = frame.jamSettings())
         bellSwitch = s->getBoolValue("veyraBellOn", true);
-    // The bell sounds on the mixer's own output: an extra callback whose block the device manager sums in.
-    veyraBell = std::make_unique<VeyraUi::BellPlayer>();
+    // The bell sounds on the mixer's own output, an extra callback of the device manager while it rings.
+    veyraBell = std::make_unique<VeyraUi::BellPlayer>(&devices);
     veyraBell->setOn(bellSwitch);
-    devices.addAudioCallback(veyraBell.get());
     veyraBanner = std::make_unique<VeyraBanner>(*veyraClient, *veyraClient);
     veyraBanner->ringBell = [this] { veyraBell->ring(); };
     veyraBanner->onShowChange = [this] { frame.jamLayoutChanged(); };
@@ -206,8 +205,6 @@ void JamRoomController::close()
     // The views that read the client go before it.
     stillHere.reset();
     veyraBanner.reset();
-    if (veyraBell != nullptr)
-        devices.removeAudioCallback(veyraBell.get());
     veyraBell.reset();
     veyraClient.reset();
     VeyraAuth::replaceAccount(veyraAccount, nullptr);

@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/FakeAudioDeviceType.h"
+#include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
 
@@ -71,11 +72,9 @@ struct MixerOutput
         setup.useDefaultOutputChannels = true;
         error = manager.setAudioDeviceSetup(setup, true);
         manager.addAudioCallback(&mix);
-        manager.addAudioCallback(&bell);
     }
     ~MixerOutput()
     {
-        manager.removeAudioCallback(&bell);
         manager.removeAudioCallback(&mix);
         manager.closeAudioDevice();
     }
@@ -91,7 +90,7 @@ struct MixerOutput
 
     juce::AudioDeviceManager manager;
     SteadyMix mix;
-    VeyraUi::BellPlayer bell;
+    VeyraUi::BellPlayer bell{&manager};
     juce::String error;
 };
 } // namespace
@@ -157,6 +156,44 @@ TEST(VeyraBellPlayer, RingPlaysTheChimeOnTheMixersOutputAddedToTheMix)
     out.device().pump(20);
     EXPECT_GT(peakOf(slice(out.bellPart(0), 0.0, 0.2, 44100.0)), 0.4f);
     EXPECT_EQ(out.bell.ringsStarted(), 2);
+}
+
+TEST(VeyraBellPlayer, IsACallbackOfTheOutputOnlyFromARingUntilItHasPlayedOut)
+{
+    TempHome home;
+    MixerOutput out;
+    ASSERT_TRUE(out.error.isEmpty()) << out.error;
+    out.device().pump(8);
+    EXPECT_EQ(out.bell.blocksHeard(), 0) << "with no bell the mix is the device's only callback";
+
+    for (int ringing = 0; ringing < 2; ++ringing)
+    {
+        const auto before = out.bell.blocksHeard();
+        out.device().clearRecording();
+        ASSERT_TRUE(out.bell.ring());
+        EXPECT_TRUE(out.bell.sounding());
+        out.device().pump(1);
+        EXPECT_EQ(out.bell.blocksHeard(), before + 1) << ringing;
+        EXPECT_GT(peakOf(out.bellPart(0)), 0.05f) << "the ring sounds in the very next block";
+        // 1.6 s of bell at 44.1 kHz is 138 blocks of 512: it is over well before 200.
+        out.device().pump(199);
+        EXPECT_FALSE(out.bell.sounding());
+        EXPECT_EQ(out.bell.blocksHeard(), before + 200) << ringing;
+        EXPECT_TRUE(pumpMessagesUntil(
+            [&]
+            {
+                const auto heard = out.bell.blocksHeard();
+                out.device().pump(1);
+                return out.bell.blocksHeard() == heard;
+            },
+            10000))
+            << "a played-out bell leaves the device";
+        const auto left = out.bell.blocksHeard();
+        out.device().clearRecording();
+        out.device().pump(8);
+        EXPECT_EQ(out.bell.blocksHeard(), left);
+        EXPECT_EQ(peakOf(out.bellPart(0)), 0.0f) << "the mix alone, exactly";
+    }
 }
 
 TEST(VeyraBellPlayer, SwitchedOffPlaysNothingAndWritesNoFile)
