@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The toolbar's undo or redo button: a curved arrow on the look-and-feel's button face, mirrored for
-    redo. It holds no logic; the main window enables it and connects its click.
+    redo. It holds no logic; `UndoButtons` enables it from the mixer's undo and connects its click.
     Thread: message
 */
 class UndoRedoButton : public juce::Button

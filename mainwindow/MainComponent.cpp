@@ -124,9 +124,7 @@ MainComponent::~MainComponent()
     // The Meter Strip and the channels list read the strips on their timers: they go before them, a
     // window move that waits to settle kept first.
     meterStrip.closeAll();
-    channelsWindowPlace.flush();
-    channelsWindow.reset();
-    dockedChannelList.reset();
+    channelList.closeAll();
     visualiser.closeAll();
     // No re-layout while the docks and strips come down.
     rightBar.onLayoutChanged = nullptr;

@@ -15,12 +15,14 @@
 #include "app/UpdatesController.h"
 #include "app/VellHelp.h"
 #include "docks/AccountButton.h"
+#include "docks/ChannelListController.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/CpuMeter.h"
 #include "docks/DocksController.h"
 #include "docks/PadDockDivider.h"
 #include "docks/RetroController.h"
 #include "docks/SampleRateIndicator.h"
+#include "docks/SidebarPagesController.h"
 #include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
@@ -146,6 +148,8 @@ class MainComponent : public juce::Component,
                       private WebRemoteHost::Frame,
                       private DocksController::Frame,
                       private DocksController::ListedStrips,
+                      private ChannelListController::Frame,
+                      private SidebarPagesController::Frame,
                       private WindowSetsController::Host,
                       private PadsController::Frame,
                       private SetupController::Frame,
@@ -275,7 +279,10 @@ public:
         and adds a Media channel unless the main window is less than `mediaChannelQuietMs` old;
         unpinning destroys a Media window that is not on screen. `restoring` (the pin posted at start)
         keeps the stored sidebar page and announces nothing. Thread: message */
-    void setMediaPinned(bool pinned, bool restoring = false);
+    void setMediaPinned(bool pinned, bool restoring = false)
+    {
+        sidebarPages.setMediaPinned(pinned, restoring);
+    }
     /** A pin this soon after the main window was built comes from the start-up restore: no channel. */
     static constexpr juce::uint32 mediaChannelQuietMs = 20000;
     /** The millisecond clock the start-up quiet time is measured on (replaceable by tests). */
@@ -319,14 +326,14 @@ public:
     ChannelSidebarUi::Host makeSidebarHost() { return docks.makeSidebarHost(*this); }
     /** Opens the channels list where it lives (docked or the Channels window) when neither is open,
         else closes whichever is; keeps "channelSidebar" and announces. */
-    void toggleSidebar();
+    void toggleSidebar() override { channelList.toggleSidebar(); }
     /** Moves an open channels list to the other place; a closed one only keeps the choice. */
-    void setChannelsDocked(bool docked);
+    void setChannelsDocked(bool docked) { channelList.setChannelsDocked(docked); }
     bool areChannelsDocked() const noexcept { return docks.sizes().channelsDocked; }
-    ChannelSidebarUi::Panel* getDockedChannelList() const noexcept { return dockedChannelList.get(); }
-    ChannelSidebarUi::Window* getChannelsWindow() const noexcept { return channelsWindow.get(); }
+    ChannelSidebarUi::Panel* getDockedChannelList() const noexcept { return channelList.dockedPanel(); }
+    ChannelSidebarUi::Window* getChannelsWindow() const noexcept { return channelList.channelsWindow(); }
     /** The saves of the Channels and Meter Strip windows' bounds, which wait until a move settled. */
-    WindowPlace::SettledSave& getChannelsWindowPlace() noexcept { return channelsWindowPlace; }
+    WindowPlace::SettledSave& getChannelsWindowPlace() noexcept { return channelList.windowPlace(); }
     WindowPlace::SettledSave& getMeterWindowPlace() noexcept { return meterStrip.getMeterWindowPlace(); }
 
     /** The audio device manager's change message: refreshes the device status and stores the device
@@ -587,7 +594,7 @@ public:
     /** The controls of this window and of the windows opened from it follow the session's choices. */
     UserPreferences& userPreferences() override { return session.preferences(); }
     /** A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it. */
-    void meterSuitePinned() override;
+    void meterSuitePinned() override { sidebarPages.meterSuitePinned(); }
     /** Stores the switched-off MIDI ports ("midiDisabledPorts"). */
     void midiPortsSwitched() override;
     /** The timer's change check, on every third tick. */
@@ -1414,12 +1421,12 @@ private:
     UiZoomController uiZoomController{*this};
     /** A theme refresh is waiting for its short delay. */
     bool themeRefreshPending = false;
-    /** The docked channels list's panel and the Channels window; at most one of them exists. */
-    std::unique_ptr<ChannelSidebarUi::Panel> dockedChannelList;
-    std::unique_ptr<ChannelSidebarUi::Window> channelsWindow;
-    WindowPlace::SettledSave channelsWindowPlace;
-    /** Lays out after the channels list opened or closed, keeps "channelSidebar" and announces. */
-    void channelsListChanged();
+    /** The docked channels list's panel or the Channels window, and the switch between them. */
+    ChannelListController channelList{docks, &mixer, *this};
+    // The channels list's way into this window.
+    ChannelSidebarUi::Host channelListHost() override { return makeSidebarHost(); }
+    void layoutForChannelList() override { resized(); }
+    void announceDocks(const juce::String& text) override;
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
     void loadDockSettings();
     /** Lays the columns and the strips (without rebuilding stacks) out again, once the window has a size. */
@@ -1758,9 +1765,19 @@ private:
     /** The jam room and remote help; after the device manager its bell plays through, taken down by the
         destructor before the views go. */
     JamRoomController jamRoomController{session.jamBridge(), session.remoteGuard(), deviceManager, *this};
-    // The right sidebar's pages and the account button (MainComponentSidebar.cpp).
-    void installSidebarHooks();
-    void restoreSidebarPages();
+    // The right sidebar's pages and the account button.
+    void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
+    /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */
+    SidebarPagesController sidebarPages{docks, rightBar, mixer, *this};
+    void showMediaWindow(bool bringToFront) override { showRecorder(bringToFront); }
+    bool mediaChannelQuietOver() override { return uptimeClock() - createdAtMs >= mediaChannelQuietMs; }
+    void wireCompactPlayer(SideDocks::MediaCompact& compact) override
+    {
+        mediaController.wireCompact(compact);
+    }
+    void dropHiddenMediaWindow() override { mediaController.dropHiddenWindow(); }
+    void mediaFollowsPin(bool pinned) override { mediaController.followPin(pinned); }
+    void installAccountButton() override { setupAccountButton(); }
     AccountUi::Button accountButton;
     // The jam-room tab's way into this window (MainComponentSidebar.cpp).
     juce::PropertiesFile* jamTabSettings() override { return settingsFile(); }

@@ -2,6 +2,7 @@
 // Meter Strip's height, the channels list's place, the strips the channels list reaches).
 #include "mainwindow/MainComponent.h"
 
+#include "app/A11y.h"
 #include "strip/ChannelStrip.h"
 
 // The docks' dividers, sizes and folds are the docks controller's; these are the window's names for them.
@@ -33,7 +34,12 @@ int MainComponent::dockedMeterHeight()
 
 bool MainComponent::channelsListOpen()
 {
-    return dockedChannelList != nullptr || channelsWindow != nullptr;
+    return channelList.isOpen();
+}
+
+void MainComponent::announceDocks(const juce::String& text)
+{
+    A11y::announce(text, false);
 }
 
 void MainComponent::setPadDockWidth(int width)

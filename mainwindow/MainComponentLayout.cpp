@@ -13,7 +13,7 @@ void MainComponent::layoutColumns()
         const int amount = juce::jmin(wanted, area.getWidth());
         return fromLeft ? area.removeFromLeft(amount) : area.removeFromRight(amount);
     };
-    if (dockedChannelList != nullptr)
+    if (auto* dockedChannelList = channelList.dockedPanel())
     {
         stripRail.setVisible(false);
         docks.channelDockDivider().setVisible(true);

@@ -32,7 +32,7 @@ juce::Component* MainComponent::setWindow(WindowSetsController::SetWindow which)
     switch (which)
     {
         case W::channels:
-            return channelsWindow.get();
+            return channelList.channelsWindow();
         case W::meters:
             return meterStrip.getMeterStripWindow();
         case W::media:
@@ -99,9 +99,7 @@ void MainComponent::placeMainWindow(juce::Rectangle<int> bounds)
 
 void MainComponent::closeForLayout()
 {
-    channelsWindowPlace.flush();
-    channelsWindow.reset();
-    dockedChannelList.reset();
+    channelList.closeAll();
     meterStrip.closeForLayout();
     visualiser.closeAll();
     showPadDock(false);

@@ -1,0 +1,131 @@
+#include "docks/ChannelListController.h"
+
+#include "app/Lang.h"
+#include "docks/ChannelSidebarUi.h"
+#include "docks/DocksController.h"
+
+namespace
+{
+using Weak = juce::WeakReference<ChannelListController>;
+
+// The PIN button's own panel goes with the switch, so the switch waits until its click is over.
+std::function<void(bool)> postDocked(Weak weak)
+{
+    return [weak](bool dockedNow)
+    {
+        juce::MessageManager::callAsync(
+            [weak, dockedNow]
+            {
+                if (auto* controller = weak.get())
+                    controller->setChannelsDocked(dockedNow);
+            });
+    };
+}
+} // namespace
+
+ChannelListController::ChannelListController(DocksController& docksToUse, MixerModel* sectionsToRead,
+                                             Frame& frameToUse)
+    : docks(docksToUse), sections(sectionsToRead), frame(frameToUse)
+{
+}
+
+ChannelListController::~ChannelListController()
+{
+    closeAll();
+}
+
+void ChannelListController::closeAll()
+{
+    place.flush();
+    window.reset();
+    docked.reset();
+}
+
+void ChannelListController::toggleSidebar()
+{
+    if (isOpen())
+        closeAll();
+    else if (docks.sizes().channelsDocked)
+        openDocked();
+    else
+        openWindow();
+    listChanged();
+}
+
+void ChannelListController::openDocked()
+{
+    docked = std::make_unique<ChannelSidebarUi::Panel>(frame.channelListHost(), sections);
+    docked->setPinned(true);
+    docked->onPinChanged = postDocked(Weak(this));
+    frame.docksFrameComponent().addAndMakeVisible(*docked);
+}
+
+void ChannelListController::openWindow()
+{
+    auto* settings = frame.settingsFile();
+    const auto stored = settings != nullptr ? settings->getValue("channelsWindowBounds") : juce::String();
+    const auto weak = Weak(this);
+    place.cancel();
+    place.onSave = [weak](juce::Rectangle<int> bounds)
+    {
+        if (auto* controller = weak.get())
+            controller->frame.saveSetting("channelsWindowBounds", WindowPlace::toText(bounds));
+    };
+    auto opened = std::make_unique<ChannelSidebarUi::Window>(
+        std::make_unique<ChannelSidebarUi::Panel>(frame.channelListHost(), sections));
+    // Stored bounds on a screen that is gone open the window centred instead.
+    WindowPlace::restore(*opened, stored);
+    opened->onBoundsChanged = [weak](juce::Rectangle<int> bounds)
+    {
+        if (auto* controller = weak.get())
+            controller->place.note(bounds);
+    };
+    opened->setVisible(true);
+    opened->toFront(true);
+    window = std::move(opened);
+
+    const bool onTop = settings != nullptr && settings->getBoolValue("channelsWindowOnTop", false);
+    window->setAlwaysOnTop(onTop);
+    auto* panel = window->getPanel();
+    panel->getOnTopButton().setToggleState(onTop, juce::dontSendNotification);
+    panel->onTopChanged = [weak](bool on)
+    {
+        if (auto* controller = weak.get())
+            controller->frame.saveSetting("channelsWindowOnTop", on);
+    };
+    panel->setPinned(false);
+    panel->onPinChanged = postDocked(weak);
+    window->onClose = [weak]
+    {
+        juce::MessageManager::callAsync(
+            [weak]
+            {
+                if (auto* controller = weak.get(); controller != nullptr && controller->window != nullptr)
+                    controller->toggleSidebar();
+            });
+    };
+}
+
+void ChannelListController::listChanged()
+{
+    const bool open = isOpen();
+    frame.saveSetting("channelSidebar", open);
+    frame.layoutForChannelList();
+    docks.channelDockDivider().setVisible(docked != nullptr);
+    frame.relayoutDocks();
+    frame.announceDocks(Lang::tr(open ? "Channels window open" : "Channels window closed"));
+}
+
+void ChannelListController::setChannelsDocked(bool dockedNow)
+{
+    docks.sizes().channelsDocked = dockedNow;
+    docks.sizes().channelDockCollapsed = false;
+    docks.channelDockDivider().folded = false;
+    docks.channelDockDivider().setTitle(Lang::tr("Channels list width"));
+    frame.storeSetting("channelsDocked", dockedNow);
+    frame.saveSetting("channelDockCollapsed", false);
+    const bool wasOpen = isOpen();
+    closeAll();
+    if (wasOpen)
+        toggleSidebar();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/WindowPlace.h"
+
+#include <memory>
+
+class DocksController;
+class MixerModel;
+
+namespace ChannelSidebarUi
+{
+struct Host;
+class Panel;
+class Window;
+} // namespace ChannelSidebarUi
+
+/** The channels list where it lives: docked at the left of the main window's strips or in the Channels
+    window, at most one of the two at a time, the switch between them, the window's stored bounds and
+    on-top choice, and whether the list was open at the last exit ("channelSidebar"). The docked list's
+    width, fold and divider are the docks controller's; the window it sits in is reached only through
+    `Frame`. Thread: message */
+class ChannelListController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window's content: parent of the docked list. */
+        virtual juce::Component& docksFrameComponent() = 0;
+        /** The mixer's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* settingsFile() = 0;
+        /** Sets a settings key and writes the file at once. */
+        virtual void saveSetting(const juce::String& key, const juce::var& value) = 0;
+        /** Sets a settings key, left to the file's delayed save. */
+        virtual void storeSetting(const juce::String& key, const juce::var& value) = 0;
+        /** The list's way to the strips the window lists and to its own settings. */
+        virtual ChannelSidebarUi::Host channelListHost() = 0;
+        /** The list opened, closed or moved: the window is laid out again. */
+        virtual void layoutForChannelList() = 0;
+        /** The columns and the strips are laid out again, once the window has a size. */
+        virtual void relayoutDocks() = 0;
+        /** Says a change of the list to the screen reader. */
+        virtual void announceDocks(const juce::String& text) = 0;
+    };
+
+    /** `sections` is the model the list's section bar reads; may be null. */
+    ChannelListController(DocksController& docks, MixerModel* sections, Frame& frame);
+    ~ChannelListController();
+
+    /** Opens the list where it lives ("channelsDocked") when it is closed, else closes it; then lays out,
+        keeps "channelSidebar" and announces. */
+    void toggleSidebar();
+    /** Moves the list to the other place: an open list opens again there, a closed one stays closed and
+        only the setting and the docked list's fold change. */
+    void setChannelsDocked(bool docked);
+    /** Takes the list down in either place, a window move waiting to settle saved first; nothing is laid
+        out, written or announced. */
+    void closeAll();
+
+    bool isOpen() const noexcept { return docked != nullptr || window != nullptr; }
+    ChannelSidebarUi::Panel* dockedPanel() const noexcept { return docked.get(); }
+    ChannelSidebarUi::Window* channelsWindow() const noexcept { return window.get(); }
+    WindowPlace::SettledSave& windowPlace() noexcept { return place; }
+
+private:
+    void openDocked();
+    void openWindow();
+    /** Lays out after the list opened or closed, keeps "channelSidebar" and announces. */
+    void listChanged();
+
+    DocksController& docks;
+    MixerModel* sections;
+    Frame& frame;
+    std::unique_ptr<ChannelSidebarUi::Panel> docked;
+    std::unique_ptr<ChannelSidebarUi::Window> window;
+    WindowPlace::SettledSave place;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ChannelListController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelListController)
+};

@@ -1,0 +1,79 @@
+#include "docks/SidebarPagesController.h"
+
+#include "app/Lang.h"
+#include "docks/DocksController.h"
+#include "docks/RightBar.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+
+SidebarPagesController::SidebarPagesController(DocksController& docksToUse, SideDocks::RightBar& bar,
+                                               MixerStrips& mixerToRead, Frame& frameToUse)
+    : docks(docksToUse), rightBar(bar), mixer(mixerToRead), frame(frameToUse)
+{
+}
+
+SidebarPagesController::~SidebarPagesController() = default;
+
+void SidebarPagesController::installSidebarHooks()
+{
+    auto& media = rightBar.getMedia();
+    media.onOpenMediaWindow = [this] { frame.showMediaWindow(true); };
+    media.onUnpin = [this] { setMediaPinned(false); };
+    frame.wireCompactPlayer(media);
+    rightBar.channelNameOf = [this](const InsertEffect* effect)
+    {
+        for (auto* strip : mixer.allStrips())
+            if (strip != nullptr)
+                for (int slot = 0; slot < ChannelStrip::numInsertSlots; ++slot)
+                    if (strip->insertEffect(slot) == effect)
+                        return strip->getName();
+        return juce::String();
+    };
+    // Restored as it was left: the stored page, not the pin, says what shows.
+    rightBar.mediaPinned = docks.pins().mediaPinned;
+    rightBar.resized();
+    // The pinned player needs the Media window's content behind it before the user ever opens that
+    // window; built once the window is done, and only if the pin still stands then.
+    if (rightBar.mediaPinned)
+        juce::MessageManager::callAsync(
+            [weak = juce::WeakReference<SidebarPagesController>(this)]
+            {
+                if (auto* controller = weak.get();
+                    controller != nullptr && controller->docks.pins().mediaPinned)
+                    controller->setMediaPinned(true, true);
+            });
+    frame.installAccountButton();
+}
+
+void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
+{
+    docks.setMediaPinned(pinned);
+    rightBar.mediaPinned = pinned;
+    if (pinned)
+    {
+        // The start-up restore pins within the quiet time: a channel the user removed stays removed.
+        if (frame.mediaChannelQuietOver())
+            frame.needMediaChannel();
+        frame.showMediaWindow(false);
+    }
+    else
+    {
+        // Built only for the pinned player: nothing on screen goes with it.
+        frame.dropHiddenMediaWindow();
+    }
+    frame.mediaFollowsPin(pinned);
+    rightBar.resized();
+    if (rightBar.onLayoutChanged)
+        rightBar.onLayoutChanged();
+    if (restoring)
+        return;
+    if (pinned)
+        rightBar.setPage(SideDocks::RightBar::mediaPage, true);
+    frame.announceDocks(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"));
+}
+
+void SidebarPagesController::meterSuitePinned()
+{
+    if (docks.sizes().rightBarCollapsed)
+        docks.setRightBarCollapsed(false);
+}

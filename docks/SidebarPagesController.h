@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class DocksController;
+class MixerStrips;
+
+namespace SideDocks
+{
+class MediaCompact;
+class RightBar;
+} // namespace SideDocks
+
+/** The right sidebar's Media page: the media player pinned into it or left to the Media window, its
+    hooks (open the Media window, unpin, name an effect's channel), the pin restored as it was left, and
+    the sidebar unfolded for a Meter Suite pinned into it. The pin itself is kept by the docks controller;
+    the Media window and the window the sidebar sits in are reached only through `Frame`.
+    Thread: message */
+class SidebarPagesController
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** Builds the Media window when it does not exist; shows it and brings it to the front only when
+            asked to. */
+        virtual void showMediaWindow(bool bringToFront) = 0;
+        /** Whether the start-up quiet time is over, after which a pin adds a Media channel. */
+        virtual bool mediaChannelQuietOver() = 0;
+        /** Makes sure a Media channel exists, without selecting it. */
+        virtual void needMediaChannel() = 0;
+        /** Gives the Media page's compact player its player. */
+        virtual void wireCompactPlayer(SideDocks::MediaCompact& compact) = 0;
+        /** Destroys the Media window when it exists but is not on screen. */
+        virtual void dropHiddenMediaWindow() = 0;
+        /** The Media window's pin button follows the pin, without notification. */
+        virtual void mediaFollowsPin(bool pinned) = 0;
+        /** Fills the account button's hooks; once, with the sidebar's. */
+        virtual void installAccountButton() = 0;
+        /** Says a change of the docks to the screen reader. */
+        virtual void announceDocks(const juce::String& text) = 0;
+    };
+
+    SidebarPagesController(DocksController& docks, SideDocks::RightBar& rightBar, MixerStrips& mixer,
+                           Frame& frame);
+    ~SidebarPagesController();
+
+    /** Fills the right sidebar's hooks and the account button's and restores the media player's pin as it
+        was left: the stored page, not the pin, says what shows, and the pinned player is built once the
+        window is done, if the pin still stands then. Once, at start. */
+    void installSidebarHooks();
+    /** Pins the media player into the right sidebar or unpins it, and keeps the pin (saved at once).
+        `restoring` (the pin posted at start) keeps the stored page and announces nothing. */
+    void setMediaPinned(bool pinned, bool restoring = false);
+    /** A Meter Suite was pinned into the right sidebar: a folded sidebar opens to show it. */
+    void meterSuitePinned();
+
+private:
+    DocksController& docks;
+    SideDocks::RightBar& rightBar;
+    MixerStrips& mixer;
+    Frame& frame;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(SidebarPagesController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SidebarPagesController)
+};

@@ -1,0 +1,183 @@
+// The channels list's two places over a plain window of the test's own: no main window, a settings file
+// in a fresh home, and a frame that records what the controller asked of it.
+#include "docks/ChannelListController.h"
+#include "docks/ChannelSidebarUi.h"
+#include "docks/DocksController.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The window the list sits in: a plain component, a settings file in a fresh home, and what the
+    controllers asked of it. */
+struct TestFrame : DocksController::Frame, ChannelListController::Frame
+{
+    TestFrame()
+    {
+        window.setSize(1200, 800);
+        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
+    }
+
+    juce::Component& docksFrameComponent() override { return window; }
+    juce::PropertiesFile* settingsFile() override { return &settings; }
+    void saveSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.saveIfNeeded();
+    }
+    void storeSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+    }
+    void relayoutDocks() override { ++relayouts; }
+    int dockedMeterHeight() override { return -1; }
+    bool channelsListOpen() override { return false; }
+    void toggleSidebar() override {}
+    juce::var captureWindowSet() override { return {}; }
+    void applyWindowSet(const juce::var&) override {}
+    ChannelSidebarUi::Host channelListHost() override { return {}; }
+    void layoutForChannelList() override { ++layouts; }
+    void announceDocks(const juce::String& text) override { said.add(text); }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component window;
+    int layouts = 0, relayouts = 0;
+    juce::StringArray said;
+};
+
+struct ListRig
+{
+    ListRig()
+    {
+        // The Channels window sets properties that this display server answers with errors.
+        X11Support::tolerateXErrors();
+        docks.setupDividers();
+    }
+
+    juce::String saved(const char* key) const { return MixerSettingsFile::saved(frame.home, key); }
+
+    TestFrame frame;
+    DocksController docks{frame};
+    std::unique_ptr<ChannelListController> list =
+        std::make_unique<ChannelListController>(docks, nullptr, frame);
+};
+
+/** Clicks a toggle of the panel as the user does: the framework runs the click on the message loop. */
+void clickToggle(juce::Button& button)
+{
+    button.triggerClick();
+    pumpPostedMessages();
+}
+} // namespace
+
+TEST(ChannelListController, OpensWhereTheListLivesAndClosingTakesItDownWithTheSettingAndTheWords)
+{
+    ListRig rig;
+    rig.docks.sizes().channelsDocked = true;
+    rig.list->toggleSidebar();
+    auto* docked = rig.list->dockedPanel();
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(rig.list->channelsWindow(), nullptr);
+    EXPECT_EQ(docked->getParentComponent(), &rig.frame.window);
+    EXPECT_TRUE(docked->isVisible());
+    EXPECT_TRUE(docked->getPinButton().getToggleState());
+    EXPECT_TRUE(rig.docks.channelDockDivider().isVisible()) << "the docked list has its divider";
+    EXPECT_EQ(rig.saved("channelSidebar"), "1");
+    EXPECT_EQ(rig.frame.layouts, 1);
+    EXPECT_EQ(rig.frame.relayouts, 1);
+    EXPECT_EQ(rig.frame.said, juce::StringArray("Channels window open"));
+
+    rig.list->toggleSidebar();
+    EXPECT_FALSE(rig.list->isOpen());
+    EXPECT_EQ(rig.frame.window.getNumChildComponents(), 3) << "only the three dividers are left";
+    EXPECT_FALSE(rig.docks.channelDockDivider().isVisible());
+    EXPECT_EQ(rig.saved("channelSidebar"), "0");
+    EXPECT_EQ(rig.frame.said, juce::StringArray({"Channels window open", "Channels window closed"}));
+
+    rig.frame.saveSetting("channelsWindowBounds", "120 140 300 500");
+    rig.frame.saveSetting("channelsWindowOnTop", true);
+    rig.docks.sizes().channelsDocked = false;
+    rig.list->toggleSidebar();
+    auto* window = rig.list->channelsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(rig.list->dockedPanel(), nullptr);
+    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(120, 140, 300, 500));
+    EXPECT_TRUE(window->isAlwaysOnTop());
+    EXPECT_TRUE(window->getPanel()->getOnTopButton().getToggleState());
+    EXPECT_FALSE(window->getPanel()->getPinButton().getToggleState());
+    EXPECT_FALSE(rig.docks.channelDockDivider().isVisible()) << "the window's list has no divider";
+    EXPECT_EQ(rig.saved("channelSidebar"), "1");
+    EXPECT_EQ(rig.frame.said[2], "Channels window open");
+
+    window->getPanel()->getOnTopButton().triggerClick();
+    pumpPostedMessages();
+    EXPECT_EQ(rig.saved("channelsWindowOnTop"), "0");
+}
+
+// Guards against the switch announcing the close of the old place, keeping the docked list's fold, or
+// leaving a closed list open in its new place.
+TEST(ChannelListController, ThePinButtonMovesAnOpenListAndAClosedOneOnlyKeepsTheChoice)
+{
+    ListRig rig;
+    rig.docks.sizes().channelDockCollapsed = true;
+    rig.docks.channelDockDivider().folded = true;
+    rig.list->setChannelsDocked(true);
+    EXPECT_FALSE(rig.list->isOpen());
+    EXPECT_TRUE(rig.frame.said.isEmpty());
+    EXPECT_EQ(rig.frame.layouts, 0);
+    EXPECT_TRUE(rig.frame.settings.getBoolValue("channelsDocked"));
+    EXPECT_FALSE(rig.docks.sizes().channelDockCollapsed);
+    EXPECT_FALSE(rig.docks.channelDockDivider().folded);
+    EXPECT_EQ(rig.saved("channelDockCollapsed"), "0");
+
+    rig.list->setChannelsDocked(false);
+    rig.list->toggleSidebar();
+    ASSERT_NE(rig.list->channelsWindow(), nullptr);
+    rig.docks.sizes().channelDockCollapsed = true;
+    rig.docks.channelDockDivider().folded = true;
+    clickToggle(rig.list->channelsWindow()->getPanel()->getPinButton());
+    ASSERT_NE(rig.list->dockedPanel(), nullptr);
+    EXPECT_EQ(rig.list->channelsWindow(), nullptr);
+    EXPECT_TRUE(rig.docks.sizes().channelsDocked);
+    EXPECT_TRUE(rig.frame.settings.getBoolValue("channelsDocked"));
+    EXPECT_FALSE(rig.docks.sizes().channelDockCollapsed) << "docked again, the list is open";
+    EXPECT_FALSE(rig.docks.channelDockDivider().folded);
+    EXPECT_EQ(rig.frame.said, juce::StringArray({"Channels window open", "Channels window open"}));
+
+    clickToggle(rig.list->dockedPanel()->getPinButton());
+    EXPECT_EQ(rig.list->dockedPanel(), nullptr);
+    ASSERT_NE(rig.list->channelsWindow(), nullptr);
+    EXPECT_FALSE(rig.frame.settings.getBoolValue("channelsDocked", true));
+}
+
+// Guards against a window move lost at the close, and a posted close or pin reaching a list that is gone.
+TEST(ChannelListController, TheWindowsCloseButtonClosesTheListAndItsLastMoveIsKept)
+{
+    ListRig rig;
+    rig.list->toggleSidebar();
+    auto* window = rig.list->channelsWindow();
+    ASSERT_NE(window, nullptr);
+    window->onBoundsChanged(juce::Rectangle<int>(60, 70, 280, 600));
+    EXPECT_TRUE(rig.list->windowPlace().isPending());
+    window->onClose();
+    pumpPostedMessages();
+    EXPECT_FALSE(rig.list->isOpen());
+    EXPECT_FALSE(rig.list->windowPlace().isPending());
+    EXPECT_EQ(rig.saved("channelsWindowBounds"), WindowPlace::toText({60, 70, 280, 600}));
+    EXPECT_EQ(rig.saved("channelSidebar"), "0") << "the next start leaves the list closed";
+
+    rig.list->toggleSidebar();
+    ASSERT_NE(rig.list->channelsWindow(), nullptr);
+    rig.list->channelsWindow()->getPanel()->onPinChanged(true);
+    rig.list->channelsWindow()->onClose();
+    const auto said = rig.frame.said;
+    rig.list.reset();
+    pumpPostedMessages();
+    EXPECT_EQ(rig.frame.said, said);
+    EXPECT_FALSE(rig.docks.sizes().channelsDocked);
+}

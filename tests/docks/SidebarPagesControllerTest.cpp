@@ -1,0 +1,168 @@
+// The right sidebar's Media page over a plain sidebar of the test's own: no main window, no Media
+// window, a settings file in a fresh home, and a frame that records what the controller asked of it.
+#include "docks/DocksController.h"
+#include "docks/RightBar.h"
+#include "docks/SidebarPagesController.h"
+#include "strip/MixerStrips.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TestFrame : DocksController::Frame, SidebarPagesController::Frame
+{
+    TestFrame()
+    {
+        window.setSize(1200, 800);
+        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
+    }
+
+    juce::Component& docksFrameComponent() override { return window; }
+    juce::PropertiesFile* settingsFile() override { return &settings; }
+    void saveSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+        settings.saveIfNeeded();
+    }
+    void storeSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+    }
+    void relayoutDocks() override {}
+    int dockedMeterHeight() override { return -1; }
+    bool channelsListOpen() override { return false; }
+    void toggleSidebar() override {}
+    juce::var captureWindowSet() override { return {}; }
+    void applyWindowSet(const juce::var&) override {}
+
+    void showMediaWindow(bool bringToFront) override { shown.push_back(bringToFront); }
+    bool mediaChannelQuietOver() override { return quietOver; }
+    void needMediaChannel() override { ++channelsMade; }
+    void wireCompactPlayer(SideDocks::MediaCompact&) override { ++wired; }
+    void dropHiddenMediaWindow() override { ++dropped; }
+    void mediaFollowsPin(bool pinned) override { followed.push_back(pinned); }
+    void installAccountButton() override { ++accountInstalled; }
+    void announceDocks(const juce::String& text) override { said.add(text); }
+
+    TempHome home;
+    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::Component window;
+    bool quietOver = true;
+    std::vector<bool> shown, followed;
+    int channelsMade = 0, wired = 0, dropped = 0, accountInstalled = 0;
+    juce::StringArray said;
+};
+
+struct PagesRig
+{
+    PagesRig()
+    {
+        docks.setupDividers();
+        bar.setSize(260, 700);
+        bar.onLayoutChanged = [this] { ++barLayouts; };
+    }
+
+    TestFrame frame;
+    DocksController docks{frame};
+    SideDocks::RightBar bar;
+    MixerStrips mixer;
+    int barLayouts = 0;
+    std::unique_ptr<SidebarPagesController> pages =
+        std::make_unique<SidebarPagesController>(docks, bar, mixer, frame);
+};
+} // namespace
+
+// Guards against a pin that adds a Media channel within the start-up quiet time, a restored pin that
+// turns the page or speaks, and an unpin that leaves a hidden Media window behind.
+TEST(SidebarPagesController, PinningAndUnpinningThePlayerTakeTheirStepsInEachCase)
+{
+    struct Case
+    {
+        const char* name;
+        bool pinned, restoring, quietOver;
+        int channelsMade, dropped;
+        std::vector<bool> shown;
+        int page;
+        juce::StringArray said;
+    };
+    using Bar = SideDocks::RightBar;
+    const Case cases[] = {
+        {"pin", true, false, true, 1, 0, {false}, Bar::mediaPage, {"Player pinned to the sidebar"}},
+        {"pin at start", true, false, false, 0, 0, {false}, Bar::mediaPage, {"Player pinned to the sidebar"}},
+        {"restored pin", true, true, false, 0, 0, {false}, Bar::padsPage, {}},
+        {"unpin", false, false, true, 0, 1, {}, Bar::padsPage, {"Player unpinned"}},
+        {"restored unpin", false, true, true, 0, 1, {}, Bar::padsPage, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PagesRig rig;
+        rig.frame.quietOver = c.quietOver;
+        rig.bar.mediaPinned = !c.pinned;
+        rig.bar.setPage(Bar::padsPage, false);
+        rig.pages->setMediaPinned(c.pinned, c.restoring);
+        EXPECT_EQ(rig.docks.pins().mediaPinned, c.pinned);
+        EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "mediaPinned"), c.pinned ? "1" : "0");
+        EXPECT_EQ(rig.bar.mediaPinned, c.pinned);
+        EXPECT_EQ(rig.frame.channelsMade, c.channelsMade);
+        EXPECT_EQ(rig.frame.dropped, c.dropped);
+        EXPECT_EQ(rig.frame.shown, c.shown);
+        EXPECT_EQ(rig.frame.followed, std::vector<bool>{c.pinned});
+        EXPECT_EQ(rig.barLayouts, 1);
+        EXPECT_EQ(rig.bar.getPage(), c.page);
+        EXPECT_EQ(rig.frame.said, c.said);
+    }
+}
+
+// Guards against the start-up pin building a Media window for a pin withdrawn meanwhile, or one that
+// reaches a controller already gone.
+TEST(SidebarPagesController, TheHooksRestoreTheStoredPinOnceTheWindowIsDoneAndOnlyIfItStands)
+{
+    for (const bool withdrawn : {false, true})
+    {
+        SCOPED_TRACE(withdrawn ? "withdrawn" : "kept");
+        PagesRig rig;
+        rig.docks.setMediaPinned(true);
+        rig.frame.quietOver = false;
+        rig.pages->installSidebarHooks();
+        EXPECT_TRUE(rig.bar.mediaPinned);
+        EXPECT_EQ(rig.frame.wired, 1);
+        EXPECT_EQ(rig.frame.accountInstalled, 1);
+        EXPECT_TRUE(rig.frame.shown.empty()) << "not before the window is done";
+        if (withdrawn)
+            rig.docks.setMediaPinned(false);
+        pumpPostedMessages();
+        EXPECT_EQ(rig.frame.shown, withdrawn ? std::vector<bool>{} : std::vector<bool>{false});
+        EXPECT_TRUE(rig.frame.said.isEmpty());
+        EXPECT_EQ(rig.bar.getPage(), SideDocks::RightBar::mediaPage);
+    }
+
+    PagesRig rig;
+    rig.docks.setMediaPinned(true);
+    rig.pages->installSidebarHooks();
+    rig.pages.reset();
+    pumpPostedMessages();
+    EXPECT_TRUE(rig.frame.shown.empty());
+}
+
+TEST(SidebarPagesController, TheMediaPagesButtonsOpenTheWindowAndUnpinAndAPinnedMeterSuiteUnfoldsTheSidebar)
+{
+    PagesRig rig;
+    rig.pages->installSidebarHooks();
+    rig.bar.getMedia().onOpenMediaWindow();
+    EXPECT_EQ(rig.frame.shown, std::vector<bool>{true});
+    rig.pages->setMediaPinned(true);
+    rig.bar.getMedia().onUnpin();
+    EXPECT_FALSE(rig.docks.pins().mediaPinned);
+    EXPECT_FALSE(rig.bar.mediaPinned);
+    EXPECT_EQ(rig.frame.said[1], "Player unpinned");
+
+    rig.pages->meterSuitePinned();
+    EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed);
+    rig.docks.setRightBarCollapsed(true);
+    rig.pages->meterSuitePinned();
+    EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed);
+}
