@@ -10,6 +10,7 @@
 #include "support/FakeSessionBus.h"
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/X11Support.h"
 
 namespace
@@ -63,18 +64,7 @@ struct TopWindow : juce::Component, A11y::ContextMenuKey::Claim
 struct ListeningScreenReader
 {
     FakeSpeechServer speech;
-    FakeSessionBus bus;
-    FakeA11yStatusService status{bus.getAddress(), false, true};
-    ListeningScreenReader()
-    {
-        A11y::screenReaderCache().useStatus(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs));
-        A11y::screenReaderCache().invalidate();
-    }
-    ~ListeningScreenReader()
-    {
-        A11y::screenReaderCache().useStatus(ScreenReaderStatus());
-        A11y::screenReaderCache().invalidate();
-    }
+    ScreenReaderAnswer answer;
 
     int timesSaid(const std::string& text) const
     {

@@ -7,6 +7,7 @@
 #include "support/FakeSessionBus.h"
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
+#include "support/ScreenReaderRunning.h"
 
 namespace
 {
@@ -16,23 +17,6 @@ juce::int64 millisecondsTaken(const std::function<void()>& f)
     f();
     return (juce::int64)(juce::Time::getMillisecondCounterHiRes() - start);
 }
-
-/** A session bus whose accessibility service reports a running screen reader, and a fresh answer. */
-struct ScreenReaderRunning
-{
-    FakeSessionBus bus;
-    FakeA11yStatusService status{bus.getAddress(), false, true};
-    ScreenReaderRunning()
-    {
-        A11y::screenReaderCache().useStatus(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs));
-        A11y::screenReaderCache().invalidate();
-    }
-    ~ScreenReaderRunning()
-    {
-        A11y::screenReaderCache().useStatus(ScreenReaderStatus());
-        A11y::screenReaderCache().invalidate();
-    }
-};
 } // namespace
 
 TEST(ScreenReaderCache, AsksTheSystemAgainOnlyAfterTwoSeconds)
@@ -151,7 +135,7 @@ TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)
 {
     FakeSpeechServer speech;
     {
-        ScreenReaderRunning reader;
+        ScreenReaderAnswer reader;
         A11y::announce("Fader at minus six", false);
         A11y::announce("", true);
         A11y::announce("Recording stopped", true);
@@ -177,7 +161,7 @@ TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)
 
 TEST(A11yAnnounce, NeverWaitsForAMissingOrHungSpeechService)
 {
-    ScreenReaderRunning reader;
+    ScreenReaderAnswer reader;
     {
         juce::TemporaryFile nothingThere;
         const auto address = "unix_socket:" + nothingThere.getFile().getFullPathName();

@@ -8,24 +8,33 @@
 #include <string>
 #include <vector>
 
+/** A session bus whose accessibility service reports a running screen reader, asked with the fake
+    service's own reply time and answered afresh; the program's usual question comes back at the end. */
+struct ScreenReaderAnswer
+{
+    FakeSessionBus bus;
+    FakeA11yStatusService status{bus.getAddress(), false, true};
+
+    ScreenReaderAnswer()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs));
+        A11y::screenReaderCache().invalidate();
+    }
+    ~ScreenReaderAnswer()
+    {
+        A11y::screenReaderCache().useStatus(ScreenReaderStatus());
+        A11y::screenReaderCache().invalidate();
+    }
+    ScreenReaderAnswer(const ScreenReaderAnswer&) = delete;
+    ScreenReaderAnswer& operator=(const ScreenReaderAnswer&) = delete;
+};
+
 /** A screen reader that runs for the test's life, with a speech service of its own that records what
     the program announces. */
 struct ScreenReaderRunning
 {
     FakeSpeechServer speech;
-    FakeSessionBus bus;
-    FakeA11yStatusService status{bus.getAddress(), false, true};
-
-    ScreenReaderRunning()
-    {
-        A11y::screenReaderCache().useStatus(ScreenReaderStatus(FakeA11yStatusService::answerTimeoutMs));
-        A11y::screenReaderCache().invalidate();
-    }
-    ~ScreenReaderRunning()
-    {
-        A11y::screenReaderCache().useStatus(ScreenReaderStatus());
-        A11y::screenReaderCache().invalidate();
-    }
+    ScreenReaderAnswer answer;
 
     /** The texts spoken so far, after waiting (at most a generous limit) until there are at least
         `count`. */
