@@ -25,6 +25,10 @@ void AudioEngine::updateOrder()
     deleteRetired();
 
     auto& scratch = order->graphScratch();
+    // A resting desk changes none of what the order is made from; only a changed record, or a channel
+    // list patched since the last rebuild (which clears the signature), is described again.
+    if (scratch.records.unchanged(channels) && !order->signature().empty())
+        return;
     scratch.all.assign(channels.begin(), channels.end()); // only the message thread changes the list
     scratch.nonMasters.clear();
     scratch.masters.clear();

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/AudioEngineChannel.h"
+#include "engine/OrderRecords.h"
 #include "engine/ProcessingOrder.h"
 
 /** The processing order the block follows: `orderList` (the non-master channels in processing order,
@@ -107,6 +108,8 @@ public:
         std::vector<Channel*> all, nonMasters, masters;
         std::vector<ProcessingOrder::Node> nodes;
         std::vector<juce::int64> signature;
+        /** What the order was last looked for in. */
+        OrderRecords records;
     };
     GraphScratch& graphScratch() noexcept { return scratch; }
     /** The channels caught in audio loops; empty when none. */

@@ -2,6 +2,7 @@
 
 #include "engine/IoRouting.h"
 #include "engine/LatencyCompensation.h"
+#include "engine/OrderRecords.h"
 #include "engine/ProcessingOrder.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
@@ -171,6 +172,15 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
          [](Mixer& m) { m.first.extraOutputIds[0] = IoRouting::busDestinationId(1); }, true, true},
         {"a key source", [](Mixer& m) { m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f); }, true,
          false},
+        {"a filter keyed by another channel",
+         [](Mixer& m)
+         {
+             m.busAux.sidechainFilters[0].amount = 0.5f;
+             m.busAux.sidechainFilters[0].sourceId = 2;
+         },
+         true, false},
+        {"an extra input taking a bus another channel sends to",
+         [](Mixer& m) { m.first.extraInputIds[0] = IoRouting::busSourceId(2); }, true, true},
     };
     for (const auto& k : cases)
     {
@@ -191,6 +201,58 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
         EXPECT_EQ(m.rig.engine.orderRebuilds(), orders + (k.reorders ? 1 : 0)) << k.what;
         EXPECT_EQ(m.rig.engine.pdcRecomputations(), compensations + (k.recompensates ? 1 : 0)) << k.what;
         EXPECT_TRUE(outcomeOf(m.rig.engine) == freshOutcomeOf(m.rig.engine, k.what)) << k.what;
+    }
+}
+
+TEST(TickRebuild, TheOrdersRecordsFindEveryChangeTheOrderIsMadeFromAndNothingElse)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Mixer&)> change;
+        bool found;
+    };
+    const Case cases[] = {
+        {"nothing", [](Mixer&) {}, false},
+        {"a fader", [](Mixer& m) { m.live.faderGain = 0.25f; }, false},
+        {"a send's level", [](Mixer& m) { m.live.sendGains[0] = 0.8f; }, false},
+        {"a mute", [](Mixer& m) { m.live.mute = true; }, false},
+        {"an insert bypassed", [](Mixer& m) { m.first.insertBypassed[0] = true; }, false},
+        {"a keyed filter's amount changing", [](Mixer& m) { m.busAux.sidechainFilters[0].amount = 0.5f; },
+         false},
+        {"a route", [](Mixer& m) { m.live.outputId = IoRouting::busDestinationId(2); }, true},
+        {"an input", [](Mixer& m) { m.sendAux.inputId = IoRouting::busSourceId(1); }, true},
+        {"a send to a bus", [](Mixer& m) { m.first.sendTargets[1] = IoRouting::sendIdForBus(1); }, true},
+        {"a channel added",
+         [](Mixer& m) { m.rig.add(ChannelType::aux, 3, IoRouting::busSourceId(1), IoRouting::masterId(1)); },
+         true},
+        {"a channel removed", [](Mixer& m) { m.rig.remove(m.sendAux); }, true},
+        {"a type", [](Mixer& m) { m.first.setType(ChannelType::instrument); }, true},
+        {"a number", [](Mixer& m) { m.sendAux.number = 4; }, true},
+        {"an insert taken out", [](Mixer& m) { m.first.inserts[0] = nullptr; }, true},
+        {"an insert put in", [](Mixer& m) { m.live.inserts[2] = &m.keyable; }, true},
+        {"a key source", [](Mixer& m) { m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f); }, true},
+        {"a filter keyed by another channel",
+         [](Mixer& m)
+         {
+             m.busAux.sidechainFilters[0].amount = 0.5f;
+             m.busAux.sidechainFilters[0].sourceId = 2;
+         },
+         true},
+        {"an extra input from a bus", [](Mixer& m) { m.first.extraInputIds[0] = IoRouting::busSourceId(2); },
+         true},
+        {"an extra output to a bus",
+         [](Mixer& m) { m.first.extraOutputIds[0] = IoRouting::busDestinationId(1); }, true},
+    };
+    for (const auto& k : cases)
+    {
+        Mixer m;
+        OrderRecords records;
+        EXPECT_FALSE(records.unchanged(m.rig.engine.getChannels())) << k.what << ": the first look";
+        EXPECT_TRUE(records.unchanged(m.rig.engine.getChannels())) << k.what << ": a resting look";
+        k.change(m);
+        EXPECT_EQ(records.unchanged(m.rig.engine.getChannels()), !k.found) << k.what;
+        EXPECT_TRUE(records.unchanged(m.rig.engine.getChannels())) << k.what << ": the look after it";
     }
 }
 
