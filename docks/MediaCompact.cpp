@@ -53,7 +53,7 @@ MediaCompact::MediaCompact()
     setWantsKeyboardFocus(true);
     makePlayerControls();
     makeListControls();
-    startTimer(tickMs);
+    followShowing();
 }
 
 void MediaCompact::useCommands(CommandRegistry* registry)
@@ -521,6 +521,17 @@ void MediaCompact::refreshControls()
         targetButton.setDescription(Lang::tr("Target") + " " + target);
         resized(); // the switches' rows follow the widths of their captions
     }
+}
+
+void MediaCompact::followShowing()
+{
+    if (!isShowing())
+    {
+        stopTimer();
+        return;
+    }
+    startTimer(smoothScrolling ? smoothTickMs : tickMs);
+    refresh();
 }
 
 void MediaCompact::timerCallback()

@@ -88,6 +88,8 @@ public:
     juce::String timeLine() const;
     /** One step of the timer: a smooth-scroll step, and (every fourth step while one runs) a refresh. */
     void tick();
+    /** True while the player is on screen and its timer follows the model. */
+    bool isFollowing() const noexcept { return isTimerRunning(); }
     /** One refresh: the waveform, search text, list, scroll bars, volume and keys follow the model. */
     void refresh();
     /** The keys and switches (Loop, Shuffle, AUTO GAIN, its target, VIDEO, LYRICS) follow the model. */
@@ -217,6 +219,27 @@ private:
     bool mayDragRows() const;
     void selectStep(int delta);
 
+    /** Hears of the player coming on screen or leaving it, through its own or an owner's showing. */
+    class ShowWatch : public juce::ComponentMovementWatcher
+    {
+    public:
+        explicit ShowWatch(MediaCompact& watched) : juce::ComponentMovementWatcher(&watched), compact(watched)
+        {
+        }
+
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized(bool, bool) override {}
+        void componentPeerChanged() override {}
+        void componentVisibilityChanged() override { compact.followShowing(); }
+
+    private:
+        MediaCompact& compact;
+    };
+
+    /** Starts the timer, with a refresh at once, when the player comes on screen; stops it when it goes. */
+    void followShowing();
+
     bool folded = false;
     bool listFolded = false;
     Heading heading;
@@ -263,6 +286,7 @@ private:
     int lastPlayingRow = -1;
     int tickCount = 0;
     bool wasPlaying = false;
+    ShowWatch showWatch{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MediaCompact)
 };

@@ -10,7 +10,7 @@ SubtitleBar::SubtitleBar()
 {
     setAccessible(false);
     setInterceptsMouseClicks(false, false);
-    startTimer(66);
+    followOwner();
 }
 
 SubtitleBar::~SubtitleBar() = default;
@@ -18,6 +18,23 @@ SubtitleBar::~SubtitleBar() = default;
 void SubtitleBar::setFeed(Feed newFeed)
 {
     feed = std::move(newFeed);
+}
+
+void SubtitleBar::followOwner()
+{
+    // The owner shows the bar only once a tick found it active, so the owner's showing counts, not the
+    // bar's own.
+    const auto* owner = getParentComponent();
+    const bool ownerShowing = owner != nullptr && owner->isShowing();
+    if (ownerShowing == isTimerRunning())
+        return;
+    if (!ownerShowing)
+    {
+        stopTimer();
+        return;
+    }
+    startTimer(66);
+    update();
 }
 
 void SubtitleBar::timerCallback()

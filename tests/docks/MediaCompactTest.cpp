@@ -970,3 +970,36 @@ TEST(MediaCompact, WithTheMediaWindowNeverOpenedItsListMenusVolumeAndSwitchesAct
     EXPECT_EQ(compact.shownRows().size(), 2u);
     window.removeFromDesktop();
 }
+
+TEST(MediaCompact, ItsTimerRunsOnlyWhileItIsOnScreenAndItCatchesUpWhenShownAgain)
+{
+    ASSERT_TRUE(X11Support::hasDisplay());
+    CompactRig rig({"Song 1"});
+    ASSERT_TRUE(rig.made);
+    auto& compact = rig.compact;
+    juce::Component window;
+    window.setSize(400, 800);
+    window.addAndMakeVisible(compact);
+    EXPECT_FALSE(compact.isFollowing()) << "a window not yet on screen";
+
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(compact.isShowing());
+    EXPECT_TRUE(compact.isFollowing());
+    rig.content->volumeKnob.setValue(-12.0, juce::sendNotificationSync);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return compact.getVolumeSlider().getValue() == -12.0; }, 5000))
+        << "a player on screen follows the model by itself";
+
+    window.setVisible(false);
+    EXPECT_FALSE(compact.isFollowing()) << "a window hidden";
+    rig.content->volumeKnob.setValue(-6.0, juce::sendNotificationSync);
+    window.setVisible(true);
+    EXPECT_TRUE(compact.isFollowing());
+    EXPECT_DOUBLE_EQ(compact.getVolumeSlider().getValue(), -6.0) << "what changed while hidden shows at once";
+
+    compact.setVisible(false);
+    EXPECT_FALSE(compact.isFollowing()) << "the player itself hidden";
+    compact.setVisible(true);
+    EXPECT_TRUE(compact.isFollowing());
+    window.removeChildComponent(&compact);
+}

@@ -7,6 +7,7 @@
 #include "support/LyricsTestFeed.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/TempHome.h"
+#include "support/X11Support.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -204,6 +205,41 @@ TEST_F(LyricsViews, ALineTooWideIsShrunkToTheWidthAndASavedFileIsReadAgainAtOnce
     EXPECT_EQ(display.shownLyrics().lines[0].text(), "new words");
     EXPECT_EQ(bar.currentLine(), 0);
     saveArtefact(snapshot(bar), "karaoke/subtitle-bar-short-line");
+}
+
+TEST_F(LyricsViews, TheBarFollowsTheSongWhileItsOwnerIsOnScreenAndCatchesUpWhenShownAgain)
+{
+    ASSERT_TRUE(X11Support::hasDisplay());
+    song = "waiting.wav";
+    juce::Component window, owner;
+    window.setSize(600, 40);
+    owner.setSize(600, 40);
+    window.addAndMakeVisible(owner);
+    Karaoke::SubtitleBar bar;
+    bar.setFeed(feed());
+    bar.setSize(600, 34);
+    owner.addChildComponent(bar); // hidden, as its owners keep it until it is active
+    EXPECT_FALSE(bar.isFollowing()) << "a window not yet on screen";
+
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(owner.isShowing());
+    EXPECT_TRUE(bar.isFollowing()) << "a hidden bar of an owner on screen still finds its song active";
+    EXPECT_TRUE(bar.active) << "read at once when shown";
+    EXPECT_EQ(bar.stateText(), "The lyrics are waiting their turn");
+
+    window.setVisible(false);
+    EXPECT_FALSE(bar.isFollowing()) << "a window hidden";
+    song = "failed.wav";
+    window.setVisible(true);
+    EXPECT_TRUE(bar.isFollowing());
+    EXPECT_EQ(bar.stateText(), "The speech model could not be downloaded (no connection?).")
+        << "what changed while hidden shows at once";
+
+    owner.setVisible(false);
+    EXPECT_FALSE(bar.isFollowing()) << "its owner hidden";
+    owner.setVisible(true);
+    EXPECT_TRUE(bar.isFollowing());
 }
 
 TEST_F(LyricsViews, AScreenReaderHearsEachNewLineOnce)
