@@ -24,6 +24,7 @@ struct VcaOffset
     bool headOff = false;
     /** Whether a head above, folder or not, is muted or soloed: its switches reach down. */
     bool muted = false, soloed = false;
+    bool operator==(const VcaOffset&) const = default;
 };
 
 /** A level in dB as a linear gain; -100 dB and below is silence. */

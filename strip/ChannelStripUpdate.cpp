@@ -64,12 +64,6 @@ const juce::Identifier& safeMarkKey()
     return key;
 }
 
-bool sameOffset(const ChannelEngine::VcaOffset& a, const ChannelEngine::VcaOffset& b) noexcept
-{
-    return a.sumDb == b.sumDb && a.contributing == b.contributing && a.headOff == b.headOff &&
-           a.muted == b.muted && a.soloed == b.soloed;
-}
-
 const juce::Identifier& slotOffKey()
 {
     static const juce::Identifier key{"slotOff"};
@@ -198,7 +192,7 @@ void ChannelStrip::periodicUpdate()
             recordWatch->publishedVca = vca;
         }
     }
-    else if (!sameOffset(vca, recordWatch->publishedVca))
+    else if (vca != recordWatch->publishedVca)
     {
         // A head above moved: its members' levels follow though their own records stayed.
         ChannelEngine::applyFader(settings.fader, channel, vca);
