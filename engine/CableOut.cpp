@@ -68,6 +68,7 @@ juce::String Route::getDeviceError() const
 //==============================================================================
 SharedDevice::~SharedDevice()
 {
+    stopTimer();
     closeDevice();
 }
 
@@ -82,6 +83,36 @@ void SharedDevice::closeDevice()
 }
 
 bool SharedDevice::open(const juce::String& name)
+{
+    reopensLeft = maxReopens;
+    if (!openDevice(name))
+        return false;
+    openedName = name;
+    watchOutputs();
+    return true;
+}
+
+void SharedDevice::watchOutputs()
+{
+    if (device != nullptr && device->getActiveOutputChannels().isZero() && reopensLeft > 0)
+        startTimer(reopenIntervalMs);
+    else
+        stopTimer();
+}
+
+void SharedDevice::timerCallback()
+{
+    if (device == nullptr || !device->getActiveOutputChannels().isZero() || reopensLeft <= 0)
+    {
+        stopTimer();
+        return;
+    }
+    --reopensLeft;
+    openDevice(openedName);
+    watchOutputs();
+}
+
+bool SharedDevice::openDevice(const juce::String& name)
 {
     auto newType = devices.createDeviceType();
     if (newType == nullptr)

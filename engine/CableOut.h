@@ -74,13 +74,20 @@ private:
 
 /** One opened output device that mixes the streams of up to 32 routes, each read through its own
     resampling FIFO at the device's rate and clock. It lives as long as some route holds it.
+
+    A sound server's device connects its outputs when it opens, but may read back that none is connected
+    when the server has not yet shown the new connections (JACK on a loaded machine), and it then never
+    calls back: such a device is opened again a few times, until it finds its outputs connected.
 */
-class SharedDevice : public juce::AudioIODeviceCallback
+class SharedDevice : public juce::AudioIODeviceCallback, private juce::Timer
 {
 public:
     static constexpr int maxUsers = 32;
     static constexpr int minScratchFrames = 512;
     static constexpr double preferredRate = 48000.0;
+    /** How often, and how many times at most, a device that found no output connected is opened again. */
+    static constexpr int reopenIntervalMs = 500;
+    static constexpr int maxReopens = 20;
 
     /** A device opened through the owner's device type. */
     explicit SharedDevice(Devices& owner) noexcept : devices(owner) {}
@@ -88,7 +95,8 @@ public:
     ~SharedDevice() override;
 
     /** Opens the named shared-mode output on channels 1 and 2 at 48000 Hz when offered (else its first
-        rate) with its default buffer size, and starts it with this as its callback. Thread: message. */
+        rate) with its default buffer size, and starts it with this as its callback; one that finds no
+        output connected is opened again later. Thread: message. */
     bool open(const juce::String& name);
 
     /** Puts the route into the first free slot; false when all 32 are taken. Thread: message. */
@@ -123,8 +131,15 @@ public:
 
 private:
     void closeDevice();
+    /** Opens the device, replacing the one open, and starts it; false leaves the open one as it was. */
+    bool openDevice(const juce::String& name);
+    /** Opens the device again while it finds no output connected, until it does or the tries run out. */
+    void timerCallback() override;
+    void watchOutputs();
 
     Devices& devices;
+    juce::String openedName;
+    int reopensLeft = 0;
     // The type stays while its device lives: some device types call back into their type.
     std::unique_ptr<juce::AudioIODeviceType> type;
     std::unique_ptr<juce::AudioIODevice> device;

@@ -4,6 +4,7 @@
 #include "support/AddressSpaceCap.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/LockCounter.h"
+#include "support/MessagePump.h"
 #include "support/SignalMeasure.h"
 
 #include <atomic>
@@ -318,6 +319,53 @@ TEST_F(CableOutTest, ConnectRefusesUnlistedAndUnopenableDevices)
         writeConstant(route, 0.1f, 0.1f, 40000);
     }
     EXPECT_EQ(PumpedOutputDevice::numOpen("Busy"), 0);
+}
+
+// Guards against a route staying silent for good on a sound server's device that read back no output
+// connected when it opened: the server had not yet shown the connections the device had just made.
+TEST_F(CableOutTest, ADeviceThatFindsNoOutputConnectedIsOpenedAgainUntilItDoes)
+{
+    struct Case
+    {
+        const char* name;
+        int unconnectedOpens;
+    };
+    const Case cases[] = {{"Late Graph", 1}, {"Later Graph", 3}};
+    std::vector<FakeDeviceSetup> setups;
+    for (const auto& c : cases)
+    {
+        FakeDeviceSetup setup;
+        setup.name = c.name;
+        setup.rates = {48000.0};
+        setup.unconnectedOpens = c.unconnectedOpens;
+        setups.push_back(setup);
+    }
+    devices.setDeviceTypeFactory([setups] { return std::make_unique<FakeAudioDeviceType>(setups); });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CableOut::Route route(&devices);
+        ASSERT_TRUE(route.connect(c.name));
+        ASSERT_EQ(PumpedOutputDevice::findOpen(c.name)->numActiveOutputs(), 0);
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&]
+            {
+                auto* device = PumpedOutputDevice::findOpen(c.name);
+                return device != nullptr && device->numActiveOutputs() == 2;
+            },
+            60000))
+            << "opened " << PumpedOutputDevice::timesOpened(c.name) << " times";
+        EXPECT_EQ(PumpedOutputDevice::timesOpened(c.name), c.unconnectedOpens + 1);
+        EXPECT_EQ(PumpedOutputDevice::numOpen(c.name), 1)
+            << "the device that found nothing connected is closed";
+
+        auto* device = PumpedOutputDevice::findOpen(c.name);
+        writeConstant(route, 0.25f, -0.5f, 4096);
+        device->pump(2);
+        EXPECT_NEAR(device->recorded(0)[300], 0.25f, 1e-5f);
+        EXPECT_NEAR(device->recorded(1)[300], -0.5f, 1e-5f);
+    }
 }
 
 TEST_F(CableOutTest, ScratchThatCannotBeAllocatedAtDeviceStartLeavesTheDeviceSilentAndReported)

@@ -42,6 +42,8 @@ juce::String PumpedOutputDevice::open(const juce::BigInteger&, const juce::BigIn
     opened = true;
 
     const std::lock_guard<std::mutex> hold(registryMutex);
+    if (openings[setup.name] < setup.unconnectedOpens)
+        activeOutputs.clear();
     openDevices[setup.name].push_back(this);
     ++openings[setup.name];
     return {};

@@ -16,6 +16,9 @@ struct FakeDeviceSetup
     bool refusesToOpen = false;
     /** Frames per callback when it differs from the buffer size the device reports (0: the same). */
     int callbackFrames = 0;
+    /** The first openings that find no output connected, as a sound server's device may while the
+        server has not yet shown the connections it made. */
+    int unconnectedOpens = 0;
 };
 
 /** An output device without hardware: once started, its callback runs on a thread of its own, one
