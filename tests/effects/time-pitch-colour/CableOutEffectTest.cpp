@@ -2,6 +2,7 @@
 
 #include "effects/time-pitch-colour/CableOutEffect.h"
 #include "engine/CableOut.h"
+#include "platform/SharedOutputDevices.h"
 #include "support/AllocationCounter.h"
 #include "support/EffectBlocks.h"
 #include "support/EngineRig.h"
@@ -364,6 +365,122 @@ TEST_F(CableOutEffectTest, ProcessAllocatesNothingAndBrokenInputNeverReachesADev
     }
 }
 
+namespace
+{
+/** A device of the system's shared outputs that runs the engine's side just before each of its own
+    blocks, on its own thread: the router is fed at the device's pace whatever else the machine does.
+    An engine on a thread of its own falls behind the device on a loaded machine for longer than the
+    route buffers, and the device then plays the silence it is made to play when its stream runs dry. */
+class EnginePacedDevice : public juce::AudioIODevice, private juce::AudioIODeviceCallback
+{
+public:
+    EnginePacedDevice(std::unique_ptr<juce::AudioIODevice> inner, std::function<void(int)> engine)
+        : juce::AudioIODevice(inner->getName(), inner->getTypeName()), inner(std::move(inner)),
+          engine(std::move(engine))
+    {
+    }
+    ~EnginePacedDevice() override { close(); }
+
+    juce::StringArray getOutputChannelNames() override { return inner->getOutputChannelNames(); }
+    juce::StringArray getInputChannelNames() override { return inner->getInputChannelNames(); }
+    juce::Array<double> getAvailableSampleRates() override { return inner->getAvailableSampleRates(); }
+    juce::Array<int> getAvailableBufferSizes() override { return inner->getAvailableBufferSizes(); }
+    int getDefaultBufferSize() override { return inner->getDefaultBufferSize(); }
+    juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate,
+                      int bufferSize) override
+    {
+        return inner->open(inputs, outputs, rate, bufferSize);
+    }
+    void close() override
+    {
+        stop();
+        inner->close();
+    }
+    bool isOpen() override { return inner->isOpen(); }
+    void start(juce::AudioIODeviceCallback* callback) override
+    {
+        stop();
+        outer = callback;
+        if (callback != nullptr)
+            inner->start(this);
+    }
+    void stop() override
+    {
+        inner->stop();
+        outer = nullptr;
+    }
+    bool isPlaying() override { return inner->isPlaying(); }
+    juce::String getLastError() override { return inner->getLastError(); }
+    int getCurrentBufferSizeSamples() override { return inner->getCurrentBufferSizeSamples(); }
+    double getCurrentSampleRate() override { return inner->getCurrentSampleRate(); }
+    int getCurrentBitDepth() override { return inner->getCurrentBitDepth(); }
+    juce::BigInteger getActiveOutputChannels() const override { return inner->getActiveOutputChannels(); }
+    juce::BigInteger getActiveInputChannels() const override { return inner->getActiveInputChannels(); }
+    int getOutputLatencyInSamples() override { return inner->getOutputLatencyInSamples(); }
+    int getInputLatencyInSamples() override { return inner->getInputLatencyInSamples(); }
+
+private:
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override
+    {
+        engine(numSamples);
+        outer->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override
+    {
+        if (outer != nullptr)
+            outer->audioDeviceAboutToStart(this);
+    }
+    void audioDeviceStopped() override
+    {
+        if (outer != nullptr)
+            outer->audioDeviceStopped();
+    }
+    void audioDeviceError(const juce::String& message) override
+    {
+        if (outer != nullptr)
+            outer->audioDeviceError(message);
+    }
+
+    std::unique_ptr<juce::AudioIODevice> inner;
+    std::function<void(int)> engine;
+    juce::AudioIODeviceCallback* outer = nullptr;
+};
+
+/** The system's shared outputs, each device made an EnginePacedDevice. */
+class EnginePacedType : public juce::AudioIODeviceType
+{
+public:
+    explicit EnginePacedType(std::function<void(int)> engine)
+        : juce::AudioIODeviceType("Shared outputs"), inner(SharedOutputDevices::createDeviceType()),
+          engine(std::move(engine))
+    {
+    }
+
+    void scanForDevices() override { inner->scanForDevices(); }
+    juce::StringArray getDeviceNames(bool wantInputNames) const override
+    {
+        return inner->getDeviceNames(wantInputNames);
+    }
+    int getDefaultDeviceIndex(bool forInput) const override { return inner->getDefaultDeviceIndex(forInput); }
+    int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
+    {
+        return asInput || device == nullptr ? -1 : inner->getDeviceNames(false).indexOf(device->getName());
+    }
+    bool hasSeparateInputsAndOutputs() const override { return inner->hasSeparateInputsAndOutputs(); }
+    juce::AudioIODevice* createDevice(const juce::String& output, const juce::String& input) override
+    {
+        std::unique_ptr<juce::AudioIODevice> made(inner->createDevice(output, input));
+        return made == nullptr ? nullptr : new EnginePacedDevice(std::move(made), engine);
+    }
+
+private:
+    std::unique_ptr<juce::AudioIODeviceType> inner;
+    std::function<void(int)> engine;
+};
+} // namespace
+
 TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
 {
     JackTestServer server;
@@ -372,8 +489,29 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
     ASSERT_TRUE(probe.isOpen());
     ASSERT_TRUE(probe.waitUntilPublished()) << "the server never showed the probe's ports";
 
-    CableOut::Devices system;
+    // The engine's side: a 1 kHz tone at half scale through the router, in blocks of the engine's size.
     CableOutEffect fx;
+    const auto tone = Signals::sine(1000.0, rate, 48000, 0.5f);
+    std::vector<float> left(block), right(block);
+    long written = 0;
+    const auto engineBlocks = [&](int frames)
+    {
+        for (int done = 0; done < frames; done += block)
+        {
+            for (int i = 0; i < block; ++i)
+                left[(size_t) i] = right[(size_t) i] = tone[(size_t) ((written + i) % 48000)];
+            fx.process(left.data(), right.data(), block);
+            written += block;
+        }
+    };
+    CableOut::Devices system;
+    system.setDeviceTypeFactory([&] { return std::make_unique<EnginePacedType>(engineBlocks); });
+    // The route leaves its device, which then calls back no more, before the router goes.
+    struct Unplug
+    {
+        CableOutEffect& fx;
+        ~Unplug() { fx.useDevices(nullptr); }
+    } unplug{fx};
     fx.useDevices(&system);
     fx.prepare(rate, block);
     fx.setParam(CableOutEffect::gainIndex(0), -6.0f);
@@ -383,28 +521,6 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
     ASSERT_TRUE(fx.setDeviceName(0, "tessaro-probe")) << fx.route(0).getDeviceError();
     EXPECT_TRUE(fx.isConnected(0));
 
-    // The engine's side, kept at the server's pace: a block whenever the server's clock has moved on.
-    std::atomic<bool> stop{false};
-    std::thread engine(
-        [&]
-        {
-            const auto tone = Signals::sine(1000.0, rate, 48000, 0.5f);
-            std::vector<float> left(block), right(block);
-            const jack_nframes_t start = jack_frame_time(probe.handle());
-            long written = 0;
-            while (!stop.load())
-            {
-                if ((long) (jack_frame_time(probe.handle()) - start) + 2048 < written)
-                {
-                    std::this_thread::yield();
-                    continue;
-                }
-                for (int i = 0; i < block; ++i)
-                    left[(size_t) i] = right[(size_t) i] = tone[(size_t) ((written + i) % 48000)];
-                fx.process(left.data(), right.data(), block);
-                written += block;
-            }
-        });
     // The device joins the server's graph in its own time (seconds on a loaded machine): wait, on the
     // server's clock, until the tone arrives, then let it settle. The device hears that its ports were
     // connected through a message, as it does in the running program, so the waits deliver messages:
@@ -423,8 +539,7 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
     }
     halfSecond();
     const auto take = halfSecond();
-    stop.store(true);
-    engine.join();
+    fx.useDevices(nullptr);
     ASSERT_EQ(take.size(), (size_t) JackTestServer::rate / 2);
     // The device's clock is followed by a slight resampling, so the tone is measured by its level and
     // pitch rather than at exactly 1 kHz.
