@@ -276,9 +276,18 @@ public:
         ChannelLinks links;
         ChannelSettings settings;
         ChannelBasics basics;
+        /** A master's mono monitoring: shown and played, but no part of the channel's record, so stored
+            projects and presets never carry it. */
+        bool monoMonitor = false;
+        /** The model's change count as of the last write of these values, whichever operation made it. */
+        juce::uint64 changes = 0;
     };
     /** The values held for the view; the defaults for a view the model holds none for. */
     const ShownValues& shownValues(const ChannelView& view) const;
+    /** Moves on every write of the view's channel alone (its values, its record, its inserts), whatever
+        wrote it: what follows one channel compares this instead of the whole mixer's count, so a change
+        of one channel leaves the others at rest. 0 while the model holds no values for the view. */
+    juce::uint64 channelChangeCount(const ChannelView& view) const { return shownValues(view).changes; }
     /** The values to change in place, made for a view that has none yet. Whoever changes them tells
         the model (`viewRecordEdited`), which then tells the listeners. */
     ShownValues& editShownValues(const ChannelView& view);
@@ -716,6 +725,9 @@ private:
     /** Ends the channel's open gestures, unless another view than the going one still shows it. */
     void endGesturesOf(ChannelKey key, const ChannelView* going);
     void handleAsyncUpdate() override;
+    /** Stamps the view's values as written now, when the model holds any for it (a view on its way out
+        has none, and gains none). */
+    void stampChannel(const ChannelView& view);
 
     juce::ListenerList<Listener> listeners;
     juce::uint64 changeCounter = 0;

@@ -124,8 +124,16 @@ const MixerModel::ShownValues& MixerModel::shownValues(const ChannelView& view) 
 
 MixerModel::ShownValues& MixerModel::editShownValues(const ChannelView& view)
 {
+    auto& values = shownValueStore[&view];
+    values.changes = ++changeCounter;
+    return values;
+}
+
+void MixerModel::stampChannel(const ChannelView& view)
+{
     ++changeCounter;
-    return shownValueStore[&view];
+    if (const auto found = shownValueStore.find(&view); found != shownValueStore.end())
+        found->second.changes = changeCounter;
 }
 
 void MixerModel::forgetShownValues(const ChannelView& view)
@@ -205,7 +213,7 @@ void MixerModel::showPluginState(const ChannelView& view, int slot, const juce::
 
 void MixerModel::viewInsertsEdited(const ChannelView& view)
 {
-    ++changeCounter;
+    stampChannel(view);
     // A record read in already takes the inserts in place; a stale one, or one under an edit, is read in
     // again anyway.
     auto& shown = shownRecords[&view];
@@ -344,7 +352,7 @@ void MixerModel::markHeard(const ChannelView& view)
 
 void MixerModel::viewRecordEdited(const ChannelView& view)
 {
-    ++changeCounter;
+    stampChannel(view);
     auto& shown = shownRecords[&view];
     shown.stale = true;
     if (!shown.edited)
@@ -658,7 +666,10 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Ch
     ++changeCounter;
     // A view shows the change through its controls, which give the model the state it then has.
     if (auto* view = viewOf(type, number))
+    {
         onView(*view);
+        stampChannel(*view);
+    }
     else if (auto* record = heldRecord(type, number); record != nullptr && record->isObject())
         onRecord(*record->getDynamicObject());
     else
@@ -774,7 +785,16 @@ bool MixerModel::changeSettings(int type, int number, const std::function<void(C
 bool MixerModel::setChannelPhase(int type, int number, bool inverted)
 {
     return changeSettings(
-        type, number, [inverted](ChannelView& view) { view.showPhase(inverted); },
+        type, number,
+        [this, inverted](ChannelView& view)
+        {
+            // The model takes the switch, and the view follows its change.
+            if (shownValues(view).settings.phase == inverted)
+                return;
+            editShownValues(view).settings.phase = inverted;
+            viewRecordEdited(view);
+            view.showPhase(inverted);
+        },
         [inverted](ChannelSettings& settings) { settings.phase = inverted; });
 }
 
@@ -842,6 +862,8 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
         type, number,
         [this, slot, bypassed](ChannelView& view)
         {
+            if (shownValues(view).settings.insertBypassed[(size_t) slot] == bypassed)
+                return;
             editShownValues(view).settings.insertBypassed[(size_t) slot] = bypassed;
             viewInsertsEdited(view);
             view.showInsertBypass(slot, bypassed);

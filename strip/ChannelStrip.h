@@ -1220,10 +1220,13 @@ private:
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
     void showState(const MixerModel::ChannelState& wanted) override;
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
-    void showPhase(bool inverted) override { remoteSetToggle("inv", inverted); }
+    void showPhase(bool inverted) override { followSwitch("inv", inverted); }
     void showInputGain(double db) override { remoteSetGain(db); }
     void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) override;
     void showInsertBypass(int slot, bool bypassed) override;
+    /** The model set the switch the suffix names (as `remoteSetToggle` names them): the button shows it
+        as its click would, so the action targets follow and the change is announced. */
+    void followSwitch(const juce::String& suffix, bool on);
     void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;
     void showInsertOrder(const MixerModel::InsertOrder& order) override;
@@ -1239,7 +1242,6 @@ private:
         controls. The switches it reads from the model, which holds them. */
     struct ControlCopies
     {
-        int monoMonitor = 0;
         std::array<int, numInsertSlots> insertIds{}, bypassed{};
         std::array<int, numSendSlots> sendMuted{};
     };

@@ -17,21 +17,21 @@ void ChannelStrip::installRecordWatch()
 {
     recordWatch = std::make_unique<RecordWatch>(*this);
     auto& w = *recordWatch;
-    // One value of the model's settings record of the channel; the model hears of a change at once.
+    // One value of the model's settings record of the channel; the model hears of a change at once. A
+    // control told its own value again (a list rebuilt around it) writes nothing, so the channel stays at
+    // rest.
     const auto write = [this](auto ChannelSettings::*member, auto value)
     {
-        auto& held = mixer.editShownValues(*this).settings.*member;
-        if (held == value)
+        if (mixer.shownValues(*this).settings.*member == value)
             return;
-        held = value;
+        mixer.editShownValues(*this).settings.*member = value;
         noteRecordEdit();
     };
     const auto writeAt = [this](auto ChannelSettings::*member, size_t slot, auto value)
     {
-        auto& held = (mixer.editShownValues(*this).settings.*member)[slot];
-        if (held == value)
+        if ((mixer.shownValues(*this).settings.*member)[slot] == value)
             return;
-        held = value;
+        (mixer.editShownValues(*this).settings.*member)[slot] = value;
         noteRecordEdit();
     };
     const auto number = [](const juce::var& v) { return (int) v; };
@@ -104,15 +104,23 @@ void ChannelStrip::installRecordWatch()
     };
     writePan();
 
+    // The master's mono monitoring is the model's as well, though no record keeps it.
+    if (monoMonitorButton != nullptr)
+        w.bind(monoMonitorButton->getToggleStateValue(),
+               [this, flag](const juce::var& v)
+               {
+                   if (mixer.shownValues(*this).monoMonitor != flag(v))
+                       mixer.editShownValues(*this).monoMonitor = flag(v);
+               });
+
     // The switches are the model's: a button's every change is the model's at once, and is told.
     for (size_t t = 0; t < toggles.size(); ++t)
         w.bind(toggles[t]->getToggleStateValue(),
                [this, flag, t](const juce::var& v)
                {
-                   auto& held = mixer.editShownValues(*this).basics.*MixerModel::switchOf(t);
-                   if (held == flag(v))
+                   if (mixer.shownValues(*this).basics.*MixerModel::switchOf(t) == flag(v))
                        return;
-                   held = flag(v);
+                   mixer.editShownValues(*this).basics.*MixerModel::switchOf(t) = flag(v);
                    reportChannelState();
                });
 }

@@ -479,13 +479,43 @@ void ChannelStrip::remoteSetPan(double position)
 
 void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
 {
-    // A switch shows what the model set (`showPhase`, `showInsertBypass`, whose model may hold the state
-    // already): the button is pressed where it shows the other state.
+    // The model's switch decides, not what its button shows: a wanted state, not a toggle. The model
+    // takes the state, and the button follows as a press would.
+    const int slot = learnSlot(suffix, "bypass");
+    // Only a filled slot has a bypass to switch.
+    const bool bypass = slot >= 0 && slot < numInsertSlots && insertId(slot) > 1;
+    const auto switchIn = [&suffix, slot, bypass](auto& values) -> decltype(&values.settings.phase)
+    {
+        for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
+            if (suffix == MixerModel::switchKeys[t])
+                return &(values.basics.*MixerModel::switchOf(t));
+        if (suffix == "inv")
+            return &values.settings.phase;
+        if (bypass)
+            return &values.settings.insertBypassed[(size_t) slot];
+        return nullptr;
+    };
+    const auto* held = switchIn(mixer.shownValues(*this));
+    if (held == nullptr || *held == on)
+        return;
+    *switchIn(mixer.editShownValues(*this)) = on;
+    reportChannelState();
+    followSwitch(suffix, on);
+}
+
+void ChannelStrip::followSwitch(const juce::String& suffix, bool on)
+{
     juce::Button* button = learnButton(suffix);
     if (const int n = learnSlot(suffix, "bypass"); button == nullptr && n >= 0 && n < numInsertSlots)
         button = bypassButtons[(size_t) n].get();
-    if (button != nullptr && button->getToggleState() != on)
-        applyLearnedValue(suffix, 127, true);
+    if (button == nullptr)
+        return;
+    // As a press of the button: its binding hands the model the state, its click action reaches the
+    // action targets, and the change is announced.
+    button->setToggleState(on, juce::dontSendNotification);
+    if (button->onClick)
+        button->onClick();
+    speak(button->getTitle() + Lang::tr(on ? " on" : " off"));
 }
 
 juce::var ChannelStrip::remoteState() const

@@ -76,15 +76,14 @@ void ChannelStrip::showInsertBypass(int slot, bool bypassed)
 {
     if (!validSlot(slot))
         return;
+    // The model holds the new state already and calls only on a change: the switch follows it.
     if (!insertSlot(slot).bypassFromMenu)
     {
-        remoteSetToggle("bypass" + juce::String(slot), bypassed);
+        followSwitch("bypass" + juce::String(slot), bypassed);
         return;
     }
     // As the switch's click: the action targets follow.
     auto& bypass = *bypassButtons[(size_t) slot];
-    if (bypass.getToggleState() == bypassed)
-        return;
     bypass.setToggleState(bypassed, juce::dontSendNotification);
     if (bypass.onClick)
         bypass.onClick();

@@ -93,8 +93,6 @@ void ChannelStrip::installControlMirrors()
     };
     // The controls of the settings record keep their copies through their model bindings
     // (`installRecordWatch`).
-    if (monoMonitorButton != nullptr)
-        mirror(monoMonitorButton->getToggleStateValue(), copies.monoMonitor, true);
     for (size_t i = 0; i < (size_t) numSendSlots; ++i)
         mirror(sendMuteButtons[i]->getToggleStateValue(), copies.sendMuted[i], true);
 }
@@ -121,10 +119,12 @@ void ChannelStrip::periodicUpdate()
     updateLatencyText();
 
     ChannelEngine::applyIdentity(getType(), getNumber(), channel);
-    // The engine's channel takes the model's record of the channel, and only when the model moved since
-    // it last did: every change of the record passes the model, so a resting tick writes none of it.
-    const auto& settings = mixer.shownValues(*this).settings;
-    const auto changes = mixer.changeCount();
+    // The engine's channel takes the model's record of the channel, and only when the model wrote this
+    // channel since it last did: every change of the record passes the model, so a resting tick writes
+    // none of it, and a change of another channel none of this one's.
+    const auto& values = mixer.shownValues(*this);
+    const auto& settings = values.settings;
+    const auto changes = mixer.channelChangeCount(*this);
     const bool recordMoved = recordWatch == nullptr || recordWatch->publishedChanges != changes;
     if (recordMoved)
     {
@@ -142,9 +142,11 @@ void ChannelStrip::periodicUpdate()
         repaint();
     }
 
-    const auto& switches = mixer.shownValues(*this).basics;
+    const bool vcaMoved = recordWatch != nullptr && vca != recordWatch->publishedVca;
+    const auto& switches = values.basics;
     const bool safe = switches.safe;
-    ChannelEngine::applySwitches(switches.mute, switches.solo, safe, copies.monoMonitor != 0, channel, vca);
+    if (recordMoved || vcaMoved)
+        ChannelEngine::applySwitches(switches.mute, switches.solo, safe, values.monoMonitor, channel, vca);
 
     auto& solo = toggle(Toggle::solo);
     if ((bool) solo.getProperties().getWithDefault(safeMarkKey(), false) != safe)
@@ -192,7 +194,7 @@ void ChannelStrip::periodicUpdate()
             recordWatch->publishedVca = vca;
         }
     }
-    else if (vca != recordWatch->publishedVca)
+    else if (vcaMoved)
     {
         // A head above moved: its members' levels follow though their own records stayed.
         ChannelEngine::applyFader(settings.fader, channel, vca);
@@ -247,7 +249,7 @@ void ChannelStrip::publishPan()
     const auto* engine = mixer.engine();
     const float law =
         engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
-    const auto changes = mixer.changeCount();
+    const auto changes = mixer.channelChangeCount(*this);
     if (recordWatch != nullptr)
     {
         if (recordWatch->panChanges == changes && recordWatch->panLawDb == law)

@@ -1,0 +1,249 @@
+// What a strip hands its engine channel at a tick: what the model wrote of its own channel, whoever
+// wrote it, and nothing for a change of another channel.
+#include <gtest/gtest.h>
+
+#include "effects/framework/EffectTypes.h"
+#include "engine/AudioEngineChannel.h"
+#include "engine/IoRouting.h"
+#include "mixer/MixerUndoController.h"
+#include "pads/SamplePads.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripControls.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr int audio = (int) ChannelType::audio;
+/** What the tick would overwrite if it handed a channel's record over again: 0.125 is no gain a record
+    of these strips makes. */
+constexpr float mark = 0.125f;
+
+/** Three audio strips on their own inputs, with an undo history over the mixer as a window keeps one. */
+struct Desk : MixerUndoController::Frame
+{
+    Desk()
+    {
+        for (size_t i = 0; i < strips.size(); ++i)
+        {
+            ChannelStrip::Settings s;
+            s.inputId = IoRouting::inputPairId((int) i + 1);
+            s.outputId = IoRouting::masterId(1);
+            strips[i]->applySettings(s);
+        }
+        for (int i = 0; i < 3; ++i)
+            tick();
+        undo.resetMixerHistory();
+    }
+    ~Desk() override { mixer.deselectAll(); }
+
+    void tick()
+    {
+        for (auto* s : strips)
+            s->periodicUpdate();
+    }
+    void markAll()
+    {
+        for (auto* s : strips)
+            s->engineChannel().inputGainTarget.store(mark);
+    }
+    /** The mixer's state with one channel's input gain changed, as a scene or a step would hold it. */
+    juce::var stateWithGain(int number, double db)
+    {
+        auto state = mixer.captureState();
+        for (auto& record : *state["strips"].getArray())
+            if ((int) record["index"] == number)
+                record["settings"].getDynamicObject()->setProperty("inputGain", db);
+        return state;
+    }
+
+    juce::var undoSnapshot() override { return mixer.captureState(); }
+    void applyUndoStep(const juce::var& state) override { mixer.applyState(state); }
+    double undoTempo() override { return 120.0; }
+    const SamplePads& undoPadKit() override { return pads; }
+    void mixerChangeRecorded() override {}
+    void undoStepApplied() override {}
+    juce::int64 lastMousePressMillis() override { return 0; }
+
+    SamplePads pads;
+    MixerStrips mixer;
+    ChannelStrip one{mixer, ChannelType::audio, 1}, two{mixer, ChannelType::audio, 2},
+        three{mixer, ChannelType::audio, 3};
+    std::array<ChannelStrip*, 3> strips{&one, &two, &three};
+    MixerUndoController undo{mixer, *this};
+};
+} // namespace
+
+TEST(ChannelStripHandOver, EachStripHandsOverOnlyWhatTheModelWroteOfItsOwnChannelWhoeverWroteIt)
+{
+    struct Case
+    {
+        const char* what;
+        /** Writes channel 1 (and channel 2 where the write spreads); channel 3 is never written. */
+        std::function<void(Desk&)> write;
+        /** The channels written, each to an input gain of -6 dB. */
+        std::array<bool, 3> written;
+    };
+    const Case cases[] = {
+        {"a knob turned on the strip",
+         [](Desk& d) { d.one.gainKnob().setValueNotifying(-6.0f); },
+         {true, false, false}},
+        {"the model's operation, as the web remote's",
+         [](Desk& d) { ASSERT_TRUE(d.mixer.setChannelInputGain(audio, 1, -6.0)); },
+         {true, false, false}},
+        {"a scene recalled",
+         [](Desk& d) { d.mixer.applyState(d.stateWithGain(1, -6.0)); },
+         {true, false, false}},
+        {"a step undone",
+         [](Desk& d)
+         {
+             // The step before the mixer's present state holds channel 1 at -6 dB.
+             d.mixer.applyState(d.stateWithGain(1, -6.0));
+             d.undo.noteMixerChange();
+             ASSERT_TRUE(d.mixer.setChannelInputGain(audio, 1, 0.0));
+             d.undo.noteMixerChange();
+             d.tick();
+             d.markAll();
+             d.undo.undoMixer();
+         },
+         {true, false, false}},
+        {"a copied record pasted",
+         [](Desk& d)
+         {
+             // Copied with the channel's own routing: another routing has every strip's lists made again.
+             auto copy = d.mixer.channelRecord(audio, 1);
+             copy["settings"].getDynamicObject()->setProperty("inputGain", -6.0);
+             d.mixer.channelClipboard() = {copy, audio, true};
+             ASSERT_TRUE(d.mixer.pasteChannelClipboard(audio, 1));
+         },
+         {true, false, false}},
+        {"a knob turned on one of two selected strips",
+         [](Desk& d)
+         {
+             d.one.setSelected(true);
+             d.two.setSelected(true);
+             d.tick();
+             d.markAll();
+             d.one.gainKnob().setValueNotifying(-6.0f);
+         },
+         {true, true, false}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.markAll();
+        c.write(d);
+        d.tick();
+        for (size_t i = 0; i < d.strips.size(); ++i)
+        {
+            SCOPED_TRACE(i + 1);
+            const float held = d.strips[i]->engineChannel().inputGainTarget.load();
+            if (c.written[i])
+                EXPECT_NEAR(held, 0.501187f, 1e-5f)
+                    << "the written channel's record reached its engine channel";
+            else
+                EXPECT_EQ(held, mark) << "a channel nobody wrote was handed over";
+        }
+    }
+}
+
+TEST(ChannelStripHandOver, TheMastersMonoMonitoringIsTheModelsReachesTheEngineOnChangeAndIsNeverStored)
+{
+    MixerStrips mixer;
+    ChannelStrip master(mixer, ChannelType::master, 1);
+    master.periodicUpdate();
+    const auto recordBefore = juce::JSON::toString(mixer.channelRecord((int) ChannelType::master, 1));
+    auto& channel = master.engineChannel();
+    ASSERT_FALSE(channel.monoMaster.load());
+
+    master.monoMonitorToggle().setToggleState(true, juce::sendNotificationSync);
+    EXPECT_TRUE(mixer.shownValues(master).monoMonitor) << "the model holds the button's state";
+    EXPECT_EQ(master.monoMonitorToggle().getButtonText(), "MONO");
+    master.periodicUpdate();
+    EXPECT_TRUE(channel.monoMaster.load()) << "the engine takes it at the next tick";
+    EXPECT_EQ(juce::JSON::toString(mixer.channelRecord((int) ChannelType::master, 1)), recordBefore)
+        << "projects and presets stay as they were";
+
+    // At rest nothing is handed over again: a mark in the engine's channel survives.
+    channel.monoMaster.store(false);
+    for (int i = 0; i < 3; ++i)
+        master.periodicUpdate();
+    EXPECT_FALSE(channel.monoMaster.load());
+
+    master.monoMonitorToggle().setToggleState(false, juce::sendNotificationSync);
+    EXPECT_FALSE(mixer.shownValues(master).monoMonitor);
+    channel.monoMaster.store(true);
+    master.periodicUpdate();
+    EXPECT_FALSE(channel.monoMaster.load()) << "switched off, the engine follows at the next tick";
+}
+
+TEST(ChannelStripHandOver, TheModelsSwitchesAreSetInTheModelAndTheButtonsAndActionTargetsFollow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(MixerStrips&, bool on)> set;
+        std::function<bool(const ChannelSettings&)> held;
+        std::function<juce::Button&(ChannelStrip&)> button;
+        std::function<bool(AudioEngine::Channel&)> played;
+    };
+    const Case cases[] = {
+        {"polarity", [](MixerStrips& m, bool on) { return m.setChannelPhase(audio, 1, on); },
+         [](const ChannelSettings& s) { return s.phase; },
+         [](ChannelStrip& s) -> juce::Button& { return s.phaseButton(); },
+         [](AudioEngine::Channel& c) { return c.polarity.load(); }},
+        {"bypass of insert slot 1",
+         [](MixerStrips& m, bool on) { return m.setChannelInsertBypass(audio, 1, 0, on); },
+         [](const ChannelSettings& s) { return s.insertBypassed[0]; },
+         [](ChannelStrip& s) -> juce::Button& { return s.bypassButton(0); },
+         [](AudioEngine::Channel& c) { return c.insertBypassed[0].load(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        MixerModel::InsertChoice gain;
+        gain.id = EffectTypeId::utility;
+        for (const int number : {1, 2})
+            ASSERT_TRUE(d.mixer.setChannelInsert(audio, number, 0, gain));
+        d.one.setSelected(true);
+        d.two.setSelected(true);
+        d.tick();
+
+        for (const bool on : {true, true, false})
+        {
+            SCOPED_TRACE(on ? "on" : "off");
+            ASSERT_TRUE(c.set(d.mixer, on));
+            for (auto* strip : {&d.one, &d.two})
+            {
+                SCOPED_TRACE(strip->getNumber());
+                EXPECT_EQ(c.held(d.mixer.shownValues(*strip).settings), on) << "the model holds it";
+                EXPECT_EQ(c.button(*strip).getToggleState(), on) << "the button follows the model";
+            }
+            EXPECT_EQ(c.held(*d.mixer.channelSettings(audio, 1)), on) << "a wanted state, not a toggle";
+            EXPECT_FALSE(c.held(d.mixer.shownValues(d.three).settings)) << "an unselected strip stays";
+            d.tick();
+            EXPECT_EQ(c.played(d.one.engineChannel()), on) << "the engine plays it at the next tick";
+        }
+    }
+}
+
+TEST(ChannelStripHandOver, AWantedSwitchStateIsComparedWithTheModelsNotWithTheButtons)
+{
+    // The model holds the channel's polarity inverted before any button shows it, as an operation's
+    // write stands until its view follows.
+    Desk d;
+    d.mixer.editShownValues(d.one).settings.phase = true;
+    d.mixer.viewRecordEdited(d.one);
+    d.one.remoteSetToggle("inv", false);
+    EXPECT_FALSE(d.mixer.channelSettings(audio, 1)->phase) << "the wanted state is the model's";
+    EXPECT_FALSE(d.one.phaseButton().getToggleState());
+    d.one.remoteSetToggle("inv", true);
+    EXPECT_TRUE(d.mixer.channelSettings(audio, 1)->phase);
+    EXPECT_TRUE(d.one.phaseButton().getToggleState());
+}
