@@ -344,7 +344,7 @@ public:
     /** Shows the open device, its rate, block size and latency in the status label. */
     void updateDeviceStatus();
     /** The device status text, "No Device | --- kHz | --- samples | --- ms" without a device. */
-    juce::String getDeviceStatusText() const { return deviceStatus.getText(); }
+    juce::String getDeviceStatusText() const { return hardwareController.deviceStatusText(); }
     /** Makes the hardware set-up the open device and its channel names the hardware port names. */
     void syncHardwareSetupFromDevice() { hardwareController.syncHardwareSetupFromDevice(); }
     const HardwareSetup& getHardwareSetup() const noexcept { return hardwareController.setup(); }
@@ -1096,7 +1096,7 @@ public:
     void syncTransposeLink();
     void bumpTranspose(int delta);
     void updateKeyDisplay();
-    juce::String getBpmText() const { return bpmLabel.getText(); }
+    juce::String getBpmText() const { return tempoController.tempoText(); }
     juce::Label& getBpmBox() noexcept { return bpmLabel; }
     juce::TextButton& getKeyDisplay() noexcept { return keyButton; }
     /** The clock of the tap series in ms (replaceable by tests). */

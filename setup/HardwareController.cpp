@@ -74,7 +74,8 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 
 HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips,
                                        MidiRouter& midi, Frame& owner)
-    : deviceManager(devices), mixer(strips), midiRouter(midi), frame(owner)
+    : deviceManager(devices), mixer(strips), midiRouter(midi), frame(owner),
+      statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
 {
 }
 
@@ -427,7 +428,7 @@ HardwareController::DeviceFigures HardwareController::updateDeviceFigures()
     DeviceFigures figures;
     if (device == nullptr)
     {
-        figures.text = Lang::tr("No Device | --- samples | --- ms");
+        figures.text = statusText = Lang::tr("No Device | --- samples | --- ms");
         return figures;
     }
     const double rate = device->getCurrentSampleRate();
@@ -444,7 +445,7 @@ HardwareController::DeviceFigures HardwareController::updateDeviceFigures()
     }
     const double rtt = AudioDeviceControl::roundTripMs(device->getInputLatencyInSamples(),
                                                        device->getOutputLatencyInSamples(), buffer, rate);
-    figures.text =
+    figures.text = statusText =
         juce::String(buffer) + Lang::tr(" smp") + Lang::tr(" | RTT ") + juce::String(rtt, 1) + " ms";
     auto help = VellHelp::text("h.st.device");
     if (help == "h.st.device")

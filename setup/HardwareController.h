@@ -97,6 +97,9 @@ public:
         when its channel names changed in number, the strips' lists rebuilt; returns what the status bar
         shows. */
     DeviceFigures updateDeviceFigures();
+    /** The figures' text as the last `updateDeviceFigures` made it, which the status bar shows; the text
+        for no device before the first. */
+    const juce::String& deviceStatusText() const noexcept { return statusText; }
     /** The open device's active input and output channels as the last `updateDeviceFigures` counted
         them, 0 before a device is open: the hardware ports the window's wizards offer and the new
         channels step through. */
@@ -121,6 +124,7 @@ private:
     HardwareRemap::Park hardwarePark;
     AudioDeviceControl::ChannelCounts lastChannelCounts;
     int activeInputs = 0, activeOutputs = 0;
+    juce::String statusText;
     std::function<std::vector<VellCables::Device>()> presentLister;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
 

@@ -63,7 +63,8 @@ void TempoController::setTempoDisplay(double bpm, bool automatic)
     const char* key = BeatClock::tempoSource().load() == BeatClock::midiClockTempo ? "h.tb.bpmExt"
                       : automatic                                                  ? "h.tb.bpmAuto"
                                                                                    : "h.tb.bpm";
-    frame.showTempo(juce::String(bpm, 1) + Lang::tr(" BPM"), automatic, VellHelp::text(key));
+    shownText = juce::String(bpm, 1) + Lang::tr(" BPM");
+    frame.showTempo(shownText, automatic, VellHelp::text(key));
 }
 
 void TempoController::followSharedTempo()

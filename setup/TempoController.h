@@ -53,6 +53,8 @@ public:
     /** Shows the tempo shown last again (its colour and help text follow the theme and language). */
     void refreshTempoDisplay();
     bool showsAutomaticTempo() const noexcept { return shownAutomatic; }
+    /** The text the BPM box was last given to show; empty before the first. */
+    const juce::String& tempoText() const noexcept { return shownText; }
     /** The BPM box's edit: its number as the tempo; without digits the shared tempo becomes the manual
         one. */
     void bpmTextEdited(const juce::String& text);
@@ -89,6 +91,7 @@ private:
     double tempoBpm = 120.0;
     double shownTempo = -1.0;
     bool shownAutomatic = false;
+    juce::String shownText;
     std::vector<double> tapTimes;
     int toolbarKey = 0;
     /** Identities only, never dereferenced: the linked Transposers of the last link check. */

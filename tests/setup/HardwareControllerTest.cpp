@@ -111,9 +111,12 @@ TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindow
     EXPECT_EQ(rig.controller.setup().devices.front().outs,
               device->getActiveOutputChannels().countNumberOfSetBits());
 
+    EXPECT_EQ(rig.controller.deviceStatusText(), "No Device | --- kHz | --- samples | --- ms")
+        << "before the first figures, what the status bar starts with";
     auto figures = rig.controller.updateDeviceFigures();
     EXPECT_DOUBLE_EQ(figures.sampleRate, 48000.0);
     EXPECT_EQ(figures.text, "256 smp | RTT 10.7 ms");
+    EXPECT_EQ(rig.controller.deviceStatusText(), figures.text) << "the controller keeps what it shows";
     EXPECT_TRUE(figures.tooltip.endsWith("(0 samples).")) << figures.tooltip;
     EXPECT_EQ(rig.controller.hardwareOutputCount(), device->getActiveOutputChannels().countNumberOfSetBits());
     EXPECT_EQ(rig.controller.hardwareInputCount(), 0);
@@ -135,6 +138,7 @@ TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindow
     figures = rig.controller.updateDeviceFigures();
     EXPECT_EQ(figures.sampleRate, 0.0);
     EXPECT_EQ(figures.text, "No Device | --- samples | --- ms");
+    EXPECT_EQ(rig.controller.deviceStatusText(), figures.text);
     EXPECT_EQ(rig.controller.hardwareOutputCount(), 0);
     EXPECT_TRUE(rig.controller.bufferMenu().getNumItems() == 0);
 }

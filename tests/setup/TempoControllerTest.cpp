@@ -194,6 +194,7 @@ TEST(TempoController, TheBpmBoxReadsTypedTextAndFollowsTheSharedTempo)
         EXPECT_FLOAT_EQ(BeatClock::bpm().load(), (float) c.expected);
         EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::manualTempo);
         EXPECT_EQ(frame.bpmText, juce::String(c.expected, 1) + " BPM");
+        EXPECT_EQ(tempo.tempoText(), frame.bpmText) << "the controller keeps the text it shows";
         EXPECT_FALSE(frame.bpmAutomatic);
         EXPECT_EQ(frame.settings.containsKey("tempoBpm"), c.saved);
         if (c.saved)
@@ -215,6 +216,7 @@ TEST(TempoController, TheBpmBoxReadsTypedTextAndFollowsTheSharedTempo)
     BeatClock::bpm().store(140.0f);
     tempo.followSharedTempo();
     EXPECT_EQ(frame.bpmText, "140.0 BPM");
+    EXPECT_EQ(tempo.tempoText(), "140.0 BPM");
     EXPECT_EQ(frame.bpmHelp, VellHelp::text("h.tb.bpmExt"));
 }
 
