@@ -328,7 +328,7 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noex
             }
         }
     }
-    channel.lastInputId = effectiveId;
+    storeIfChanged(channel.lastInputId, effectiveId);
 
     processInputAndInserts(channel, in.left, in.right, n, lane);
 }
@@ -532,8 +532,12 @@ float ChannelProcessing::filterScCutoff(const Channel& channel, FilterSc& settin
     const float amount = settings.amount.load(std::memory_order_relaxed);
     if (sourceId <= 0 || amount == 0.0f)
     {
-        settings.envelope.store(0.0f, std::memory_order_relaxed);
-        settings.cutoffHz.store(0.0f, std::memory_order_relaxed);
+        // Written only when it moves: a line stored to in every block goes back to memory each time the
+        // many records of a desk push it out of the cache.
+        if (settings.envelope.load(std::memory_order_relaxed) != 0.0f)
+            settings.envelope.store(0.0f, std::memory_order_relaxed);
+        if (settings.cutoffHz.load(std::memory_order_relaxed) != 0.0f)
+            settings.cutoffHz.store(0.0f, std::memory_order_relaxed);
         return baseHz;
     }
     const int n = engine.blockSamples;
@@ -731,8 +735,8 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         peakLeft = blockPeak(left, n);
         peakRight = right == left ? peakLeft : blockPeak(right, n);
     }
-    channel.highPassOn = highOn;
-    channel.lowPassOn = lowOn;
+    storeIfChanged(channel.highPassOn, highOn);
+    storeIfChanged(channel.lowPassOn, lowOn);
     if (highOn)
         channel.lastHighPassHz = highCut;
     if (lowOn)
@@ -823,8 +827,9 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         left = workLeft;
         right = rightFollowsLeft ? workLeft : workRight;
     }
-    for (int i = 0; i < Channel::numInserts; ++i)
-        channel.previousInserts[i] = active[i];
+    if (anyChanged)
+        for (int i = 0; i < Channel::numInserts; ++i)
+            channel.previousInserts[i] = active[i];
 
     raiseTo(channel.postPeakLeft, peakLeft);
     raiseTo(channel.postPeakRight, peakRight);

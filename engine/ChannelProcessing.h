@@ -80,6 +80,15 @@ public:
                              bool mayLeaveToRun = false) noexcept;
 
 private:
+    /** Stores value into a field of a channel's record unless the field holds it already: a desk's
+        records do not all stay in the cache, and a line written in every block goes back to memory each
+        time it is pushed out, where one left clean is dropped. */
+    template <typename T> static void storeIfChanged(T& field, T value) noexcept
+    {
+        if (field != value)
+            field = value;
+    }
+
     // The parallel part of a channel: input stage and inserts.
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
     void processChannel(Channel& channel, LaneScratch& lane) noexcept;

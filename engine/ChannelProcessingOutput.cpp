@@ -188,6 +188,14 @@ float addTwoScaled(double* sum, double* sameSum, const float* a, float ga, const
     return largest;
 }
 
+/** Acknowledges the fade count the block saw, storing only a new one: the count's line then stays clean
+    in the blocks between two fades, and need not go back to memory when the desk's records push it out. */
+void acknowledgeFade(AudioEngine::Channel& channel, juce::uint32 serial) noexcept
+{
+    if (channel.fadeAcknowledged.load(std::memory_order_relaxed) != serial)
+        channel.fadeAcknowledged.store(serial, std::memory_order_release);
+}
+
 void raisePeaks(AudioEngine::Channel& channel, float left, float right) noexcept
 {
     if (left > channel.outPeakLeft.load(std::memory_order_relaxed))
@@ -275,7 +283,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
         channel.fadeLevel = level;
     }
     if (channel.fadeLevel == fadeTarget)
-        channel.fadeAcknowledged.store(fadeSerial, std::memory_order_release);
+        acknowledgeFade(channel, fadeSerial);
 
     float gainTarget = 0.0f;
     if (!muted && !channel.noInput)
@@ -591,7 +599,7 @@ void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcep
     auto& plan = channel.plan;
     const int last = channel.lastOutputId;
     const int now = channel.outputId.load(std::memory_order_relaxed);
-    channel.lastOutputId = now;
+    storeIfChanged(channel.lastOutputId, now);
     if (last != 0 && last != now)
     {
         plan.mixes[plan.numMixes++] = {last, ownNumber, 1.0f, 0.0f};
@@ -649,10 +657,13 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
         // As the full path: the count first, then the target it stands for.
         const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
         if (channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed))
-            channel.fadeAcknowledged.store(fadeSerial, std::memory_order_release);
-        channel.lastCostUs.store(0.0f, std::memory_order_relaxed);
+            acknowledgeFade(channel, fadeSerial);
+        // Stored only while they move, as the acknowledgement: an idle desk's records stay clean.
+        if (channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
+            channel.lastCostUs.store(0.0f, std::memory_order_relaxed);
         const float cost = channel.costUs.load(std::memory_order_relaxed);
-        channel.costUs.store(0.75f * cost, std::memory_order_relaxed);
+        if (cost != 0.0f)
+            channel.costUs.store(0.75f * cost, std::memory_order_relaxed);
         channel.skippedBlocks.store(channel.skippedBlocks.load(std::memory_order_relaxed) + 1,
                                     std::memory_order_relaxed);
         return;
@@ -669,7 +680,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     }
     else
     {
-        channel.silentFrames = 0;
+        storeIfChanged(channel.silentFrames, 0);
     }
     plan.rendered = false;
     plan.runMix = -1;
