@@ -251,6 +251,43 @@ TEST(ChannelInputStage, FilterSideChainMovesTheCutoffWithTheKey)
     }
 }
 
+TEST(ChannelInputStage, AFilterSideChainSwitchedOffShowsNothingAndLeavesTheBaseCutoff)
+{
+    // Either way of switching it off: no key, or no amount.
+    struct Case
+    {
+        const char* what;
+        bool dropKey;
+    };
+    const Case cases[] = {{"key taken away", true}, {"amount set to 0", false}};
+    for (const auto& k : cases)
+    {
+        EngineRig rig;
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& filtered = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+        filtered.highPassHz = 100.0f;
+        auto& sc = filtered.sidechainFilters[0];
+        sc.sourceId = IoRouting::recordingChannelId(ChannelType::audio, 1);
+        sc.amount = 1.0f;
+        sc.range = 6.0f;
+        rig.order();
+        const int length = 4096 * 3;
+        rig.render({tone(0.5f, length, 2000.0), tone(0.5f, length)}, length);
+        ASSERT_GT(sc.cutoffHz.load(), 5000.0f) << k.what;
+        ASSERT_GT(sc.envelope.load(), 0.5f) << k.what;
+
+        if (k.dropKey)
+            sc.sourceId = 0;
+        else
+            sc.amount = 0.0f;
+        // The channel's own tone comes through the 100 Hz base cutoff whole again.
+        auto out = rig.render({tone(0.5f, length, 2000.0), tone(0.5f, length)}, length);
+        EXPECT_EQ(sc.cutoffHz.load(), 0.0f) << k.what;
+        EXPECT_EQ(sc.envelope.load(), 0.0f) << k.what;
+        EXPECT_NEAR(level(out[0], 8192, 1536), 0.5, 0.01) << k.what;
+    }
+}
+
 TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTransparent)
 {
     struct Case
