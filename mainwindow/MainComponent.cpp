@@ -14,6 +14,7 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "mainwindow/AppSession.h"
 #include "engine/AppCaptureManager.h"
+#include "engine/EngineStartSettings.h"
 #include "player/ui/WaveLcd.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -327,16 +328,7 @@ void MainComponent::loadStartSettings()
     docks.sizes().meterDockHeight = juce::jlimit(160, 2000, whole("meterDockHeight", 300));
     meterStrip.restoreMeterDock();
     retro.restoreRetroRecord(flag("retroRecord", false));
-    auto& switches = engine.effectSwitches();
-    switches.liveMode.store(flag("liveMode", true));
-    switches.processing64.store(flag("processing64", true));
-    switches.panLawDb.store((float) juce::jlimit((double) EffectSwitches::panLawMinDb,
-                                                 (double) EffectSwitches::panLawMaxDb,
-                                                 number("panLawDb", EffectSwitches::panLawStartDb)));
-    // Latency compensation and audio workers start off at every start; later choices are stored but
-    // not read back here.
-    switches.pdcEnabled.store(false);
-    engine.setMultiCore(0);
+    EngineStartSettings::load(engine, s);
     mixer.setStripWidth(whole("stripWidth", 100));
     loadPadSettings();
     {
@@ -360,20 +352,9 @@ void MainComponent::loadStartSettings()
     uiZoomController.applyStored(whole("uiZoom", 100));
     Theme::addListener(this);
 
-    engine.ioNames().fromJson(text("ioNames"));
-    engine.ioNames().namesFollowHardware = flag("namesFollowHardware", true);
-    engine.ioNames().appInputsFromJson(text("appInputs"));
     if (s != nullptr)
         session.preferences().load(*s);
 
-    std::vector<int> playerOuts;
-    for (const auto& item : juce::StringArray::fromTokens(text("playerOutIds"), ",", ""))
-        if (item.getIntValue() > 0)
-            playerOuts.push_back(item.getIntValue());
-    engine.setPlayerOutIds(playerOuts);
-
-    const double playerDb = juce::jlimit(-60.0, 6.0, number("playerVolumeDb", 0.0));
-    engine.playerGain().store(playerDb <= -60.0 ? 0.0f : juce::Decibels::decibelsToGain((float) playerDb));
     projects.restoreRecentFiles();
 
     for (auto& strip : strips)
