@@ -10,14 +10,15 @@
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
+#include "player/ui/WaveColour.h"
 #include "plugins/PluginHost.h"
 #include "remotehelp/RemoteGuard.h"
 
 /** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
     bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard,
     the user's preferences that its windows' controls follow, the effect settings clipboard its effect
-    windows share, the song clipboard of its Media window and compact player, and the way it shows the
-    download web page.
+    windows share, the song clipboard of its Media window and compact player, the colour their waveforms
+    draw with, and the way it shows the download web page.
     The application makes one and hands it to the main window; each part is given what it needs when it
     is made, so two sessions in one process share none of them. Thread: message
 */
@@ -47,6 +48,8 @@ public:
     UserPreferences& preferences() noexcept { return userPreferences; }
     /** The library keys copied with Copy in the Media window or the compact player. */
     juce::StringArray& songClipboard() noexcept { return songKeys; }
+    /** The colour the Media window's and the compact player's waveforms draw with. */
+    PlayerLib::WaveColour& waveColour() noexcept { return playerWaveColour; }
     /** Shows the user the download web page the way the session was given. */
     void openDownloadPage() const
     {
@@ -64,6 +67,7 @@ private:
     EffectClipboard clipboard;
     UserPreferences userPreferences;
     juce::StringArray songKeys;
+    PlayerLib::WaveColour playerWaveColour;
     juce::File defaultProject;
     AudioEngine audioEngine{bridge};
     std::function<void()> pageOpener;

@@ -143,9 +143,8 @@ MainComponent::~MainComponent()
     session.lyricsEngine().stop();
     // The Hardware window listens to the device manager, which goes before it.
     hardwareController.close();
-    Theme::removeListener(this);
     // Its tips are drawn by the look-and-feel member, which goes before it.
-    tooltipWindow.reset();
+    helpController.close();
     // Nothing the audio thread reads goes before the device is closed.
     deviceManager.closeAudioDevice();
     // No MIDI thread calls into the pads or the sync reader from here on.
@@ -333,24 +332,16 @@ void MainComponent::loadStartSettings()
     loadPadSettings();
     {
         const auto stored = text("playerWaveColour");
-        PlayerLib::waveColour() =
-            juce::Colour::fromString(stored.isEmpty() ? juce::String("ff5b8fe0") : stored)
-                .withAlpha((juce::uint8) 0xff);
-        ++PlayerLib::waveColourGeneration();
-        PlayerLib::addWaveColourListener(this);
+        session.waveColour().setWaveColour(
+            juce::Colour::fromString(stored.isEmpty() ? juce::String("ff5b8fe0") : stored));
+        session.waveColour().addListener(this);
     }
     mixer.setDefaultMasterOut(whole("defaultMasterOut", IoRouting::startingMasterOutId()));
 
-    // The stored text applies as it stands, so a theme picked from the presets stays after a restart;
-    // only a stored copy of the retired theme is rewritten.
-    const auto replacement = Theme::applyStored(text("theme"));
-    if (replacement.isNotEmpty() && s != nullptr)
-        s->setValue("theme", replacement);
-    // The Ducking colours and the theme button's name follow the theme too.
-    recolourWindows();
+    // The Ducking colours and the theme button's name follow the stored theme too.
+    themeController.applyStoredTheme();
 
     uiZoomController.applyStored(whole("uiZoom", 100));
-    Theme::addListener(this);
 
     if (s != nullptr)
         session.preferences().load(*s);

@@ -11,7 +11,9 @@
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/MixerUndo.h"
+#include "app/HelpController.h"
 #include "app/Theme.h"
+#include "app/ThemeController.h"
 #include "app/UpdatesController.h"
 #include "app/VellHelp.h"
 #include "docks/AccountButton.h"
@@ -139,9 +141,9 @@ class MainComponent : public juce::Component,
                       public MidiRouter::PortsListener,
                       private juce::Timer,
                       private VellHelp::Listener,
-                      private Theme::Listener,
-                      private PlayerLib::WaveColourListener,
-                      private UserPreferences::Listener,
+                      private ThemeController::Frame,
+                      private PlayerLib::WaveColour::Listener,
+                      private HelpController::Frame,
                       private MixerModel::Listener,
                       private JamRoomController::Frame,
                       private JamRoomTabController::Frame,
@@ -476,7 +478,7 @@ public:
     const juce::String& getStatusLine() const noexcept { return metersController.getStatusLine(); }
 
     /** Brings every window's colours to the current theme and stores the theme in the settings. */
-    void refreshTheme();
+    void refreshTheme() { themeController.refreshTheme(); }
 
     /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
     void updateDuckingButton();
@@ -643,31 +645,32 @@ public:
     void chooseSceneToImportFrom() override;
     /** The dialog of the scene's channels; its Import copies the ticked ones into the mixer. */
     void importChannelsFromScene(int sceneIndex) override;
-    // Theme controls of the toolbar (MainComponentThemeMenu.cpp). Thread: message
+    // Theme controls of the toolbar, the theme controller's but for the list (MainComponentThemeMenu.cpp).
+    // Thread: message
     /** The theme button's list of themes; a pick makes the theme current. */
     void showThemeMenu();
     /** The previous (-1) or next (+1) theme of the list, wrapping around; from colours that match no
         theme, the first (+1) or the last (-1). */
-    void stepTheme(int delta);
+    void stepTheme(int delta) { themeController.stepTheme(delta); }
     /** One row per listed theme, the current one ticked; the ids (1-based) name the themes of this
         listing until the next one. */
     std::vector<ScenePicker::Row> themeRows();
     /** Makes the theme of that row id current; an id outside the last listing does nothing. */
-    void chooseTheme(int id);
+    void chooseTheme(int id) { themeController.chooseTheme(id); }
     /** The theme box shows the current theme's name, or "Custom" when the colours match none. */
-    void updateThemeBox();
+    void updateThemeBox() { themeController.updateThemeBox(); }
     juce::TextButton& getThemeButton() noexcept { return themeButton; }
     juce::TextButton& getPreviousThemeButton() noexcept { return previousTheme; }
     juce::TextButton& getNextThemeButton() noexcept { return nextTheme; }
 
-    // Help balloons and help texts (MainComponentHelp.cpp). Thread: message
+    // Help balloons and help texts, the help controller's. Thread: message
     /** Balloons on or off as the switch says, the "?" button coloured to match and the help texts set
         again; with save, the switch and the interface language are written to the settings. */
-    void applyHelpSettings(bool save);
+    void applyHelpSettings(bool save) { helpController.applyHelpSettings(save); }
     /** The "?" button and the Help menu's balloon item: balloons flip and the choice is stored. */
-    void toggleHelpBalloons();
+    void toggleHelpBalloons() { helpController.toggleHelpBalloons(); }
     /** The tooltip window while balloons are on, else null. */
-    juce::TooltipWindow* getTooltipWindow() const noexcept;
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return helpController.getTooltipWindow(); }
 
     // Menu ids: the scene items and the import items have ranges of their own far above the commands,
     // so no number of scenes reaches another command's id.
@@ -1286,14 +1289,11 @@ private:
     void installViewHooks();
     /** The themes the last View menu listed; its Theme items index this copy. */
     std::vector<Theme::Entry> menuThemes;
-    /** The themes the theme box listed last; its row ids index this copy. */
-    std::vector<Theme::Entry> pickerThemes;
     /** Chooses the theme, then names it in the theme box and to a screen reader; false when the theme
         could not be used. */
-    bool makeThemeCurrent(const Theme::Entry& entry);
+    bool makeThemeCurrent(const Theme::Entry& entry) { return themeController.makeThemeCurrent(entry); }
     /** Brings every window's colours to the current theme, without storing it. */
-    void recolourWindows();
-    std::unique_ptr<EffectUi::FallbackTooltipWindow> tooltipWindow;
+    void recolourWindows() { themeController.recolourWindows(); }
     // The focus walk's way into this window (MainComponentFocus.cpp).
     juce::Component& focusFrameComponent() override { return *this; }
     const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
@@ -1328,8 +1328,6 @@ private:
     void installStripRailHooks();
     void installToolbarCallbacks();
     void installCpuMeterHooks();
-    /** A burst of theme changes (a slider in the theme editor) recolours the window once. */
-    void themeChanged() override;
     /** Stores the new colour of the waveform displays. */
     void waveColourChanged(juce::Colour colour) override;
     /** Empties every process-wide hook the constructor filled. */
@@ -1341,13 +1339,18 @@ private:
     int sweepViewX = -1;
 
     /** The toolbar's help balloons and accessible names and descriptions, in the interface language. */
-    void applyHelpTexts() override;
+    void applyHelpTexts() override { helpController.applyHelpTexts(); }
     /** The balloon switch and the interface language of the settings, then the automatic update check
         10 s after the window is built. */
     void loadHelpAndUpdateSettings();
     /** The "?" button's text: accent while balloons are on, dim while they are off. */
-    void colourHelpButton();
-    void userPreferencesChanged(const UserPreferences& preferences) override;
+    void colourHelpButton() { helpController.colourHelpButton(); }
+    // The help controller's way into this window (MainComponentHelp.cpp).
+    juce::TextButton& helpSwitchButton() override { return helpButton; }
+    juce::PropertiesFile* helpSettings() override { return settingsFile(); }
+    std::vector<HelpController::Item> helpItems() override;
+    void refreshShownHelp() override;
+    void helpLanguageApplied() override;
     bool underRemoteControl() const;
     void saveSettings();
 
@@ -1419,8 +1422,13 @@ private:
     }
     juce::PropertiesFile* uiZoomSettings() override { return settingsFile(); }
     UiZoomController uiZoomController{*this};
-    /** A theme refresh is waiting for its short delay. */
-    bool themeRefreshPending = false;
+    // The theme controller's way into this window (MainComponentCallbacks.cpp).
+    juce::Component& themeFrameComponent() override { return *this; }
+    juce::TextButton& themeBox() override { return themeButton; }
+    juce::PropertiesFile* themeSettings() override { return settingsFile(); }
+    void recolourFrame() override;
+    /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
+    ThemeController themeController{*this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
     ChannelListController channelList{docks, &mixer, *this};
     // The channels list's way into this window.
@@ -1480,6 +1488,8 @@ private:
     juce::AudioDeviceManager deviceManager;
     AppSession& session;
     AudioEngine& engine;
+    /** The help balloons of the session's preferences, the toolbar's help texts and the language. */
+    HelpController helpController{session.preferences(), *this};
     /** The manual tempo, the taps and the toolbar key. */
     TempoController tempoController{engine.midiSync(), mixer, *this};
     /** The CPU meter's snapshot, hooks and refresh (mainwindow/MainComponentStatus.cpp). */
@@ -1708,7 +1718,8 @@ private:
     void needMediaChannel() override { ensureMediaChannel(false); }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. */
-    MediaController mediaController{playerModel, session.lyricsEngine(), session.songClipboard(), *this};
+    MediaController mediaController{playerModel, session.lyricsEngine(), session.songClipboard(),
+                                    session.waveColour(), *this};
     // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
     juce::Component& retroFrameComponent() override { return *this; }
     juce::PropertiesFile* retroSettings() override { return settingsFile(); }

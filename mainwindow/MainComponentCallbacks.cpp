@@ -110,8 +110,7 @@ void MainComponent::emptyHooks()
     mixer.onStripDragStart = nullptr;
     mixer.onStripDragMove = nullptr;
     mixer.onStripDrop = nullptr;
-    PlayerLib::removeWaveColourListener(this);
-    session.preferences().removeListener(this);
+    session.waveColour().removeListener(this);
     mixer.removeListener(this);
 }
 
@@ -245,30 +244,13 @@ void MainComponent::updateDuckingButton()
     duckingButton.setColour(juce::TextButton::textColourOnId, text);
 }
 
-void MainComponent::themeChanged()
-{
-    if (themeRefreshPending)
-        return;
-    themeRefreshPending = true;
-    DelayedCall::after(70,
-                       [weak = juce::Component::SafePointer<MainComponent>(this)]
-                       {
-                           if (auto* main = weak.getComponent())
-                           {
-                               main->themeRefreshPending = false;
-                               main->refreshTheme();
-                           }
-                       });
-}
-
 void MainComponent::waveColourChanged(juce::Colour colour)
 {
     saveSetting("playerWaveColour", colour.toString().toLowerCase());
 }
 
-void MainComponent::recolourWindows()
+void MainComponent::recolourFrame()
 {
-    updateThemeBox();
     lookAndFeel.applyThemeColours();
     for (auto& strip : strips)
         strip->applyThemeColours();
@@ -276,25 +258,4 @@ void MainComponent::recolourWindows()
                        tempoController.showsAutomaticTempo() ? Theme::accentBlue : Theme::textNormal);
     updateDuckingButton();
     colourHelpButton();
-    // Effect windows, pop-ups and dialogs paint from the theme too, and some cache colours from the
-    // look-and-feel when told that it changed.
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent(i))
-        {
-            window->sendLookAndFeelChange();
-            window->repaint();
-        }
-    sendLookAndFeelChange();
-    repaint();
-}
-
-void MainComponent::refreshTheme()
-{
-    recolourWindows();
-    if (auto* s = settingsFile())
-    {
-        s->setValue("theme", Theme::toJson(Theme::capture(), {}));
-        s->saveIfNeeded();
-    }
 }

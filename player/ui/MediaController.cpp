@@ -36,8 +36,8 @@ constexpr int recordControl = 3;
 } // namespace
 
 MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
-                                 juce::StringArray& songKeys, Frame& owner)
-    : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), frame(owner)
+                                 juce::StringArray& songKeys, PlayerLib::WaveColour& colour, Frame& owner)
+    : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), waveColour(colour), frame(owner)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
@@ -184,6 +184,7 @@ void MediaController::runControl(int control)
 void MediaController::wireCompact(SideDocks::MediaCompact& media)
 {
     media.getModel = [this] { return &model; };
+    media.getWave().useWaveColour(waveColour);
     media.useCommands(&frame.mediaCommands());
     media.getLyrics = [this] { return &lyrics; };
     media.onVolumeChanged = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
@@ -393,6 +394,7 @@ void MediaController::showWindow(bool bringToFront)
     host.commands = &frame.mediaCommands();
     host.lyrics = &lyrics;
     host.songClipboard = &songClipboard;
+    host.waveColour = &waveColour;
     host.windows = &windows;
     host.retroFolder = [this] { return frame.mediaPlayerFolder(); };
     frame.fillMediaRecorderHooks(host);

@@ -6,6 +6,7 @@
 
 #include "player/PlayerModel.h"
 #include "player/ui/PlayerWindows.h"
+#include "player/ui/WaveColour.h"
 
 class CommandRegistry;
 
@@ -63,9 +64,9 @@ public:
     };
 
     /** `songClipboard` holds the library keys copied with Copy, shared by the Media window and the
-        compact player. */
+        compact player, whose waveforms draw in `waveColour`. */
     MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
-                    Frame& frame);
+                    PlayerLib::WaveColour& waveColour, Frame& frame);
     ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
@@ -131,6 +132,7 @@ private:
     PlayerLib::PlayerModel& model;
     Karaoke::Engine& lyrics;
     juce::StringArray& songClipboard;
+    PlayerLib::WaveColour& waveColour;
     Frame& frame;
     bool channelAsked = false;
     std::unique_ptr<juce::FileChooser> chooser;

@@ -253,6 +253,8 @@ void Content::makeControls()
                    : -1.0e9;
     };
     wave.onSeek = [this](double seconds) { seekShownSong(seconds); };
+    if (host.waveColour != nullptr)
+        wave.useWaveColour(*host.waveColour);
     addAndMakeVisible(wave);
 
     prevKey.setButtonText(Lang::tr("PREV"));

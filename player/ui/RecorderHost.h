@@ -17,7 +17,8 @@ class Engine;
 namespace PlayerLib
 {
 class PlayerModel;
-}
+class WaveColour;
+} // namespace PlayerLib
 
 namespace RecorderUi
 {
@@ -47,6 +48,9 @@ struct Host
     /** The session's song clipboard, the library keys copied with Copy; null makes the window one of
         its own. */
     juce::StringArray* songClipboard = nullptr;
+    /** The session's waveform colour, outliving the window; null leaves the waveform a colour of its
+        own. */
+    PlayerLib::WaveColour* waveColour = nullptr;
     /** For a window with a model of its own: kept by whoever makes the window, so one opened again
         starts where the last one was closed. Null starts from the library's record and keeps nothing. */
     SavedView* savedView = nullptr;

@@ -9,45 +9,6 @@
 
 namespace PlayerLib
 {
-juce::Colour& waveColour()
-{
-    static juce::Colour colour{defaultWaveColour};
-    return colour;
-}
-
-int& waveColourGeneration()
-{
-    static int generation = 0;
-    return generation;
-}
-
-namespace
-{
-juce::ListenerList<WaveColourListener>& waveColourListeners()
-{
-    static juce::ListenerList<WaveColourListener> list;
-    return list;
-}
-} // namespace
-
-void addWaveColourListener(WaveColourListener* listener)
-{
-    waveColourListeners().add(listener);
-}
-
-void removeWaveColourListener(WaveColourListener* listener)
-{
-    waveColourListeners().remove(listener);
-}
-
-void setWaveColour(juce::Colour colour)
-{
-    waveColour() = colour.withAlpha((juce::uint8) 0xff);
-    ++waveColourGeneration();
-    const auto now = waveColour();
-    waveColourListeners().call([now](WaveColourListener& l) { l.waveColourChanged(now); });
-}
-
 namespace Lcd
 {
 namespace
@@ -64,29 +25,37 @@ juce::Colour darker(juce::Colour c)
     return juce::Colour(down(c.getRed()), down(c.getGreen()), down(c.getBlue()), c.getAlpha());
 }
 
-/** The colour picker of the menu: every move recolours every waveform display at once. */
+/** The colour picker of the menu: every move recolours every waveform display of the colour's owner at
+    once. */
 class Picker : public juce::ColourSelector, private juce::ChangeListener
 {
 public:
-    Picker()
+    explicit Picker(WaveColour& colour)
         : juce::ColourSelector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
-                               juce::ColourSelector::showColourspace)
+                               juce::ColourSelector::showColourspace),
+          target(&colour)
     {
         setName("Waveform Color");
         setTitle(Lang::tr("Waveform color"));
         setColour(juce::ColourSelector::backgroundColourId, Theme::topbarBg);
         setSize(300, 300);
-        setCurrentColour(waveColour().withAlpha((juce::uint8) 0xff), juce::dontSendNotification);
+        setCurrentColour(colour.waveColour().withAlpha((juce::uint8) 0xff), juce::dontSendNotification);
         addChangeListener(this);
     }
     ~Picker() override { removeChangeListener(this); }
 
 private:
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { setWaveColour(getCurrentColour()); }
+    void changeListenerCallback(juce::ChangeBroadcaster*) override
+    {
+        if (auto* colour = target.get())
+            colour->setWaveColour(getCurrentColour());
+    }
+
+    juce::WeakReference<WaveColour> target;
 };
 } // namespace
 
-void paintPanel(juce::Graphics& g, juce::Rectangle<float> r, float radius)
+void paintPanel(juce::Graphics& g, juce::Rectangle<float> r, float radius, juce::Colour waveColour)
 {
     const auto base = juce::Colour(0xff10151f).interpolatedWith(Theme::meterBg, 0.25f);
     g.setGradientFill(
@@ -96,7 +65,7 @@ void paintPanel(juce::Graphics& g, juce::Rectangle<float> r, float radius)
     const float quarter = r.getHeight() / 4.0f;
     auto line = [&](float y, juce::uint8 alpha)
     {
-        g.setColour(waveColour().withAlpha(alpha));
+        g.setColour(waveColour.withAlpha(alpha));
         g.fillRect(r.getX() + 2.0f, (float) juce::roundToInt(y), r.getWidth() - 4.0f, 1.0f);
     };
     line(centre, 0x24);
@@ -118,27 +87,29 @@ void drawPlayMark(juce::Graphics& g, juce::Point<float> p)
     g.fillPath(marker);
 }
 
-void showColourMenu(juce::Component& component)
+void showColourMenu(juce::Component& component, WaveColour& colour)
 {
     juce::PopupMenu menu;
     menu.addItem(1, Lang::tr("Waveform Color"));
-    menu.addItem(2, Lang::tr("Default Color"), waveColour() != juce::Colour(defaultWaveColour));
+    menu.addItem(2, Lang::tr("Default Color"),
+                 colour.waveColour() != juce::Colour(WaveColour::defaultColour));
     const auto options = juce::PopupMenu::Options()
                              .withMousePosition()
                              .withTargetComponent(&component)
                              .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
     menu.showMenuAsync(options,
-                       [weak = juce::Component::SafePointer<juce::Component>(&component)](int result)
+                       [weak = juce::Component::SafePointer<juce::Component>(&component),
+                        target = juce::WeakReference<WaveColour>(&colour)](int result)
                        {
-                           if (weak == nullptr || result == 0)
+                           if (weak == nullptr || target == nullptr || result == 0)
                                return;
                            if (result == 2)
                            {
-                               setWaveColour(juce::Colour(defaultWaveColour));
+                               target->setWaveColour(juce::Colour(WaveColour::defaultColour));
                                A11y::announce(Lang::tr("Waveform color reset"), false);
                                return;
                            }
-                           juce::CallOutBox::launchAsynchronously(std::make_unique<Picker>(),
+                           juce::CallOutBox::launchAsynchronously(std::make_unique<Picker>(*target),
                                                                   weak->getScreenBounds(), nullptr);
                        });
 }

@@ -23,12 +23,24 @@ ZoomWave::ZoomWave()
     setTitle(Lang::tr("Waveform"));
     setTooltip(Lang::tr("Waveform: wheel or pinch = zoom at the mouse, Shift + wheel = move, double-click = "
                         "whole song, click = play from there."));
-    addWaveColourListener(this);
+    colour->addListener(this);
 }
 
 ZoomWave::~ZoomWave()
 {
-    removeWaveColourListener(this);
+    colour->removeListener(this);
+}
+
+void ZoomWave::useWaveColour(WaveColour& owner)
+{
+    if (&owner == colour)
+        return;
+    colour->removeListener(this);
+    colour = &owner;
+    colour->addListener(this);
+    // Another owner's count says nothing of the image made in the last one's colour.
+    dirty = true;
+    repaint();
 }
 
 void ZoomWave::waveColourChanged(juce::Colour)
@@ -124,7 +136,7 @@ juce::String ZoomWave::zoomText() const
 
 juce::Colour ZoomWave::hintColour() const
 {
-    return waveColour().withMultipliedSaturation(0.7f).withMultipliedBrightness(0.6f);
+    return colour->waveColour().withMultipliedSaturation(0.7f).withMultipliedBrightness(0.6f);
 }
 
 void ZoomWave::resized()
@@ -137,11 +149,11 @@ void ZoomWave::renderImage()
     const int width = getWidth(), height = getHeight();
     image = juce::Image(juce::Image::RGB, juce::jmax(width, 1), juce::jmax(height, 1), true);
     dirty = false;
-    imageColourGeneration = waveColourGeneration();
+    imageColourGeneration = colour->waveColourGeneration();
     juce::Graphics g(image);
     g.fillAll(Theme::meterBg);
     const int waveHeight = juce::jmax(height - barHeight, 0);
-    Lcd::paintPanel(g, juce::Rectangle<int>(0, 0, width, waveHeight).toFloat(), 3.0f);
+    Lcd::paintPanel(g, juce::Rectangle<int>(0, 0, width, waveHeight).toFloat(), 3.0f, colour->waveColour());
 
     const int n = waveform.numPairs();
     const int c = waveHeight / 2;
@@ -162,10 +174,10 @@ void ZoomWave::renderImage()
         const double columnHeight = juce::jmax(c - lo * s / 127.0 + 1.0 - top, 1.0);
         columns.addWithoutMerging({(float) k, (float) top, 1.0f, (float) columnHeight});
     }
-    g.setColour(waveColour().withAlpha((juce::uint8) 0x38));
+    g.setColour(colour->waveColour().withAlpha((juce::uint8) 0x38));
     for (const auto& column : columns)
         g.fillRect(column.withY(column.getY() - 1.5f).withHeight(column.getHeight() + 3.0f));
-    g.setColour(waveColour().withAlpha((juce::uint8) 0xe6));
+    g.setColour(colour->waveColour().withAlpha((juce::uint8) 0xe6));
     g.fillRectList(columns);
 
     // The scroll bar: the whole width stands for the whole song.
@@ -209,13 +221,13 @@ void ZoomWave::paint(juce::Graphics& g)
 {
     if (waveform.numPairs() == 0)
     {
-        Lcd::paintPanel(g, getLocalBounds().toFloat(), 3.0f);
+        Lcd::paintPanel(g, getLocalBounds().toFloat(), 3.0f, colour->waveColour());
         g.setColour(hintColour());
         g.setFont(juce::Font(12.0f));
         g.drawText(hint, getLocalBounds(), juce::Justification::centred, true);
         return;
     }
-    if (dirty || imageColourGeneration != waveColourGeneration() || image.isNull() ||
+    if (dirty || imageColourGeneration != colour->waveColourGeneration() || image.isNull() ||
         image.getWidth() != juce::jmax(getWidth(), 1) || image.getHeight() != juce::jmax(getHeight(), 1))
         renderImage();
     g.drawImageAt(image, 0, 0);
@@ -235,7 +247,7 @@ void ZoomWave::mouseDown(const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu())
     {
-        Lcd::showColourMenu(*this);
+        Lcd::showColourMenu(*this, *colour);
         return;
     }
     barDrag = e.position.y >= (float) (getHeight() - barHeight);

@@ -12,13 +12,20 @@ namespace PlayerLib
 /** The media window's waveform view: the song's waveform with the play head, or a hint while it has
     none. The wheel, a pinch and the + and - keys zoom at the mouse, Shift + wheel and the scroll bar at
     the foot move the view, a double click shows the whole song, a click seeks and a right click opens
-    the colour menu. The waveform is drawn once into an image; the play head moves over it.
+    the colour menu. The waveform is drawn once into an image; the play head moves over it. It draws in
+    its owner's waveform colour, its own until `useWaveColour` gives it the session's.
     Thread: message. */
-class ZoomWave : public juce::Component, public juce::SettableTooltipClient, private WaveColourListener
+class ZoomWave : public juce::Component, public juce::SettableTooltipClient, private WaveColour::Listener
 {
 public:
     ZoomWave();
     ~ZoomWave() override;
+
+    /** Draws in `owner`'s colour from now on and repaints at its every change; `owner` outlives the
+        view. */
+    void useWaveColour(WaveColour& owner);
+    /** The colour the view draws in, its colour menu changes. */
+    WaveColour& waveColour() const noexcept { return *colour; }
 
     /** Takes the record over and shows the whole song. */
     void setWaveform(Waveform newWaveform);
@@ -69,6 +76,8 @@ private:
     void waveColourChanged(juce::Colour colour) override;
     juce::Colour hintColour() const;
 
+    WaveColour ownColour;
+    WaveColour* colour = &ownColour;
     double dragStart = 0.0;
     bool barDrag = false;
     juce::Image image;

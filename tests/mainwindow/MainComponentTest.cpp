@@ -158,7 +158,7 @@ TEST(MainComponent, TeardownLeavesNothingToldOfItAndItsEngineWithoutAHost)
     EXPECT_EQ(session.engine().ioNames().host(), nullptr);
     // The gone window hears of no later theme or waveform colour.
     Theme::notifyChanged();
-    PlayerLib::setWaveColour(PlayerLib::waveColour());
+    session.waveColour().setWaveColour(juce::Colours::red);
     pumpMessages(150);
 }
 
@@ -394,25 +394,40 @@ TEST(MainComponent, TwoWindowsSideBySideBothFollowAThemeChangeAndTheOneLeftKeeps
 }
 
 // Guards against one hook for the waveform colour: only the window made last stored a new colour, and
-// closing it left the other storing none.
-TEST(MainComponent, TwoWindowsSideBySideBothStoreANewWaveformColourAndTheOneLeftKeepsStoring)
+// closing it left the other storing none; and against one colour for every session: a colour chosen in one
+// session's player recoloured the other's and was stored by both.
+TEST(MainComponent, TwoWindowsSideBySideEachStoreTheirOwnWaveformColourAndTheOneLeftKeepsStoring)
 {
     TempHome home;
-    const auto before = PlayerLib::waveColour();
-    {
-        auto first = std::make_unique<SessionMain>();
-        auto second = std::make_unique<SessionMain>();
-        const auto stored = [](MainComponent& main)
-        { return main.settingsFile()->getValue("playerWaveColour"); };
+    auto first = std::make_unique<SessionMain>();
+    auto second = std::make_unique<SessionMain>();
+    const auto stored = [](MainComponent& main) { return main.settingsFile()->getValue("playerWaveColour"); };
+    // Both windows read the same file at their start; each writes what its own session chose.
+    const auto atStart = stored(*first);
 
-        PlayerLib::setWaveColour(juce::Colour(0xff00ff00));
-        EXPECT_EQ(stored(*first), juce::String("ff00ff00"));
-        EXPECT_EQ(stored(*second), juce::String("ff00ff00"));
-        second.reset();
-        PlayerLib::setWaveColour(juce::Colour(0xffff0000));
-        EXPECT_EQ(stored(*first), juce::String("ffff0000"));
-    }
-    PlayerLib::setWaveColour(before);
+    first->getSession().waveColour().setWaveColour(juce::Colour(0xff00ff00));
+    EXPECT_EQ(stored(*first), juce::String("ff00ff00"));
+    EXPECT_EQ(stored(*second), atStart);
+    EXPECT_EQ(second->getSession().waveColour().waveColour(),
+              juce::Colour(PlayerLib::WaveColour::defaultColour));
+
+    second->getSession().waveColour().setWaveColour(juce::Colour(0xff0000ff));
+    EXPECT_EQ(stored(*second), juce::String("ff0000ff"));
+    EXPECT_EQ(stored(*first), juce::String("ff00ff00"));
+    EXPECT_EQ(first->getSession().waveColour().waveColour(), juce::Colour(0xff00ff00));
+
+    second.reset();
+    first->getSession().waveColour().setWaveColour(juce::Colour(0xffff0000));
+    EXPECT_EQ(stored(*first), juce::String("ffff0000"));
+
+    // The Media windows set properties that this display server answers with errors.
+    X11Support::tolerateXErrors();
+    first->showRecorder(false);
+    ASSERT_NE(first->recorderContent(), nullptr);
+    EXPECT_EQ(&first->recorderContent()->wave.waveColour(), &first->getSession().waveColour())
+        << "the Media window's waveform draws in its session's colour";
+    EXPECT_EQ(&first->getRightBar().getMedia().getWave().waveColour(), &first->getSession().waveColour())
+        << "the compact player's waveform draws in its session's colour";
 }
 
 TEST(MainComponent, StripStatusButtonsFollowTheStoredAndTheNewlyChosenTheme)

@@ -164,24 +164,20 @@ TEST(ZoomWave, TheZoomLabelReadsWholeSongThenOneDecimalBelowTenAndNoneAbove)
 
 TEST(ZoomWave, AColourChangeRedrawsTheCachedWaveformAndTellsTheListeners)
 {
-    const juce::Colour before = PlayerLib::waveColour();
-    struct Told : PlayerLib::WaveColourListener
+    PlayerLib::WaveColour colour;
+    struct Told : PlayerLib::WaveColour::Listener
     {
-        Told() { PlayerLib::addWaveColourListener(this); }
-        ~Told() override { PlayerLib::removeWaveColourListener(this); }
+        explicit Told(PlayerLib::WaveColour& c) : owner(c) { owner.addListener(this); }
+        ~Told() override { owner.removeListener(this); }
         void waveColourChanged(juce::Colour c) override { colours.push_back(c); }
+        PlayerLib::WaveColour& owner;
         std::vector<juce::Colour> colours;
     };
-    auto told = std::make_unique<Told>();
-    Told alsoTold;
-    const auto restore = [&]
-    {
-        told.reset();
-        PlayerLib::setWaveColour(before);
-        EXPECT_EQ(alsoTold.colours.back(), before) << "one listener that goes leaves the other told";
-    };
+    auto told = std::make_unique<Told>(colour);
+    Told alsoTold(colour);
 
     WaveRig rig(1000); // a rising ramp: the last columns reach near the top and bottom
+    rig.view.useWaveColour(colour);
     auto render = [&]
     {
         juce::Image image(juce::Image::ARGB, 400, 100, true);
@@ -189,28 +185,34 @@ TEST(ZoomWave, AColourChangeRedrawsTheCachedWaveformAndTellsTheListeners)
         rig.view.paint(g);
         return image;
     };
-    PlayerLib::setWaveColour(juce::Colours::red.withAlpha(0.5f));
+    colour.setWaveColour(juce::Colours::red.withAlpha(0.5f));
     EXPECT_EQ(told->colours, std::vector<juce::Colour>{juce::Colours::red}) << "the colour is always opaque";
     EXPECT_EQ(alsoTold.colours, told->colours);
     const auto red = render().getPixelAt(395, 45);
     EXPECT_GT(red.getRed(), 200);
     EXPECT_LT(red.getGreen(), 60);
 
-    PlayerLib::setWaveColour(juce::Colours::lime);
+    colour.setWaveColour(juce::Colours::lime);
     const auto image = render();
     const auto green = image.getPixelAt(395, 45);
     EXPECT_GT(green.getGreen(), 200) << "the cached image was rebuilt for the new colour";
     EXPECT_LT(green.getRed(), 60);
     saveArtefact(image, "player/waveform-green");
-    restore();
+
+    told.reset();
+    colour.setWaveColour(juce::Colour(PlayerLib::WaveColour::defaultColour));
+    EXPECT_EQ(alsoTold.colours.back(), juce::Colour(PlayerLib::WaveColour::defaultColour))
+        << "one listener that goes leaves the other told";
 }
 
 TEST(ZoomWave, EveryWaveformViewAsksToBeRepaintedWholeAsTheColourMoves)
 {
     // The Media window's view and the compact player's both show a paused song: the picker's every move
     // must reach each of them, whether it shows a waveform or its hint.
-    const auto before = PlayerLib::waveColour();
+    PlayerLib::WaveColour colour;
     WaveRig media(1000), compact(200);
+    media.view.useWaveColour(colour);
+    compact.view.useWaveColour(colour);
     compact.view.showText("Select a song");
     media.view.setVisible(true);
     compact.view.setVisible(true);
@@ -220,18 +222,82 @@ TEST(ZoomWave, EveryWaveformViewAsksToBeRepaintedWholeAsTheColourMoves)
     compact.view.setCachedComponentImage(compactMarks);
     {
         WaveRig gone(50); // a view that went before the change is no longer told
+        gone.view.useWaveColour(colour);
     }
-    for (const auto colour : {juce::Colour(0xffd04a3b), juce::Colour(0xff3bd07a)})
+    for (const auto c : {juce::Colour(0xffd04a3b), juce::Colour(0xff3bd07a)})
     {
         mediaMarks->marks.clear();
         compactMarks->marks.clear();
-        PlayerLib::setWaveColour(colour);
-        EXPECT_EQ(mediaMarks->marks.getBounds(), media.view.getLocalBounds())
-            << colour.toDisplayString(false);
-        EXPECT_EQ(compactMarks->marks.getBounds(), compact.view.getLocalBounds())
-            << colour.toDisplayString(false);
+        colour.setWaveColour(c);
+        EXPECT_EQ(mediaMarks->marks.getBounds(), media.view.getLocalBounds()) << c.toDisplayString(false);
+        EXPECT_EQ(compactMarks->marks.getBounds(), compact.view.getLocalBounds()) << c.toDisplayString(false);
     }
-    PlayerLib::setWaveColour(before);
+}
+
+// Guards against one colour for every waveform of the process: a second session's (or a test's) colour
+// menu recoloured the first session's views and the colour its window stores.
+TEST(ZoomWave, TwoOwnersKeepTheirColoursApartAndEachViewFollowsOnlyItsOwn)
+{
+    PlayerLib::WaveColour first, second;
+    WaveRig firstView(1000), secondView(1000), ownView(1000);
+    firstView.view.useWaveColour(first);
+    secondView.view.useWaveColour(second);
+    WaveRig* const views[] = {&firstView, &secondView, &ownView};
+    RepaintMarks* marks[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        views[i]->view.setVisible(true);
+        marks[i] = new RepaintMarks(views[i]->view);
+        views[i]->view.setCachedComponentImage(marks[i]);
+    }
+    const auto base = juce::Colour(PlayerLib::WaveColour::defaultColour);
+    struct Case
+    {
+        const char* what;
+        PlayerLib::WaveColour* owner;
+        juce::Colour colour;
+        juce::Colour shown[3];
+        bool repainted[3];
+    };
+    const Case cases[] = {
+        {"the first owner's change",
+         &first,
+         juce::Colours::red,
+         {juce::Colours::red, base, base},
+         {true, false, false}},
+        {"the second owner's change",
+         &second,
+         juce::Colours::lime,
+         {juce::Colours::red, juce::Colours::lime, base},
+         {false, true, false}},
+        {"a view's own colour",
+         &ownView.view.waveColour(),
+         juce::Colours::yellow,
+         {juce::Colours::red, juce::Colours::lime, juce::Colours::yellow},
+         {false, false, true}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (auto* m : marks)
+            m->marks.clear();
+        c.owner->setWaveColour(c.colour);
+        EXPECT_EQ(first.waveColour(), c.shown[0]);
+        EXPECT_EQ(second.waveColour(), c.shown[1]);
+        EXPECT_EQ(ownView.view.waveColour().waveColour(), c.shown[2]);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(!marks[i]->marks.isEmpty(), c.repainted[i]) << "view " << i;
+            juce::Image image(juce::Image::ARGB, 400, 100, true);
+            juce::Graphics g(image);
+            views[i]->view.paint(g);
+            const auto pixel = image.getPixelAt(395, 45);
+            const auto want = c.shown[i];
+            EXPECT_NEAR(pixel.getRed(), want.getRed(), 40) << "view " << i;
+            EXPECT_NEAR(pixel.getGreen(), want.getGreen(), 40) << "view " << i;
+            EXPECT_NEAR(pixel.getBlue(), want.getBlue(), 40) << "view " << i;
+        }
+    }
 }
 
 TEST(ZoomWave, ThePlayHeadFollowsThePositionOverTheCachedImage)
@@ -299,11 +365,11 @@ TEST(ZoomWave, ARateFromADamagedCacheFileGivesAPlayHeadInRangeAndNoSeekToNowhere
 
 TEST(ZoomWave, TheZoomLabelReadsOnThePanelInEveryWaveColour)
 {
-    const auto saved = PlayerLib::waveColour();
-    for (const auto colour : {saved, juce::Colour(0xff2e5b8a), juce::Colour(0xff7a3bd0)})
+    for (const auto colour : {juce::Colour(PlayerLib::WaveColour::defaultColour), juce::Colour(0xff2e5b8a),
+                              juce::Colour(0xff7a3bd0)})
     {
-        PlayerLib::setWaveColour(colour);
         PlayerLib::ZoomWave view;
+        view.waveColour().setWaveColour(colour);
         PlayerLib::Waveform w;
         w.sampleRate = 6400.0;
         w.lengthSamples = 400 * 64;
@@ -321,5 +387,4 @@ TEST(ZoomWave, TheZoomLabelReadsOnThePanelInEveryWaveColour)
         EXPECT_GE(TextFit::pixelContrast(image, {394 - textWidth, 4, textWidth, 13}), 4.5f)
             << colour.toDisplayString(false);
     }
-    PlayerLib::setWaveColour(saved);
 }

@@ -1,0 +1,108 @@
+#include "app/HelpController.h"
+
+#include "app/FallbackTooltipWindow.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "app/VellHelp.h"
+
+HelpController::HelpController(UserPreferences& userPreferences, Frame& owner)
+    : preferences(userPreferences), frame(owner)
+{
+}
+
+HelpController::~HelpController()
+{
+    close();
+}
+
+void HelpController::close()
+{
+    if (listening)
+        preferences.removeListener(this);
+    listening = false;
+    tooltipWindow.reset();
+}
+
+void HelpController::loadHelpSettings()
+{
+    // A settings file that was never written leaves the switch and the language as the start found
+    // them.
+    if (auto* s = frame.helpSettings(); s != nullptr && s->getFile().existsAsFile())
+    {
+        const int language = s->getValue("helpLang", "en") == "id" ? 1 : 0;
+        if (language != Lang::uiLanguage)
+        {
+            Lang::uiLanguage = language;
+            Lang::installJuceStrings();
+        }
+    }
+    applyHelpSettings(false);
+    if (!listening)
+        preferences.addListener(this);
+    listening = true;
+}
+
+void HelpController::applyHelpTexts()
+{
+    const auto items = frame.helpItems();
+    for (const auto& item : items)
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component); tip && item.key)
+            tip->setTooltip(VellHelp::text(item.key));
+    frame.refreshShownHelp();
+    for (const auto& item : items)
+    {
+        if (item.title == nullptr)
+            continue;
+        item.component.setTitle(Lang::tr(item.title));
+        if (!item.describe)
+            continue;
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component))
+            item.component.setDescription(tip->getTooltip());
+    }
+}
+
+void HelpController::colourHelpButton()
+{
+    auto& button = frame.helpSwitchButton();
+    button.setColour(juce::TextButton::textColourOffId,
+                     preferences.helpBalloons() ? Theme::accentBlue : Theme::textDim);
+    button.repaint();
+}
+
+void HelpController::applyHelpSettings(bool save)
+{
+    userPreferencesChanged(preferences);
+    colourHelpButton();
+
+    // The window is one of the help listeners, so this also sets its own texts again.
+    VellHelp::notifyAll();
+
+    frame.helpLanguageApplied();
+
+    if (auto* s = save ? frame.helpSettings() : nullptr)
+    {
+        s->setValue(UserPreferences::helpBalloonsKey, preferences.helpBalloons());
+        s->setValue("helpLang", Lang::isIndonesian() ? "id" : "en");
+        s->setValue("langChosen", true);
+        s->saveIfNeeded();
+    }
+}
+
+void HelpController::toggleHelpBalloons()
+{
+    preferences.setHelpBalloons(!preferences.helpBalloons());
+    applyHelpSettings(true);
+}
+
+void HelpController::userPreferencesChanged(const UserPreferences& changed)
+{
+    // The switch can change from anywhere that holds the session's preferences: the tooltip window and
+    // the help button follow it.
+    if (changed.helpBalloons() == (tooltipWindow != nullptr))
+        return;
+    if (!changed.helpBalloons())
+        tooltipWindow.reset();
+    else
+        tooltipWindow = std::make_unique<EffectUi::FallbackTooltipWindow>(nullptr, balloonDelayMs);
+    colourHelpButton();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/UserPreferences.h"
+
+/** The main window's help: the help-balloon switch of its preferences with the tooltip window that
+    shows the balloons and the "?" button that shows the switch, the toolbar's help texts and accessible
+    names in the interface language, and the language and switch its settings keep. The window it sits
+    in is reached only through `Frame`. Thread: message */
+class HelpController : private UserPreferences::Listener
+{
+public:
+    /** One toolbar item's help: its tooltip from the help table's `key` (null keeps the tooltip it has)
+        and its accessible title `title` (null gives none), with the tooltip as its description unless
+        `describe` is false (a tooltip that is a changing report). */
+    struct Item
+    {
+        juce::Component& component;
+        const char* key;
+        const char* title;
+        bool describe = true;
+    };
+
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The "?" button: its caption says whether balloons show. */
+        virtual juce::TextButton& helpSwitchButton() = 0;
+        /** The window's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* helpSettings() = 0;
+        /** The toolbar items whose help the controller sets, in the order it sets them. */
+        virtual std::vector<Item> helpItems() = 0;
+        /** After the keyed texts, before the titles: the displays whose help says what they show (the
+            tempo's source) set it again. */
+        virtual void refreshShownHelp() = 0;
+        /** After the help settings applied: what else of the window speaks the interface language
+            (the update notice) follows. */
+        virtual void helpLanguageApplied() = 0;
+    };
+
+    /** How long the pointer rests before a balloon shows. */
+    static constexpr int balloonDelayMs = 500;
+
+    HelpController(UserPreferences& preferences, Frame& frame);
+    ~HelpController() override;
+
+    /** Reads the interface language from the settings (when the file exists), applies the help settings
+        without saving them and from then on follows the switch wherever it changes. Once, at the window's
+        start. */
+    void loadHelpSettings();
+    /** Balloons on or off as the switch says, the "?" button coloured to match and every help text set
+        again; with save, the switch and the interface language are written to the settings. */
+    void applyHelpSettings(bool save);
+    /** The "?" button and the Help menu's item: flips the switch, then applies and saves. */
+    void toggleHelpBalloons();
+    /** The toolbar's help balloons, accessible titles and descriptions, in the interface language. */
+    void applyHelpTexts();
+    /** The "?" button's text: accent while balloons are on, dim while they are off. */
+    void colourHelpButton();
+    /** The window's balloons, or null while they are off. */
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    /** Takes the balloons down, before the look-and-feel that draws them goes. */
+    void close();
+
+private:
+    void userPreferencesChanged(const UserPreferences& preferences) override;
+
+    UserPreferences& preferences;
+    Frame& frame;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool listening = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HelpController)
+};

@@ -1,0 +1,128 @@
+#include "app/ThemeController.h"
+
+#include "app/A11y.h"
+#include "app/DelayedCall.h"
+#include "app/Lang.h"
+
+ThemeController::ThemeController(Frame& owner) : frame(owner) {}
+
+ThemeController::~ThemeController()
+{
+    if (listening)
+        Theme::removeListener(this);
+}
+
+void ThemeController::applyStoredTheme()
+{
+    auto* settings = frame.themeSettings();
+    // The stored text applies as it stands, so a theme picked from the presets stays after a restart;
+    // only a stored copy of the retired theme is rewritten.
+    const auto replacement =
+        Theme::applyStored(settings != nullptr ? settings->getValue("theme") : juce::String());
+    if (replacement.isNotEmpty() && settings != nullptr)
+        settings->setValue("theme", replacement);
+    // The window's colours and the box's name follow the theme too.
+    recolourWindows();
+    if (!listening)
+        Theme::addListener(this);
+    listening = true;
+}
+
+bool ThemeController::makeThemeCurrent(const Theme::Entry& entry)
+{
+    if (Theme::choose(entry).failed())
+        return false;
+    const auto name = Lang::tr(entry.name);
+    frame.themeBox().setButtonText(name);
+    if (A11y::screenReaderActive())
+        A11y::announce(Lang::tr("Theme") + ": " + name, false);
+    return true;
+}
+
+void ThemeController::stepTheme(int delta)
+{
+    const auto themes = Theme::allThemes();
+    const int n = (int) themes.size();
+    if (n == 0)
+        return;
+    const int current = Theme::indexOfCurrent(themes);
+    int index = current >= 0 ? (current + n + delta) % n : (delta > 0 ? 0 : n - 1);
+    // A theme file that cannot be read is passed over: landing on it would stop the arrows there, its
+    // error shown again at every press.
+    const int step = delta > 0 ? 1 : -1;
+    for (int tries = 0; tries < n && themes[(size_t) index].error.isNotEmpty(); ++tries)
+        index = (index + n + step) % n;
+    if (themes[(size_t) index].error.isEmpty())
+        makeThemeCurrent(themes[(size_t) index]);
+}
+
+std::vector<ThemeController::Row> ThemeController::themeRows()
+{
+    pickerThemes = Theme::allThemes();
+    std::vector<Row> rows;
+    const int current = Theme::indexOfCurrent(pickerThemes);
+    for (size_t i = 0; i < pickerThemes.size(); ++i)
+        rows.push_back({Lang::tr(pickerThemes[i].name), (int) i + 1, (int) i == current});
+    return rows;
+}
+
+void ThemeController::chooseTheme(int id)
+{
+    if (id < 1 || id > (int) pickerThemes.size())
+        return;
+    makeThemeCurrent(pickerThemes[(size_t) id - 1]);
+}
+
+void ThemeController::updateThemeBox()
+{
+    const auto themes = Theme::allThemes();
+    const int current = Theme::indexOfCurrent(themes);
+    const auto name = Lang::tr(current >= 0 ? themes[(size_t) current].name : juce::String("Custom"));
+    auto& box = frame.themeBox();
+    box.setButtonText(name);
+    box.setDescription(name);
+}
+
+void ThemeController::themeChanged()
+{
+    if (refreshPending)
+        return;
+    refreshPending = true;
+    DelayedCall::after(refreshDelayMs,
+                       [weak = juce::WeakReference<ThemeController>(this)]
+                       {
+                           if (auto* controller = weak.get())
+                           {
+                               controller->refreshPending = false;
+                               controller->refreshTheme();
+                           }
+                       });
+}
+
+void ThemeController::recolourWindows()
+{
+    updateThemeBox();
+    frame.recolourFrame();
+    // Effect windows, pop-ups and dialogs paint from the theme too, and some cache colours from the
+    // look-and-feel when told that it changed.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent(i))
+        {
+            window->sendLookAndFeelChange();
+            window->repaint();
+        }
+    auto& own = frame.themeFrameComponent();
+    own.sendLookAndFeelChange();
+    own.repaint();
+}
+
+void ThemeController::refreshTheme()
+{
+    recolourWindows();
+    if (auto* s = frame.themeSettings())
+    {
+        s->setValue("theme", Theme::toJson(Theme::capture(), {}));
+        s->saveIfNeeded();
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+#include "app/Theme.h"
+
+/** The main window's colour theme: the theme box of its toolbar with the arrows' steps and the theme
+    list's rows and picks (the window shows the list), the one refresh after a burst of theme changes from
+   anywhere (recolouring every window and storing "theme" in the window's settings), and the stored theme the
+   window starts with. The window it sits in is reached only through `Frame`. Thread: message */
+class ThemeController : private Theme::Listener
+{
+public:
+    /** What the controller asks of the window it sits in. */
+    class Frame
+    {
+    public:
+        virtual ~Frame() = default;
+        /** The window's content: told of the look-and-feel change after the other windows, and repainted. */
+        virtual juce::Component& themeFrameComponent() = 0;
+        /** The toolbar's theme box: it names the current theme and opens the list. */
+        virtual juce::TextButton& themeBox() = 0;
+        /** The window's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* themeSettings() = 0;
+        /** Gives the window's own controls (its look-and-feel, strips and toolbar) the theme's colours. */
+        virtual void recolourFrame() = 0;
+    };
+
+    /** One theme of the list, as the window's list shows it. */
+    struct Row
+    {
+        /** In the interface language. */
+        juce::String name;
+        /** 1-based: what `chooseTheme` takes. */
+        int id = 0;
+        bool current = false;
+    };
+
+    /** A burst of changes within this time ends in one refresh. */
+    static constexpr int refreshDelayMs = 70;
+
+    explicit ThemeController(Frame& frame);
+    ~ThemeController() override;
+
+    /** Applies the theme stored in the settings (rewriting a stored copy of the retired theme),
+        recolours the windows and from then on follows every theme change. Once, at the window's start. */
+    void applyStoredTheme();
+
+    /** Makes the entry the current theme and names it in the box; false when its file cannot be read. */
+    bool makeThemeCurrent(const Theme::Entry& entry);
+    /** The arrows: the next (1) or previous (-1) theme that can be read, wrapping at both ends. */
+    void stepTheme(int delta);
+    /** The theme list's rows, the current one ticked; remembers the list `chooseTheme` picks from. */
+    std::vector<Row> themeRows();
+    /** A pick of the list `themeRows` made, counted from 1; any other id is ignored. */
+    void chooseTheme(int id);
+    /** The box names the current theme, or "Custom". */
+    void updateThemeBox();
+    /** Recolours every window and stores the theme. */
+    void refreshTheme();
+    /** Recolours every window: the box, the window's own controls, then every window on the desktop and
+        the window itself are told their look-and-feel changed. */
+    void recolourWindows();
+
+private:
+    void themeChanged() override;
+
+    Frame& frame;
+    std::vector<Theme::Entry> pickerThemes;
+    bool listening = false;
+    bool refreshPending = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ThemeController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ThemeController)
+};

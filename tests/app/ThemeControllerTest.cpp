@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "app/DelayedCall.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "app/ThemeController.h"
+#include "support/MessagePump.h"
+#include "support/TempFolder.h"
+#include "support/ThemeGuard.h"
+
+#include <memory>
+
+namespace
+{
+/** The least a window gives its theme: a content component, a theme box, a settings file that may be
+    missing, and a count of the times its own controls were recoloured. */
+struct FrameOnly : ThemeController::Frame
+{
+    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{}) {}
+    juce::Component& themeFrameComponent() override { return content; }
+    juce::TextButton& themeBox() override { return box; }
+    juce::PropertiesFile* themeSettings() override { return withSettings ? &settings : nullptr; }
+    void recolourFrame() override { ++recoloured; }
+
+    /** "theme" as the file on disk holds it. */
+    juce::String savedTheme() const
+    {
+        juce::PropertiesFile reread(folder.file("settings.xml"), juce::PropertiesFile::Options{});
+        return reread.getValue("theme");
+    }
+
+    TempFolder folder;
+    juce::PropertiesFile settings;
+    juce::Component content;
+    juce::TextButton box;
+    bool withSettings = true;
+    int recoloured = 0;
+};
+
+/** Runs after every call that was scheduled with the same delay before it: a delayed call waits its full
+    time, so one asked for later is due, and runs, later. */
+void waitForCallsScheduledBefore(int delayMs)
+{
+    auto done = std::make_shared<bool>(false);
+    DelayedCall::after(delayMs, [done] { *done = true; });
+    ASSERT_TRUE(pumpMessagesUntil([done] { return *done; }, 5000));
+}
+
+/** Makes the built-in preset at the index current by name and values, as a pick would. */
+void makeCurrent(const std::vector<Theme::Entry>& themes, size_t index)
+{
+    Theme::apply(themes.at(index).values);
+    Theme::currentName() = themes.at(index).name;
+}
+} // namespace
+
+// Guards against a refresh for every change of a burst (a slider dragged in the theme editor) and against a
+// refresh that leaves the theme unsaved until the file's delayed save.
+TEST(ThemeController, ABurstOfChangesFromAnywhereMakesOneRefreshThatStoresTheTheme)
+{
+    ThemeGuard guard;
+    const auto themes = Theme::builtInPresets();
+    FrameOnly frame;
+    ThemeController controller(frame);
+    controller.applyStoredTheme();
+    pumpPostedMessages();
+    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    frame.recoloured = 0;
+
+    using Change = void (*)(ThemeController&, const std::vector<Theme::Entry>&);
+    struct Case
+    {
+        const char* what;
+        std::vector<Change> burst;
+        /** The preset the box names after the refresh. */
+        size_t shown;
+    };
+    const Case cases[] = {
+        {"one change from elsewhere",
+         {[](ThemeController&, const std::vector<Theme::Entry>& t)
+          {
+              makeCurrent(t, 2);
+              Theme::notifyChanged();
+          }},
+         2},
+        {"the arrows, a pick and a change from elsewhere",
+         {[](ThemeController& c, const std::vector<Theme::Entry>&) { c.stepTheme(1); },
+          [](ThemeController& c, const std::vector<Theme::Entry>&)
+          {
+              c.themeRows();
+              c.chooseTheme(3);
+          },
+          [](ThemeController&, const std::vector<Theme::Entry>& t)
+          {
+              makeCurrent(t, 4);
+              Theme::notifyChanged();
+          }},
+         4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        frame.recoloured = 0;
+        frame.settings.removeValue("theme");
+        frame.settings.saveIfNeeded();
+        for (auto change : c.burst)
+            change(controller, themes);
+        EXPECT_EQ(frame.recoloured, 0) << "nothing is refreshed before the short delay";
+        waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+        EXPECT_EQ(frame.recoloured, 1) << "one refresh for the whole burst";
+
+        const auto stored = frame.savedTheme();
+        ASSERT_TRUE(stored.isNotEmpty()) << "written to the file at once";
+        juce::String name;
+        EXPECT_TRUE(Theme::matchesCurrent(Theme::fromJson(stored, &name)));
+        EXPECT_FALSE(stored.contains("\"name\"")) << "stored without a name";
+        EXPECT_EQ(frame.box.getButtonText(), Lang::tr(themes[c.shown].name));
+        EXPECT_EQ(frame.box.getDescription(), Lang::tr(themes[c.shown].name));
+    }
+}
+
+// Guards against a refresh that reaches a window whose controller went (the window closed meanwhile), and
+// against a window without a settings file writing nowhere or failing.
+TEST(ThemeController, ARefreshReachesOnlyTheControllersThatStillListen)
+{
+    ThemeGuard guard;
+    FrameOnly kept, gone;
+    kept.withSettings = false;
+    ThemeController keptThemes(kept);
+    keptThemes.applyStoredTheme();
+    auto goneThemes = std::make_unique<ThemeController>(gone);
+    goneThemes->applyStoredTheme();
+    pumpPostedMessages();
+    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    kept.recoloured = gone.recoloured = 0;
+
+    Theme::notifyChanged();
+    goneThemes.reset();
+    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    EXPECT_EQ(kept.recoloured, 1);
+    EXPECT_EQ(gone.recoloured, 0) << "the controller that went before its refresh does nothing";
+    EXPECT_TRUE(gone.savedTheme().isEmpty());
+
+    Theme::notifyChanged();
+    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    EXPECT_EQ(kept.recoloured, 2) << "the next change refreshes again";
+    EXPECT_EQ(gone.recoloured, 0);
+}
+
+// Guards against the start keeping a stored copy of the retired theme, or overwriting a stored preset.
+TEST(ThemeController, TheStartAppliesTheStoredThemeAndRewritesOnlyTheRetiredOne)
+{
+    ThemeGuard guard;
+    const auto presets = Theme::builtInPresets();
+    const auto preset = Theme::toJson(presets[3].values, presets[3].name);
+    struct Case
+    {
+        const char* what;
+        juce::String stored;
+        Theme::Values expected;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"a preset", preset, presets[3].values, false},
+        {"the retired theme", Theme::toJson(Theme::retiredColours(), {}), Theme::defaultColours(), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FrameOnly frame;
+        frame.settings.setValue("theme", c.stored);
+        Theme::apply(Theme::baseValues());
+        ThemeController themes(frame);
+        themes.applyStoredTheme();
+        EXPECT_TRUE(Theme::matchesCurrent(c.expected));
+        EXPECT_EQ(frame.recoloured, 1) << "the window takes the stored colours at once";
+        EXPECT_EQ(frame.settings.getValue("theme") != c.stored, c.rewritten);
+    }
+}
