@@ -61,6 +61,11 @@ public:
     juce::String labelText() const;
     /** Compares label and jam state with the last refresh; on a change updates and re-lays out. */
     void refresh();
+    /** The button refreshes on a timer of its own, every refreshMs. An owner whose tick already runs
+        stops that timer here and calls refresh at that pace, so the button costs the framework's timer
+        thread no wakes of its own. */
+    void followOwnersTick() { stopTimer(); }
+    bool refreshesOnItsOwnTimer() const noexcept { return isTimerRunning(); }
     /** The width the button wants for its current label. */
     int preferredWidth() const;
 

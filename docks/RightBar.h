@@ -106,6 +106,10 @@ public:
     void resized() override;
     /** Keeps the meter panels in step with the pinned Meter Suites and refreshes their headings. */
     void timerCallback() override;
+    /** The bar keeps in step on a timer of its own, every meterTickMs. An owner whose tick already runs
+        stops that timer here and calls timerCallback at about that pace, so the bar costs the framework's
+        timer thread no wakes of its own. */
+    void followOwnersTick() { stopTimer(); }
 
 private:
     void layoutContent();

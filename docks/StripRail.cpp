@@ -83,8 +83,18 @@ bool visibleInAWindow(const juce::Component& component)
 
 void StripRail::timerCallback()
 {
+    followStrips();
+}
+
+void StripRail::followStrips()
+{
     if (visibleInAWindow(*this))
         layoutBoxes(false);
+}
+
+void StripRail::followOwnersTick()
+{
+    stopTimer();
 }
 
 void StripRail::layoutBoxes(bool force)

@@ -39,6 +39,15 @@ public:
         or when forced. */
     void layoutBoxes(bool force);
 
+    /** Lays the boxes out without force while the rail is visible in a window on the desktop: what each
+        of its looks at the strips does, ten times a second. */
+    void followStrips();
+    /** The rail looks at its strips on a timer of its own. An owner whose tick already runs stops that
+        timer here and calls followStrips at the same pace, so the rail costs the framework's timer
+        thread no wakes of its own. */
+    void followOwnersTick();
+    bool looksOnItsOwnTimer() const noexcept { return isTimerRunning(); }
+
     ArrowButton& getFoldButton() noexcept { return foldButton; }
     /** Box of strip element 0..10. */
     ArrowButton& getBox(int element) noexcept { return *boxes[element]; }

@@ -104,6 +104,10 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     projects.openStartProject();
     resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
+    // The slow views around the strips look on this tick, not each on a timer that wakes on its own.
+    stripRail.followOwnersTick();
+    rightBar.followOwnersTick();
+    accountButton.followOwnersTick();
     engine.editHub().setDeliveredByOwner(true);
     setupWebRemote();
 
@@ -423,6 +427,14 @@ void MainComponent::mainTick()
     refreshRetroButtons();
     mediaController.tick();
     autoScrollStripDrag();
+    // At the paces their own timers had: the rail every 100 ms, the sidebar's pins about every 250 ms
+    // and the account button every 500 ms.
+    if (n % 3 == 1)
+        stripRail.followStrips();
+    if (n % 15 == 2 || n % 15 == 9)
+        rightBar.timerCallback();
+    if (n % 15 == 5)
+        accountButton.refresh();
     if (n % 15 == 7)
         reconcileMidiInputs();
     if (n % 15 == 11)
