@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include "app/Theme.h"
 #include "player/ui/WaveLcd.h"
 #include "player/ui/ZoomWave.h"
 #include "support/Artefacts.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/RepaintMarks.h"
 #include "support/TextFit.h"
+#include "support/X11Support.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -387,4 +394,80 @@ TEST(ZoomWave, TheZoomLabelReadsOnThePanelInEveryWaveColour)
         EXPECT_GE(TextFit::pixelContrast(image, {394 - textWidth, 4, textWidth, 13}), 4.5f)
             << colour.toDisplayString(false);
     }
+}
+
+namespace
+{
+/** The colour picker the colour menu opened, searched through the windows on the desktop. */
+juce::ColourSelector* findPicker()
+{
+    std::function<juce::ColourSelector*(juce::Component&)> search =
+        [&](juce::Component& c) -> juce::ColourSelector*
+    {
+        if (auto* picker = dynamic_cast<juce::ColourSelector*>(&c))
+            return picker;
+        for (auto* child : c.getChildren())
+            if (auto* found = search(*child))
+                return found;
+        return nullptr;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = search(*desktop.getComponent(i)))
+            return found;
+    return nullptr;
+}
+
+/** Right-clicks the view and picks the colour menu's item, counted from 1. */
+void pickFromColourMenu(PlayerLib::ZoomWave& view, int item)
+{
+    view.mouseDown(mouseEventOn(view, {50.0f, 40.0f}, juce::ModifierKeys::rightButtonModifier));
+    juce::Component* menu = MenuItems::openMenuWindow();
+    ASSERT_NE(menu, nullptr) << "the colour menu opens";
+    for (int step = 0; step < item; ++step)
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+}
+} // namespace
+
+// Guards against the colour menu and its picker changing a colour other than the view's owner's, and against
+// a picker left open writing into an owner that went.
+TEST(ZoomWave, TheColourMenuChangesOnlyItsViewsOwnerAndAPickerOutlivesTheOwner)
+{
+    X11Support::tolerateXErrors();
+    auto owner = std::make_unique<PlayerLib::WaveColour>();
+    PlayerLib::WaveColour other;
+    other.setWaveColour(juce::Colours::lime);
+    auto rig = std::make_unique<WaveRig>(1000);
+    rig->view.useWaveColour(*owner);
+    rig->view.setBounds(100, 100, 400, 100);
+    rig->view.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    rig->view.setVisible(true);
+
+    owner->setWaveColour(juce::Colours::red);
+    pickFromColourMenu(rig->view, 2);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return owner->waveColour() == juce::Colour(PlayerLib::WaveColour::defaultColour); }, 5000))
+        << "Default Color resets the view's owner";
+    EXPECT_EQ(other.waveColour(), juce::Colours::lime);
+
+    pickFromColourMenu(rig->view, 1);
+    juce::ColourSelector* picker = nullptr;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return (picker = findPicker()) != nullptr; }, 5000))
+        << "the picker opens";
+    juce::Component::SafePointer<juce::ColourSelector> open(picker);
+    picker->setCurrentColour(juce::Colours::yellow);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return owner->waveColour() == juce::Colours::yellow; }, 5000));
+    EXPECT_EQ(other.waveColour(), juce::Colours::lime);
+
+    // The view and its owner go while the picker stays open: its next move changes nothing.
+    rig.reset();
+    owner.reset();
+    ASSERT_NE(open, nullptr);
+    open->setCurrentColour(juce::Colours::blue);
+    pumpPostedMessages();
+    EXPECT_EQ(other.waveColour(), juce::Colours::lime);
+    if (auto* box = open != nullptr ? open->findParentComponentOfClass<juce::CallOutBox>() : nullptr)
+        box->dismiss();
+    pumpPostedMessages();
 }
