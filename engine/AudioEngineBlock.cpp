@@ -23,8 +23,9 @@ constexpr int inputsAhead = 3;
 
 /** Asks for this block's samples of the channel's main input ahead of its job: what every job reads
     first, and a silent one nothing else. A desk's worth of device inputs read one after the other would
-    wait on the memory for each of them. */
-void prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& channel, int numSamples) noexcept
+    wait on the memory for each of them. Returns what it looked up, for the job to take. */
+ChannelProcessing::InputAhead prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& channel,
+                                            int numSamples) noexcept
 {
     const auto ask = [numSamples](const float* samples)
     {
@@ -35,10 +36,12 @@ void prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& cha
         for (; at < end; at += 64)
             __builtin_prefetch(at, 0, 3);
     };
-    const auto in = routing.resolveSource(channel.inputId.load(std::memory_order_relaxed));
+    const int id = channel.inputId.load(std::memory_order_relaxed);
+    const auto in = routing.resolveSource(id);
     ask(in.left);
     if (in.right != in.left)
         ask(in.right);
+    return {id, in};
 }
 
 double ticksToUs(juce::int64 ticks) noexcept
@@ -323,8 +326,13 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
     const int length = runLengthFor(level.end - level.begin);
     for (int i = level.begin; i < juce::jmin(level.end, level.begin + recordsAhead); ++i)
         ChannelProcessing::prefetchRecord(*orderList[(size_t) i]);
+    // The inputs looked up ahead, one place per channel on the way (a level's channels read nothing the
+    // others of the level write, so what an id gives stays the same through the level).
+    ChannelProcessing::InputAhead ahead[inputsAhead + 1];
+    const auto aheadOf = [&ahead, &level](int i) -> ChannelProcessing::InputAhead&
+    { return ahead[(i - level.begin) % (inputsAhead + 1)]; };
     for (int i = level.begin; i < juce::jmin(level.end, level.begin + inputsAhead); ++i)
-        prefetchInput(routing, *orderList[(size_t) i], blockSamples);
+        aheadOf(i) = prefetchInput(routing, *orderList[(size_t) i], blockSamples);
     for (int first = level.begin; first < level.end; first += length)
     {
         const int last = juce::jmin(level.end, first + length);
@@ -344,11 +352,12 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             }
             // The input as soon as the line with its id has come in.
             if (i + inputsAhead < level.end)
-                prefetchInput(routing, *orderList[(size_t) (i + inputsAhead)], blockSamples);
+                aheadOf(i + inputsAhead) =
+                    prefetchInput(routing, *orderList[(size_t) (i + inputsAhead)], blockSamples);
             // And the parameters of the next one's inserts, whose first lines have come in meanwhile.
             if (i + 1 < level.end)
                 ChannelProcessing::prefetchInsertParams(*orderList[(size_t) (i + 1)]);
-            processing->renderChannelJob(*orderList[(size_t) i], lane, length > 1);
+            processing->renderChannelJob(*orderList[(size_t) i], lane, length > 1, &aheadOf(i));
         }
         // Each run is added in before the next one starts, so one sum serves them all and stays in cache.
         if (length > 1)

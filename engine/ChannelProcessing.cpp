@@ -183,7 +183,15 @@ SignalPair ChannelProcessing::resolveKeySource(const Channel& asking, int keyId)
     return routing.recordingBus(keyId);
 }
 
-void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
+SignalPair ChannelProcessing::resolveInput(int sourceId, const InputAhead* ahead) const noexcept
+{
+    if (ahead != nullptr && ahead->id == sourceId)
+        return ahead->pair;
+    return routing.resolveSource(sourceId);
+}
+
+void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane,
+                                            const InputAhead* ahead) noexcept
 {
     // A clock read costs as much as a small insert: a channel is timed in the blocks its inserts are,
     // one of a few, and in its first block after one that left it out or after its start.
@@ -191,18 +199,18 @@ void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane)
                        (juce::uint64) channel.number.load(std::memory_order_relaxed);
     if (phase % engine.insertTimingPeriod != 0 && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
     {
-        processChannel(channel, lane);
+        processChannel(channel, lane, ahead);
         return;
     }
     const auto start = CycleClock::now();
-    processChannel(channel, lane);
+    processChannel(channel, lane, ahead);
     const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
     channel.lastCostUs.store(us, std::memory_order_relaxed);
     const float cost = channel.costUs.load(std::memory_order_relaxed);
     channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
 }
 
-void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noexcept
+void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept
 {
     if (!channel.ready.load(std::memory_order_acquire))
         return;
@@ -227,7 +235,7 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noex
     const bool silenced =
         channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
     const int effectiveId = silenced ? -2 : inputId;
-    SignalPair in = routing.resolveSource(effectiveId);
+    SignalPair in = resolveInput(effectiveId, ahead);
 
     // Extra inputs are summed onto the main input.
     if (effectiveId != -2)
@@ -398,8 +406,8 @@ void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamp
         ask(channel.faderRight);
 }
 
-bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled,
-                                    int& framesNeeded) const noexcept
+bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,
+                                    const InputAhead* ahead) const noexcept
 {
     settled = true;
     // Buses feed groups, masters and aux channels whole; an instrument or a pad channel makes its own
@@ -423,7 +431,7 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
     effectiveId = silenced ? -2 : channel.inputId.load(std::memory_order_relaxed);
     if (effectiveId != channel.lastInputId || (effectiveId != -2 && anyExtraInput(channel)))
         return false;
-    const SignalPair in = routing.resolveSource(effectiveId);
+    const SignalPair in = resolveInput(effectiveId, ahead);
     // A live input is told by its first samples, which its job reads next anyway: the rest of the
     // record's settings need not be read for it.
     if (!exactlySilent(in.left, n) || (in.right != in.left && !exactlySilent(in.right, n)))

@@ -32,11 +32,22 @@ public:
         start). */
     void prepare(double sampleRate) noexcept;
 
+    /** A channel's main input as the block looked it up a few jobs ahead, to ask for its samples early:
+        the input id it read and the pair that id gave. */
+    struct InputAhead
+    {
+        int id = 0;
+        SignalPair pair;
+    };
+
     // The block's steps for one channel. Thread: audio (no locks, no allocation).
     /** A channel's parallel part: input, inserts and its fader into its own pair. summedInRuns says
         that the channel's level is cut into runs, whose sums (`addToRun`) take every rendered channel
-        before its finish: a channel that goes only to a master then leaves its fader pass to its run. */
-    void renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns) noexcept;
+        before its finish: a channel that goes only to a master then leaves its fader pass to its run.
+        ahead, when given, is the channel's input as looked up earlier in this level, which the job takes
+        instead of looking it up again while the channel still reads from that id. */
+    void renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
+                          const InputAhead* ahead = nullptr) noexcept;
     /** A rendered channel's in-order part: the monitor, its sends and its planned output sums. */
     void finishChannel(Channel& channel) noexcept;
     /** finishChannel timed from mark, the clock reading before it, which becomes the reading after it. */
@@ -91,14 +102,17 @@ private:
 
     // The parallel part of a channel: input stage and inserts.
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
-    void processChannel(Channel& channel, LaneScratch& lane) noexcept;
-    void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
+    void processChannel(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
+    void processChannelTimed(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
+    /** The pair the source id gives: the one looked up ahead when it was for this id. */
+    SignalPair resolveInput(int sourceId, const InputAhead* ahead) const noexcept;
     /** Whether the channel's job, run now, would write nothing but zeros into the channel's pairs and
         delay rings: the same input as before and exactly silent, no insert, the filters at rest. Then
         settled says whether the job would also leave every state of the channel as it is, and the delay
         rings hold nothing but zeros once `Channel::silentFrames` reaches framesNeeded. effectiveId
         becomes the input id the job reads. */
-    bool silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded) const noexcept;
+    bool silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,
+                     const InputAhead* ahead) const noexcept;
     /** Whether the job's pan ease leaves the channel's pan state as it is: at its targets, or where the
         ease's steps no longer move it. */
     bool panAtRest(const Channel& channel) const noexcept;

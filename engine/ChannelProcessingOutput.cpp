@@ -639,13 +639,14 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
     }
 }
 
-void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns) noexcept
+void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
+                                         const InputAhead* ahead) noexcept
 {
     auto& plan = channel.plan;
     const int n = engine.blockSamples;
     int effectiveId = 0, framesNeeded = 0;
     bool settled = false;
-    const bool silent = silentInput(channel, effectiveId, settled, framesNeeded);
+    const bool silent = silentInput(channel, effectiveId, settled, framesNeeded, ahead);
     if (silent && settled && engine.skipsSilentChannels() && channel.silentBlockLength == n &&
         channel.silentFrames >= framesNeeded)
     {
@@ -668,7 +669,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
                                     std::memory_order_relaxed);
         return;
     }
-    processChannelTimed(channel, lane);
+    processChannelTimed(channel, lane, ahead);
     // Counted on from a job that found nothing but silence coming and let nothing in while it ran: it
     // wrote only zeros into the pairs and the delay rings.
     if (silent && !signalEnteredDuringJob(channel, effectiveId))

@@ -9,6 +9,7 @@
 #include "support/TestEffects.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -286,6 +287,70 @@ TEST(ChannelInputStage, AFilterSideChainSwitchedOffShowsNothingAndLeavesTheBaseC
         EXPECT_EQ(sc.envelope.load(), 0.0f) << k.what;
         EXPECT_NEAR(level(out[0], 8192, 1536), 0.5, 0.01) << k.what;
     }
+}
+
+namespace
+{
+/** Stands for a strip's write that reaches the engine while a block runs: sets another channel's input
+    as this effect's own channel runs, once armed. */
+class WritesAnInput : public TestEffects::WithoutParams
+{
+public:
+    int typeId() const override { return 991; }
+    juce::String name() const override { return "Test Input Writer"; }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float*, float*, int) override
+    {
+        if (target != nullptr && armed)
+            target->store(value);
+        armed = false;
+    }
+
+    std::atomic<int>* target = nullptr;
+    int value = 0;
+    bool armed = false;
+};
+} // namespace
+
+TEST(ChannelInputStage, AnInputChangedWhileTheBlockRunsIsTheOneTheChannelsJobReads)
+{
+    // The same change made just before the block and while it runs, by a channel whose job comes
+    // first: the listened channel's job reads its input after that, and both mixes are the same.
+    constexpr int block = 256;
+    const std::vector<Signal> inputs = {tone(0.3f, 4096), tone(0.5f, 4096, 300.0), tone(0.4f, 4096, 1200.0)};
+    std::array<std::vector<Signal>, 2> mixes;
+    for (int whileRunning = 0; whileRunning < 2; ++whileRunning)
+    {
+        EngineRig rig(block);
+        auto& writer = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& heard = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+        WritesAnInput effect;
+        effect.target = &heard.inputId;
+        effect.value = IoRouting::inputMonoId(3);
+        writer.inserts[0] = &effect;
+        rig.order();
+        auto& out = mixes[(size_t) whileRunning];
+        for (int b = 0; b < 16; ++b)
+        {
+            if (b == 4)
+            {
+                if (whileRunning != 0)
+                    effect.armed = true;
+                else
+                    heard.inputId = IoRouting::inputMonoId(3);
+            }
+            rig.runBlock(block, inputs, b * block, &out);
+        }
+        writer.inserts[0] = nullptr;
+        // The old input was heard before the change, and the new one took its place (what is left
+        // at 300 Hz is the measure's own leak from the new tone).
+        EXPECT_GT(level(out[0], 0, 1024, 300.0), 0.1) << whileRunning;
+        EXPECT_GT(level(out[0], 2048, 1536, 1200.0), 0.1) << whileRunning;
+        EXPECT_LT(level(out[0], 2048, 1536, 300.0), 0.01) << whileRunning;
+    }
+    for (int o = 0; o < 2; ++o)
+        EXPECT_TRUE(mixes[0][(size_t) o] == mixes[1][(size_t) o]) << "output " << o + 1;
 }
 
 TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTransparent)
