@@ -453,6 +453,8 @@ public:
 
     void stop() { pool.stop(); }
 
+    const WorkerPool& workerPool() const noexcept { return pool; }
+
 private:
     void run(int c)
     {
@@ -515,6 +517,15 @@ void EngineBlockMultiCoreCeiling(benchmark::State& state)
     state.counters["speedUp"] = singleThreadUs > 0.0 ? singleThreadUs / blockUs : 0.0;
 }
 
+/** The ticks the pool's lanes have spent on jobs so far, the audio thread's among them. */
+juce::int64 laneBusyTicks(const WorkerPool& pool)
+{
+    juce::int64 ticks = 0;
+    for (int l = 0; l < WorkerPool::maxLanes; ++l)
+        ticks += pool.laneBusyTicks(l);
+    return ticks;
+}
+
 /** The engine's speed-up on 7 workers beside the host's ceiling on 8 lanes, both measured in this case:
     each iteration times the engine without workers and on 7, then the ceiling on 1 and on 8 lanes, one
     after the other and only one pool awake at a time, so a change of the machine's load meets both.
@@ -527,7 +538,10 @@ void EngineBlockMultiCoreCeiling(benchmark::State& state)
     engine's block on 7 workers, over "ceilingSpeedUp": that is, the ceiling's block on 8 lanes over
     the engine's block on 7 workers), with the four block times they are made
     of ("engineOneUs", "engineManyUs", "ceilingOneUs", "ceilingManyUs") and the audio thread's in-order
-    finishing per block on 7 workers and on none ("finishUs", "finishOneUs"). The time is the engine's
+    finishing per block on 7 workers and on none ("finishUs", "finishOneUs"), and the time all 8 lanes
+    spent on jobs per block, engine and ceiling ("engineLaneBusyUs", "ceilingLaneBusyUs"): their ratio
+    beside that of "engineManyUs" over "ceilingManyUs" tells the jobs' own cost from the time lanes
+    spend waiting for a hand-out, for each other or for the in-order part. The time is the engine's
     block on 7 workers. */
 void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 {
@@ -542,7 +556,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 
     std::vector<double> speedUps, ceilings, fractions, engineOnes, engineManys, ceilingOnes, ceilingManys,
         overheads, plainFractions;
-    double finishUs = 0.0, finishOneUs = 0.0;
+    double finishUs = 0.0, finishOneUs = 0.0, engineBusyUs = 0.0, ceilingBusyUs = 0.0;
     for (auto _ : state)
     {
         rig.engine->setMultiCore(0);
@@ -558,6 +572,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         finishOneUs += CycleClock::toMicroseconds(finishOneTicks) / (double) (blocksPerRun + 50);
         rig.engine->setMultiCore(workers);
         juce::int64 finishTicks = 0;
+        const auto engineBusyBefore = laneBusyTicks(rig.engine->workerPool());
         const double engineMany = meanBlockUs(
             device,
             [&]
@@ -566,6 +581,9 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
                 finishTicks += rig.engine->lastFinishTicks();
             },
             blocksPerRun);
+        engineBusyUs += juce::Time::highResolutionTicksToSeconds(laneBusyTicks(rig.engine->workerPool()) -
+                                                                 engineBusyBefore) *
+                        1.0e6 / (double) (blocksPerRun + 50);
         rig.engine->setMultiCore(0);
         finishUs += CycleClock::toMicroseconds(finishTicks) / (double) (blocksPerRun + 50);
 
@@ -573,8 +591,12 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         const double ceilingOne = meanBlockUs(
             device, [&] { ceiling.runBlock(); }, blocksPerRun);
         ceiling.setLanes(workers + 1);
+        const auto ceilingBusyBefore = laneBusyTicks(ceiling.workerPool());
         const double ceilingMany = meanBlockUs(
             device, [&] { ceiling.runBlock(); }, blocksPerRun);
+        ceilingBusyUs += juce::Time::highResolutionTicksToSeconds(laneBusyTicks(ceiling.workerPool()) -
+                                                                  ceilingBusyBefore) *
+                         1.0e6 / (double) (blocksPerRun + 50);
         ceiling.setLanes(1);
 
         state.SetIterationTime(engineMany * 1.0e-6);
@@ -601,6 +623,9 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["finishUs"] = finishUs / rounds;
     // The same without workers, and the four block times the ratios are made of (medians, us).
     state.counters["finishOneUs"] = finishOneUs / rounds;
+    // Every lane's time on jobs per block (means over the rounds, us).
+    state.counters["engineLaneBusyUs"] = engineBusyUs / rounds;
+    state.counters["ceilingLaneBusyUs"] = ceilingBusyUs / rounds;
     state.counters["engineOneUs"] = median(engineOnes);
     state.counters["engineManyUs"] = median(engineManys);
     state.counters["ceilingOneUs"] = median(ceilingOnes);
