@@ -70,8 +70,7 @@ TEST(MainComponentTickViews, EachSlowViewFollowsItsChangeOnTheWindowsTickWithNoT
              const auto& panels = m.getRightBar().getMeterPanels();
              return panels.size() == 1 && panels.front()->getSuite() == suites.back().get();
          }},
-        {"account button",
-         [](MainComponent& m) { return m.getAccountButton().refreshesOnItsOwnTimer(); },
+        {"account button", [](MainComponent& m) { return m.getAccountButton().refreshesOnItsOwnTimer(); },
          [](MainComponent& m)
          {
              auto& host = m.getAccountButton().host;
