@@ -340,11 +340,19 @@ void ProjectsController::saveAsChosen(juce::File chosen)
 void ProjectsController::updateTitle()
 {
     auto& owner = frame.projectsFrameComponent();
-    const auto name = file != juce::File() ? file.getFileNameWithoutExtension() : juce::String("Untitled");
+    auto* window = owner.findParentComponentOfClass<juce::DocumentWindow>();
+    // Every tick of the main window asks: the text is made again only when what it is made of changed.
+    const bool same = file == titledFile && changed == titledChanged && Lang::uiLanguage == titledLanguage;
+    if (same && window == titledWindow)
+        return;
+    titledFile = file;
+    titledChanged = changed;
+    titledLanguage = Lang::uiLanguage;
+    const auto name = file != juce::File() ? file.getFileNameWithoutExtension() : Lang::tr("Untitled");
     auto title = Lang::tr("Tessaro Nomi - ") + name;
     if (changed)
         title << " *";
-    if (title == lastTitle && titledWindow == owner.findParentComponentOfClass<juce::DocumentWindow>())
+    if (title == lastTitle && titledWindow == window)
         return;
     lastTitle = title;
     // The window counts as titled only once it carries the text: the window's component is made before

@@ -119,6 +119,10 @@ private:
     juce::RecentlyOpenedFilesList recent;
     juce::String lastTitle;
     juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
+    // What the last title was made of, so a tick that finds them as they were makes no text.
+    juce::File titledFile;
+    bool titledChanged = false;
+    int titledLanguage = -1;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(ProjectsController)

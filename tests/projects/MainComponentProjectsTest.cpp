@@ -10,7 +10,9 @@
 #include "strip/ChannelStrip.h"
 #include "app/PlistFile.h"
 #include "support/Alerts.h"
+#include "support/AllocationCounter.h"
 #include "support/FileSizeLimit.h"
+#include "support/LanguageScope.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
@@ -523,6 +525,32 @@ TEST(MainComponentProjects, TheWindowTitleNamesTheProjectAndItsUnsavedState)
     EXPECT_EQ(window.getName(), "Tessaro Nomi - Untitled *");
     r.main->saveAsChosen(r.file("Friday.vellnomi"));
     EXPECT_EQ(window.getName(), "Tessaro Nomi - Friday");
+    window.clearContentComponent();
+}
+
+TEST(MainComponentProjects, TheTitleIsMadeAgainOnlyWhenItsProjectMarkOrLanguageChanged)
+{
+    ProjectRig r;
+    juce::DocumentWindow window("", juce::Colours::black, 0);
+    window.setContentNonOwned(r.main.get(), false);
+    r.main->updateTitle();
+    ASSERT_EQ(window.getName(), "Tessaro Nomi - Untitled");
+    if (AllocationCounter::available())
+    {
+        AllocationCounter counter;
+        r.main->updateTitle();
+        EXPECT_EQ(counter.count(), 0) << "a tick that finds the title as it was makes no text";
+    }
+    {
+        LanguageScope indonesian(1);
+        r.main->updateTitle();
+        EXPECT_EQ(window.getName(), "Tessaro Nomi - Tanpa Judul")
+            << "the unnamed project's name is translated";
+        r.main->setProjectChanged(true);
+        EXPECT_EQ(window.getName(), "Tessaro Nomi - Tanpa Judul *");
+    }
+    r.main->updateTitle();
+    EXPECT_EQ(window.getName(), "Tessaro Nomi - Untitled *") << "back in English";
     window.clearContentComponent();
 }
 
