@@ -161,6 +161,13 @@ public:
     // Window sets -------------------------------------------------------------------------------------------
     /** The stored sets, over the frame's settings file. */
     WindowSetStore windowSets() { return WindowSetStore(frame.settingsFile()); }
+    /** The frame's settings file, for the layout settings a window set records and applies; null when
+        it cannot be opened. */
+    juce::PropertiesFile* settingsFile() { return frame.settingsFile(); }
+    /** Sets a settings key and writes the file at once. */
+    void saveSetting(const juce::String& key, const juce::var& value) { frame.saveSetting(key, value); }
+    /** Sets a settings key, left to the file's delayed save. */
+    void storeSetting(const juce::String& key, const juce::var& value) { frame.storeSetting(key, value); }
     /** The View menu's "Window Sets" submenu: save (9300), recall (9301 + i) and delete (9351 + i), and a
         disabled line saying so when the stored list cannot be read. */
     void addWindowSetsMenu(juce::PopupMenu& menu);

@@ -129,7 +129,7 @@ juce::var WindowSetsController::captureUiLayout()
 {
     auto* ui = new juce::DynamicObject();
     juce::var result(ui);
-    if (auto* s = host.windowSetSettings())
+    if (auto* s = docks.settingsFile())
         for (const auto& key : uiLayoutKeys())
             if (s->containsKey(key))
                 ui->setProperty(key, s->getValue(key));
@@ -288,8 +288,8 @@ void WindowSetsController::applyWindowSet(const juce::var& set)
                                                            : rightBar.getBottomTab(),
                           false);
     rightBar.applyFoldState(set["folds"]);
-    host.storeWindowSetSetting("rightBarPage", rightBar.getPage());
-    host.saveWindowSetSetting("rightBottomTab", rightBar.getBottomTab());
+    docks.storeSetting("rightBarPage", rightBar.getPage());
+    docks.saveSetting("rightBottomTab", rightBar.getBottomTab());
     host.layoutAfterSet();
 }
 
@@ -329,7 +329,7 @@ void WindowSetsController::applyMainBounds(const juce::var& set)
 void WindowSetsController::applyUiLayout(const juce::var& set)
 {
     const auto& ui = set["ui"];
-    auto* s = host.windowSetSettings();
+    auto* s = docks.settingsFile();
     if (!ui.isObject() || s == nullptr)
         return;
 

@@ -19,7 +19,8 @@ class StripRail;
     order in which the docks, the strips, the right sidebar and the floating windows are set again. The
     stored list, its menu and the recall are the docks controller's, which hands a capture to store and a
     recalled record to apply. The docks, the mixer's strip view, the right sidebar, the strip sections bar
-    and the CPU meter are worked on directly; the windows and the settings are reached through `Host`.
+    and the CPU meter are worked on directly, the settings file through the docks controller; the windows
+    are reached through `Host`.
     Thread: message */
 class WindowSetsController
 {
@@ -56,14 +57,6 @@ public:
     {
     public:
         virtual ~Host() = default;
-
-        // The settings ---------------------------------------------------------------------------------
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* windowSetSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveWindowSetSetting(const juce::String& key, const juce::var& value) = 0;
-        /** Sets a settings key, left to the file's delayed save. */
-        virtual void storeWindowSetSetting(const juce::String& key, const juce::var& value) = 0;
 
         // The windows ----------------------------------------------------------------------------------
         /** The window of that key; null when it does not exist. */

@@ -1448,15 +1448,6 @@ private:
     void listedStripsShownChanged() override;
     void selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus) override;
     // The window sets' way into this window (MainComponentWindowSets.cpp).
-    juce::PropertiesFile* windowSetSettings() override { return settingsFile(); }
-    void saveWindowSetSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
-    void storeWindowSetSetting(const juce::String& key, const juce::var& value) override
-    {
-        storeSetting(key, value);
-    }
     juce::Component* setWindow(WindowSetsController::SetWindow which) override;
     void openSetWindow(WindowSetsController::SetWindow which) override;
     juce::Rectangle<int> mainWindowBounds() override;

@@ -70,15 +70,6 @@ struct TestHost : DocksController::Frame, WindowSetsController::Host
     void applyWindowSet(const juce::var& record) override { sets.applyWindowSet(record); }
 
     // WindowSetsController::Host
-    juce::PropertiesFile* windowSetSettings() override { return &settings; }
-    void saveWindowSetSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
-    void storeWindowSetSetting(const juce::String& key, const juce::var& value) override
-    {
-        storeSetting(key, value);
-    }
     juce::Component* setWindow(SetWindow which) override
     {
         const auto found = windows.find(which);
