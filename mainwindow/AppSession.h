@@ -8,6 +8,7 @@
 #include "app/UserPreferences.h"
 #include "effects/framework/EffectClipboard.h"
 #include "engine/AudioEngine.h"
+#include "engine/EngineStartSettings.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
 #include "player/ui/WaveColour.h"
@@ -50,6 +51,17 @@ public:
     juce::StringArray& songClipboard() noexcept { return songKeys; }
     /** The colour the Media window's and the compact player's waveforms draw with. */
     PlayerLib::WaveColour& waveColour() noexcept { return playerWaveColour; }
+    /** Takes what the session's own parts keep in the mixer's settings file: the engine's start values
+        (`EngineStartSettings`), whether the lyrics engine runs ("karaokeLyrics", on when missing) and
+        the user's preferences. Null settings give every fallback and leave the preferences as they are.
+        Needs no window. */
+    void loadStartSettings(const juce::PropertySet* settings)
+    {
+        lyrics.setEnabled(settings != nullptr ? settings->getBoolValue("karaokeLyrics", true) : true);
+        EngineStartSettings::load(audioEngine, settings);
+        if (settings != nullptr)
+            userPreferences.load(*settings);
+    }
     /** Shows the user the download web page the way the session was given. */
     void openDownloadPage() const
     {

@@ -14,7 +14,6 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "mainwindow/AppSession.h"
 #include "engine/AppCaptureManager.h"
-#include "engine/EngineStartSettings.h"
 #include "player/ui/WaveLcd.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -324,14 +323,14 @@ void MainComponent::loadStartSettings()
     { return s != nullptr ? s->getBoolValue(key, fallback) : fallback; };
 
     lookAndFeel.setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
-    session.lyricsEngine().setEnabled(flag("karaokeLyrics", true));
     setTempo(number("tempoBpm", 120.0));
     // The pins come first: the panels restored below follow them.
     docks.loadPins();
     docks.sizes().meterDockHeight = juce::jlimit(160, 2000, whole("meterDockHeight", 300));
     meterStrip.restoreMeterDock();
     retro.restoreRetroRecord(flag("retroRecord", false));
-    EngineStartSettings::load(engine, s);
+    // The engine, the lyrics engine and the preferences read their own keys.
+    session.loadStartSettings(s);
     mixer.setStripWidth(whole("stripWidth", 100));
     loadPadSettings();
     {
@@ -346,9 +345,6 @@ void MainComponent::loadStartSettings()
     themeController.applyStoredTheme();
 
     uiZoomController.applyStored(whole("uiZoom", 100));
-
-    if (s != nullptr)
-        session.preferences().load(*s);
 
     projects.restoreRecentFiles();
 

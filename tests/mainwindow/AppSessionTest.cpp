@@ -2,6 +2,10 @@
 
 #include "mainwindow/AppSession.h"
 #include "support/TempFolder.h"
+#include "support/TempHome.h"
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,4 +40,53 @@ TEST(AppSession, TwoSessionsKeepTheirPluginListsInTheFoldersTheyWereGiven)
     const auto ids = again.pluginHost().knownIds();
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(again.pluginHost().pluginName(ids.front()), "Only A");
+}
+
+TEST(AppSession, ItsPartsTakeTheirStartValuesFromTheSettingsFileWithoutAWindow)
+{
+    struct Case
+    {
+        const char* what;
+        /** False: the session is given no settings at all. */
+        bool file;
+        std::vector<std::pair<const char*, const char*>> stored;
+        bool lyricsOn;
+        float panLawDb;
+        bool reverseWheel;
+    };
+    const Case cases[] = {
+        {"no settings file: the fallbacks, the preferences as they were", false, {}, true, -6.0f, true},
+        {"an empty file", true, {}, true, -6.0f, false},
+        {"every part's key stored",
+         true,
+         {{"karaokeLyrics", "0"}, {"panLawDb", "-3"}, {UserPreferences::reverseWheelKey, "1"}},
+         false,
+         -3.0f,
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const auto file = home.data().getChildFile("settings.xml");
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        juce::PropertiesFile::Options options;
+        {
+            juce::PropertiesFile writer(file, options);
+            for (const auto& [key, value] : c.stored)
+                writer.setValue(key, value);
+            ASSERT_TRUE(writer.save());
+        }
+        const juce::PropertiesFile settings(file, options);
+
+        AppSession session{[] {}, home.file("plugins")};
+        session.lyricsEngine().setEnabled(!c.lyricsOn);
+        session.engine().effectSwitches().panLawDb.store(-4.0f);
+        session.preferences().setReverseWheel(true);
+        session.loadStartSettings(c.file ? &settings : nullptr);
+
+        EXPECT_EQ(session.lyricsEngine().isEnabled(), c.lyricsOn);
+        EXPECT_FLOAT_EQ(session.engine().effectSwitches().panLawDb.load(), c.panLawDb);
+        EXPECT_EQ(session.preferences().reverseWheel(), c.reverseWheel);
+    }
 }
