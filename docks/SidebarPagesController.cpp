@@ -10,9 +10,20 @@ SidebarPagesController::SidebarPagesController(DocksController& docksToUse, Side
                                                MixerStrips& mixerToRead, Frame& frameToUse)
     : docks(docksToUse), rightBar(bar), mixer(mixerToRead), frame(frameToUse)
 {
+    // The sidebar's page, its splits and its bottom tab are kept in the settings from the start, so the
+    // page the stored layout restores is written back as the sidebar took it.
+    rightBar.onPageChanged = [this](int page) { docks.storeSetting("rightBarPage", page); };
+    rightBar.onSplitChanged = [this](int split, float position)
+    { docks.storeSetting("rightBarSplit" + juce::String(split), position); };
+    rightBar.onBottomTabChanged = [this](int tab) { docks.saveSetting("rightBottomTab", tab); };
 }
 
-SidebarPagesController::~SidebarPagesController() = default;
+SidebarPagesController::~SidebarPagesController()
+{
+    rightBar.onPageChanged = nullptr;
+    rightBar.onSplitChanged = nullptr;
+    rightBar.onBottomTabChanged = nullptr;
+}
 
 void SidebarPagesController::installSidebarHooks()
 {

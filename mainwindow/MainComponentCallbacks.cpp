@@ -198,10 +198,6 @@ void MainComponent::installDockHooks()
             layoutStrips(false);
         }
     };
-    rightBar.onPageChanged = [this](int page) { storeSetting("rightBarPage", page); };
-    rightBar.onSplitChanged = [this](int split, float position)
-    { storeSetting("rightBarSplit" + juce::String(split), position); };
-    rightBar.onBottomTabChanged = [this](int tab) { saveSetting("rightBottomTab", tab); };
 }
 
 void MainComponent::installToolbarCallbacks()

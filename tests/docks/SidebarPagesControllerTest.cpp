@@ -166,3 +166,20 @@ TEST(SidebarPagesController, TheMediaPagesButtonsOpenTheWindowAndUnpinAndAPinned
     rig.pages->meterSuitePinned();
     EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed);
 }
+
+// Guards against a sidebar whose page or bottom tab the next start does not find where it was left, and
+// against a sidebar that still writes through a controller that is gone.
+TEST(SidebarPagesController, ThePageAndTheBottomTabTheSidebarTurnsToAreKeptInTheSettings)
+{
+    PagesRig rig;
+    rig.bar.setPage(1, false);
+    EXPECT_EQ(rig.frame.settings.getValue("rightBarPage"), "1") << "kept for the file's delayed save";
+    rig.bar.setBottomTab(1, true);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "rightBottomTab"), "1") << "written at once";
+
+    rig.pages.reset();
+    rig.bar.setPage(0, false);
+    rig.bar.setBottomTab(0, true);
+    EXPECT_EQ(rig.frame.settings.getValue("rightBarPage"), "1");
+    EXPECT_EQ(rig.frame.settings.getValue("rightBottomTab"), "1");
+}
