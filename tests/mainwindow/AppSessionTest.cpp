@@ -57,7 +57,7 @@ TEST(AppSession, ItsPartsTakeTheirStartValuesFromTheSettingsFileWithoutAWindow)
     const Case cases[] = {
         {"no settings file: the fallbacks, the preferences as they were", false, {}, true, -6.0f, true},
         {"an empty file", true, {}, true, -6.0f, false},
-        {"every part's key stored",
+        {"the lyrics engine's, the engine's and the preferences' keys stored",
          true,
          {{"karaokeLyrics", "0"}, {"panLawDb", "-3"}, {UserPreferences::reverseWheelKey, "1"}},
          false,
