@@ -21,6 +21,19 @@
 // the program (its faults, waits, priority or memory). Its xruns are "same_xruns", "same_running" and
 // "same_after_late"; the program's beside them show what the program loses beyond the length of its
 // blocks.
+//
+// The counts alone are few and follow the machine's load, so the cycles are also looked at one by one,
+// the same cycles for every client: a watcher reads each client's process thread's schedstat every few
+// hundred µs and takes each burst of its running as one cycle, its run ("*_run_p50", "_p99", "_max", in
+// µs) and the time it was ready but not yet running ("*_wait_…", the lateness the scheduler lays on it:
+// priority, a busy processor). The two trivial clients also time themselves: their process callback's
+// start after the cycle's start ("trivial_start_…", "same_start_…") and its length ("trivial_len_…").
+// Over the measured seconds the program's audio thread's page faults ("program_minflt", "_majflt"),
+// its switches forced by the scheduler ("program_nvcsw") and its real-time priority beside the trivial
+// client's ("program_rtprio", "trivial_rtprio") tell what else might make it late.
+//
+// TESSARO_XRUN_SECONDS (30 by default) sets the measured seconds of a round and TESSARO_XRUN_ROUNDS (1)
+// the rounds, each with a fresh start of the program; counts and distributions are over all rounds.
 #include <benchmark/benchmark.h>
 
 #include "ProgramRun.h"
@@ -30,20 +43,84 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr int xrunPeriod = 128;
+
+/** A distribution of times in whole µs, up to a bound past which they share the last bin, filled by one
+    thread while others may read it: nothing allocates, locks or waits, so a process callback fills it. */
+class MicrosHistogram
+{
+public:
+    static constexpr int bins = 4000;
+
+    void add(juce::int64 us) noexcept
+    {
+        const auto value = juce::jmax((juce::int64) 0, us);
+        counts[(size_t) juce::jmin(value, (juce::int64) bins - 1)].fetch_add(1, std::memory_order_relaxed);
+        if (value > highest.load(std::memory_order_relaxed))
+            highest.store(value, std::memory_order_relaxed);
+        total.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void addFrom(const MicrosHistogram& other) noexcept
+    {
+        for (size_t b = 0; b < counts.size(); ++b)
+            counts[b].fetch_add(other.counts[b].load(), std::memory_order_relaxed);
+        highest.store(juce::jmax(highest.load(), other.highest.load()));
+        total.fetch_add(other.total.load());
+    }
+
+    juce::int64 size() const noexcept { return total.load(); }
+    juce::int64 max() const noexcept { return highest.load(); }
+
+    /** The least time at or below which the given share of the values lie, in µs; 0 when empty. */
+    double percentile(double share) const noexcept
+    {
+        const auto all = total.load();
+        if (all == 0)
+            return 0.0;
+        const auto wanted = (juce::int64) std::ceil(share * (double) all);
+        juce::int64 seen = 0;
+        for (size_t b = 0; b < counts.size(); ++b)
+        {
+            seen += counts[b].load(std::memory_order_relaxed);
+            if (seen >= wanted)
+                return (double) b;
+        }
+        return (double) (bins - 1);
+    }
+
+private:
+    std::array<std::atomic<juce::int64>, bins> counts{};
+    std::atomic<juce::int64> highest{0};
+    std::atomic<juce::int64> total{0};
+};
+
+/** Sets the p50, p99 and max of a distribution as counters named after the prefix. */
+void setDistribution(benchmark::State& state, const std::string& prefix, const MicrosHistogram& values)
+{
+    state.counters[prefix + "_p50"] = values.percentile(0.50);
+    state.counters[prefix + "_p99"] = values.percentile(0.99);
+    state.counters[prefix + "_max"] = (double) values.max();
+}
 
 /** A client that copies its inputs to its outputs and counts the xruns the server reports; it may also
     spend a given time in every cycle (a wait on the clock), and it tells its process thread and how
@@ -88,12 +165,18 @@ public:
     juce::int64 cycles() const noexcept { return cycleCount.load(); }
     /** The time each cycle spends after its copy, in ns. */
     void setSpin(juce::int64 ns) noexcept { spinNs.store(juce::jmax((juce::int64) 0, ns)); }
+    /** Whether the cycles' start and length go into `startUs` and `lengthUs`. */
+    void setTiming(bool on) noexcept { timing.store(on); }
+
+    /** The process callback's start after its cycle's start and its length, in µs. */
+    MicrosHistogram startUs, lengthUs;
 
 private:
     static int process(jack_nframes_t frames, void* self)
     {
         auto& me = *static_cast<TrivialClient*>(self);
         const auto start = std::chrono::steady_clock::now();
+        const auto wokenAt = jack_get_time();
         if (me.thread.load(std::memory_order_relaxed) == 0)
             me.thread.store((int) ::gettid());
         for (int c = 0; c < 2; ++c)
@@ -105,6 +188,15 @@ private:
         const auto until = start + std::chrono::nanoseconds(me.spinNs.load(std::memory_order_relaxed));
         while (std::chrono::steady_clock::now() < until)
         {
+        }
+        jack_nframes_t cycleFrames = 0;
+        jack_time_t cycleStart = 0, nextStart = 0;
+        float periodUs = 0.0f;
+        if (me.timing.load(std::memory_order_relaxed) &&
+            jack_get_cycle_times(me.client, &cycleFrames, &cycleStart, &nextStart, &periodUs) == 0)
+        {
+            me.startUs.add((juce::int64) wokenAt - (juce::int64) cycleStart);
+            me.lengthUs.add((juce::int64)(jack_get_time() - wokenAt));
         }
         me.cycleCount.fetch_add(1, std::memory_order_relaxed);
         return 0;
@@ -123,6 +215,7 @@ private:
     std::atomic<int> thread{0};
     std::atomic<juce::int64> cycleCount{0};
     std::atomic<juce::int64> spinNs{0};
+    std::atomic<bool> timing{false};
 };
 
 /** The time a thread has run on a processor so far, in ns (the kernel's schedstat); -1 when unreadable. */
@@ -133,21 +226,168 @@ juce::int64 runNs(int pid, int tid)
     return text.isEmpty() ? -1 : text.upToFirstOccurrenceOf(" ", false, false).getLargeIntValue();
 }
 
+/** The fields of a thread's stat line after its command name (which may hold spaces): the line's Nth
+    field is at N - 3. */
+juce::StringArray statFieldsOf(int pid, int tid)
+{
+    return juce::StringArray::fromTokens(
+        juce::File("/proc/" + juce::String(pid) + "/task/" + juce::String(tid) + "/stat")
+            .loadFileAsString()
+            .fromLastOccurrenceOf(")", false, false)
+            .trim(),
+        " ", "");
+}
+
+/** What the kernel counts for one thread that might make it late. */
+struct ThreadCounts
+{
+    juce::int64 minorFaults = 0, majorFaults = 0, forcedSwitches = 0;
+    int realtimePriority = 0;
+};
+
+ThreadCounts countsOf(int pid, int tid)
+{
+    ThreadCounts counts;
+    const auto fields = statFieldsOf(pid, tid);
+    if (fields.size() > 38)
+    {
+        counts.minorFaults = fields[7].getLargeIntValue();
+        counts.majorFaults = fields[9].getLargeIntValue();
+        counts.realtimePriority = fields[37].getIntValue();
+    }
+    juce::StringArray status;
+    status.addLines(juce::File("/proc/" + juce::String(pid) + "/task/" + juce::String(tid) + "/status")
+                        .loadFileAsString());
+    for (const auto& line : status)
+        if (line.startsWith("nonvoluntary_ctxt_switches:"))
+            counts.forcedSwitches = line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+    return counts;
+}
+
 /** The program's audio thread: its one thread of first-in-first-out scheduling; 0 when none is. */
 int realtimeThreadOf(int pid)
 {
     for (const auto& task : juce::File("/proc/" + juce::String(pid) + "/task")
                                 .findChildFiles(juce::File::findDirectories, false))
     {
-        // The fields after the command name, which may hold spaces: the policy is the 41st of the line.
-        const auto fields = juce::StringArray::fromTokens(
-            task.getChildFile("stat").loadFileAsString().fromLastOccurrenceOf(")", false, false).trim(), " ",
-            "");
+        const int tid = task.getFileName().getIntValue();
+        const auto fields = statFieldsOf(pid, tid);
         if (fields.size() > 38 && fields[38].getIntValue() == SCHED_FIFO)
-            return task.getFileName().getIntValue();
+            return tid;
     }
     return 0;
 }
+
+/** Each watched thread's cycles one by one, read from outside in its schedstat every few hundred µs: a
+    burst of running, ended by two reads in a row that find no change, is one cycle; its time on a
+    processor and the time it was ready but not yet on one go into that thread's distributions. Thread:
+    its own, from start to stop. */
+class ThreadWatch
+{
+public:
+    struct Watched
+    {
+        MicrosHistogram runUs, waitUs;
+    };
+
+    /** The threads as (process id, thread id). */
+    explicit ThreadWatch(const std::vector<std::pair<int, int>>& threads)
+    {
+        for (const auto& [pid, tid] : threads)
+        {
+            auto state = std::make_unique<State>();
+            state->fd = ::open(
+                ("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/schedstat").c_str(),
+                O_RDONLY | O_CLOEXEC);
+            states.push_back(std::move(state));
+        }
+    }
+
+    ~ThreadWatch()
+    {
+        stop();
+        for (const auto& state : states)
+            if (state->fd >= 0)
+                ::close(state->fd);
+    }
+
+    void start()
+    {
+        reader = std::thread([this] { follow(); });
+    }
+
+    void stop()
+    {
+        if (!reader.joinable())
+            return;
+        stopping.store(true);
+        reader.join();
+    }
+
+    const Watched& of(size_t index) const { return states[index]->watched; }
+
+private:
+    struct State
+    {
+        int fd = -1;
+        bool known = false, inBurst = false;
+        int quietReads = 0;
+        juce::int64 runNs = 0, waitNs = 0, burstRunNs = 0, burstWaitNs = 0;
+        Watched watched;
+    };
+
+    static bool read(int fd, juce::int64& runNs, juce::int64& waitNs)
+    {
+        char text[128];
+        const auto got = ::pread(fd, text, sizeof(text) - 1, 0);
+        if (got <= 0)
+            return false;
+        text[got] = '\0';
+        long long run = 0, wait = 0;
+        if (std::sscanf(text, "%lld %lld", &run, &wait) != 2)
+            return false;
+        runNs = run;
+        waitNs = wait;
+        return true;
+    }
+
+    void follow()
+    {
+        while (!stopping.load())
+        {
+            for (const auto& state : states)
+            {
+                juce::int64 run = 0, wait = 0;
+                if (state->fd < 0 || !read(state->fd, run, wait))
+                    continue;
+                const bool changed = run != state->runNs || wait != state->waitNs;
+                if (state->known && changed)
+                {
+                    if (!state->inBurst)
+                        state->burstRunNs = state->burstWaitNs = 0;
+                    state->inBurst = true;
+                    state->quietReads = 0;
+                    state->burstRunNs += run - state->runNs;
+                    state->burstWaitNs += wait - state->waitNs;
+                }
+                else if (state->inBurst && ++state->quietReads >= 2)
+                {
+                    state->inBurst = false;
+                    state->watched.runUs.add(state->burstRunNs / 1000);
+                    state->watched.waitUs.add(state->burstWaitNs / 1000);
+                }
+                state->known = true;
+                state->runNs = run;
+                state->waitNs = wait;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+    }
+
+    std::vector<std::unique_ptr<State>> states;
+    std::atomic<bool> stopping{false};
+    std::thread reader;
+};
 
 /** Keeps the same-block client's cycles as long as the program's blocks: once a second, its spin becomes
     the program's audio thread's run time per cycle over that second, less the trivial client's own. */
@@ -196,6 +436,9 @@ public:
             sum += v;
         return values.empty() ? 0.0 : sum / (double) values.size();
     }
+
+    /** The program's audio thread, once found; 0 before. */
+    int programThread() const noexcept { return audioThread; }
 
     std::vector<double> programUs, trivialUs;
 
@@ -312,9 +555,19 @@ double loadAverage()
         .getDoubleValue();
 }
 
+/** A positive whole number from the environment, or the fallback. */
+int settingOf(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    const int value = text != nullptr ? std::atoi(text) : 0;
+    return value > 0 ? value : fallback;
+}
+
 void ProgramXruns(benchmark::State& state)
 {
     const bool realistic = state.range(0) != 0;
+    const int seconds = settingOf("TESSARO_XRUN_SECONDS", 30);
+    const int rounds = settingOf("TESSARO_XRUN_ROUNDS", 1);
     TempFolder logs;
     JackTestServer::Options server;
     server.periodFrames = xrunPeriod;
@@ -333,40 +586,97 @@ void ProgramXruns(benchmark::State& state)
     std::vector<int> inserts;
     if (realistic)
         inserts = {EffectTypeId::gate, EffectTypeId::eq, EffectTypeId::compressor, 1};
+    const std::string trivialName = TrivialClient::trivialName, peerName = TrivialClient::sameBlockName;
     for (auto _ : state)
     {
-        ProgramRun run(64, inserts);
-        ProgramRun::Windows windows;
-        if (!run.startForCase(state, windows))
-            break;
-        // The start's one-off work (the splash, the first layout, the strips' first meters) done, and the
-        // same-block client's cycles brought to the program's length meanwhile.
-        SameBlock follower(run.processId(), trivial, sameBlock);
-        follower.follow(8);
-        follower.clear();
-        LateClients late(server.log);
-        late.start();
-        const int serverBefore = trivial.xruns();
-        follower.follow(30);
-        const int serverXruns = trivial.xruns() - serverBefore;
-        late.stop();
-        const std::string trivialName = TrivialClient::trivialName, peerName = TrivialClient::sameBlockName;
-        state.SetIterationTime(30.0);
-        state.counters["program_xruns"] = countBut(late.late, {trivialName, peerName});
-        state.counters["program_running"] = countBut(late.running, {trivialName, peerName});
-        state.counters["program_after_late"] = countBut(late.afterServerLate, {trivialName, peerName});
-        state.counters["trivial_xruns"] = countFor(late.late, trivialName);
-        state.counters["trivial_running"] = countFor(late.running, trivialName);
-        state.counters["trivial_after_late"] = countFor(late.afterServerLate, trivialName);
-        state.counters["same_xruns"] = countFor(late.late, peerName);
-        state.counters["same_running"] = countFor(late.running, peerName);
-        state.counters["same_after_late"] = countFor(late.afterServerLate, peerName);
-        state.counters["program_block_us"] = SameBlock::mean(follower.programUs);
-        state.counters["trivial_block_us"] = SameBlock::mean(follower.trivialUs);
-        state.counters["server_late"] = late.serverLate;
-        state.counters["server_xruns"] = serverXruns;
+        std::map<std::string, double> sums;
+        std::vector<double> programUs, trivialUs;
+        MicrosHistogram programRun, programWait, trivialRun, trivialWait, sameRun, sameWait;
+        ThreadCounts programCounts;
+        int trivialPriority = 0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            ProgramRun run(64, inserts);
+            ProgramRun::Windows windows;
+            if (!run.startForCase(state, windows))
+                return;
+            // The start's one-off work (the splash, the first layout, the strips' first meters) done, and
+            // the same-block client's cycles brought to the program's length meanwhile.
+            SameBlock follower(run.processId(), trivial, sameBlock);
+            follower.follow(8);
+            follower.clear();
+            const int programThread = follower.programThread();
+            if (programThread == 0 || trivial.threadId() == 0 || sameBlock.threadId() == 0)
+            {
+                state.SkipWithError("the clients' process threads were not found");
+                return;
+            }
+            const int self = (int) ::getpid();
+            ThreadWatch watch(
+                {{run.processId(), programThread}, {self, trivial.threadId()}, {self, sameBlock.threadId()}});
+            LateClients late(server.log);
+            const auto countsBefore = countsOf(run.processId(), programThread);
+            late.start();
+            watch.start();
+            trivial.setTiming(true);
+            sameBlock.setTiming(true);
+            const int serverBefore = trivial.xruns();
+            follower.follow(seconds);
+            sums["server_xruns"] += trivial.xruns() - serverBefore;
+            trivial.setTiming(false);
+            sameBlock.setTiming(false);
+            watch.stop();
+            late.stop();
+            const auto countsAfter = countsOf(run.processId(), programThread);
+            programCounts.minorFaults += countsAfter.minorFaults - countsBefore.minorFaults;
+            programCounts.majorFaults += countsAfter.majorFaults - countsBefore.majorFaults;
+            programCounts.forcedSwitches += countsAfter.forcedSwitches - countsBefore.forcedSwitches;
+            programCounts.realtimePriority = countsAfter.realtimePriority;
+            trivialPriority = countsOf(self, trivial.threadId()).realtimePriority;
+
+            sums["program_xruns"] += countBut(late.late, {trivialName, peerName});
+            sums["program_running"] += countBut(late.running, {trivialName, peerName});
+            sums["program_after_late"] += countBut(late.afterServerLate, {trivialName, peerName});
+            sums["trivial_xruns"] += countFor(late.late, trivialName);
+            sums["trivial_running"] += countFor(late.running, trivialName);
+            sums["trivial_after_late"] += countFor(late.afterServerLate, trivialName);
+            sums["same_xruns"] += countFor(late.late, peerName);
+            sums["same_running"] += countFor(late.running, peerName);
+            sums["same_after_late"] += countFor(late.afterServerLate, peerName);
+            sums["server_late"] += late.serverLate;
+            programUs.insert(programUs.end(), follower.programUs.begin(), follower.programUs.end());
+            trivialUs.insert(trivialUs.end(), follower.trivialUs.begin(), follower.trivialUs.end());
+            programRun.addFrom(watch.of(0).runUs);
+            programWait.addFrom(watch.of(0).waitUs);
+            trivialRun.addFrom(watch.of(1).runUs);
+            trivialWait.addFrom(watch.of(1).waitUs);
+            sameRun.addFrom(watch.of(2).runUs);
+            sameWait.addFrom(watch.of(2).waitUs);
+            run.quit();
+        }
+        state.SetIterationTime((double) (seconds * rounds));
+        for (const auto& [name, sum] : sums)
+            state.counters[name] = sum;
+        state.counters["program_block_us"] = SameBlock::mean(programUs);
+        state.counters["trivial_block_us"] = SameBlock::mean(trivialUs);
+        setDistribution(state, "program_run", programRun);
+        setDistribution(state, "program_wait", programWait);
+        setDistribution(state, "trivial_run", trivialRun);
+        setDistribution(state, "trivial_wait", trivialWait);
+        setDistribution(state, "same_run", sameRun);
+        setDistribution(state, "same_wait", sameWait);
+        setDistribution(state, "trivial_start", trivial.startUs);
+        setDistribution(state, "trivial_len", trivial.lengthUs);
+        setDistribution(state, "same_start", sameBlock.startUs);
+        setDistribution(state, "same_len", sameBlock.lengthUs);
+        state.counters["program_cycles_seen"] = (double) programRun.size();
+        state.counters["trivial_cycles"] = (double) trivial.lengthUs.size();
+        state.counters["program_minflt"] = (double) programCounts.minorFaults;
+        state.counters["program_majflt"] = (double) programCounts.majorFaults;
+        state.counters["program_nvcsw"] = (double) programCounts.forcedSwitches;
+        state.counters["program_rtprio"] = programCounts.realtimePriority;
+        state.counters["trivial_rtprio"] = trivialPriority;
         state.counters["load1"] = loadAverage();
-        run.quit();
     }
 }
 } // namespace
