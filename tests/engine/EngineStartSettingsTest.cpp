@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
+#include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -152,17 +153,13 @@ TEST(EngineStartSettings, EveryKeyIsTakenWithinItsLimitsAndAMissingKeyOrFileGive
     {
         SCOPED_TRACE(c.what);
         TempHome home;
-        const auto file = home.data().getChildFile("settings.xml");
-        ASSERT_TRUE(file.getParentDirectory().createDirectory());
-        juce::PropertiesFile::Options options;
-        {
-            juce::PropertiesFile writer(file, options);
-            for (const auto& [key, value] : c.stored)
-                writer.setValue(key, value);
-            ASSERT_TRUE(writer.save());
-        }
-        const juce::PropertiesFile settings(file, options);
+        juce::StringPairArray stored;
+        for (const auto& [key, value] : c.stored)
+            stored.set(key, value);
+        MixerSettingsFile::write(home, stored);
+        const auto file = MixerSettingsFile::location(home);
         ASSERT_TRUE(file.existsAsFile());
+        const juce::PropertiesFile settings(file, MixerSettingsFile::options());
 
         VeyraAudioBridge bridge;
         AudioEngine engine{bridge};

@@ -2,6 +2,7 @@
 
 #include "mainwindow/AppSession.h"
 #include "support/TempFolder.h"
+#include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 
 #include <utility>
@@ -68,16 +69,13 @@ TEST(AppSession, ItsPartsTakeTheirStartValuesFromTheSettingsFileWithoutAWindow)
     {
         SCOPED_TRACE(c.what);
         TempHome home;
-        const auto file = home.data().getChildFile("settings.xml");
-        ASSERT_TRUE(file.getParentDirectory().createDirectory());
-        juce::PropertiesFile::Options options;
-        {
-            juce::PropertiesFile writer(file, options);
-            for (const auto& [key, value] : c.stored)
-                writer.setValue(key, value);
-            ASSERT_TRUE(writer.save());
-        }
-        const juce::PropertiesFile settings(file, options);
+        juce::StringPairArray stored;
+        for (const auto& [key, value] : c.stored)
+            stored.set(key, value);
+        MixerSettingsFile::write(home, stored);
+        const auto file = MixerSettingsFile::location(home);
+        ASSERT_TRUE(file.existsAsFile());
+        const juce::PropertiesFile settings(file, MixerSettingsFile::options());
 
         AppSession session{[] {}, home.file("plugins")};
         session.lyricsEngine().setEnabled(!c.lyricsOn);

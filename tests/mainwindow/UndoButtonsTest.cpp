@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/UndoButtons.h"
-#include "pads/SamplePads.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
+#include "support/ModelUndoFrame.h"
 
 namespace
 {
 constexpr int audio = 0;
 
-struct ButtonsRig : MixerUndoController::Frame
+struct ButtonsRig
 {
     ButtonsRig()
     {
@@ -21,14 +21,6 @@ struct ButtonsRig : MixerUndoController::Frame
         controller.resetMixerHistory();
     }
 
-    juce::var undoSnapshot() override { return mixer.captureState(); }
-    void applyUndoStep(const juce::var& state) override { mixer.applyState(state); }
-    double undoTempo() override { return 120.0; }
-    const SamplePads& undoPadKit() override { return pads; }
-    void mixerChangeRecorded() override {}
-    void undoStepApplied() override {}
-    juce::int64 lastMousePressMillis() override { return 0; }
-
     double fader() { return mixer.channelSettings(audio, 1)->fader; }
     /** A click as the user's, delivered through the message loop. */
     static void click(juce::Button& button)
@@ -37,9 +29,9 @@ struct ButtonsRig : MixerUndoController::Frame
         ASSERT_TRUE(pumpPostedMessages());
     }
 
-    SamplePads pads;
     MixerModel mixer;
-    MixerUndoController controller{mixer, *this};
+    ModelUndoFrame frame{mixer};
+    MixerUndoController controller{mixer, frame};
 };
 } // namespace
 

@@ -6,11 +6,11 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "mixer/MixerUndoController.h"
-#include "pads/SamplePads.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripControls.h"
+#include "support/ModelUndoFrame.h"
 
 #include <array>
 #include <functional>
@@ -24,7 +24,7 @@ constexpr int audio = (int) ChannelType::audio;
 constexpr float mark = 0.125f;
 
 /** Three audio strips on their own inputs, with an undo history over the mixer as a window keeps one. */
-struct Desk : MixerUndoController::Frame
+struct Desk
 {
     Desk()
     {
@@ -39,7 +39,7 @@ struct Desk : MixerUndoController::Frame
             tick();
         undo.resetMixerHistory();
     }
-    ~Desk() override { mixer.deselectAll(); }
+    ~Desk() { mixer.deselectAll(); }
 
     void tick()
     {
@@ -61,20 +61,12 @@ struct Desk : MixerUndoController::Frame
         return state;
     }
 
-    juce::var undoSnapshot() override { return mixer.captureState(); }
-    void applyUndoStep(const juce::var& state) override { mixer.applyState(state); }
-    double undoTempo() override { return 120.0; }
-    const SamplePads& undoPadKit() override { return pads; }
-    void mixerChangeRecorded() override {}
-    void undoStepApplied() override {}
-    juce::int64 lastMousePressMillis() override { return 0; }
-
-    SamplePads pads;
     MixerStrips mixer;
+    ModelUndoFrame frame{mixer};
     ChannelStrip one{mixer, ChannelType::audio, 1}, two{mixer, ChannelType::audio, 2},
         three{mixer, ChannelType::audio, 3};
     std::array<ChannelStrip*, 3> strips{&one, &two, &three};
-    MixerUndoController undo{mixer, *this};
+    MixerUndoController undo{mixer, frame};
 };
 } // namespace
 
