@@ -26,8 +26,13 @@
 // the same cycles for every client: a watcher reads each client's process thread's schedstat every few
 // hundred µs and takes each burst of its running as one cycle, its run ("*_run_p50", "_p99", "_max", in
 // µs) and the time it was ready but not yet running ("*_wait_…", the lateness the scheduler lays on it:
-// priority, a busy processor). The two trivial clients also time themselves: their process callback's
-// start after the cycle's start ("trivial_start_…", "same_start_…") and its length ("trivial_len_…").
+// priority, a busy processor). The watcher itself runs without real-time scheduling and its reads may
+// come milliseconds apart ("watch_gap_max_us"), so a burst may hold several cycles: the kernel's count
+// of the thread's arrivals on a processor tells them, and a burst with more than one is left out of the
+// cycles and counted apart ("*_many_wakes", its longest run "*_many_wakes_run_max"), as is a block that
+// waited or was pushed off its processor on the way. The two trivial clients also time themselves: their
+// process callback's start after the cycle's start ("trivial_start_…", "same_start_…") and its length
+// ("trivial_len_…").
 // Over the measured seconds the program's audio thread's page faults ("program_minflt", "_majflt"),
 // its switches forced by the scheduler ("program_nvcsw") and its real-time priority beside the trivial
 // client's ("program_rtprio", "trivial_rtprio") tell what else might make it late.
@@ -288,6 +293,12 @@ public:
     struct Watched
     {
         MicrosHistogram runUs, waitUs;
+        /** Bursts in which the thread was put on a processor more than once, kept apart from the cycles:
+            reads that came late hold several cycles in one (the watcher is not real-time), or a block
+            waited or was pushed off its processor on the way. */
+        MicrosHistogram manyWakesRunUs;
+        /** The longest time between two rounds of reads, in µs: past a cycle, bursts may hold several. */
+        juce::int64 longestGapUs = 0;
     };
 
     /** The threads as (process id, thread id). */
@@ -333,52 +344,70 @@ private:
         bool known = false, inBurst = false;
         int quietReads = 0;
         juce::int64 runNs = 0, waitNs = 0, burstRunNs = 0, burstWaitNs = 0;
+        juce::int64 wakes = 0, burstWakes = 0;
         Watched watched;
     };
 
-    static bool read(int fd, juce::int64& runNs, juce::int64& waitNs)
+    static bool read(int fd, juce::int64& runNs, juce::int64& waitNs, juce::int64& wakes)
     {
         char text[128];
         const auto got = ::pread(fd, text, sizeof(text) - 1, 0);
         if (got <= 0)
             return false;
         text[got] = '\0';
-        long long run = 0, wait = 0;
-        if (std::sscanf(text, "%lld %lld", &run, &wait) != 2)
+        long long run = 0, wait = 0, onProcessor = 0;
+        if (std::sscanf(text, "%lld %lld %lld", &run, &wait, &onProcessor) != 3)
             return false;
         runNs = run;
         waitNs = wait;
+        wakes = onProcessor;
         return true;
     }
 
     void follow()
     {
+        auto lastRound = std::chrono::steady_clock::now();
         while (!stopping.load())
         {
+            const auto now = std::chrono::steady_clock::now();
+            const auto gapUs = std::chrono::duration_cast<std::chrono::microseconds>(now - lastRound).count();
+            lastRound = now;
             for (const auto& state : states)
             {
-                juce::int64 run = 0, wait = 0;
-                if (state->fd < 0 || !read(state->fd, run, wait))
+                juce::int64 run = 0, wait = 0, wakes = 0;
+                if (state->fd < 0 || !read(state->fd, run, wait, wakes))
                     continue;
+                if (state->known)
+                    state->watched.longestGapUs =
+                        juce::jmax(state->watched.longestGapUs, (juce::int64) gapUs);
                 const bool changed = run != state->runNs || wait != state->waitNs;
                 if (state->known && changed)
                 {
                     if (!state->inBurst)
-                        state->burstRunNs = state->burstWaitNs = 0;
+                        state->burstRunNs = state->burstWaitNs = state->burstWakes = 0;
                     state->inBurst = true;
                     state->quietReads = 0;
                     state->burstRunNs += run - state->runNs;
                     state->burstWaitNs += wait - state->waitNs;
+                    state->burstWakes += wakes - state->wakes;
                 }
                 else if (state->inBurst && ++state->quietReads >= 2)
                 {
                     state->inBurst = false;
-                    state->watched.runUs.add(state->burstRunNs / 1000);
-                    state->watched.waitUs.add(state->burstWaitNs / 1000);
+                    if (state->burstWakes > 1)
+                    {
+                        state->watched.manyWakesRunUs.add(state->burstRunNs / 1000);
+                    }
+                    else
+                    {
+                        state->watched.runUs.add(state->burstRunNs / 1000);
+                        state->watched.waitUs.add(state->burstWaitNs / 1000);
+                    }
                 }
                 state->known = true;
                 state->runNs = run;
                 state->waitNs = wait;
+                state->wakes = wakes;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
@@ -592,6 +621,7 @@ void ProgramXruns(benchmark::State& state)
         std::map<std::string, double> sums;
         std::vector<double> programUs, trivialUs;
         MicrosHistogram programRun, programWait, trivialRun, trivialWait, sameRun, sameWait;
+        MicrosHistogram programManyWakes, trivialManyWakes, sameManyWakes;
         ThreadCounts programCounts;
         int trivialPriority = 0;
         for (int round = 0; round < rounds; ++round)
@@ -652,6 +682,11 @@ void ProgramXruns(benchmark::State& state)
             trivialWait.addFrom(watch.of(1).waitUs);
             sameRun.addFrom(watch.of(2).runUs);
             sameWait.addFrom(watch.of(2).waitUs);
+            programManyWakes.addFrom(watch.of(0).manyWakesRunUs);
+            trivialManyWakes.addFrom(watch.of(1).manyWakesRunUs);
+            sameManyWakes.addFrom(watch.of(2).manyWakesRunUs);
+            sums["watch_gap_max_us"] =
+                juce::jmax(sums["watch_gap_max_us"], (double) watch.of(0).longestGapUs);
             run.quit();
         }
         state.SetIterationTime((double) (seconds * rounds));
@@ -670,6 +705,14 @@ void ProgramXruns(benchmark::State& state)
         setDistribution(state, "same_start", sameBlock.startUs);
         setDistribution(state, "same_len", sameBlock.lengthUs);
         state.counters["program_cycles_seen"] = (double) programRun.size();
+        for (const auto& [name, values] :
+             {std::pair<const char*, const MicrosHistogram*>{"program", &programManyWakes},
+              {"trivial", &trivialManyWakes},
+              {"same", &sameManyWakes}})
+        {
+            state.counters[std::string(name) + "_many_wakes"] = (double) values->size();
+            state.counters[std::string(name) + "_many_wakes_run_max"] = (double) values->max();
+        }
         state.counters["trivial_cycles"] = (double) trivial.lengthUs.size();
         state.counters["program_minflt"] = (double) programCounts.minorFaults;
         state.counters["program_majflt"] = (double) programCounts.majorFaults;
