@@ -14,7 +14,8 @@ namespace
 class PlacedWindow : public juce::DocumentWindow
 {
 public:
-    PlacedWindow() : juce::DocumentWindow("Placed", juce::Colours::darkgrey, juce::DocumentWindow::closeButton)
+    PlacedWindow()
+        : juce::DocumentWindow("Placed", juce::Colours::darkgrey, juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar(true);
         setResizable(true, false);
@@ -56,7 +57,8 @@ void expectSettlingEndsAndALaterMoveStays()
         ASSERT_TRUE(WindowSettling::pumpUntil(*window, [&] { return !window->placement.isSettling(); }))
             << "still settling at " << window->getBounds().toString();
         EXPECT_EQ(window->getBounds(), WindowPlace::fittedBounds(*window, c.wanted));
-        EXPECT_EQ(window->getBounds().getWidth(), c.wanted.getWidth()) << "the size asked for is the client's";
+        EXPECT_EQ(window->getBounds().getWidth(), c.wanted.getWidth())
+            << "the size asked for is the client's";
         EXPECT_EQ(window->getBounds().getHeight(), c.wanted.getHeight());
         EXPECT_TRUE(area.contains(WindowSettling::withItsFrame(*window))) << window->getBounds().toString();
 
@@ -75,10 +77,10 @@ class OpenOnWorkAreaManaged : public WindowManagedTest
 };
 } // namespace
 
+// Each test process has a display of its own with no manager on it; run in one process after the managed
+// suites, the manager they leave running answers instead, and the same must hold.
 TEST(OpenOnWorkArea, WithoutAWindowManagerSettlingEndsAndALaterMoveStays)
 {
-    if (ScopedWindowManager::isRunning())
-        GTEST_SKIP() << "a window manager runs on this display";
     X11Support::tolerateXErrors();
     expectSettlingEndsAndALaterMoveStays();
 }
