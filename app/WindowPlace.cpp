@@ -11,9 +11,6 @@ constexpr int bandHeight = 30, graspWidth = 80, graspHeight = 12;
 /** How often a window is put back where it was asked to be before the window manager's place holds:
     one that will not let go is not fought for ever. */
 constexpr int maxAttempts = 12;
-/** The frame's size may be told without a move that would bring the window's notice, so a settling
-    window looks again now and then; one whose manager never tells of a frame is let go after a while. */
-constexpr int lookIntervalMs = 50, maxLooks = 100;
 
 bool isMaximised(const juce::Component& window)
 {
@@ -113,7 +110,6 @@ OpenOnWorkArea::OpenOnWorkArea(juce::Component& w) : window(w)
 
 OpenOnWorkArea::~OpenOnWorkArea()
 {
-    stopTimer();
     window.removeComponentListener(this);
 }
 
@@ -121,21 +117,8 @@ void OpenOnWorkArea::place(juce::Rectangle<int> bounds)
 {
     wanted = bounds;
     attempts = 0;
-    looks = 0;
     settling = window.isOnDesktop();
     apply();
-    if (settling)
-        startTimer(lookIntervalMs);
-}
-
-void OpenOnWorkArea::timerCallback()
-{
-    if (settling && ++looks <= maxLooks)
-        apply();
-    else
-        settling = false;
-    if (!settling)
-        stopTimer();
 }
 
 void OpenOnWorkArea::apply()
@@ -146,33 +129,33 @@ void OpenOnWorkArea::apply()
         return;
     }
     const auto target = fittedBounds(window, wanted);
-    const bool moved = window.getBounds() != target;
-    if (moved)
+    if (window.getBounds() == target)
     {
-        if (++attempts > maxAttempts)
-        {
+        // Only once the window manager has told of its frame does the window stand where it shows;
+        // without a window manager no frame comes and nothing moves the window but the program.
+        const auto* peer = window.getPeer();
+        if (window.isShowing() && peer != nullptr &&
+            (peer->getFrameSizeIfPresent() || !WindowManagerPresence::running()))
             settling = false;
-            return;
-        }
-        const juce::ScopedValueSetter<bool> guard(applying, true);
-        window.setBounds(target);
+        return;
     }
-    // Only once the window manager has told of its frame, at a notice that finds the window in place,
-    // does it stand where it shows; without a window manager nothing moves the window but the program,
-    // so it stands where it was put at once.
-    const auto* peer = window.getPeer();
-    if (window.getBounds() == target && peer != nullptr && window.isShowing() &&
-        (!WindowManagerPresence::running() || (!moved && peer->getFrameSizeIfPresent())))
+    if (++attempts > maxAttempts)
+    {
         settling = false;
+        return;
+    }
+    const juce::ScopedValueSetter<bool> guard(applying, true);
+    window.setBounds(target);
 }
 
-void OpenOnWorkArea::componentMovedOrResized(juce::Component&, bool, bool)
+void OpenOnWorkArea::componentMovedOrResized(juce::Component&, bool, bool wasResized)
 {
-    // The size is held with the place: the window manager's notices while it frames the window may
-    // tell of a size from before the last one asked for, and the program asks for a new one through
-    // `place`.
-    if (settling && !applying)
-        apply();
+    if (!settling || applying)
+        return;
+    // A new size (the content's, or the user's) is kept, and fitted; only the place is held.
+    if (wasResized)
+        wanted.setSize(window.getWidth(), window.getHeight());
+    apply();
 }
 
 void OpenOnWorkArea::componentVisibilityChanged(juce::Component&)

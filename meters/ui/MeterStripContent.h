@@ -258,8 +258,6 @@ public:
     void updateLimits();
     /** Puts the window there, moved and shrunk into the work area of its screen with its frame. */
     void placeAt(juce::Rectangle<int> bounds) { placement.place(bounds); }
-    /** True while the window manager has not yet put the opening window where it was asked to be. */
-    bool isSettling() const noexcept { return placement.isSettling(); }
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;

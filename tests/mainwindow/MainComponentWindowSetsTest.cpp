@@ -85,8 +85,6 @@ TEST(MainComponentWindowSets, ASavedSetHoldsTheRecordKeysInOrderAndRecallBringsT
     main.setStripWidth(134);
     main.showMeterStrip();
     ASSERT_NE(main.getMeterStripWindow(), nullptr);
-    // Moved as the user would, once the window manager has put the opening window in its place.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !main.getMeterStripWindow()->isSettling(); }, 20000));
     const juce::Rectangle<int> meterBounds(140, 120, 700, 420);
     main.getMeterStripWindow()->setBounds(meterBounds);
     ASSERT_FALSE(main.areChannelsDocked());
@@ -128,7 +126,6 @@ TEST(MainComponentWindowSets, ASavedSetHoldsTheRecordKeysInOrderAndRecallBringsT
     main.recallWindowSet(0);
     EXPECT_EQ(main.mixerModel().stripWidth(), 64) << "a recall takes effect on the next turn of the loop";
     ASSERT_TRUE(pumpMessagesUntil([&] { return main.getMeterStripWindow() != nullptr; }));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !main.getMeterStripWindow()->isSettling(); }, 20000));
     EXPECT_FALSE(main.isMeterDocked());
     EXPECT_EQ(main.getDockedMeterStrip(), nullptr);
     EXPECT_EQ(main.getMeterStripWindow()->getBounds(), meterBounds);
