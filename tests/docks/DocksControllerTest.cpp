@@ -5,6 +5,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "support/EngineRig.h"
+#include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -15,25 +16,11 @@ namespace
 {
 /** The window the controller sits in: a plain component, a settings file in a fresh home, the records it
     hands out and takes back, and counts of what the controller asked of it. */
-struct TestFrame : DocksController::Frame
+struct TestFrame : DocksSettingsFrame
 {
-    TestFrame()
-    {
-        window.setSize(1200, 800);
-        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
-    }
+    TestFrame() { window.setSize(1200, 800); }
 
     juce::Component& docksFrameComponent() override { return window; }
-    juce::PropertiesFile* settingsFile() override { return &settings; }
-    void saveSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        settings.saveIfNeeded();
-    }
-    void storeSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
     void relayoutDocks() override { ++layouts; }
     int dockedMeterHeight() override { return meterHeight; }
     bool channelsListOpen() override { return listOpen; }
@@ -46,8 +33,6 @@ struct TestFrame : DocksController::Frame
     }
     void applyWindowSet(const juce::var& record) override { applied.add(record); }
 
-    TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
     int layouts = 0, toggles = 0, captures = 0, meterHeight = -1;
     bool listOpen = false;

@@ -4,6 +4,7 @@
 #include "docks/RightBar.h"
 #include "docks/SidebarPagesController.h"
 #include "strip/MixerStrips.h"
+#include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -12,25 +13,11 @@
 
 namespace
 {
-struct TestFrame : DocksController::Frame, SidebarPagesController::Frame
+struct TestFrame : DocksSettingsFrame, SidebarPagesController::Frame
 {
-    TestFrame()
-    {
-        window.setSize(1200, 800);
-        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
-    }
+    TestFrame() { window.setSize(1200, 800); }
 
     juce::Component& docksFrameComponent() override { return window; }
-    juce::PropertiesFile* settingsFile() override { return &settings; }
-    void saveSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        settings.saveIfNeeded();
-    }
-    void storeSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
     void relayoutDocks() override {}
     int dockedMeterHeight() override { return -1; }
     bool channelsListOpen() override { return false; }
@@ -47,8 +34,6 @@ struct TestFrame : DocksController::Frame, SidebarPagesController::Frame
     void installAccountButton() override { ++accountInstalled; }
     void announceDocks(const juce::String& text) override { said.add(text); }
 
-    TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
     bool quietOver = true;
     std::vector<bool> shown, followed;

@@ -7,6 +7,7 @@
 #include "docks/StripRail.h"
 #include "docks/WindowSetsController.h"
 #include "mixer/MixerModel.h"
+#include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -33,28 +34,17 @@ struct PlainWindow : juce::DocumentWindow
 
 /** The window the controllers sit in, as small as the main window's side of them allows: the panels'
     places are flags, the floating windows plain windows. */
-struct TestHost : DocksController::Frame, WindowSetsController::Host
+struct TestHost : DocksSettingsFrame, WindowSetsController::Host
 {
     TestHost()
     {
         frame.setSize(1600, 1000);
         main.setBounds(10, 20, 1500, 900);
-        MixerSettingsFile::location(home).getParentDirectory().createDirectory();
         docks.setupDividers();
     }
 
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return frame; }
-    juce::PropertiesFile* settingsFile() override { return &settings; }
-    void saveSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        settings.saveIfNeeded();
-    }
-    void storeSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
     void relayoutDocks() override {}
     int dockedMeterHeight() override { return -1; }
     bool channelsListOpen() override { return listOpen; }
@@ -129,8 +119,6 @@ struct TestHost : DocksController::Frame, WindowSetsController::Host
         return *window;
     }
 
-    TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component frame;
     PlainWindow main;
     MixerModel mixer;
