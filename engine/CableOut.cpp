@@ -158,7 +158,9 @@ bool SharedDevice::openDevice(const juce::String& name)
 
 bool SharedDevice::takesAudio() const
 {
-    return device != nullptr && device->isPlaying() && playing.load() && failedScratchFrames.load() == 0;
+    // A device that opened with no output connected plays into nothing, so it is not heard yet.
+    return device != nullptr && device->isPlaying() && playing.load() && failedScratchFrames.load() == 0 &&
+           !device->getActiveOutputChannels().isZero();
 }
 
 bool SharedDevice::addUser(Route& route)
@@ -271,6 +273,8 @@ juce::String SharedDevice::getLastError() const
     if (const int frames = failedScratchFrames.load(); frames > 0)
         return "Not enough memory for the output buffers (" + juce::String(frames) +
                " frames); the device plays silence";
+    if (openError.isEmpty() && device != nullptr && device->getActiveOutputChannels().isZero())
+        return "The device \"" + openedName + "\" has no output connected";
     return openError;
 }
 

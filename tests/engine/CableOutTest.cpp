@@ -348,6 +348,9 @@ TEST_F(CableOutTest, ADeviceThatFindsNoOutputConnectedIsOpenedAgainUntilItDoes)
         CableOut::Route route(&devices);
         ASSERT_TRUE(route.connect(c.name));
         ASSERT_EQ(PumpedOutputDevice::findOpen(c.name)->numActiveOutputs(), 0);
+        // Until then nothing is heard, and the editor must not say it sends.
+        EXPECT_FALSE(route.takesAudio());
+        EXPECT_TRUE(route.getDeviceError().contains("no output connected")) << route.getDeviceError();
         ASSERT_TRUE(pumpMessagesUntil(
             [&]
             {
@@ -365,6 +368,8 @@ TEST_F(CableOutTest, ADeviceThatFindsNoOutputConnectedIsOpenedAgainUntilItDoes)
         device->pump(2);
         EXPECT_NEAR(device->recorded(0)[300], 0.25f, 1e-5f);
         EXPECT_NEAR(device->recorded(1)[300], -0.5f, 1e-5f);
+        EXPECT_TRUE(route.takesAudio());
+        EXPECT_TRUE(route.getDeviceError().isEmpty()) << route.getDeviceError();
     }
 }
 
