@@ -1,7 +1,7 @@
 #include "app/A11yContextMenuKey.h"
 
 #include "app/A11y.h"
-#include "app/DelayedCall.h"
+#include "app/DelayedCalls.h"
 #include "app/Lang.h"
 #include "platform/ApplicationsKey.h"
 
@@ -198,20 +198,22 @@ int modalCount()
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
 }
 
-// A menu shows itself as a new modal component or a new desktop window.
-void checkMenuAppeared(juce::WeakReference<juce::Component> control, int modalsBefore, int windowsBefore)
+// A menu shows itself as a new modal component or a new desktop window. The check is the control's, and
+// a control gone by then, or taken away by its own click, has nothing to say.
+void checkMenuAppeared(juce::WeakReference<juce::Component> controlRef, int modalsBefore, int windowsBefore)
 {
-    DelayedCall::after(A11y::ContextMenuKey::menuCheckDelayMs,
-                       [control, modalsBefore, windowsBefore]
-                       {
-                           auto* c = control.get();
-                           if (c == nullptr)
-                               return;
-                           if (modalCount() > modalsBefore || desktopWindowCount() > windowsBefore)
-                               return;
-                           if (c->hasKeyboardFocus(false))
-                               announceNoMenu();
-                       });
+    auto* control = controlRef.get();
+    if (control == nullptr)
+        return;
+    DelayedCalls::heldBy(*control).after(A11y::ContextMenuKey::menuCheckDelayMs,
+                                         [control, modalsBefore, windowsBefore]
+                                         {
+                                             if (modalCount() > modalsBefore ||
+                                                 desktopWindowCount() > windowsBefore)
+                                                 return;
+                                             if (control->hasKeyboardFocus(false))
+                                                 announceNoMenu();
+                                         });
 }
 } // namespace
 

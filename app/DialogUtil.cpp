@@ -1,7 +1,7 @@
 #include "app/DialogUtil.h"
 
 #include "app/A11y.h"
-#include "app/DelayedCall.h"
+#include "app/DelayedCalls.h"
 #include "app/TessaroLookAndFeel.h"
 #include "platform/DialogStacking.h"
 
@@ -15,22 +15,22 @@ namespace
 constexpr int screenMargin = 8;
 constexpr int focusLookMs = 50, focusLooks = 60;
 
-void focusFieldSoon(juce::Component::SafePointer<juce::Component> window,
-                    juce::Component::SafePointer<juce::Component> field, int looksLeft)
+// The looks are the window's: they go with it.
+void focusFieldSoon(juce::Component& window, juce::Component::SafePointer<juce::Component> field,
+                    int looksLeft)
 {
-    auto* w = window.getComponent();
     auto* f = field.getComponent();
-    if (w == nullptr || f == nullptr || looksLeft <= 0)
+    if (f == nullptr || looksLeft <= 0)
         return;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    const bool settled =
-        focused != nullptr && w->isParentOf(focused) && w->getPeer() != nullptr && w->getPeer()->isFocused();
+    const bool settled = focused != nullptr && window.isParentOf(focused) && window.getPeer() != nullptr &&
+                         window.getPeer()->isFocused();
     if (settled)
         return;
-    if (w->isShowing() && (focused == nullptr || !w->isParentOf(focused)))
+    if (window.isShowing() && (focused == nullptr || !window.isParentOf(focused)))
         f->grabKeyboardFocus();
-    DelayedCall::after(focusLookMs,
-                       [window, field, looksLeft] { focusFieldSoon(window, field, looksLeft - 1); });
+    DelayedCalls::heldBy(window).after(focusLookMs, [&window, field, looksLeft]
+                                       { focusFieldSoon(window, field, looksLeft - 1); });
 }
 
 // Halves to even, the way the pop-up point's coordinates are rounded.
@@ -194,7 +194,7 @@ void placeNearMouseSoon(juce::Component& component)
 void focusFieldWhenShown(juce::Component& window, juce::Component& field)
 {
     field.grabKeyboardFocus();
-    focusFieldSoon(&window, &field, focusLooks);
+    focusFieldSoon(window, &field, focusLooks);
 }
 
 juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation)

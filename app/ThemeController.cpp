@@ -1,7 +1,6 @@
 #include "app/ThemeController.h"
 
 #include "app/A11y.h"
-#include "app/DelayedCall.h"
 #include "app/Lang.h"
 
 ThemeController::ThemeController(Frame& owner) : frame(owner) {}
@@ -88,14 +87,11 @@ void ThemeController::themeChanged()
     if (refreshPending)
         return;
     refreshPending = true;
-    DelayedCall::after(refreshDelayMs,
-                       [weak = juce::WeakReference<ThemeController>(this)]
+    delayedCalls.after(refreshDelayMs,
+                       [this]
                        {
-                           if (auto* controller = weak.get())
-                           {
-                               controller->refreshPending = false;
-                               controller->refreshTheme();
-                           }
+                           refreshPending = false;
+                           refreshTheme();
                        });
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/DelayedCalls.h"
 #include "app/Theme.h"
 
 /** The main window's colour theme: the theme box of its toolbar with the arrows' steps and the theme
@@ -64,6 +65,8 @@ public:
     /** Recolours every window: the box, the window's own controls, then every window on the desktop and
         the window itself are told their look-and-feel changed. */
     void recolourWindows();
+    /** A refresh waits for the end of a burst of changes. */
+    bool refreshWaiting() const noexcept { return refreshPending; }
 
 private:
     void themeChanged() override;
@@ -72,6 +75,8 @@ private:
     std::vector<Theme::Entry> pickerThemes;
     bool listening = false;
     bool refreshPending = false;
+    /** The refresh after a burst; it goes with the controller. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(ThemeController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ThemeController)

@@ -1,6 +1,5 @@
 #include "app/UpdatesController.h"
 
-#include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
 #include "app/OtaFlow.h"
 #include "app/TessaroLookAndFeel.h"
@@ -30,13 +29,7 @@ void UpdatesController::setupNotice()
 
 void UpdatesController::scheduleAutomaticCheck()
 {
-    juce::WeakReference<UpdatesController> weak(this);
-    DelayedCall::after(updateCheckDelayMs,
-                       [weak]
-                       {
-                           if (auto* updates = weak.get())
-                               updates->checkForUpdates(false);
-                       });
+    delayedCalls.after(updateCheckDelayMs, [this] { checkForUpdates(false); });
 }
 
 void UpdatesController::applyLanguage()

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DelayedCalls.h"
 #include "app/Ota.h"
 
 #include <functional>
@@ -105,6 +106,8 @@ private:
     Ota::Settings servers;
     juce::String found;
     std::unique_ptr<OtaFlow> flow;
+    /** The automatic check after the start; it goes with the controller. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(UpdatesController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpdatesController)

@@ -479,6 +479,8 @@ public:
 
     /** Brings every window's colours to the current theme and stores the theme in the settings. */
     void refreshTheme() { themeController.refreshTheme(); }
+    /** The one refresh after a burst of theme changes waits for the burst's end. */
+    bool themeRefreshWaiting() const noexcept { return themeController.refreshWaiting(); }
 
     /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
     void updateDuckingButton();

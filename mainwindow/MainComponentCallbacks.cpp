@@ -4,7 +4,6 @@
 #include "app/MixerUndo.h"
 
 #include "app/A11yContextMenuKey.h"
-#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"

@@ -1,6 +1,5 @@
 #include "projects/MixerStateController.h"
 
-#include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "engine/AudioDeviceControl.h"
@@ -187,12 +186,9 @@ void MixerStateController::fadeOutThenRemove(const std::vector<ChannelStrip*>& l
             mixer.leavingStrips().emplace_back(strip);
     }
     std::vector<juce::Component::SafePointer<ChannelStrip>> batch(leaving.begin(), leaving.end());
-    DelayedCall::after(removalDelayMs,
-                       [weak = juce::WeakReference<MixerStateController>(this), batch, done]
+    delayedCalls.after(removalDelayMs,
+                       [self = this, batch, done]
                        {
-                           auto* self = weak.get();
-                           if (self == nullptr)
-                               return;
                            for (auto& strip : batch)
                            {
                                auto* s = strip.getComponent();
@@ -415,12 +411,7 @@ void MixerStateController::applyHardwareRequest(const NewSceneRequest& request)
         wanted.bufferSize = request.bufferSize.getIntValue();
     change(wanted);
     hardware.syncHardwareSetupFromDevice();
-    DelayedCall::after(missingPortsCheckDelayMs,
-                       [weak = juce::WeakReference<MixerStateController>(this)]
-                       {
-                           if (auto* self = weak.get())
-                               self->dropMissingHardwarePorts();
-                       });
+    delayedCalls.after(missingPortsCheckDelayMs, [this] { dropMissingHardwarePorts(); });
 }
 
 void MixerStateController::dropMissingHardwarePorts()

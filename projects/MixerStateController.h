@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DelayedCalls.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/SceneFade.h"
 #include "projects/StripMutes.h"
@@ -110,6 +111,8 @@ private:
     Frame& frame;
     SceneFade fade;
     StripMutes::Releases releases;
+    /** The removals of faded strips and the check for missing ports; they go with the controller. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStateController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerStateController)

@@ -1,6 +1,5 @@
 #include "projects/NewChannelController.h"
 
-#include "app/DelayedCall.h"
 #include "engine/IoRouting.h"
 #include "projects/wizards/AscendingIds.h"
 #include "projects/wizards/NewTrackWizard.h"
@@ -64,14 +63,12 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
 {
     auto batch = std::make_shared<Batch>();
     batch->requests = requests;
-    const Weak self(this);
+    auto* const self = this;
 
-    // The delayed call keeps the step alive between steps; the step itself only points back weakly.
+    // The waiting call keeps the step alive between steps; the step itself only points back weakly.
     auto step = std::make_shared<std::function<void()>>();
     *step = [self, batch, weakStep = std::weak_ptr<std::function<void()>>(step)]
     {
-        if (self == nullptr)
-            return;
         int madeThisStep = 0;
         while (batch->request < batch->requests.size() && madeThisStep < channelsPerStep)
         {
@@ -109,7 +106,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
         if (batch->request < batch->requests.size())
         {
             if (auto next = weakStep.lock())
-                DelayedCall::after(msBetweenSteps, [next] { (*next)(); });
+                self->delayedCalls.after(msBetweenSteps, [next] { (*next)(); });
             return;
         }
         self->mixer.deselectAll();

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DelayedCalls.h"
 #include "engine/ChannelType.h"
 
 #include <vector>
@@ -56,6 +57,8 @@ private:
     const IoNames& names;
     const HardwareController& hardware;
     Frame& frame;
+    /** The steps of a batch still to come; they go with the controller. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(NewChannelController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NewChannelController)

@@ -1,14 +1,13 @@
 #include "projects/SceneFade.h"
 
-#include "app/DelayedCall.h"
 #include "engine/AudioEngine.h"
 
-SceneFade::SceneFade(AudioEngine& engine) : state(std::make_shared<State>(State{engine})) {}
+SceneFade::SceneFade(AudioEngine& audioEngine) : engine(audioEngine) {}
 
 SceneFade::~SceneFade()
 {
-    // A fade-in still waiting must not find the engine gone; the output goes back up at once.
-    state->engine.setOutputFade(1.0f, 1.0f);
+    // A fade-in still waiting goes with the fade; the output goes back up at once instead.
+    engine.setOutputFade(1.0f, 1.0f);
 }
 
 float SceneFade::stepFor(const AudioEngine& engine, double seconds) noexcept
@@ -19,21 +18,18 @@ float SceneFade::stepFor(const AudioEngine& engine, double seconds) noexcept
 
 int SceneFade::begin()
 {
-    auto& engine = state->engine;
-    const int generation = ++state->generation;
+    ++generation;
     const auto serial = engine.setOutputFade(0.0f, stepFor(engine, downSeconds));
-    engine.awaitAudioThread([&engine, serial] { return engine.outputFadeReached(serial); });
+    engine.awaitAudioThread([this, serial] { return engine.outputFadeReached(serial); });
     return generation;
 }
 
-void SceneFade::end(int generation)
+void SceneFade::end(int ending)
 {
-    DelayedCall::after(holdMs,
-                       [weak = std::weak_ptr<State>(state), generation]
+    delayedCalls.after(holdMs,
+                       [this, ending]
                        {
-                           auto s = weak.lock();
-                           if (s == nullptr || s->generation != generation)
-                               return;
-                           s->engine.setOutputFade(1.0f, stepFor(s->engine, upSeconds));
+                           if (generation == ending)
+                               engine.setOutputFade(1.0f, stepFor(engine, upSeconds));
                        });
 }

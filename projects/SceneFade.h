@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
+#include "app/DelayedCalls.h"
 
 class AudioEngine;
 
@@ -26,8 +26,8 @@ public:
         device calls in). Returns the new generation. */
     int begin();
     /** Schedules the ramp up for that generation; a later begin cancels it. */
-    void end(int generation);
-    int currentGeneration() const noexcept { return state->generation; }
+    void end(int ending);
+    int currentGeneration() const noexcept { return generation; }
 
     /** Begins the fade at construction and ends it at destruction, so a failure in between never
         leaves the output silent. */
@@ -47,12 +47,10 @@ public:
     static float stepFor(const AudioEngine& engine, double seconds) noexcept;
 
 private:
-    struct State
-    {
-        AudioEngine& engine;
-        int generation = 0;
-    };
-    std::shared_ptr<State> state;
+    AudioEngine& engine;
+    int generation = 0;
+    /** The ramps up still waiting; they go with the fade, whose destructor brings the output back. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SceneFade)
 };

@@ -1,6 +1,5 @@
 #include "projects/ScenesController.h"
 
-#include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "projects/ProjectsController.h"
@@ -122,12 +121,7 @@ void ScenesController::storeSceneAt(int index)
     project.updateTitle();
     project.saveFile();
     controls.store.setButtonText(Lang::tr("Saved"));
-    DelayedCall::after(savedFeedbackMs,
-                       [weak = Weak(this)]
-                       {
-                           if (auto* self = weak.get())
-                               self->controls.store.setButtonText(Lang::tr("Store"));
-                       });
+    delayedCalls.after(savedFeedbackMs, [this] { controls.store.setButtonText(Lang::tr("Store")); });
 }
 
 void ScenesController::showStoreSceneDialog()

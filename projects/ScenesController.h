@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DelayedCalls.h"
 #include "engine/HardwareSetup.h"
 #include "engine/VellCables.h"
 #include "projects/NewSceneRecords.h"
@@ -201,6 +202,8 @@ private:
     juce::uint32 lastSceneId = 0;
     /** Opens the scene menu on a right click on the scene selector. */
     std::unique_ptr<juce::MouseListener> menuOpener;
+    /** The Store button's label going back; it goes with the controller. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(ScenesController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ScenesController)

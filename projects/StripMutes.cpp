@@ -1,6 +1,5 @@
 #include "projects/StripMutes.h"
 
-#include "app/DelayedCall.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioEngineChannel.h"
 #include "mixer/ChannelFade.h"
@@ -40,17 +39,16 @@ StripMutes::~StripMutes()
     const int generation = ++list.generation;
     for (auto& strip : muted)
         list.strips.push_back(strip);
-    DelayedCall::after(releaseDelayMs,
-                       [generation, weak = juce::WeakReference<Releases>(&list)]
-                       {
-                           auto* pending = weak.get();
-                           if (pending == nullptr || pending->generation != generation)
-                               return;
-                           for (auto& strip : pending->strips)
-                               if (auto* s = strip.getComponent())
-                               {
-                                   ChannelEngine::applyFade(1.0f, s->engineChannel());
-                               }
-                           pending->strips.clear();
-                       });
+    list.delayedCalls.after(releaseDelayMs,
+                            [generation, &pending = list]
+                            {
+                                if (pending.generation != generation)
+                                    return;
+                                for (auto& strip : pending.strips)
+                                    if (auto* s = strip.getComponent())
+                                    {
+                                        ChannelEngine::applyFade(1.0f, s->engineChannel());
+                                    }
+                                pending.strips.clear();
+                            });
 }

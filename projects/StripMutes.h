@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DelayedCalls.h"
+
 #include <vector>
 
 class AudioEngine;
@@ -34,8 +36,8 @@ public:
         friend class StripMutes;
         int generation = 0;
         std::vector<juce::Component::SafePointer<ChannelStrip>> strips;
+        DelayedCalls delayedCalls;
 
-        JUCE_DECLARE_WEAK_REFERENCEABLE(Releases)
         JUCE_DECLARE_NON_COPYABLE(Releases)
     };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/ThemeController.h"
+#include "support/DelayedWitness.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/ThemeGuard.h"
@@ -37,13 +37,10 @@ struct FrameOnly : ThemeController::Frame
     int recoloured = 0;
 };
 
-/** Runs after every call that was scheduled with the same delay before it: a delayed call waits its full
-    time, so one asked for later is due, and runs, later. */
-void waitForCallsScheduledBefore(int delayMs)
+/** Runs until the controller's refresh after a burst of changes has been made. */
+void waitForRefresh(const ThemeController& controller)
 {
-    auto done = std::make_shared<bool>(false);
-    DelayedCall::after(delayMs, [done] { *done = true; });
-    ASSERT_TRUE(pumpMessagesUntil([done] { return *done; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&controller] { return !controller.refreshWaiting(); }, 5000));
 }
 
 /** Makes the built-in preset at the index current by name and values, as a pick would. */
@@ -64,7 +61,7 @@ TEST(ThemeController, ABurstOfChangesFromAnywhereMakesOneRefreshThatStoresTheThe
     ThemeController controller(frame);
     controller.applyStoredTheme();
     pumpPostedMessages();
-    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    waitForRefresh(controller);
     frame.recoloured = 0;
 
     using Change = void (*)(ThemeController&, const std::vector<Theme::Entry>&);
@@ -106,7 +103,8 @@ TEST(ThemeController, ABurstOfChangesFromAnywhereMakesOneRefreshThatStoresTheThe
         for (auto change : c.burst)
             change(controller, themes);
         EXPECT_EQ(frame.recoloured, 0) << "nothing is refreshed before the short delay";
-        waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+        EXPECT_TRUE(controller.refreshWaiting());
+        waitForRefresh(controller);
         EXPECT_EQ(frame.recoloured, 1) << "one refresh for the whole burst";
 
         const auto stored = frame.savedTheme();
@@ -131,18 +129,20 @@ TEST(ThemeController, ARefreshReachesOnlyTheControllersThatStillListen)
     auto goneThemes = std::make_unique<ThemeController>(gone);
     goneThemes->applyStoredTheme();
     pumpPostedMessages();
-    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    waitForRefresh(keptThemes);
+    waitForRefresh(*goneThemes);
     kept.recoloured = gone.recoloured = 0;
 
     Theme::notifyChanged();
     goneThemes.reset();
-    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    waitForRefresh(keptThemes);
+    ASSERT_TRUE(pumpMessagesPast(ThemeController::refreshDelayMs + 50));
     EXPECT_EQ(kept.recoloured, 1);
     EXPECT_EQ(gone.recoloured, 0) << "the controller that went before its refresh does nothing";
     EXPECT_TRUE(gone.savedTheme().isEmpty());
 
     Theme::notifyChanged();
-    waitForCallsScheduledBefore(ThemeController::refreshDelayMs);
+    waitForRefresh(keptThemes);
     EXPECT_EQ(kept.recoloured, 2) << "the next change refreshes again";
     EXPECT_EQ(gone.recoloured, 0);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/AppPaths.h"
-#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -34,13 +33,10 @@ struct RefreshCounter : juce::Component
     int count = 0;
 };
 
-/** Runs after every call that was scheduled with the same delay before it: a delayed call waits its full
-    time, so one asked for later is due, and runs, later. */
-void waitForCallsScheduledBefore(int delayMs)
+/** Runs until the window's refresh after a burst of theme changes has been made. */
+void waitForThemeRefresh(const MainComponent& main)
 {
-    auto done = std::make_shared<bool>(false);
-    DelayedCall::after(delayMs, [done] { *done = true; });
-    ASSERT_TRUE(pumpMessagesUntil([done] { return *done; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&main] { return !main.themeRefreshWaiting(); }, 5000));
 }
 
 GenericEffectEditor* findEditor(juce::Component& c)
@@ -176,7 +172,7 @@ TEST(MainComponentThemeMenu, ABurstOfChangesRefreshesOnceAndStoresTheLastTheme)
     main.viewMenu();
     main.handleViewMenuResult(MainComponent::viewMenuThemeBase + 4);
     EXPECT_EQ(counter.count, 0) << "nothing is refreshed before the short delay";
-    waitForCallsScheduledBefore(70);
+    waitForThemeRefresh(main);
     EXPECT_EQ(counter.count, 1) << "three changes, one refresh";
     EXPECT_EQ(r.current(), 4);
 
@@ -189,7 +185,7 @@ TEST(MainComponentThemeMenu, ABurstOfChangesRefreshesOnceAndStoresTheLastTheme)
 
     // The next change refreshes again, and a fresh window starts in the stored theme.
     main.stepTheme(1);
-    waitForCallsScheduledBefore(70);
+    waitForThemeRefresh(main);
     EXPECT_EQ(counter.count, 2);
     const auto expected = Theme::capture();
     r.main.reset();
@@ -249,10 +245,10 @@ TEST(MainComponentThemeMenu, AThemeChosenFromTheBoxRecoloursTheStripsAndAnOpenEf
 
     main.themeRows();
     main.chooseTheme((int) dark + 1);
-    waitForCallsScheduledBefore(70);
+    waitForThemeRefresh(main);
     const auto before = shoot("dark");
     main.chooseTheme((int) light + 1);
-    waitForCallsScheduledBefore(70);
+    waitForThemeRefresh(main);
     const auto after = shoot("light");
 
     EXPECT_GT(share(before.effect, before.body), 0.005) << "the effect window's body in the first theme";

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/DelayedCall.h"
 #include "projects/SceneFade.h"
 #include "support/BlockDriver.h"
+#include "support/DelayedWitness.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
@@ -67,9 +67,7 @@ TEST(SceneFade, ALaterFadeOvertakesAnEarlierOnesEnd)
     EXPECT_EQ(fade.currentGeneration(), second);
 
     fade.end(first);
-    bool laterCallRan = false;
-    DelayedCall::after(SceneFade::holdMs + 20, [&] { laterCallRan = true; });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return laterCallRan; }, 5000));
+    ASSERT_TRUE(pumpMessagesPast(SceneFade::holdMs + 20, 5000));
     EXPECT_EQ(f.rig.engine.outputFadeTarget(), 0.0f) << "the overtaken fade does not bring the output back";
 
     fade.end(second);

@@ -1,6 +1,5 @@
 #include "effects/framework/ui/EffectWindow.h"
 
-#include "app/DelayedCall.h"
 #include "app/Theme.h"
 #include "app/WindowPlace.h"
 #include "effects/framework/ui/BypassFrame.h"
@@ -107,7 +106,7 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
             safe->keepFrameOnWorkArea();
     };
     juce::MessageManager::callAsync(refit);
-    DelayedCall::after(200, refit);
+    delayedCalls.after(200, [this] { keepFrameOnWorkArea(); });
 }
 
 void EffectWindow::keepFrameOnWorkArea()

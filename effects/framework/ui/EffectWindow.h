@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DelayedCalls.h"
 #include "app/A11yContextMenuKey.h"
 #include "app/WindowServices.h"
 #include "effects/framework/EffectClipboard.h"
@@ -113,6 +114,8 @@ private:
     juce::Component::SafePointer<juce::Component> anchor;
     EffectClipboard ownClipboard;
     bool ownOnTop = true;
+    /** The refits after the window shows; they go with the window. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWindow)
 };

@@ -1,7 +1,6 @@
 #include "jamroom/client/ui/JamRoomTabController.h"
 
 #include "app/A11y.h"
-#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Ota.h"
 #include "docks/AccountButton.h"
@@ -147,13 +146,7 @@ void JamRoomTabController::setupAccountButton()
     };
     account.onLayoutChanged = [this] { frame.accountButtonLayoutChanged(); };
 
-    // A call still waiting when the program ends goes with the framework.
-    DelayedCall::after(deferredStartMs,
-                       [weak = Weak(this)]
-                       {
-                           if (auto* tab = weak.get())
-                               tab->startAfterOpening();
-                       });
+    delayedCalls.after(deferredStartMs, [this] { startAfterOpening(); });
 }
 
 void JamRoomTabController::startAfterOpening()

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DelayedCalls.h"
+
 #include <memory>
 
 class JamRoomController;
@@ -84,6 +86,8 @@ private:
     Frame& frame;
     std::unique_ptr<VeyraUi::Panel> veyraPanel;
     bool shown = false;
+    /** The start-up step; it goes with the controller. */
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(JamRoomTabController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JamRoomTabController)

@@ -1,7 +1,6 @@
 // The jam-room tab, its menu item and the account button's hooks over views of the test's own: a right
 // sidebar and an account button with no main window, and a jam-room controller whose client asks no
 // server.
-#include "app/DelayedCall.h"
 #include "docks/AccountButton.h"
 #include "docks/RightBar.h"
 #include "jamroom/client/VeyraAudioBridge.h"
@@ -11,6 +10,7 @@
 #include "jamroom/client/ui/JamRoomTabController.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "remotehelp/RemoteGuard.h"
+#include "support/DelayedWitness.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
@@ -223,10 +223,8 @@ TEST(JamRoomTabController, TheStartUpStepShowsAStoredTabQuietlyAndOnlyForALiveCo
         rig.frame.settings.setValue("veyraDockShown", true);
         rig.tab->setupAccountButton();
         rig.tab.reset();
-        // The scheduled step finds its controller gone and does nothing; a call due after it shows it ran.
-        bool later = false;
-        DelayedCall::after(JamRoomTabController::deferredStartMs + 1, [&later] { later = true; });
-        ASSERT_TRUE(pumpMessagesUntil([&later] { return later; }, 60000));
+        // The scheduled step goes with its controller; a call due after it shows it would have run by then.
+        ASSERT_TRUE(pumpMessagesPast(JamRoomTabController::deferredStartMs + 1, 60000));
         EXPECT_EQ(rig.jamRoom.account(), nullptr);
         EXPECT_EQ(rig.jamRoom.client(), nullptr);
     }
