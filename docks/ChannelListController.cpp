@@ -3,6 +3,7 @@
 #include "app/Lang.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/DocksController.h"
+#include "docks/WindowSetMember.h"
 
 namespace
 {
@@ -128,4 +129,18 @@ void ChannelListController::setChannelsDocked(bool dockedNow)
     closeAll();
     if (wasOpen)
         toggleSidebar();
+}
+
+WindowSetMember ChannelListController::windowSetMember()
+{
+    WindowSetMember member;
+    member.window = [this]() -> juce::Component* { return window.get(); };
+    member.open = [this]
+    {
+        if (!isOpen())
+            toggleSidebar();
+    };
+    member.closeForLayout = [this] { closeAll(); };
+    member.shown = [this] { return isOpen(); };
+    return member;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class DocksController;
+struct WindowSetMember;
 class MixerModel;
 
 namespace ChannelSidebarUi
@@ -60,6 +61,9 @@ public:
     /** Takes the list down in either place, a window move waiting to settle saved first; nothing is laid
         out, written or announced. */
     void closeAll();
+
+    /** The Channels window as a window set saves and recalls it; the list opens where it lives. */
+    WindowSetMember windowSetMember();
 
     bool isOpen() const noexcept { return docked != nullptr || window != nullptr; }
     ChannelSidebarUi::Panel* dockedPanel() const noexcept { return docked.get(); }

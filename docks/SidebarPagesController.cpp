@@ -83,6 +83,17 @@ void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
     frame.announceDocks(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"));
 }
 
+void SidebarPagesController::pinMediaForSet()
+{
+    docks.setMediaPinned(true);
+    rightBar.mediaPinned = true;
+    frame.showMediaWindow(false);
+    frame.mediaFollowsPin(true);
+    rightBar.resized();
+    if (rightBar.onLayoutChanged)
+        rightBar.onLayoutChanged();
+}
+
 void SidebarPagesController::meterSuitePinned()
 {
     if (docks.sizes().rightBarCollapsed)

@@ -54,6 +54,10 @@ public:
     /** Pins the media player into the right sidebar or unpins it, and keeps the pin (saved at once).
         `restoring` (the pin posted at start) keeps the stored page and announces nothing. */
     void setMediaPinned(bool pinned, bool restoring = false);
+    /** Pins the media player back where a recalled window set had it: kept and saved as any pin, but no
+        Media channel is added, the sidebar keeps the set's page and nothing is announced besides the
+        set. */
+    void pinMediaForSet();
     /** A Meter Suite was pinned into the right sidebar: a folded sidebar opens to show it. */
     void meterSuitePinned();
 

@@ -9,7 +9,7 @@
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
 #include "docks/StripRail.h"
-#include "meters/ui/MeterStripContent.h"
+#include "docks/WindowSetMembers.h"
 #include "mixer/MixerModel.h"
 #include "strip/ChannelStrip.h"
 
@@ -38,11 +38,22 @@ void closeAsItsButtonDoes(juce::Component* window)
 WindowSetsController::WindowSetsController(DocksController& docksController, MixerModel& mixerModel,
                                            SideDocks::RightBar& bar, SideDocks::StripRail& rail,
                                            CpuMeter& meter, Host& owner)
-    : docks(docksController), mixer(mixerModel), rightBar(bar), stripRail(rail), cpuMeter(meter), host(owner)
+    : docks(docksController), mixer(mixerModel), rightBar(bar), stripRail(rail), cpuMeter(meter), host(owner),
+      members(std::make_unique<WindowSetMembers>())
 {
 }
 
 WindowSetsController::~WindowSetsController() = default;
+
+void WindowSetsController::registerWindow(SetWindow which, WindowSetMember member)
+{
+    members->add(which, std::move(member));
+}
+
+const WindowSetMembers& WindowSetsController::windows() const noexcept
+{
+    return *members;
+}
 
 const juce::StringArray& WindowSetsController::uiLayoutKeys()
 {
@@ -183,16 +194,16 @@ juce::var WindowSetsController::captureWindowSet()
     record->setProperty("pPin", pins.padsPinned);
     for (const auto which : {SetWindow::channels, SetWindow::meters, SetWindow::media, SetWindow::pads,
                              SetWindow::vis, SetWindow::keys, SetWindow::hw})
-        record->setProperty(keyOf(which), shownBounds(host.setWindow(which)));
+        record->setProperty(keyOf(which), shownBounds(members->window(which)));
     record->setProperty("v", 2);
     record->setProperty("ui", captureUiLayout());
-    record->setProperty("chOpen", host.channelsListShown());
+    record->setProperty("chOpen", members->shown(SetWindow::channels));
     record->setProperty("folds", rightBar.foldState());
-    if (const auto video = host.videoWindowState(); !video.isVoid())
+    if (const auto video = members->viewState(SetWindow::media); !video.isVoid())
         record->setProperty("video", video);
     if (cpuMeter.window != nullptr)
         record->setProperty("cpu", WindowPlace::toText(cpuMeter.window->getBounds()));
-    if (auto* manager = host.setWindow(SetWindow::plugins); manager != nullptr && manager->isVisible())
+    if (auto* manager = members->window(SetWindow::plugins); manager != nullptr && manager->isVisible())
         record->setProperty("plugins", WindowPlace::toText(manager->getBounds()));
     return result;
 }
@@ -201,7 +212,8 @@ juce::var WindowSetsController::captureWindowSet()
 
 void WindowSetsController::restoreWindowBounds(const juce::var& set, const char* key,
                                                const std::function<juce::Component*()>& window,
-                                               const std::function<void()>& open)
+                                               const std::function<void()>& open,
+                                               const std::function<void(juce::Rectangle<int>)>& place)
 {
     const auto bounds = WindowPlace::parse(set.getProperty(key, {}).toString());
     auto* existing = window();
@@ -213,11 +225,13 @@ void WindowSetsController::restoreWindowBounds(const juce::var& set, const char*
             open();
             existing = window();
         }
-        // A window that keeps its place while it opens takes the set's place as the one to keep.
-        if (auto* meters = dynamic_cast<MeterStripUi::Window*>(existing))
-            meters->placeAt(bounds);
-        else if (existing != nullptr)
-            existing->setBounds(bounds);
+        if (existing != nullptr)
+        {
+            if (place)
+                place(bounds);
+            else
+                existing->setBounds(bounds);
+        }
     }
     else if (visible)
     {
@@ -228,8 +242,9 @@ void WindowSetsController::restoreWindowBounds(const juce::var& set, const char*
 void WindowSetsController::restoreSetWindow(const juce::var& set, SetWindow which)
 {
     restoreWindowBounds(
-        set, keyOf(which), [this, which] { return host.setWindow(which); },
-        [this, which] { host.openSetWindow(which); });
+        set, keyOf(which), [this, which] { return members->window(which); },
+        [this, which] { members->open(which); },
+        [this, which](juce::Rectangle<int> bounds) { members->place(which, bounds); });
 }
 
 void WindowSetsController::applyWindowSet(const juce::var& set)
@@ -268,7 +283,7 @@ void WindowSetsController::applyWindowSet(const juce::var& set)
         restoreSetWindow(set, SetWindow::pads);
     // Closing the Media window while its recorder takes would end the take: a set that has no Media
     // window leaves it up until the take is over.
-    const bool keepTake = host.mediaRecording() &&
+    const bool keepTake = members->busy(SetWindow::media) &&
                           !opens(WindowPlace::parse(set.getProperty(keyOf(SetWindow::media), {}).toString()));
     for (const auto which : {SetWindow::media, SetWindow::keys, SetWindow::hw})
         if (which != SetWindow::media || !keepTake)
@@ -278,7 +293,7 @@ void WindowSetsController::applyWindowSet(const juce::var& set)
         return;
     const auto& ui = set["ui"];
     if (set.hasProperty("video"))
-        host.applyVideoWindowState(set["video"]);
+        members->applyViewState(SetWindow::media, set["video"]);
     applyCpuWindow(set);
     applyPluginsWindow(set);
     using WindowSetValues::leadingDigits;
@@ -307,12 +322,11 @@ void WindowSetsController::applyCpuWindow(const juce::var& set)
 
 void WindowSetsController::applyPluginsWindow(const juce::var& set)
 {
-    auto* manager = host.setWindow(SetWindow::plugins);
+    auto* manager = members->window(SetWindow::plugins);
     if (const auto bounds = WindowPlace::parse(set.getProperty("plugins", {}).toString()); opens(bounds))
     {
-        host.openSetWindow(SetWindow::plugins);
-        if ((manager = host.setWindow(SetWindow::plugins)) != nullptr)
-            manager->setBounds(bounds);
+        members->open(SetWindow::plugins);
+        members->place(SetWindow::plugins, bounds);
     }
     else if (manager != nullptr && manager->isVisible())
     {
@@ -334,7 +348,7 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
         return;
 
     // Everything the set makes again goes first.
-    host.closeForLayout();
+    members->closeForLayout();
 
     // Keys the set holds are written; keys it does not hold are removed, so their owners fall back to
     // their defaults (a set saved before the toolbar was rearranged brings the first order back).
@@ -376,20 +390,22 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
     }
 
     applyMainBounds(set);
+    // The list was taken down above, so opening it is what toggling it would do: it comes back where the
+    // set's docking puts it.
     if ((bool) set.getProperty("chOpen", false))
-        host.toggleChannelsList();
+        members->open(SetWindow::channels);
 
     const auto& pins = docks.pins();
     if (read.flag("mediaPinned", false) != pins.mediaPinned)
     {
         // A recording keeps its window when the player leaves the sidebar.
-        if (pins.mediaPinned && host.mediaRecording())
-            host.openSetWindow(SetWindow::media);
+        if (pins.mediaPinned && members->busy(SetWindow::media))
+            members->open(SetWindow::media);
         host.pinMediaPlayer(!pins.mediaPinned);
     }
     if (pins.padsPinned)
     {
-        if (auto* window = host.setWindow(SetWindow::pads))
+        if (auto* window = members->window(SetWindow::pads))
             window->setVisible(false);
         if (read.flag("padDockShown", false))
             host.showPadDockPage(true);
@@ -399,5 +415,5 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
     if (const bool jam = read.flag("veyraDockShown", false); jam != host.layoutView().veyraDockShown)
         host.showJamRoomDock(jam);
     if (pins.meterDocked && read.flag("meterDockShown", false))
-        host.openSetWindow(SetWindow::meters);
+        members->open(SetWindow::meters);
 }

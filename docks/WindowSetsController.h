@@ -3,10 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class CpuMeter;
 class DocksController;
 class MixerModel;
+class WindowSetMembers;
+struct WindowSetMember;
 
 namespace SideDocks
 {
@@ -19,8 +22,10 @@ class StripRail;
     order in which the docks, the strips, the right sidebar and the floating windows are set again. The
     stored list, its menu and the recall are the docks controller's, which hands a capture to store and a
     recalled record to apply. The docks, the mixer's strip view, the right sidebar, the strip sections bar
-    and the CPU meter are worked on directly, the settings file through the docks controller; the windows
-    are reached through `Host`.
+    and the CPU meter are worked on directly, the settings file through the docks controller, the main
+    window through `Host`. Each floating window is reached only through the entry its owner registered
+    for it; a key nobody registered is a window that does not exist, so a stored set that names it
+    changes nothing there.
     Thread: message */
 class WindowSetsController
 {
@@ -58,30 +63,11 @@ public:
     public:
         virtual ~Host() = default;
 
-        // The windows ----------------------------------------------------------------------------------
-        /** The window of that key; null when it does not exist. */
-        virtual juce::Component* setWindow(SetWindow which) = 0;
-        /** Opens the window of that key as its menu item does; the channels list only while it is
-            closed, where it lives (docked or in its window). */
-        virtual void openSetWindow(SetWindow which) = 0;
+        // The main window ---------------------------------------------------------------------------
         /** The bounds of the top-level window the main window sits in; empty when it sits in none. */
         virtual juce::Rectangle<int> mainWindowBounds() = 0;
         /** Gives the main window's document window those bounds, unless it is full screen. */
         virtual void placeMainWindow(juce::Rectangle<int> bounds) = 0;
-        /** Whether the channels list is open, docked or in its window. */
-        virtual bool channelsListShown() = 0;
-        /** Opens the channels list where it lives when it is closed, else closes it. */
-        virtual void toggleChannelsList() = 0;
-        /** Takes down what a set with a layout makes again: the channels list in either place, the
-            Meter Strip window and its dock, the Visualiser window and the pinned visualiser, and the
-            Sample Pads page of the right sidebar. */
-        virtual void closeForLayout() = 0;
-        /** The Media window's video view as a set keeps it; void while there is no Media window. */
-        virtual juce::var videoWindowState() = 0;
-        /** Gives an existing Media window's video view a set's state. */
-        virtual void applyVideoWindowState(const juce::var& state) = 0;
-        /** A take of the Media window's recorder runs; false while there is no Media window. */
-        virtual bool mediaRecording() = 0;
 
         // The view -------------------------------------------------------------------------------------
         virtual View layoutView() = 0;
@@ -118,6 +104,12 @@ public:
     /** The settings key of a window in a record ("channels", "meters", ...). */
     static const char* keyOf(SetWindow which) noexcept;
 
+    /** Registers the window of that key as its owner offers it, in place of one registered before under
+        it. A set's layout takes the windows down in the order their keys were first registered. */
+    void registerWindow(SetWindow which, WindowSetMember member);
+    /** The registered windows. */
+    const WindowSetMembers& windows() const noexcept;
+
     /** The record of the current layout, with its "ui" object. */
     juce::var captureWindowSet();
     /** The layout keys the settings file holds, overwritten by the live values of the running window. */
@@ -132,13 +124,15 @@ public:
     void applyUiLayout(const juce::var& set);
     /** The record's "main" bounds, when it gives a size. */
     void applyMainBounds(const juce::var& set);
-    /** Opens and places the window of that key, or closes it as its close button does. */
+    /** Opens and places the window of that key, or closes it as its close button does. `place` puts
+        the window at the bounds; when empty, they are given to it as they are. */
     void restoreWindowBounds(const juce::var& set, const char* key,
                              const std::function<juce::Component*()>& window,
-                             const std::function<void()>& open);
+                             const std::function<void()>& open,
+                             const std::function<void(juce::Rectangle<int>)>& place = {});
 
 private:
-    /** `restoreWindowBounds` over the host's window of that key. */
+    /** `restoreWindowBounds` over the registered window of that key. */
     void restoreSetWindow(const juce::var& set, SetWindow which);
     void applyCpuWindow(const juce::var& set);
     void applyPluginsWindow(const juce::var& set);
@@ -149,6 +143,7 @@ private:
     SideDocks::StripRail& stripRail;
     CpuMeter& cpuMeter;
     Host& host;
+    std::unique_ptr<WindowSetMembers> members;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WindowSetsController)
 };

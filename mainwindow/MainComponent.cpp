@@ -89,6 +89,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     loadLayoutAndMidiSettings();
     installLaterHooks();
     installViewHooks();
+    registerWindowSetWindows();
     keyCommandsController.install();
     mediaController.registerMedia(*keyRegistry);
     installSidebarHooks();

@@ -1449,17 +1449,12 @@ private:
     bool holdsListedStrip(const ChannelStrip* strip) override;
     void listedStripsShownChanged() override;
     void selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus) override;
-    // The window sets' way into this window (MainComponentWindowSets.cpp).
-    juce::Component* setWindow(WindowSetsController::SetWindow which) override;
-    void openSetWindow(WindowSetsController::SetWindow which) override;
+    // The window sets' way into this window (MainComponentWindowSets.cpp); the floating windows are
+    // their owners', registered with the window sets controller.
+    /** Registers each floating window a set saves and recalls, as its owner offers it. */
+    void registerWindowSetWindows();
     juce::Rectangle<int> mainWindowBounds() override;
     void placeMainWindow(juce::Rectangle<int> bounds) override;
-    bool channelsListShown() override { return channelsListOpen(); }
-    void toggleChannelsList() override { toggleSidebar(); }
-    void closeForLayout() override;
-    juce::var videoWindowState() override;
-    void applyVideoWindowState(const juce::var& state) override;
-    bool mediaRecording() override;
     WindowSetsController::View layoutView() override;
     void setLayoutZoom(int percent) override { setUiZoom(percent, false); }
     void setFocusZoomWidth(int width) override { stripFocus.setFocusZoomWidth(width); }

@@ -1,16 +1,11 @@
-// Window sets: the window's side of them (its windows, its view state and the operations that move its
-// panels) and its names for what the docks controller and the window sets controller do.
+// Window sets: the window's side of them (its own bounds, its view state and the operations that move its
+// panels), the owners of the floating windows registering them, and its names for what the docks
+// controller and the window sets controller do.
 #include "mainwindow/MainComponent.h"
 
-#include "docks/ChannelSidebarUi.h"
-#include "meters/ui/MeterStripContent.h"
-#include "pads/ui/PadWindow.h"
-#include "player/ui/RecorderContent.h"
+#include "docks/WindowSetMember.h"
 #include "plugins/PluginHost.h"
-#include "setup/HardwareSetupWindow.h"
-#include "setup/KeyCommandsUi.h"
 #include "strip/ChannelStrip.h"
-#include "visualiser/ui/VisualiserContent.h"
 
 // The list ----------------------------------------------------------------------------------------------
 
@@ -26,62 +21,20 @@ void MainComponent::storeWindowSets(const juce::Array<juce::var>& sets)
 
 // The window sets' way into this window -----------------------------------------------------------------
 
-juce::Component* MainComponent::setWindow(WindowSetsController::SetWindow which)
+void MainComponent::registerWindowSetWindows()
 {
     using W = WindowSetsController::SetWindow;
-    switch (which)
-    {
-        case W::channels:
-            return channelList.channelsWindow();
-        case W::meters:
-            return meterStrip.getMeterStripWindow();
-        case W::media:
-            return mediaController.window();
-        case W::pads:
-            return padsController.window();
-        case W::vis:
-            return visualiser.getVisualiserWindow();
-        case W::keys:
-            return getKeyCommandsWindow();
-        case W::hw:
-            return hardwareController.window();
-        case W::plugins:
-            return session.pluginHost().managerWindowIfOpen();
-    }
-    return nullptr;
-}
-
-void MainComponent::openSetWindow(WindowSetsController::SetWindow which)
-{
-    using W = WindowSetsController::SetWindow;
-    switch (which)
-    {
-        case W::channels:
-            if (!channelsListOpen())
-                toggleSidebar();
-            break;
-        case W::meters:
-            showMeterStrip();
-            break;
-        case W::media:
-            showRecorder(true);
-            break;
-        case W::pads:
-            showSamplePads();
-            break;
-        case W::vis:
-            showVisualiser();
-            break;
-        case W::keys:
-            showKeyCommands();
-            break;
-        case W::hw:
-            showHardwareSetup();
-            break;
-        case W::plugins:
-            session.pluginHost().showManager(this);
-            break;
-    }
+    auto& sets = windowSetsController;
+    // In the order a set's layout takes them down: the channels list, the Meter Strip, the visualiser,
+    // then the pad listing.
+    sets.registerWindow(W::channels, channelList.windowSetMember());
+    sets.registerWindow(W::meters, meterStrip.windowSetMember());
+    sets.registerWindow(W::vis, visualiser.windowSetMember());
+    sets.registerWindow(W::pads, padsController.windowSetMember());
+    sets.registerWindow(W::media, mediaController.windowSetMember());
+    sets.registerWindow(W::keys, keyCommandsController.windowSetMember());
+    sets.registerWindow(W::hw, hardwareController.windowSetMember());
+    sets.registerWindow(W::plugins, session.pluginHost().windowSetMember(*this));
 }
 
 juce::Rectangle<int> MainComponent::mainWindowBounds()
@@ -97,46 +50,12 @@ void MainComponent::placeMainWindow(juce::Rectangle<int> bounds)
         window->setBounds(bounds);
 }
 
-void MainComponent::closeForLayout()
-{
-    channelList.closeAll();
-    meterStrip.closeForLayout();
-    visualiser.closeAll();
-    showPadDock(false);
-}
-
-juce::var MainComponent::videoWindowState()
-{
-    return mediaController.videoState();
-}
-
-void MainComponent::applyVideoWindowState(const juce::var& state)
-{
-    mediaController.setVideoState(state);
-}
-
-bool MainComponent::mediaRecording()
-{
-    const auto* content = mediaController.content();
-    return content != nullptr && content->recording();
-}
-
 void MainComponent::pinMediaPlayer(bool pinned)
 {
-    if (!pinned)
-    {
+    if (pinned)
+        sidebarPages.pinMediaForSet();
+    else
         setMediaPinned(false);
-        return;
-    }
-    // A set puts the player back where it was: no Media channel is added, the sidebar keeps the set's
-    // page and nothing is announced besides the set.
-    docks.setMediaPinned(true);
-    rightBar.mediaPinned = true;
-    showRecorder(false);
-    mediaController.followPin(true);
-    rightBar.resized();
-    if (rightBar.onLayoutChanged)
-        rightBar.onLayoutChanged();
 }
 
 WindowSetsController::View MainComponent::layoutView()

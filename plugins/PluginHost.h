@@ -13,6 +13,8 @@
 #include <set>
 #include <vector>
 
+struct WindowSetMember;
+
 /** The plug-in host: the framework's formats and known-plug-in list with its blacklist, the effect type
     id of every known plug-in, the lists the insert menus, the search panel and the Plug-In Manager show,
     the plug-in preferences, and the creation of hosted plug-ins as insert effects.
@@ -98,6 +100,8 @@ public:
     /** Opens or raises the Plug-In Manager window, centred on the anchor when there is one. */
     void showManager(juce::Component* anchor);
     juce::Component* managerWindowIfOpen() const { return managerWindow.getComponent(); }
+    /** The Plug-In Manager window as a window set saves and recalls it, opened over the anchor. */
+    WindowSetMember windowSetMember(juce::Component& anchor);
 
     /** The type id that an identifier string works out to, before collisions. */
     static int computedTypeId(const juce::String& identifierString);

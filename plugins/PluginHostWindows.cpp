@@ -1,6 +1,7 @@
 // The host's windows: the search panel in its pop-up and the Plug-In Manager.
 #include "plugins/PluginHost.h"
 
+#include "docks/WindowSetMember.h"
 #include "plugins/ui/ManagerWindow.h"
 #include "effects/framework/ui/SearchPanel.h"
 
@@ -30,4 +31,12 @@ void PluginHost::showManager(juce::Component* anchor)
         window->setCentrePosition(anchor->getScreenBounds().getCentre());
     window->setVisible(true);
     window->toFront(true);
+}
+
+WindowSetMember PluginHost::windowSetMember(juce::Component& anchor)
+{
+    WindowSetMember member;
+    member.window = [this] { return managerWindowIfOpen(); };
+    member.open = [this, &anchor] { showManager(&anchor); };
+    return member;
 }

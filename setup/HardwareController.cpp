@@ -7,6 +7,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/VellHelp.h"
+#include "docks/WindowSetMember.h"
 #include "engine/HardwareMatch.h"
 #include "engine/IoNames.h"
 #include "engine/OutsideJson.h"
@@ -503,4 +504,12 @@ void HardwareController::chooseBufferSize(int samples)
     changeOpenDevice(
         deviceManager, &frame.hardwareFrameComponent(), "Buffer size",
         "Could not change the buffer size: ", [samples](auto& wanted) { wanted.bufferSize = samples; });
+}
+
+WindowSetMember HardwareController::windowSetMember()
+{
+    WindowSetMember member;
+    member.window = [this]() -> juce::Component* { return window(); };
+    member.open = [this] { showHardwareSetup(); };
+    return member;
 }

@@ -13,6 +13,7 @@
 #include "engine/VellCables.h"
 
 class HardwareSetupWindow;
+struct WindowSetMember;
 class MidiRouter;
 class MixerStrips;
 
@@ -89,6 +90,8 @@ public:
     /** The Hardware window (made on first use, then only hidden), first tab, in front. */
     void showHardwareSetup();
     HardwareSetupWindow* window() const noexcept { return hardwareWindow.get(); }
+    /** The Hardware window as a window set saves and recalls it. */
+    WindowSetMember windowSetMember();
     /** Closes the Hardware window, which listens to the device manager; before the device manager goes. */
     void close();
 

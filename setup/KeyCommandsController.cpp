@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "docks/WindowSetMember.h"
 #include "effects/framework/EffectSwitches.h"
 #include "engine/OutsideJson.h"
 #include "pads/SamplePads.h"
@@ -579,4 +580,12 @@ void KeyCommandsController::installAnswers()
             });
     };
     registry.setKeyHolders(std::move(holders));
+}
+
+WindowSetMember KeyCommandsController::windowSetMember()
+{
+    WindowSetMember member;
+    member.window = [this]() -> juce::Component* { return keyCommandsWindow(); };
+    member.open = [this] { showKeyCommands(); };
+    return member;
 }

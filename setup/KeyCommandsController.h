@@ -14,6 +14,7 @@ class MixerStrips;
 class PresetModeWatcher;
 class SamplePads;
 struct EffectSwitches;
+struct WindowSetMember;
 namespace KeyCommandsUi
 {
 class Window;
@@ -132,6 +133,8 @@ public:
     /** Opens the Key Commands window, or brings the open one to the front. */
     void showKeyCommands();
     KeyCommandsUi::Window* keyCommandsWindow() const noexcept { return keysWindow.get(); }
+    /** The Key Commands window as a window set saves and recalls it. */
+    WindowSetMember windowSetMember();
 
     /** Ends a strip's keyboard preset mode on a press outside its preset row; null until installed. */
     PresetModeWatcher* presetModeWatcher() const noexcept { return presetWatcher.get(); }

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "docks/DocksController.h"
+#include "docks/WindowSetMember.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "engine/AudioEngine.h"
@@ -221,4 +222,19 @@ void MeterStripController::closeAll()
     meterWindowPlace.flush();
     meterStripWindow.reset();
     dockedMeterStrip.reset();
+}
+
+WindowSetMember MeterStripController::windowSetMember()
+{
+    WindowSetMember member;
+    member.window = [this]() -> juce::Component* { return getMeterStripWindow(); };
+    member.open = [this] { showMeterStrip(); };
+    // The window keeps its place while it opens: the set's place becomes the one to keep.
+    member.place = [this](juce::Rectangle<int> bounds)
+    {
+        if (meterStripWindow != nullptr)
+            meterStripWindow->placeAt(bounds);
+    };
+    member.closeForLayout = [this] { closeForLayout(); };
+    return member;
 }

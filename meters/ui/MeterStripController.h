@@ -12,6 +12,7 @@ class AudioEngine;
 class ChannelStrip;
 class DocksController;
 class MeterSuiteEffect;
+struct WindowSetMember;
 
 /** The Meter Strip as the mixer hosts it: the host record it reads the mixer and its settings through,
     the engine's monitor Meter Suite and channel behind it, its own window with the window's stored place,
@@ -55,6 +56,8 @@ public:
     void restoreMeterDock();
     /** A window set is applied: both forms go, the docked one as `hideMeterDock` takes it. */
     void closeForLayout();
+    /** The Meter Strip window as a window set saves and recalls it. */
+    WindowSetMember windowSetMember();
     /** The window comes down: both forms go before the strips they read, a move of the window that waits
         to settle kept first; nothing else is stored. */
     void closeAll();

@@ -5,6 +5,7 @@
 #include "app/A11y.h"
 #include "app/AppPaths.h"
 #include "app/Lang.h"
+#include "docks/WindowSetMember.h"
 #include "engine/OutsideJson.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadDock.h"
@@ -128,4 +129,13 @@ void PadsController::showEditorWindow()
     }
     padWindow->setVisible(true);
     padWindow->toFront(true);
+}
+
+WindowSetMember PadsController::windowSetMember()
+{
+    WindowSetMember member;
+    member.window = [this]() -> juce::Component* { return window(); };
+    member.open = [this] { showPads(); };
+    member.closeForLayout = [this] { showDock(false); };
+    return member;
 }

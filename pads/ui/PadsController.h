@@ -10,6 +10,7 @@
 
 class PadDock;
 class PadWindow;
+struct WindowSetMember;
 
 /** The sample pads in the main window: the kit kept in the settings, the floating pad window with its
     zoom, the pad listing of the sidebar, the pinning that moves the pads between the two, and the sources
@@ -60,6 +61,8 @@ public:
     void setPinned(bool pinned);
     /** Shows the pads where they live: the listing while pinned, else the pad window. */
     void showPads();
+    /** The pad window as a window set saves and recalls it; a set's layout takes the pad listing down. */
+    WindowSetMember windowSetMember();
     /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */
     void showEditorWindow();
 

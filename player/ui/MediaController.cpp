@@ -3,6 +3,7 @@
 #include "player/ui/MediaController.h"
 
 #include "docks/MediaCompact.h"
+#include "docks/WindowSetMember.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "player/LibraryEdits.h"
@@ -429,4 +430,19 @@ void MediaController::showWindow(bool bringToFront)
     }
     else
         made.addToDesktop();
+}
+
+WindowSetMember MediaController::windowSetMember()
+{
+    WindowSetMember member;
+    member.window = [this]() -> juce::Component* { return window(); };
+    member.open = [this] { showWindow(true); };
+    member.viewState = [this] { return videoState(); };
+    member.applyViewState = [this](const juce::var& state) { setVideoState(state); };
+    member.busy = [this]
+    {
+        const auto* shown = content();
+        return shown != nullptr && shown->recording();
+    };
+    return member;
 }

@@ -9,6 +9,7 @@
 #include "player/ui/WaveColour.h"
 
 class CommandRegistry;
+struct WindowSetMember;
 
 namespace Karaoke
 {
@@ -112,6 +113,9 @@ public:
     juce::var videoState() const;
     /** Brings the Video window to a window set's state, with or without the Media window. */
     void setVideoState(const juce::var& state);
+    /** The Media window as a window set saves and recalls it, with its video view; a take that runs
+        keeps it open. */
+    WindowSetMember windowSetMember();
 
 private:
     /** Without the Media window the lyrics engine still follows the Karaoke playlist. */

@@ -102,6 +102,26 @@ TEST(SidebarPagesController, PinningAndUnpinningThePlayerTakeTheirStepsInEachCas
     }
 }
 
+// Guards against a recalled window set that pins the player adding a Media channel, turning the page or
+// speaking over the set's own announcement.
+TEST(SidebarPagesController, ASetsPinTakesThePinsStepsButAddsNoChannelTurnsNoPageAndSaysNothing)
+{
+    using Bar = SideDocks::RightBar;
+    PagesRig rig;
+    rig.frame.quietOver = true;
+    rig.bar.setPage(Bar::padsPage, false);
+    rig.pages->pinMediaForSet();
+    EXPECT_TRUE(rig.docks.pins().mediaPinned);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "mediaPinned"), "1");
+    EXPECT_TRUE(rig.bar.mediaPinned);
+    EXPECT_EQ(rig.frame.channelsMade, 0);
+    EXPECT_EQ(rig.frame.shown, std::vector<bool>{false}) << "built behind the pinned player, not shown";
+    EXPECT_EQ(rig.frame.followed, std::vector<bool>{true});
+    EXPECT_EQ(rig.barLayouts, 1);
+    EXPECT_EQ(rig.bar.getPage(), Bar::padsPage);
+    EXPECT_TRUE(rig.frame.said.isEmpty());
+}
+
 // Guards against the start-up pin building a Media window for a pin withdrawn meanwhile, or one that
 // reaches a controller already gone.
 TEST(SidebarPagesController, TheHooksRestoreTheStoredPinOnceTheWindowIsDoneAndOnlyIfItStands)

@@ -1,10 +1,11 @@
 // The window sets controller over a host of the test's own: no main window, a settings file in a fresh
 // home, the real docks, strip view, right sidebar, strip sections bar and CPU meter, and plain windows
-// that the host opens and closes as the main window would.
+// that fake owners register and open and close as the main window's controllers would.
 #include "docks/CpuMeter.h"
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
 #include "docks/StripRail.h"
+#include "docks/WindowSetMember.h"
 #include "docks/WindowSetsController.h"
 #include "mixer/MixerModel.h"
 #include "support/DocksSettingsFrame.h"
@@ -33,7 +34,8 @@ struct PlainWindow : juce::DocumentWindow
 };
 
 /** The window the controllers sit in, as small as the main window's side of them allows: the panels'
-    places are flags, the floating windows plain windows. */
+    places are flags, the floating windows plain windows that fake owners register and open and close as
+    the main window's controllers would. */
 struct TestHost : DocksSettingsFrame, WindowSetsController::Host
 {
     TestHost()
@@ -41,6 +43,62 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host
         frame.setSize(1600, 1000);
         main.setBounds(10, 20, 1500, 900);
         docks.setupDividers();
+        registerWindows();
+    }
+
+    void registerWindows()
+    {
+        auto plain = [this](SetWindow which)
+        {
+            WindowSetMember member;
+            member.window = [this, which] { return window(which); };
+            member.open = [this, which] { show(which); };
+            return member;
+        };
+        auto channels = plain(SetWindow::channels);
+        channels.open = [this]
+        {
+            if (!listOpen)
+                toggleSidebar();
+        };
+        channels.closeForLayout = [this]
+        {
+            listOpen = false;
+            windows.erase(SetWindow::channels);
+        };
+        channels.shown = [this] { return listOpen; };
+        sets.registerWindow(SetWindow::channels, std::move(channels));
+
+        auto meters = plain(SetWindow::meters);
+        meters.open = [this]
+        {
+            if (docks.pins().meterDocked)
+                view.meterDockShown = true;
+            else
+                show(SetWindow::meters);
+        };
+        meters.closeForLayout = [this]
+        {
+            windows.erase(SetWindow::meters);
+            view.meterDockShown = false;
+        };
+        sets.registerWindow(SetWindow::meters, std::move(meters));
+
+        auto vis = plain(SetWindow::vis);
+        vis.closeForLayout = [this] { windows.erase(SetWindow::vis); };
+        sets.registerWindow(SetWindow::vis, std::move(vis));
+
+        auto pads = plain(SetWindow::pads);
+        pads.closeForLayout = [this] { view.padDockShown = false; };
+        sets.registerWindow(SetWindow::pads, std::move(pads));
+
+        auto media = plain(SetWindow::media);
+        media.applyViewState = [this](const juce::var& state) { videoStates.add(state); };
+        media.busy = [this] { return recording && window(SetWindow::media) != nullptr; };
+        sets.registerWindow(SetWindow::media, std::move(media));
+
+        for (const auto which : {SetWindow::keys, SetWindow::hw, SetWindow::plugins})
+            sets.registerWindow(which, plain(which));
     }
 
     // DocksController::Frame
@@ -60,38 +118,8 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host
     void applyWindowSet(const juce::var& record) override { sets.applyWindowSet(record); }
 
     // WindowSetsController::Host
-    juce::Component* setWindow(SetWindow which) override
-    {
-        const auto found = windows.find(which);
-        return found != windows.end() ? found->second.get() : nullptr;
-    }
-    void openSetWindow(SetWindow which) override
-    {
-        if (which == SetWindow::channels)
-        {
-            if (!listOpen)
-                toggleSidebar();
-        }
-        else if (which == SetWindow::meters && docks.pins().meterDocked)
-            view.meterDockShown = true;
-        else
-            show(which);
-    }
     juce::Rectangle<int> mainWindowBounds() override { return main.getBounds(); }
     void placeMainWindow(juce::Rectangle<int> bounds) override { main.setBounds(bounds); }
-    bool channelsListShown() override { return listOpen; }
-    void toggleChannelsList() override { toggleSidebar(); }
-    void closeForLayout() override
-    {
-        listOpen = false;
-        for (const auto which : {SetWindow::channels, SetWindow::meters, SetWindow::vis})
-            windows.erase(which);
-        view.meterDockShown = false;
-        view.padDockShown = false;
-    }
-    juce::var videoWindowState() override { return {}; }
-    void applyVideoWindowState(const juce::var& state) override { videoStates.add(state); }
-    bool mediaRecording() override { return recording && setWindow(SetWindow::media) != nullptr; }
     WindowSetsController::View layoutView() override { return view; }
     void setLayoutZoom(int percent) override { view.uiZoom = percent; }
     void setFocusZoomWidth(int width) override { view.focusZoomWidth = width; }
@@ -103,20 +131,27 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host
     void pinPads(bool pinned) override { docks.setPadsPinned(pinned); }
     void pinMediaPlayer(bool pinned) override
     {
-        auto* media = setWindow(SetWindow::media);
+        auto* media = window(SetWindow::media);
         mediaShownAtPin = media != nullptr && media->isVisible();
         docks.setMediaPinned(pinned);
     }
     void showPadDockPage(bool shown) override { view.padDockShown = shown; }
     void showJamRoomDock(bool shown) override { view.veyraDockShown = shown; }
 
+    /** The owners' window of that key; null when it does not exist. */
+    PlainWindow* window(SetWindow which)
+    {
+        const auto found = windows.find(which);
+        return found != windows.end() ? found->second.get() : nullptr;
+    }
+
     PlainWindow& show(SetWindow which)
     {
-        auto& window = windows[which];
-        if (window == nullptr)
-            window = std::make_unique<PlainWindow>();
-        window->setVisible(true);
-        return *window;
+        auto& made = windows[which];
+        if (made == nullptr)
+            made = std::make_unique<PlainWindow>();
+        made->setVisible(true);
+        return *made;
     }
 
     juce::Component frame;
@@ -227,8 +262,8 @@ TEST(WindowSetsController, ACapturedLayoutAppliedOverAnotherBringsEveryLayoutKey
     const auto blank = fresh.sets.captureWindowSet();
     host.sets.applyWindowSet(blank);
     EXPECT_EQ(valuesOf(host.sets.captureUiLayout()), valuesOf(blank["ui"]));
-    ASSERT_NE(host.setWindow(SetWindow::keys), nullptr);
-    EXPECT_FALSE(host.setWindow(SetWindow::keys)->isVisible());
+    ASSERT_NE(host.window(SetWindow::keys), nullptr);
+    EXPECT_FALSE(host.window(SetWindow::keys)->isVisible());
 
     host.sets.applyWindowSet(record);
     EXPECT_EQ(valuesOf(host.sets.captureUiLayout()), valuesOf(ui));
@@ -310,14 +345,14 @@ TEST(WindowSetsController, ARecordWithAMissingOrMalformedPartAppliesTheRestAndLo
             << "the stored record stays as it was";
         EXPECT_EQ(host.settings.getIntValue("meterSuiteSource"), 7) << "a key outside the layout stays";
         const juce::String part(c.part);
-        auto* channels = host.setWindow(SetWindow::channels);
+        auto* channels = host.window(SetWindow::channels);
         ASSERT_NE(channels, nullptr);
         EXPECT_EQ(channels->isVisible(), part != "channels") << "unreadable bounds close the window";
         if (part != "channels")
             EXPECT_EQ(channels->getBounds(), juce::Rectangle<int>(50, 60, 300, 500));
         EXPECT_EQ(host.main.getBounds(), part == "main" ? juce::Rectangle<int>(0, 0, 800, 600)
                                                         : juce::Rectangle<int>(10, 20, 1500, 900));
-        EXPECT_EQ(host.setWindow(SetWindow::keys)->getBounds(), juce::Rectangle<int>(200, 100, 600, 400));
+        EXPECT_EQ(host.window(SetWindow::keys)->getBounds(), juce::Rectangle<int>(200, 100, 600, 400));
         EXPECT_EQ(host.cpuMeter.window, nullptr);
         EXPECT_EQ(host.rightBar.getPage(), 2);
         EXPECT_EQ(host.videoStates.size(), part == "video" ? 1 : 0);
@@ -369,9 +404,9 @@ TEST(WindowSetsController, ASetWithoutTheMediaWindowLeavesItOnScreenWhileATakeRu
                 record.getDynamicObject()->removeProperty("ui");
             host.sets.applyWindowSet(record);
             EXPECT_FALSE(host.docks.pins().mediaPinned);
-            auto* media = host.setWindow(SetWindow::media);
+            auto* media = host.window(SetWindow::media);
             ASSERT_NE(media, nullptr);
             EXPECT_EQ(media->isVisible(), recording);
-            EXPECT_EQ(static_cast<PlainWindow*>(media)->closes, !recording && !c.pinned ? 1 : 0);
+            EXPECT_EQ(media->closes, !recording && !c.pinned ? 1 : 0);
         }
 }

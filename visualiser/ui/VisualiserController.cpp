@@ -5,6 +5,7 @@
 #include "app/WindowPlace.h"
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
+#include "docks/WindowSetMember.h"
 #include "engine/AudioEngine.h"
 #include "meters/ui/MeterStripController.h"
 #include "visualiser/ui/VisualiserContent.h"
@@ -161,4 +162,13 @@ void VisualiserController::closeAll()
         rightBar.setPinnedVisualiser(nullptr);
         pinnedVisualiser.reset();
     }
+}
+
+WindowSetMember VisualiserController::windowSetMember()
+{
+    WindowSetMember member;
+    member.window = [this]() -> juce::Component* { return getVisualiserWindow(); };
+    member.open = [this] { showVisualiser(); };
+    member.closeForLayout = [this] { closeAll(); };
+    return member;
 }

@@ -7,6 +7,7 @@
 class AudioEngine;
 class DocksController;
 class MeterStripController;
+struct WindowSetMember;
 namespace SideDocks
 {
 class RightBar;
@@ -58,6 +59,8 @@ public:
     void restoreVisualiserPin();
     /** Both forms go; nothing is stored. */
     void closeAll();
+    /** The Visualiser window as a window set saves and recalls it; a set's layout takes both forms down. */
+    WindowSetMember windowSetMember();
 
     VisualiserUi::Window* getVisualiserWindow() const noexcept { return visualiserWindow.get(); }
     VisualiserUi::Content* getPinnedVisualiser() const noexcept { return pinnedVisualiser.get(); }
