@@ -8,6 +8,9 @@
 #include "player/ui/RecorderContent.h"
 #include "mainwindow/MainComponent.h"
 #include "meters/ui/MeterStripContent.h"
+#include "pads/ui/PadWindow.h"
+#include "setup/HardwareSetupWindow.h"
+#include "setup/KeyCommandsUi.h"
 #include "strip/StripButtons.h"
 #include "support/Alerts.h"
 #include "support/FakeAudioDevice.h"
@@ -23,6 +26,9 @@
 #include "support/X11Support.h"
 
 #include <X11/keysym.h>
+
+#include <functional>
+#include <map>
 
 namespace
 {
@@ -132,6 +138,71 @@ TEST(MainComponentWindowSets, ASavedSetHoldsTheRecordKeysInOrderAndRecallBringsT
     EXPECT_NE(main.getChannelsWindow(), nullptr);
     EXPECT_EQ(main.mixerModel().stripWidth(), 134);
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "meterDocked"), "0");
+}
+
+// Guards against a floating window whose owner the main window leaves unregistered: a set would neither
+// keep its place nor bring it back.
+TEST(MainComponentWindowSets, TheKeyCommandsHardwareAndSamplePadsWindowsComeBackWhereTheyStood)
+{
+    struct Case
+    {
+        const char* key;
+        std::function<void(MainComponent&)> open;
+        std::function<juce::Component*(MainComponent&)> window;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = {{"keys",
+                           [](MainComponent& m) { m.showKeyCommands(); },
+                           [](MainComponent& m) -> juce::Component* { return m.getKeyCommandsWindow(); },
+                           {120, 90, 700, 520}},
+                          {"hw",
+                           [](MainComponent& m) { m.showHardwareSetup(); },
+                           [](MainComponent& m) -> juce::Component* { return m.getHardwareWindow(); },
+                           {260, 140, 760, 560}},
+                          {"pads",
+                           [](MainComponent& m) { m.showSamplePads(); },
+                           [](MainComponent& m) -> juce::Component* { return m.getPadWindow(); },
+                           {340, 200, 640, 480}}};
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1600, 1000);
+    ASSERT_TRUE(main.saveWindowSet("Closed"));
+
+    std::map<juce::String, juce::Rectangle<int>> placed;
+    for (const auto& c : cases)
+    {
+        c.open(main);
+        auto* window = c.window(main);
+        ASSERT_NE(window, nullptr) << c.key;
+        window->setBounds(c.bounds);
+        placed[c.key] = window->getBounds();
+    }
+    ASSERT_TRUE(main.saveWindowSet("Open"));
+    const auto record = storedSets(rig.home)[1]["set"];
+    for (const auto& c : cases)
+        EXPECT_EQ(record[c.key].toString(), placed[c.key].toString()) << c.key;
+
+    auto noneShown = [&]
+    {
+        for (const auto& c : cases)
+            if (auto* window = c.window(main); window != nullptr && window->isVisible())
+                return false;
+        return true;
+    };
+    main.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil(noneShown)) << "a set without them closes them";
+
+    main.recallWindowSet(1);
+    auto allShown = [&]
+    {
+        for (const auto& c : cases)
+            if (auto* window = c.window(main); window == nullptr || !window->isVisible())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(pumpMessagesUntil(allShown));
+    for (const auto& c : cases)
+        EXPECT_EQ(c.window(main)->getBounds(), placed[c.key]) << c.key;
 }
 
 TEST(MainComponentWindowSets, AStoredSetIsRecalledByItsKeyCommandAfterARestart)
