@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/A11y.h"
@@ -367,11 +369,15 @@ TEST_F(ContextMenuKeyTest, ScreenReaderHearsNoMenuHereOnlyWhenNothingOpened)
     pumpMessages(100);
 
     // The target reacts to right clicks but opens nothing.
+    // Heard no sooner than the check's delay after the key; the time is taken when it is heard, since a
+    // slow message on a loaded machine can hold the pump well past any fixed wait.
     ASSERT_TRUE(focus(target));
+    const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(press(shiftF10));
-    pumpMessages(200);
-    EXPECT_EQ(reader.timesSaid("No menu here"), 0) << "said before the 350 ms were up";
     ASSERT_TRUE(pumpMessagesUntil([&] { return reader.timesSaid("No menu here") == 1; }, 10000));
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed,
+              std::chrono::milliseconds(A11y::ContextMenuKey::menuCheckDelayMs))
+        << "said before the check's delay was up";
 
     // Nothing visible to click: said at once.
     juce::Component hidden;
