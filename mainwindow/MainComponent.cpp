@@ -103,7 +103,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     session.pluginHost().ensureLoaded();
     projects.openStartProject();
     resetMixerHistory();
-    startTimerHz(ChannelStrip::ticksPerSecond);
+    tickClock.start();
     // The slow views around the strips look on this tick, not each on a timer that wakes on its own.
     stripRail.followOwnersTick();
     rightBar.followOwnersTick();
@@ -157,7 +157,7 @@ MainComponent::~MainComponent()
     updates.dropFlow();
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    stopTimer();
+    tickClock.stop();
     engine.editHub().setDeliveredByOwner(false);
     deviceManager.removeChangeListener(this);
     deviceManager.removeAudioCallback(&engine);
@@ -398,11 +398,6 @@ void MainComponent::changeListenerCallback(juce::ChangeBroadcaster*)
     syncHardwareSetupFromDevice();
     updateDeviceStatus();
     saveAudioDeviceState();
-}
-
-void MainComponent::timerCallback()
-{
-    mainTick();
 }
 
 void MainComponent::mainTick()

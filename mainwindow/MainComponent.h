@@ -29,6 +29,7 @@
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
 #include "mainwindow/UndoButtons.h"
+#include "mainwindow/MainTickClock.h"
 #include "docks/WindowSetsController.h"
 #include "mainwindow/ChannelsController.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -139,7 +140,6 @@ class MainComponent : public juce::Component,
                       public UserPreferences::Source,
                       public MeterSuiteEffect::PinListener,
                       public MidiRouter::PortsListener,
-                      private juce::Timer,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
                       private PlayerLib::WaveColour::Listener,
@@ -421,6 +421,8 @@ public:
     int getUiZoom() const noexcept { return uiZoomController.getUiZoom(); }
     /** Ticks of the main timer since the start. */
     int getTickCount() const noexcept { return tickCount; }
+    /** What paces mainTick: the display's frames while the window is on screen, else its own timer. */
+    const MainTickClock& getTickClock() const noexcept { return tickClock; }
 
     /** One tick of the main timer: the processing order, the strips, and on their ticks the slower jobs
         (the MIDI routes on n mod 15 = 7). Thread: message. */
@@ -1305,9 +1307,6 @@ private:
     /** The focused strip, the selection steps, the find pop-up, focused zoom and the glide. */
     StripFocusController stripFocus{mixer, *this};
 
-    /** The user-interface tick: rebuilds the processing order and latency compensation when the
-        channel graph changed. Thread: message. */
-    void timerCallback() override;
     /** Reads the settings of the start, in their order. */
     void loadStartSettings();
     /** The Pads button, then the pads' settings: the kit ("samplePads"), the recording folder and format. */
@@ -1643,6 +1642,7 @@ private:
     // After the engine, whose capture slots it fills.
     std::unique_ptr<AppCaptureManager> appCapture;
     int tickCount = 0;
+    MainTickClock tickClock{*this, ChannelStrip::ticksPerSecond, [this] { mainTick(); }};
     juce::Rectangle<int> stripArea;
 
     SmoothViewport stripViewport;

@@ -94,3 +94,30 @@ TEST(MainComponentTickViews, EachSlowViewFollowsItsChangeOnTheWindowsTickWithNoT
     }
     main.removeFromDesktop();
 }
+
+// Guards against a window whose tick stops once it leaves the screen or waits for frames it never gets:
+// on screen the display's frames drive the tick, off it the tick's own timer.
+TEST(MainComponentTickViews, TheTickRidesTheFramesOnScreenAndItsOwnTimerOffIt)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1400, 800);
+    // The clock changes to the mode, then ticks on in it.
+    const auto ticksGo = [&main](bool onFrames)
+    {
+        const auto inMode = [&main, onFrames] { return main.getTickClock().followsFrames() == onFrames; };
+        if (!pumpMessagesUntil(inMode, 10000))
+            return false;
+        const int from = main.getTickCount();
+        return pumpMessagesUntil([&] { return main.getTickCount() >= from + 3; }, 10000) && inMode();
+    };
+    EXPECT_TRUE(ticksGo(false)) << "before the window is on screen";
+
+    X11Support::tolerateXErrors();
+    main.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    main.setVisible(true);
+    EXPECT_TRUE(ticksGo(true)) << "on screen";
+
+    main.removeFromDesktop();
+    EXPECT_TRUE(ticksGo(false)) << "taken off the screen again";
+}
