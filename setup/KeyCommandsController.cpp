@@ -309,6 +309,7 @@ std::vector<KeyCommands::Learned> KeyCommandsController::learnedKeyList()
 void KeyCommandsController::takeMidiSnapshot()
 {
     auto& activity = FaderMidi::midiActivity(registry);
+    midiTotalSeen = activity.total.load();
     for (size_t code = 0; code < midiCountSeen.size(); ++code)
     {
         midiCountSeen[code] = activity.count[code].load();
@@ -332,8 +333,12 @@ void KeyCommandsController::pollLearnedMidi()
     const auto learning = FaderMidi::learningTarget(registry);
     frame.keysShowLearnState(learning.isNotEmpty() ? Lang::tr("LRN") : "CC");
 
-    if (learning.isEmpty())
+    // The total is read before the codes: a message recorded while they are looked at raises it after
+    // its own count, so the next poll sees that total moved and looks again.
+    const int total = activity.total.load();
+    if (learning.isEmpty() && total != midiTotalSeen)
     {
+        midiTotalSeen = total;
         // A copy: a learned action may change the map (a scene recall, for one).
         const auto map = FaderMidi::midiMap(registry);
         for (const auto& [target, code] : map)
@@ -353,7 +358,7 @@ void KeyCommandsController::pollLearnedMidi()
                 midiValueSeen[c] = activity.value[c].load();
             }
     }
-    else if (activity.total.load() != FaderMidi::pendingLearn(registry)->activityAtStart)
+    else if (learning.isNotEmpty() && total != FaderMidi::pendingLearn(registry)->activityAtStart)
     {
         const int code = activity.lastCode.load();
         const auto target = learning;

@@ -157,6 +157,8 @@ private:
     std::unique_ptr<KeyCommandsUi::Window> keysWindow;
     /** The MIDI activity the learn step saw last, per code: event count and value. */
     std::array<int, 256> midiCountSeen{}, midiValueSeen{};
+    /** The activity's total when those were taken: while it stays, no code has anything new. */
+    int midiTotalSeen = 0;
     bool keyCommandsLoaded = false;
     /** Key codes of pad keys held down: a held key does not play its pad again. */
     std::vector<int> heldPadKeys;

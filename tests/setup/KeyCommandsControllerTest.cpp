@@ -320,3 +320,34 @@ TEST_F(KeyCommandsControllerTest, ThePresetModeWatchStartsWithThePresetModeAndEn
     EXPECT_EQ(controller.presetModeWatcher(), nullptr);
     EXPECT_EQ(mixer.presetModeStrip(), nullptr);
 }
+
+// Guards against a learn step that, looking again only once something arrived, misses a move after a
+// long rest or after a learn that ended without one.
+TEST_F(KeyCommandsControllerTest, ALearnedControlMovedAfterRestFiresOnceAndRestFiresNothing)
+{
+    auto& activity = FaderMidi::midiActivity(registry);
+    FaderMidi::setMidiCode(registry, "app/tapTempo", 41);
+    const auto rest = [this]
+    {
+        for (int i = 0; i < 5; ++i)
+            controller.pollLearnedMidi();
+        return frame.take();
+    };
+    EXPECT_EQ(rest(), Seen{}) << "before anything arrived";
+
+    activity.record(juce::MidiMessage::controllerEvent(1, 41, 127));
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.take(), (Seen{"no mouse", "tap"})) << "pressed after the rest";
+    EXPECT_EQ(rest(), Seen{}) << "after the press";
+
+    FaderMidi::startLearn(registry, "app/tapTempo", {});
+    controller.pollLearnedMidi();
+    FaderMidi::cancelLearn(registry, false);
+    EXPECT_EQ(rest(), Seen{}) << "after a learn that took nothing";
+    activity.record(juce::MidiMessage::controllerEvent(1, 41, 0));
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.take(), (Seen{"no mouse"})) << "released after that learn";
+    activity.record(juce::MidiMessage::controllerEvent(1, 41, 127));
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.take(), (Seen{"no mouse", "tap"})) << "pressed again";
+}
