@@ -8,10 +8,12 @@
 HelpController::HelpController(UserPreferences& userPreferences, Frame& owner)
     : preferences(userPreferences), frame(owner)
 {
+    frame.helpSwitchButton().onClick = [this] { toggleHelpBalloons(); };
 }
 
 HelpController::~HelpController()
 {
+    frame.helpSwitchButton().onClick = nullptr;
     close();
 }
 

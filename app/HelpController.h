@@ -31,7 +31,7 @@ public:
     {
     public:
         virtual ~Frame() = default;
-        /** The "?" button: its caption says whether balloons show. */
+        /** The "?" button: its caption says whether balloons show, and a click flips them. */
         virtual juce::TextButton& helpSwitchButton() = 0;
         /** The window's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* helpSettings() = 0;
@@ -48,6 +48,7 @@ public:
     /** How long the pointer rests before a balloon shows. */
     static constexpr int balloonDelayMs = 500;
 
+    /** The "?" button flips the switch from here on, until the controller goes. */
     HelpController(UserPreferences& preferences, Frame& frame);
     ~HelpController() override;
 

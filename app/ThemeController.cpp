@@ -3,10 +3,17 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 
-ThemeController::ThemeController(Frame& owner) : frame(owner) {}
+ThemeController::ThemeController(Frame& owner) : frame(owner)
+{
+    frame.themeBox().onClick = [this] { frame.showThemeList(); };
+    frame.themeArrow(-1).onClick = [this] { stepTheme(-1); };
+    frame.themeArrow(1).onClick = [this] { stepTheme(1); };
+}
 
 ThemeController::~ThemeController()
 {
+    for (auto* button : {&frame.themeBox(), &frame.themeArrow(-1), &frame.themeArrow(1)})
+        button->onClick = nullptr;
     if (listening)
         Theme::removeListener(this);
 }

@@ -24,6 +24,10 @@ public:
         virtual juce::Component& themeFrameComponent() = 0;
         /** The toolbar's theme box: it names the current theme and opens the list. */
         virtual juce::TextButton& themeBox() = 0;
+        /** The toolbar's arrow to the previous (-1) or the next (1) theme. */
+        virtual juce::TextButton& themeArrow(int delta) = 0;
+        /** Shows the theme list (`themeRows`) at the box. */
+        virtual void showThemeList() = 0;
         /** The window's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* themeSettings() = 0;
         /** Gives the window's own controls (its look-and-feel, strips and toolbar) the theme's colours. */
@@ -43,6 +47,7 @@ public:
     /** A burst of changes within this time ends in one refresh. */
     static constexpr int refreshDelayMs = 70;
 
+    /** The box opens the list and the arrows step from here on, until the controller goes. */
     explicit ThemeController(Frame& frame);
     ~ThemeController() override;
 

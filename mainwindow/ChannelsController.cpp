@@ -37,9 +37,18 @@ bool isFirstMaster(const ChannelStrip& strip)
 ChannelsController::ChannelsController(MixerStrips& mixerStrips, Frame& windowFrame)
     : mixer(mixerStrips), frame(windowFrame)
 {
+    // A strip dragged by its name moves through this controller's drag.
+    mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
+    mixer.onStripDragMove = [this](ChannelStrip& s, juce::Point<int> p) { dragStripOver(&s, p); };
+    mixer.onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
 }
 
-ChannelsController::~ChannelsController() = default;
+ChannelsController::~ChannelsController()
+{
+    mixer.onStripDragStart = nullptr;
+    mixer.onStripDragMove = nullptr;
+    mixer.onStripDrop = nullptr;
+}
 
 // Adding -------------------------------------------------------------------------------------------------
 

@@ -66,6 +66,7 @@ public:
 
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;
 
+    /** Takes the mixer's strip-drag hooks (a strip dragged by its name) until it goes. */
     ChannelsController(MixerStrips& mixer, Frame& frame);
     ~ChannelsController();
 

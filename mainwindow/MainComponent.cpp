@@ -76,7 +76,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     stripContainer.onEmptyArea = [this] { showEmptyAreaMenu(); };
     buildUntitledProject();
     installSceneControls();
-    installStripDragHooks();
     installOrganisationHooks();
 
     loadStartSettings();
@@ -87,7 +86,6 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     installSyncIndicator();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
-    installLaterHooks();
     installViewHooks();
     registerWindowSetWindows();
     keyCommandsController.install();
@@ -137,7 +135,6 @@ MainComponent::~MainComponent()
     jamRoomTab.dropPanel();
     // The audio thread lets go of the jam-room client before it goes.
     jamRoomController.close();
-    emptyHooks();
     // The engine names everything itself from here on.
     engine.setHost(nullptr);
     emptyOrganisationHooks();
@@ -314,7 +311,6 @@ ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexc
 void MainComponent::loadStartSettings()
 {
     auto* s = settingsFile();
-    auto text = [s](const char* key) { return s != nullptr ? s->getValue(key) : juce::String(); };
     auto number = [s](const char* key, double fallback)
     { return s != nullptr ? s->getDoubleValue(key, fallback) : fallback; };
     auto whole = [s](const char* key, int fallback)
@@ -332,14 +328,9 @@ void MainComponent::loadStartSettings()
     retro.restoreRetroRecord(flag("retroRecord", false));
     // The engine, the lyrics engine and the preferences read their own keys.
     session.loadStartSettings(s);
-    mixer.setStripWidth(whole("stripWidth", 100));
+    stripView.load();
     loadPadSettings();
-    {
-        const auto stored = text("playerWaveColour");
-        session.waveColour().setWaveColour(
-            juce::Colour::fromString(stored.isEmpty() ? juce::String("ff5b8fe0") : stored));
-        session.waveColour().addListener(this);
-    }
+    mediaController.loadWaveColour();
     mixer.setDefaultMasterOut(whole("defaultMasterOut", IoRouting::startingMasterOutId()));
 
     // The Ducking colours and the theme button's name follow the stored theme too.
@@ -363,24 +354,8 @@ void MainComponent::loadLayoutAndMidiSettings()
     auto* s = settingsFile();
     if (s == nullptr)
         return;
-    // The clock port setting applies as it stands; it is not written back.
-    engine.midiSync().setPort(s->getValue("clockPort"));
-    mixer.setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
-    mixer.setPanAsSlider(s->getBoolValue("panSlider2", true));
-
-    auto& disabled = midiRouter.disabledPorts();
-    disabled.clear();
-    for (const auto& id : juce::StringArray::fromLines(s->getValue("midiDisabledPorts")))
-        if (id.isNotEmpty())
-            disabled.insert(id);
-
-    mixer.setInsertSendsSplit(s->getIntValue("insertSendsSplit", mixer.currentInsertSendsSplit()));
-    for (int section = 0; section < 6; ++section)
-        mixer.setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
-    mixer.setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
-    for (int element = 0; element < ChannelStrip::numElements; ++element)
-        mixer.setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
-    mixer.setSectionOrderText(s->getValue("stripSectionOrder4"));
+    syncController.loadClockPort();
+    hardwareController.loadSwitchedOffPorts();
     setEffectWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
 
     loadDockSettings();

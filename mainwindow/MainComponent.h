@@ -76,6 +76,7 @@
 #include "strip/DeviceOutHost.h"
 #include "strip/InstrumentOutputs.h"
 #include "strip/PresetComboBox.h"
+#include "strip/StripViewStore.h"
 #include "visualiser/ui/VisualiserController.h"
 
 #include <array>
@@ -142,9 +143,8 @@ class MainComponent : public juce::Component,
                       public MidiRouter::PortsListener,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
-                      private PlayerLib::WaveColour::Listener,
                       private HelpController::Frame,
-                      private MixerModel::Listener,
+                      private StripViewStore::Frame,
                       private JamRoomController::Frame,
                       private JamRoomTabController::Frame,
                       private WebRemoteHost::Frame,
@@ -218,9 +218,6 @@ public:
     bool isSceneLocked(const juce::String& name) const { return scenesController.isSceneLocked(name); }
     void toggleSceneLock(const juce::String& name) { scenesController.toggleSceneLock(name); }
 
-    /** The name of a learn target as the learn messages show it: the strip's name, " - " and the
-        control part; the id itself when no strip has its channel part. */
-    juce::String learnTargetName(const juce::String& id) const;
     /** The full name of a virtual-cable device ("Vell - 2", "Vell Stream 3", "Vell-4") that covers the
         hardware channel (counted from 1) of the set-up; empty for any other device or channel. */
     static juce::String virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel);
@@ -602,7 +599,7 @@ public:
     /** A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it. */
     void meterSuitePinned() override { sidebarPages.meterSuitePinned(); }
     /** Stores the switched-off MIDI ports ("midiDisabledPorts"). */
-    void midiPortsSwitched() override;
+    void midiPortsSwitched() override { hardwareController.saveSwitchedOffPorts(); }
     /** The timer's change check, on every third tick. */
     void checkMixerChanges();
     MixerHistory& getMixerHistory() noexcept { return undoController.getHistory(); }
@@ -880,7 +877,7 @@ public:
 
     AudioEngine& getEngine() noexcept { return engine; }
     // The engine's questions: the strips' names, the jam room's people, the devices, the language.
-    void ioNamesChanged() override;
+    void ioNamesChanged() override { hardwareController.portNamesChanged(); }
     juce::String masterName(int master) override;
     juce::String auxName(int aux) override;
     std::vector<std::pair<int, juce::String>> sumBuses() override;
@@ -1288,8 +1285,13 @@ private:
     /** First, so that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
     InstrumentOutputs instrumentOuts{mixer, *this};
-    /** Stores the shared view settings as they change. */
-    void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override;
+    // The strip view's way into this window (MainComponentCallbacks.cpp).
+    juce::PropertiesFile* viewSettings() override { return settingsFile(); }
+    void layOutViewStrips() override { layoutStrips(); }
+    void viewHeightsChanged() override;
+    /** The strips' view as the settings keep it, read at the start and stored as it changes; after the
+        mixer it reads into. */
+    StripViewStore stripView{mixer, *this};
     void installViewHooks();
     /** The themes the last View menu listed; its Theme items index this copy. */
     std::vector<Theme::Entry> menuThemes;
@@ -1317,22 +1319,16 @@ private:
     void showPadEditorWindow();
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice() { hardwareController.restoreAudioDevice(); }
-    /** Reads the clock port, the MIDI ports switched off and the strip layout of the settings. */
+    /** Has the clock port and the switched-off MIDI ports read by their owners, then reads the effect
+        windows' choice and the docks' layout of the settings. */
     void loadLayoutAndMidiSettings();
     void createToolbar();
     void layoutToolbar();
-    void installLaterHooks();
-    /** A strip dragged by its name moves through this window's channel drag. */
-    void installStripDragHooks();
     void installDockHooks();
     /** The rail's reference strip and the keeping of its folded state. */
     void installStripRailHooks();
     void installToolbarCallbacks();
     void installCpuMeterHooks();
-    /** Stores the new colour of the waveform displays. */
-    void waveColourChanged(juce::Colour colour) override;
-    /** Empties every process-wide hook the constructor filled. */
-    void emptyHooks();
     /** The strips' fold buttons and the Sum bus names. */
     void installOrganisationHooks();
     void emptyOrganisationHooks();
@@ -1426,6 +1422,8 @@ private:
     // The theme controller's way into this window (MainComponentCallbacks.cpp).
     juce::Component& themeFrameComponent() override { return *this; }
     juce::TextButton& themeBox() override { return themeButton; }
+    juce::TextButton& themeArrow(int delta) override { return delta < 0 ? previousTheme : nextTheme; }
+    void showThemeList() override { showThemeMenu(); }
     juce::PropertiesFile* themeSettings() override { return settingsFile(); }
     void recolourFrame() override;
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
@@ -1605,7 +1603,6 @@ private:
     {
         midiLearnLabel.setText(text, juce::dontSendNotification);
     }
-    juce::String keysTargetName(const juce::String& target) override { return learnTargetName(target); }
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer
         and the engine it works on. */
     KeyCommandsController keyCommandsController{*keyRegistry, mixer, engine.samplePads(),
@@ -1698,6 +1695,7 @@ private:
     void pinMedia(bool pinned) override { setMediaPinned(pinned); }
     void placePinnedVideo(juce::Component* video) override;
     double mediaOutputDelaySeconds() override { return playerOutputDelaySeconds(); }
+    juce::PropertiesFile* mediaSettings() override { return settingsFile(); }
     void storeMediaSetting(const juce::String& key, const juce::var& value) override
     {
         storeSetting(key, value);

@@ -14,7 +14,6 @@
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
-#include "strip/ListRebuildQueue.h"
 #include "strip/StripControls.h"
 
 #include <cstring>
@@ -32,14 +31,6 @@ void MainComponent::storeSetting(const juce::String& key, const juce::var& value
 {
     if (auto* s = settingsFile())
         s->setValue(key, value);
-}
-
-void MainComponent::midiPortsSwitched()
-{
-    juce::StringArray ids;
-    for (const auto& id : midiRouter.disabledPorts())
-        ids.add(id);
-    saveSetting("midiDisabledPorts", ids.joinIntoString("\n"));
 }
 
 void MainComponent::fxChainLayoutChosen(bool horizontal)
@@ -61,17 +52,6 @@ juce::String MainComponent::auxName(int aux)
     return Lang::tr("Aux ") + juce::String(aux);
 }
 
-void MainComponent::ioNamesChanged()
-{
-    saveSetting("ioNames", engine.ioNames().toJson());
-    saveSetting("namesFollowHardware", engine.ioNames().namesFollowHardware);
-    for (auto& strip : strips)
-    {
-        ListRebuildQueue::enqueue(*strip, true);
-        strip->repaint();
-    }
-}
-
 juce::String MainComponent::masterName(int master)
 {
     auto* strip = findStrip(ChannelType::master, master);
@@ -86,82 +66,6 @@ juce::String MainComponent::deviceNameForChannel(bool isInput, int channel)
 juce::String MainComponent::translate(const juce::String& english)
 {
     return Lang::tr(english);
-}
-
-void MainComponent::installLaterHooks()
-{
-    keyRegistry->setTargetNames([this](const juce::String& id) { return learnTargetName(id); },
-                                [this](InsertEffect* effect, const juce::String& parameter)
-                                {
-                                    for (auto& strip : strips)
-                                        if (auto id = strip->effectLearnTargetId(effect, parameter);
-                                            id.isNotEmpty())
-                                            return id;
-                                    return juce::String();
-                                });
-
-    mixer.addListener(this);
-}
-
-void MainComponent::emptyHooks()
-{
-    keyRegistry->setTargetNames({}, {});
-    mixer.onStripDragStart = nullptr;
-    mixer.onStripDragMove = nullptr;
-    mixer.onStripDrop = nullptr;
-    session.waveColour().removeListener(this);
-    mixer.removeListener(this);
-}
-
-void MainComponent::mixerViewSettingChanged(MixerModel::ViewSetting setting, int index)
-{
-    using View = MixerModel::ViewSetting;
-    switch (setting)
-    {
-        case View::insertSendsSplit:
-            saveSetting("insertSendsSplit", mixer.currentInsertSendsSplit());
-            break;
-        case View::sectionSize:
-            saveSetting(ChannelStrip::sectionSizeKey(index), mixer.sectionSize(index));
-            if (mixer.fadersAsKnobs())
-                layoutStrips();
-            break;
-        case View::fadersAsKnobs:
-            saveSetting("stripFaderKnob", mixer.fadersAsKnobs());
-            layoutStrips();
-            break;
-        case View::sectionOrder:
-            saveSetting("stripSectionOrder4", mixer.sectionOrderText());
-            break;
-        case View::panDisplay:
-            saveSetting("panSlider2", mixer.panAsSlider());
-            // The pan section changes its height with the display, so every strip lays itself out anew.
-            for (auto& strip : strips)
-            {
-                strip->resized();
-                strip->repaint();
-            }
-            resized();
-            break;
-        case View::elementsShown:
-            for (int element = 0; element < ChannelStrip::numElements; ++element)
-                saveSetting(ChannelStrip::elementShowText(element), mixer.sectionVisible(element));
-            if (mixer.fadersAsKnobs())
-                layoutStrips();
-            break;
-    }
-}
-
-juce::String MainComponent::learnTargetName(const juce::String& id) const
-{
-    const int slash = id.indexOfChar('/');
-    if (slash < 0)
-        return id;
-    const auto channel = id.substring(0, slash);
-    for (auto& strip : strips)
-        if (channel == juce::String((int) strip->getType()) + ":" + juce::String(strip->getNumber()))
-            return strip->getName() + " - " + id.substring(slash + 1);
-    return id;
 }
 
 juce::String MainComponent::virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel)
@@ -218,10 +122,16 @@ void MainComponent::installToolbarCallbacks()
     };
     helpMenuButton.onClick = [this] { showHelpMenu(); };
     setupButton.onClick = [this] { showSetupMenu(); };
-    helpButton.onClick = [this] { toggleHelpBalloons(); };
-    themeButton.onClick = [this] { showThemeMenu(); };
-    previousTheme.onClick = [this] { stepTheme(-1); };
-    nextTheme.onClick = [this] { stepTheme(1); };
+}
+
+void MainComponent::viewHeightsChanged()
+{
+    for (auto& strip : strips)
+    {
+        strip->resized();
+        strip->repaint();
+    }
+    resized();
 }
 
 void MainComponent::updateDuckingButton()
@@ -237,11 +147,6 @@ void MainComponent::updateDuckingButton()
                                Theme::buttonDown.brighter(0.06f), Theme::buttonDown.darker(0.08f)});
     duckingButton.setColour(juce::TextButton::textColourOffId, text);
     duckingButton.setColour(juce::TextButton::textColourOnId, text);
-}
-
-void MainComponent::waveColourChanged(juce::Colour colour)
-{
-    saveSetting("playerWaveColour", colour.toString().toLowerCase());
 }
 
 void MainComponent::recolourFrame()

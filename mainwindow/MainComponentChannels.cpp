@@ -177,10 +177,3 @@ void MainComponent::setupStripCallbacks(ChannelStrip& strip)
     strip.onDragMove = [this](ChannelStrip* s, juce::Point<int> p) { dragStripOver(s, p); };
     strip.onDragEnd = [this](ChannelStrip* s, juce::Point<int> p) { dropStrips(s, p); };
 }
-
-void MainComponent::installStripDragHooks()
-{
-    mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
-    mixer.onStripDragMove = [this](ChannelStrip& s, juce::Point<int> p) { dragStripOver(&s, p); };
-    mixer.onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
-}

@@ -14,6 +14,7 @@
 #include "engine/VellCables.h"
 #include "platform/AudioDeviceChoice.h"
 #include "setup/HardwareSetupWindow.h"
+#include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
 #include "strip/MixerStrips.h"
@@ -236,6 +237,46 @@ void HardwareController::syncHardwareSetupFromDevice()
     // Routes and names that left with a device come back when it is here again.
     if (!hardwarePark.empty() && !(before.devices == hardwareSetup.devices))
         remapStripIo(hardwareSetup, hardwareSetup, true);
+}
+
+void HardwareController::loadSwitchedOffPorts()
+{
+    auto* s = frame.hardwareSettings();
+    if (s == nullptr)
+        return;
+    auto& disabled = midiRouter.disabledPorts();
+    disabled.clear();
+    for (const auto& id : juce::StringArray::fromLines(s->getValue("midiDisabledPorts")))
+        if (id.isNotEmpty())
+            disabled.insert(id);
+}
+
+void HardwareController::saveSwitchedOffPorts()
+{
+    auto* s = frame.hardwareSettings();
+    if (s == nullptr)
+        return;
+    juce::StringArray ids;
+    for (const auto& id : midiRouter.disabledPorts())
+        ids.add(id);
+    s->setValue("midiDisabledPorts", ids.joinIntoString("\n"));
+    s->saveIfNeeded();
+}
+
+void HardwareController::portNamesChanged()
+{
+    if (auto* s = frame.hardwareSettings())
+    {
+        const auto& names = mixer.ioNames();
+        s->setValue("ioNames", names.toJson());
+        s->setValue("namesFollowHardware", names.namesFollowHardware);
+        s->saveIfNeeded();
+    }
+    for (auto* strip : mixer.allStrips())
+    {
+        ListRebuildQueue::enqueue(*strip, true);
+        strip->repaint();
+    }
 }
 
 void HardwareController::refreshHardwarePortNames()

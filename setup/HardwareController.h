@@ -82,6 +82,15 @@ public:
     /** Moves every strip's hardware routing and (when asked) the custom port names from one channel
         numbering to another; what a missing device loses is kept to come back with it. */
     void remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames);
+    /** The port names were renamed (by the user or by the hardware they follow): they and whether they
+        follow the hardware are written to the settings at once ("ioNames", "namesFollowHardware"), and
+        every strip rebuilds its lists and repaints. */
+    void portNamesChanged();
+    /** The MIDI ports the user switched off, as the settings keep them ("midiDisabledPorts", one a line),
+        become the router's; nothing without a settings file. Once, at start. */
+    void loadSwitchedOffPorts();
+    /** Writes the router's switched-off MIDI ports to the settings at once. */
+    void saveSwitchedOffPorts();
     /** Device names used on this computer, first use first ("knownHwDevices"). */
     juce::StringArray knownHardwareDevices();
     void rememberHardwareDevices(const HardwareSetup& setup);

@@ -62,6 +62,7 @@ void KeyCommandsController::close()
     FaderMidi::cancelLearn(registry, true);
     keysWindow.reset();
     registry.setKeysLoader({});
+    registry.setTargetNames({}, {});
     registry.setLearnedKeys({}, {});
     registry.setPadKeys({}, {});
     registry.setKeyHolders({});
@@ -365,7 +366,7 @@ void KeyCommandsController::pollLearnedMidi()
         if (code >= 0)
         {
             FaderMidi::setMidiCode(registry, target, code);
-            A11y::announce(frame.keysTargetName(target) + ": " + FaderMidi::describeCode(code), true);
+            A11y::announce(learnTargetName(target) + ": " + FaderMidi::describeCode(code), true);
         }
         FaderMidi::endLearn(registry);
         // The learning event itself fires nothing.
@@ -505,9 +506,28 @@ void KeyCommandsController::showKeyCommands()
 
 // The answers the registry's users ask for ------------------------------------------------------------------
 
+juce::String KeyCommandsController::learnTargetName(const juce::String& id) const
+{
+    const int slash = id.indexOfChar('/');
+    if (slash < 0)
+        return id;
+    if (auto* strip = stripWithKey(mixer, id.substring(0, slash)))
+        return strip->getName() + " - " + id.substring(slash + 1);
+    return id;
+}
+
 void KeyCommandsController::installAnswers()
 {
     registry.setKeysLoader([this] { loadKeyCommands(); });
+    registry.setTargetNames([this](const juce::String& id) { return learnTargetName(id); },
+                            [this](InsertEffect* effect, const juce::String& parameter)
+                            {
+                                for (auto* strip : mixer.allStrips())
+                                    if (auto id = strip->effectLearnTargetId(effect, parameter);
+                                        id.isNotEmpty())
+                                        return id;
+                                return juce::String();
+                            });
     registry.setLearnedKeys([this] { return learnedKeyList(); },
                             // The registry holds this: it lives as long.
                             [&commands = registry](const juce::String& target, const juce::String& keyText)

@@ -83,8 +83,6 @@ public:
         virtual void keysDuckingChanged() = 0;
         /** The toolbar's learn indicator: "LRN" while a learn waits, else "CC". */
         virtual void keysShowLearnState(const juce::String& text) = 0;
-        /** The name of a learn target as the learn messages show it. */
-        virtual juce::String keysTargetName(const juce::String& target) = 0;
     };
 
     KeyCommandsController(CommandRegistry& registry, MixerStrips& mixer, SamplePads& pads,
@@ -92,11 +90,17 @@ public:
     ~KeyCommandsController();
 
     /** Reads the learned maps of the settings, registers the window's commands and learn targets and its
-        answers in the registry and starts watching for preset mode; once. */
+        answers (the names of the targets among them) in the registry and starts watching for preset
+        mode; once. */
     void install();
     /** Ends preset mode and a learn that waits, closes the Key Commands window and takes the answers
         back from the registry; before the window comes down. */
     void close();
+
+    /** The name of a learn target as the learn messages show it: the name of the first strip whose
+        channel key is the target's channel part, " - " and the control part; the id itself when no
+        strip has that key. */
+    juce::String learnTargetName(const juce::String& id) const;
 
     // Commands and learned targets ------------------------------------------------------------------------
     /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */

@@ -83,6 +83,12 @@ void SyncController::setClockPort(const juce::String& value, bool save)
     }
 }
 
+void SyncController::loadClockPort()
+{
+    if (auto* s = frame.syncSettings())
+        sync.setPort(s->getValue("clockPort"));
+}
+
 void SyncController::installSyncIndicator()
 {
     indicator.onClick = [this] { showSyncMenu(&indicator); };

@@ -42,6 +42,9 @@ public:
         for time code) into the sync reader; the internal clock also takes back the mixer's own tempo.
         Stored as "clockPort" when save is set. */
     void setClockPort(const juce::String& value, bool save);
+    /** Gives the sync reader the choice the settings keep ("clockPort") as it stands, without writing it
+        back and without taking back the own tempo; nothing without a settings file. Once, at start. */
+    void loadClockPort();
     /** Gives the indicator its click hook (the menu) and its help text; once. */
     void installSyncIndicator();
     /** Brings the sync indicator to the sync reader's state. */

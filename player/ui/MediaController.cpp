@@ -54,8 +54,32 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
 
 MediaController::~MediaController()
 {
+    if (storingWaveColour)
+        waveColour.removeListener(this);
     model.removeListener(this);
     close();
+}
+
+void MediaController::loadWaveColour()
+{
+    const auto* s = frame.mediaSettings();
+    const auto stored = s != nullptr ? s->getValue("playerWaveColour") : juce::String();
+    waveColour.setWaveColour(stored.isEmpty() ? juce::Colour(PlayerLib::WaveColour::defaultColour)
+                                              : juce::Colour::fromString(stored));
+    if (!storingWaveColour)
+    {
+        waveColour.addListener(this);
+        storingWaveColour = true;
+    }
+}
+
+void MediaController::waveColourChanged(juce::Colour colour)
+{
+    if (auto* s = frame.mediaSettings())
+    {
+        s->setValue("playerWaveColour", colour.toString().toLowerCase());
+        s->saveIfNeeded();
+    }
 }
 
 void MediaController::libraryChanged()

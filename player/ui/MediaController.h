@@ -32,7 +32,7 @@ struct Host;
     windows and a song's end act on the model with or without the Media window; only a take (Record)
     needs the window's content. The window it sits in is reached only through `Frame`.
     Thread: message */
-class MediaController : private PlayerLib::PlayerModel::Listener
+class MediaController : private PlayerLib::PlayerModel::Listener, private PlayerLib::WaveColour::Listener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -58,6 +58,8 @@ public:
         virtual double mediaOutputDelaySeconds() = 0;
         /** Sets a settings key; the file is written with the next save. */
         virtual void storeMediaSetting(const juce::String& key, const juce::var& value) = 0;
+        /** The mixer's settings file, which keeps the waveform colour; null when it cannot be opened. */
+        virtual juce::PropertiesFile* mediaSettings() = 0;
         /** False while a remote helper controls the program: no file chooser opens then. */
         virtual bool mediaMayOpenFileDialog() = 0;
         /** The Media channel, made when there is none: the player's sound reaches the mixer. */
@@ -81,6 +83,9 @@ public:
     void dropHiddenWindow();
     /** Takes the Media window down, before the players it shows go. */
     void close();
+    /** Gives the waveform colour the one the settings keep ("playerWaveColour", the default without one)
+        and from then on writes each new colour to them at once; once, at the window's start. */
+    void loadWaveColour();
 
     /** Makes the sidebar's compact player a view of the player model, and hands it what it does. */
     void wireCompact(SideDocks::MediaCompact& compact);
@@ -122,6 +127,7 @@ private:
     void libraryChanged() override;
     /** The compact player's LYRICS switch follows the model's, wherever it was set. */
     void lyricsShownChanged() override;
+    void waveColourChanged(juce::Colour colour) override;
     /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
     void songMenuChoice(SideDocks::MediaCompact& media, int result, const juce::StringArray& files,
                         const juce::String& clicked);
@@ -139,6 +145,7 @@ private:
     PlayerLib::WaveColour& waveColour;
     Frame& frame;
     bool channelAsked = false;
+    bool storingWaveColour = false;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Component::SafePointer<SideDocks::MediaCompact> compactPlayer;
     // Before the Media window, whose content shows them.

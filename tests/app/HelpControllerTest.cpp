@@ -6,6 +6,7 @@
 #include "app/UserPreferences.h"
 #include "app/VellHelp.h"
 #include "support/LanguageScope.h"
+#include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
 
@@ -187,4 +188,22 @@ TEST(HelpController, TheStartReadsTheLanguageOnlyFromAStoredExactId)
         EXPECT_EQ(Lang::isIndonesian(), c.indonesian);
         EXPECT_EQ(r.frame.saved("langChosen"), "");
     }
+}
+
+// Guards against a "?" button that does nothing without the window wiring it, and one left calling into a
+// controller that went.
+TEST(HelpController, TheQuestionMarkButtonFlipsTheSwitchWhileTheControllerLives)
+{
+    FrameOnly frame;
+    UserPreferences preferences;
+    auto help = std::make_unique<HelpController>(preferences, frame);
+    help->loadHelpSettings();
+    for (const bool on : {false, true})
+    {
+        frame.button.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return preferences.helpBalloons() == on; })) << on;
+        EXPECT_EQ(frame.saved("helpBalloons"), on ? "1" : "0");
+    }
+    help.reset();
+    EXPECT_FALSE(frame.button.onClick) << "the button no longer reaches the controller";
 }

@@ -19,6 +19,8 @@ struct FrameOnly : ThemeController::Frame
     FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{}) {}
     juce::Component& themeFrameComponent() override { return content; }
     juce::TextButton& themeBox() override { return box; }
+    juce::TextButton& themeArrow(int delta) override { return delta < 0 ? previous : next; }
+    void showThemeList() override { ++listsShown; }
     juce::PropertiesFile* themeSettings() override { return withSettings ? &settings : nullptr; }
     void recolourFrame() override { ++recoloured; }
 
@@ -32,9 +34,9 @@ struct FrameOnly : ThemeController::Frame
     TempFolder folder;
     juce::PropertiesFile settings;
     juce::Component content;
-    juce::TextButton box;
+    juce::TextButton box, previous, next;
     bool withSettings = true;
-    int recoloured = 0;
+    int recoloured = 0, listsShown = 0;
 };
 
 /** Runs until the controller's refresh after a burst of changes has been made. */
@@ -176,4 +178,29 @@ TEST(ThemeController, TheStartAppliesTheStoredThemeAndRewritesOnlyTheRetiredOne)
         EXPECT_EQ(frame.recoloured, 1) << "the window takes the stored colours at once";
         EXPECT_EQ(frame.settings.getValue("theme") != c.stored, c.rewritten);
     }
+}
+
+// Guards against toolbar arrows and a theme box that do nothing without the window wiring them, and ones
+// left calling into a controller that went.
+TEST(ThemeController, TheArrowsStepAndTheBoxOpensTheListWhileTheControllerLives)
+{
+    ThemeGuard guard;
+    const auto themes = Theme::builtInPresets();
+    ASSERT_GE(themes.size(), 3u);
+    FrameOnly frame;
+    auto controller = std::make_unique<ThemeController>(frame);
+    controller->applyStoredTheme();
+    makeCurrent(themes, 1);
+    controller->updateThemeBox();
+
+    frame.next.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return frame.box.getButtonText() == Lang::tr(themes[2].name); }));
+    frame.previous.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return frame.box.getButtonText() == Lang::tr(themes[1].name); }));
+    frame.box.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return frame.listsShown == 1; }));
+
+    controller.reset();
+    for (auto* button : {&frame.box, &frame.previous, &frame.next})
+        EXPECT_FALSE(button->onClick) << "the toolbar no longer reaches the controller";
 }

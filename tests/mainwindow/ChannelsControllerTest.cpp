@@ -407,3 +407,27 @@ TEST_F(ChannelsControllerTest, TheSamplePadChannelIsFoundOrMadeAndNeverWhileASta
     channels.handleEmptyAreaMenuResult(ChannelsController::pasteChannelItem);
     EXPECT_EQ(frame.strips.size(), 7u);
 }
+
+// Guards against a strip dragged by its name that moves nothing, and against a mixer left calling into a
+// controller that went.
+TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWhileItLives)
+{
+    frame.layOutChannelStrips();
+    ASSERT_TRUE(mixer.onStripDragStart && mixer.onStripDragMove && mixer.onStripDrop);
+    auto* source = audio(3);
+    const auto at = screenCentreOf(audio(1));
+    mixer.onStripDragStart(*source, 12);
+    EXPECT_EQ(channels.dragSource(), source);
+    mixer.onStripDragMove(*source, at);
+    EXPECT_EQ(channels.dropMarker(), channels.indexOfStrip(audio(1)));
+    mixer.onStripDrop(*source, at);
+    EXPECT_EQ(order(), (Keys{"0:3", "0:1", "0:2", "1:1", "3:1", "4:1"}));
+    EXPECT_EQ(channels.dragSource(), nullptr);
+
+    {
+        const ChannelsController another{mixer, frame};
+    }
+    EXPECT_FALSE(mixer.onStripDragStart);
+    EXPECT_FALSE(mixer.onStripDragMove);
+    EXPECT_FALSE(mixer.onStripDrop);
+}

@@ -10,6 +10,8 @@
 #include "setup/HardwareController.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/MidiRouter.h"
+#include "strip/ChannelStrip.h"
+#include "strip/ListRebuildQueue.h"
 #include "strip/MixerStrips.h"
 #include "support/Alerts.h"
 #include "support/FakeAudioDeviceType.h"
@@ -259,4 +261,29 @@ TEST(HardwareController, TwoControllersSideBySideCountTheirOwnDeviceAndKeepTheir
 
     desk.controller.close();
     stage.controller.close();
+}
+
+// Guards against renamed ports kept only until the next start, strips whose pickers keep the old names,
+// and switched-off MIDI ports that come back on after a restart.
+TEST(HardwareController, RenamedPortsAndSwitchedOffMidiPortsAreWrittenAtOnceAndReadBack)
+{
+    ControllerRig rig;
+    ChannelStrip strip(rig.mixer, ChannelType::audio, 1);
+    rig.mixer.ioNames().setName(0, 1, "Kick In");
+    rig.mixer.listRebuilds().flush();
+    bool full = false;
+    ASSERT_FALSE(rig.mixer.listRebuilds().isQueued(strip, full));
+    rig.controller.portNamesChanged();
+    EXPECT_TRUE(MixerSettingsFile::saved(rig.frame.home, "ioNames").contains("Kick In"));
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "namesFollowHardware"),
+              rig.mixer.ioNames().namesFollowHardware ? "1" : "0");
+    EXPECT_TRUE(rig.mixer.listRebuilds().isQueued(strip, full));
+    EXPECT_TRUE(full) << "the pickers are built anew, not only renamed";
+
+    rig.midi.disabledPorts() = {"port-b", "port-a"};
+    rig.controller.saveSwitchedOffPorts();
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "midiDisabledPorts"), "port-a\nport-b");
+    rig.midi.disabledPorts() = {"port-c"};
+    rig.controller.loadSwitchedOffPorts();
+    EXPECT_EQ(rig.midi.disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectSwitches.h"
+#include "effects/framework/InsertEffect.h"
 #include "pads/SamplePads.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -45,7 +47,6 @@ struct FakeFrame : KeyCommandsController::Frame
     void keysRecallScene(int index) override { note("recall " + juce::String(index)); }
     void keysDuckingChanged() override { note("ducking"); }
     void keysShowLearnState(const juce::String& text) override { learnState = text; }
-    juce::String keysTargetName(const juce::String& target) override { return "name of " + target; }
 
     bool note(const juce::String& what)
     {
@@ -350,4 +351,41 @@ TEST_F(KeyCommandsControllerTest, ALearnedControlMovedAfterRestFiresOnceAndRestF
     activity.record(juce::MidiMessage::controllerEvent(1, 41, 127));
     controller.pollLearnedMidi();
     EXPECT_EQ(frame.take(), (Seen{"no mouse", "tap"})) << "pressed again";
+}
+
+// Guards against learn messages that name a target by its bare id while its strip stands in the mixer, an
+// effect editor that finds no learn target for a parameter of an effect in a slot, and a registry left
+// asking a controller that closed.
+TEST_F(KeyCommandsControllerTest, TheRegistryNamesTargetsAfterTheStripsUntilTheControllerCloses)
+{
+    ASSERT_TRUE(registry.namesTargets());
+    ASSERT_TRUE(registry.namesEffectTargets());
+    strips[1]->setName("Lead Vox");
+    struct Case
+    {
+        const char* id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"0:2/fader", "Lead Vox - fader"}, {"0:2/", "Lead Vox - "},
+        {"0:9/fader", "0:9/fader"},        {"app", "app"},
+        {"app/ducking", "app/ducking"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(registry.targetName(c.id), c.name) << c.id;
+        EXPECT_EQ(controller.learnTargetName(c.id), c.name) << c.id;
+    }
+
+    strips[0]->setSlotEffect(2, createEffect(2));
+    auto* effect = strips[0]->insertEffect(2);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(registry.effectTarget(effect, "Threshold"), "0:1/fx2/Threshold");
+    const auto loose = createEffect(2);
+    EXPECT_EQ(registry.effectTarget(loose.get(), "Threshold"), "");
+
+    controller.close();
+    EXPECT_FALSE(registry.namesTargets());
+    EXPECT_FALSE(registry.namesEffectTargets());
+    EXPECT_EQ(registry.targetName("0:2/fader"), "0:2/fader");
 }

@@ -176,3 +176,18 @@ TEST_F(SyncControllerTest, TheIndicatorShowsTheChosenKindAndWhetherAnyInputCould
         EXPECT_EQ(indicator.hasNoMidiInput(), c.noInputs) << c.item;
     }
 }
+
+// Guards against a restart that forgets the chosen clock, and against a restored own clock that takes the
+// tempo back before the stored tempo is in place.
+TEST_F(SyncControllerTest, TheStoredChoiceReachesTheReaderAtTheStartAsItStands)
+{
+    for (const juce::String value : {"mtc:24-0", "20-0", "*", ""})
+    {
+        controller.setClockPort(value == "*" ? "20-0" : "*", false);
+        frame.settings.setValue("clockPort", value);
+        controller.loadClockPort();
+        EXPECT_EQ(reader.getPortSetting(), value);
+        EXPECT_EQ(reader.isMtcMode(), value.startsWith("mtc:")) << value;
+    }
+    EXPECT_EQ(frame.ownTempoTaken, 0);
+}

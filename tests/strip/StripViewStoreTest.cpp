@@ -1,0 +1,136 @@
+// The strips' view as the settings keep it, on a mixer and a settings file of the test's own: no window
+// and no strips, a frame that counts the layouts it was asked for.
+#include <gtest/gtest.h>
+
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+#include "strip/StripViewStore.h"
+#include "support/TempFolder.h"
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+struct ViewFrame : StripViewStore::Frame
+{
+    juce::PropertiesFile* viewSettings() override { return withSettings ? &settings : nullptr; }
+    void layOutViewStrips() override { ++layouts; }
+    void viewHeightsChanged() override { ++heightChanges; }
+
+    /** A key as the file on disk holds it; "<none>" while it holds none. */
+    juce::String saved(const juce::String& key) const
+    {
+        juce::PropertiesFile reread(folder.file("settings.xml"), juce::PropertiesFile::Options{});
+        return reread.getValue(key, "<none>");
+    }
+
+    TempFolder folder;
+    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    bool withSettings = true;
+    int layouts = 0, heightChanges = 0;
+};
+
+const juce::String knobsFirst = "100,0,1,2,3,4,5,6,7,8,9,10";
+} // namespace
+
+// Guards against a view the user left that is not the one the next start shows, and against a start that
+// writes back what it read (every element's key written on the first read).
+TEST(StripViewStore, TheStartGivesTheMixerTheStoredViewAndWritesNothing)
+{
+    ViewFrame frame;
+    auto& s = frame.settings;
+    s.setValue("stripWidth", 140);
+    s.setValue("peakHoldSec", 3);
+    s.setValue("panSlider2", false);
+    s.setValue("stripFaderKnob", true);
+    s.setValue(ChannelStrip::elementShowText(2), false);
+    s.setValue(ChannelStrip::sectionSizeKey(0), 30);
+    s.setValue("stripSectionOrder4", knobsFirst);
+    s.setValue("insertSendsSplit", 10);
+    ASSERT_TRUE(s.save());
+
+    MixerStrips mixer;
+    StripViewStore store(mixer, frame);
+    store.load();
+    EXPECT_EQ(mixer.stripWidth(), 140);
+    EXPECT_EQ(mixer.getPeakHoldSeconds(), 3);
+    EXPECT_FALSE(mixer.panAsSlider());
+    EXPECT_TRUE(mixer.fadersAsKnobs());
+    EXPECT_FALSE(mixer.sectionVisible(2));
+    EXPECT_TRUE(mixer.sectionVisible(3));
+    EXPECT_EQ(mixer.sectionSize(0), 30);
+    EXPECT_EQ(mixer.sectionOrderText(), knobsFirst);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), 10);
+
+    EXPECT_EQ(frame.saved(ChannelStrip::elementShowText(3)), "<none>") << "nothing read is written back";
+    EXPECT_EQ(frame.layouts, 0);
+    EXPECT_EQ(frame.heightChanges, 0);
+
+    ViewFrame bare;
+    bare.withSettings = false;
+    MixerStrips fresh;
+    fresh.setStripWidth(60);
+    StripViewStore freshStore(fresh, bare);
+    freshStore.load();
+    EXPECT_EQ(fresh.stripWidth(), 100) << "without a file, the default width";
+}
+
+// Guards against a change of the view kept only until the program ends, and against strips that keep their
+// old widths or heights after it.
+TEST(StripViewStore, EachLaterChangeIsWrittenAtOnceAndTheStripsFollowIt)
+{
+    ViewFrame frame;
+    MixerStrips mixer;
+    StripViewStore store(mixer, frame);
+    store.load();
+    struct Case
+    {
+        const char* what;
+        std::function<void(MixerStrips&)> change;
+        juce::String key, stored;
+        int layouts, heightChanges;
+    };
+    const Case cases[] = {
+        {"faders as knobs", [](MixerStrips& m) { m.setFadersAsKnobs(true); }, "stripFaderKnob", "1", 1, 0},
+        {"an element hidden, knobs on", [](MixerStrips& m) { m.setElementShown(4, false); },
+         ChannelStrip::elementShowText(4), "0", 1, 0},
+        {"a section size, knobs on", [](MixerStrips& m) { m.setSectionSize(0, 40); },
+         ChannelStrip::sectionSizeKey(0), "40", 1, 0},
+        {"faders again", [](MixerStrips& m) { m.setFadersAsKnobs(false); }, "stripFaderKnob", "0", 1, 0},
+        {"a section size, knobs off", [](MixerStrips& m) { m.setSectionSize(0, 20); },
+         ChannelStrip::sectionSizeKey(0), "20", 0, 0},
+        {"an element shown, knobs off", [](MixerStrips& m) { m.setElementShown(4, true); },
+         ChannelStrip::elementShowText(4), "1", 0, 0},
+        {"pan as knobs", [](MixerStrips& m) { m.setPanAsSlider(false); }, "panSlider2", "0", 0, 1},
+        {"a section moved", [](MixerStrips& m) { m.moveSection(5, 1); }, "stripSectionOrder4",
+         "5,1,0,2,3,4,8,6,10,7,9,100", 0, 0},
+        {"the insert and send split", [](MixerStrips& m) { m.setInsertSendsSplit(12); }, "insertSendsSplit",
+         "12", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        frame.layouts = frame.heightChanges = 0;
+        c.change(mixer);
+        EXPECT_EQ(frame.saved(c.key), c.stored) << "written to the file at once";
+        EXPECT_EQ(frame.layouts, c.layouts);
+        EXPECT_EQ(frame.heightChanges, c.heightChanges);
+    }
+}
+
+// Guards against a mixer left telling a store that went, or a store that keeps writing for a window that
+// closed.
+TEST(StripViewStore, AStoreThatWentWritesNoMore)
+{
+    ViewFrame frame;
+    MixerStrips mixer;
+    auto store = std::make_unique<StripViewStore>(mixer, frame);
+    store->load();
+    store.reset();
+    mixer.setFadersAsKnobs(true);
+    mixer.setPanAsSlider(false);
+    EXPECT_EQ(frame.saved("stripFaderKnob"), "<none>");
+    EXPECT_EQ(frame.saved("panSlider2"), "<none>");
+    EXPECT_EQ(frame.layouts + frame.heightChanges, 0);
+}
