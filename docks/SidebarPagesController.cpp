@@ -56,6 +56,17 @@ void SidebarPagesController::installSidebarHooks()
     frame.installAccountButton();
 }
 
+void SidebarPagesController::loadStoredLayout()
+{
+    auto* s = docks.settingsFile();
+    if (s == nullptr)
+        return;
+    rightBar.setPage(s->getIntValue("rightBarPage", 0), false);
+    for (int split = 0; split < 2; ++split)
+        rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));
+    rightBar.setBottomTab(s->getIntValue("rightBottomTab", 0), false);
+}
+
 void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
 {
     docks.setMediaPinned(pinned);

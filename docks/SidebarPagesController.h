@@ -51,6 +51,10 @@ public:
         was left: the stored page, not the pin, says what shows, and the pinned player is built once the
         window is done, if the pin still stands then. Once, at start. */
     void installSidebarHooks();
+    /** Turns the sidebar to the page, the splits and the bottom tab the settings keep ("rightBarPage",
+        "rightBarSplit0", "rightBarSplit1", "rightBottomTab"), without announcing; nothing without a
+        settings file. Once, at start. */
+    void loadStoredLayout();
     /** Pins the media player into the right sidebar or unpins it, and keeps the pin (saved at once).
         `restoring` (the pin posted at start) keeps the stored page and announces nothing. */
     void setMediaPinned(bool pinned, bool restoring = false);

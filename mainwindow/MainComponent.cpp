@@ -359,13 +359,10 @@ void MainComponent::loadLayoutAndMidiSettings()
     setEffectWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
 
     loadDockSettings();
-    rightBar.setPage(s->getIntValue("rightBarPage", 0), false);
-    for (int split = 0; split < 2; ++split)
-        rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));
-    rightBar.setBottomTab(s->getIntValue("rightBottomTab", 0), false);
+    sidebarPages.loadStoredLayout();
     visualiser.restoreVisualiserPin();
-    stripRail.setFolded(s->getBoolValue("stripRailFolded", false));
-    cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
+    stripRailController.loadFolded();
+    metersController.loadDetailsShown();
 }
 
 void MainComponent::changeListenerCallback(juce::ChangeBroadcaster*)

@@ -25,6 +25,7 @@
 #include "docks/RetroController.h"
 #include "docks/SampleRateIndicator.h"
 #include "docks/SidebarPagesController.h"
+#include "docks/StripRailController.h"
 #include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
@@ -145,6 +146,7 @@ class MainComponent : public juce::Component,
                       private ThemeController::Frame,
                       private HelpController::Frame,
                       private StripViewStore::Frame,
+                      private StripRailController::Frame,
                       private JamRoomController::Frame,
                       private JamRoomTabController::Frame,
                       private WebRemoteHost::Frame,
@@ -1325,8 +1327,6 @@ private:
     void createToolbar();
     void layoutToolbar();
     void installDockHooks();
-    /** The rail's reference strip and the keeping of its folded state. */
-    void installStripRailHooks();
     void installToolbarCallbacks();
     void installCpuMeterHooks();
     /** The strips' fold buttons and the Sum bus names. */
@@ -1482,6 +1482,7 @@ private:
     juce::AudioIODevice* metersAudioDevice() override;
     double metersDeviceCpuUsage() override;
     void saveMetersSetting(const juce::String& key, const juce::var& value) override;
+    juce::PropertiesFile* metersSettings() override { return settingsFile(); }
     /** The Meter Strip's and the visualiser's forms (MainComponentMeterStripFrame.cpp,
         MainComponentVisualiserFrame.cpp). */
     MeterStripController meterStrip{engine, docks, *this};
@@ -1598,6 +1599,7 @@ private:
     int keysSceneCount() override { return (int) getScenes().size(); }
     int keysActiveScene() override { return getActiveScene(); }
     void keysRecallScene(int index) override { recallScene(index); }
+    juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override
     {
@@ -1645,6 +1647,13 @@ private:
     SmoothViewport stripViewport;
     StripContainer stripContainer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
+    // The rail's way into this window.
+    const std::vector<std::unique_ptr<ChannelStrip>>& railStrips() override { return strips; }
+    juce::PropertiesFile* railSettings() override { return settingsFile(); }
+    void railWidthChanged() override { resized(); }
+    /** The rail's reference strip and its fold as the settings keep it; after the rail and the strips it
+       follows, so that it lets go of the rail before they go. */
+    StripRailController stripRailController{stripRail, *this};
     /** The stacks, VCAs and folders of the strips. */
     OrganisationController organisation{mixer, strips, *this};
     // The organisation's way into this window (mainwindow/MainComponentOrganisationFrame.cpp).

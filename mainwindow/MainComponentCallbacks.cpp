@@ -92,7 +92,6 @@ juce::String MainComponent::virtualCableDeviceName(const HardwareSetup& setup, b
 
 void MainComponent::installDockHooks()
 {
-    installStripRailHooks();
     rightBar.onLayoutChanged = [this]
     {
         if (stripArea.getWidth() > 0)
@@ -105,12 +104,6 @@ void MainComponent::installDockHooks()
 
 void MainComponent::installToolbarCallbacks()
 {
-    duckingButton.onClick = [this]
-    {
-        auto& ducking = engine.effectSwitches().duckingEnabled;
-        ducking.store(!ducking.load());
-        updateDuckingButton();
-    };
     updateDuckingButton();
     installTempoControls();
     metersButton.onClick = [this] { showMeterStrip(); };

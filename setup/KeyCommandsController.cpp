@@ -53,6 +53,7 @@ void KeyCommandsController::install()
     registerKeyCommands();
     registerLearnTargets();
     installAnswers();
+    frame.keysDuckingButton().onClick = [this] { toggleDucking(); };
 }
 
 void KeyCommandsController::close()
@@ -66,6 +67,14 @@ void KeyCommandsController::close()
     registry.setLearnedKeys({}, {});
     registry.setPadKeys({}, {});
     registry.setKeyHolders({});
+    frame.keysDuckingButton().onClick = nullptr;
+}
+
+void KeyCommandsController::toggleDucking()
+{
+    auto& ducking = switches.duckingEnabled;
+    ducking.store(!ducking.load());
+    frame.keysDuckingChanged();
 }
 
 // Commands and learned targets ----------------------------------------------------------------------------
@@ -216,13 +225,7 @@ void KeyCommandsController::registerLearnTargets()
                                     frame.keysRecallScene(n - 1);
                             }));
     add({"app/padStop"}, onPress([this](const juce::String&) { pads.stopAll(); }));
-    add({"app/ducking"}, onPress(
-                             [this](const juce::String&)
-                             {
-                                 auto& ducking = switches.duckingEnabled;
-                                 ducking.store(!ducking.load());
-                                 frame.keysDuckingChanged();
-                             }));
+    add({"app/ducking"}, onPress([this](const juce::String&) { toggleDucking(); }));
     add({"app/tapTempo"}, onPress([this](const juce::String&) { frame.keysTapTempo(); }));
     add({"app/transposeUp", "app/transposeDown"},
         onPress([this](const juce::String& control)

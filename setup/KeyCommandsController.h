@@ -79,6 +79,8 @@ public:
         virtual int keysSceneCount() = 0;
         virtual int keysActiveScene() = 0;
         virtual void keysRecallScene(int index) = 0;
+        /** The toolbar's ducking button: a click flips the switch as its learn target does. */
+        virtual juce::Button& keysDuckingButton() = 0;
         /** The ducking switch changed: its toolbar button follows. */
         virtual void keysDuckingChanged() = 0;
         /** The toolbar's learn indicator: "LRN" while a learn waits, else "CC". */
@@ -90,12 +92,14 @@ public:
     ~KeyCommandsController();
 
     /** Reads the learned maps of the settings, registers the window's commands and learn targets and its
-        answers (the names of the targets among them) in the registry and starts watching for preset
-        mode; once. */
+        answers (the names of the targets among them) in the registry, takes the ducking button's clicks
+        and starts watching for preset mode; once. */
     void install();
     /** Ends preset mode and a learn that waits, closes the Key Commands window and takes the answers
-        back from the registry; before the window comes down. */
+        back from the registry and the click back from the ducking button; before the window comes down. */
     void close();
+    /** Flips the ducking switch every ducking effect reads; its toolbar button follows. */
+    void toggleDucking();
 
     /** The name of a learn target as the learn messages show it: the name of the first strip whose
         channel key is the target's channel part, " - " and the control part; the id itself when no

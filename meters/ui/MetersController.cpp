@@ -20,6 +20,12 @@ void MetersController::installCpuMeterHooks()
     cpuMeter.onDetailsChanged = [this](bool shown) { frame.saveMetersSetting("cpuDetails", shown); };
 }
 
+void MetersController::loadDetailsShown()
+{
+    if (auto* s = frame.metersSettings())
+        cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
+}
+
 float MetersController::engineLoad()
 {
     if (frame.metersAudioDevice() == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include "docks/CpuMeter.h"
 #include "engine/DeviceXruns.h"
@@ -25,12 +26,17 @@ public:
         virtual double metersDeviceCpuUsage() = 0;
         /** Stores one value in the window's settings file. */
         virtual void saveMetersSetting(const juce::String& key, const juce::var& value) = 0;
+        /** The window's settings file; null when it cannot be opened. */
+        virtual juce::PropertiesFile* metersSettings() = 0;
     };
 
     MetersController(AudioEngine& engine, CpuMeter& cpuMeter, Frame& frame);
 
     /** Gives the CPU meter its snapshot producer and its reset and details hooks. */
     void installCpuMeterHooks();
+    /** Opens or closes the CPU meter's details as the settings keep them ("cpuDetails"), without writing
+        them back; nothing without a settings file. Once, at start. */
+    void loadDetailsShown();
     /** The audio callback's load, 0..1, as the device manager measures it; 0 without a device. */
     float engineLoad();
     /** The XR count: the xruns the audio device counted since the last reset (JACK's own count for our

@@ -188,3 +188,25 @@ TEST(SidebarPagesController, ThePageAndTheBottomTabTheSidebarTurnsToAreKeptInThe
     EXPECT_EQ(rig.frame.settings.getValue("rightBarPage"), "1");
     EXPECT_EQ(rig.frame.settings.getValue("rightBottomTab"), "1");
 }
+
+// Guards against a sidebar that opens at its first page, its middle splits and its first bottom tab at each
+// start whatever was left, and a start that writes over the file what it only read.
+TEST(SidebarPagesController, TheStartTurnsTheSidebarToThePageTheSplitsAndTheTabItWasLeftAt)
+{
+    PagesRig rig;
+    auto& s = rig.frame.settings;
+    s.setValue("rightBarPage", SideDocks::RightBar::padsPage);
+    s.setValue("rightBarSplit0", 0.25);
+    s.setValue("rightBarSplit1", 0.75);
+    s.setValue("rightBottomTab", 1);
+    ASSERT_TRUE(s.save());
+    const auto onDisk = MixerSettingsFile::location(rig.frame.home).loadFileAsString();
+
+    rig.pages->loadStoredLayout();
+    EXPECT_EQ(rig.bar.getPage(), SideDocks::RightBar::padsPage);
+    EXPECT_FLOAT_EQ(rig.bar.getSplit(0), 0.25f);
+    EXPECT_FLOAT_EQ(rig.bar.getSplit(1), 0.75f);
+    EXPECT_EQ(rig.bar.getBottomTab(), 1);
+    s.saveIfNeeded();
+    EXPECT_EQ(MixerSettingsFile::location(rig.frame.home).loadFileAsString(), onDisk);
+}

@@ -12,6 +12,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PresetModeWatcher.h"
+#include "support/MessagePump.h"
 #include "support/SamplePadsProbe.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
@@ -45,6 +46,7 @@ struct FakeFrame : KeyCommandsController::Frame
     int keysSceneCount() override { return 3; }
     int keysActiveScene() override { return 1; }
     void keysRecallScene(int index) override { note("recall " + juce::String(index)); }
+    juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { note("ducking"); }
     void keysShowLearnState(const juce::String& text) override { learnState = text; }
 
@@ -58,6 +60,7 @@ struct FakeFrame : KeyCommandsController::Frame
     TempFolder folder;
     juce::PropertiesFile settings{folder.file("settings.xml"), {}};
     juce::Component window;
+    juce::TextButton duckingButton;
     std::vector<juce::String> seen;
     juce::String learnState;
 };
@@ -388,4 +391,21 @@ TEST_F(KeyCommandsControllerTest, TheRegistryNamesTargetsAfterTheStripsUntilTheC
     EXPECT_FALSE(registry.namesTargets());
     EXPECT_FALSE(registry.namesEffectTargets());
     EXPECT_EQ(registry.targetName("0:2/fader"), "0:2/fader");
+}
+
+// Guards against a toolbar ducking button that flips nothing without the window wiring it, a click taken for
+// an edit without a mouse, and a button left calling into a controller that closed.
+TEST_F(KeyCommandsControllerTest, TheDuckingButtonFlipsTheSwitchUntilTheControllerCloses)
+{
+    ASSERT_TRUE(switches.duckingEnabled.load());
+    for (const bool on : {false, true})
+    {
+        frame.take();
+        frame.duckingButton.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return switches.duckingEnabled.load() == on; })) << on;
+        EXPECT_EQ(frame.take(), Seen{"ducking"}) << on;
+    }
+
+    controller.close();
+    EXPECT_FALSE(frame.duckingButton.onClick) << "the button no longer reaches the controller";
 }

@@ -6,6 +6,7 @@
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "meters/ui/MetersController.h"
 #include "support/FakeAudioDevice.h"
+#include "support/TempFolder.h"
 
 #include <map>
 
@@ -17,7 +18,11 @@ struct FakeFrame : MetersController::Frame
     juce::AudioIODevice* metersAudioDevice() override { return device; }
     double metersDeviceCpuUsage() override { return usage; }
     void saveMetersSetting(const juce::String& key, const juce::var& value) override { saved[key] = value; }
+    juce::PropertiesFile* metersSettings() override { return withSettings ? &settings : nullptr; }
 
+    TempFolder folder;
+    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    bool withSettings = true;
     juce::AudioIODevice* device = nullptr;
     double usage = 0.0;
     std::map<juce::String, juce::var> saved;
@@ -124,4 +129,29 @@ TEST(MetersController, HooksReachTheControllerAndTheSettings)
     rig.meter.resetCounters();
     EXPECT_EQ(rig.engine.loadFigures().overruns, 0);
     EXPECT_EQ(rig.engine.loadFigures().lastCallbackTicks, 0);
+}
+
+// Guards against CPU details that close at each start whatever was left, and a start that writes back what
+// it read or opens them without a settings file.
+TEST(MetersController, TheStartShowsTheDetailsAsTheSettingsKeepThem)
+{
+    struct Case
+    {
+        const char* stored; // nullptr: never chosen
+        bool withSettings, shown;
+    };
+    for (const auto c :
+         {Case{"1", true, true}, Case{"0", true, false}, Case{nullptr, true, false}, Case{"1", false, false}})
+    {
+        SCOPED_TRACE(juce::String(c.stored != nullptr ? c.stored : "none") +
+                     (c.withSettings ? "" : " no file"));
+        Rig rig;
+        if (c.stored != nullptr)
+            rig.frame.settings.setValue("cpuDetails", c.stored);
+        rig.frame.withSettings = c.withSettings;
+        rig.meter.setDetailsShown(!c.shown);
+        rig.meters.loadDetailsShown();
+        EXPECT_EQ(rig.meter.detailsShown, c.withSettings ? c.shown : !c.shown);
+        EXPECT_TRUE(rig.frame.saved.empty());
+    }
 }
