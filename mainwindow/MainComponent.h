@@ -1321,8 +1321,8 @@ private:
     void showPadEditorWindow();
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice() { hardwareController.restoreAudioDevice(); }
-    /** Has the clock port and the switched-off MIDI ports read by their owners, then reads the effect
-        windows' choice and the docks' layout of the settings. */
+    /** Reads the effect windows' choice of the settings and has the clock port, the switched-off MIDI
+        ports and the docks' layout read by their owners. */
     void loadLayoutAndMidiSettings();
     void createToolbar();
     void layoutToolbar();

@@ -281,16 +281,14 @@ void MainComponent::resetPeaksAndXruns()
 
 void MainComponent::setPeakHoldTime(int seconds)
 {
-    mixer.setPeakHoldSeconds(juce::jmax(0, seconds));
-    saveSetting("peakHoldSec", mixer.getPeakHoldSeconds());
+    stripView.setPeakHoldSeconds(seconds);
 }
 
 void MainComponent::setStripWidth(int width)
 {
-    mixer.setStripWidth(width);
+    stripView.setStripWidth(width);
     layoutStrips();
     repaint();
-    saveSetting("stripWidth", mixer.stripWidth());
 }
 
 int MainComponent::stripWidthStep(int width, int direction) noexcept

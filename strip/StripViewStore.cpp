@@ -38,6 +38,18 @@ void StripViewStore::load()
     }
 }
 
+void StripViewStore::setStripWidth(int width)
+{
+    mixer.setStripWidth(width);
+    save("stripWidth", mixer.stripWidth());
+}
+
+void StripViewStore::setPeakHoldSeconds(int seconds)
+{
+    mixer.setPeakHoldSeconds(juce::jmax(0, seconds));
+    save("peakHoldSec", mixer.getPeakHoldSeconds());
+}
+
 void StripViewStore::save(const juce::String& key, const juce::var& value)
 {
     if (auto* s = frame.viewSettings())

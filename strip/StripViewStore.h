@@ -33,6 +33,11 @@ public:
     /** Gives the mixer the view the settings keep (the defaults without a file) and from then on writes
         every change of it; once, at the window's start. */
     void load();
+    /** Gives the mixer the user's strip width and writes it at once ("stripWidth"). */
+    void setStripWidth(int width);
+    /** Gives the mixer the user's peak hold time, never below 0 seconds, and writes it at once
+        ("peakHoldSec"). */
+    void setPeakHoldSeconds(int seconds);
 
 private:
     void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override;

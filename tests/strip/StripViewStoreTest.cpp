@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -133,4 +134,23 @@ TEST(StripViewStore, AStoreThatWentWritesNoMore)
     EXPECT_EQ(frame.saved("stripFaderKnob"), "<none>");
     EXPECT_EQ(frame.saved("panSlider2"), "<none>");
     EXPECT_EQ(frame.layouts + frame.heightChanges, 0);
+}
+
+// Guards against a strip width or a peak hold time the user chose that the next start does not find, and a
+// negative hold time taken as it stands.
+TEST(StripViewStore, TheUsersWidthAndHoldTimeReachTheMixerAndAreWrittenAtOnce)
+{
+    ViewFrame frame;
+    MixerStrips mixer;
+    StripViewStore store(mixer, frame);
+    store.load();
+    store.setStripWidth(140);
+    EXPECT_EQ(mixer.stripWidth(), 140);
+    EXPECT_EQ(frame.saved("stripWidth"), "140");
+    for (const auto& [asked, held] : {std::pair{5, 5}, std::pair{-3, 0}})
+    {
+        store.setPeakHoldSeconds(asked);
+        EXPECT_EQ(mixer.getPeakHoldSeconds(), held) << asked;
+        EXPECT_EQ(frame.saved("peakHoldSec"), juce::String(held)) << asked;
+    }
 }
