@@ -1,7 +1,7 @@
 #include "app/A11y.h"
 
 #include "app/Lang.h"
-#include "platform/SpeechOutput.h"
+#include "app/WindowServices.h"
 
 namespace
 {
@@ -22,6 +22,39 @@ juce::Point<float> mouseScreenPosition()
     const auto raw = juce::Desktop::getInstance().getMainMouseSource().getRawScreenPosition();
     const auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
     return scale == 1.0f ? raw : raw / scale;
+}
+
+// The component a top-level window speaks like, held where the window keeps its properties.
+constexpr const char* announceOwnerProperty = "tessaroAnnounceOwner";
+
+struct AnnounceOwner final : juce::ReferenceCountedObject
+{
+    explicit AnnounceOwner(juce::Component& c) : owner(&c) {}
+    juce::Component::SafePointer<juce::Component> owner;
+};
+
+// The same walk as WindowServices::find, which also follows a window to the owner it speaks like.
+A11y::Announcer* announcerFor(const juce::Component& from)
+{
+    // A chain of windows that comes round to itself must not hang the search.
+    constexpr int maxSteps = 256;
+    // The search only reads the hierarchy.
+    auto* c = &const_cast<juce::Component&>(from);
+    for (int steps = 0; c != nullptr && steps < maxSteps; ++steps)
+    {
+        if (auto* announcer = dynamic_cast<A11y::Announcer*>(c))
+            return announcer;
+        if (auto* parent = c->getParentComponent())
+            c = parent;
+        else if (auto* opener = dynamic_cast<WindowServices::Opener*>(c))
+            c = opener->openedFrom();
+        else if (auto* link =
+                     dynamic_cast<AnnounceOwner*>(c->getProperties()[announceOwnerProperty].getObject()))
+            c = link->owner.getComponent();
+        else
+            c = nullptr;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -47,12 +80,18 @@ bool A11y::screenReaderActive()
     return cache.get(juce::Time::getMillisecondCounter(), [&cache] { return cache.status().query(); });
 }
 
-void A11y::announce(const juce::String& text, bool urgent)
+void A11y::announce(const juce::Component& from, const juce::String& text, bool urgent)
 {
     if (text.isEmpty() || !screenReaderActive())
         return;
 
-    SpeechOutput::speak(text, urgent);
+    if (auto* announcer = announcerFor(from))
+        announcer->announce(text, urgent);
+}
+
+void A11y::announceThrough(juce::Component& window, juce::Component& owner)
+{
+    window.getProperties().set(announceOwnerProperty, juce::var(new AnnounceOwner(owner)));
 }
 
 void A11y::setPopupPoint(juce::Point<float> point)

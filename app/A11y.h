@@ -45,9 +45,24 @@ ScreenReaderCache& screenReaderCache() noexcept;
 /** True while a screen reader (or other assistive technology that reads the interface) runs. Cheap. */
 bool screenReaderActive();
 
-/** Speaks a short text when a screen reader runs and the text is not empty; urgent texts interrupt.
-    Never waits for the speech service. */
-void announce(const juce::String& text, bool urgent);
+/** Speaks for the windows of one application session: implemented by the content of its main window,
+    and found from a control of the session's windows through `WindowServices`. */
+class Announcer
+{
+public:
+    virtual ~Announcer() = default;
+    /** Passes the text on to the session's speech output. Never waits for the speech service. */
+    virtual void announce(const juce::String& text, bool urgent) = 0;
+};
+
+/** Speaks a short text through the announcer of the session whose window `from` belongs to, when a
+    screen reader runs and the text is not empty; urgent texts interrupt. A component of no window, or of
+    a window of no session, says nothing. Never waits for the speech service. */
+void announce(const juce::Component& from, const juce::String& text, bool urgent);
+
+/** Lets the announcements of a top-level window that was not opened through `WindowServices` reach the
+    announcer of the window `owner` belongs to, looked up at each announcement, so either may go first. */
+void announceThrough(juce::Component& window, juce::Component& owner);
 
 /** Records the point (logical desktop pixels) where the next pop-up should open, together with the
     current mouse position. */

@@ -38,9 +38,9 @@ juce::Point<int> centreOf(const juce::Rectangle<int>& r) noexcept
     return {r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2};
 }
 
-void announceNoMenu()
+void announceNoMenu(const juce::Component& control)
 {
-    A11y::announce(Lang::tr("No menu here"), false);
+    A11y::announce(control, Lang::tr("No menu here"), false);
 }
 
 // A list box whose rows are painted: the menu belongs to the selected row. Empty when that does not apply.
@@ -212,7 +212,7 @@ void checkMenuAppeared(juce::WeakReference<juce::Component> controlRef, int moda
                                                  desktopWindowCount() > windowsBefore)
                                                  return;
                                              if (control->hasKeyboardFocus(false))
-                                                 announceNoMenu();
+                                                 announceNoMenu(*control);
                                          });
 }
 } // namespace
@@ -320,7 +320,7 @@ void A11y::ContextMenuKey::trigger(juce::WeakReference<juce::Component> controlR
             if (handler->getActions().invoke(juce::AccessibilityActionType::showMenu))
                 checkMenuAppeared(controlRef, modalsBefore, windowsBefore);
             else
-                announceNoMenu();
+                announceNoMenu(*control);
             return;
         }
     }
@@ -329,7 +329,7 @@ void A11y::ContextMenuKey::trigger(juce::WeakReference<juce::Component> controlR
     auto* peer = control->getPeer();
     if (peer == nullptr || area.isEmpty())
     {
-        announceNoMenu();
+        announceNoMenu(*control);
         return;
     }
 

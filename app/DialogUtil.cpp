@@ -102,11 +102,17 @@ void keepInFront(juce::Component& box, juce::Component* from)
 
 juce::AlertWindow* makeAlertWindow(juce::LookAndFeel& lf, const juce::MessageBoxOptions& options)
 {
-    if (auto* ours = dynamic_cast<TessaroLookAndFeel*>(&lf))
-        return ours->createAlertWindow(options);
-    return lf.createAlertWindow(options.getTitle(), options.getMessage(), options.getButtonText(0),
-                                options.getButtonText(1), options.getButtonText(2), options.getIconType(),
-                                options.getNumButtons(), options.getAssociatedComponent());
+    auto* ours = dynamic_cast<TessaroLookAndFeel*>(&lf);
+    auto* window =
+        ours != nullptr
+            ? ours->createAlertWindow(options)
+            : lf.createAlertWindow(options.getTitle(), options.getMessage(), options.getButtonText(0),
+                                   options.getButtonText(1), options.getButtonText(2), options.getIconType(),
+                                   options.getNumButtons(), options.getAssociatedComponent());
+    // What is said from the box reaches a screen reader through the window it was opened over.
+    if (auto* from = options.getAssociatedComponent(); window != nullptr && from != nullptr)
+        A11y::announceThrough(*window, *from);
+    return window;
 }
 } // namespace
 

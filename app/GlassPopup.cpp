@@ -1,5 +1,6 @@
 #include "app/GlassPopup.h"
 
+#include "app/A11y.h"
 #include "app/Theme.h"
 
 juce::Component::SafePointer<GlassPopup>& GlassPopup::currentRef()
@@ -27,7 +28,8 @@ GlassPopup::~GlassPopup()
     content.reset();
 }
 
-void GlassPopup::launch(std::unique_ptr<juce::Component> content, juce::Rectangle<int> target)
+void GlassPopup::launch(std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
+                        juce::Component* from)
 {
     if (content == nullptr)
         return;
@@ -36,6 +38,8 @@ void GlassPopup::launch(std::unique_ptr<juce::Component> content, juce::Rectangl
 
     auto* popup = new GlassPopup(std::move(content));
     currentRef() = popup;
+    if (from != nullptr)
+        A11y::announceThrough(*popup, *from);
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const juce::Point<int> centre(target.getX() + target.getWidth() / 2,

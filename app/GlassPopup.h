@@ -13,8 +13,11 @@ class GlassPopup : public juce::Component
 {
 public:
     /** Closes the pop-up still showing and shows the content in a new one, centred under the target
-        (screen coordinates) with a 2 px gap, or above it when the display has no room below. */
-    static void launch(std::unique_ptr<juce::Component> content, juce::Rectangle<int> target);
+        (screen coordinates) with a 2 px gap, or above it when the display has no room below. What the
+        content announces to a screen reader is spoken through the window of `from`, the control it
+        opens from; with none it is not spoken. */
+    static void launch(std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
+                       juce::Component* from = nullptr);
 
     /** Ends the pop-up's modal state (which deletes it) when it is the topmost active modal component. */
     static void close(GlassPopup& popup);

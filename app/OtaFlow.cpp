@@ -114,7 +114,8 @@ void OtaFlow::offer(const Ota::Release& offered)
     {
         const auto text = Lang::tr("The update is already being downloaded.");
         status(text);
-        A11y::announce(text, false);
+        if (hooks.owner != nullptr)
+            A11y::announce(*hooks.owner, text, false);
         return;
     }
     if (pending.installAtQuit)
@@ -265,7 +266,8 @@ void OtaFlow::finished(const juce::String& error, const juce::File& ready, const
     }
     const auto text = Lang::tr("Update ready: version ") + version;
     status(text);
-    A11y::announce(text, false);
+    if (hooks.owner != nullptr)
+        A11y::announce(*hooks.owner, text, false);
     askWhen(ready, version);
 }
 

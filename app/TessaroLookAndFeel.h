@@ -162,6 +162,8 @@ private:
     BigMenuTimer bigMenuTimer{*this};
     bool bigMenu = false;
     int glass = 0;
+    // The newest menu window opened with this look, which its highlighted items are spoken from.
+    juce::Component::SafePointer<juce::Component> openMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessaroLookAndFeel)
 };

@@ -342,6 +342,17 @@ void TessaroLookAndFeel::preparePopupMenuWindow(juce::Component& newWindow)
 {
     LookAndFeel_V4::preparePopupMenuWindow(newWindow);
     new OpenMenuWatch(newWindow);
+    // A menu speaks through the window it was opened from: a key opens it from the focused control, a
+    // click from the one under the pointer. A sub-menu opens from its parent menu, which speaks on.
+    for (auto* from : {juce::Component::getCurrentlyFocusedComponent(),
+                       juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(),
+                       static_cast<juce::Component*>(juce::TopLevelWindow::getActiveTopLevelWindow())})
+        if (from != nullptr && from->getTopLevelComponent() != &newWindow)
+        {
+            A11y::announceThrough(newWindow, *from);
+            break;
+        }
+    openMenu = &newWindow;
     if (juce::Process::isForegroundProcess())
         return;
     // The window the pointer is over took the click that opens the menu; without one (a screen
@@ -404,5 +415,6 @@ void TessaroLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectan
         spoken << ", unavailable";
     // The framework's own announcements do nothing on this platform; A11y speaks through the
     // speech service.
-    A11y::announce(spoken, false);
+    if (openMenu != nullptr)
+        A11y::announce(*openMenu, spoken, false);
 }

@@ -41,7 +41,7 @@ bool ThemeController::makeThemeCurrent(const Theme::Entry& entry)
     const auto name = Lang::tr(entry.name);
     frame.themeBox().setButtonText(name);
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Theme") + ": " + name, false);
+        A11y::announce(frame.themeFrameComponent(), Lang::tr("Theme") + ": " + name, false);
     return true;
 }
 

@@ -62,7 +62,7 @@ void openBelow(juce::Component& target, const juce::String& initialText, const j
                std::function<void(const juce::String&)> onDone)
 {
     GlassPopup::launch(std::make_unique<Box>(initialText, description, std::move(onDone)),
-                       target.getScreenBounds());
+                       target.getScreenBounds(), &target);
 }
 
 bool parseNumber(const juce::String& text, double& result)

@@ -81,7 +81,7 @@ int Button::preferredWidth() const
 
 void Button::clicked()
 {
-    GlassPopup::launch(std::make_unique<Panel>(host), getScreenBounds());
+    GlassPopup::launch(std::make_unique<Panel>(host), getScreenBounds(), this);
 }
 
 void Button::paintButton(juce::Graphics& g, bool highlighted, bool down)

@@ -1,5 +1,6 @@
 #include "docks/ChannelListController.h"
 
+#include "app/A11y.h"
 #include "app/Lang.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/DocksController.h"
@@ -74,6 +75,7 @@ void ChannelListController::openWindow()
     };
     auto opened = std::make_unique<ChannelSidebarUi::Window>(
         std::make_unique<ChannelSidebarUi::Panel>(frame.channelListHost(), sections));
+    A11y::announceThrough(*opened, frame.docksFrameComponent());
     // Stored bounds on a screen that is gone open the window centred instead.
     WindowPlace::restore(*opened, stored);
     opened->onBoundsChanged = [weak](juce::Rectangle<int> bounds)

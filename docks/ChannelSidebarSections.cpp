@@ -47,7 +47,7 @@ void SecToggle::lift()
     lifted = true;
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     repaint();
-    A11y::announce(Lang::tr("Section lifted: drag it, then release"), false);
+    A11y::announce(*this, Lang::tr("Section lifted: drag it, then release"), false);
 }
 
 void SecToggle::mouseDown(const juce::MouseEvent& e)
@@ -299,7 +299,8 @@ void Panel::buildSections()
         {
             sectionAnchor = toggle->sectionId;
             sectionsMixer->setElementShown(toggle->sectionId, toggle->getToggleState());
-            A11y::announce(sectionName(toggle->sectionId) +
+            A11y::announce(*this,
+                           sectionName(toggle->sectionId) +
                                Lang::tr(toggle->getToggleState() ? " shown" : " hidden"),
                            false);
         };
@@ -319,7 +320,8 @@ void Panel::buildSections()
         toggle->onPaintEnd = [this](SecToggle&)
         {
             syncSectionToggles();
-            A11y::announce(juce::String(paintCount) +
+            A11y::announce(*this,
+                           juce::String(paintCount) +
                                Lang::tr(paintMode ? " sections shown" : " sections hidden"),
                            false);
         };
@@ -378,7 +380,7 @@ void Panel::buildSections()
         storedSections = -1;
         resized();
         saveSizes();
-        A11y::announce(Lang::tr(gripTitle) + Lang::tr(": first size"), false);
+        A11y::announce(*this, Lang::tr(gripTitle) + Lang::tr(": first size"), false);
     };
     addAndMakeVisible(grip);
 }
@@ -470,7 +472,7 @@ void Panel::toggleSectionsFold()
     sectionsHeader.setDescription(Lang::tr(folded ? "collapsed" : "expanded"));
     resized();
     repaint();
-    A11y::announce(Lang::tr("Sections") + Lang::tr(folded ? " collapsed" : " expanded"), false);
+    A11y::announce(*this, Lang::tr("Sections") + Lang::tr(folded ? " collapsed" : " expanded"), false);
 }
 
 void Panel::sectionModifierClick(SecToggle& toggle, juce::ModifierKeys mods)
@@ -480,13 +482,13 @@ void Panel::sectionModifierClick(SecToggle& toggle, juce::ModifierKeys mods)
     if (showAllGesture(mods))
     {
         mixer.showAllElements();
-        A11y::announce(Lang::tr("All sections shown"), false);
+        A11y::announce(*this, Lang::tr("All sections shown"), false);
     }
     else if (mods.isCommandDown())
     {
         mixer.hideAllElements();
         mixer.setElementShown(id, true);
-        A11y::announce(sectionName(id) + Lang::tr(" only"), false);
+        A11y::announce(*this, sectionName(id) + Lang::tr(" only"), false);
     }
     else if (mods.isShiftDown())
     {
@@ -502,7 +504,7 @@ void Panel::sectionModifierClick(SecToggle& toggle, juce::ModifierKeys mods)
                 if (each >= 0 && each < numSections)
                     mixer.setElementShown(each, !wasShown);
         }
-        A11y::announce(Lang::tr(wasShown ? "Range hidden" : "Range shown"), false);
+        A11y::announce(*this, Lang::tr(wasShown ? "Range hidden" : "Range shown"), false);
     }
     sectionAnchor = id;
     syncSectionToggles();

@@ -77,7 +77,8 @@ Panel::Panel(Host hostToUse, MixerModel* sections) : sectionsMixer(sections), ho
             window->setAlwaysOnTop(on);
         if (onTopChanged)
             onTopChanged(on);
-        A11y::announce(Lang::tr(on ? "Channels window stays on top" : "Channels window is a normal window"),
+        A11y::announce(*this,
+                       Lang::tr(on ? "Channels window stays on top" : "Channels window is a normal window"),
                        false);
     };
     pinButton.setButtonText(Lang::tr("PIN"));
@@ -87,7 +88,8 @@ Panel::Panel(Host hostToUse, MixerModel* sections) : sectionsMixer(sections), ho
     pinButton.onClick = [this]
     {
         const bool on = pinButton.getToggleState();
-        A11y::announce(Lang::tr(on ? "Channels list pinned at the left" : "Channels list in its own window"),
+        A11y::announce(*this,
+                       Lang::tr(on ? "Channels list pinned at the left" : "Channels list in its own window"),
                        false);
         // The host may destroy this panel in answer; nothing of it is touched after the call.
         if (auto hook = onPinChanged)
@@ -250,7 +252,7 @@ void Panel::toggleFold(int row)
     for (int i = 0; i < (int) rows.size(); ++i)
         if (rows[(size_t) i].heading == key)
             list.selectRow(i);
-    A11y::announce(key + Lang::tr(folding ? " collapsed" : " expanded"), false);
+    A11y::announce(*this, key + Lang::tr(folding ? " collapsed" : " expanded"), false);
 }
 
 void Panel::toggleRowShown(int row, juce::ModifierKeys mods)
@@ -274,7 +276,7 @@ void Panel::toggleRowShown(int row, juce::ModifierKeys mods)
                 others.push_back(s);
         host.setShown(others, false);
         host.setShown({strip}, true);
-        A11y::announce(strip->getName() + Lang::tr(" only"), false);
+        A11y::announce(*this, strip->getName() + Lang::tr(" only"), false);
         showAnchor = row;
         return;
     }
@@ -298,7 +300,8 @@ void Panel::toggleRowShown(int row, juce::ModifierKeys mods)
     const bool show = !shownInMixer(*strip);
     host.setShown(targets, show);
     A11y::announce(
-        channelsText(targets.size(), " channel ", " channels ") + Lang::tr(show ? "shown" : "hidden"), false);
+        *this, channelsText(targets.size(), " channel ", " channels ") + Lang::tr(show ? "shown" : "hidden"),
+        false);
     showAnchor = row;
 }
 
@@ -306,7 +309,7 @@ void Panel::setAllShown(bool show)
 {
     if (host.setShown)
         host.setShown(liveStrips(), show);
-    A11y::announce(Lang::tr(show ? "All channels shown" : "All channels hidden"), false);
+    A11y::announce(*this, Lang::tr(show ? "All channels shown" : "All channels hidden"), false);
 }
 
 void Panel::showOnlySelected()
@@ -321,7 +324,7 @@ void Panel::showOnlySelected()
         host.setShown(others, false);
         host.setShown(selected, true);
     }
-    A11y::announce(Lang::tr("Only the selected channels are shown"), false);
+    A11y::announce(*this, Lang::tr("Only the selected channels are shown"), false);
 }
 
 juce::String Panel::getNameForRow(int row)
@@ -479,7 +482,7 @@ void Panel::listBoxItemClicked(int row, const juce::MouseEvent& e)
             targets.push_back(strip);
     }
     host.selectStrips(targets, strip);
-    A11y::announce(channelsText(targets.size(), " channel selected", " channels selected"), false);
+    A11y::announce(*this, channelsText(targets.size(), " channel selected", " channels selected"), false);
     if (!shift)
         selectAnchor = row;
 }
@@ -536,7 +539,8 @@ void Panel::mouseDrag(const juce::MouseEvent& e)
 void Panel::mouseUp(const juce::MouseEvent&)
 {
     if (dragRow >= 0 && dragCount > 0)
-        A11y::announce(juce::String(dragCount + 1) + Lang::tr(" channels ") +
+        A11y::announce(*this,
+                       juce::String(dragCount + 1) + Lang::tr(" channels ") +
                            Lang::tr(dragShows ? "shown" : "hidden"),
                        false);
     dragRow = -1;
@@ -559,7 +563,7 @@ bool Panel::handleListKey(const juce::KeyPress& key)
         if (host.selectStrips && !strips.empty())
         {
             host.selectStrips(strips, strips.front());
-            A11y::announce(Lang::tr("All channels selected"), false);
+            A11y::announce(*this, Lang::tr("All channels selected"), false);
         }
         return true;
     }

@@ -1,5 +1,6 @@
 #include "docks/CpuMeter.h"
 
+#include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "docks/CpuPanel.h"
@@ -152,6 +153,7 @@ void CpuMeter::openPanel()
     };
 
     auto made = std::make_unique<CpuWindow>(std::move(panel));
+    A11y::announceThrough(*made, *this);
     made->onClose = [weak = juce::Component::SafePointer<CpuMeter>(this)]
     {
         juce::MessageManager::callAsync(

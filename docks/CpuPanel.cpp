@@ -109,7 +109,7 @@ void CpuPanel::toggleDetails()
     updateDetailsButton();
     updateLayout();
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr(details ? "Details shown" : "Details hidden"), false);
+        A11y::announce(*this, Lang::tr(details ? "Details shown" : "Details hidden"), false);
     if (onDetailsChanged)
         onDetailsChanged(details);
 }

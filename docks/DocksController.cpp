@@ -78,7 +78,8 @@ void DocksController::setupDividers()
         setChannelDockWidth(s.channelDockRequest - step);
         saveChannelDockWidth();
         if (!s.channelDockCollapsed)
-            A11y::announce(Lang::tr(channelOpenTitle) + " " + juce::String(s.channelDockWidth), false);
+            A11y::announce(frame.docksFrameComponent(),
+                           Lang::tr(channelOpenTitle) + " " + juce::String(s.channelDockWidth), false);
     };
     channelDivider.onDragEnd = [this] { saveChannelDockWidth(); };
     channelDivider.onClick = [this, &s] { setChannelDockCollapsed(!s.channelDockCollapsed); };
@@ -192,7 +193,8 @@ void DocksController::setRightBarCollapsed(bool collapsed)
     showFold(rightDivider, collapsed, rightBarFoldedTitle, rightBarOpenTitle);
     frame.storeSetting("rightBarCollapsed", collapsed);
     frame.relayoutDocks();
-    A11y::announce(Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
+    A11y::announce(frame.docksFrameComponent(),
+                   Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
 }
 
 void DocksController::unfoldRightBarQuietly()
@@ -212,7 +214,8 @@ void DocksController::setChannelDockCollapsed(bool collapsed)
     showFold(channelDivider, collapsed, channelFoldedTitle, channelOpenTitle);
     frame.saveSetting("channelDockCollapsed", collapsed);
     frame.relayoutDocks();
-    A11y::announce(Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
+    A11y::announce(frame.docksFrameComponent(),
+                   Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
 }
 
 void DocksController::setMeterDockHeight(int height)
@@ -238,7 +241,8 @@ void DocksController::setMeterDockCollapsed(bool collapsed)
     meterDivider.repaint();
     frame.saveSetting("meterDockCollapsed", collapsed);
     frame.relayoutDocks();
-    A11y::announce(Lang::tr(collapsed ? "Meter Strip folded" : "Meter Strip open"), false);
+    A11y::announce(frame.docksFrameComponent(),
+                   Lang::tr(collapsed ? "Meter Strip folded" : "Meter Strip open"), false);
 }
 
 void DocksController::savePadDockWidth()
@@ -288,7 +292,7 @@ ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips)
     host.selectStrip = [select](ChannelStrip* strip)
     {
         if (select({strip}, strip))
-            A11y::announce(strip->getName() + Lang::tr(", selected"), false);
+            A11y::announce(*strip, strip->getName() + Lang::tr(", selected"), false);
     };
     host.selectStrips = [select](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
     { select(targets, focus); };
@@ -436,7 +440,8 @@ void DocksController::recallWindowSet(int index)
             if (auto* docks = weak.get())
                 docks->frame.applyWindowSet(record);
         });
-    A11y::announce(Lang::tr("Window Set ") + WindowSetStore::nameOf(sets, index), false);
+    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set ") + WindowSetStore::nameOf(sets, index),
+                   false);
 }
 
 bool DocksController::saveWindowSet(const juce::String& rawName)
@@ -446,7 +451,7 @@ bool DocksController::saveWindowSet(const juce::String& rawName)
         return false;
     if (windowSets().save(name, frame.captureWindowSet()) < 0)
         return false;
-    A11y::announce(Lang::tr("Window Set saved: ") + name, false);
+    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set saved: ") + name, false);
     return true;
 }
 
@@ -488,7 +493,7 @@ bool DocksController::renameWindowSet(int index, const juce::String& expectedNam
 {
     if (!windowSets().rename(index, expectedName, newName))
         return false;
-    A11y::announce(Lang::tr("Window Set renamed: ") + newName.trim(), false);
+    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set renamed: ") + newName.trim(), false);
     return true;
 }
 
@@ -496,6 +501,6 @@ bool DocksController::deleteWindowSet(int index, const juce::String& expectedNam
 {
     if (!windowSets().remove(index, expectedName))
         return false;
-    A11y::announce(Lang::tr("Window Set deleted: ") + expectedName, false);
+    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set deleted: ") + expectedName, false);
     return true;
 }

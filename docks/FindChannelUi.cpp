@@ -90,7 +90,7 @@ void Panel::moveSelection(int step)
     const int target = juce::jlimit(0, (int) matches.size() - 1, current <= 0 ? step : current + step);
     list.selectRow(target);
     if (auto* strip = matchAt(target); strip != nullptr && A11y::screenReaderActive())
-        A11y::announce(strip->getName(), false);
+        A11y::announce(*this, strip->getName(), false);
 }
 
 void Panel::chooseSelected()
@@ -136,7 +136,8 @@ void Panel::textEditorTextChanged(juce::TextEditor&)
 {
     updateMatches();
     if (A11y::screenReaderActive())
-        A11y::announce(juce::String((int) matches.size()) +
+        A11y::announce(*this,
+                       juce::String((int) matches.size()) +
                            Lang::tr(matches.size() == 1 ? " channel" : " channels"),
                        false);
 }

@@ -73,7 +73,7 @@ void MediaCompact::say(const juce::String& text)
 {
     said = text;
     if (A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(*this, text, false);
 }
 
 void MediaCompact::makePlayerControls()

@@ -12,10 +12,10 @@ namespace SideDocks
 {
 namespace
 {
-void say(const juce::String& text)
+void say(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 } // namespace
 
@@ -72,7 +72,7 @@ void MeterPanel::foldStep()
     folded = !folded;
     heading.folded = folded;
     heading.setDescription(Lang::tr(folded ? "collapsed" : "expanded"));
-    say(Lang::tr("Meter Suite") + Lang::tr(folded ? " collapsed" : " expanded"));
+    say(*this, Lang::tr("Meter Suite") + Lang::tr(folded ? " collapsed" : " expanded"));
     updateHeading();
     if (onLayoutChanged)
         onLayoutChanged();
@@ -110,7 +110,8 @@ void MeterPanel::menuResult(int result)
         case 1:
         case 2:
             EffectEdit::write(*suite, MeterSuite::sidebarPanel, result == 1 ? 1.0f : 0.0f);
-            say(Lang::tr(result == 1 ? "Meter moved under the Player" : "Meter moved under the Sample Pads"));
+            say(*this,
+                Lang::tr(result == 1 ? "Meter moved under the Player" : "Meter moved under the Sample Pads"));
             if (onLayoutChanged)
                 onLayoutChanged();
             break;
@@ -131,7 +132,7 @@ void MeterPanel::unpin()
     if (suite == nullptr)
         return;
     EffectEdit::write(*suite, MeterSuite::pinToSidebar, 0.0f);
-    say(Lang::tr("Meter Suite unpinned"));
+    say(*this, Lang::tr("Meter Suite unpinned"));
 }
 
 void MeterPanel::paint(juce::Graphics& g)

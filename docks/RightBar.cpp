@@ -14,10 +14,10 @@ constexpr const char* pageTexts[] = {"Media", "Pads", "Veyra"};
 constexpr const char* pageTooltips[] = {"Show the Media panel", "Show the Sample Pads panel",
                                         "Show the Veyra panel"};
 
-void say(const juce::String& text)
+void say(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 } // namespace
 
@@ -72,7 +72,7 @@ RightBar::RightBar()
     visualiserFold.onClick = [this]
     {
         visualiserFolded = !visualiserFolded;
-        say(Lang::tr(visualiserFolded ? "Visualiser folded" : "Visualiser open"));
+        say(*this, Lang::tr(visualiserFolded ? "Visualiser folded" : "Visualiser open"));
         resized();
         if (onLayoutChanged)
             onLayoutChanged();
@@ -172,7 +172,7 @@ void RightBar::setPage(int newPage, bool announce)
     if (onPageChanged)
         onPageChanged(page);
     if (announce)
-        say(pageName(page));
+        say(*this, pageName(page));
 }
 
 void RightBar::stepPage(int delta)
@@ -186,7 +186,7 @@ void RightBar::stepPage(int delta)
     resized();
     if (onPageChanged)
         onPageChanged(page);
-    say(pageName(page));
+    say(*this, pageName(page));
 }
 
 void RightBar::setSplit(int index, float fraction)
@@ -200,7 +200,7 @@ void RightBar::setBottomTab(int tab, bool announce)
     bottomTab = juce::jlimit(0, 1, tab);
     if (announce)
     {
-        say(Lang::tr(bottomTab == 0 ? "Video tab" : "Visualiser tab"));
+        say(*this, Lang::tr(bottomTab == 0 ? "Video tab" : "Visualiser tab"));
         if (onBottomTabChanged)
             onBottomTabChanged(bottomTab);
     }

@@ -46,7 +46,8 @@ void StripRail::setFolded(bool shouldFold)
     if (onFoldedChanged)
         onFoldedChanged();
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr(folded ? "Strip sections bar hidden" : "Strip sections bar shown"), false);
+        A11y::announce(*this, Lang::tr(folded ? "Strip sections bar hidden" : "Strip sections bar shown"),
+                       false);
 }
 
 juce::Rectangle<int> StripRail::getBoxBounds(int element) const noexcept

@@ -103,7 +103,7 @@ void LyricsDisplay::update()
         return;
     }
     if (newIndex != currentIndex && newIndex >= 0 && A11y::screenReaderActive())
-        A11y::announce(watch.lyrics.lines[(size_t) newIndex].text(), false);
+        A11y::announce(*this, watch.lyrics.lines[(size_t) newIndex].text(), false);
     message = newMessage;
     title = newTitle;
     timeText = newTime;

@@ -136,7 +136,7 @@ double LyricsEditor::songPosition() const
 
 void LyricsEditor::say(const juce::String& text) const
 {
-    A11y::announce(text, false);
+    A11y::announce(*this, text, false);
 }
 
 int LyricsEditor::selectedRow() const

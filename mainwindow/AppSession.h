@@ -11,6 +11,7 @@
 #include "engine/EngineStartSettings.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
+#include "platform/SpeechOutput.h"
 #include "player/ui/WaveColour.h"
 #include "plugins/PluginHost.h"
 #include "remotehelp/RemoteGuard.h"
@@ -19,7 +20,8 @@
     bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard,
     the user's preferences that its windows' controls follow, the effect settings clipboard its effect
     windows share, the song clipboard of its Media window and compact player, the colour their waveforms
-    draw with, and the way it shows the download web page.
+    draw with, the speech output its windows announce through, and the way it shows the download web
+    page.
     The application makes one and hands it to the main window; each part is given what it needs when it
     is made, so two sessions in one process share none of them. Thread: message
 */
@@ -29,10 +31,13 @@ public:
     /** `openDownloadPage` shows the user the download web page: the application opens it in the
         default browser, while a test counts the pages its windows would open. The plug-in host keeps
         its files in `pluginFolder` (an invalid file means the user's) and scans as `pluginScanner` says:
-        the application keeps the user's, a test keeps its own. */
+        the application keeps the user's, a test keeps its own. Announcements are spoken through
+        `voice`: the desktop's speech service, or a test's. */
     explicit AppSession(std::function<void()> openDownloadPage, const juce::File& pluginFolder = {},
-                        const OutOfProcessScanner::Settings& pluginScanner = {})
-        : plugins(pluginFolder, pluginScanner), pageOpener(std::move(openDownloadPage))
+                        const OutOfProcessScanner::Settings& pluginScanner = {},
+                        std::unique_ptr<SpeechOutput::Voice> voice = SpeechOutput::desktopVoice())
+        : plugins(pluginFolder, pluginScanner), speechOutput(std::move(voice)),
+          pageOpener(std::move(openDownloadPage))
     {
     }
     ~AppSession() = default;
@@ -51,6 +56,8 @@ public:
     juce::StringArray& songClipboard() noexcept { return songKeys; }
     /** The colour the Media window's and the compact player's waveforms draw with. */
     PlayerLib::WaveColour& waveColour() noexcept { return playerWaveColour; }
+    /** What the session's windows announce to screen-reader users goes out here. */
+    SpeechOutput& speech() noexcept { return speechOutput; }
     /** Takes what the session's own parts keep in the mixer's settings file: the engine's start values
         (`EngineStartSettings`), whether the lyrics engine runs ("karaokeLyrics", on when missing) and
         the user's preferences. Null settings give every fallback and leave the preferences as they are.
@@ -82,6 +89,8 @@ private:
     PlayerLib::WaveColour playerWaveColour;
     juce::File defaultProject;
     AudioEngine audioEngine{bridge};
+    // Stopped and joined when the session goes, with whatever it had still to say.
+    SpeechOutput speechOutput;
     std::function<void()> pageOpener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AppSession)

@@ -204,7 +204,7 @@ void ChannelsController::ensureMediaChannel(bool reveal)
     if (strip == nullptr)
         return;
     if (made && A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Media channel added"), false);
+        A11y::announce(frame.channelsFrameComponent(), Lang::tr("Media channel added"), false);
     if (reveal)
         revealStrip(*strip);
 }

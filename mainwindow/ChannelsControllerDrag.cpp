@@ -180,5 +180,6 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
         changed = changed || strips[i].get() != orderBefore[i];
     if (changed && !dragged.empty())
         A11y::announce(
+            frame.channelsFrameComponent(),
             Lang::tr("Channel moved to position ") + juce::String(indexOfStrip(dragged.front()) + 1), false);
 }

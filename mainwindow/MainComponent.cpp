@@ -48,6 +48,7 @@ void styleMenuButton(juce::TextButton& button)
 MainComponent::MainComponent(AppSession& appSession) : session(appSession), engine(appSession.engine())
 {
     mixer.useCommands(keyRegistry.get());
+    keyRegistry->setSpeaker(this);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     engine.setHost(this);

@@ -13,6 +13,7 @@
 #include "app/MixerUndo.h"
 #include "app/HelpController.h"
 #include "app/Theme.h"
+#include "app/A11y.h"
 #include "app/ThemeController.h"
 #include "app/UpdatesController.h"
 #include "app/VellHelp.h"
@@ -140,6 +141,7 @@ class MainComponent : public juce::Component,
                       public CommandRegistry::Owner,
                       public FxChainLayout::Store,
                       public UserPreferences::Source,
+                      public A11y::Announcer,
                       public MeterSuiteEffect::PinListener,
                       public MidiRouter::PortsListener,
                       private VellHelp::Listener,
@@ -598,6 +600,7 @@ public:
     void fxChainLayoutChosen(bool horizontal) override;
     /** The controls of this window and of the windows opened from it follow the session's choices. */
     UserPreferences& userPreferences() override { return session.preferences(); }
+    void announce(const juce::String& text, bool urgent) override { session.speech().speak(text, urgent); }
     /** A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it. */
     void meterSuitePinned() override { sidebarPages.meterSuitePinned(); }
     /** Stores the switched-off MIDI ports ("midiDisabledPorts"). */

@@ -39,7 +39,7 @@ bool MainComponent::channelsListOpen()
 
 void MainComponent::announceDocks(const juce::String& text)
 {
-    A11y::announce(text, false);
+    A11y::announce(*this, text, false);
 }
 
 void MainComponent::setPadDockWidth(int width)

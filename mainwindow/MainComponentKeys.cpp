@@ -63,7 +63,7 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
     if (code == juce::KeyPress::F10Key && plain)
     {
         fileButton.grabKeyboardFocus();
-        A11y::announce(Lang::tr("Menu bar, File"), false);
+        A11y::announce(*this, Lang::tr("Menu bar, File"), false);
         return true;
     }
     if (mods.isAltDown() && !mods.isCtrlDown() && !mods.isShiftDown())

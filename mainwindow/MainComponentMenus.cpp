@@ -68,7 +68,7 @@ juce::PopupMenu MainComponent::helpMenu()
 void MainComponent::showHelpMenu()
 {
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Help menu"), false);
+        A11y::announce(*this, Lang::tr("Help menu"), false);
     juce::Component::SafePointer<MainComponent> weak(this);
     helpMenu().showMenuAsync(
         juce::PopupMenu::Options().withTargetComponent(&helpMenuButton).withStandardItemHeight(30),

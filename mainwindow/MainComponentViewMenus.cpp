@@ -28,7 +28,7 @@ void openFromMenuRow(MainComponent& main, juce::PopupMenu menu, juce::Component&
                      void (MainComponent::*handler)(int))
 {
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr(name), false);
+        A11y::announce(button, Lang::tr(name), false);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
                            TessaroLookAndFeel::bigMenuItemHeight()),
                        [weak = Weak(&main), handler](int result)

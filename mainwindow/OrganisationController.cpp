@@ -330,7 +330,8 @@ void OrganisationController::toggleStackCollapsed(ChannelStrip* strip)
         return;
     strip->stackCollapsed = !strip->stackCollapsed;
     relayout();
-    A11y::announce(Lang::tr("Stack ") + strip->getName() +
+    A11y::announce(frame.organisationFrameComponent(),
+                   Lang::tr("Stack ") + strip->getName() +
                        Lang::tr(strip->stackCollapsed ? " collapsed" : " expanded"),
                    false);
 }
@@ -341,7 +342,8 @@ void OrganisationController::toggleVcaCollapsed(ChannelStrip* strip)
         return;
     strip->vcaCollapsed = !strip->vcaCollapsed;
     relayout();
-    A11y::announce(strip->getName() + Lang::tr(strip->vcaCollapsed ? ", collapsed" : ", expanded"), false);
+    A11y::announce(frame.organisationFrameComponent(),
+                   strip->getName() + Lang::tr(strip->vcaCollapsed ? ", collapsed" : ", expanded"), false);
 }
 
 void OrganisationController::toggleOutputsCollapsed(ChannelStrip* strip)
@@ -428,5 +430,5 @@ void OrganisationController::updateFoldersAfterMove(const std::vector<ChannelStr
         }
     }
     rebuildVcaLinks();
-    A11y::announce(said, false);
+    A11y::announce(frame.organisationFrameComponent(), said, false);
 }

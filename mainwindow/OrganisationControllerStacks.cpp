@@ -95,7 +95,8 @@ void OrganisationController::sumSelectedChannels()
             chosen.push_back(c);
     if (chosen.size() < 2)
     {
-        A11y::announce(Lang::tr("Select at least two channels to sum"), false);
+        A11y::announce(frame.organisationFrameComponent(), Lang::tr("Select at least two channels to sum"),
+                       false);
         return;
     }
 
@@ -129,7 +130,7 @@ void OrganisationController::sumSelectedChannels()
         ++bus;
     if (bus > IoRouting::numBuses)
     {
-        A11y::announce(Lang::tr("No free Sum bus left"), false);
+        A11y::announce(frame.organisationFrameComponent(), Lang::tr("No free Sum bus left"), false);
         return;
     }
 
@@ -196,7 +197,7 @@ void OrganisationController::sumSelectedChannels()
                 juce::String((int) chosen.size()) + Lang::tr(" channels");
     if (outerHead != nullptr)
         text += Lang::tr(", inside stack ") + outerHead->getName();
-    A11y::announce(text, false);
+    A11y::announce(frame.organisationFrameComponent(), text, false);
 }
 
 void OrganisationController::placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group)
@@ -284,5 +285,6 @@ void OrganisationController::removeStack(ChannelStrip* head)
         std::remove_if(strips.begin(), strips.end(), [head](const auto& s) { return s.get() == head; }),
         strips.end());
     relayout();
-    A11y::announce(Lang::tr("Stack ") + name + Lang::tr(" removed"), false);
+    A11y::announce(frame.organisationFrameComponent(), Lang::tr("Stack ") + name + Lang::tr(" removed"),
+                   false);
 }

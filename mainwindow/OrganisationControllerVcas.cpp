@@ -25,7 +25,8 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
     }
     if (chosen.empty())
     {
-        A11y::announce(Lang::tr(asFolder ? "Select at least one channel for the folder"
+        A11y::announce(frame.organisationFrameComponent(),
+                       Lang::tr(asFolder ? "Select at least one channel for the folder"
                                          : "Select at least one channel for the VCA"),
                        false);
         return;
@@ -94,7 +95,8 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
     frame.layoutOrganisedStrips(true);
     frame.organisedStripsViewport().setViewPosition(viewPosition);
     frame.organisationFrameComponent().repaint();
-    A11y::announce(head->getName() + Lang::tr(" made with ") + juce::String((int) chosen.size()) +
+    A11y::announce(frame.organisationFrameComponent(),
+                   head->getName() + Lang::tr(" made with ") + juce::String((int) chosen.size()) +
                        Lang::tr(" channels"),
                    false);
 }
@@ -108,7 +110,7 @@ void OrganisationController::removeVca(ChannelStrip* strip)
     {
         strip->vcaOf = 0;
         relayout();
-        A11y::announce(Lang::tr("Removed from the VCA"), false);
+        A11y::announce(frame.organisationFrameComponent(), Lang::tr("Removed from the VCA"), false);
         return;
     }
     const auto name = strip->getName();
@@ -120,7 +122,7 @@ void OrganisationController::removeVca(ChannelStrip* strip)
         std::remove_if(strips.begin(), strips.end(), [strip](const auto& s) { return s.get() == strip; }),
         strips.end());
     relayout();
-    A11y::announce(name + Lang::tr(" removed"), false);
+    A11y::announce(frame.organisationFrameComponent(), name + Lang::tr(" removed"), false);
 }
 
 void OrganisationController::leaveFolderOrVca(ChannelStrip* strip)
@@ -148,7 +150,7 @@ void OrganisationController::leaveFolderOrVca(ChannelStrip* strip)
         text = Lang::tr("Removed from the VCA");
     }
     relayout();
-    A11y::announce(text, false);
+    A11y::announce(frame.organisationFrameComponent(), text, false);
 }
 
 void OrganisationController::makeAuxForBus(int bus)
@@ -198,5 +200,6 @@ void OrganisationController::makeGroupChannel(int group)
     const auto custom = mixer.ioNames().customName(IoNames::group, group);
     strip->setName(custom.isNotEmpty() ? custom : Lang::tr("Group ") + juce::String(group));
     relayout();
-    A11y::announce(Lang::tr("Group ") + juce::String(group) + Lang::tr(" channel made"), false);
+    A11y::announce(frame.organisationFrameComponent(),
+                   Lang::tr("Group ") + juce::String(group) + Lang::tr(" channel made"), false);
 }

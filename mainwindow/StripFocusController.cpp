@@ -12,10 +12,10 @@
 
 namespace
 {
-void announceIfReading(const juce::String& text)
+void announceIfReading(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 } // namespace
 
@@ -92,7 +92,7 @@ void StripFocusController::showFindChannel()
     const auto screen = window.getScreenPosition();
     const int w = window.getWidth(), h = window.getHeight();
     const juce::Rectangle<int> target(screen.x + (w - 2) / 2, screen.y + (h - 2) / 2 - h / 4, 2, 2);
-    GlassPopup::launch(std::move(panel), target);
+    GlassPopup::launch(std::move(panel), target, &frame.focusFrameComponent());
 }
 
 void StripFocusController::pickFoundChannel(ChannelStrip* strip)
@@ -110,7 +110,7 @@ void StripFocusController::pickFoundChannel(ChannelStrip* strip)
     mixer.selectionAnchor() = strip;
     focusedStrip = strip;
     scrollAnim.start(strip);
-    announceIfReading(strip->getName() + Lang::tr(", selected"));
+    announceIfReading(frame.focusFrameComponent(), strip->getName() + Lang::tr(", selected"));
 }
 
 // Stepping the selection -----------------------------------------------------------------------------------
@@ -183,7 +183,8 @@ bool StripFocusController::toggleFocusedZoom()
         return false;
     focusZoomOn = !focusZoomOn;
     applyFocusedZoom(false);
-    announceIfReading(Lang::tr(focusZoomOn ? "Focused channel zoom on" : "Focused channel zoom off"));
+    announceIfReading(frame.focusFrameComponent(),
+                      Lang::tr(focusZoomOn ? "Focused channel zoom on" : "Focused channel zoom off"));
     return true;
 }
 
@@ -195,7 +196,8 @@ bool StripFocusController::stepFocusZoomWidth(int direction)
     focusZoomWidth = juce::jlimit(100, 400, base + 20 * (direction < 0 ? -1 : 1));
     storeFocusZoomWidth();
     applyFocusedZoom(false);
-    announceIfReading(Lang::tr("Focused zoom width ") + juce::String(focusZoomWidth));
+    announceIfReading(frame.focusFrameComponent(),
+                      Lang::tr("Focused zoom width ") + juce::String(focusZoomWidth));
     return true;
 }
 

@@ -317,7 +317,8 @@ bool ToolbarGroupsController::handleToolbarMenuResult(int id)
                     if (other == groupId)
                         position = onBar;
                 }
-            A11y::announce(Lang::tr(groups[(size_t) ((id - menuMoveBase) / 2)].label) + ", " +
+            A11y::announce(frame.toolbarFrameComponent(),
+                           Lang::tr(groups[(size_t) ((id - menuMoveBase) / 2)].label) + ", " +
                                juce::String(position) + Lang::tr(" of ") + juce::String(onBar) + ", " +
                                barName(placement),
                            false);
@@ -390,7 +391,8 @@ void ToolbarGroupsController::Dragger::mouseUp(const juce::MouseEvent&)
             }
         }
         owner.moveToolbarGroup(group, order.indexOf(group) < insertAt ? insertAt - 1 : insertAt);
-        A11y::announce(Lang::tr("Toolbar group moved") + ", " + barName(placement), false);
+        A11y::announce(owner.frame.toolbarFrameComponent(),
+                       Lang::tr("Toolbar group moved") + ", " + barName(placement), false);
     }
     reset();
     owner.frame.toolbarFrameComponent().repaint();

@@ -48,7 +48,7 @@ void UiZoomController::setUiZoom(int percent, bool announce)
     }
     keepWindowOnItsDisplay();
     if (announce && A11y::screenReaderActive())
-        A11y::announce(Lang::tr("UI Zoom") + " " + juce::String(uiZoom) + " %", false);
+        A11y::announce(frame.uiZoomButton(), Lang::tr("UI Zoom") + " " + juce::String(uiZoom) + " %", false);
 }
 
 void UiZoomController::keepWindowOnItsDisplay()

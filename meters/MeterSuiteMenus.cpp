@@ -20,17 +20,25 @@ int rounded(const MeterSuiteEffect& suite, int index)
     return (int) std::lround(suite.getParam(index));
 }
 
-void show(juce::PopupMenu menu, MeterSuiteEffect& suite, std::function<void()> onChanged,
-          void (*result)(MeterSuiteEffect*, int, const std::function<void()>&))
+void say(const juce::Component* from, const juce::String& text)
+{
+    if (from != nullptr)
+        A11y::announce(*from, text, false);
+}
+
+void show(juce::PopupMenu menu, MeterSuiteEffect& suite, juce::Component& from,
+          std::function<void()> onChanged,
+          void (*result)(MeterSuiteEffect*, int, const std::function<void()>&, const juce::Component*))
 {
     addPartItems(menu, suite);
     const auto at = A11y::popupPoint().roundToInt();
     MeterSuiteEffect* kept = &suite;
+    juce::Component::SafePointer<juce::Component> view(&from);
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withTargetScreenArea({at.x, at.y, 1, 1})
                            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-                       [kept, onChanged = std::move(onChanged), result](int id)
-                       { result(kept, id, onChanged); });
+                       [kept, view, onChanged = std::move(onChanged), result](int id)
+                       { result(kept, id, onChanged, view.getComponent()); });
 }
 } // namespace
 
@@ -46,7 +54,7 @@ void addPartItems(juce::PopupMenu& menu, MeterSuiteEffect& suite)
     menu.addItem(55, Lang::tr("Show All"), h != 0, false);
 }
 
-bool applyPartChoice(MeterSuiteEffect& suite, int id)
+bool applyPartChoice(MeterSuiteEffect& suite, int id, const juce::Component* from)
 {
     if (id < 50 || id > 55)
         return false;
@@ -66,23 +74,25 @@ bool applyPartChoice(MeterSuiteEffect& suite, int id)
         EffectEdit::write(suite, hiddenParam, (float) (rounded(suite, hiddenParam) ^ (1 << (id - 50))));
         text = Lang::tr("Meter part changed");
     }
-    A11y::announce(text, false);
+    say(from, text);
     return true;
 }
 
-void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged)
+void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+                 const juce::Component* from)
 {
     if (id == 0 || !MeterSuiteEffect::isLive(suite))
         return;
-    if (applyPartChoice(*suite, id) && onChanged)
+    if (applyPartChoice(*suite, id, from) && onChanged)
         onChanged();
 }
 
-void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged)
+void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+                    const juce::Component* from)
 {
     if (!MeterSuiteEffect::isLive(suite))
         return;
-    if (!applyPartChoice(*suite, id))
+    if (!applyPartChoice(*suite, id, from))
     {
         if (id == 0)
             return;
@@ -90,7 +100,7 @@ void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>
         {
             EffectEdit::write(*suite, spectrumParam, (float) (id - 1));
             const char* const names[] = {"Gradient", "Bars", "Line"};
-            A11y::announce(Lang::tr(names[id - 1]), false);
+            say(from, Lang::tr(names[id - 1]));
         }
         else if (id == 10 || id == 11)
             EffectEdit::write(*suite, speedParam, (float) (id - 10));
@@ -99,30 +109,31 @@ void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>
         onChanged();
 }
 
-void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged)
+void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+                 const juce::Component* from)
 {
     if (id == 0 || !MeterSuiteEffect::isLive(suite))
         return;
-    if (!applyPartChoice(*suite, id))
+    if (!applyPartChoice(*suite, id, from))
     {
         if (id == 1 || id == 2)
         {
             EffectEdit::write(*suite, meterParam, id == 1 ? 1.0f : 0.0f);
-            A11y::announce(Lang::tr(id == 1 ? "LED meter" : "VU meter"), false);
+            say(from, Lang::tr(id == 1 ? "LED meter" : "VU meter"));
         }
     }
     if (onChanged)
         onChanged();
 }
 
-void parts(MeterSuiteEffect& suite, std::function<void()> onChanged)
+void parts(MeterSuiteEffect& suite, juce::Component& from, std::function<void()> onChanged)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Meter Suite"));
-    show(std::move(menu), suite, std::move(onChanged), partsResult);
+    show(std::move(menu), suite, from, std::move(onChanged), partsResult);
 }
 
-void spectrum(MeterSuiteEffect& suite, std::function<void()> onChanged)
+void spectrum(MeterSuiteEffect& suite, juce::Component& from, std::function<void()> onChanged)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Spectrum display"));
@@ -134,16 +145,16 @@ void spectrum(MeterSuiteEffect& suite, std::function<void()> onChanged)
     menu.addSeparator();
     menu.addItem(10, Lang::tr("Speed: Fast"), true, !slow);
     menu.addItem(11, Lang::tr("Speed: Slow"), true, slow);
-    show(std::move(menu), suite, std::move(onChanged), spectrumResult);
+    show(std::move(menu), suite, from, std::move(onChanged), spectrumResult);
 }
 
-void level(MeterSuiteEffect& suite, std::function<void()> onChanged)
+void level(MeterSuiteEffect& suite, juce::Component& from, std::function<void()> onChanged)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Level meter"));
     const bool led = suite.getParam(meterParam) > 0.5f;
     menu.addItem(1, Lang::tr("LED"), true, led);
     menu.addItem(2, Lang::tr("VU"), true, !led);
-    show(std::move(menu), suite, std::move(onChanged), levelResult);
+    show(std::move(menu), suite, from, std::move(onChanged), levelResult);
 }
 } // namespace MeterSuiteMenus

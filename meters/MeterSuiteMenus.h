@@ -13,17 +13,22 @@ class MeterSuiteEffect;
 */
 namespace MeterSuiteMenus
 {
-void parts(MeterSuiteEffect& suite, std::function<void()> onChanged);
-void spectrum(MeterSuiteEffect& suite, std::function<void()> onChanged);
-void level(MeterSuiteEffect& suite, std::function<void()> onChanged);
+/** Each opens from the view `from`, whose window says what was chosen. */
+void parts(MeterSuiteEffect& suite, juce::Component& from, std::function<void()> onChanged);
+void spectrum(MeterSuiteEffect& suite, juce::Component& from, std::function<void()> onChanged);
+void level(MeterSuiteEffect& suite, juce::Component& from, std::function<void()> onChanged);
 
 /** The "Show" section: one ticked item per shown part, then "Hide All" and "Show All". */
 void addPartItems(juce::PopupMenu& menu, MeterSuiteEffect& suite);
-/** Applies a part item (ids 50..55) and announces it; false for any other id. */
-bool applyPartChoice(MeterSuiteEffect& suite, int id);
+/** Applies a part item (ids 50..55) and announces it from `from` (nowhere for none); false for any other
+    id. */
+bool applyPartChoice(MeterSuiteEffect& suite, int id, const juce::Component* from = nullptr);
 
 /** What the menus do with their results; exposed so that every path is reachable without a pointer. */
-void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged);
-void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged);
-void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged);
+void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+                 const juce::Component* from = nullptr);
+void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+                    const juce::Component* from = nullptr);
+void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+                 const juce::Component* from = nullptr);
 } // namespace MeterSuiteMenus

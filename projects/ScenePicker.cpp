@@ -316,7 +316,8 @@ void Panel::moveRow(int from, int to)
         {
             selectRow(i);
             const int first = firstSceneRow();
-            A11y::announce(name + Lang::tr(" moved to position ") + juce::String(i - first + 1) + " of " +
+            A11y::announce(*this,
+                           name + Lang::tr(" moved to position ") + juce::String(i - first + 1) + " of " +
                                juce::String((int) rows.size() - first),
                            false);
             break;
@@ -331,7 +332,7 @@ void Panel::toggleLock(int row)
     const bool wasLocked = rows[(size_t) row].locked;
     callbacks.onLock(name);
     rebuildProxies();
-    A11y::announce(name + (wasLocked ? Lang::tr(" unlocked") : Lang::tr(" locked")), false);
+    A11y::announce(*this, name + (wasLocked ? Lang::tr(" unlocked") : Lang::tr(" locked")), false);
 }
 
 void Panel::selectRow(int row)
@@ -458,7 +459,7 @@ bool Panel::keyPressed(const juce::KeyPress& key)
             const bool up = code == juce::KeyPress::upKey;
             const int target = selectedRow + (up ? -1 : 1);
             if (target < firstSceneRow() || target >= count)
-                A11y::announce(up ? Lang::tr("Already first") : Lang::tr("Already last"), false);
+                A11y::announce(*this, up ? Lang::tr("Already first") : Lang::tr("Already last"), false);
             else
                 moveRow(selectedRow, target);
         }
@@ -567,7 +568,7 @@ void show(juce::Component& launcher, Callbacks callbacks)
         display = displays.getPrimaryDisplay();
     const auto area = display != nullptr ? display->userArea : juce::Rectangle<int>(0, 0, 1920, 1080);
     const int maxHeight = juce::jmax(area.getBottom() - bounds.getBottom(), bounds.getY() - area.getY()) - 20;
-    GlassPopup::launch(std::make_unique<Holder>(std::move(callbacks), launcher.getWidth(), maxHeight),
-                       bounds);
+    GlassPopup::launch(std::make_unique<Holder>(std::move(callbacks), launcher.getWidth(), maxHeight), bounds,
+                       &launcher);
 }
 } // namespace ScenePicker

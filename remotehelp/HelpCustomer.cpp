@@ -25,7 +25,7 @@ void VeyraHelp::showBlockedNotice(juce::Component& mainWindow)
                               .withAssociatedComponent(&mainWindow),
                           nullptr);
     if (A11y::screenReaderActive())
-        A11y::announce(blockedText, false);
+        A11y::announce(mainWindow, blockedText, false);
 }
 
 VeyraHelp::Customer::Customer(Actions& a, juce::Component& p, RemoteGuard& g)

@@ -94,7 +94,7 @@ void VeyraHelp::Sheet::build()
                        {
                            juce::SystemClipboard::copyTextToClipboard(status.code);
                            if (A11y::screenReaderActive())
-                               A11y::announce("Code copied", false);
+                               A11y::announce(*this, "Code copied", false);
                        });
     }
     else if (status.phase == 3 || status.phase == 6)
@@ -157,7 +157,7 @@ void VeyraHelp::Sheet::build()
     setDescription(text);
     resized();
     if (A11y::screenReaderActive() && title.isNotEmpty())
-        A11y::announce(status.phase == 2 && !consent ? text + " " + codeForDisplay(status.code) : text,
+        A11y::announce(*this, status.phase == 2 && !consent ? text + " " + codeForDisplay(status.code) : text,
                        false);
 }
 

@@ -164,7 +164,7 @@ void VeyraSupport::Content::build()
     setDescription(title + ". " + body);
     resized();
     if (title.isNotEmpty() && A11y::screenReaderActive())
-        A11y::announce(title + ". " + body, false);
+        A11y::announce(*this, title + ". " + body, false);
     if (phase == 0 && isShowing())
         codeEditor.grabKeyboardFocus();
 }

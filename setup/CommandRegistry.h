@@ -41,6 +41,10 @@ public:
     /** The registry of the window the component belongs to; null when it belongs to none. */
     static CommandRegistry* of(juce::Component& component);
 
+    /** The window that speaks what the learns of the registry do for screen-reader users: the owner's. */
+    void setSpeaker(juce::Component* window) { speakerWindow = window; }
+    juce::Component* speaker() const noexcept { return speakerWindow.getComponent(); }
+
     /** Carries out a command id; false when it did nothing with it. */
     using CommandAction = std::function<bool(const juce::String& id)>;
     /** Acts on a learned target with a MIDI value (0..127) and whether it was a press. */
@@ -183,6 +187,8 @@ private:
     std::atomic<bool> mapsChangedFlag{false};
     std::unique_ptr<FaderMidi::PendingLearn> pending;
     FaderMidi::MidiActivity activity;
+
+    juce::Component::SafePointer<juce::Component> speakerWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CommandRegistry)
 };

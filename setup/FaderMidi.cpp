@@ -13,6 +13,15 @@
 
 #include <cstring>
 
+namespace
+{
+void say(const CommandRegistry& registry, const juce::String& text, bool urgent)
+{
+    if (auto* window = registry.speaker())
+        A11y::announce(*window, text, urgent);
+}
+} // namespace
+
 void FaderMidi::MidiActivity::record(const juce::MidiMessage& message) noexcept
 {
     int code = -1, amount = 0;
@@ -111,10 +120,10 @@ bool FaderMidi::handleLearnMenuResult(CommandRegistry& registry, const juce::Str
             setMidiCode(registry, targetId, -1);
         else
             setKey(registry, targetId, {});
-        A11y::announce(describeTarget(registry, targetId) + Lang::tr(result == baseId + 1
-                                                                         ? ": MIDI mapping cleared"
-                                                                         : ": key shortcut cleared"),
-                       false);
+        say(registry,
+            describeTarget(registry, targetId) +
+                Lang::tr(result == baseId + 1 ? ": MIDI mapping cleared" : ": key shortcut cleared"),
+            false);
         return true;
     }
     if (result != baseId)
@@ -126,14 +135,16 @@ bool FaderMidi::handleLearnMenuResult(CommandRegistry& registry, const juce::Str
     }
     startLearn(registry, targetId, std::move(onLearnState));
     if (const auto note = keysOnlyNote(registry); note.isNotEmpty())
-        A11y::announce(describeTarget(registry, targetId) + Lang::tr(": Key Learn. ") + note +
-                           Lang::tr(" Press a key. Escape cancels."),
-                       true);
+        say(registry,
+            describeTarget(registry, targetId) + Lang::tr(": Key Learn. ") + note +
+                Lang::tr(" Press a key. Escape cancels."),
+            true);
     else
-        A11y::announce(describeTarget(registry, targetId) +
-                           Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
-                                    "device, or press a key. Escape cancels."),
-                       true);
+        say(registry,
+            describeTarget(registry, targetId) +
+                Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
+                         "device, or press a key. Escape cancels."),
+            true);
     return true;
 }
 
@@ -315,7 +326,7 @@ void FaderMidi::cancelLearn(CommandRegistry& registry, bool announce)
     if (was.isEmpty())
         return;
     if (announce)
-        A11y::announce(describeTarget(registry, was) + Lang::tr(": learn cancelled"), false);
+        say(registry, describeTarget(registry, was) + Lang::tr(": learn cancelled"), false);
 }
 
 std::map<juce::String, juce::String>& FaderMidi::keyMap(CommandRegistry& registry)
@@ -399,7 +410,7 @@ void FaderMidi::learnKey(CommandRegistry& registry, const juce::KeyPress& presse
     {
         setKey(registry, target, keyText);
         if (A11y::screenReaderActive())
-            A11y::announce(
+            say(registry,
                 describeTarget(registry, target) + Lang::tr(": key ") + KeyCommands::keyPressText(key), true);
         if (learningTarget(registry) == target)
             endLearn(registry);

@@ -369,7 +369,8 @@ void KeyCommandsController::pollLearnedMidi()
         if (code >= 0)
         {
             FaderMidi::setMidiCode(registry, target, code);
-            A11y::announce(learnTargetName(target) + ": " + FaderMidi::describeCode(code), true);
+            A11y::announce(frame.keysFrameComponent(),
+                           learnTargetName(target) + ": " + FaderMidi::describeCode(code), true);
         }
         FaderMidi::endLearn(registry);
         // The learning event itself fires nothing.
@@ -488,6 +489,7 @@ void KeyCommandsController::showKeyCommands()
         return;
     }
     keysWindow = std::make_unique<KeyCommandsUi::Window>(registry);
+    A11y::announceThrough(*keysWindow, frame.keysFrameComponent());
     auto& window = *keysWindow;
     window.getContent().onChanged = [this] { saveKeyCommands(); };
     window.onClose = [this, closing = &window]

@@ -24,6 +24,17 @@ juce::KeyPress storedKeyOf(const juce::KeyPress& key)
         code += 64;
     return juce::KeyPress(code, key.getModifiers(), 0);
 }
+
+/** Speaks an answer to one of the window's questions: from the window while it is open, else from the
+    window whose keys the registry holds, since the window may have closed while the question showed. */
+void sayAnswer(bool windowAlive, const juce::Component& content, const CommandRegistry& registry,
+               const juce::String& text, bool urgent)
+{
+    if (windowAlive)
+        A11y::announce(content, text, urgent);
+    else if (auto* owner = registry.speaker())
+        A11y::announce(*owner, text, urgent);
+}
 } // namespace
 
 juce::String KeyCommandsUi::keyLabel(const CommandRegistry& registry, const juce::String& id)
@@ -192,7 +203,7 @@ void KeyCommandsUi::Content::beginCapture(int row)
                    juce::dontSendNotification);
     list.grabKeyboardFocus();
     updateStatus();
-    A11y::announce(Lang::tr("Press the new keys for ") + d + Lang::tr(". Escape cancels."), true);
+    A11y::announce(*this, Lang::tr("Press the new keys for ") + d + Lang::tr(". Escape cancels."), true);
 }
 
 void KeyCommandsUi::Content::endCapture()
@@ -217,7 +228,7 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         endCapture();
-        A11y::announce(Lang::tr("Cancelled. ") + keeps(), false);
+        A11y::announce(*this, Lang::tr("Cancelled. ") + keeps(), false);
         return true;
     }
     if (key.getKeyCode() == juce::KeyPress::tabKey)
@@ -229,7 +240,8 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     if (command.id.startsWith("pad.") && (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown()))
     {
         endCapture();
-        A11y::announce(Lang::tr("A pad key is a single key without Shift, Ctrl or Alt. ") + d +
+        A11y::announce(*this,
+                       Lang::tr("A pad key is a single key without Shift, Ctrl or Alt. ") + d +
                            Lang::tr(" keeps ") + keyLabel(registry, command.id) + ".",
                        false);
         return true;
@@ -250,7 +262,7 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     {
         KeyCommands::setKey(registry, command.id, keyText);
         afterKeyChange();
-        A11y::announce(d + Lang::tr(" is now ") + keyLabel(registry, command.id) + ".", true);
+        A11y::announce(*this, d + Lang::tr(" is now ") + keyLabel(registry, command.id) + ".", true);
         return true;
     }
 
@@ -277,12 +289,13 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
                                       afterKeyChange();
                                   else if (changed)
                                       changed();
-                                  A11y::announce(d + Lang::tr(" is now ") + keyLabel(registry, id) +
-                                                     Lang::tr(". The other command has no key."),
-                                                 true);
+                                  sayAnswer(*alive, *this, registry,
+                                            d + Lang::tr(" is now ") + keyLabel(registry, id) +
+                                                Lang::tr(". The other command has no key."),
+                                            true);
                               }
                               else
-                                  A11y::announce(Lang::tr("Cancelled. ") + kept, true);
+                                  sayAnswer(*alive, *this, registry, Lang::tr("Cancelled. ") + kept, true);
                           });
     return true;
 }
@@ -295,7 +308,7 @@ void KeyCommandsUi::Content::clearKey(int row)
     const auto d = describe(*command);
     KeyCommands::setKey(registry, command->id, {});
     afterKeyChange();
-    A11y::announce(d + Lang::tr(": key removed."), false);
+    A11y::announce(*this, d + Lang::tr(": key removed."), false);
 }
 
 void KeyCommandsUi::Content::afterKeyChange()
@@ -310,31 +323,32 @@ void KeyCommandsUi::Content::afterKeyChange()
 
 void KeyCommandsUi::Content::askResetAll()
 {
-    DialogUtil::showAsync(juce::MessageBoxOptions()
-                              .withIconType(juce::MessageBoxIconType::WarningIcon)
-                              .withTitle(Lang::tr("Reset all keys"))
-                              .withMessage(Lang::tr("Put every command back to its default key? Keys you "
-                                                    "changed are lost."))
-                              .withButton(Lang::tr("Reset"))
-                              .withButton(Lang::tr("Cancel")),
-                          [this, &registry = registry, alive = alive, changed = onChanged](int result)
-                          {
-                              if (result != 1)
-                              {
-                                  A11y::announce(Lang::tr("Cancelled. The keys are unchanged."), false);
-                                  return;
-                              }
-                              // Pad keys and learned keys are not the commands' and stay.
-                              registry.userKeys().clear();
-                              if (*alive)
-                              {
-                                  captureRow = -1;
-                                  afterKeyChange();
-                              }
-                              else if (changed)
-                                  changed();
-                              A11y::announce(Lang::tr("All keys are back to their defaults."), false);
-                          });
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Reset all keys"))
+            .withMessage(Lang::tr("Put every command back to its default key? Keys you "
+                                  "changed are lost."))
+            .withButton(Lang::tr("Reset"))
+            .withButton(Lang::tr("Cancel")),
+        [this, &registry = registry, alive = alive, changed = onChanged](int result)
+        {
+            if (result != 1)
+            {
+                sayAnswer(*alive, *this, registry, Lang::tr("Cancelled. The keys are unchanged."), false);
+                return;
+            }
+            // Pad keys and learned keys are not the commands' and stay.
+            registry.userKeys().clear();
+            if (*alive)
+            {
+                captureRow = -1;
+                afterKeyChange();
+            }
+            else if (changed)
+                changed();
+            sayAnswer(*alive, *this, registry, Lang::tr("All keys are back to their defaults."), false);
+        });
 }
 
 int KeyCommandsUi::Content::getNumRows()

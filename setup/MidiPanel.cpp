@@ -90,7 +90,7 @@ void MidiPanel::onSwitchClicked(const juce::String& identifier, PortSwitch& port
             break;
         }
     if (A11y::screenReaderActive())
-        A11y::announce(portSwitch.getTitle() + Lang::tr(on ? " on" : " off"), false);
+        A11y::announce(*this, portSwitch.getTitle() + Lang::tr(on ? " on" : " off"), false);
     if (auto* listener = WindowServices::find<MidiRouter::PortsListener>(*this))
         listener->midiPortsSwitched();
     repaint();

@@ -27,10 +27,10 @@ double panLawOfItem(int id)
     return -3.0 - 0.5 * (id - SetupController::panLawBase);
 }
 
-void announceIfReading(const juce::String& text)
+void announceIfReading(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 } // namespace
 
@@ -140,7 +140,7 @@ juce::PopupMenu SetupController::setupMenu()
 void SetupController::showSetupMenu(juce::Component& button)
 {
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Setup menu"), false);
+        A11y::announce(frame.setupFrameComponent(), Lang::tr("Setup menu"), false);
     setupMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
                                   TessaroLookAndFeel::bigMenuItemHeight()),
                               [weak = juce::WeakReference<SetupController>(this)](int result)
@@ -168,7 +168,8 @@ void SetupController::handleSetupMenuResult(int id)
     else if (id == knobsHorizontalItem || id == knobsVerticalItem)
     {
         preferences.setKnobDragVertical(id == knobsVerticalItem);
-        announceIfReading(Lang::tr(preferences.knobDragVertical() ? "Knobs: drag up and down"
+        announceIfReading(frame.setupFrameComponent(),
+                          Lang::tr(preferences.knobDragVertical() ? "Knobs: drag up and down"
                                                                   : "Knobs: drag left and right"));
         frame.saveSetupSetting(UserPreferences::knobDragVerticalKey, preferences.knobDragVertical());
     }
@@ -201,7 +202,8 @@ void SetupController::handleSetupMenuResult(int id)
         lyrics.setEnabled(!lyrics.isEnabled());
         frame.saveSetupSetting("karaokeLyrics", lyrics.isEnabled());
         if (A11y::screenReaderActive())
-            A11y::announce(Lang::tr(lyrics.isEnabled() ? "Karaoke lyrics on" : "Karaoke lyrics off"), false);
+            A11y::announce(frame.setupFrameComponent(),
+                           Lang::tr(lyrics.isEnabled() ? "Karaoke lyrics on" : "Karaoke lyrics off"), false);
     }
     else if (id == liveModeItem)
     {
@@ -230,7 +232,8 @@ void SetupController::setMultiCoreWorkers(int count)
     count = juce::jlimit(0, 255, count);
     engine.setMultiCore(count);
     frame.saveSetupSetting("mcThreads", count);
-    announceIfReading(count == 0 ? Lang::tr("Multi-core off") : multiCoreText(count));
+    announceIfReading(frame.setupFrameComponent(),
+                      count == 0 ? Lang::tr("Multi-core off") : multiCoreText(count));
 }
 
 void SetupController::chooseProcessing(bool want64)
@@ -240,7 +243,7 @@ void SetupController::chooseProcessing(bool want64)
     {
         // Choosing the precision in use withdraws a pending change.
         frame.saveSetupSetting("processing64", want64);
-        announceIfReading(text);
+        announceIfReading(frame.setupFrameComponent(), text);
         return;
     }
     DialogUtil::showAsync(
@@ -259,7 +262,7 @@ void SetupController::chooseProcessing(bool want64)
             if (setup == nullptr || result == 0)
                 return;
             setup->frame.saveSetupSetting("processing64", want64);
-            announceIfReading(text + Lang::tr(" - after restart"));
+            announceIfReading(setup->frame.setupFrameComponent(), text + Lang::tr(" - after restart"));
             if (result == 1)
                 setup->frame.restartForSetup();
         });

@@ -132,7 +132,8 @@ void SetupController::chooseDeviceOut(int n, int item, std::function<void()> don
         engine.setDeviceOut(n - 1, name);
         const bool connected = engine.deviceOut(n - 1).route.isConnected();
         if (A11y::screenReaderActive())
-            A11y::announce(name.isEmpty() ? Lang::tr("Output Router off")
+            A11y::announce(frame.setupFrameComponent(),
+                           name.isEmpty() ? Lang::tr("Output Router off")
                            : connected    ? Lang::tr("Output Router: ") + name
                                           : name + Lang::tr(" is not available"),
                            false);

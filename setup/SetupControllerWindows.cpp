@@ -190,7 +190,8 @@ void SetupController::setRecorderMaxMinutes(int minutes)
     minutes = minutes < 1 ? 0 : minutes;
     frame.saveSetupSetting("recorderMaxMinutes", minutes);
     if (A11y::screenReaderActive())
-        A11y::announce(minutes == 0 ? Lang::tr("Maximum record time: no limit")
+        A11y::announce(frame.setupFrameComponent(),
+                       minutes == 0 ? Lang::tr("Maximum record time: no limit")
                                     : Lang::tr("Maximum record time: ") +
                                           RecordingSetupWindow::Content::maxTimeText(minutes),
                        false);
@@ -249,6 +250,7 @@ void SetupController::showRecordingSetup()
         };
         host.setMultitrack = [this](bool on) { frame.saveSetupSetting("recMultitrack", on); };
         shown.recording = std::make_unique<RecordingSetupWindow>(std::move(host));
+        A11y::announceThrough(*shown.recording, frame.setupFrameComponent());
         shown.recording->centreAroundComponent(&frame.setupFrameComponent(), shown.recording->getWidth(),
                                                shown.recording->getHeight());
     }
@@ -315,6 +317,7 @@ void SetupController::showGlitchLog()
                               if (window == nullptr)
                               {
                                   window = std::make_unique<GlitchLogWindow>();
+                                  A11y::announceThrough(*window, setup->frame.setupFrameComponent());
                                   window->centreAroundComponent(&setup->frame.setupFrameComponent(),
                                                                 window->getWidth(), window->getHeight());
                               }

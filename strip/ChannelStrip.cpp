@@ -197,7 +197,7 @@ ChannelStrip::~ChannelStrip()
     mixer.removeStrip(*this);
 
     if (FaderMidi::learningTarget(mixer.commands()).startsWith(idKey() + "/"))
-        A11y::announce(FaderMidi::endLearn(mixer.commands()) + Lang::tr(": learn cancelled"), false);
+        A11y::announce(*this, FaderMidi::endLearn(mixer.commands()) + Lang::tr(": learn cancelled"), false);
 
     if (auto* engine = mixer.engine())
         engine->removeChannelFromEngine(channel);

@@ -54,10 +54,10 @@ bool validSection(int index) noexcept
     return index >= 0 && index < ChannelStrip::numMenuSections;
 }
 
-void speak(const juce::String& text)
+void speak(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 /** Shows a strip menu asynchronously with touch-sized rows; the answer reaches the strip only while it
@@ -338,7 +338,7 @@ void ChannelStrip::resetSection(int index)
         }
     }
     refreshAfterSectionChange(mixer);
-    speak(sectionName(index) + Lang::tr(" reset"));
+    speak(*this, sectionName(index) + Lang::tr(" reset"));
 }
 
 void ChannelStrip::copySection(int index)
@@ -351,7 +351,7 @@ void ChannelStrip::copySection(int index)
         written = settingsToVar(captureSettings());
     }
     mixer.sectionClipboard() = {index, sectionPart(written, index)};
-    speak(sectionName(index) + Lang::tr(" copied"));
+    speak(*this, sectionName(index) + Lang::tr(" copied"));
 }
 
 void ChannelStrip::pasteSection(int index)
@@ -365,7 +365,7 @@ void ChannelStrip::pasteSection(int index)
             applyPart(*t, clipboard.settings.clone());
     }
     refreshAfterSectionChange(mixer);
-    speak(sectionName(index) + Lang::tr(" pasted"));
+    speak(*this, sectionName(index) + Lang::tr(" pasted"));
 }
 
 // Learn menus ------------------------------------------------------------------------------------------
@@ -400,7 +400,7 @@ void ChannelStrip::learnMenuResult(const juce::String& suffix, int result)
         safe.setToggleState(on, juce::dontSendNotification);
         if (safe.onClick)
             safe.onClick();
-        speak(Lang::tr("Solo Safe") + Lang::tr(on ? " on" : " off"));
+        speak(*this, Lang::tr("Solo Safe") + Lang::tr(on ? " on" : " off"));
         return;
     }
     // The control the menu was opened on shows that it waits.
@@ -464,7 +464,7 @@ void ChannelStrip::applyMeterSourceChoice(int source, MeterScope scope)
     static constexpr const char* sources[] = {"input", "pre fader", "post fader"};
     static constexpr const char* scopes[] = {"", ", selected channels", ", all channels"};
     const auto where = scope == MeterScope::strip ? juce::String() : Lang::tr(scopes[(int) scope]);
-    speak(Lang::tr("Meter source ") + Lang::tr(sources[juce::jlimit(0, 2, source)]) + where);
+    speak(*this, Lang::tr("Meter source ") + Lang::tr(sources[juce::jlimit(0, 2, source)]) + where);
 }
 
 // Strip menu ---------------------------------------------------------------------------------------------

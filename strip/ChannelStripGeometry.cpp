@@ -35,7 +35,7 @@ void ChannelStrip::stepFader(double stepDb)
     const double level = juce::jlimit(-96.0, 6.0, std::round((faderLevel + stepDb) * 10.0) / 10.0);
     fader->setValue(level, juce::sendNotificationSync);
     if (A11y::screenReaderActive())
-        A11y::announce(valueBox->valueText() + " dB", false);
+        A11y::announce(*this, valueBox->valueText() + " dB", false);
 }
 
 void ChannelStrip::layoutFaderStepButtons(juce::Rectangle<int> valueRow, juce::Rectangle<int> box, bool shown)

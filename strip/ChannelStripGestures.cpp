@@ -408,7 +408,7 @@ bool ChannelStrip::liftTick(juce::uint32 nowMs, juce::Point<int> pointer, bool b
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     repaint();
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Section lifted: drag it, then release"), false);
+        A11y::announce(*this, Lang::tr("Section lifted: drag it, then release"), false);
     return false;
 }
 

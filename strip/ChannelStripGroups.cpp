@@ -113,7 +113,7 @@ void ChannelStrip::toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& st
     for (auto* strip : mixer.allStrips())
         if (std::find(ids.begin(), ids.end(), strip->trackGroup) != ids.end())
             strip->repaint(strip->sectionRect(groupSection));
-    A11y::announce(Lang::tr(disable ? "Group disabled" : "Group enabled"), false);
+    A11y::announce(*strips.front(), Lang::tr(disable ? "Group disabled" : "Group enabled"), false);
 }
 
 std::vector<ChannelStrip*> ChannelStrip::groupMenuTargets() const

@@ -53,7 +53,7 @@ void ChannelStrip::showIconPicker()
                                                    if (auto* strip = self.getComponent())
                                                        applyIcon(*strip, id);
                                                });
-    GlassPopup::launch(std::move(picker), localAreaToGlobal(iconArea()));
+    GlassPopup::launch(std::move(picker), localAreaToGlobal(iconArea()), this);
 }
 
 juce::PopupMenu ChannelStrip::iconMenu() const
@@ -88,18 +88,18 @@ bool ChannelStrip::handleIconMenuItem(int result)
     {
         case 1:
             mixer.iconClipboard() = icon;
-            A11y::announce(Lang::tr("Icon copied"), false);
+            A11y::announce(*this, Lang::tr("Icon copied"), false);
             return true;
         case 2:
             if (mixer.iconClipboard() > 0)
             {
                 applyIcon(*this, mixer.iconClipboard());
-                A11y::announce(Lang::tr("Icon pasted"), false);
+                A11y::announce(*this, Lang::tr("Icon pasted"), false);
             }
             return true;
         case 3:
             applyIcon(*this, 0);
-            A11y::announce(Lang::tr("Icon deleted"), false);
+            A11y::announce(*this, Lang::tr("Icon deleted"), false);
             return true;
         default:
             return false;

@@ -318,7 +318,8 @@ void ChannelStrip::dropInsertDrag(const juce::MouseEvent& e)
             for (auto it = arrived.rbegin(); it != arrived.rend(); ++it)
                 source->removeInsertAndShift(*it);
         if (dragged.size() > 1 && A11y::screenReaderActive())
-            A11y::announce(juce::String((int) arrived.size()) +
+            A11y::announce(*this,
+                           juce::String((int) arrived.size()) +
                                Lang::tr(copy ? " inserts copied" : " inserts moved"),
                            false);
     }

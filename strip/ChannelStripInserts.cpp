@@ -250,7 +250,8 @@ void ChannelStrip::applyInsertToOthers(int slot, int id)
         }
     }
     if (count > 0 && A11y::screenReaderActive())
-        A11y::announce(Lang::tr(id == emptyId ? "Slot also cleared in " : "Plug-in also put in ") +
+        A11y::announce(*this,
+                       Lang::tr(id == emptyId ? "Slot also cleared in " : "Plug-in also put in ") +
                            juce::String(count) + Lang::tr(count == 1 ? " other channel" : " other channels"),
                        false);
 }

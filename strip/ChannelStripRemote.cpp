@@ -29,10 +29,10 @@ double faderClamp(double db)
     return juce::jlimit(-96.0, 6.0, roundTenth(db));
 }
 
-void speak(const juce::String& text)
+void speak(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 /** The slot number that follows a word, or -1 when the command is not that word and a number. */
@@ -100,7 +100,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
             if (b.onClick)
                 b.onClick();
         }
-        speak(command + Lang::tr(on ? " on" : " off"));
+        speak(first, command + Lang::tr(on ? " on" : " off"));
         return true;
     };
     // A switch goes by its record key, its buttons in the same order.
@@ -151,7 +151,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
             if (s->insertId(slot) >= 2 &&
                 s->mixer.shownValues(*s).settings.insertBypassed[(size_t) slot] != bypassed)
                 s->setInsertBypass(slot, bypassed);
-        speak(Lang::tr("Insert ") + juce::String(n) + Lang::tr(bypassed ? " bypassed" : " active"));
+        speak(first, Lang::tr("Insert ") + juce::String(n) + Lang::tr(bypassed ? " bypassed" : " active"));
         return true;
     }
     if (const int n = numberAfter(command, "sendMute"); n != -1)
@@ -162,7 +162,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         const bool muted = !first.sendMuted[(size_t) slot];
         for (auto* s : strips)
             s->setSlotOff(true, slot, muted);
-        speak(Lang::tr("Send ") + juce::String(n) + Lang::tr(muted ? " muted" : " unmuted"));
+        speak(first, Lang::tr("Send ") + juce::String(n) + Lang::tr(muted ? " muted" : " unmuted"));
         return true;
     }
     for (const char* word : {"sendUp", "sendDown"})
@@ -197,7 +197,7 @@ void ChannelStrip::toggleLearnedButton(bool press, juce::Button& button)
     button.setToggleState(on, juce::dontSendNotification);
     if (button.onClick)
         button.onClick();
-    speak(button.getTitle() + Lang::tr(on ? " on" : " off"));
+    speak(*this, button.getTitle() + Lang::tr(on ? " on" : " off"));
 }
 
 juce::Button* ChannelStrip::learnButton(const juce::String& suffix) const
@@ -515,7 +515,7 @@ void ChannelStrip::followSwitch(const juce::String& suffix, bool on)
     button->setToggleState(on, juce::dontSendNotification);
     if (button->onClick)
         button->onClick();
-    speak(button->getTitle() + Lang::tr(on ? " on" : " off"));
+    speak(*this, button->getTitle() + Lang::tr(on ? " on" : " off"));
 }
 
 juce::var ChannelStrip::remoteState() const

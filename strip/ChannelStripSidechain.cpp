@@ -210,8 +210,10 @@ void ChannelStrip::showFilterScPanel(int filter)
 {
     auto panel = makeFilterScPanel(filter);
     auto& knob = (filter & 1) == 0 ? *hpfKnob : *lpfKnob;
-    juce::CallOutBox::launchAsynchronously(std::make_unique<Scaled>(std::move(panel)), knob.getScreenBounds(),
-                                           nullptr);
+    auto& box = juce::CallOutBox::launchAsynchronously(std::make_unique<Scaled>(std::move(panel)),
+                                                       knob.getScreenBounds(), nullptr);
+    // The panel says what it chose through the strip's window.
+    A11y::announceThrough(box, *this);
 }
 
 std::unique_ptr<FilterScPanel> ChannelStrip::makeFilterScPanel(int filter)

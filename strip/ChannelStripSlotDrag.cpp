@@ -25,10 +25,10 @@ bool validSlot(int slot) noexcept
     return slot >= 0 && slot < 4;
 }
 
-void announce(const juce::String& text)
+void announce(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 int rowAt(juce::Component& rows, juce::Point<int> screenPoint)
@@ -110,8 +110,8 @@ void ChannelStrip::setAllSlotsOff(bool isSend, bool off)
 {
     for (int i = 0; i < 4; ++i)
         setSlotOff(isSend, i, off);
-    announce(isSend ? Lang::tr("All sends ") + Lang::tr(off ? "muted" : "unmuted")
-                    : Lang::tr("All inserts ") + Lang::tr(off ? "bypassed" : "active"));
+    announce(*this, isSend ? Lang::tr("All sends ") + Lang::tr(off ? "muted" : "unmuted")
+                           : Lang::tr("All inserts ") + Lang::tr(off ? "bypassed" : "active"));
 }
 
 void ChannelStrip::toggleSlotOff(bool isSend, int slot, const juce::MouseEvent& e)
@@ -139,7 +139,7 @@ void ChannelStrip::toggleSlotOff(bool isSend, int slot, const juce::MouseEvent& 
     setSlotOff(isSend, slot, offDrag.target);
     const auto state =
         isSend ? (offDrag.target ? " muted" : " unmuted") : (offDrag.target ? " bypassed" : " active");
-    announce(Lang::tr(isSend ? "Send " : "Insert ") + juce::String(slot + 1) + Lang::tr(state));
+    announce(*this, Lang::tr(isSend ? "Send " : "Insert ") + juce::String(slot + 1) + Lang::tr(state));
 }
 
 void ChannelStrip::dragSlotOffAcross(const juce::MouseEvent& e)
@@ -203,8 +203,8 @@ void ChannelStrip::toggleSlotSelected(bool isSend, int slot)
     auto& flag = (isSend ? sendSlotSelected : insertSlotSelected)[(size_t) slot];
     flag = !flag;
     refreshSlotSelection();
-    announce(Lang::tr(isSend ? "Send " : "Insert ") + juce::String(slot + 1) +
-             Lang::tr(flag ? " selected" : " not selected"));
+    announce(*this, Lang::tr(isSend ? "Send " : "Insert ") + juce::String(slot + 1) +
+                        Lang::tr(flag ? " selected" : " not selected"));
 }
 
 void ChannelStrip::clearSlotSelection()
@@ -337,7 +337,7 @@ void ChannelStrip::dropSendDrag(const juce::MouseEvent& e)
     source->repaint();
     target->repaint();
     if (count > 0)
-        announce(juce::String(count) + Lang::tr(copy ? " sends copied" : " sends moved"));
+        announce(*this, juce::String(count) + Lang::tr(copy ? " sends copied" : " sends moved"));
 }
 
 // Whole areas and the icon -----------------------------------------------------------------------------
@@ -380,10 +380,10 @@ int ChannelStrip::copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, in
     source.repaint();
     target.repaint();
     if (count < 1)
-        announce(Lang::tr("Nothing to ") + Lang::tr(copy ? "copy" : "move"));
+        announce(target, Lang::tr("Nothing to ") + Lang::tr(copy ? "copy" : "move"));
     else
-        announce(juce::String(count) + Lang::tr(kind == 1 ? " inserts " : " sends ") +
-                 Lang::tr(copy ? "copied to " : "moved to ") + target.getName());
+        announce(target, juce::String(count) + Lang::tr(kind == 1 ? " inserts " : " sends ") +
+                             Lang::tr(copy ? "copied to " : "moved to ") + target.getName());
     return count;
 }
 
@@ -440,7 +440,7 @@ void ChannelStrip::dropPart(int kind, juce::Point<int> screen, bool copy)
     target->setIcon(icon);
     if (!copy)
         setIcon(0);
-    announce(Lang::tr("Icon ") + Lang::tr(copy ? "copied to " : "moved to ") + target->getName());
+    announce(*this, Lang::tr("Icon ") + Lang::tr(copy ? "copied to " : "moved to ") + target->getName());
 }
 
 bool ChannelStrip::runSlotTransferCommand(const juce::String& commandId,

@@ -78,7 +78,8 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
             bypass.onClick();
     }
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Insert ") + juce::String(slot + 1) +
+        A11y::announce(*this,
+                       Lang::tr("Insert ") + juce::String(slot + 1) +
                            Lang::tr(mixer.shownValues(*this).settings.insertBypassed[(size_t) slot]
                                         ? " bypassed"
                                         : " active"),
@@ -114,7 +115,8 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
         if (auto& knob = *sendKnobs[(size_t) slot]; knob.onCtrlClick)
             knob.onCtrlClick();
         if (A11y::screenReaderActive())
-            A11y::announce(Lang::tr("Send ") + juce::String(slot + 1) +
+            A11y::announce(*this,
+                           Lang::tr("Send ") + juce::String(slot + 1) +
                                (sendMuted[(size_t) slot] ? Lang::tr(" muted") : juce::String(" on")),
                            false);
     }

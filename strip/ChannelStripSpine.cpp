@@ -101,7 +101,8 @@ void ChannelStrip::setSelected(bool on)
     selected = on;
     repaint();
     if (on && !isSelected() && mixer.selectedChannels().empty() && countInView > 0)
-        A11y::announce(name + Lang::tr(", channel ") + juce::String(positionInView) + " of " +
+        A11y::announce(*this,
+                       name + Lang::tr(", channel ") + juce::String(positionInView) + " of " +
                            juce::String(countInView) + Lang::tr(", selected"),
                        false);
     mixer.setSelected(*this, on);

@@ -124,7 +124,7 @@ bool ChannelStrip::exclusiveToggle(Toggle which, const juce::MouseEvent& e)
     const auto text =
         Lang::tr(labels[(int) which]) + Lang::tr(alt ? " only on " : " on every channel except ") + name;
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(*this, text, false);
     return true;
 }
 

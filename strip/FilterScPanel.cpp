@@ -266,7 +266,7 @@ void FilterScPanel::sourceChosen()
     if (onChange)
         onChange(current);
     if (current.src > 0 && A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Sidechain source ") + chooser.getText(), false);
+        A11y::announce(*this, Lang::tr("Sidechain source ") + chooser.getText(), false);
 }
 
 juce::String FilterScPanel::generalNumber(double value)

@@ -271,7 +271,7 @@ bool IconPicker::reportSave(bool saved)
                     : Lang::tr("Your favourite and recent icons could not be saved in ") +
                           settingsFile().getFile().getFullPathName();
     if (!saved)
-        A11y::announce(problem, false);
+        A11y::announce(*this, problem, false);
     repaint(statusLine);
     return saved;
 }
@@ -350,7 +350,8 @@ void IconPicker::tileMenuResult(int id, bool wasFavourite, int result)
     if (result != 1)
         return;
     if (reportSave(toggleFavourite(id)))
-        A11y::announce(Lang::tr(wasFavourite ? "Removed from Favorites" : "Added to Favorites"), false);
+        A11y::announce(*this, Lang::tr(wasFavourite ? "Removed from Favorites" : "Added to Favorites"),
+                       false);
     rebuildSections();
 }
 

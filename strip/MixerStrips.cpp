@@ -217,6 +217,7 @@ std::optional<int> MixerStrips::laidOutInsertSendsDelta() const
 
 void MixerStrips::announceChange(const juce::String& prefix, const char* text)
 {
-    if (A11y::screenReaderActive())
-        A11y::announce(prefix + Lang::tr(text), false);
+    // The model has no window of its own; its strips stand in the one it is a view of.
+    if (!strips.empty() && A11y::screenReaderActive())
+        A11y::announce(*strips.front(), prefix + Lang::tr(text), false);
 }

@@ -29,10 +29,10 @@ double snapWidth(double v)
     return KnobSteps::snap(v, 0.0, 100.0, 1.0);
 }
 
-void announce(const juce::String& text)
+void announce(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 } // namespace
 
@@ -595,7 +595,7 @@ void PanKnob::modeMenuResult(int id)
         case balanceItem:
         case stereoPanItem:
             setStereoPanMode(id == stereoPanItem);
-            announce(Lang::tr(id == stereoPanItem ? "Stereo Pan" : "Balance"));
+            announce(*this, Lang::tr(id == stereoPanItem ? "Stereo Pan" : "Balance"));
             break;
         case resetPanItem:
             setPan(0.0);
@@ -608,7 +608,7 @@ void PanKnob::modeMenuResult(int id)
                 onDisplayChoice(!shownAsSlider());
             else
                 setShownAsSlider(!shownAsSlider());
-            announce(Lang::tr(shownAsSlider() ? "Pan shown as a slider" : "Pan shown as a knob"));
+            announce(*this, Lang::tr(shownAsSlider() ? "Pan shown as a slider" : "Pan shown as a knob"));
             return;
         default:
             if (id >= firstOwnerItem && onMenuItem)

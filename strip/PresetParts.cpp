@@ -125,7 +125,8 @@ void PresetParts::Chooser::announceSelection() const
             ticked += toggles[(size_t) i]->getToggleState() ? 1 : 0;
         }
     if (A11y::screenReaderActive())
-        A11y::announce(juce::String(ticked) + " of " + juce::String(visible) + Lang::tr(" selected"), false);
+        A11y::announce(*this, juce::String(ticked) + " of " + juce::String(visible) + Lang::tr(" selected"),
+                       false);
 }
 
 int PresetParts::Chooser::selectedParts() const

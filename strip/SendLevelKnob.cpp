@@ -184,7 +184,7 @@ void SendLevelKnob::mouseDoubleClick(const juce::MouseEvent& e)
             knob->setValueNotifying((float) KnobSteps::snap(v, knob->minDb, knob->maxDb, 0.1));
             knob->visualChange();
         });
-    GlassPopup::launch(std::move(box), getScreenBounds());
+    GlassPopup::launch(std::move(box), getScreenBounds(), this);
 }
 
 void SendLevelKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -44,7 +44,7 @@ SplitHandle::SplitHandle(std::function<int()> get, std::function<void(int)> set,
         setValue(getValue() + step);
         const auto said = valueText();
         if (A11y::screenReaderActive() && said.isNotEmpty())
-            A11y::announce(said, false);
+            A11y::announce(*this, said, false);
     };
 }
 

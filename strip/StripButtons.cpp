@@ -248,7 +248,7 @@ void ChannelStrip::RoundToggle::clicked()
 {
     const auto text = getTitle() + Lang::tr(getToggleState() ? " on" : " off");
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(*this, text, false);
 }
 
 void ChannelStrip::RoundToggle::paintButton(juce::Graphics& g, bool highlighted, bool down)

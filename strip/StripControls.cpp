@@ -218,7 +218,7 @@ void ChannelStrip::FaderValueBox::mouseDown(const juce::MouseEvent& e)
         return;
     fader.gesture.around([this] { fader.setValue(0.0, juce::sendNotificationSync); });
     if (A11y::screenReaderActive())
-        A11y::announce("0.0 dB", false);
+        A11y::announce(*this, "0.0 dB", false);
 }
 
 void ChannelStrip::FaderValueBox::mouseDoubleClick(const juce::MouseEvent&)

@@ -77,7 +77,7 @@ BusCompEditor::BusCompEditor(BusCompEffect& e)
     {
         const bool wasOut = effect.getParam(P::fade) >= 0.5f;
         EffectEdit::write(effect, P::fade, wasOut ? 0.0f : 1.0f);
-        announceToReader(Lang::tr(wasOut ? "Fade in" : "Fade out"));
+        announceToReader(*this, Lang::tr(wasOut ? "Fade in" : "Fade out"));
         refresh();
     };
     addAndMakeVisible(fadeButton);
@@ -117,7 +117,7 @@ void BusCompEditor::addToggle(juce::TextButton& b, int paramIndex, const juce::S
     {
         const bool on = effect.getParam(paramIndex) < 0.5f;
         EffectEdit::write(effect, paramIndex, on ? 1.0f : 0.0f);
-        announceToReader(b.getTitle() + (on ? juce::String(" on") : Lang::tr(" off")));
+        announceToReader(*this, b.getTitle() + (on ? juce::String(" on") : Lang::tr(" off")));
         refresh();
     };
     addAndMakeVisible(b);

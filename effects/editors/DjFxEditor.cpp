@@ -20,10 +20,10 @@ constexpr juce::uint32 lampOn = 0xffffb43c, lampOff = 0xff1b1d20;
 constexpr juce::uint32 curveInk = 0xff7dffb0, curveBackground = 0xff0f2219;
 const juce::Rectangle<int> filterKnobBounds{32, 84, 112, 112};
 
-void announceIfReading(const juce::String& text)
+void announceIfReading(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 /** The sweep filter's cutoff for a knob value, 0 when the filter is off; negative values low-pass. */
@@ -124,7 +124,7 @@ DjFxEditor::DjFxEditor(InsertEffect& e)
         b->onClick = [this, i, b]
         {
             EffectEdit::write(effect, DjFx::padMode, (float) i);
-            announceIfReading(Lang::tr("Pad mode ") + b->getButtonText());
+            announceIfReading(*this, Lang::tr("Pad mode ") + b->getButtonText());
             refreshAll();
         };
         setLearnable(clicker, *b, effect, DjFx::padMode);
@@ -242,7 +242,7 @@ void DjFxEditor::selectPad(int n)
     if (touchPad.padIndex != n)
     {
         touchPad.padIndex = n;
-        announceIfReading(Lang::tr("Touch pad: ") + Lang::tr(djFxPadRows[n].name));
+        announceIfReading(*this, Lang::tr("Touch pad: ") + Lang::tr(djFxPadRows[n].name));
     }
     touchPad.refresh();
     repaint();
@@ -254,7 +254,7 @@ void DjFxEditor::stepBeatValue(int n, int delta)
     const int p =
         std::clamp(beatValuePosition(effect.getParam(row.beatParam)) + delta, 0, beatValueCount - 1);
     EffectEdit::write(effect, row.beatParam, (float) beatValueOrder[p]);
-    announceIfReading(Lang::tr(row.name) + " " + beatValueText(effect, row.beatParam));
+    announceIfReading(*this, Lang::tr(row.name) + " " + beatValueText(effect, row.beatParam));
     selectPad(n);
     refreshPads();
 }

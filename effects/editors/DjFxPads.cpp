@@ -43,10 +43,10 @@ namespace
 constexpr juce::uint32 lampOn = 0xffffb43c, lampOff = 0xff1b1d20;
 constexpr juce::uint32 padInk = 0xff7dffb0, padBackground = 0xff0f2219;
 
-void announceIfReading(const juce::String& text)
+void announceIfReading(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 juce::String choiceText(const InsertEffect& effect, int param, int index)
@@ -95,7 +95,7 @@ bool FxPad::isHoldMode() const noexcept
 void FxPad::engage(bool on)
 {
     EffectEdit::write(effect, onParam, on ? 1.0f : 0.0f);
-    announceIfReading(getButtonText() + Lang::tr(on ? " on" : " off"));
+    announceIfReading(*this, getButtonText() + Lang::tr(on ? " on" : " off"));
     if (onEngage)
         onEngage();
 }
@@ -243,7 +243,7 @@ bool TouchPad::keyPressed(const juce::KeyPress& key)
     else
         return false;
 
-    announceIfReading(valueText());
+    announceIfReading(*this, valueText());
     changed();
     return true;
 }

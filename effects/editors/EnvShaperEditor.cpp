@@ -205,7 +205,7 @@ EnvShaperEditor::~EnvShaperEditor()
 
 void EnvShaperEditor::announce(const juce::String& text)
 {
-    A11y::announce(text, false);
+    A11y::announce(*this, text, false);
 }
 
 EnvShaperEditor::Knob& EnvShaperEditor::knobFor(int paramIndex) noexcept

@@ -267,7 +267,7 @@ void EqEditor::selectBand(int node)
 {
     node = juce::jlimit(0, EqGraph::numNodes - 1, node);
     if (node != selectedNode && isShowing())
-        A11y::announce(Lang::tr("EQ band ") + eqNodeLabel(node), false);
+        A11y::announce(*this, Lang::tr("EQ band ") + eqNodeLabel(node), false);
     selectedNode = node;
     graph.selectedNode = node;
     for (auto* chip : chips)

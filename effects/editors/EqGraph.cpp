@@ -467,7 +467,7 @@ void EqGraph::mouseDoubleClick(const juce::MouseEvent& e)
     const auto p = nodePosition(node);
     GlassPopup::launch(
         std::move(box),
-        localAreaToGlobal(juce::Rectangle<float>(p.x - 6.0f, p.y - 6.0f, 12.0f, 12.0f)).toNearestInt());
+        localAreaToGlobal(juce::Rectangle<float>(p.x - 6.0f, p.y - 6.0f, 12.0f, 12.0f)).toNearestInt(), this);
 }
 
 void EqGraph::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -244,7 +244,7 @@ void GenericEffectEditor::setUpPills(ParamKnob& k, int i)
             updateEnablement();
             const auto text = nameOf(effect.paramInfo(i)) + " " + c.pills[j]->getButtonText();
             if (A11y::screenReaderActive() && text.isNotEmpty())
-                A11y::announce(text, false);
+                A11y::announce(*this, text, false);
         };
         addAndMakeVisible(pill);
         clicker.attach(*pill, name);

@@ -77,7 +77,7 @@ void ChoiceButtons::build(ChoiceButtons& row, juce::Component& parent, InsertEff
         {
             const auto& p = effect.paramInfo(paramIndex);
             EffectEdit::write(effect, paramIndex, juce::jmin(p.min + (float) i, p.max));
-            A11y::announce(button->getTitle(), false);
+            A11y::announce(*button, button->getTitle(), false);
             row.refresh(effect, paramIndex);
             if (row.onChange)
                 row.onChange();
@@ -116,7 +116,7 @@ void bindToggle(juce::TextButton& button, InsertEffect& effect, int paramIndex, 
         const bool switchOn = effect.getParam(paramIndex) < 0.5f;
         EffectEdit::write(effect, paramIndex, switchOn ? 1.0f : 0.0f);
         button.setToggleState(switchOn, juce::dontSendNotification);
-        A11y::announce(button.getTitle() + (switchOn ? Lang::tr(" on") : Lang::tr(" off")), false);
+        A11y::announce(button, button.getTitle() + (switchOn ? Lang::tr(" on") : Lang::tr(" off")), false);
         if (changed)
             changed();
     };

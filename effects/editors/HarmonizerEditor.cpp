@@ -180,7 +180,7 @@ void HarmonizerEditor::buildHarmony()
         write(P::keyMode, 1.0f);
         refreshControls();
         if (A11y::screenReaderActive())
-            A11y::announce(Lang::tr("Key auto"), false);
+            A11y::announce(*this, Lang::tr("Key auto"), false);
     };
 
     initCombo(keyBox, P::key, "Key", {281, 52, 52, 22});
@@ -337,7 +337,7 @@ void HarmonizerEditor::initCombo(juce::ComboBox& box, int paramIndex, const char
 void HarmonizerEditor::announceKeyManual()
 {
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Key manual, ") + keyBox.getText() + " " + scaleBox.getText(), false);
+        A11y::announce(*this, Lang::tr("Key manual, ") + keyBox.getText() + " " + scaleBox.getText(), false);
 }
 
 void HarmonizerEditor::keyOrScaleChosen()

@@ -81,14 +81,14 @@ MeterSuiteEditor::MeterSuiteEditor(MeterSuiteEffect& s) : suite(s)
         if (!vuButton.getToggleState())
             return;
         setParam(MeterSuite::meter, 0.0f);
-        A11y::announce(Lang::tr("VU meters"), false);
+        A11y::announce(*this, Lang::tr("VU meters"), false);
     };
     ledButton.onClick = [this]
     {
         if (!ledButton.getToggleState())
             return;
         setParam(MeterSuite::meter, 1.0f);
-        A11y::announce(Lang::tr("LED meters"), false);
+        A11y::announce(*this, Lang::tr("LED meters"), false);
     };
 
     for (int db : {-24, -20, -18, -14, -12, -6})
@@ -152,7 +152,7 @@ void MeterSuiteEditor::setupToggle(juce::TextButton& button, const juce::String&
     {
         const bool on = button.getToggleState();
         setParam(index, on ? 1.0f : 0.0f);
-        A11y::announce(text + (on ? Lang::tr(" on") : Lang::tr(" off")), false);
+        A11y::announce(*this, text + (on ? Lang::tr(" on") : Lang::tr(" off")), false);
         if (index == MeterSuite::pinToSidebar && on)
             if (auto* listener = WindowServices::find<MeterSuiteEffect::PinListener>(*this))
                 listener->meterSuitePinned();
@@ -306,13 +306,14 @@ void MeterSuiteEditor::restart()
     }
     suite.resetRequest.exchange(1);
     levels.max[0] = levels.max[1] = -100.0f;
-    A11y::announce(Lang::tr("Loudness and true peak reset"), false);
+    A11y::announce(*this, Lang::tr("Loudness and true peak reset"), false);
 }
 
 void MeterSuiteEditor::flipPart(int part)
 {
     setParam(MeterSuite::hiddenParts, (float) (hiddenParts() ^ (1 << part)));
-    A11y::announce(MeterSuitePaint::partTitle(part) +
+    A11y::announce(*this,
+                   MeterSuitePaint::partTitle(part) +
                        (isPartShown(part) ? Lang::tr(" shown") : Lang::tr(" hidden")),
                    false);
     hiddenCache = -1;
@@ -348,13 +349,13 @@ void MeterSuiteEditor::mouseDown(const juce::MouseEvent& event)
         switch (menuAt(p))
         {
             case Menu::spectrum:
-                MeterSuiteMenus::spectrum(suite, done);
+                MeterSuiteMenus::spectrum(suite, *this, done);
                 break;
             case Menu::level:
-                MeterSuiteMenus::level(suite, done);
+                MeterSuiteMenus::level(suite, *this, done);
                 break;
             case Menu::parts:
-                MeterSuiteMenus::parts(suite, done);
+                MeterSuiteMenus::parts(suite, *this, done);
                 break;
         }
         return;

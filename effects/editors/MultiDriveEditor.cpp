@@ -183,7 +183,7 @@ void MultiDriveEditor::bindSwitch(juce::TextButton& button, int paramIndex)
         const bool on = effect.getParam(paramIndex) < 0.5f;
         EffectEdit::write(effect, paramIndex, on ? 1.0f : 0.0f);
         button.setToggleState(on, juce::dontSendNotification);
-        A11y::announce(button.getTitle() + (on ? Lang::tr(" on") : Lang::tr(" off")), false);
+        A11y::announce(*this, button.getTitle() + (on ? Lang::tr(" on") : Lang::tr(" off")), false);
         if (paramIndex != MultiDrive::autoGain)
             refreshScreens();
     };

@@ -58,7 +58,7 @@ juce::String StyleScreen::styleName() const
 void StyleScreen::chooseStyle(int index)
 {
     EffectEdit::write(effect, styleParam(), (float) index);
-    A11y::announce(getTitle() + " " + styleName(), false);
+    A11y::announce(*this, getTitle() + " " + styleName(), false);
     repaint();
     if (onChange)
         onChange();

@@ -23,7 +23,7 @@ PillGroup::PillGroup(InsertEffect& e, FaderMidi::ParamClicker& clicker, juce::Co
         pill->onClick = [this, i, pill]
         {
             EffectEdit::write(effect, paramIndex, (float) i);
-            announceToReader(pill->getTitle());
+            announceToReader(*pill, pill->getTitle());
             if (afterClick)
                 afterClick();
         };
@@ -41,8 +41,8 @@ void PillGroup::refresh()
         pills[i]->setToggleState(i == chosen, juce::dontSendNotification);
 }
 
-void announceToReader(const juce::String& text)
+void announceToReader(const juce::Component& from, const juce::String& text)
 {
     if (text.isNotEmpty() && A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }

@@ -34,5 +34,6 @@ struct PillGroup
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PillGroup)
 };
 
-/** Speaks the text when a screen reader runs and the text is not empty (medium priority). */
-void announceToReader(const juce::String& text);
+/** Speaks the text from the component's window when a screen reader runs and the text is not empty (medium
+    priority). */
+void announceToReader(const juce::Component& from, const juce::String& text);

@@ -31,7 +31,7 @@ bool StopButton::holdMode() const
 void StopButton::store(bool on)
 {
     EffectEdit::write(effect, stopParam, on ? 1.0f : 0.0f);
-    announceToReader(Lang::tr(on ? "Stop on" : "Stop off"));
+    announceToReader(*this, Lang::tr(on ? "Stop on" : "Stop off"));
     if (onChange)
         onChange();
 }

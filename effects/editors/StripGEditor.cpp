@@ -36,10 +36,10 @@ juce::String shortName(const char* name)
     return upper.containsChar(' ') ? upper.fromFirstOccurrenceOf(" ", false, false) : upper;
 }
 
-void announce(const juce::String& text)
+void announce(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 /** Processing orders by chain code: the EQ before the compressor, or after it. */
@@ -83,7 +83,7 @@ void StripGEditor::followEffect()
     refreshControls();
     const bool learnOn = fx().getParam(dnsLearnParam) > 0.5f;
     if (learnWasOn && !learnOn)
-        announce(Lang::tr("Voice Denoise: the noise is learned."));
+        announce(*this, Lang::tr("Voice Denoise: the noise is learned."));
     learnWasOn = learnOn;
 }
 
@@ -170,7 +170,7 @@ void StripGEditor::addPills(Section& section, int p, juce::Rectangle<int> area,
         pill->onClick = [this, p, i, name, label]
         {
             store(p, i);
-            announce(name + " " + label);
+            announce(*this, name + " " + label);
             if (p == eqPositionParam)
                 repaint();
             refreshControls();
@@ -197,7 +197,7 @@ void StripGEditor::addLamp(Section& section, int p, juce::Rectangle<int> area, c
     {
         const bool on = lamp->getToggleState();
         store(p, on ? 1.0 : 0.0);
-        announce(on ? name + " on" : name + Lang::tr(" off"));
+        announce(*this, on ? name + " on" : name + Lang::tr(" off"));
     };
     lampRecords.push_back({lamp, p});
     section.children.push_back({lamp, area});

@@ -192,7 +192,7 @@ void TapeStopEditor::timerCallback()
     bool update = false;
     if (state != lastState)
     {
-        announceToReader(juce::String(tapeStateName(state)));
+        announceToReader(*this, juce::String(tapeStateName(state)));
         update = true;
     }
     else

@@ -51,7 +51,7 @@ VinylNoiseEditor::VinylNoiseEditor(InsertEffect& e)
     {
         const bool wasOn = effect.getParam(V::noiseOnly) >= 0.5f;
         EffectEdit::write(effect, V::noiseOnly, wasOn ? 0.0f : 1.0f);
-        announceToReader(Lang::tr(wasOn ? "Noise only off" : "Noise only on"));
+        announceToReader(*this, Lang::tr(wasOn ? "Noise only off" : "Noise only on"));
         refresh();
     };
     addAndMakeVisible(noiseOnlyButton);

@@ -34,10 +34,10 @@ juce::String calibrationText(int index)
     return juce::String(juce::roundToInt(calibrationDbfs[index])) + Lang::tr(" dBFS");
 }
 
-void announce(const juce::String& text)
+void announce(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 /** Radians of an angle in degrees. */
@@ -235,7 +235,7 @@ VuMeterEditor::VuMeterEditor(VuMeterEffect& e) : effect(e), leftFace(e, 0), righ
         b->onClick = [this, i]
         {
             EffectEdit::write(effect, calibrationParam, (float) i);
-            announce("0 VU is " + calibrationText(i));
+            announce(*this, "0 VU is " + calibrationText(i));
             refresh();
         };
         addAndMakeVisible(*b);
@@ -256,7 +256,7 @@ VuMeterEditor::VuMeterEditor(VuMeterEffect& e) : effect(e), leftFace(e, 0), righ
         b->onClick = [this, j, title = modeTitles[j]]
         {
             EffectEdit::write(effect, modeParam, (float) j);
-            announce(title);
+            announce(*this, title);
             refresh();
         };
         addAndMakeVisible(*b);
@@ -274,7 +274,7 @@ VuMeterEditor::VuMeterEditor(VuMeterEffect& e) : effect(e), leftFace(e, 0), righ
     {
         const bool on = backlightToggle.getToggleState();
         EffectEdit::write(effect, backlightParam, on ? 1.0f : 0.0f);
-        announce(on ? Lang::tr("Backlight on") : Lang::tr("Backlight off"));
+        announce(*this, on ? Lang::tr("Backlight on") : Lang::tr("Backlight off"));
         refresh();
     };
     addAndMakeVisible(backlightToggle);

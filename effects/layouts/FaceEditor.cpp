@@ -149,13 +149,13 @@ void FaceEditor::addButton(const ButtonSpec& spec)
             const float old = effect.getParam(param);
             EffectEdit::write(effect, param, clampToRange(info, old < 0.5f ? 1.0 : 0.0));
             if (A11y::screenReaderActive())
-                A11y::announce(title + Lang::tr(old < 0.5f ? " on" : " off"), false);
+                A11y::announce(*this, title + Lang::tr(old < 0.5f ? " on" : " off"), false);
         }
         else
         {
             EffectEdit::write(effect, param, clampToRange(info, value));
             if (A11y::screenReaderActive() && title.isNotEmpty())
-                A11y::announce(title, false);
+                A11y::announce(*this, title, false);
         }
         refreshValues();
     };

@@ -293,7 +293,8 @@ void Content::Column::sourceChosen(int id, Scope scope)
         for (auto* v : owner.visibleStrips())
             v->setMeterSource(chosen);
     const char* const texts[] = {"Input", "Pre fader", "Post fader"};
-    A11y::announce(Lang::tr(texts[chosen]) + Lang::tr(" meter") +
+    A11y::announce(*this,
+                   Lang::tr(texts[chosen]) + Lang::tr(" meter") +
                        (scope == Scope::all        ? Lang::tr(", all channels")
                         : scope == Scope::selected ? Lang::tr(", selected channels")
                                                    : ", " + target->getName()),

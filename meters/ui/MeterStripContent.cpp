@@ -127,7 +127,8 @@ void Content::buildToolbar()
             top->setAlwaysOnTop(on);
         if (onTopChanged)
             onTopChanged(on);
-        A11y::announce(Lang::tr(on ? "Meter Strip stays on top" : "Meter Strip is a normal window"), false);
+        A11y::announce(*this, Lang::tr(on ? "Meter Strip stays on top" : "Meter Strip is a normal window"),
+                       false);
     };
     setup(pinBottomButton, Lang::tr("Pin Bottom"), Lang::tr("Pin to the bottom of the mixer"));
     pinBottomButton.setTooltip(
@@ -166,7 +167,7 @@ void Content::buildToolbar()
         if (strip == nullptr || !host.setInputChannel)
             return;
         host.setInputChannel(strip);
-        A11y::announce(Lang::tr("Meter Suite input: ") + strip->getName(), false);
+        A11y::announce(*this, Lang::tr("Meter Suite input: ") + strip->getName(), false);
     };
     addChildComponent(inputList);
     setPlainLabel(postFaderLabel, Lang::tr("Post fader"), juce::Justification::centredRight);
@@ -316,7 +317,7 @@ void Content::movePanel(int index, bool up)
     flag = up;
     saveLayout();
     resized();
-    A11y::announce(panelTitle(index) + Lang::tr(up ? " moved up" : " moved down"), false);
+    A11y::announce(*this, panelTitle(index) + Lang::tr(up ? " moved up" : " moved down"), false);
 }
 
 juce::PopupMenu Content::panelsMenu() const
@@ -360,7 +361,7 @@ void Content::panelChosen(int index)
     resized();
     if (onSizeChanged)
         onSizeChanged();
-    A11y::announce(panelTitle(index) + Lang::tr(panelPinned(index) ? " shown" : " hidden"), false);
+    A11y::announce(*this, panelTitle(index) + Lang::tr(panelPinned(index) ? " shown" : " hidden"), false);
 }
 
 MeterSuiteEffect* Content::activeSuite() const
@@ -407,7 +408,7 @@ void Content::setLarge(bool on, bool byUser)
             host.saveLarge(on);
         if (onLargeChanged)
             onLargeChanged(on);
-        A11y::announce(Lang::tr(on ? "Large view on" : "Large view off"), false);
+        A11y::announce(*this, Lang::tr(on ? "Large view on" : "Large view off"), false);
     }
 }
 
@@ -503,7 +504,7 @@ void Content::clearSelection()
     if (selection.empty())
         return;
     selection.clear();
-    A11y::announce(Lang::tr("Selection cleared"), false);
+    A11y::announce(*this, Lang::tr("Selection cleared"), false);
 }
 
 // Width --------------------------------------------------------------------------------------------------
@@ -516,7 +517,7 @@ void Content::setColumnWidth(int width)
     resized();
     if (onSizeChanged)
         onSizeChanged();
-    A11y::announce(Lang::tr("Meter width ") + juce::String(columnWidth), false);
+    A11y::announce(*this, Lang::tr("Meter width ") + juce::String(columnWidth), false);
 }
 
 void Content::stepColumnWidth(int steps)
@@ -670,7 +671,7 @@ void Content::toggleFold()
     foldBar.setFolded(folded);
     saveLayout();
     resized();
-    A11y::announce(Lang::tr(folded ? "Channel meters folded" : "Channel meters shown"), false);
+    A11y::announce(*this, Lang::tr(folded ? "Channel meters folded" : "Channel meters shown"), false);
 }
 
 void Content::timerCallback()

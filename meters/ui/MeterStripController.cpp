@@ -144,6 +144,7 @@ void MeterStripController::showMeterStrip()
     auto* s = frame.meterStripSettings();
     const auto stored = s != nullptr ? s->getValue("meterStripBounds") : juce::String();
     meterStripWindow = std::make_unique<MeterStripUi::Window>(makeMeterHost(), stored);
+    A11y::announceThrough(*meterStripWindow, frame.meterStripFrameComponent());
     auto& window = *meterStripWindow;
     const auto over = frame.meterStripFrameComponent().getScreenBounds();
     // Placed before it shows: a place asked for after the window manager's first answer was undone.
@@ -194,6 +195,7 @@ void MeterStripController::setMeterDocked(bool docked)
     hideMeterDock();
     showMeterStrip();
     A11y::announce(
+        frame.meterStripFrameComponent(),
         Lang::tr(docked ? "Meter Strip pinned to the bottom of the mixer" : "Meter Strip is a window again"),
         false);
 }

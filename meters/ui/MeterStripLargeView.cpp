@@ -110,7 +110,7 @@ void LargeView::keyClicked(TitleKey& key, bool spectrumFolded, bool spectrogramF
 {
     setFolded(spectrumFolded, spectrogramFolded);
     if (A11y::screenReaderActive())
-        A11y::announce(key.text + Lang::tr(key.folded ? ", folded" : ", shown"), false);
+        A11y::announce(*this, key.text + Lang::tr(key.folded ? ", folded" : ", shown"), false);
     if (onFoldChanged)
         onFoldChanged(spectrumFolded, spectrogramFolded);
 }

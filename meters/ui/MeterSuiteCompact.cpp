@@ -381,13 +381,13 @@ void MeterSuiteCompact::mouseDown(const juce::MouseEvent& e)
         switch (menuAt(p))
         {
             case Menu::spectrum:
-                MeterSuiteMenus::spectrum(*s, changed);
+                MeterSuiteMenus::spectrum(*s, *this, changed);
                 break;
             case Menu::level:
-                MeterSuiteMenus::level(*s, changed);
+                MeterSuiteMenus::level(*s, *this, changed);
                 break;
             case Menu::parts:
-                MeterSuiteMenus::parts(*s, changed);
+                MeterSuiteMenus::parts(*s, *this, changed);
                 break;
         }
         return;
@@ -399,7 +399,8 @@ void MeterSuiteCompact::mouseDown(const juce::MouseEvent& e)
         const int now = hiddenOf(*s) ^ partBits[i];
         EffectEdit::write(*s, MeterSuite::hiddenParts, (float) now);
         const bool isHidden = (hiddenOf(*s) & partBits[i]) != 0;
-        A11y::announce(MeterSuitePaint::partTitle(i) + Lang::tr(isHidden ? " hidden" : " shown"), false);
+        A11y::announce(*this, MeterSuitePaint::partTitle(i) + Lang::tr(isHidden ? " hidden" : " shown"),
+                       false);
         repaint();
         return;
     }

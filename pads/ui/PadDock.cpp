@@ -291,7 +291,7 @@ void PadDock::startRecording()
     if (pads.startPadRecording(target, pads.getRecordSourceChoice() - 1))
     {
         recButton.setToggleState(true, juce::dontSendNotification);
-        A11y::announce(Lang::tr("Recording into pad ") + SamplePads::padLabel(target), false);
+        A11y::announce(*this, Lang::tr("Recording into pad ") + SamplePads::padLabel(target), false);
     }
     else
         recButton.setToggleState(false, juce::dontSendNotification);
@@ -317,7 +317,7 @@ void PadDock::tick()
         refresh();
         selectOnly(pad);
         scrollToRow(pad);
-        A11y::announce(Lang::tr("Recorded into pad ") + SamplePads::padLabel(pad), false);
+        A11y::announce(*this, Lang::tr("Recorded into pad ") + SamplePads::padLabel(pad), false);
     }
 
     if (++refreshTicks >= 8)
@@ -354,7 +354,8 @@ void PadDock::startKeyLearn(int pad)
     // The listing itself takes the keys while it learns one, so no button of it takes Return or Space.
     setWantsKeyboardFocus(true);
     grabKeyboardFocus();
-    A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(pad) +
+    A11y::announce(*this,
+                   Lang::tr("Pad ") + SamplePads::padLabel(pad) +
                        Lang::tr(": press a computer key, Backspace clears, Escape cancels"),
                    false);
     refresh();
@@ -363,7 +364,8 @@ void PadDock::startKeyLearn(int pad)
 void PadDock::startMidiLearn(int pad)
 {
     pads.setLearnTarget(pad);
-    A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(pad) +
+    A11y::announce(*this,
+                   Lang::tr("Pad ") + SamplePads::padLabel(pad) +
                        Lang::tr(": play a MIDI note or move a controller"),
                    false);
     refresh();

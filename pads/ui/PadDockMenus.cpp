@@ -181,7 +181,7 @@ void PadDock::handleSourceMenuResult(int result, bool startWhenChosen)
     if (result <= 0)
         return;
     pads.setRecordSourceChoice(result);
-    A11y::announce(Lang::tr("Record source chosen"), false);
+    A11y::announce(*this, Lang::tr("Record source chosen"), false);
     if (startWhenChosen)
         startRecording();
 }

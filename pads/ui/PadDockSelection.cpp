@@ -213,5 +213,5 @@ void PadDock::endDrag()
     currentPad = anchorPad = moved.empty() ? -1 : *moved.begin();
     refresh();
     updateSelectionMarks();
-    A11y::announce(juce::String(n) + Lang::tr(n == 1 ? " pad moved" : " pads moved"), false);
+    A11y::announce(*this, juce::String(n) + Lang::tr(n == 1 ? " pad moved" : " pads moved"), false);
 }

@@ -90,7 +90,7 @@ void Body::updateSummary()
     const auto text = summaryText(slots(), files().size(), [](const juce::String& s) { return Lang::tr(s); });
     summaryLabel.setText(text, juce::dontSendNotification);
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(*this, text, false);
 }
 
 void Body::resized()
@@ -150,26 +150,31 @@ void showDialog(SamplePads& pads, const juce::Array<juce::File>& folders, int fi
                                          name + ": " + juce::String(count) + Lang::tr(" audio files"),
                                          juce::MessageBoxIconType::NoIcon, parent);
     window->addCustomComponent(body.get());
+    if (parent != nullptr)
+        A11y::announceThrough(*window, *parent);
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->addButton(Lang::tr("Import"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*window);
     juce::Component::SafePointer<juce::AlertWindow> safe(window);
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [safe, body, &pads, done](int result)
-                                {
-                                    if (result != 1 || safe == nullptr)
-                                        return;
-                                    const auto slots = body->slots();
-                                    const int loaded = applyImport(pads, body->files(), slots);
-                                    A11y::announce(juce::String(loaded) + Lang::tr(" pads imported."), false);
-                                    if (done)
-                                        done(body->firstPad());
-                                    if (loaded < (int) slots.size())
-                                        notice(safe.getComponent(),
-                                               juce::String((int) slots.size() - loaded) +
-                                                   Lang::tr(" file(s) could not be read."));
-                                }),
-                            true);
+    window->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [safe, from = juce::Component::SafePointer<juce::Component>(parent), body, &pads,
+             done](int result)
+            {
+                if (result != 1 || safe == nullptr)
+                    return;
+                const auto slots = body->slots();
+                const int loaded = applyImport(pads, body->files(), slots);
+                if (from != nullptr)
+                    A11y::announce(*from.getComponent(), juce::String(loaded) + Lang::tr(" pads imported."),
+                                   false);
+                if (done)
+                    done(body->firstPad());
+                if (loaded < (int) slots.size())
+                    notice(safe.getComponent(), juce::String((int) slots.size() - loaded) +
+                                                    Lang::tr(" file(s) could not be read."));
+            }),
+        true);
 }
 } // namespace PadImport

@@ -6,6 +6,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadCell.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 
@@ -16,6 +17,14 @@ constexpr int stopLearnItem = 1, stopClearItem = 2, stopGeneralBase = 100;
 bool plain(const juce::ModifierKeys& m)
 {
     return !m.isShiftDown() && !m.isCtrlDown() && !m.isCommandDown() && !m.isAltDown();
+}
+
+// The pads' menus and keys belong to the window whose registry they learn into, which speaks for them.
+void say(const CommandRegistry* commands, const juce::String& text, bool urgent)
+{
+    if (commands != nullptr)
+        if (auto* window = commands->speaker())
+            A11y::announce(*window, text, urgent);
 }
 } // namespace
 
@@ -121,7 +130,7 @@ void PadMenus::handleStopLearnResult(SamplePads& pads, CommandRegistry* commands
         else
         {
             pads.setLearnTarget(SamplePads::learnStopKey);
-            A11y::announce(Lang::tr("Play a MIDI note or move a CC for Stop all pads"), false);
+            say(commands, Lang::tr("Play a MIDI note or move a CC for Stop all pads"), false);
         }
     }
     else if (result == stopClearItem)
@@ -151,9 +160,10 @@ bool padKeyConflict(const CommandRegistry* commands, int keyCode)
         return false;
     const auto* command = KeyCommands::findCommand(id);
     const auto text = command != nullptr ? command->description : juce::String();
-    A11y::announce(Lang::tr("Shortcut already used by ") +
-                       (text.isNotEmpty() ? text : Lang::tr("a command")) + Lang::tr(". Choose another key."),
-                   true);
+    say(commands,
+        Lang::tr("Shortcut already used by ") + (text.isNotEmpty() ? text : Lang::tr("a command")) +
+            Lang::tr(". Choose another key."),
+        true);
     DialogUtil::showAsync(juce::MessageBoxOptions()
                               .withIconType(juce::MessageBoxIconType::WarningIcon)
                               .withTitle(Lang::tr("Shortcut already used"))

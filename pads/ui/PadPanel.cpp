@@ -469,7 +469,7 @@ void PadPanel::setWaveformHidden(bool hidden)
         marker.create();
     setSize(getWidth(), hidden ? heightFolded : heightShown);
     repaint();
-    A11y::announce(Lang::tr(hidden ? "Waveform hidden" : "Waveform shown"), false);
+    A11y::announce(*this, Lang::tr(hidden ? "Waveform hidden" : "Waveform shown"), false);
     if (onHeightChanged)
         onHeightChanged();
 }
@@ -548,8 +548,8 @@ void PadPanel::switchBank(int bank)
     anchorPad = -1;
     selectPad(currentBank * 16);
     refreshPads();
-    A11y::announce(Lang::tr("Bank ") + juce::String::charToString((juce::juce_wchar)('A' + currentBank)),
-                   false);
+    A11y::announce(
+        *this, Lang::tr("Bank ") + juce::String::charToString((juce::juce_wchar)('A' + currentBank)), false);
 }
 
 void PadPanel::moveSelectionGain(int p, float delta)
@@ -668,7 +668,8 @@ void PadPanel::startMidiLearn(int a)
     learnButton.setToggleState(true, juce::dontSendNotification);
     pads.setLearnTarget(a);
     hintLabel.setText(Lang::tr("Play a MIDI note or move a controller"), juce::dontSendNotification);
-    A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(a) +
+    A11y::announce(*this,
+                   Lang::tr("Pad ") + SamplePads::padLabel(a) +
                        Lang::tr(": play a MIDI note or move a controller"),
                    false);
     refreshPadInfo();
@@ -681,7 +682,8 @@ void PadPanel::startKeyLearn(int a)
     grabKeyboardFocus();
     hintLabel.setText(Lang::tr("Press a computer key (Backspace = clear, Esc = cancel)"),
                       juce::dontSendNotification);
-    A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(a) +
+    A11y::announce(*this,
+                   Lang::tr("Pad ") + SamplePads::padLabel(a) +
                        Lang::tr(": press a computer key, Backspace clears, Escape cancels"),
                    false);
     refreshPadInfo();

@@ -115,7 +115,7 @@ void PadWindow::setListMode(bool listing)
         bounds.setMaximumSize(juce::jmax(bounds.getMaximumWidth(), 240),
                               juce::jmax(bounds.getMaximumHeight(), 280));
         setSize(juce::jmax(listWidth, 260), juce::jmax(listHeight, 360));
-        A11y::announce(Lang::tr("Sample Pads: listing"), false);
+        A11y::announce(*this, Lang::tr("Sample Pads: listing"), false);
     }
     else
     {
@@ -128,7 +128,7 @@ void PadWindow::setListMode(bool listing)
         dock.reset();
         setContentNonOwned(host.get(), false);
         setSize(gridBounds.getWidth(), gridBounds.getHeight());
-        A11y::announce(Lang::tr("Sample Pads: grid"), false);
+        A11y::announce(*this, Lang::tr("Sample Pads: grid"), false);
     }
     setTopLeftPosition(topLeft);
 }

@@ -91,13 +91,15 @@ void PadsController::setPinned(bool pinned)
         if (padWindow != nullptr)
             padWindow->setVisible(false);
         showDock(true);
-        A11y::announce(Lang::tr("Sample Pads pinned to the right of the master"), false);
+        A11y::announce(frame.padsFrameComponent(), Lang::tr("Sample Pads pinned to the right of the master"),
+                       false);
     }
     else
     {
         showDock(false);
         showEditorWindow();
-        A11y::announce(Lang::tr("Sample Pads are a floating window again"), false);
+        A11y::announce(frame.padsFrameComponent(), Lang::tr("Sample Pads are a floating window again"),
+                       false);
     }
 }
 

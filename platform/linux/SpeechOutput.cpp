@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,23 +16,157 @@
 
 namespace
 {
-/** The one connection to speech-dispatcher and the thread that talks to it. Deleted with the framework
-    at shutdown. */
-class SpeechWorker final : public juce::Thread, private juce::DeletedAtShutdown
+/** The connection to speech-dispatcher, made on the worker when a text comes. */
+class DesktopVoice final : public SpeechOutput::Voice
 {
 public:
-    SpeechWorker() : juce::Thread("Tessaro speech") { startThread(juce::Thread::Priority::low); }
+    DesktopVoice() = default;
+    ~DesktopVoice() override { disconnect(); }
 
-    ~SpeechWorker() override
+    // Every text tries to connect, so a service started later is found; a connection that broke (the
+    // service was restarted) is replaced once.
+    void say(const juce::String& text, bool urgent) override
     {
-        signalThreadShouldExit();
-        wakeUp.signal();
-        // The worker looks at the exit flag between items and at least every half second: wait for it.
-        stopThread(-1);
-        clearSingletonInstance();
+        const bool wasConnected = connection != nullptr;
+        if (!wasConnected && !connect())
+            return;
+
+        if (send(text, urgent))
+            return;
+
+        disconnect();
+        if (wasConnected && connect() && !send(text, urgent))
+            disconnect();
     }
 
-    /** Thread: any. */
+    void stop() override
+    {
+        const std::lock_guard<std::mutex> lock(socketLock);
+        stopping = true;
+        // Whatever waits on the socket returns at once; the worker closes it itself.
+        if (activeSocket >= 0)
+            ::shutdown(activeSocket, SHUT_RDWR);
+    }
+
+private:
+    // A service that has answered within this time is taken for a live one.
+    static constexpr int probeReplyMs = 2000;
+
+    bool send(const juce::String& text, bool urgent)
+    {
+        return spd_say(connection, urgent ? SPD_IMPORTANT : SPD_MESSAGE, text.toRawUTF8()) >= 0;
+    }
+
+    bool connect()
+    {
+        char* error = nullptr;
+        SPDConnectionAddress* address = spd_get_default_address(&error);
+        free(error);
+        if (address == nullptr)
+            return false;
+
+        // The library leaks a little on every open that fails and waits for a hung service without end,
+        // and where no service runs every text would fail: the socket is asked first, which costs next to
+        // nothing and can be given up when the output goes.
+        if (address->method != SPD_METHOD_UNIX_SOCKET || answers(address->unix_socket_name))
+        {
+            // No autospawn: where the desktop runs no speech service, the mixer does not start one.
+            error = nullptr;
+            connection =
+                spd_open2("Tessaro Nomi", "announcements", nullptr, SPD_MODE_SINGLE, address, 0, &error);
+            free(error);
+        }
+        SPDConnectionAddress__free(address);
+
+        if (connection != nullptr && !watch(connection->socket))
+            disconnect();
+        return connection != nullptr;
+    }
+
+    /** True when a speech service listens at the path and answers a harmless question in time. */
+    bool answers(const char* socketPath)
+    {
+        sockaddr_un where{};
+        if (socketPath == nullptr || std::strlen(socketPath) >= sizeof(where.sun_path))
+            return false;
+        where.sun_family = AF_UNIX;
+        std::strcpy(where.sun_path, socketPath);
+
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0)
+            return false;
+        bool answered = false;
+        if (watch(probe) && ::connect(probe, reinterpret_cast<const sockaddr*>(&where), sizeof(where)) == 0)
+        {
+            static constexpr char question[] = "HISTORY GET CLIENT_ID\r\nQUIT\r\n";
+            if (::send(probe, question, sizeof(question) - 1, MSG_NOSIGNAL) == (ssize_t) sizeof(question) - 1)
+            {
+                pollfd reply{probe, POLLIN, 0};
+                char first = 0;
+                answered = ::poll(&reply, 1, probeReplyMs) > 0 && (reply.revents & POLLIN) != 0 &&
+                           ::recv(probe, &first, 1, 0) == 1;
+            }
+        }
+        unwatch();
+        ::close(probe);
+        return answered;
+    }
+
+    /** The socket that stop() shuts down; false when the output is already going. */
+    bool watch(int socket)
+    {
+        const std::lock_guard<std::mutex> lock(socketLock);
+        activeSocket = stopping ? -1 : socket;
+        return !stopping;
+    }
+
+    void unwatch()
+    {
+        const std::lock_guard<std::mutex> lock(socketLock);
+        activeSocket = -1;
+    }
+
+    void disconnect()
+    {
+        if (connection == nullptr)
+            return;
+        unwatch();
+        spd_close(connection);
+        connection = nullptr;
+    }
+
+    SPDConnection* connection = nullptr;
+    std::mutex socketLock;
+    int activeSocket = -1;
+    bool stopping = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DesktopVoice)
+};
+} // namespace
+
+/** The thread that hands the queued texts to the voice one by one. */
+class SpeechOutput::Worker final : public juce::Thread
+{
+public:
+    explicit Worker(std::unique_ptr<Voice> v) : juce::Thread("Tessaro speech"), voice(std::move(v))
+    {
+        startThread(juce::Thread::Priority::low);
+    }
+
+    ~Worker() override
+    {
+        {
+            const juce::ScopedLock lock(queueLock);
+            queue.clear();
+        }
+        signalThreadShouldExit();
+        if (voice != nullptr)
+            voice->stop();
+        wakeUp.signal();
+        // The voice no longer waits on the service, so the worker is back at its flag soon: wait for it.
+        stopThread(-1);
+    }
+
     void add(const juce::String& text, bool urgent)
     {
         {
@@ -43,16 +179,12 @@ public:
         wakeUp.signal();
     }
 
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(SpeechWorker)
-
 private:
     struct Item
     {
         juce::String text;
         bool urgent = false;
     };
-
-    static constexpr size_t maxQueued = 16;
 
     void run() override
     {
@@ -67,13 +199,12 @@ private:
             Item item;
             if (!take(item))
             {
-                wakeUp.wait(500);
+                wakeUp.wait(-1);
                 continue;
             }
-            say(item);
+            if (voice != nullptr)
+                voice->say(item.text, item.urgent);
         }
-
-        disconnect();
     }
 
     bool take(Item& item)
@@ -86,87 +217,28 @@ private:
         return true;
     }
 
-    // Every text tries to connect, so a service started later is found; a connection that broke (the
-    // service was restarted) is replaced once.
-    void say(const Item& item)
-    {
-        const bool wasConnected = connection != nullptr;
-        if (!wasConnected && !connect())
-            return;
-
-        if (send(item))
-            return;
-
-        disconnect();
-        if (wasConnected && connect() && !send(item))
-            disconnect();
-    }
-
-    bool send(const Item& item)
-    {
-        return spd_say(connection, item.urgent ? SPD_IMPORTANT : SPD_MESSAGE, item.text.toRawUTF8()) >= 0;
-    }
-
-    bool connect()
-    {
-        char* error = nullptr;
-        SPDConnectionAddress* address = spd_get_default_address(&error);
-        free(error);
-        if (address == nullptr)
-            return false;
-
-        // The library leaks a little on every open that fails, and where no service runs every text
-        // would fail: the socket is tried first, which costs next to nothing.
-        if (address->method != SPD_METHOD_UNIX_SOCKET || isListening(address->unix_socket_name))
-        {
-            // No autospawn: where the desktop runs no speech service, the mixer does not start one.
-            error = nullptr;
-            connection =
-                spd_open2("Tessaro Nomi", "announcements", nullptr, SPD_MODE_SINGLE, address, 0, &error);
-            free(error);
-        }
-        SPDConnectionAddress__free(address);
-        return connection != nullptr;
-    }
-
-    static bool isListening(const char* socketPath)
-    {
-        sockaddr_un where{};
-        if (socketPath == nullptr || std::strlen(socketPath) >= sizeof(where.sun_path))
-            return false;
-        where.sun_family = AF_UNIX;
-        std::strcpy(where.sun_path, socketPath);
-
-        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (probe < 0)
-            return false;
-        const bool listening =
-            ::connect(probe, reinterpret_cast<const sockaddr*>(&where), sizeof(where)) == 0;
-        ::close(probe);
-        return listening;
-    }
-
-    void disconnect()
-    {
-        if (connection != nullptr)
-            spd_close(connection);
-        connection = nullptr;
-    }
-
+    const std::unique_ptr<Voice> voice;
     juce::CriticalSection queueLock;
     std::deque<Item> queue;
     juce::WaitableEvent wakeUp;
-    SPDConnection* connection = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpeechWorker)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Worker)
 };
 
-JUCE_IMPLEMENT_SINGLETON(SpeechWorker)
-} // namespace
+std::unique_ptr<SpeechOutput::Voice> SpeechOutput::desktopVoice()
+{
+    return std::make_unique<DesktopVoice>();
+}
+
+SpeechOutput::SpeechOutput(std::unique_ptr<Voice> voice) : worker(std::make_unique<Worker>(std::move(voice)))
+{
+}
+
+SpeechOutput::~SpeechOutput() = default;
 
 void SpeechOutput::speak(const juce::String& text, bool urgent)
 {
     if (text.isEmpty())
         return;
-    SpeechWorker::getInstance()->add(text, urgent);
+    worker->add(text, urgent);
 }

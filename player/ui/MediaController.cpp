@@ -4,6 +4,7 @@
 
 #include "docks/MediaCompact.h"
 #include "docks/WindowSetMember.h"
+#include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "player/LibraryEdits.h"
@@ -429,6 +430,7 @@ void MediaController::showWindow(bool bringToFront)
     host.mayOpenFileDialog = [this] { return frame.mediaMayOpenFileDialog(); };
 
     mediaWindow = std::make_unique<RecorderUi::Window>(std::move(host));
+    A11y::announceThrough(*mediaWindow, frame.mediaFrameComponent());
     auto& made = *mediaWindow;
     const auto centre = frame.mediaFrameComponent().getScreenBounds().getCentre();
     made.setBounds(centre.x - 410, centre.y - 280, 820, 560);

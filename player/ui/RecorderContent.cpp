@@ -253,7 +253,7 @@ void Content::showRecording(const juce::File& file)
 void Content::announce(const juce::String& text)
 {
     if (text.isNotEmpty() && A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(*this, text, false);
 }
 
 void Content::setStatusText(const juce::String& text)

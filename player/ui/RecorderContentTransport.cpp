@@ -57,7 +57,8 @@ void Content::announceSelectedSong()
         {
             showWaveform(file);
             if (!samePath(file, currentSong))
-                A11y::announce(Lang::tr("Showing ") + juce::File(file).getFileNameWithoutExtension() +
+                A11y::announce(*this,
+                               Lang::tr("Showing ") + juce::File(file).getFileNameWithoutExtension() +
                                    Lang::tr(". The playing song goes on; Enter or Play plays this one."),
                                false);
         }

@@ -51,7 +51,7 @@ void VellVideoView::showError(const juce::String& text)
 {
     errorText = text;
     if (A11y::screenReaderActive())
-        A11y::announce(text, true);
+        A11y::announce(*this, text, true);
     repaint();
 }
 

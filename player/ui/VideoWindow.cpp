@@ -159,7 +159,7 @@ VideoWindow::VideoWindow()
         if (onOnTopChanged)
             onOnTopChanged(on);
         if (A11y::screenReaderActive())
-            A11y::announce(Lang::tr(on ? "Video window on top" : "Video window not on top"), false);
+            A11y::announce(*this, Lang::tr(on ? "Video window on top" : "Video window not on top"), false);
     };
     body.onTop.setClickingTogglesState(true);
     body.pin.setClickingTogglesState(true);

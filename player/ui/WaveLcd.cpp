@@ -106,7 +106,7 @@ void showColourMenu(juce::Component& component, WaveColour& colour)
                            if (result == 2)
                            {
                                target->setWaveColour(juce::Colour(WaveColour::defaultColour));
-                               A11y::announce(Lang::tr("Waveform color reset"), false);
+                               A11y::announce(*weak.getComponent(), Lang::tr("Waveform color reset"), false);
                                return;
                            }
                            juce::CallOutBox::launchAsynchronously(std::make_unique<Picker>(*target),

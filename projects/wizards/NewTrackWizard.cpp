@@ -176,14 +176,14 @@ public:
         }
         if (list.empty())
         {
-            A11y::announce(Lang::tr("Nothing to create. Set a number of channels for at least one type."),
-                           false);
+            A11y::announce(
+                *this, Lang::tr("Nothing to create. Set a number of channels for at least one type."), false);
             return;
         }
         refusal = refusalFor(list);
         if (refusal.isNotEmpty())
         {
-            A11y::announce(refusal, true);
+            A11y::announce(*this, refusal, true);
             repaint();
             return;
         }
@@ -394,8 +394,8 @@ private:
         countField.setText(juce::String(juce::jlimit(0, maxCount, currentCount() + delta)),
                            juce::dontSendNotification);
         updateCreateButton();
-        A11y::announce(juce::String(currentCount()) + " " + channelTypeRow(cards.getSelectedRow()).name,
-                       false);
+        A11y::announce(
+            *this, juce::String(currentCount()) + " " + channelTypeRow(cards.getSelectedRow()).name, false);
     }
 
     void buildInputList()

@@ -1,5 +1,6 @@
 #include "projects/wizards/WizardPage.h"
 
+#include "app/A11y.h"
 #include "app/Theme.h"
 
 void WizardPage::launch(const juce::String& title, WizardPage* page, juce::Component* centreAround)
@@ -12,7 +13,9 @@ void WizardPage::launch(const juce::String& title, WizardPage* page, juce::Compo
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
-    options.launchAsync();
+    // The page speaks through the window it was opened over.
+    if (auto* dialog = options.launchAsync(); dialog != nullptr && centreAround != nullptr)
+        A11y::announceThrough(*dialog, *centreAround);
 }
 
 void WizardPage::closeDialog()

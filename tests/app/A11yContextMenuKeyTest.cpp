@@ -13,6 +13,7 @@
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SpeakingWindow.h"
 #include "support/X11Support.h"
 
 namespace
@@ -62,11 +63,13 @@ struct TopWindow : juce::Component, A11y::ContextMenuKey::Claim
     std::function<bool(const juce::KeyPress&)> claim;
 };
 
-/** A session bus that reports a running screen reader, and speech that records what is said. */
+/** A session bus that reports a running screen reader, speech that records what is said, and the
+    session window the test's window speaks through. */
 struct ListeningScreenReader
 {
     FakeSpeechServer speech;
     ScreenReaderAnswer answer;
+    SpeakingWindow session;
 
     int timesSaid(const std::string& text) const
     {
@@ -344,6 +347,7 @@ TEST_F(ContextMenuKeyTest, ProxyOverAPaintedItemReachesItsOwnerOrItsOwnMenuActio
 TEST_F(ContextMenuKeyTest, ScreenReaderHearsNoMenuHereOnlyWhenNothingOpened)
 {
     ListeningScreenReader reader;
+    reader.session.speaksFor(window);
 
     struct MenuOnRightClick : juce::Component
     {

@@ -7,7 +7,9 @@
 #include "support/FakeSessionBus.h"
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
+#include "support/RecordingVoice.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SpeakingWindow.h"
 
 namespace
 {
@@ -134,11 +136,14 @@ TEST(ScreenReaderStatus, EachAskerWaitsForAnAnswerAsLongAsItWasMadeTo)
 TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)
 {
     FakeSpeechServer speech;
+    SpeakingWindow window;
+    juce::Component control;
+    window.addAndMakeVisible(control);
     {
         ScreenReaderAnswer reader;
-        A11y::announce("Fader at minus six", false);
-        A11y::announce("", true);
-        A11y::announce("Recording stopped", true);
+        A11y::announce(control, "Fader at minus six", false);
+        A11y::announce(control, "", true);
+        A11y::announce(control, "Recording stopped", true);
         ASSERT_TRUE(pumpMessagesUntil([&] { return speech.spoken().size() >= 2; }, 10000));
     }
 
@@ -146,7 +151,7 @@ TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)
         FakeSessionBus bus;
         FakeA11yStatusService noReader(bus.getAddress(), false, false);
         A11y::screenReaderCache().invalidate();
-        A11y::announce("Nobody listens", false);
+        A11y::announce(control, "Nobody listens", false);
         pumpMessages(300);
         A11y::screenReaderCache().invalidate();
     }
@@ -166,20 +171,75 @@ TEST(A11yAnnounce, NeverWaitsForAMissingOrHungSpeechService)
         juce::TemporaryFile nothingThere;
         const auto address = "unix_socket:" + nothingThere.getFile().getFullPathName();
         ScopedEnvironment missing("SPEECHD_ADDRESS", address.toRawUTF8());
-        EXPECT_LT(millisecondsTaken([] { A11y::announce("Into the void", false); }), 100);
+        SpeakingWindow window;
+        EXPECT_LT(millisecondsTaken([&] { A11y::announce(window, "Into the void", false); }), 100);
         pumpMessages(100);
     }
 
     FakeSpeechServer hung(false);
+    SpeakingWindow window;
     EXPECT_LT(millisecondsTaken(
-                  []
+                  [&]
                   {
                       for (int i = 0; i < 40; ++i)
-                          A11y::announce("Channel " + juce::String(i), false);
+                          A11y::announce(window, "Channel " + juce::String(i), false);
                   }),
               100);
     EXPECT_TRUE(pumpMessagesUntil([&] { return hung.connections() > 0; }, 10000));
     EXPECT_TRUE(hung.spoken().empty());
+}
+
+TEST(A11yAnnounce, EachSessionWindowSpeaksThroughItsOwnOutput)
+{
+    ScreenReaderAnswer reader;
+    RecordingVoice::Heard heardA, heardB;
+    SpeakingWindow a(std::make_unique<RecordingVoice>(heardA)), b(std::make_unique<RecordingVoice>(heardB));
+    juce::Component inA, deepInB, inB;
+    a.addAndMakeVisible(inA);
+    b.addAndMakeVisible(inB);
+    inB.addAndMakeVisible(deepInB);
+    // A window of its own that belongs to b's session, as a menu or a dialog opened from it.
+    juce::Component menuOfB;
+    b.speaksFor(menuOfB);
+
+    A11y::announce(inA, "Mute on", false);
+    A11y::announce(deepInB, "Solo on", true);
+    A11y::announce(menuOfB, "Rename", false);
+    A11y::announce(a, "Saved", false);
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return heardA.count() >= 2 && heardB.count() >= 2; }, 10000));
+    pumpMessages(100);
+    EXPECT_EQ(heardA.texts(), (std::vector<std::string>{"Mute on", "Saved"}));
+    EXPECT_EQ(heardB.texts(), (std::vector<std::string>{"Solo on", "Rename"}));
+    EXPECT_EQ(heardB.urgent(), (std::vector<bool>{true, false}));
+}
+
+TEST(A11yAnnounce, AComponentOfNoSessionWindowIsQuiet)
+{
+    ScreenReaderAnswer reader;
+    RecordingVoice::Heard heard;
+    juce::Component alone, inAlone, menuOfGoneWindow;
+    alone.addAndMakeVisible(inAlone);
+    {
+        SpeakingWindow gone(std::make_unique<RecordingVoice>(heard));
+        gone.speaksFor(menuOfGoneWindow);
+    }
+    // A chain of windows that speak through each other and reach no session.
+    juce::Component first, second;
+    A11y::announceThrough(first, second);
+    A11y::announceThrough(second, first);
+
+    A11y::announce(alone, "Nobody owns this", false);
+    A11y::announce(inAlone, "Nor this", false);
+    A11y::announce(menuOfGoneWindow, "The window has gone", false);
+    A11y::announce(first, "Round and round", false);
+
+    // A session made afterwards hears nothing of it: nothing was kept back for a later window.
+    SpeakingWindow later(std::make_unique<RecordingVoice>(heard));
+    A11y::announce(later, "marker", false);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return heard.count() >= 1; }, 10000));
+    pumpMessages(100);
+    EXPECT_EQ(heard.texts(), (std::vector<std::string>{"marker"}));
 }
 
 TEST(A11yVisibleScreenArea, IsTheScreenAreaThatEveryParentCovers)

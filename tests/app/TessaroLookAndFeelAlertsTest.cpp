@@ -6,6 +6,7 @@
 #include "support/ColourMatch.h"
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
+#include "support/SpeakingWindow.h"
 #include "support/RecordingGraphics.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
@@ -335,6 +336,12 @@ TEST_F(TessaroLookAndFeelMenus, BackgroundIsTheToolbarColourWithAFaintOutline)
 TEST_F(TessaroLookAndFeelMenus, HighlightedItemIsSpokenOnceWhileAScreenReaderRuns)
 {
     FakeSpeechServer speech;
+    // The items are drawn in a menu window opened from a control of a session's window.
+    SpeakingWindow session;
+    juce::Component control, menuWindow;
+    session.addAndMakeVisible(control);
+    lf.preparePopupMenuWindow(menuWindow);
+    A11y::announceThrough(menuWindow, control);
     auto draw = [&](const char* text, bool highlighted, bool separator = false, const char* shortcut = "",
                     bool ticked = false, bool sub = false, bool active = true)
     {

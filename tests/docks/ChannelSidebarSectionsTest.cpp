@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/A11y.h"
 #include "docks/ChannelSidebarUi.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/MixerStrips.h"
@@ -42,6 +43,8 @@ struct SectionsRig
         panel->setSize(width, height);
         panel->addToDesktop(0);
         panel->setVisible(true);
+        // It speaks through the main window, as the Channels window it stands for does.
+        A11y::announceThrough(*panel, *main);
         for (int id = 0; id < ChannelSidebarUi::Panel::numSections; ++id)
         {
             auto& toggle = panel->getSectionToggle(id);

@@ -117,6 +117,7 @@ TEST(FindChannelUi, TheNumberOfMatchesAndTheChannelReachedAreSpoken)
     MixerStrips mixer;
     ScreenReaderRunning reader;
     FindRig rig{mixer};
+    reader.listensTo(*rig.panel);
     rig.type("voc");
     EXPECT_TRUE(reader.heard("2 channels"));
     rig.type("bass");

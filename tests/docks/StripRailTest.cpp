@@ -176,6 +176,7 @@ TEST(StripRail, NamesItselfAndItsBoxesAndAnnouncesFolding)
 {
     ScreenReaderRunning reader;
     RailBesideStrip r;
+    reader.listensTo(r.parent);
     EXPECT_EQ(r.rail.getTitle(), "Strip sections");
     EXPECT_TRUE(r.rail.getDescription().startsWith("One box per strip section."));
     EXPECT_EQ(r.rail.getFoldButton().getTitle(), "Hide the strip sections bar");

@@ -109,6 +109,7 @@ TEST(BusCompEditor, InButtonSwitchesTheCompressorOutDarkensItsLampAndSaysSo)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     ASSERT_TRUE(f.editor.inButton.getToggleState());
     const auto lampAt = [&]
     {

@@ -566,6 +566,7 @@ TEST(DjFxEditor, ARunningScreenReaderHearsPadsTheTouchPadAndBeatSteps)
     Fixture f;
     ScreenReaderRunning reader;
     auto& e = f.editor;
+    reader.listensTo(e);
     f.effect.setParam(DjFx::gaterRate, 4.0f);
     f.effect.setParam(DjFx::gaterDepth, 95.0f);
     e.cell(1).pad.triggerClick(); // a screen reader's press

@@ -124,6 +124,7 @@ TEST(EnvShaperEditor, SnapCyclesAndPresetsWriteAll64Points)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     auto& e = f.editor;
     auto& snap = e.button(EnvShaperEditor::snapButton);
     EXPECT_EQ(snap.getButtonText(), "Snap\n1/16");
@@ -225,6 +226,7 @@ TEST(EnvShaperEditor, DoubleClicksAddAndRemoveInnerNodesOnly)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     auto& v = f.view();
     setRamp(v);
     doubleClick(v, {v.xOf(0.0f), v.yOf(0.0f)});

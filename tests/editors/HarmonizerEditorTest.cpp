@@ -363,6 +363,7 @@ TEST(HarmonizerEditor, AScreenReaderHearsTheKeyModeAndReadsTheTrackingEveryThirt
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(*f.editor);
     f.effect->setParam(P::key, 2.0f);
     f.effect->setParam(P::scale, 1.0f);
     f.editor->refreshControls();

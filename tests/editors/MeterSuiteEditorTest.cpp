@@ -116,6 +116,7 @@ TEST(MeterSuiteEditor, ClickingTheLoudnessRestartsItAndItsChipFoldsIt)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     auto& e = f.editor;
     e.levels.max[0] = e.levels.max[1] = -3.0f;
     auto& area = e.loudnessArea;

@@ -118,6 +118,7 @@ TEST(MultiDriveEditor, HandleProxiesMoveCrossoversBySemitonesAndReadThem)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     auto& proxy = f.screen().handleProxy(0);
     EXPECT_EQ(proxy.getTitle(), "Low / Lo-Mid");
     EXPECT_TRUE(proxy.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
@@ -230,6 +231,7 @@ TEST(MultiDriveEditor, StyleScreensStepRoundChooseAndSpeak)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     auto& low = *f.editor.bands[0].styleScreen;
     const int styleParam = MultiDrive::bandParam(0, MultiDrive::style);
     f.effect->setParam(styleParam, (float) MultiDrive::ampLead);
@@ -319,6 +321,7 @@ TEST(MultiDriveEditor, ButtonsAndKnobsDriveTheRunningEffectAndSayWhatTheyDid)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     f.effect->prepare(48000.0, 128);
     const int solo = MultiDrive::bandParam(2, MultiDrive::solo);
     EffectEdit::write(*f.effect, solo, 1.0f, EffectEdit::Source::learn);

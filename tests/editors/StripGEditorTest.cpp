@@ -343,6 +343,7 @@ TEST(StripGEditor, TheLearnLampGoingOffByItselfIsAnnouncedOnce)
     EditSession session;
     ChannelStripEffect strip;
     StripGEditor e(session.place(strip));
+    reader.listensTo(e);
     EffectEdit::write(strip, P::dnsLearn, 1.0f); // the user starts the learn
     // It ends on the audio thread; the editor hears of it on the message thread.
     std::thread audio([&] { strip.setParam(P::dnsLearn, 0.0f); });

@@ -147,6 +147,7 @@ TEST(StudioPreampEditor, TogglesFollowTheParametersBothWaysAndSpeak)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     auto& e = f.editor;
     EXPECT_TRUE(e.autoLevelButton.getToggleState()) << "Auto Level is on by default";
     click(e.padButton, [&] { return f.param(StudioPreamp::pad) == 1.0f; });

@@ -127,6 +127,7 @@ TEST(SubBoosterEditor, TheBoostPillDrawsTheBellAndSaysSo)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     EXPECT_EQ(
         f.editor.pictureProxy.getDescription(),
         "Octave mode: a sub at 50 hertz from the sound below 120 hertz. Amount 50 percent, harmonics 25 "

@@ -243,6 +243,7 @@ TEST(TapeStopEditor, StopButtonStopsTheRunningEffectAndTheReadoutsFollowIt)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     f.effect.setParam(TapeStop::trigger, 1.0f); // Toggle
     f.editor.refreshControls();
     f.editor.stopButton.triggerClick();

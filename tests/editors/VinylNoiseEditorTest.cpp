@@ -96,6 +96,7 @@ TEST(VinylNoiseEditor, SpeedPillsChooseTheSpeedAndSayIt)
 {
     ScreenReaderRunning reader;
     Fixture f;
+    reader.listensTo(f.editor);
     auto& pills = f.editor.pillGroups[0]->pills;
     pills[1]->triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(VinylNoise::speed) == 1.0f; }));

@@ -206,6 +206,7 @@ TEST(VuMeterEditor, AScreenReaderHearsWhatEachButtonChose)
     ScreenReaderRunning reader;
     Fixture f;
     VuMeterEditor editor(f.effect);
+    reader.listensTo(editor);
     editor.calibrationButtons[3]->triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(VuMeter::calibration) == 3.0f; }));
     editor.modeButtons[1]->triggerClick();

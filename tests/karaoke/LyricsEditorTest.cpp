@@ -283,6 +283,7 @@ TEST_F(LyricsEditing, SaveWritesTheFileAndAFailedSaveSaysSoAndKeepsTheChangeMark
 {
     ScreenReaderRunning reader;
     auto& e = open();
+    reader.listensTo(e);
     e.list.selectRow(4);
     e.insertBelow();
     ASSERT_TRUE(e.save());

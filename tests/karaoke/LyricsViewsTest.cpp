@@ -247,6 +247,7 @@ TEST_F(LyricsViews, AScreenReaderHearsEachNewLineOnce)
     ScreenReaderRunning reader;
     song = "sung.wav";
     Karaoke::LyricsDisplay display(feed());
+    reader.listensTo(display);
     display.setSize(900, 390);
     for (const double at : {8.0, 10.0, 10.6, 11.0, 12.2, 9.0, 14.5})
     {

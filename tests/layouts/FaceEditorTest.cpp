@@ -111,6 +111,7 @@ TEST(FaceEditor, TogglesSwitchAndAnnounceAndChoicesSelectClampedValues)
     auto effect = tableOf(
         {{.name = "Power", .max = 1, .step = 1, .choices = "Off|On"}, {.name = "Mode", .max = 5, .step = 1}});
     auto face = faceFor(*effect);
+    reader.listensTo(*face);
     face->addButton({.param = 0, .value = -1, .title = "Power"});
     face->addButton({.param = 1, .value = 7, .title = "Mode 7"});
     face->addButton({.param = 1, .value = 2, .title = "Mode 2"});

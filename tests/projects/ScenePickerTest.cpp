@@ -330,6 +330,7 @@ TEST(ScenePicker, KeysChooseMoveLockRenameAndDeleteAndSayWhatHappened)
 {
     ScreenReaderRunning reader;
     PickerRig rig;
+    reader.listensTo(rig.launcher);
     auto list = threeScenes();
     list.entries.push_back({"Verse", 4});
     auto& panel = rig.open(list.callbacks());

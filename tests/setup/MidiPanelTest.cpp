@@ -171,6 +171,7 @@ TEST(MidiPanel, AScreenReaderHearsThePortNameAndItsState)
     MidiRouter router;
     ScreenReaderRunning reader;
     MidiPanel panel(router, midiPorts({{"Keys", "30-0"}}), {});
+    reader.listensTo(panel);
     panel.getSwitch(0)->triggerClick();
     pumpPostedMessages();
     EXPECT_TRUE(reader.heard("Keys off"));

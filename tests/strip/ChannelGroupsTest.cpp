@@ -148,6 +148,7 @@ TEST(ChannelGroups, ToggleDisablesAllWhenAnyIsOnAndUnlinksTheMembers)
     GroupMixer m;
     auto& mixer = m.model;
     ScreenReaderRunning reader;
+    reader.listensTo(m.mixer);
     mixer.setTrackGroups({{1, "A", 0, false}, {2, "B", 0, true}});
     m[2].trackGroup = m[3].trackGroup = 2;
     ChannelStrip::setTrackGroup(m.pick({0, 1}), 1);

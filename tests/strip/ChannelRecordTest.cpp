@@ -208,6 +208,8 @@ TEST(ChannelStripSelection, SelectionOrderHookAndAnnouncement)
     ScreenReaderRunning reader;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
         c(mixer, ChannelType::audio, 3);
+    for (auto* strip : {&a, &b, &c})
+        reader.listensTo(*strip);
     a.setName("Vocals");
     a.setPositionInView(3, 12);
     b.setPositionInView(4, 12);

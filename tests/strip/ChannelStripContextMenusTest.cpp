@@ -338,6 +338,7 @@ TEST(ChannelStripContextMenus, FilterAndInputResetsOnTheSelectionAnnounceTheSect
     MixerStrips mixer;
     MenuMixer m{mixer};
     ScreenReaderRunning reader;
+    reader.listensTo(m.area);
     for (size_t i = 0; i < 3; ++i)
     {
         auto s = StripMixer::onPairOne();
@@ -395,6 +396,7 @@ TEST(ChannelStripContextMenus, MeterSourceReachesTheScopeChosenWhenTheMenuOpened
     MixerStrips mixer;
     MenuMixer m{mixer};
     ScreenReaderRunning reader;
+    reader.listensTo(m.area);
     using Scope = ChannelStrip::MeterScope;
     EXPECT_EQ(header(m[0].meterMenu(Scope::strip)), "Meter Source");
     EXPECT_EQ(header(m[0].meterMenu(Scope::targets)), "Meter Source (selected channels)");
@@ -663,6 +665,7 @@ TEST(ChannelStripContextMenus, SectionPositionItemsMoveTheSharedOrder)
     MenuStateGuard guard{mixer};
     ScreenReaderRunning reader;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
+    reader.listensTo(strip);
     using Order = std::vector<int>;
     auto submenuOf = [&](int element) -> juce::PopupMenu
     {

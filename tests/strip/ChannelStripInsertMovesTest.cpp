@@ -239,6 +239,7 @@ TEST(InsertMoves, SelectedSlotsTravelTogetherKeepingTheirDistanceAndWhatDoesNotF
     MixerStrips mixer;
     ScreenReaderRunning reader;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
+    reader.listensTo(window);
     auto& a = window[0];
     auto& b = window[1];
     fill(a, {compressorType, gateType, testToneType, 1});

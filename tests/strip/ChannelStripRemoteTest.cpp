@@ -67,6 +67,7 @@ TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoke
         mixer.addAndMakeVisible(*s);
         s->applySettings(StripMixer::onPairOne());
     }
+    reader.listensTo(mixer);
     a.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification);
 
     EXPECT_FALSE(ChannelStrip::runCommandOn({}, "mute")) << "no strip selected: not handled";

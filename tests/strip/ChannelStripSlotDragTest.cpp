@@ -96,6 +96,7 @@ TEST(SlotDrag, TwoSelectedSendsDroppedOnRowTwoOfAFullStripTakeItsLastTwoRowsWith
     MixerStrips mixer;
     ScreenReaderRunning reader;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
+    reader.listensTo(window);
     auto& a = window[0];
     auto& b = window[1];
     const Send s1{bus(1), -10.0, true, false}, s3{bus(3), -4.0, false, true};
@@ -135,6 +136,8 @@ TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
     ScreenReaderRunning reader;
     EngineRig engine;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    reader.listensTo(a);
+    reader.listensTo(b);
     a.applySettings(withSends({Send{bus(1), -6.0}, Send{bus(1), -8.0, true}, Send{}, Send{}}));
     // b listens to bus 1: a send from b to bus 1 would feed b itself.
     auto onBus = withSends({});
@@ -273,6 +276,7 @@ TEST(SlotDrag, PressesOnMuteButtonsAndTheSelectionOfSlots)
     ScreenReaderRunning reader;
     EngineRig engine;
     ChannelStrip a(mixer, ChannelType::audio, 1);
+    reader.listensTo(a);
     a.applySettings(withSends({Send{bus(1), -6.0}, Send{bus(2), -6.0}, Send{}, Send{bus(3), -6.0}},
                               {compressorType, 1, 1, 1}));
 

@@ -133,6 +133,7 @@ TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherO
     MixerStrips mixer;
     StripRow row(mixer, 3);
     ScreenReaderRunning reader;
+    reader.listensTo(row);
     row[1].setName("Vox");
     auto& solo = row[1].toggle(Toggle::solo);
     auto clickWith = [&](juce::ModifierKeys::Flags flag)

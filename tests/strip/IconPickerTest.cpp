@@ -330,6 +330,7 @@ TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
     TempHome home;
     ScreenReaderRunning reader;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
+    reader.listensTo(strip);
     strip.setIcon(88);
     strip.handleIconMenuItem(1);
     EXPECT_TRUE(reader.heard("Icon copied"));
@@ -340,6 +341,7 @@ TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
     EXPECT_EQ(strip.getIcon(), 88);
 
     IconPicker picker(strip, mixer.iconFavourites(), {});
+    reader.listensTo(picker);
     picker.tileMenuResult(90, false, 1);
     EXPECT_TRUE(reader.heard("Added to Favorites"));
     picker.tileMenuResult(90, true, 1);

@@ -221,6 +221,7 @@ TEST(OutputPickerHolder, TheKeyboardWalksAndTogglesRowsInPlaceAndAScreenReaderHe
 {
     ScreenReaderRunning reader;
     OpenPicker p(true);
+    reader.listensTo(p.host);
     auto* top = p.row<Header>("Hardware");
     ASSERT_NE(top, nullptr);
     auto* topWindow = top->getTopLevelComponent();

@@ -292,6 +292,7 @@ TEST(PanKnobInput, TheModeMenuSwitchesModesResetsAndCarriesTheOwnersItems)
 {
     ScreenReaderRunning reader;
     Knob k;
+    reader.listensTo(k.knob);
     k.knob.setWidth(40.0);
     const auto texts = MenuItems::topLevelTexts(k.knob.modeMenu());
     EXPECT_EQ(texts, juce::StringArray({"Pan Mode", "Balance", "Stereo Pan", "-", "Reset Pan (Center)",

@@ -122,6 +122,7 @@ TEST(PresetPartsChooser, TheMasterFollowsThePartsAndSetsThemAndTheCountIsSpoken)
 {
     ScreenReaderRunning reader;
     PresetParts::Chooser copy(true, 63 & ~8);
+    reader.listensTo(copy);
     EXPECT_FALSE(copy.masterToggle().getToggleState());
     copy.partToggle(3).triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return copy.partToggle(3).getToggleState(); }));

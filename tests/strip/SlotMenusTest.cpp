@@ -222,6 +222,8 @@ TEST(SlotMenus, TheInsertMenusBypassIsTheModelsToldAtOnceAndReachesTheOtherSelec
     StripMixer mix{mixer};
     ScreenReaderRunning reader;
     TonedPair pair(mixer, mix);
+    reader.listensTo(pair.voice);
+    reader.listensTo(pair.other);
     auto &voice = pair.voice, &other = pair.other;
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();
@@ -261,6 +263,8 @@ TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
     StripMixer mix{mixer};
     ScreenReaderRunning reader;
     TonedPair pair(mixer, mix);
+    reader.listensTo(pair.voice);
+    reader.listensTo(pair.other);
     auto &voice = pair.voice, &other = pair.other;
     ASSERT_TRUE(voice.openInsertEditor(1));
     auto* window = dynamic_cast<EffectWindow*>(voice.insertEditorWindow(1));
@@ -286,7 +290,7 @@ TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
     EXPECT_TRUE(voice.engineChannel().insertBypassed[1].load()) << "the effect is left out at once";
     EXPECT_TRUE(other.bypassButton(1).getToggleState()) << "the other selected strip follows";
     // The window says what it did, once: a marker spoken after it comes next.
-    A11y::announce("marker", false);
+    A11y::announce(reader.window, "marker", false);
     ASSERT_TRUE(reader.heard("marker"));
     const auto spoken = reader.spokenTexts(0);
     const std::vector<std::string> expected = {

@@ -208,6 +208,7 @@ TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
     mixer.setSectionSize(3, 0);
 
     ScreenReaderRunning reader;
+    reader.listensTo(strip);
     auto& split = strip.insertSendsHandle();
     EXPECT_EQ(split.defaultValue, 10);
     split.keyPressed(juce::KeyPress(juce::KeyPress::downKey));

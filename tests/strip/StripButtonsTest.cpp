@@ -37,6 +37,7 @@ TEST(RoundToggle, AClickTogglesAndTheScreenReaderHearsTheTitleAndState)
 {
     ScreenReaderRunning reader;
     ChannelStrip::RoundToggle mute("M", juce::Colours::red);
+    reader.listensTo(mute);
     mute.setBounds(0, 0, 24, 24);
     mute.setVisible(true);
     mute.setTitle("Mute Vox");

@@ -363,6 +363,7 @@ TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrd
     MixerStrips mixer;
     StripRow row(mixer, 1);
     ScreenReaderRunning reader;
+    reader.listensTo(row.container);
     auto& s = row[0];
     auto& g = s.gestureState();
     const auto ms = s.sectionRect(10);

@@ -79,7 +79,11 @@ private:
         }
     }
 
-    void reply(int client, const std::string& text) { (void) !::write(client, text.data(), text.size()); }
+    // A client may hang up before the answer (a probe that asks once and goes): no SIGPIPE for that.
+    void reply(int client, const std::string& text)
+    {
+        (void) !::send(client, text.data(), text.size(), MSG_NOSIGNAL);
+    }
 
     void talk(int client)
     {

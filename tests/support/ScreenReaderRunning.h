@@ -4,6 +4,7 @@
 #include "support/FakeSessionBus.h"
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
+#include "support/SpeakingWindow.h"
 
 #include <string>
 #include <vector>
@@ -30,11 +31,17 @@ struct ScreenReaderAnswer
 };
 
 /** A screen reader that runs for the test's life, with a speech service of its own that records what
-    the program announces. */
+    the program announces, and a session window that speaks to it for the windows a test makes without a
+    main window (`listensTo`). */
 struct ScreenReaderRunning
 {
     FakeSpeechServer speech;
     ScreenReaderAnswer answer;
+    // After the speech service, so its output has stopped before the service goes.
+    SpeakingWindow window;
+
+    /** What is announced from the window of `component` is heard. */
+    void listensTo(juce::Component& component) { window.speaksFor(component); }
 
     /** The texts spoken so far, after waiting (at most a generous limit) until there are at least
         `count`. */

@@ -260,10 +260,10 @@ void Content::buildControls()
         addChildComponent(c);
 }
 
-void Content::announce(const juce::String& text)
+void Content::announce(const juce::String& text) const
 {
     if (A11y::screenReaderActive())
-        A11y::announce(text, false);
+        A11y::announce(*this, text, false);
 }
 
 void Content::setMode(int mode, bool store)

@@ -96,7 +96,7 @@ private:
     void layoutWide();
     void layoutNarrow();
     double autoPeriodMs() const;
-    static void announce(const juce::String& text);
+    void announce(const juce::String& text) const;
 
     Host hooks;
     std::unique_ptr<Canvas> picture;

@@ -90,6 +90,7 @@ void VisualiserController::showVisualiser()
     const auto stored = s != nullptr ? s->getValue("visBounds") : juce::String();
     visualiserWindow.reset();
     visualiserWindow = std::make_unique<VisualiserUi::Window>(makeVisHost(), stored);
+    A11y::announceThrough(*visualiserWindow, frame.visualiserFrameComponent());
     auto& window = *visualiserWindow;
     if (stored.isEmpty())
         window.setCentrePosition(frame.visualiserFrameComponent().getScreenBounds().getCentre());
@@ -128,7 +129,8 @@ void VisualiserController::setVisualiserPinned(bool pinned)
         rightBar.setBottomTab(1, false);
         frame.visualiserPinChanged();
         if (A11y::screenReaderActive())
-            A11y::announce(Lang::tr("Visualiser pinned to the sidebar"), false);
+            A11y::announce(frame.visualiserFrameComponent(), Lang::tr("Visualiser pinned to the sidebar"),
+                           false);
         return;
     }
     rightBar.setPinnedVisualiser(nullptr);
@@ -137,7 +139,7 @@ void VisualiserController::setVisualiserPinned(bool pinned)
     frame.visualiserPinChanged();
     showVisualiser();
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr("Visualiser back in its window"), false);
+        A11y::announce(frame.visualiserFrameComponent(), Lang::tr("Visualiser back in its window"), false);
 }
 
 void VisualiserController::restoreVisualiserPin()

@@ -84,7 +84,7 @@ void Window::toggleFullScreen()
         c->grabKeyboardFocus();
     }
     if (A11y::screenReaderActive())
-        A11y::announce(Lang::tr(fullScreen ? "Visualiser full screen" : "Visualiser window"), false);
+        A11y::announce(*this, Lang::tr(fullScreen ? "Visualiser full screen" : "Visualiser window"), false);
 }
 
 void Window::closeButtonPressed()

@@ -16,10 +16,10 @@ namespace
 constexpr juce::uint32 goldOnBackground = 0xff1a1a1e;
 constexpr juce::uint32 goldOnText = 0xffe0c040;
 
-void announce(const juce::String& text)
+void announce(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 /** The display area that holds the window, less the native frame's borders. */
@@ -69,7 +69,7 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
     {
         if (setBypassed)
             setBypassed(bypassButton.getToggleState());
-        announce(bypassButton.getTitle() + Lang::tr(bypassButton.getToggleState() ? " on" : " off"));
+        announce(*this, bypassButton.getTitle() + Lang::tr(bypassButton.getToggleState() ? " on" : " off"));
     };
     addAndMakeVisible(bypassButton);
     paramClicker.attach(bypassButton, "__bypass");
@@ -108,7 +108,7 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
         const bool on = onTopButton.getToggleState();
         if (auto* window = findParentComponentOfClass<EffectWindow>())
             window->chooseWindowsOnTop(on);
-        announce(Lang::tr(on ? "Plug-in windows stay on top" : "Plug-in windows are normal windows"));
+        announce(*this, Lang::tr(on ? "Plug-in windows stay on top" : "Plug-in windows are normal windows"));
     };
     addAndMakeVisible(onTopButton);
 
@@ -188,10 +188,10 @@ bool BypassFrame::historyStep(bool redo)
 {
     if (history == nullptr || !history->step(redo))
     {
-        announce(Lang::tr(redo ? "Nothing to redo" : "Nothing to undo"));
+        announce(*this, Lang::tr(redo ? "Nothing to redo" : "Nothing to undo"));
         return false;
     }
-    announce(Lang::tr(redo ? "Redo" : "Undo") + " " + effect->name());
+    announce(*this, Lang::tr(redo ? "Redo" : "Undo") + " " + effect->name());
     return true;
 }
 

@@ -20,7 +20,7 @@ void EffectFader::openEntryBox()
                 safe->setValue(juce::jlimit(safe->getMinimum(), safe->getMaximum(), v),
                                juce::sendNotificationSync);
         });
-    GlassPopup::launch(std::move(box), getScreenBounds());
+    GlassPopup::launch(std::move(box), getScreenBounds(), this);
 }
 
 void EffectFader::mouseDown(const juce::MouseEvent& e)
@@ -63,7 +63,7 @@ bool EffectFader::keyPressed(const juce::KeyPress& key)
         setValue(juce::jlimit(getMinimum(), getMaximum(), defaultValue), juce::sendNotificationSync);
         const auto text = getTitle() + " " + getTextFromValue(getValue());
         if (A11y::screenReaderActive() && text.isNotEmpty())
-            A11y::announce(text, false);
+            A11y::announce(*this, text, false);
         return true;
     }
     if (code == juce::KeyPress::returnKey)

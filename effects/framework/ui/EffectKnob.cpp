@@ -88,7 +88,7 @@ void EffectKnob::mouseDoubleClick(const juce::MouseEvent& e)
             safe->setValue(KnobSteps::snap(v, safe->param.min, safe->param.max, s),
                            juce::sendNotificationSync);
         });
-    GlassPopup::launch(std::move(box), getScreenBounds());
+    GlassPopup::launch(std::move(box), getScreenBounds(), this);
 }
 
 void EffectKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -51,7 +51,7 @@ void KnobCell::lookAndFeelChanged()
 void KnobCell::announceValue()
 {
     if (A11y::screenReaderActive())
-        A11y::announce(title + " " + knob.getTextFromValue(knob.getValue()), false);
+        A11y::announce(*this, title + " " + knob.getTextFromValue(knob.getValue()), false);
 }
 
 void KnobCell::resized()

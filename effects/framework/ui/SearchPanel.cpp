@@ -91,7 +91,7 @@ void SearchPanel::show(std::unique_ptr<SearchPanel> panel, juce::Component* anch
     const auto area = anchor != nullptr
                           ? anchor->getScreenBounds()
                           : juce::Rectangle<int>().withPosition(juce::Desktop::getMousePosition());
-    GlassPopup::launch(std::move(panel), area);
+    GlassPopup::launch(std::move(panel), area, anchor);
 }
 
 void SearchPanel::setScope(int scope)
@@ -181,7 +181,7 @@ bool SearchPanel::keyPressed(const juce::KeyPress& key, juce::Component*)
         const size_t next = (at + 1) % buttonScopes.size();
         setScope(buttonScopes[next]);
         if (A11y::screenReaderActive() && field.getText().isNotEmpty())
-            A11y::announce(Lang::tr("Search in ") + scopeButtons[next]->getButtonText(), false);
+            A11y::announce(*this, Lang::tr("Search in ") + scopeButtons[next]->getButtonText(), false);
         return true;
     }
     return false;

@@ -34,10 +34,10 @@ bool listable(int type)
     return type != retiredKind && !EffectCatalogue::isPlaceholder(type);
 }
 
-void announce(const juce::String& text)
+void announce(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 juce::String typeName(int type)
@@ -283,7 +283,8 @@ void SlotPanel::choose(int id)
     if (!empty && !wasPlaced)
         model.setTypeBypassed(type, false);
     const auto n = juce::String(slot + 1);
-    announce(empty ? "Slot " + n + " emptied" : "Slot " + n + " set to " + EffectCatalogue::nameAt(type));
+    announce(*this,
+             empty ? "Slot " + n + " emptied" : "Slot " + n + " set to " + EffectCatalogue::nameAt(type));
     onChanged();
 }
 
@@ -293,7 +294,7 @@ void SlotPanel::bypassClicked()
     if (t < 0 || refreshing)
         return;
     model.setTypeBypassed(t, bypassButton.getToggleState());
-    announce(EffectCatalogue::nameAt(t) + (bypassButton.getToggleState() ? " bypassed" : " on"));
+    announce(*this, EffectCatalogue::nameAt(t) + (bypassButton.getToggleState() ? " bypassed" : " on"));
     repaint();
     onChanged();
 }
@@ -308,7 +309,7 @@ void SlotPanel::setFolded(bool fold, bool withAnnouncement)
     foldButton.setButtonText(fold ? "Open" : "Fold");
     refreshing = false;
     if (withAnnouncement)
-        announce("Slot " + juce::String(slot + 1) + (fold ? " folded" : " opened"));
+        announce(*this, "Slot " + juce::String(slot + 1) + (fold ? " folded" : " opened"));
     onChanged();
 }
 

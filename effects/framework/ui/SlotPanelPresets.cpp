@@ -27,10 +27,10 @@ juce::File presetRoot()
 
 constexpr int defaultItem = 1, saveItem = 2, showItem = 4, firstPresetItem = 100;
 
-void announce(const juce::String& text)
+void announce(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(from, text, false);
 }
 
 juce::StringArray presetsOf(const InsertEffect& effect)
@@ -96,7 +96,7 @@ void SlotPanel::applyPresetChoice(int itemId, const juce::StringArray& names, co
     if (itemId == defaultItem)
     {
         defaultsButKey(*fx);
-        announce(effectName + " preset Default");
+        announce(*this, effectName + " preset Default");
         presetName.clear();
         refresh();
     }
@@ -115,7 +115,7 @@ void SlotPanel::applyPresetChoice(int itemId, const juce::StringArray& names, co
         if (!readFxPreset(presetRoot(), effectName, fx->typeId(), name, data))
             return;
         applyPreset(*fx, data);
-        announce(effectName + " preset " + name);
+        announce(*this, effectName + " preset " + name);
         presetName = name;
         refresh();
     }
@@ -166,7 +166,7 @@ void SlotPanel::savePreset(juce::Component::SafePointer<SlotPanel> panel, const 
             {});
         return;
     }
-    announce("Preset " + name + " saved");
+    announce(*panel.getComponent(), "Preset " + name + " saved");
 }
 
 void SlotPanel::askRenamePreset(const juce::String& effectName, const juce::String& oldName)
@@ -183,13 +183,14 @@ void SlotPanel::deletePreset(const juce::String& effectName, const juce::String&
                               Lang::tr("Delete the preset \"") + name + "\"?", this)
                               .withButton(Lang::tr("Delete"))
                               .withButton(Lang::tr("Cancel")),
-                          [effectName, name](int answer)
+                          [safe = juce::Component::SafePointer<SlotPanel>(this), effectName, name](int answer)
                           {
                               // Once asked, the answer acts on the files even when the slot has gone.
                               if (answer != 1)
                                   return;
                               deleteFxPreset(presetRoot(), effectName, name);
-                              announce("Preset " + name + " deleted");
+                              if (safe != nullptr)
+                                  announce(*safe.getComponent(), "Preset " + name + " deleted");
                           });
 }
 
@@ -200,7 +201,7 @@ void SlotPanel::copySettings()
     if (fx == nullptr || clipboard == nullptr)
         return;
     clipboard->copyFrom(*fx);
-    announce(EffectCatalogue::nameAt(currentType()) + Lang::tr(" copied"));
+    announce(*this, EffectCatalogue::nameAt(currentType()) + Lang::tr(" copied"));
     refresh();
 }
 
@@ -209,7 +210,7 @@ void SlotPanel::pasteSettings()
     auto* fx = slotEffect();
     const auto* clipboard = findClipboard();
     if (fx != nullptr && clipboard != nullptr && clipboard->pasteInto(*fx))
-        announce(EffectCatalogue::nameAt(currentType()) + Lang::tr(" pasted"));
+        announce(*this, EffectCatalogue::nameAt(currentType()) + Lang::tr(" pasted"));
 }
 
 void SlotPanel::resetSettings()
@@ -218,5 +219,5 @@ void SlotPanel::resetSettings()
     if (fx == nullptr)
         return;
     defaultsButKey(*fx);
-    announce(EffectCatalogue::nameAt(currentType()) + Lang::tr(" reset"));
+    announce(*this, EffectCatalogue::nameAt(currentType()) + Lang::tr(" reset"));
 }

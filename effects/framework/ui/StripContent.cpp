@@ -160,10 +160,10 @@ StripContent::~StripContent()
     view.setViewedComponent(nullptr, false);
 }
 
-void StripContent::announce(const juce::String& text)
+void StripContent::announce(const juce::String& text) const
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
-        A11y::announce(text, false);
+        A11y::announce(*this, text, false);
 }
 
 PanelBase* StripContent::panelForType(int type)

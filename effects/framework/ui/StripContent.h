@@ -110,7 +110,7 @@ private:
 
     Structure currentStructure() const;
     void applyLayout(bool sideBySide);
-    static void announce(const juce::String& text);
+    void announce(const juce::String& text) const;
     void timerCallback() override { tick(); }
     void globalFocusChanged(juce::Component* focused) override;
     void followFocus(juce::Component* focused);

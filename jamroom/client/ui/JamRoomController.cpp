@@ -81,7 +81,8 @@ bool JamRoomController::ensureClient(bool quiet)
     }
 
     veyraClient = std::move(started);
-    veyraClient->announce = [](const juce::String& text) { A11y::announce(text, false); };
+    veyraClient->announce = [this](const juce::String& text)
+    { A11y::announce(frame.jamFrameComponent(), text, false); };
     veyraClient->blockedUnderControl = [this] { return guard.blockUnderControl(); };
     bridge.attach(veyraClient.get(), &VeyraClient::pushAudio, &VeyraClient::pullAudio);
     veyraClient->onChanged = [this] { clientChanged(); };
@@ -135,6 +136,7 @@ void JamRoomController::toggleBell()
     frame.saveJamSetting("veyraBellOn", on);
     if (A11y::screenReaderActive())
         A11y::announce(
+            frame.jamFrameComponent(),
             on ? Lang::tr("Veyra notification sound on") : Lang::tr("Veyra notification sound off"), false);
 }
 
@@ -150,7 +152,8 @@ void JamRoomController::showStillHere()
     card->setBounds(window.getLocalBounds());
     card->toFront(true);
     card->grabKeyboardFocus();
-    A11y::announce(Lang::tr("Still here?") + " " +
+    A11y::announce(frame.jamFrameComponent(),
+                   Lang::tr("Still here?") + " " +
                        Lang::tr("You have been in this room for 5 hours. Press Continue to stay."),
                    false);
     stillHere = std::move(card);
@@ -336,6 +339,7 @@ void JamRoomController::openRemoteSupport()
     {
         VeyraSupport::Actions& actions = *veyraClient;
         supportWindow = std::make_unique<VeyraSupport::Window>(actions);
+        A11y::announceThrough(*supportWindow, frame.jamFrameComponent());
     }
     supportWindow->setVisible(true);
     supportWindow->toFront(true);

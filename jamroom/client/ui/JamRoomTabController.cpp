@@ -69,7 +69,7 @@ void JamRoomTabController::setVeyraDock(bool show, bool quiet)
     frame.storeJamTabSetting("veyraDockShown", shown);
     frame.jamTabLayoutChanged();
     if (!quiet && A11y::screenReaderActive())
-        A11y::announce(Lang::tr(shown ? "Veyra tab shown" : "Veyra tab hidden"), false);
+        A11y::announce(sidebar, Lang::tr(shown ? "Veyra tab shown" : "Veyra tab hidden"), false);
 }
 
 void JamRoomTabController::dropPanel()

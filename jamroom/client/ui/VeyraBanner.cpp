@@ -151,7 +151,7 @@ void VeyraBanner::timerCallback()
                 ringBell();
             const auto text = inv.roomName.isNotEmpty() ? inv.from + tr(" invited you to ") + inv.roomName
                                                         : inv.from + tr(" invited you to Veyra");
-            A11y::announce(text, false);
+            A11y::announce(*this, text, false);
             setDescription(text);
         }
     }

@@ -152,7 +152,7 @@ void Panel::submitForm()
         formOpen = false;
     }
     else
-        A11y::announce(error, false);
+        A11y::announce(*this, error, false);
     triggerAsyncUpdate();
 }
 

@@ -221,7 +221,7 @@ void Panel::buildFriends(const VeyraModel::State& model)
     {
         juce::SystemClipboard::copyTextToClipboard(friendLink);
         copy->setButtonText(tr("Copied"));
-        A11y::announce(tr("Friend link copied"), false);
+        A11y::announce(*copy, tr("Friend link copied"), false);
     };
     card->addRow({{copy, 0}}, 30);
 
@@ -257,7 +257,7 @@ void Panel::sendFriendRequest()
         return;
     actions.sendRequest(request("friendRequest", {{"id", name}}));
     addFriendField.clear();
-    A11y::announce(tr("Friend request sent"), false);
+    A11y::announce(*this, tr("Friend request sent"), false);
     triggerAsyncUpdate();
 }
 

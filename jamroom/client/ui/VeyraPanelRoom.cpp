@@ -210,7 +210,7 @@ void Panel::buildRoom(const VeyraModel::State& model)
         {
             juce::SystemClipboard::copyTextToClipboard(invite);
             copy->setButtonText(tr("Copied"));
-            A11y::announce(tr("Invite link copied"), false);
+            A11y::announce(*copy, tr("Invite link copied"), false);
         };
         card->addRow({{editor, 0}, {copy, buttonWidth(tr("Copied"), 70)}}, 30);
     }
@@ -293,7 +293,7 @@ void Panel::buildMember(Card& card, const juce::var& member, const juce::String&
         const bool m = actions.isPersonMuted(id);
         actions.setPersonAudio(id, actions.personGain(id), !m);
         mute->setToggleState(!m, juce::dontSendNotification);
-        A11y::announce(m ? tr("Not muted") : tr("Muted"), false);
+        A11y::announce(*this, m ? tr("Not muted") : tr("Muted"), false);
     };
     auto* volume = card.keep(new Volume(name));
     volume->setValue(juce::jlimit(0.0, 1.0, actions.personGain(id) / 38.0 + 0.8), juce::dontSendNotification);
@@ -417,10 +417,11 @@ juce::PopupMenu Panel::makeRoomMenu(bool manager, bool starter)
 
     juce::PopupMenu menu;
     menu.addItem(tr("Copy invite link"), invite.isNotEmpty(), false,
-                 [invite]
+                 [panel, invite]
                  {
                      juce::SystemClipboard::copyTextToClipboard(invite);
-                     A11y::announce(tr("Invite link copied"), false);
+                     if (panel != nullptr)
+                         A11y::announce(*panel.getComponent(), tr("Invite link copied"), false);
                  });
     menu.addItem(tr("Lock room"), manager, locked,
                  [panel, locked]

@@ -49,7 +49,7 @@ int StillHere::secondsLeft() const
 void StillHere::onContinue()
 {
     actions.stillHere();
-    A11y::announce(tr("You stay in the room"), false);
+    A11y::announce(*this, tr("You stay in the room"), false);
     close();
 }
 

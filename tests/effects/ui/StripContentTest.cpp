@@ -240,6 +240,7 @@ TEST(StripContent, AScreenReaderHearsMovesAndPressesChipsThroughItsHandler)
     // The framework gives a component an accessibility handler only inside a window.
     rig.editor->addToDesktop(0);
     rig.editor->setVisible(true);
+    reader.listensTo(*rig.editor);
     rig.editor->moveSlot(2, 0);
     auto* handler = rig.editor->chip(1).getAccessibilityHandler();
     ASSERT_NE(handler, nullptr);

@@ -294,6 +294,7 @@ TEST(MeterStripController, AScreenReaderHearsWhereTheMeterStripWent)
 {
     ScreenReaderRunning reader;
     Rig rig;
+    reader.listensTo(rig.frame.content);
     rig.meters->setMeterDocked(true);
     rig.meters->setMeterDocked(false);
     EXPECT_EQ(reader.spokenTexts(2),

@@ -219,6 +219,7 @@ TEST(VisualiserController, AScreenReaderHearsWhereTheVisualiserWentEachTime)
 {
     ScreenReaderRunning reader;
     Rig rig;
+    reader.listensTo(rig.frame.content);
     rig.visualiser->setVisualiserPinned(true);
     rig.visualiser->showVisualiser();
     rig.visualiser->setVisualiserPinned(false);
