@@ -2,6 +2,7 @@
 // and closed with or without the Media window.
 #include "player/ui/PlayerWindows.h"
 
+#include "app/A11y.h"
 #include "app/Lang.h"
 #include "engine/RetroPlayer.h"
 #include "karaoke/LyricsEditorWindow.h"
@@ -11,8 +12,25 @@
 #include "player/PlayerWork.h"
 #include "player/SongList.h"
 #include "player/ui/KaraokeQueue.h"
+#include "setup/CommandRegistry.h"
 
 #include <cmath>
+
+namespace
+{
+/** Lets a window of the player speak to a screen reader through the window whose keys it learns into,
+    else through the component its questions sit over. */
+void speakThroughOwner(juce::Component& window, const std::function<CommandRegistry*()>& learnCommands,
+                       const std::function<juce::Component*()>& dialogOwner)
+{
+    auto* commands = learnCommands ? learnCommands() : nullptr;
+    auto* owner = commands != nullptr ? commands->speaker() : nullptr;
+    if (owner == nullptr && dialogOwner)
+        owner = dialogOwner();
+    if (owner != nullptr)
+        A11y::announceThrough(window, *owner);
+}
+} // namespace
 
 namespace RecorderUi
 {
@@ -56,6 +74,7 @@ bool PlayerWindows::isVideoLoaded() const
 void PlayerWindows::makeVideoWindow()
 {
     video = std::make_unique<VideoWindow>();
+    speakThroughOwner(*video, learnCommands, dialogOwner);
     auto& w = *video;
     Karaoke::Feed feed;
     feed.songFile = [this]
@@ -282,6 +301,7 @@ void PlayerWindows::lyricsShownChanged()
     if (open && lyricsView == nullptr)
     {
         lyricsView = std::make_unique<Karaoke::LyricsWindow>(lyricsFeed(false), lyricsTextScale);
+        speakThroughOwner(*lyricsView, learnCommands, dialogOwner);
         lyricsView->body().onEdit = [this] { showLyricsEditor(); };
         lyricsView->onClose = [weak = juce::WeakReference<PlayerWindows>(this)]
         {
@@ -319,6 +339,7 @@ void PlayerWindows::showLyricsEditor()
         return;
     }
     editorView = std::make_unique<Karaoke::LyricsEditorWindow>(lyricsFeed(true), juce::File(file));
+    speakThroughOwner(*editorView, learnCommands, dialogOwner);
     auto* made = editorView.get();
     editorView->onClose = [weak = juce::WeakReference<PlayerWindows>(this), made]
     {

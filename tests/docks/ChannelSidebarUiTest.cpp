@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/A11y.h"
 #include "docks/ChannelSidebarUi.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
@@ -26,6 +27,8 @@ struct ListRig
         main->setSize(1280, 720);
         panel = std::make_unique<ChannelSidebarUi::Panel>(main->makeSidebarHost());
         panel->setSize(240, 600);
+        // It speaks through the main window, as the Channels window it stands for does.
+        A11y::announceThrough(*panel, *main);
     }
 
     /** Types into the search field; the field reports its change through the message loop. */

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/A11y.h"
 #include "engine/RetroPlayer.h"
 #include "engine/IoRouting.h"
 #include "karaoke/LyricsEditorWindow.h"
@@ -21,6 +22,7 @@
 #include "support/MixerSettingsFile.h"
 #include "support/NoAudioDevice.h"
 #include "support/NumberedVideo.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/TestAudio.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
@@ -433,6 +435,23 @@ template <typename Window> Window* windowOnDesktop()
     return nullptr;
 }
 } // namespace
+
+// Guards against the player's windows made with no Media window saying nothing to a screen reader: they
+// speak through the main window whose keys they learn into.
+TEST(MainComponentMedia, TheLyricsWindowMadeWithNoMediaWindowSpeaksThroughTheMainWindow)
+{
+    ScreenReaderRunning reader;
+    MainWindowRig rig;
+    auto& compact = rig.main->getRightBar().getMedia();
+    ASSERT_TRUE(compact.onShowLyrics);
+    compact.onShowLyrics(true);
+    ASSERT_EQ(rig.main->recorderContent(), nullptr);
+    auto* lyricsWindow = windowOnDesktop<Karaoke::LyricsWindow>();
+    ASSERT_NE(lyricsWindow, nullptr);
+    A11y::announce(*lyricsWindow, "Said in the Lyrics window", false);
+    EXPECT_TRUE(reader.heard("Said in the Lyrics window"));
+    compact.onShowLyrics(false);
+}
 
 // Guards against the Video window being the Media window's: with none made, the window opens for the
 // player model's video song, shows its picture at the player's position, answers the compact player's
