@@ -5,6 +5,9 @@
 #include "app/Theme.h"
 #include "support/DialogMainWindow.h"
 #include "support/MessagePump.h"
+#include "support/RecordingVoice.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/SpeakingWindow.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
 
@@ -275,6 +278,27 @@ TEST_F(DialogUtilAlerts, OpensCentredOverTheMainWindowAndAnswersInTheContinuatio
         pumpMessagesUntil([] { return modalCount() == 0; });
         EXPECT_EQ(calls, 1);
     }
+}
+
+// Guards against a box over a session's window saying nothing to a screen reader: what is said from it
+// goes out through the window of the control it was opened from.
+TEST_F(DialogUtilAlerts, WhatIsSaidFromABoxIsSpokenThroughTheWindowOfItsControl)
+{
+    ScreenReaderAnswer reader;
+    RecordingVoice::Heard heard;
+    SpeakingWindow session(std::make_unique<RecordingVoice>(heard));
+    juce::Component control;
+    session.addAndMakeVisible(control);
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions().withTitle("Rename").withButton("OK").withAssociatedComponent(&control),
+        nullptr);
+    auto* alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    A11y::announce(*alert, "Name taken", false);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return heard.count() >= 1; }, 10000));
+    EXPECT_EQ(heard.texts(), std::vector<std::string>{"Name taken"});
+    static_cast<juce::Component*>(alert)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(pumpMessagesUntil([] { return modalCount() == 0; }));
 }
 
 TEST_F(DialogUtilAlerts, ThreeButtonsAnswerOneTwoZero)
