@@ -56,6 +56,40 @@ A11y::Announcer* announcerFor(const juce::Component& from)
     }
     return nullptr;
 }
+
+A11y::Announcer* announcerWithin(juce::Component& c, int depth)
+{
+    if (auto* announcer = dynamic_cast<A11y::Announcer*>(&c))
+        return announcer;
+    if (depth > 0)
+        for (auto* child : c.getChildren())
+            if (auto* announcer = announcerWithin(*child, depth - 1))
+                return announcer;
+    return nullptr;
+}
+
+// A box or call-out the framework put on the desktop without a link to the window it was opened over
+// (a plain alert, a colour picker) still belongs to the program: when one session's window stands on
+// the desktop it is that one's. With two, the box could be either's, so it stays quiet.
+A11y::Announcer* onlyDesktopAnnouncerFor(const juce::Component& from)
+{
+    if (!from.isShowing() || !from.getTopLevelComponent()->isOnDesktop())
+        return nullptr;
+    // A session's window is the main window's content, one or two levels under the desktop window.
+    constexpr int contentDepth = 2;
+    auto& desktop = juce::Desktop::getInstance();
+    A11y::Announcer* found = nullptr;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        if (auto* announcer = announcerWithin(*desktop.getComponent(i), contentDepth))
+        {
+            if (found != nullptr && found != announcer)
+                return nullptr;
+            found = announcer;
+        }
+    }
+    return found;
+}
 } // namespace
 
 bool A11y::ScreenReaderCache::get(juce::uint32 now, const std::function<bool()>& query)
@@ -87,6 +121,8 @@ void A11y::announce(const juce::Component& from, const juce::String& text, bool 
 
     if (auto* announcer = announcerFor(from))
         announcer->announce(text, urgent);
+    else if (auto* only = onlyDesktopAnnouncerFor(from))
+        only->announce(text, urgent);
 }
 
 void A11y::announceThrough(juce::Component& window, juce::Component& owner)

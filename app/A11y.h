@@ -56,8 +56,9 @@ public:
 };
 
 /** Speaks a short text through the announcer of the session whose window `from` belongs to, when a
-    screen reader runs and the text is not empty; urgent texts interrupt. A component of no window, or of
-    a window of no session, says nothing. Never waits for the speech service. */
+    screen reader runs and the text is not empty; urgent texts interrupt. A shown window of its own that
+    reaches no session speaks through the one session window on the desktop, if there is only one. A
+    component of no window, or of a window of no session, says nothing. Never waits for the speech service. */
 void announce(const juce::Component& from, const juce::String& text, bool urgent);
 
 /** Lets the announcements of a top-level window that was not opened through `WindowServices` reach the

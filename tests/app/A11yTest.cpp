@@ -4,12 +4,17 @@
 
 #include "app/A11y.h"
 #include "platform/ScreenReaderStatus.h"
+#include "support/DisplayLock.h"
 #include "support/FakeSessionBus.h"
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
 #include "support/RecordingVoice.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/SpeakingWindow.h"
+#include "support/X11Support.h"
+
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -240,6 +245,46 @@ TEST(A11yAnnounce, AComponentOfNoSessionWindowIsQuiet)
     ASSERT_TRUE(pumpMessagesUntil([&] { return heard.count() >= 1; }, 10000));
     pumpMessages(100);
     EXPECT_EQ(heard.texts(), (std::vector<std::string>{"marker"}));
+}
+
+TEST(A11yAnnounce, AnUnlinkedBoxOnTheDesktopSpeaksThroughTheOnlySessionWindowThere)
+{
+    DisplayLock displayLock;
+    X11Support::tolerateXErrors();
+    ScreenReaderAnswer reader;
+    RecordingVoice::Heard heardA, heardB;
+    // As the main window: the session's content inside a desktop window.
+    const auto sessionWindow = [](RecordingVoice::Heard& heard)
+    {
+        auto top = std::make_unique<juce::Component>();
+        auto* content = new SpeakingWindow(std::make_unique<RecordingVoice>(heard));
+        top->addChildComponent(content);
+        top->setBounds(100, 100, 300, 200);
+        top->addToDesktop(0);
+        top->setVisible(true);
+        content->setVisible(true);
+        return std::pair<std::unique_ptr<juce::Component>, std::unique_ptr<SpeakingWindow>>(std::move(top),
+                                                                                            content);
+    };
+    auto a = sessionWindow(heardA);
+    // A box the framework put up over it with no link back, as a colour picker or a plain alert.
+    juce::Component box, inBox;
+    box.addAndMakeVisible(inBox);
+    box.setBounds(150, 150, 100, 60);
+    box.addToDesktop(0);
+    box.setVisible(true);
+
+    A11y::announce(inBox, "Colour picked", false);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return heardA.count() >= 1; }, 10000));
+
+    // With a second session's window up, the box could be either's: it says nothing rather than guess.
+    auto b = sessionWindow(heardB);
+    A11y::announce(inBox, "Whose box", false);
+    A11y::announce(*b.second, "marker", false);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return heardB.count() >= 1; }, 10000));
+    pumpMessages(100);
+    EXPECT_EQ(heardA.texts(), (std::vector<std::string>{"Colour picked"}));
+    EXPECT_EQ(heardB.texts(), (std::vector<std::string>{"marker"}));
 }
 
 TEST(A11yVisibleScreenArea, IsTheScreenAreaThatEveryParentCovers)
