@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr juce::int64 lowMask = 0xFFFFFFFFLL;
 constexpr int maxGeneration = 0x7FFFFFFF;
 
 juce::int64 now() noexcept
@@ -32,10 +31,20 @@ int generationOf(juce::int64 word) noexcept
     return (int) (word >> 32);
 }
 
-int indexOf(juce::int64 word) noexcept
+/** The first index still to run of a lane's range, and its end. */
+int frontOf(juce::int64 word) noexcept
 {
-    return (int) (word & lowMask);
+    return (int) ((word >> 16) & 0xFFFF);
 }
+
+int backOf(juce::int64 word) noexcept
+{
+    return (int) (word & 0xFFFF);
+}
+
+/** One step at the front takes one off the range's start, one at the back one off its end. */
+constexpr juce::int64 frontStep = 1LL << 16;
+constexpr juce::int64 backStep = 1;
 } // namespace
 
 void WorkerPool::pause() noexcept
@@ -264,7 +273,7 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
     const int used = juce::jlimit(1, maxLanes, lanesInUse);
     job.store(jobFunction, std::memory_order_relaxed);
     jobContext.store(context, std::memory_order_relaxed);
-    jobCount.store(count, std::memory_order_relaxed);
+    jobCount.store(juce::jlimit(0, maxJobs, count), std::memory_order_relaxed);
     jobsDone.store(0, std::memory_order_relaxed);
     laneCount.store(used, std::memory_order_relaxed);
     lastDispatchTicks.store(now(), std::memory_order_relaxed);
@@ -275,10 +284,11 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
     const juce::int64 high = (juce::int64) generation << 32;
     for (int l = 0; l < used; ++l)
     {
-        // The word before the end: a late worker that still sees the old word cannot pair it with the
-        // new end, because its compare-and-swap then finds the new word.
-        lanes[(size_t) l].word.store(high | (juce::int64) laneFirst[l], std::memory_order_release);
-        lanes[(size_t) l].end.store(laneEnd[l], std::memory_order_release);
+        // Range and generation in one word: a late worker either finds the old word, which its
+        // compare-and-swap then fails on, or the new one whole.
+        const auto first = (juce::int64) juce::jlimit(0, maxJobs, laneFirst[l]);
+        const auto end = (juce::int64) juce::jlimit(0, maxJobs, laneEnd[l]);
+        lanes[(size_t) l].word.store(high | (first << 16) | end, std::memory_order_release);
     }
     generationWord.exchange(high);
 
@@ -293,15 +303,16 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
     return generation;
 }
 
-bool WorkerPool::claim(Lane& lane, int g, int& jobIndex) noexcept
+bool WorkerPool::claim(Lane& lane, int g, bool fromBack, int& jobIndex) noexcept
 {
     juce::int64 word = lane.word.load(std::memory_order_acquire);
-    while (generationOf(word) == g && indexOf(word) < lane.end.load(std::memory_order_acquire))
+    while (generationOf(word) == g && frontOf(word) < backOf(word))
     {
-        if (lane.word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+        const juce::int64 taken = fromBack ? word - backStep : word + frontStep;
+        if (lane.word.compare_exchange_weak(word, taken, std::memory_order_acq_rel,
                                             std::memory_order_acquire))
         {
-            jobIndex = indexOf(word);
+            jobIndex = fromBack ? backOf(word) - 1 : frontOf(word);
             return true;
         }
     }
@@ -323,7 +334,7 @@ void WorkerPool::runJobs(int g, int lane) noexcept
     {
         auto& l = lanes[(size_t) ((lane + j) % n)];
         int jobIndex = 0;
-        while (claim(l, g, jobIndex))
+        while (claim(l, g, j != 0, jobIndex))
         {
             runClaimed(jobIndex, lane);
             ++ran;
@@ -343,7 +354,7 @@ bool WorkerPool::runOneJob(int g, int lane) noexcept
     for (int l = 0; l < n; ++l)
     {
         int jobIndex = 0;
-        if (claim(lanes[(size_t) l], g, jobIndex))
+        if (claim(lanes[(size_t) l], g, l != lane, jobIndex))
         {
             const juce::int64 start = now();
             runClaimed(jobIndex, lane);

@@ -12,9 +12,12 @@
 /** The multi-core pool: real-time worker threads that run the jobs of one processing level.
 
     The block hands out a level as 256 lanes of job indexes; each lane is a word holding the job
-    generation in its upper half and the next index in its lower half, claimed one index at a time by
-    compare-and-swap, so a worker that arrives late can never take a job of a newer level. Worker n
-    serves lane n first and then helps on the others; the audio thread is lane 0 and works along.
+    generation in its upper half and the lane's range of indexes still to run in its lower half,
+    claimed one index at a time by compare-and-swap, so a worker that arrives late can never take a job
+    of a newer level. Worker n serves lane n first, from the front of its range, and then helps on the
+    others from the back of theirs: the lane's owner has asked for the records of its next jobs ahead,
+    and a helper that took those would find them on the way to another core. The audio thread is lane 0
+    and works along.
     Idle workers spin for a short, self-adjusting time around the moment the next block is expected
     and otherwise sleep on their wake, which the block gives without a lock, so a level starts on every
     core within microseconds without burning the processors between blocks. Workers flush denormals
@@ -29,6 +32,8 @@ class WorkerPool
 public:
     static constexpr int maxLanes = 256;
     static constexpr int maxWorkers = maxLanes - 1;
+    /** The most jobs one hand-out holds: a lane's range lies in two 16-bit halves of its word. */
+    static constexpr int maxJobs = 0xFFFF;
     static constexpr int realtimePriority = 9;
     /** Empty turns of the audio thread's wait before it yields the processor. */
     static constexpr int yieldAfterTurns = 4001;
@@ -114,15 +119,18 @@ public:
 
     /** Hands out one level: lane l gets the job indexes [laneFirst[l], laneEnd[l]) for l below
         `lanesInUse` (the workers + 1), the workers are released and sleeping ones woken. Returns the
-        generation of the hand-out. Thread: audio (no locks, no allocation). */
+        generation of the hand-out. jobCount and every index are at most `maxJobs`.
+        Thread: audio (no locks, no allocation). */
     int dispatch(JobFunction jobFunction, void* context, int jobCount, const int* laneFirst,
                  const int* laneEnd, int lanesInUse) noexcept;
 
-    /** Claims and runs every job of generation g it can get, starting with the given lane.
-        Thread: audio (no locks, no allocation), or a worker. */
+    /** Claims and runs every job of generation g it can get, starting with the given lane (from the
+        front of its range), then the others (each from the back). Thread: audio (no locks, no
+        allocation), or a worker. */
     void runJobs(int generation, int lane) noexcept;
-    /** Claims one job of generation g from lanes 0, 1, ... in that order and runs it on the given
-        lane; false when none was left. Thread: audio (no locks, no allocation). */
+    /** Claims one job of generation g from lanes 0, 1, ... in that order (the given lane's from the
+        front of its range, another's from the back) and runs it on the given lane; false when none
+        was left. Thread: audio (no locks, no allocation). */
     bool runOneJob(int generation, int lane) noexcept;
     /** Spins (yielding now and then) until every job of the last hand-out has finished.
         Thread: audio (no locks, no allocation). */
@@ -146,13 +154,15 @@ private:
         std::atomic<juce::int64> busyTicks{0};
     };
 
+    /** The generation in the upper half of the word; below it the range's first index still to run
+        and the end, 16 bits each. */
     struct alignas(128) Lane
     {
         std::atomic<juce::int64> word{0};
-        std::atomic<int> end{0};
     };
 
-    bool claim(Lane& lane, int generation, int& jobIndex) noexcept;
+    /** Takes the first index of the lane's range (its owner) or the last (a helper). */
+    bool claim(Lane& lane, int generation, bool fromBack, int& jobIndex) noexcept;
     void runClaimed(int jobIndex, int lane) noexcept;
 
     std::array<LaneStat, maxLanes> laneStats;

@@ -147,6 +147,17 @@ bool waitUntilAllSleep(const WorkerPool& pool)
     }
 }
 
+/** Notes the order in which jobs ran, for a pool whose lanes are all served by the caller. */
+struct OrderedJobs
+{
+    std::vector<int> order;
+
+    static void run(void* context, int jobIndex, int)
+    {
+        static_cast<OrderedJobs*>(context)->order.push_back(jobIndex);
+    }
+};
+
 /** Jobs that multiply two small numbers whose product lies in the denormal range, noting the lane. */
 struct DenormalJobs
 {
@@ -208,6 +219,41 @@ TEST(WorkerPool, OneLaneOrNoneIsTreatedAsOne)
         for (auto& hit : jobs.hits)
             EXPECT_EQ(hit.load(), 1);
         EXPECT_EQ(jobs.ranOnLane[4], 0);
+    }
+}
+
+TEST(WorkerPool, ALaneIsServedFromItsFrontByItsOwnerAndFromItsBackByHelpers)
+{
+    // Guards against a helper taking the very jobs whose records the lane's owner asked for next.
+    struct Case
+    {
+        const char* name;
+        int lane;
+        bool oneAtATime;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"the audio thread, one job at a time", 0, true, {0, 1, 4, 3, 2, 7, 6, 5}},
+        {"the audio thread, all at once", 0, false, {0, 1, 4, 3, 2, 7, 6, 5}},
+        {"worker 1, all at once", 1, false, {2, 3, 4, 7, 6, 5, 1, 0}},
+        {"worker 2, all at once", 2, false, {5, 6, 7, 1, 0, 4, 3, 2}},
+    };
+    WorkerPool pool;
+    pool.start(0, 5.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrderedJobs jobs;
+        const int first[] = {0, 2, 5}, end[] = {2, 5, 8};
+        const int g = pool.dispatch(&OrderedJobs::run, &jobs, 8, first, end, 3);
+        if (c.oneAtATime)
+            while (pool.runOneJob(g, c.lane))
+            {
+            }
+        else
+            pool.runJobs(g, c.lane);
+        pool.waitForJobs();
+        EXPECT_EQ(jobs.order, c.order);
     }
 }
 
