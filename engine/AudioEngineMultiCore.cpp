@@ -105,17 +105,20 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     const auto& order = *engine.order;
     const int orderIndex = order.jobPermutation()[(size_t) (engine.forkedLevelBegin + jobIndex)];
     auto& channel = *order.orderList()[(size_t) orderIndex];
-    // A lane's jobs are handed out in a row: the record after next is asked for ahead (for reading, so
-    // that a line of a record another lane is working on at a range's edge is not taken from it).
+    // A lane's jobs are handed out in a row: the record three jobs on is asked for ahead (for reading,
+    // so that a line of a record another lane is working on at a range's edge is not taken from it).
     const int at = engine.forkedLevelBegin + jobIndex;
+    const auto soon = [&](int ahead) -> const Channel&
+    { return *order.orderList()[(size_t) order.jobPermutation()[(size_t) (at + ahead)]]; };
+    if (at + 3 < engine.forkedLevelEnd)
+        ChannelProcessing::prefetchRecord(soon(3));
+    // The record after next was asked for by the job before this one: its inserts come next, and the
+    // next one's inserts' parameters and own state (for reading too; the pairs are left alone, as
+    // another lane may be writing them).
     if (at + 2 < engine.forkedLevelEnd)
-        ChannelProcessing::prefetchRecord(
-            *order.orderList()[(size_t) order.jobPermutation()[(size_t) (at + 2)]]);
-    // The next one's record was asked for by the job before this one: its inserts come next (for
-    // reading too; its pairs are left alone, as another lane may be writing them).
+        ChannelProcessing::prefetchInserts(soon(2));
     if (at + 1 < engine.forkedLevelEnd)
-        ChannelProcessing::prefetchInserts(
-            *order.orderList()[(size_t) order.jobPermutation()[(size_t) (at + 1)]]);
+        ChannelProcessing::prefetchInsertParams(soon(1));
     engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane],
                                         engine.forkedRunLength > 1);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.

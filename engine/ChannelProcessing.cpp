@@ -352,18 +352,24 @@ void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
         __builtin_prefetch(at, 0, 3);
 }
 
+namespace
+{
+/** The bytes of an effect's own state, right behind its shared part, that its block reads first. */
+constexpr std::size_t insertOwnState = 320;
+} // namespace
+
 void ChannelProcessing::prefetchInserts(const Channel& channel) noexcept
 {
     // Each block of a cold effect begins with misses on its shared part and on its own state right
-    // behind it.
-    constexpr std::size_t ownState = 512;
+    // behind it. Only the shared part is asked for here: the misses one job can have in flight are
+    // few, and a job's worth of asks at once waits for them; the own state follows a step later.
     for (const auto& slot : channel.inserts)
     {
         const auto* insert = slot.load(std::memory_order_relaxed);
         if (insert == nullptr)
             continue;
         const auto* effect = reinterpret_cast<const char*>(insert);
-        for (std::size_t at = 0; at < sizeof(InsertEffect) + ownState; at += 64)
+        for (std::size_t at = 0; at < sizeof(InsertEffect); at += 64)
             __builtin_prefetch(effect + at, 0, 3);
     }
 }
@@ -379,6 +385,9 @@ void ChannelProcessing::prefetchInsertParams(const Channel& channel) noexcept
         {
             __builtin_prefetch(&insert->params[0], 0, 3);
             __builtin_prefetch(&insert->params[keyParams - 1], 0, 3);
+            const auto* own = reinterpret_cast<const char*>(insert) + sizeof(InsertEffect);
+            for (std::size_t at = 0; at < insertOwnState; at += 64)
+                __builtin_prefetch(own + at, 0, 3);
         }
 }
 

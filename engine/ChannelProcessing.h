@@ -71,13 +71,13 @@ public:
         channels each record is cold when its job starts, and its first reads would each wait for memory.
         Reads nothing of the record itself. Thread: audio or a worker. */
     static void prefetchRecord(const Channel& channel) noexcept;
-    /** Asks for the lines of the channel's inserts that every block of theirs reads first: an effect's
-        opening lines and those where the shared part ends and its own state begins. Reads the record's
-        insert slots, so it is for a channel whose record was asked for a while ago. Thread: audio or a
-        worker. */
+    /** Asks for the shared part of the channel's inserts, which every block of theirs reads first.
+        Reads the record's insert slots, so it is for a channel whose record was asked for a while ago.
+        Thread: audio or a worker. */
     static void prefetchInserts(const Channel& channel) noexcept;
-    /** Asks for the first parameters of the channel's inserts; for a channel whose inserts were asked
-        for a step before. Thread: audio or a worker. */
+    /** Asks for the first parameters of the channel's inserts and the opening lines of their own state,
+        where the shared part ends; for a channel whose inserts were asked for a step before.
+        Thread: audio or a worker. */
     static void prefetchInsertParams(const Channel& channel) noexcept;
     /** Asks, for writing, for the lines of the work and fader pairs that the channel's job writes first,
         numSamples long (only the sides the last block wrote): with many channels they have left the
