@@ -1,6 +1,7 @@
 #include "app/WindowPlace.h"
 
 #include "platform/WindowManagerPresence.h"
+#include "platform/WindowServerBounds.h"
 
 namespace WindowPlace
 {
@@ -11,11 +12,34 @@ constexpr int bandHeight = 30, graspWidth = 80, graspHeight = 12;
 /** How often a window is put back where it was asked to be before the window manager's place holds:
     one that will not let go is not fought for ever. */
 constexpr int maxAttempts = 12;
+/** The window manager may tell of the frame without a move that would bring the window's notice, so a
+    settling window looks again now and then; one whose frame is never told of is let go after a while. */
+constexpr int lookIntervalMs = 50, maxLooks = 200;
 
 bool isMaximised(const juce::Component& window)
 {
     const auto* peer = window.getPeer();
     return peer != nullptr && (peer->isFullScreen() || peer->isKioskMode());
+}
+
+/** True when the window's bounds changed because the program set them, false when the window system
+    told of them. The framework's peer records bounds the program sets as the window's normal bounds
+    before the window's listeners hear of them, and bounds the window system tells of only after. */
+bool setByTheProgram(const juce::Component& window)
+{
+    const auto* peer = window.getPeer();
+    return peer == nullptr || peer->getNonFullScreenBounds() == window.getBounds();
+}
+
+/** True when the display server has the window where the framework has it. */
+bool serverAgrees(const juce::Component& window)
+{
+    const auto* peer = window.getPeer();
+    int x = 0, y = 0, width = 0, height = 0;
+    if (peer == nullptr || !WindowServerBounds::get(peer->getNativeHandle(), x, y, width, height))
+        return false;
+    return juce::Desktop::getInstance().getDisplays().physicalToLogical(
+               juce::Rectangle<int>(x, y, width, height)) == peer->getBounds();
 }
 } // namespace
 
@@ -110,6 +134,7 @@ OpenOnWorkArea::OpenOnWorkArea(juce::Component& w) : window(w)
 
 OpenOnWorkArea::~OpenOnWorkArea()
 {
+    stopTimer();
     window.removeComponentListener(this);
 }
 
@@ -117,8 +142,22 @@ void OpenOnWorkArea::place(juce::Rectangle<int> bounds)
 {
     wanted = bounds;
     attempts = 0;
+    looks = 0;
     settling = window.isOnDesktop();
+    managed = settling && WindowManagerPresence::running();
     apply();
+    if (settling)
+        startTimer(lookIntervalMs);
+}
+
+void OpenOnWorkArea::timerCallback()
+{
+    if (settling && ++looks <= maxLooks)
+        apply();
+    else
+        settling = false;
+    if (!settling)
+        stopTimer();
 }
 
 void OpenOnWorkArea::apply()
@@ -129,32 +168,41 @@ void OpenOnWorkArea::apply()
         return;
     }
     const auto target = fittedBounds(window, wanted);
-    if (window.getBounds() == target)
+    if (window.getBounds() != target)
     {
-        // Only once the window manager has told of its frame does the window stand where it shows;
-        // without a window manager no frame comes and nothing moves the window but the program.
-        const auto* peer = window.getPeer();
-        if (window.isShowing() && peer != nullptr &&
-            (peer->getFrameSizeIfPresent() || !WindowManagerPresence::running()))
+        if (++attempts > maxAttempts)
+        {
             settling = false;
-        return;
+            return;
+        }
+        const juce::ScopedValueSetter<bool> guard(applying, true);
+        window.setBounds(target);
     }
-    if (++attempts > maxAttempts)
-    {
+    // Without a window manager nothing moves the window but the program, so it stands where it was put
+    // at once. With one it stands where it shows once the manager has told of its frame and has carried
+    // out the last place asked for, as the display server has it. Visible, not showing: asking the
+    // framework's connection whether the window is minimised, outside its event handler, would leave the
+    // events that came meanwhile unhandled until more arrive.
+    const auto* peer = window.getPeer();
+    if (window.getBounds() == target && peer != nullptr && window.isVisible() &&
+        (!managed || (peer->getFrameSizeIfPresent() && serverAgrees(window))))
         settling = false;
-        return;
-    }
-    const juce::ScopedValueSetter<bool> guard(applying, true);
-    window.setBounds(target);
 }
 
-void OpenOnWorkArea::componentMovedOrResized(juce::Component&, bool, bool wasResized)
+void OpenOnWorkArea::componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized)
 {
     if (!settling || applying)
         return;
-    // A new size (the content's, or the user's) is kept, and fitted; only the place is held.
-    if (wasResized)
-        wanted.setSize(window.getWidth(), window.getHeight());
+    // What the program asks for meanwhile (the content's new size, a place of its own) is kept, and
+    // fitted. The window manager's notices while it frames the window may tell of a size or a place
+    // from before the last one asked for: those are put back.
+    if (setByTheProgram(window))
+    {
+        if (wasMoved)
+            wanted.setPosition(window.getPosition());
+        if (wasResized)
+            wanted.setSize(window.getWidth(), window.getHeight());
+    }
     apply();
 }
 

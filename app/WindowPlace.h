@@ -41,10 +41,12 @@ juce::Rectangle<int> fittedBounds(const juce::Component& window, juce::Rectangle
     The window manager frames a window only once it is shown, and its answer to the first place asked
     for may arrive after a later one: a window placed before it was framed ends with its title bar or
     its bottom off the screen, or where the window manager put it. So the window is placed again, frame
-    included, at each move the window manager makes until it stands where it was asked to be; a window
-    shown again after it was hidden comes back where it was. A maximised window is left alone.
+    included, at each move the window manager makes until it stands where it was asked to be with its
+    frame known; without a window manager it stands there at once. The size kept is the last one the
+    program asked for, not one the window manager tells of late. A window shown again after it was
+    hidden comes back where it was. A maximised window is left alone.
     Thread: message */
-class OpenOnWorkArea : private juce::ComponentListener
+class OpenOnWorkArea : private juce::ComponentListener, private juce::Timer
 {
 public:
     explicit OpenOnWorkArea(juce::Component& window);
@@ -61,12 +63,13 @@ public:
 private:
     void componentMovedOrResized(juce::Component&, bool, bool) override;
     void componentVisibilityChanged(juce::Component&) override;
+    void timerCallback() override;
     void apply();
 
     juce::Component& window;
     juce::Rectangle<int> wanted;
-    bool settling = false, applying = false;
-    int attempts = 0;
+    bool settling = false, applying = false, managed = false;
+    int attempts = 0, looks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpenOnWorkArea)
 };
