@@ -31,19 +31,24 @@ int generationOf(juce::int64 word) noexcept
     return (int) (word >> 32);
 }
 
+// A lane's range: its first index still to run above its end, each in a half of the word's low half.
+constexpr int indexBits = 16;
+constexpr juce::int64 indexMask = WorkerPool::maxJobs;
+static_assert(WorkerPool::maxJobs == (1 << indexBits) - 1, "an index fills its half of the word");
+
 /** The first index still to run of a lane's range, and its end. */
 int frontOf(juce::int64 word) noexcept
 {
-    return (int) ((word >> 16) & 0xFFFF);
+    return (int) ((word >> indexBits) & indexMask);
 }
 
 int backOf(juce::int64 word) noexcept
 {
-    return (int) (word & 0xFFFF);
+    return (int) (word & indexMask);
 }
 
 /** One step at the front takes one off the range's start, one at the back one off its end. */
-constexpr juce::int64 frontStep = 1LL << 16;
+constexpr juce::int64 frontStep = 1LL << indexBits;
 constexpr juce::int64 backStep = 1;
 } // namespace
 
@@ -288,7 +293,7 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
         // compare-and-swap then fails on, or the new one whole.
         const auto first = (juce::int64) juce::jlimit(0, maxJobs, laneFirst[l]);
         const auto end = (juce::int64) juce::jlimit(0, maxJobs, laneEnd[l]);
-        lanes[(size_t) l].word.store(high | (first << 16) | end, std::memory_order_release);
+        lanes[(size_t) l].word.store(high | (first << indexBits) | end, std::memory_order_release);
     }
     generationWord.exchange(high);
 
