@@ -519,7 +519,6 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
     ASSERT_TRUE(system.listOutputDevices().contains("tessaro-probe"))
         << system.listOutputDevices().joinIntoString(", ");
     ASSERT_TRUE(fx.setDeviceName(0, "tessaro-probe")) << fx.route(0).getDeviceError();
-    EXPECT_TRUE(fx.isConnected(0));
 
     // The device joins the server's graph in its own time (seconds on a loaded machine): wait, on the
     // server's clock, until the tone arrives, then let it settle. The device hears that its ports were
@@ -539,6 +538,8 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
     }
     halfSecond();
     const auto take = halfSecond();
+    // Connected once the server has joined its ports; until then the router rightly says it is not heard.
+    EXPECT_TRUE(fx.isConnected(0)) << fx.route(0).getDeviceError();
     fx.useDevices(nullptr);
     ASSERT_EQ(take.size(), (size_t) JackTestServer::rate / 2);
     // The device's clock is followed by a slight resampling, so the tone is measured by its level and
