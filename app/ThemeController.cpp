@@ -79,6 +79,24 @@ void ThemeController::chooseTheme(int id)
     makeThemeCurrent(pickerThemes[(size_t) id - 1]);
 }
 
+juce::PopupMenu ThemeController::themeMenu(int firstId)
+{
+    menuThemes = Theme::allThemes();
+    juce::PopupMenu themes;
+    const int current = Theme::indexOfCurrent(menuThemes);
+    for (int i = 0; i < (int) menuThemes.size(); ++i)
+        themes.addItem(firstId + i, Lang::tr(menuThemes[(size_t) i].name), true, i == current);
+    return themes;
+}
+
+bool ThemeController::chooseThemeMenuItem(int index)
+{
+    if (index < 0 || index >= (int) menuThemes.size())
+        return false;
+    makeThemeCurrent(menuThemes[(size_t) index]);
+    return true;
+}
+
 void ThemeController::updateThemeBox()
 {
     const auto themes = Theme::allThemes();

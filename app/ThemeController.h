@@ -63,6 +63,12 @@ public:
     std::vector<Row> themeRows();
     /** A pick of the list `themeRows` made, counted from 1; any other id is ignored. */
     void chooseTheme(int id);
+    /** The View menu's "Theme" submenu: every theme at `firstId` + its index, the current one ticked;
+        remembers the list `chooseThemeMenuItem` picks from. */
+    juce::PopupMenu themeMenu(int firstId);
+    /** Makes entry `index` of the list the last `themeMenu` showed current; false, untouched, for an index
+        outside that list (true when the entry was taken, whether or not its file could be read). */
+    bool chooseThemeMenuItem(int index);
     /** The box names the current theme, or "Custom". */
     void updateThemeBox();
     /** Recolours every window and stores the theme. */
@@ -78,6 +84,9 @@ private:
 
     Frame& frame;
     std::vector<Theme::Entry> pickerThemes;
+    /** The themes the last View menu listed; its items index this copy, so an id means the theme that was
+        on screen. */
+    std::vector<Theme::Entry> menuThemes;
     bool listening = false;
     bool refreshPending = false;
     /** The refresh after a burst; it goes with the controller. */

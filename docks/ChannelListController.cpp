@@ -29,10 +29,12 @@ ChannelListController::ChannelListController(DocksController& docksToUse, MixerM
                                              Frame& frameToUse)
     : docks(docksToUse), sections(sectionsToRead), frame(frameToUse)
 {
+    frame.channelListButton().onClick = [this] { toggleSidebar(); };
 }
 
 ChannelListController::~ChannelListController()
 {
+    frame.channelListButton().onClick = nullptr;
     closeAll();
 }
 

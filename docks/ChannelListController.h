@@ -46,9 +46,12 @@ public:
         virtual void relayoutDocks() = 0;
         /** Says a change of the list to the screen reader. */
         virtual void announceDocks(const juce::String& text) = 0;
+        /** The toolbar's Channels button: a click opens or closes the list. */
+        virtual juce::Button& channelListButton() = 0;
     };
 
-    /** `sections` is the model the list's section bar reads; may be null. */
+    /** `sections` is the model the list's section bar reads; may be null. The Channels button opens and
+        closes the list from here on, until the controller goes. */
     ChannelListController(DocksController& docks, MixerModel* sections, Frame& frame);
     ~ChannelListController();
 

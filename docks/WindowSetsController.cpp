@@ -12,6 +12,7 @@
 #include "docks/WindowSetMembers.h"
 #include "mixer/MixerModel.h"
 #include "strip/ChannelStrip.h"
+#include "strip/StripViewStore.h"
 
 namespace
 {
@@ -36,10 +37,10 @@ void closeAsItsButtonDoes(juce::Component* window)
 } // namespace
 
 WindowSetsController::WindowSetsController(DocksController& docksController, MixerModel& mixerModel,
-                                           SideDocks::RightBar& bar, SideDocks::StripRail& rail,
-                                           CpuMeter& meter, Host& owner)
-    : docks(docksController), mixer(mixerModel), rightBar(bar), stripRail(rail), cpuMeter(meter), host(owner),
-      members(std::make_unique<WindowSetMembers>())
+                                           StripViewStore& store, SideDocks::RightBar& bar,
+                                           SideDocks::StripRail& rail, CpuMeter& meter, Host& owner)
+    : docks(docksController), mixer(mixerModel), stripView(store), rightBar(bar), stripRail(rail),
+      cpuMeter(meter), host(owner), members(std::make_unique<WindowSetMembers>())
 {
 }
 
@@ -362,7 +363,8 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
 
     const WindowSetValues::Reader read{ui};
     host.setLayoutZoom(read.whole("uiZoom", 100));
-    mixer.setStripWidth(juce::jlimit(52, 180, read.whole("stripWidth", 100)));
+    // The store writes the width the strips take, in place of the set's text written above.
+    stripView.setStripWidth(read.whole("stripWidth", MixerModel::defaultStripWidth));
     mixer.setFadersAsKnobs(read.flag("stripFaderKnob", false));
     for (int element = 0; element < ChannelStrip::numElements; ++element)
         mixer.setElementShown(element, read.flag(ChannelStrip::elementShowText(element), true));

@@ -8,6 +8,7 @@
 class CpuMeter;
 class DocksController;
 class MixerModel;
+class StripViewStore;
 class WindowSetMembers;
 struct WindowSetMember;
 
@@ -22,10 +23,10 @@ class StripRail;
     order in which the docks, the strips, the right sidebar and the floating windows are set again. The
     stored list, its menu and the recall are the docks controller's, which hands a capture to store and a
     recalled record to apply. The docks, the mixer's strip view, the right sidebar, the strip sections bar
-    and the CPU meter are worked on directly, the settings file through the docks controller, the main
-    window through `Host`. Each floating window is reached only through the entry its owner registered
-    for it; a key nobody registered is a window that does not exist, so a stored set that names it
-    changes nothing there.
+    and the CPU meter are worked on directly, the strip width through the strip view's store that writes
+    it, the settings file through the docks controller, the main window through `Host`. Each floating
+    window is reached only through the entry its owner registered for it; a key nobody registered is a
+    window that does not exist, so a stored set that names it changes nothing there.
     Thread: message */
 class WindowSetsController
 {
@@ -94,8 +95,9 @@ public:
         virtual void showJamRoomDock(bool shown) = 0;
     };
 
-    WindowSetsController(DocksController& docks, MixerModel& mixer, SideDocks::RightBar& rightBar,
-                         SideDocks::StripRail& stripRail, CpuMeter& cpuMeter, Host& host);
+    WindowSetsController(DocksController& docks, MixerModel& mixer, StripViewStore& stripView,
+                         SideDocks::RightBar& rightBar, SideDocks::StripRail& stripRail, CpuMeter& cpuMeter,
+                         Host& host);
     ~WindowSetsController();
 
     /** The layout settings a set's "ui" object holds, in their stored order: 42 named keys, then the
@@ -139,6 +141,7 @@ private:
 
     DocksController& docks;
     MixerModel& mixer;
+    StripViewStore& stripView;
     SideDocks::RightBar& rightBar;
     SideDocks::StripRail& stripRail;
     CpuMeter& cpuMeter;

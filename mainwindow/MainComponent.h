@@ -1229,13 +1229,19 @@ public:
     static constexpr int editMenuUndo = 1, editMenuRedo = 2, editMenuCopy = 3, editMenuPaste = 4,
                          editMenuDelete = 5, editMenuSelectAll = 6, editMenuDeselect = 7, editMenuCut = 8;
     static constexpr int viewMenuFit = 1, viewMenuPads = 4, viewMenuResetPeaks = 5, viewMenuVisualiser = 7,
-                         viewMenuWidthIn = 10, viewMenuWidthOut = 11, viewMenuWidthReset = 12,
-                         viewMenuWidthMin = 13, viewMenuWidthMax = 14, viewMenuFocusWider = 15,
-                         viewMenuFocusNarrower = 16, viewMenuWidthBase = 100, viewMenuPeakHoldBase = 600,
-                         viewMenuElementBase = 700, viewMenuThemeBase = 6000, viewMenuUiZoomBase = 8000,
-                         viewMenuUiZoomReset = 8990, viewMenuUiZoomIn = 8991, viewMenuUiZoomOut = 8992;
+                         viewMenuWidthIn = StripViewStore::menuWidthIn,
+                         viewMenuWidthOut = StripViewStore::menuWidthOut,
+                         viewMenuWidthReset = StripViewStore::menuWidthReset,
+                         viewMenuWidthMin = StripViewStore::menuWidthMin,
+                         viewMenuWidthMax = StripViewStore::menuWidthMax, viewMenuFocusWider = 15,
+                         viewMenuFocusNarrower = 16, viewMenuWidthBase = StripViewStore::menuWidthBase,
+                         viewMenuPeakHoldBase = StripViewStore::menuPeakHoldBase, viewMenuElementBase = 700,
+                         viewMenuThemeBase = 6000, viewMenuUiZoomBase = UiZoomController::viewMenuBase,
+                         viewMenuUiZoomReset = UiZoomController::viewMenuReset,
+                         viewMenuUiZoomIn = UiZoomController::viewMenuIn,
+                         viewMenuUiZoomOut = UiZoomController::viewMenuOut;
     /** The strip-width presets and the UI zoom steps, in order. */
-    static constexpr std::array<int, 9> stripWidthPresets{52, 64, 76, 88, 100, 116, 134, 156, 180};
+    static constexpr std::array<int, 9> stripWidthPresets = StripViewStore::widthPresets;
     static constexpr std::array<int, 6> uiZoomSteps = UiZoomController::steps;
     /** The index of the last of the ascending sizes at or below the value; 0 below the first. */
     template <size_t n> static int indexAtOrBelow(const std::array<int, n>& sizes, int value) noexcept
@@ -1298,8 +1304,6 @@ private:
         mixer it reads into. */
     StripViewStore stripView{mixer, *this};
     void installViewHooks();
-    /** The themes the last View menu listed; its Theme items index this copy. */
-    std::vector<Theme::Entry> menuThemes;
     /** Chooses the theme, then names it in the theme box and to a screen reader; false when the theme
         could not be used. */
     bool makeThemeCurrent(const Theme::Entry& entry) { return themeController.makeThemeCurrent(entry); }
@@ -1316,7 +1320,7 @@ private:
 
     /** Reads the settings of the start, in their order. */
     void loadStartSettings();
-    /** The Pads button, then the pads' settings: the kit ("samplePads"), the recording folder and format. */
+    /** The pads' settings: the kit ("samplePads"), the recording folder and format. */
     void loadPadSettings();
     /** The pads' share of the tick (`PadsController::tick`). */
     void padTick(int n);
@@ -1435,6 +1439,7 @@ private:
     ChannelListController channelList{docks, &mixer, *this};
     // The channels list's way into this window.
     ChannelSidebarUi::Host channelListHost() override { return makeSidebarHost(); }
+    juce::Button& channelListButton() override { return channelsButton; }
     void layoutForChannelList() override { resized(); }
     void announceDocks(const juce::String& text) override;
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
@@ -1468,7 +1473,7 @@ private:
     void showPadDockPage(bool shown) override { showPadDock(shown); }
     void showJamRoomDock(bool shown) override { setVeyraDock(shown, true); }
     /** What a window set records of this window and the windows around it, and how it is applied. */
-    WindowSetsController windowSetsController{docks, mixer, rightBar, stripRail, cpuMeter, *this};
+    WindowSetsController windowSetsController{docks, mixer, stripView, rightBar, stripRail, cpuMeter, *this};
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
 
@@ -1816,6 +1821,8 @@ private:
     void placePadDock(PadDock* dock) override;
     bool padsPinned() override { return docks.pins().padsPinned; }
     void keepPadsPinned(bool pinned) override { docks.setPadsPinned(pinned); }
+    juce::Button& padsToolbarButton() override { return padsButton; }
+    void needPadChannel() override { ensurePadChannel(); }
     std::vector<KeyOption> padRecordSources() override;
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */

@@ -10,7 +10,6 @@
 void MainComponent::setupRightColumnDivider()
 {
     docks.setupDividers();
-    channelsButton.onClick = [this] { toggleSidebar(); };
 }
 
 void MainComponent::loadDockSettings()
@@ -28,8 +27,7 @@ void MainComponent::relayoutDocks()
 
 int MainComponent::dockedMeterHeight()
 {
-    auto* docked = meterStrip.getDockedMeterStrip();
-    return docked != nullptr ? docked->getHeight() : -1;
+    return meterStrip.dockedHeight();
 }
 
 bool MainComponent::channelsListOpen()

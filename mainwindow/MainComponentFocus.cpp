@@ -12,7 +12,6 @@ void MainComponent::relayOutFocusStrips()
 void MainComponent::installViewHooks()
 {
     stripFocus.loadSettings();
-    zoomButton.onClick = [this] { showUiZoomMenu(); };
     editButton.onClick = [this] { showEditMenu(); };
     viewButton.onClick = [this] { showViewMenu(); };
 }

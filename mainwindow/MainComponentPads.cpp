@@ -1,13 +1,8 @@
-// The main window's side of the sample pads: its Pads button and the controller's calls.
+// The main window's side of the sample pads: the controller's calls.
 #include "mainwindow/MainComponent.h"
 
 void MainComponent::loadPadSettings()
 {
-    padsButton.onClick = [this]
-    {
-        ensurePadChannel();
-        showSamplePads();
-    };
     padsController.loadSettings();
 }
 

@@ -1,26 +1,16 @@
-// The Edit and View menus of the menu row, and the strip-width, peak-hold and window actions behind them.
+// The Edit and View menus of the menu row, the window's own actions behind them, and the submenus and items
+// the View menu takes from the controllers that own what they show and do.
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/MenuCommand.h"
 #include "strip/ChannelStrip.h"
 
 namespace
 {
 using Weak = juce::Component::SafePointer<MainComponent>;
-
-/** A menu item with its shortcut, written with Mac key names and shown with the system's. */
-void addCommand(juce::PopupMenu& menu, int id, const char* text, const char* shortcut, bool enabled = true,
-                bool ticked = false)
-{
-    juce::PopupMenu::Item item(Lang::tr(text));
-    item.itemID = id;
-    item.isEnabled = enabled;
-    item.isTicked = ticked;
-    if (shortcut != nullptr)
-        item.shortcutKeyDescription = VellHelp::winKeyNames(Lang::tr(shortcut));
-    menu.addItem(std::move(item));
-}
+using MenuCommand::add;
 
 /** Opens a menu of the menu row under its button, touch-sized, and hands a chosen id back while the main
     window still exists. */
@@ -68,16 +58,16 @@ juce::PopupMenu MainComponent::editMenu()
 {
     const bool selection = !mixer.selectedStrips().empty();
     juce::PopupMenu menu;
-    addCommand(menu, editMenuUndo, "Undo", "Cmd+Z", canUndoMixer());
-    addCommand(menu, editMenuRedo, "Redo", "Shift+Cmd+Z", canRedoMixer());
+    add(menu, editMenuUndo, "Undo", "Cmd+Z", canUndoMixer());
+    add(menu, editMenuRedo, "Redo", "Shift+Cmd+Z", canRedoMixer());
     menu.addSeparator();
-    addCommand(menu, editMenuCopy, "Copy Channel", "Cmd+C", selection);
-    addCommand(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.channelClipboard().filled);
-    addCommand(menu, editMenuCut, "Cut Channel", "Cmd+X", selection);
-    addCommand(menu, editMenuDelete, "Delete Channel", "Delete", selection);
+    add(menu, editMenuCopy, "Copy Channel", "Cmd+C", selection);
+    add(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.channelClipboard().filled);
+    add(menu, editMenuCut, "Cut Channel", "Cmd+X", selection);
+    add(menu, editMenuDelete, "Delete Channel", "Delete", selection);
     menu.addSeparator();
-    addCommand(menu, editMenuSelectAll, "Select All Channels", "Cmd+A");
-    addCommand(menu, editMenuDeselect, "Deselect", "Esc", selection);
+    add(menu, editMenuSelectAll, "Select All Channels", "Cmd+A");
+    add(menu, editMenuDeselect, "Deselect", "Esc", selection);
     return menu;
 }
 
@@ -147,58 +137,26 @@ void MainComponent::groupSelectedChannels(bool ungroup)
 juce::PopupMenu MainComponent::viewMenu()
 {
     juce::PopupMenu menu;
-    addCommand(menu, viewMenuFit, "Fit Window to Screen", nullptr);
-    addCommand(menu, viewMenuPads, "Sample Pads", nullptr);
-    addCommand(menu, viewMenuVisualiser, "Visualiser", nullptr);
-    addCommand(menu, viewMenuResetPeaks, "Reset All Peaks and Xruns", nullptr);
-
-    juce::PopupMenu hold;
-    const int holdSeconds = mixer.getPeakHoldSeconds();
-    hold.addItem(viewMenuPeakHoldBase, Lang::tr("Until reset"), true, holdSeconds == 0);
-    for (int seconds : {5, 10, 30, 60})
-        hold.addItem(viewMenuPeakHoldBase + seconds, juce::String(seconds) + Lang::tr(" seconds"), true,
-                     holdSeconds == seconds);
-    menu.addSubMenu(Lang::tr("Peak Hold"), hold);
+    add(menu, viewMenuFit, "Fit Window to Screen", nullptr);
+    add(menu, viewMenuPads, "Sample Pads", nullptr);
+    add(menu, viewMenuVisualiser, "Visualiser", nullptr);
+    add(menu, viewMenuResetPeaks, "Reset All Peaks and Xruns", nullptr);
+    menu.addSubMenu(Lang::tr("Peak Hold"), stripView.peakHoldMenu());
     menu.addSeparator();
 
     juce::PopupMenu width;
-    const char* const presetNames[] = {"Mini (52)",    "Compact (64)",     "Narrow (76)",
-                                       "Compact (88)", "Normal (100)",     "Wide (116)",
-                                       "Wider (134)",  "Extra Wide (156)", "Maximum (180)"};
-    for (size_t i = 0; i < stripWidthPresets.size(); ++i)
-        width.addItem(viewMenuWidthBase + stripWidthPresets[i], presetNames[i], true,
-                      mixer.stripWidth() == stripWidthPresets[i]);
-    width.addSeparator();
-    addCommand(width, viewMenuWidthIn, "Zoom In", "Cmd+=");
-    addCommand(width, viewMenuWidthOut, "Zoom Out", "Cmd+-");
-    addCommand(width, viewMenuWidthReset, "Reset", "Cmd+0");
-    addCommand(width, viewMenuWidthMin, "Smallest", "Option+Cmd+-");
-    addCommand(width, viewMenuWidthMax, "Largest", "Option+Cmd+=");
-    addCommand(width, viewMenuFocusWider, "Focused Zoom Wider", "Shift+=");
-    addCommand(width, viewMenuFocusNarrower, "Focused Zoom Narrower", "Shift+-");
+    stripView.addWidthMenuItems(width);
+    add(width, viewMenuFocusWider, "Focused Zoom Wider", "Shift+=");
+    add(width, viewMenuFocusNarrower, "Focused Zoom Narrower", "Shift+-");
     menu.addSubMenu(Lang::tr("Strip Width"), width);
-
-    juce::PopupMenu zoom;
-    addCommand(zoom, viewMenuUiZoomIn, "Zoom In", "Shift+Cmd+=");
-    addCommand(zoom, viewMenuUiZoomOut, "Zoom Out", "Shift+Cmd+-");
-    addCommand(zoom, viewMenuUiZoomReset, "100 %", "Shift+Cmd+0");
-    zoom.addSeparator();
-    for (int step : uiZoomSteps)
-        zoom.addItem(viewMenuUiZoomBase + step, juce::String(step) + " %", true, getUiZoom() == step);
-    menu.addSubMenu(Lang::tr("UI Zoom"), zoom);
+    menu.addSubMenu(Lang::tr("UI Zoom"), uiZoomController.viewMenuItems());
 
     ChannelStrip::addElementMenuItems(mixer, menu, viewMenuElementBase);
 
     juce::PopupMenu toolbar;
     addToolbarMenuItems(toolbar);
     menu.addSubMenu(Lang::tr("Toolbar"), toolbar);
-
-    menuThemes = Theme::allThemes();
-    juce::PopupMenu themes;
-    const int current = Theme::indexOfCurrent(menuThemes);
-    for (int i = 0; i < (int) menuThemes.size(); ++i)
-        themes.addItem(viewMenuThemeBase + i, Lang::tr(menuThemes[(size_t) i].name), true, i == current);
-    menu.addSubMenu(Lang::tr("Theme"), themes);
+    menu.addSubMenu(Lang::tr("Theme"), themeController.themeMenu(viewMenuThemeBase));
     if (glassBackdropOffered())
         menu.addSubMenu(Lang::tr("Menu Style"), menuStyleMenu(lookAndFeel));
     // The Window Sets submenu comes last, with the ids from windowSetFirst.
@@ -221,29 +179,22 @@ void MainComponent::handleViewMenuResult(int id)
     }
     if (ChannelStrip::handleElementMenuResult(mixer, id, viewMenuElementBase))
         return;
-    if (id >= viewMenuWidthBase + 52 && id <= viewMenuWidthBase + 180)
-        setStripWidth(id - viewMenuWidthBase);
-    else if (id == viewMenuWidthIn || id == viewMenuWidthOut)
-        stepStripWidth(id == viewMenuWidthIn ? 1 : -1);
-    else if (id == viewMenuWidthReset || id == viewMenuWidthMin || id == viewMenuWidthMax)
-        setStripWidth(id == viewMenuWidthReset ? 100 : id == viewMenuWidthMin ? 52 : 180);
-    else if (id == viewMenuFocusWider || id == viewMenuFocusNarrower)
+    // The strip width and the peak hold are the strip view's; no later handler takes their ids.
+    if (stripView.handleViewMenuItem(id))
+        return;
+    if (id == viewMenuFocusWider || id == viewMenuFocusNarrower)
         stepFocusZoomWidth(id == viewMenuFocusWider ? 1 : -1);
     else if (id >= menuStyleBase && id < menuStyleBase + numMenuStyles)
     {
         lookAndFeel.setGlassMode(id - menuStyleBase);
         saveSetting("menuStyle", id - menuStyleBase);
     }
-    else if (id >= viewMenuThemeBase && id < viewMenuThemeBase + (int) menuThemes.size())
-        makeThemeCurrent(menuThemes[(size_t) (id - viewMenuThemeBase)]);
+    else if (id >= viewMenuThemeBase && themeController.chooseThemeMenuItem(id - viewMenuThemeBase))
+        return;
     else if (handleToolbarMenuResult(id))
         return;
-    else if (id >= viewMenuUiZoomBase + 50 && id <= viewMenuUiZoomBase + 200)
-        setUiZoom(id - viewMenuUiZoomBase, true);
-    else if (id == viewMenuUiZoomReset)
-        setUiZoom(100, true);
-    else if (id == viewMenuUiZoomIn || id == viewMenuUiZoomOut)
-        stepUiZoom(id == viewMenuUiZoomIn ? 1 : -1);
+    else if (uiZoomController.handleViewMenuItem(id))
+        return;
     else if (id == viewMenuFit)
         fitWindowToScreen();
     else if (id == viewMenuPads)
@@ -252,8 +203,6 @@ void MainComponent::handleViewMenuResult(int id)
         showVisualiser();
     else if (id == viewMenuResetPeaks)
         resetPeaksAndXruns();
-    else if (id >= viewMenuPeakHoldBase && id <= viewMenuPeakHoldBase + 60)
-        setPeakHoldTime(id - viewMenuPeakHoldBase);
 }
 
 void MainComponent::fitWindowToScreen()
@@ -286,16 +235,14 @@ void MainComponent::setPeakHoldTime(int seconds)
 
 void MainComponent::setStripWidth(int width)
 {
+    // The store lays the strips out at the new width.
     stripView.setStripWidth(width);
-    layoutStrips();
     repaint();
 }
 
 int MainComponent::stripWidthStep(int width, int direction) noexcept
 {
-    const int index = juce::jlimit(0, (int) stripWidthPresets.size() - 1,
-                                   indexAtOrBelow(stripWidthPresets, width) + direction);
-    return stripWidthPresets[(size_t) index];
+    return StripViewStore::widthStep(width, direction);
 }
 
 void MainComponent::stepStripWidth(int direction)

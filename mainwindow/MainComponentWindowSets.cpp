@@ -60,14 +60,13 @@ void MainComponent::pinMediaPlayer(bool pinned)
 
 WindowSetsController::View MainComponent::layoutView()
 {
-    WindowSetsController::View view;
-    view.uiZoom = getUiZoom();
-    view.focusZoomWidth = stripFocus.getFocusZoomWidth();
-    view.meterDockShown = meterStrip.getDockedMeterStrip() != nullptr;
-    view.padDockShown = padsController.isDockShown();
-    view.padWinScale = padsController.windowScale();
-    view.veyraDockShown = jamRoomTab.isShown();
-    return view;
+    // Each part is its owner's answer; none is read off a view.
+    return {.uiZoom = uiZoomController.getUiZoom(),
+            .focusZoomWidth = stripFocus.getFocusZoomWidth(),
+            .meterDockShown = meterStrip.isDockShown(),
+            .padDockShown = padsController.isDockShown(),
+            .padWinScale = padsController.windowScale(),
+            .veyraDockShown = jamRoomTab.isShown()};
 }
 
 void MainComponent::stripViewApplied()

@@ -2,11 +2,20 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/MenuCommand.h"
 #include "app/TessaroLookAndFeel.h"
 
 #include <cmath>
 
-UiZoomController::UiZoomController(Frame& f) : frame(f) {}
+UiZoomController::UiZoomController(Frame& f) : frame(f)
+{
+    frame.uiZoomButton().onClick = [this] { showUiZoomMenu(); };
+}
+
+UiZoomController::~UiZoomController()
+{
+    frame.uiZoomButton().onClick = nullptr;
+}
 
 void UiZoomController::applyStored(int percent)
 {
@@ -113,4 +122,29 @@ void UiZoomController::showUiZoomMenu()
                                    if (auto* zoom = weak.get(); zoom != nullptr && result > 0)
                                        zoom->setUiZoom(result, true);
                                });
+}
+
+juce::PopupMenu UiZoomController::viewMenuItems() const
+{
+    juce::PopupMenu menu;
+    MenuCommand::add(menu, viewMenuIn, "Zoom In", "Shift+Cmd+=");
+    MenuCommand::add(menu, viewMenuOut, "Zoom Out", "Shift+Cmd+-");
+    MenuCommand::add(menu, viewMenuReset, "100 %", "Shift+Cmd+0");
+    menu.addSeparator();
+    for (int step : steps)
+        menu.addItem(viewMenuBase + step, juce::String(step) + " %", true, uiZoom == step);
+    return menu;
+}
+
+bool UiZoomController::handleViewMenuItem(int id)
+{
+    if (id >= viewMenuBase + 50 && id <= viewMenuBase + 200)
+        setUiZoom(id - viewMenuBase, true);
+    else if (id == viewMenuReset)
+        setUiZoom(100, true);
+    else if (id == viewMenuIn || id == viewMenuOut)
+        stepUiZoom(id == viewMenuIn ? 1 : -1);
+    else
+        return false;
+    return true;
 }

@@ -5,9 +5,9 @@
 #include <array>
 
 /** The UI zoom: the size of every window as the desktop's scale, 80..150 % in six steps, with the
-    toolbar button that shows it and opens its menu. The window keeps its size in points, so a zoom makes
-    it bigger on the screen, and it is kept on its display. The button, the window and the settings file
-    are the window's, reached through `Frame`.
+    toolbar button that shows it and opens its menu, and the View menu's "UI Zoom" submenu. The window
+    keeps its size in points, so a zoom makes it bigger on the screen, and it is kept on its display. The
+    button, the window and the settings file are the window's, reached through `Frame`.
     Thread: message */
 class UiZoomController
 {
@@ -25,10 +25,14 @@ public:
         virtual juce::PropertiesFile* uiZoomSettings() = 0;
     };
 
+    /** The button opens the zoom menu from here on, until the controller goes. */
     explicit UiZoomController(Frame& frame);
+    ~UiZoomController();
 
     /** The zoom steps in order. */
     static constexpr std::array<int, 6> steps{80, 90, 100, 110, 125, 150};
+    /** The View menu's ids: the steps at base + percent, then 100 %, zoom in and zoom out. */
+    static constexpr int viewMenuBase = 8000, viewMenuReset = 8990, viewMenuIn = 8991, viewMenuOut = 8992;
 
     int getUiZoom() const noexcept { return uiZoom; }
     /** The stored zoom of the start, limited to 50..200 %, as the desktop scale when it is not 100 %;
@@ -44,6 +48,12 @@ public:
     juce::PopupMenu uiZoomMenu() const;
     void showUiZoomMenu();
     void updateUiZoomButton();
+    /** The View menu's "UI Zoom" submenu: zoom in, zoom out and 100 % with their shortcuts, then the
+        steps, the current one ticked. */
+    juce::PopupMenu viewMenuItems() const;
+    /** Carries out an id of that submenu, announced (base + 50..200 and 8990..8992); false, untouched,
+        for any other id. */
+    bool handleViewMenuItem(int id);
 
 private:
     /** Moves and shrinks the window as little as it takes to stand inside its display's user area. */

@@ -1,5 +1,7 @@
 #include "strip/StripViewStore.h"
 
+#include "app/Lang.h"
+#include "app/MenuCommand.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
@@ -42,12 +44,74 @@ void StripViewStore::setStripWidth(int width)
 {
     mixer.setStripWidth(width);
     save("stripWidth", mixer.stripWidth());
+    frame.layOutViewStrips();
 }
 
 void StripViewStore::setPeakHoldSeconds(int seconds)
 {
     mixer.setPeakHoldSeconds(juce::jmax(0, seconds));
     save("peakHoldSec", mixer.getPeakHoldSeconds());
+}
+
+int StripViewStore::widthStep(int width, int direction) noexcept
+{
+    int index = 0;
+    for (int i = (int) widthPresets.size() - 1; i > 0; --i)
+        if (width >= widthPresets[(size_t) i])
+        {
+            index = i;
+            break;
+        }
+    index = juce::jlimit(0, (int) widthPresets.size() - 1, index + direction);
+    return widthPresets[(size_t) index];
+}
+
+void StripViewStore::stepStripWidth(int direction)
+{
+    setStripWidth(widthStep(mixer.stripWidth(), direction));
+}
+
+juce::PopupMenu StripViewStore::peakHoldMenu() const
+{
+    juce::PopupMenu hold;
+    const int held = mixer.getPeakHoldSeconds();
+    hold.addItem(menuPeakHoldBase, Lang::tr("Until reset"), true, held == 0);
+    for (int seconds : {5, 10, 30, 60})
+        hold.addItem(menuPeakHoldBase + seconds, juce::String(seconds) + Lang::tr(" seconds"), true,
+                     held == seconds);
+    return hold;
+}
+
+void StripViewStore::addWidthMenuItems(juce::PopupMenu& menu) const
+{
+    // The preset names are the same in every language.
+    const char* const presetNames[] = {"Mini (52)",    "Compact (64)",     "Narrow (76)",
+                                       "Compact (88)", "Normal (100)",     "Wide (116)",
+                                       "Wider (134)",  "Extra Wide (156)", "Maximum (180)"};
+    for (size_t i = 0; i < widthPresets.size(); ++i)
+        menu.addItem(menuWidthBase + widthPresets[i], presetNames[i], true,
+                     mixer.stripWidth() == widthPresets[i]);
+    menu.addSeparator();
+    MenuCommand::add(menu, menuWidthIn, "Zoom In", "Cmd+=");
+    MenuCommand::add(menu, menuWidthOut, "Zoom Out", "Cmd+-");
+    MenuCommand::add(menu, menuWidthReset, "Reset", "Cmd+0");
+    MenuCommand::add(menu, menuWidthMin, "Smallest", "Option+Cmd+-");
+    MenuCommand::add(menu, menuWidthMax, "Largest", "Option+Cmd+=");
+}
+
+bool StripViewStore::handleViewMenuItem(int id)
+{
+    if (id >= menuWidthBase + 52 && id <= menuWidthBase + 180)
+        setStripWidth(id - menuWidthBase);
+    else if (id == menuWidthIn || id == menuWidthOut)
+        stepStripWidth(id == menuWidthIn ? 1 : -1);
+    else if (id == menuWidthReset || id == menuWidthMin || id == menuWidthMax)
+        setStripWidth(id == menuWidthReset ? MixerModel::defaultStripWidth : id == menuWidthMin ? 52 : 180);
+    else if (id >= menuPeakHoldBase && id <= menuPeakHoldBase + 60)
+        setPeakHoldSeconds(id - menuPeakHoldBase);
+    else
+        return false;
+    return true;
 }
 
 void StripViewStore::save(const juce::String& key, const juce::var& value)

@@ -187,6 +187,11 @@ void MeterStripController::hideMeterDock()
     frame.meterStripDockChanged();
 }
 
+int MeterStripController::dockedHeight() const noexcept
+{
+    return dockedMeterStrip != nullptr ? dockedMeterStrip->getHeight() : -1;
+}
+
 void MeterStripController::setMeterDocked(bool docked)
 {
     docks.setMeterDocked(docked);

@@ -62,6 +62,11 @@ public:
         to settle kept first; nothing else is stored. */
     void closeAll();
 
+    /** Whether the docked form is shown under the strips, as a window set records it. */
+    bool isDockShown() const noexcept { return dockedMeterStrip != nullptr; }
+    /** The docked form's height as laid out; -1 while it is not shown. */
+    int dockedHeight() const noexcept;
+
     MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStripWindow.get(); }
     MeterStripUi::Content* getDockedMeterStrip() const noexcept { return dockedMeterStrip.get(); }
     /** The save of the window's bounds, which waits until a move settled. */

@@ -14,10 +14,16 @@
 PadsController::PadsController(SamplePads& model, Frame& owner) : pads(model), frame(owner)
 {
     pads.addListener(this);
+    frame.padsToolbarButton().onClick = [this]
+    {
+        frame.needPadChannel();
+        showPads();
+    };
 }
 
 PadsController::~PadsController()
 {
+    frame.padsToolbarButton().onClick = nullptr;
     pads.removeListener(this);
     close();
 }

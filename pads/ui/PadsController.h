@@ -41,8 +41,14 @@ public:
         virtual bool padsPinned() = 0;
         /** Keeps a new pin of the pads ("padsPinned"). */
         virtual void keepPadsPinned(bool pinned) = 0;
+        /** The toolbar's Pads button: a click shows the pads where they live. */
+        virtual juce::Button& padsToolbarButton() = 0;
+        /** The pads are about to be shown from the toolbar: the mixer gets the channel they play
+            through when it has none. */
+        virtual void needPadChannel() = 0;
     };
 
+    /** The Pads button shows the pads from here on, until the controller goes. */
     PadsController(SamplePads& pads, Frame& frame);
     ~PadsController() override;
 

@@ -204,3 +204,43 @@ TEST(ThemeController, TheArrowsStepAndTheBoxOpensTheListWhileTheControllerLives)
     for (auto* button : {&frame.box, &frame.previous, &frame.next})
         EXPECT_FALSE(button->onClick) << "the toolbar no longer reaches the controller";
 }
+
+// Guards against a View menu theme item that is lost, ticks a theme that is not current, does nothing, or
+// takes an id past the list the menu showed.
+TEST(ThemeController, TheViewMenusThemesTickTheCurrentOneAndEachMakesItsThemeCurrent)
+{
+    ThemeGuard guard;
+    FrameOnly frame;
+    ThemeController controller(frame);
+    const auto themes = Theme::allThemes();
+    ASSERT_GE(themes.size(), 3u);
+    makeCurrent(themes, 1);
+
+    const auto menu = controller.themeMenu(6000);
+    std::vector<int> ids, ticked;
+    juce::StringArray names;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        ids.push_back(it.getItem().itemID);
+        names.add(it.getItem().text);
+        if (it.getItem().isTicked)
+            ticked.push_back(it.getItem().itemID);
+    }
+    ASSERT_EQ(ids.size(), themes.size());
+    for (size_t i = 0; i < themes.size(); ++i)
+    {
+        EXPECT_EQ(ids[i], 6000 + (int) i);
+        EXPECT_EQ(names[(int) i], Lang::tr(themes[i].name));
+    }
+    EXPECT_EQ(ticked, std::vector<int>{6001});
+
+    EXPECT_TRUE(controller.chooseThemeMenuItem(2));
+    EXPECT_EQ(Theme::currentName(), themes[2].name);
+    EXPECT_EQ(frame.box.getButtonText(), Lang::tr(themes[2].name));
+    for (const int outside : {-1, (int) themes.size()})
+    {
+        SCOPED_TRACE(outside);
+        EXPECT_FALSE(controller.chooseThemeMenuItem(outside));
+        EXPECT_EQ(Theme::currentName(), themes[2].name);
+    }
+}

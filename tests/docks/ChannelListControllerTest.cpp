@@ -42,10 +42,12 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
     ChannelSidebarUi::Host channelListHost() override { return {}; }
     void layoutForChannelList() override { ++layouts; }
     void announceDocks(const juce::String& text) override { said.add(text); }
+    juce::Button& channelListButton() override { return channelsButton; }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
+    juce::TextButton channelsButton;
     int layouts = 0, relayouts = 0;
     juce::StringArray said;
 };
@@ -117,6 +119,23 @@ TEST(ChannelListController, OpensWhereTheListLivesAndClosingTakesItDownWithTheSe
     window->getPanel()->getOnTopButton().triggerClick();
     pumpPostedMessages();
     EXPECT_EQ(rig.saved("channelsWindowOnTop"), "0");
+}
+
+// Guards against a Channels button that does nothing, or that still reaches a controller that went.
+TEST(ChannelListController, TheChannelsButtonOpensAndClosesTheListWhileTheControllerLives)
+{
+    ListRig rig;
+    rig.docks.sizes().channelsDocked = true;
+    rig.frame.channelsButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.list->isOpen(); }));
+    EXPECT_NE(rig.list->dockedPanel(), nullptr);
+    EXPECT_EQ(rig.saved("channelSidebar"), "1");
+    rig.frame.channelsButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !rig.list->isOpen(); }));
+    EXPECT_EQ(rig.saved("channelSidebar"), "0");
+
+    rig.list.reset();
+    EXPECT_FALSE(rig.frame.channelsButton.onClick) << "the toolbar no longer reaches the controller";
 }
 
 // Guards against the switch announcing the close of the old place, keeping the docked list's fold, or

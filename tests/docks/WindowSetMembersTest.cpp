@@ -9,6 +9,8 @@
 #include "docks/WindowSetMembers.h"
 #include "docks/WindowSetsController.h"
 #include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
+#include "strip/StripViewStore.h"
 #include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
 
@@ -74,7 +76,7 @@ struct Owner
 };
 
 /** The window the controllers sit in; its windows' owners register them with the window sets. */
-struct MembersHost : DocksSettingsFrame, WindowSetsController::Host
+struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore::Frame
 {
     explicit MembersHost(const std::vector<SetWindow>& registered = {std::begin(everyWindow),
                                                                      std::end(everyWindow)})
@@ -134,6 +136,11 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host
     void showPadDockPage(bool) override {}
     void showJamRoomDock(bool) override {}
 
+    // StripViewStore::Frame
+    juce::PropertiesFile* viewSettings() override { return &settings; }
+    void layOutViewStrips() override {}
+    void viewHeightsChanged() override {}
+
     /** Shows each floating window at bounds of its own. */
     void openEveryWindow()
     {
@@ -160,7 +167,8 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host
 
     juce::Component frame;
     juce::Rectangle<int> mainBounds{10, 20, 1500, 900};
-    MixerModel mixer;
+    MixerStrips mixer;
+    StripViewStore stripView{mixer, *this};
     SideDocks::RightBar rightBar;
     SideDocks::StripRail stripRail{mixer};
     CpuMeter cpuMeter;
@@ -169,7 +177,7 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host
     std::vector<SetWindow> layoutCloses;
     /** The bounds the Meter Strip's owner was asked to place its window at. */
     std::vector<juce::Rectangle<int>> placed;
-    WindowSetsController sets{docks, mixer, rightBar, stripRail, cpuMeter, *this};
+    WindowSetsController sets{docks, mixer, stripView, rightBar, stripRail, cpuMeter, *this};
     juce::var video;
     juce::Array<juce::var> appliedVideo;
     bool recording = false;

@@ -1,6 +1,6 @@
 // The window sets controller over a host of the test's own: no main window, a settings file in a fresh
-// home, the real docks, strip view, right sidebar, strip sections bar and CPU meter, and plain windows
-// that fake owners register and open and close as the main window's controllers would.
+// home, the real docks, strip view with its store, right sidebar, strip sections bar and CPU meter, and plain
+// windows that fake owners register and open and close as the main window's controllers would.
 #include "docks/CpuMeter.h"
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
@@ -8,6 +8,8 @@
 #include "docks/WindowSetMember.h"
 #include "docks/WindowSetsController.h"
 #include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
+#include "strip/StripViewStore.h"
 #include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
@@ -36,7 +38,7 @@ struct PlainWindow : juce::DocumentWindow
 /** The window the controllers sit in, as small as the main window's side of them allows: the panels'
     places are flags, the floating windows plain windows that fake owners register and open and close as
     the main window's controllers would. */
-struct TestHost : DocksSettingsFrame, WindowSetsController::Host
+struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore::Frame
 {
     TestHost()
     {
@@ -138,6 +140,11 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host
     void showPadDockPage(bool shown) override { view.padDockShown = shown; }
     void showJamRoomDock(bool shown) override { view.veyraDockShown = shown; }
 
+    // StripViewStore::Frame
+    juce::PropertiesFile* viewSettings() override { return &settings; }
+    void layOutViewStrips() override { ++stripLayouts; }
+    void viewHeightsChanged() override {}
+
     /** The owners' window of that key; null when it does not exist. */
     PlainWindow* window(SetWindow which)
     {
@@ -156,12 +163,13 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host
 
     juce::Component frame;
     PlainWindow main;
-    MixerModel mixer;
+    MixerStrips mixer;
+    StripViewStore stripView{mixer, *this};
     SideDocks::RightBar rightBar;
     SideDocks::StripRail stripRail{mixer};
     CpuMeter cpuMeter;
     DocksController docks{*this};
-    WindowSetsController sets{docks, mixer, rightBar, stripRail, cpuMeter, *this};
+    WindowSetsController sets{docks, mixer, stripView, rightBar, stripRail, cpuMeter, *this};
     WindowSetsController::View view;
     std::map<SetWindow, std::unique_ptr<PlainWindow>> windows;
     bool listOpen = false;
@@ -169,6 +177,8 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host
     /** Whether the Media window was on screen when the player was last pinned or unpinned. */
     bool mediaShownAtPin = false;
     int layouts = 0;
+    /** The strips' layouts the strip view's store asked for. */
+    int stripLayouts = 0;
     juce::Array<juce::var> videoStates;
 };
 
@@ -298,6 +308,37 @@ TEST(WindowSetsController, SavingUnderAnExistingNameReplacesThatSetAndDeletingNe
     EXPECT_EQ(storedNames(host), juce::StringArray({"LIVE", "Mixing"}));
     EXPECT_TRUE(docks.deleteWindowSet(1, "Mixing"));
     EXPECT_EQ(storedNames(host), juce::StringArray({"LIVE"}));
+}
+
+// Guards against a set's strip width that the settings keep as the set had it while the strips take
+// another, and against strips left at their old width: the strip view's store writes the width they take.
+TEST(WindowSetsController, TheSetsStripWidthIsWrittenByTheStripViewAsTheStripsTakeIt)
+{
+    struct Case
+    {
+        juce::var stored;
+        int width;
+    };
+    const Case cases[] = {{200, 180}, {30, 52}, {134, 134}, {juce::var(), 100}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored.toString());
+        TestHost host;
+        host.stripView.load();
+        host.mixer.setStripWidth(76);
+        auto record = host.sets.captureWindowSet();
+        auto* ui = record["ui"].getDynamicObject();
+        if (c.stored.isVoid())
+            ui->removeProperty("stripWidth");
+        else
+            ui->setProperty("stripWidth", c.stored);
+        host.stripLayouts = 0;
+        host.sets.applyWindowSet(record);
+        EXPECT_EQ(host.mixer.stripWidth(), c.width);
+        EXPECT_EQ(MixerSettingsFile::saved(host.home, "stripWidth"), juce::String(c.width))
+            << "written at once, as the strips take it";
+        EXPECT_EQ(host.stripLayouts, 1) << "the strips follow the width";
+    }
 }
 
 // Guards against one broken part of a stored record stopping the rest of it or spoiling what is stored.

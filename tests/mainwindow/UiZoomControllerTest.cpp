@@ -122,3 +122,61 @@ TEST(UiZoomController, TheMenuListsTheStepsWithTheCurrentOneTicked)
     EXPECT_EQ(ids, (std::vector<int>{80, 90, 100, 110, 125, 150}));
     EXPECT_EQ(ticked, std::vector<int>{110});
 }
+
+// Guards against a zoom button that opens no menu, or that still reaches a controller that went.
+TEST(UiZoomController, TheButtonOpensTheMenuWhileTheControllerLives)
+{
+    ZoomFrame frame;
+    {
+        UiZoomController zoom(frame);
+        ASSERT_TRUE(frame.button.onClick);
+    }
+    EXPECT_FALSE(frame.button.onClick) << "the toolbar no longer reaches the controller";
+}
+
+// Guards against a View menu zoom item that is lost, does nothing, or takes an id of another item.
+TEST(UiZoomController, TheViewMenusItemsShowTheZoomAndEachSetsItsOwn)
+{
+    ZoomFrame frame;
+    UiZoomController zoom(frame);
+    zoom.setUiZoom(110, false);
+    std::vector<int> ids, ticked;
+    juce::StringArray texts;
+    const auto menu = zoom.viewMenuItems();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+        {
+            ids.push_back(0);
+            continue;
+        }
+        ids.push_back(item.itemID);
+        texts.add(item.text);
+        if (item.isTicked)
+            ticked.push_back(item.itemID);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{8991, 8992, 8990, 0, 8080, 8090, 8100, 8110, 8125, 8150}));
+    EXPECT_EQ(texts, juce::StringArray({"Zoom In", "Zoom Out", "100 %", "80 %", "90 %", "100 %", "110 %",
+                                        "125 %", "150 %"}));
+    EXPECT_EQ(ticked, std::vector<int>{8110});
+
+    struct Case
+    {
+        int id, zoom;
+    };
+    for (const auto& c : {Case{8125, 125}, Case{8991, 150}, Case{8992, 125}, Case{8990, 100}, Case{8200, 150},
+                          Case{8050, 80}})
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_TRUE(zoom.handleViewMenuItem(c.id));
+        EXPECT_EQ(zoom.getUiZoom(), c.zoom);
+        EXPECT_EQ(frame.settings.getValue("uiZoom"), juce::String(c.zoom));
+    }
+    for (const int other : {8049, 8201, 8989, 8993, 110, 0})
+    {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(zoom.handleViewMenuItem(other));
+        EXPECT_EQ(zoom.getUiZoom(), 80);
+    }
+}

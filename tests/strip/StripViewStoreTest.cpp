@@ -136,8 +136,8 @@ TEST(StripViewStore, AStoreThatWentWritesNoMore)
     EXPECT_EQ(frame.layouts + frame.heightChanges, 0);
 }
 
-// Guards against a strip width or a peak hold time the user chose that the next start does not find, and a
-// negative hold time taken as it stands.
+// Guards against a strip width or a peak hold time the user chose that the next start does not find, strips
+// left at the old width, and a negative hold time taken as it stands.
 TEST(StripViewStore, TheUsersWidthAndHoldTimeReachTheMixerAndAreWrittenAtOnce)
 {
     ViewFrame frame;
@@ -147,10 +147,76 @@ TEST(StripViewStore, TheUsersWidthAndHoldTimeReachTheMixerAndAreWrittenAtOnce)
     store.setStripWidth(140);
     EXPECT_EQ(mixer.stripWidth(), 140);
     EXPECT_EQ(frame.saved("stripWidth"), "140");
+    EXPECT_EQ(frame.layouts, 1) << "the strips are placed at the new width";
+    store.setStripWidth(500);
+    EXPECT_EQ(mixer.stripWidth(), 180);
+    EXPECT_EQ(frame.saved("stripWidth"), "180") << "the width the strips take";
     for (const auto& [asked, held] : {std::pair{5, 5}, std::pair{-3, 0}})
     {
         store.setPeakHoldSeconds(asked);
         EXPECT_EQ(mixer.getPeakHoldSeconds(), held) << asked;
         EXPECT_EQ(frame.saved("peakHoldSec"), juce::String(held)) << asked;
+    }
+}
+
+// Guards against a View menu strip width or peak hold item that is lost, does nothing, ticks what the
+// strips do not show, or takes an id of another item.
+TEST(StripViewStore, TheViewMenusWidthAndHoldItemsShowTheViewAndEachSetsItsOwn)
+{
+    ViewFrame frame;
+    MixerStrips mixer;
+    StripViewStore store(mixer, frame);
+    store.load();
+    store.setStripWidth(134);
+    store.setPeakHoldSeconds(10);
+
+    auto itemsOf = [](const juce::PopupMenu& menu)
+    {
+        juce::StringArray items;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            items.add(item.isSeparator
+                          ? juce::String("-")
+                          : juce::String(item.itemID) + " " + item.text + (item.isTicked ? " *" : "") +
+                                (item.shortcutKeyDescription.isNotEmpty() ? " [key]" : ""));
+        }
+        return items;
+    };
+    juce::PopupMenu width;
+    store.addWidthMenuItems(width);
+    EXPECT_EQ(
+        itemsOf(width),
+        juce::StringArray({"152 Mini (52)", "164 Compact (64)", "176 Narrow (76)", "188 Compact (88)",
+                           "200 Normal (100)", "216 Wide (116)", "234 Wider (134) *", "256 Extra Wide (156)",
+                           "280 Maximum (180)", "-", "10 Zoom In [key]", "11 Zoom Out [key]",
+                           "12 Reset [key]", "13 Smallest [key]", "14 Largest [key]"}));
+    EXPECT_EQ(itemsOf(store.peakHoldMenu()),
+              juce::StringArray({"600 Until reset", "605 5 seconds", "610 10 seconds *", "630 30 seconds",
+                                 "660 60 seconds"}));
+
+    struct Case
+    {
+        int id, width, hold;
+    };
+    const Case cases[] = {{164, 64, 10}, {10, 76, 10},  {11, 64, 10},  {13, 52, 10},  {11, 52, 10},
+                          {14, 180, 10}, {10, 180, 10}, {12, 100, 10}, {600, 100, 0}, {660, 100, 60}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        frame.layouts = 0;
+        EXPECT_TRUE(store.handleViewMenuItem(c.id));
+        EXPECT_EQ(mixer.stripWidth(), c.width);
+        EXPECT_EQ(mixer.getPeakHoldSeconds(), c.hold);
+        EXPECT_EQ(frame.saved("stripWidth"), juce::String(c.width));
+        EXPECT_EQ(frame.saved("peakHoldSec"), juce::String(c.hold));
+        EXPECT_EQ(frame.layouts, c.id < 600 ? 1 : 0);
+    }
+    for (const int other : {9, 15, 151, 281, 599, 661, 700, 0})
+    {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(store.handleViewMenuItem(other));
+        EXPECT_EQ(mixer.stripWidth(), 100);
+        EXPECT_EQ(mixer.getPeakHoldSeconds(), 60);
     }
 }

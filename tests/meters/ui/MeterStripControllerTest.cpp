@@ -167,6 +167,35 @@ TEST(MeterStripController, DockedItShowsInTheFrameAndAskedAgainItHides)
     EXPECT_EQ(rig.frame.dockLayouts, 2);
 }
 
+// Guards against a window set that records a docked Meter Strip as shown when it is not, or the other way
+// round, and a dock divider that starts its drag from a height the docked form does not have.
+TEST(MeterStripController, ItSaysWhetherTheDockedFormIsShownAndHowTallItIs)
+{
+    Rig rig;
+    EXPECT_FALSE(rig.meters->isDockShown());
+    EXPECT_EQ(rig.meters->dockedHeight(), -1);
+
+    rig.meters->showMeterStrip();
+    ASSERT_NE(rig.meters->getMeterStripWindow(), nullptr);
+    EXPECT_FALSE(rig.meters->isDockShown()) << "the window is not the docked form";
+    EXPECT_EQ(rig.meters->dockedHeight(), -1);
+
+    rig.meters->setMeterDocked(true);
+    ASSERT_NE(rig.meters->getDockedMeterStrip(), nullptr);
+    EXPECT_TRUE(rig.meters->isDockShown());
+    rig.meters->getDockedMeterStrip()->setBounds(0, 400, 1200, 260);
+    EXPECT_EQ(rig.meters->dockedHeight(), 260);
+
+    rig.meters->hideMeterDock();
+    EXPECT_FALSE(rig.meters->isDockShown());
+    EXPECT_EQ(rig.meters->dockedHeight(), -1);
+
+    rig.meters->showMeterStrip();
+    EXPECT_TRUE(rig.meters->isDockShown());
+    rig.meters->closeForLayout();
+    EXPECT_FALSE(rig.meters->isDockShown());
+}
+
 TEST(MeterStripController, TheWindowOpensOnceOverTheFrameKeepsItsOnTopChoiceAndItsCloseIsPosted)
 {
     Rig rig;

@@ -49,12 +49,17 @@ struct TestFrame : PadsController::Frame
     // The pin is kept where the window keeps it: here in the settings themselves.
     bool padsPinned() override { return settings.getBoolValue("padsPinned", false); }
     void keepPadsPinned(bool pinned) override { settings.setValue("padsPinned", pinned); }
+    juce::Button& padsToolbarButton() override { return padsButton; }
+    void needPadChannel() override { ++channelsAsked; }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
     PadDock* placed = nullptr;
     int placements = 0, saves = 0;
+    juce::TextButton padsButton;
+    /** How often the pads asked for the channel they play through. */
+    int channelsAsked = 0;
 };
 
 struct ControllerRig
@@ -200,6 +205,36 @@ TEST_F(PadsControllerWindows, PinningMovesThePadsBetweenTheirWindowAndTheSidebar
     rig.controller.close();
     EXPECT_EQ(rig.controller.window(), nullptr);
     EXPECT_EQ(rig.controller.dock(), nullptr);
+}
+
+// Guards against a Pads button that does nothing, shows the pads without the channel they play through, or
+// still reaches a controller that went.
+TEST_F(PadsControllerWindows, ThePadsButtonShowsThePadsWhereTheyLiveWhileTheControllerLives)
+{
+    ControllerRig rig;
+    auto& frame = rig.frame;
+    rig.controller.loadSettings();
+    frame.padsButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.controller.window() != nullptr; }));
+    EXPECT_TRUE(rig.controller.window()->isVisible());
+    EXPECT_EQ(rig.controller.dock(), nullptr);
+    EXPECT_EQ(frame.channelsAsked, 1);
+
+    rig.controller.setPinned(true);
+    rig.controller.showDock(false);
+    ASSERT_EQ(frame.placed, nullptr);
+    frame.padsButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return frame.placed != nullptr; }));
+    EXPECT_EQ(frame.placed, rig.controller.dock()) << "pinned, the listing shows in the sidebar";
+    EXPECT_FALSE(rig.controller.window()->isVisible());
+    EXPECT_EQ(frame.channelsAsked, 2);
+
+    TestFrame other;
+    SamplePads otherPads;
+    auto gone = std::make_unique<PadsController>(otherPads, other);
+    EXPECT_TRUE(other.padsButton.onClick);
+    gone.reset();
+    EXPECT_FALSE(other.padsButton.onClick) << "the toolbar no longer reaches the controller";
 }
 
 TEST(PadsController, PadsPinnedAndShownAtTheLastRunComeBackInTheSidebar)

@@ -1,0 +1,16 @@
+#include "app/MenuCommand.h"
+
+#include "app/Lang.h"
+#include "app/VellHelp.h"
+
+void MenuCommand::add(juce::PopupMenu& menu, int id, const char* text, const char* shortcut, bool enabled,
+                      bool ticked)
+{
+    juce::PopupMenu::Item item(Lang::tr(text));
+    item.itemID = id;
+    item.isEnabled = enabled;
+    item.isTicked = ticked;
+    if (shortcut != nullptr)
+        item.shortcutKeyDescription = VellHelp::winKeyNames(Lang::tr(shortcut));
+    menu.addItem(std::move(item));
+}
