@@ -51,7 +51,7 @@ MainComponent::MainComponent(AppSession& appSession) : session(appSession), engi
     keyRegistry->setSpeaker(this);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    engine.setHost(this);
+    engine.setHost(&engineHost);
     mixer.usePluginHost(&session.pluginHost());
     mixer.useEngine(&engine);
 

@@ -41,7 +41,8 @@
 #include "app/WindowPlace.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
-#include "engine/EngineHost.h"
+#include "app/Lang.h"
+#include "mixer/MixerEngineHost.h"
 #include "engine/HardwareSetup.h"
 #include "jamroom/client/ui/JamRoomController.h"
 #include "jamroom/client/ui/JamRoomTabController.h"
@@ -132,7 +133,6 @@ struct Host;
     owns with the strips and the toolbar, and carries out the start and the orderly stop of the mixer. */
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
-                      public EngineHost,
                       public DeviceOutHost,
                       public EffectWindow::Host,
                       public A11y::ContextMenuKey::Claim,
@@ -221,10 +221,6 @@ public:
     }
     bool isSceneLocked(const juce::String& name) const { return scenesController.isSceneLocked(name); }
     void toggleSceneLock(const juce::String& name) { scenesController.toggleSceneLock(name); }
-
-    /** The full name of a virtual-cable device ("Vell - 2", "Vell Stream 3", "Vell-4") that covers the
-        hardware channel (counted from 1) of the set-up; empty for any other device or channel. */
-    static juce::String virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel);
 
     /** Shows (making it on first use) or hides the pad listing beside the master channel; keeps the
         choice as padDockShown. The listing object stays when hidden. */
@@ -881,16 +877,9 @@ public:
     }
 
     AudioEngine& getEngine() noexcept { return engine; }
-    // The engine's questions: the strips' names, the jam room's people, the devices, the language.
-    void ioNamesChanged() override { hardwareController.portNamesChanged(); }
-    juce::String masterName(int master) override;
-    juce::String auxName(int aux) override;
-    std::vector<std::pair<int, juce::String>> sumBuses() override;
-    std::vector<int> jamPeers() override;
-    juce::String jamPeerName(int slot) override;
-    juce::String deviceNameForChannel(bool isInput, int channel) override;
-    juce::String deviceOutName(int output) override { return setupController.deviceOutName(output); }
-    juce::String translate(const juce::String& english) override;
+    /** What this window's engine asks of it: the names of the mixer's channels, the jam room's people,
+        the devices and the language. */
+    MixerEngineHost& getEngineHost() noexcept { return engineHost; }
     AppSession& getSession() noexcept { return session; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 
@@ -1779,6 +1768,11 @@ private:
     /** The jam room and remote help; after the device manager its bell plays through, taken down by the
         destructor before the views go. */
     JamRoomController jamRoomController{session.jamBridge(), session.remoteGuard(), deviceManager, *this};
+    /** The engine's host, given to the engine while the window lives; after the mixer, the hardware set-up
+        and the jam room it answers from. */
+    MixerEngineHost engineHost{
+        mixer,  hardwareController.setup(), jamRoomController,
+        engine, Lang::engineText(),         [this] { hardwareController.portNamesChanged(); }};
     // The right sidebar's pages and the account button.
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
     /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */

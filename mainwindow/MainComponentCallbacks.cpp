@@ -16,8 +16,6 @@
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
 
-#include <cstring>
-
 void MainComponent::saveSetting(const juce::String& key, const juce::var& value)
 {
     if (auto* s = settingsFile())
@@ -43,51 +41,6 @@ void MainComponent::openParamLearnMenu(juce::Component& control, InsertEffect* e
                                        const juce::String& parameterName)
 {
     keyRegistry->openParamLearnMenu(control, effect, parameterName);
-}
-
-juce::String MainComponent::auxName(int aux)
-{
-    if (auto* strip = findStrip(ChannelType::aux, aux))
-        return strip->getName();
-    return Lang::tr("Aux ") + juce::String(aux);
-}
-
-juce::String MainComponent::masterName(int master)
-{
-    auto* strip = findStrip(ChannelType::master, master);
-    return strip != nullptr ? strip->getName() : juce::String();
-}
-
-juce::String MainComponent::deviceNameForChannel(bool isInput, int channel)
-{
-    return virtualCableDeviceName(getHardwareSetup(), isInput, channel);
-}
-
-juce::String MainComponent::translate(const juce::String& english)
-{
-    return Lang::tr(english);
-}
-
-juce::String MainComponent::virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel)
-{
-    int first = 1;
-    for (const auto& device : setup.devices)
-    {
-        const int count = inputs ? device.ins : device.outs;
-        if (channel >= first && channel < first + count)
-        {
-            for (const char* prefix : {"Vell - ", "Vell Stream ", "Vell-"})
-                if (device.name.startsWith(prefix))
-                {
-                    const auto rest = device.name.substring((int) strlen(prefix));
-                    return rest.isNotEmpty() && rest.containsOnly("0123456789") ? device.name
-                                                                                : juce::String();
-                }
-            return {};
-        }
-        first += count;
-    }
-    return {};
 }
 
 void MainComponent::installDockHooks()

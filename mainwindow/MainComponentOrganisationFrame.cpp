@@ -24,11 +24,6 @@ void MainComponent::emptyOrganisationHooks()
     organisation.emptyHooks();
 }
 
-std::vector<std::pair<int, juce::String>> MainComponent::sumBuses()
-{
-    return organisation.sumBuses();
-}
-
 ChannelStrip* MainComponent::findSumHead(int bus) const
 {
     return organisation.findSumHead(bus);

@@ -4,16 +4,6 @@
 
 #include "strip/ChannelStrip.h"
 
-std::vector<int> MainComponent::jamPeers()
-{
-    return jamRoomController.peers();
-}
-
-juce::String MainComponent::jamPeerName(int slot)
-{
-    return jamRoomController.peerName(slot);
-}
-
 void MainComponent::jamPeersChanged()
 {
     // The jam-room source and destination names follow the room's people.

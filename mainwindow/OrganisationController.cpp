@@ -67,16 +67,6 @@ void OrganisationController::installHooks()
     mixer.onToggleOutputsCollapsed = [this](ChannelStrip& s) { toggleOutputsCollapsed(&s); };
 }
 
-std::vector<std::pair<int, juce::String>> OrganisationController::sumBuses() const
-{
-    // The routing pickers name a Sum bus after the head of its stack.
-    std::vector<std::pair<int, juce::String>> heads;
-    for (auto& s : strips)
-        if (s->stackHead && s->stackOf > 0)
-            heads.emplace_back(s->stackOf, s->getName());
-    return heads;
-}
-
 void OrganisationController::emptyHooks()
 {
     mixer.onToggleStackCollapsed = nullptr;

@@ -64,8 +64,6 @@ public:
     void releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving);
     /** How many stacks enclose the strip. */
     int busChainDepth(const ChannelStrip* strip) const;
-    /** The Sum buses that have a head, each with the head's name: what the routing pickers call them. */
-    std::vector<std::pair<int, juce::String>> sumBuses() const;
 
     // The links, what is shown and said -------------------------------------------------------------------
     /** A head's link is the stack around it, any other strip's the stack it plays into. */

@@ -336,6 +336,9 @@ public:
 
     /** The plain state of the channel, or nothing when the mixer has no such channel. */
     std::optional<ChannelState> channelState(int type, int number);
+    /** The channel's name alone, without the readings of its signal path; nothing when the mixer has no
+        such channel. */
+    std::optional<juce::String> channelName(int type, int number);
     /** The channel's fader at the nearest 0.1 dB, limited to -96..+6 dB (a VCA folder head's fader does
         not move); false for a missing channel or a value that is not finite. */
     bool setChannelFader(int type, int number, double db);

@@ -626,6 +626,15 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
     return recordState(type, number);
 }
 
+std::optional<juce::String> MixerModel::channelName(int type, int number)
+{
+    if (auto* view = viewOf(type, number))
+        return shownValues(*view).basics.name;
+    if (auto* record = heldRecord(type, number))
+        return (*record)["name"].toString();
+    return std::nullopt;
+}
+
 std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int number)
 {
     const auto record = channelRecord(type, number);

@@ -157,8 +157,6 @@ public:
     void loadDeviceOuts();
     /** The four routes' device names, gains and delays into the settings, saved at once. */
     void saveDeviceOuts();
-    /** The device name of output n (1..4); empty when none or n is no output. */
-    juce::String deviceOutName(int n);
     /** The menu of output n (1..4); usedByChannel below 0 builds it on its own, else the ids are those of
         a channel's output menu and 1 ticks "Use on this channel". */
     juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel);

@@ -28,11 +28,6 @@ juce::String keyOf(int n, const char* field)
 }
 } // namespace
 
-juce::String SetupController::deviceOutName(int n)
-{
-    return isOutput(n) ? engine.deviceOut(n - 1).deviceName : juce::String();
-}
-
 void SetupController::loadDeviceOuts()
 {
     auto* s = frame.setupSettings();

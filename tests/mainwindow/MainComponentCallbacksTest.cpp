@@ -108,33 +108,6 @@ TEST_F(MainCallbacks, SceneActionsNeedTwoScenesAndFindTheFirstOfAName)
     EXPECT_FALSE(main->isSceneLocked("Verse"));
 }
 
-TEST(MainComponentCallbacks, VirtualCableDevicesAreNamedOnlyForTheirOwnChannels)
-{
-    HardwareSetup setup;
-    setup.devices = {{"Card", 2, 2}, {"Vell Stream 2", 2, 4}, {"Vell-Music", 2, 2}, {"Vell - 12", 0, 2}};
-    struct Case
-    {
-        bool inputs;
-        int channel;
-        const char* name;
-    };
-    const Case cases[] = {
-        {true, 1, ""},
-        {true, 3, "Vell Stream 2"},
-        {true, 4, "Vell Stream 2"},
-        {true, 5, ""},
-        {true, 7, ""},
-        {false, 6, "Vell Stream 2"},
-        {false, 7, ""},
-        {false, 9, "Vell - 12"},
-        {false, 11, ""},
-        {false, 0, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(MainComponent::virtualCableDeviceName(setup, c.inputs, c.channel), c.name)
-            << (c.inputs ? "in " : "out ") << c.channel;
-}
-
 TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
 {
     auto& registry = main->commandRegistry();

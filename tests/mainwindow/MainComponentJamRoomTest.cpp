@@ -45,7 +45,7 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
     EXPECT_EQ(rig.main->jamRoom().client(), client) << "a second call leaves the client as it is";
     ASSERT_NE(attached(bridge), nullptr);
     EXPECT_EQ(attached(bridge)->client, client);
-    EXPECT_EQ(rig.main->getEngine().ioNames().host(), static_cast<EngineHost*>(rig.main.get()));
+    EXPECT_EQ(rig.main->getEngine().ioNames().host(), &rig.main->getEngineHost());
 
     const auto log = rig.home.data().getChildFile("Veyra.log");
     EXPECT_TRUE(log.loadFileAsString().contains("  ==== Tessaro " TESSARO_VERSION " "));

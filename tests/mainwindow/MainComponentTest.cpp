@@ -151,7 +151,7 @@ TEST(MainComponent, TeardownLeavesNothingToldOfItAndItsEngineWithoutAHost)
     ASSERT_EQ(&main->mixerModel().commands(), &main->commandRegistry()) << "the strips learn with it";
     EXPECT_TRUE(main->commandRegistry().namesTargets());
     EXPECT_TRUE(main->commandRegistry().namesEffectTargets());
-    EXPECT_EQ(session.engine().ioNames().host(), static_cast<EngineHost*>(main.get()))
+    EXPECT_EQ(session.engine().ioNames().host(), &main->getEngineHost())
         << "the window answers for its engine";
 
     main.reset();
@@ -179,7 +179,7 @@ TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
     EXPECT_EQ(second->getEngine().ioNames().busName(1), "Bus 1");
 
     first.reset();
-    EXPECT_EQ(second->getEngine().ioNames().host(), static_cast<EngineHost*>(second.get()));
+    EXPECT_EQ(second->getEngine().ioNames().host(), &second->getEngineHost());
     EXPECT_EQ(second->getEngine().ioNames().destinationName(IoRouting::masterId(1)), "Stage");
 }
 

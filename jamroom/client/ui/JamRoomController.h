@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "jamroom/client/JamRoomPeers.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "remotehelp/CaptureHost.h"
 #include "remotehelp/HelpCapture.h"
@@ -38,7 +39,7 @@ class Window;
     (its capture, the help pump and the session chip) and the helper's "Remote support" window, and takes
     them all down in order. The window it sits in is reached only through `Frame`.
     Thread: message */
-class JamRoomController
+class JamRoomController : public JamRoomPeers
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -107,9 +108,9 @@ public:
     int placeBanner(int top, int room);
 
     /** The slots of the current room's people; empty outside a room. */
-    std::vector<int> peers() const;
+    std::vector<int> peers() const override;
     /** The name of the person in that slot of the current room; empty when there is none. */
-    juce::String peerName(int slot) const;
+    juce::String peerName(int slot) const override;
 
     // Remote help ---------------------------------------------------------------------------------------
     /** Makes the remote session once the client exists; true when there is one afterwards. */
