@@ -384,6 +384,25 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
     frame.layOutChannelStrips();
 }
 
+// Key commands -------------------------------------------------------------------------------------------
+
+bool ChannelsController::runStripCommand(const juce::String& commandId)
+{
+    juce::Array<ChannelStrip*> targets;
+    if (commandId.startsWith("channel."))
+        for (auto* s : mixer.selectedStrips())
+            targets.add(s);
+    else if (commandId.startsWith("master."))
+    {
+        for (auto* s : mixer.allStrips())
+            if (s->getType() == ChannelType::master && !mixer.isLeaving(s))
+                targets.add(s);
+    }
+    else
+        return false;
+    return ChannelStrip::runCommandOn(targets, commandId.fromFirstOccurrenceOf(".", false, false));
+}
+
 // The list -------------------------------------------------------------------------------------------------
 
 std::vector<ChannelStrip*> ChannelsController::shownStrips() const

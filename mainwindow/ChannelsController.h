@@ -16,7 +16,8 @@ class MixerStrips;
     menu of the empty strip area; deleting the selected channels with what that refuses and repairs;
     duplicating the selected channels; the Aux channels of an instrument's extra outputs; and moving
     channels by dragging a strip. The strips are the window's, in its list; selection, records and
-    settings go through the mixer model. The window is reached only through `Frame`.
+    settings go through the mixer model. It also carries out the strips' key commands. The window is
+    reached only through `Frame`.
     Thread: message */
 class ChannelsController
 {
@@ -139,6 +140,12 @@ public:
     int indexOfStrip(const ChannelStrip* strip) const;
     /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
     void moveStrip(int from, int to);
+
+    // Key commands --------------------------------------------------------------------------------------
+    /** "channel." commands on the selected strips, "master." commands on every master strip in the
+        mixer's order, leaving ones left out; false for any other id and for a command no strip carried
+        out. */
+    bool runStripCommand(const juce::String& commandId);
 
     // Dragging strips (ChannelsControllerDrag.cpp) -------------------------------------------------------
     /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while

@@ -567,13 +567,26 @@ public:
         return scenesController.showSceneMenu(std::move(menu));
     }
     void handleSceneMenuResult(int id) { scenesController.handleSceneMenuResult(id); }
-    juce::PopupMenu showFileMenu();
-    void handleFileMenuResult(int id);
-    /** The project's key commands ("file.*", "scene.*"); false for any other id. */
-    bool runProjectCommand(const juce::String& commandId);
+    juce::PopupMenu showFileMenu() { return projects.fileMenu(showSceneMenu({})); }
+    /** A File menu item: the project's own, else the scene menu's. */
+    void handleFileMenuResult(int id)
+    {
+        if (!projects.runFileMenuItem(id) && id != 0)
+            handleSceneMenuResult(id);
+    }
+    /** The project's key commands ("file.*", "scene.*", "edit.undo", "edit.redo"); false for any other
+        id. */
+    bool runProjectCommand(const juce::String& commandId)
+    {
+        return projects.runFileCommand(commandId) || scenesController.runSceneCommand(commandId) ||
+               undoController.runEditCommand(commandId);
+    }
     /** "channel." commands on the selected strips, "master." commands on every master strip in the
         mixer's order; false for any other id and for a command no strip carried out. */
-    bool runStripCommand(const juce::String& commandId);
+    bool runStripCommand(const juce::String& commandId)
+    {
+        return channelsController.runStripCommand(commandId);
+    }
 
     // Undo history of mixer changes; these forward to `MixerUndoController`. Thread: message -------------
 
@@ -677,8 +690,12 @@ public:
     // Menu ids: the scene items and the import items have ranges of their own far above the commands,
     // so no number of scenes reaches another command's id.
     static constexpr int sceneMenuNew = ScenesController::sceneMenuNew;
-    static constexpr int fileMenuNew = 201, fileMenuOpen = 202, fileMenuSave = 203, fileMenuSaveAs = 204,
-                         fileMenuQuit = 209, fileMenuRecentBase = 1000;
+    static constexpr int fileMenuNew = ProjectsController::fileMenuNew,
+                         fileMenuOpen = ProjectsController::fileMenuOpen,
+                         fileMenuSave = ProjectsController::fileMenuSave,
+                         fileMenuSaveAs = ProjectsController::fileMenuSaveAs,
+                         fileMenuQuit = ProjectsController::fileMenuQuit,
+                         fileMenuRecentBase = ProjectsController::fileMenuRecentBase;
     static constexpr int sceneItemBase = ScenesController::sceneItemBase,
                          importItemBase = ScenesController::importItemBase;
 
@@ -835,11 +852,6 @@ public:
     RecorderUi::Content* recorderContent() const noexcept { return mediaController.content(); }
     /** The media window, the compact player's wiring and the media keys. */
     MediaController& mediaControl() noexcept { return mediaController; }
-    /** The record-armed channels in strip order with their recording ids; VCA folders are left out. */
-    std::vector<RecorderUi::SourceOption> armedChannels() const;
-    /** How much later than the player's position its sound is heard: the mixer's path plus the device's
-        block and output latency; 0 unless the player plays something on a running device. */
-    double playerOutputDelaySeconds();
     // Retrospective Record: its keys, source menu, save and folder (docks/RetroController). ----------------
     juce::File retroFolder() { return retro.retroFolder(); }
     RetroUi::TransportButton& getRetroButton(int kind) noexcept { return retro.getRetroButton(kind); }
@@ -1700,7 +1712,7 @@ private:
     bool mediaPinnedNow() override { return isMediaPinned(); }
     void pinMedia(bool pinned) override { setMediaPinned(pinned); }
     void placePinnedVideo(juce::Component* video) override;
-    double mediaOutputDelaySeconds() override { return playerOutputDelaySeconds(); }
+    double mediaOutputDelaySeconds() override;
     juce::PropertiesFile* mediaSettings() override { return settingsFile(); }
     void storeMediaSetting(const juce::String& key, const juce::var& value) override
     {

@@ -3,32 +3,14 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/Lang.h"
+#include "engine/PlayerOutputDelay.h"
 #include "engine/RetroRecorder.h"
-#include "engine/IoRouting.h"
-#include "strip/ChannelStrip.h"
-#include "strip/StripButtons.h"
+#include "mixer/ArmedChannels.h"
 #include "player/ui/RecorderContent.h"
 
-std::vector<RecorderUi::SourceOption> MainComponent::armedChannels() const
+double MainComponent::mediaOutputDelaySeconds()
 {
-    // A VCA folder is a container, not a channel with a signal of its own.
-    std::vector<RecorderUi::SourceOption> armed;
-    for (const auto& strip : strips)
-        if (strip != nullptr && !(strip->vcaHead && strip->vcaFolder) && (int) strip->getType() <= 4 &&
-            strip->shownChannelState().arm)
-            armed.push_back(
-                {strip->getName(), IoRouting::recordingChannelId(strip->getType(), strip->getNumber())});
-    return armed;
-}
-
-double MainComponent::playerOutputDelaySeconds()
-{
-    // A paused or empty player shows a still picture: nothing to hold back.
-    auto& player = engine.retroPlayer();
-    const double rate = engine.getDeviceRate();
-    if (!player.playing.load() || (player.take == nullptr && player.stream == nullptr) || rate <= 0.0)
-        return 0.0;
-    return (double) (engine.playerPathLatency() + engine.getPlayerOutputLatency()) / rate;
+    return PlayerOutputDelay::seconds(engine);
 }
 
 juce::File MainComponent::mediaPlayerFolder()
@@ -74,7 +56,13 @@ void MainComponent::fillMediaRecorderHooks(RecorderUi::Host& host)
     host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
     host.saveRetro = [this] { retroSaveLast(); };
     host.armRecorder = &engine.armRecorder();
-    host.armedChannels = [this] { return armedChannels(); };
+    host.armedChannels = [this]
+    {
+        std::vector<RecorderUi::SourceOption> armed;
+        for (const auto& channel : ArmedChannels::of(mixer))
+            armed.push_back({channel.name, channel.sourceId});
+        return armed;
+    };
     host.recMultitrack = [this]
     {
         auto* s = settingsFile();

@@ -115,6 +115,17 @@ void MixerUndoController::redoMixer()
     }
 }
 
+bool MixerUndoController::runEditCommand(const juce::String& commandId)
+{
+    if (commandId == "edit.undo")
+        undoMixer();
+    else if (commandId == "edit.redo" || commandId == "edit.redo2")
+        redoMixer();
+    else
+        return false;
+    return true;
+}
+
 void MixerUndoController::afterUndoRedo()
 {
     history.applied();

@@ -62,6 +62,9 @@ public:
     void undoMixer();
     /** Forward one step, when no unrecorded change cancelled redo. */
     void redoMixer();
+    /** The undo key commands: "edit.undo", and "edit.redo" or its second key "edit.redo2"; false for
+        any other id. */
+    bool runEditCommand(const juce::String& commandId);
     /** The tail of undo and redo: the live mixer as applied is what later changes are compared with. */
     void afterUndoRedo();
     /** The timer's change check. */

@@ -3,6 +3,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/PlistFile.h"
+#include "app/VellHelp.h"
 #include "engine/ChannelType.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/wizards/TypeCards.h"
@@ -262,6 +263,74 @@ void ProjectsController::openRecent(int index)
             if (auto* self = weak.get())
                 self->loadProject(chosen);
         });
+}
+
+juce::PopupMenu ProjectsController::fileMenu(juce::PopupMenu sceneMenu) const
+{
+    juce::PopupMenu menu;
+    auto addCommand = [&menu](int id, const char* text, const char* shortcut)
+    {
+        juce::PopupMenu::Item item(Lang::tr(text));
+        item.itemID = id;
+        item.shortcutKeyDescription = VellHelp::winKeyNames(Lang::tr(shortcut));
+        menu.addItem(std::move(item));
+    };
+    addCommand(fileMenuNew, "New", "Cmd+N");
+    addCommand(fileMenuOpen, "Open", "Cmd+O");
+    // A file that is gone keeps its place in the list, so the ids of the others stay the same.
+    juce::PopupMenu recentMenu;
+    for (int i = 0; i < recent.getNumFiles(); ++i)
+        if (recent.getFile(i).existsAsFile())
+            recentMenu.addItem(fileMenuRecentBase + i, recent.getFile(i).getFileName());
+    // Enabled even when every listed file is gone: the framework would grey out an empty submenu.
+    juce::PopupMenu::Item recentItem(Lang::tr("Open Recent"));
+    recentItem.subMenu = std::make_unique<juce::PopupMenu>(std::move(recentMenu));
+    recentItem.isEnabled = recent.getNumFiles() > 0;
+    menu.addItem(std::move(recentItem));
+    menu.addSeparator();
+    addCommand(fileMenuSave, "Save", "Cmd+S");
+    addCommand(fileMenuSaveAs, "Save As", "Shift+Cmd+S");
+    menu.addSeparator();
+    menu.addSubMenu(Lang::tr("Scene"), std::move(sceneMenu));
+    menu.addSeparator();
+    addCommand(fileMenuQuit, "Quit", "Cmd+Q");
+    return menu;
+}
+
+bool ProjectsController::runFileMenuItem(int id)
+{
+    if (id == fileMenuNew)
+        newFile();
+    else if (id == fileMenuOpen)
+        openFileDialog();
+    else if (id == fileMenuSave)
+        saveFile();
+    else if (id == fileMenuSaveAs)
+        saveFileAs();
+    else if (id == fileMenuQuit)
+        requestQuit();
+    else if (id >= fileMenuRecentBase && id < fileMenuRecentBase + recent.getMaxNumberOfItems())
+        openRecent(id - fileMenuRecentBase);
+    else
+        return false;
+    return true;
+}
+
+bool ProjectsController::runFileCommand(const juce::String& commandId)
+{
+    if (commandId == "file.new")
+        newFile();
+    else if (commandId == "file.open")
+        openFileDialog();
+    else if (commandId == "file.save")
+        saveFile();
+    else if (commandId == "file.saveAs")
+        saveFileAs();
+    else if (commandId == "file.quit")
+        requestQuit();
+    else
+        return false;
+    return true;
 }
 
 void ProjectsController::saveFile()

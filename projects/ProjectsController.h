@@ -12,9 +12,9 @@ class RemoteGuard;
 
 /** The open project's file: which file it is, whether it holds changes not yet written, the recent
     files, the window title, the File commands (New, Open, Open Recent, Save, Save As), the question
-    about unsaved changes that guards them, and the quit and restart requests. The scenes (the scenes
-    controller's) and the mixer (the window's) are handed over and taken in through `Frame`.
-    Thread: message */
+    about unsaved changes that guards them, the File menu, and the quit and restart requests. The
+    scenes (the scenes controller's) and the mixer (the window's) are handed over and taken in through
+    `Frame`. Thread: message */
 class ProjectsController
 {
 public:
@@ -87,6 +87,16 @@ public:
         changes are offered for saving first. */
     void requestQuit();
     void requestRestart();
+
+    // The File menu and the file key commands ---------------------------------------------------------------
+    static constexpr int fileMenuNew = 201, fileMenuOpen = 202, fileMenuSave = 203, fileMenuSaveAs = 204,
+                         fileMenuQuit = 209, fileMenuRecentBase = 1000;
+    /** New, Open, Open Recent, Save, Save As, the scene menu handed in as "Scene", and Quit. */
+    juce::PopupMenu fileMenu(juce::PopupMenu sceneMenu) const;
+    /** Carries out a File menu item of the project's own; false for any other id (the scene menu's). */
+    bool runFileMenuItem(int id);
+    /** "file.new", "file.open", "file.save", "file.saveAs" and "file.quit"; false for any other id. */
+    bool runFileCommand(const juce::String& commandId);
 
     // The recent files --------------------------------------------------------------------------------------
     /** Reads the list from the setting "recentFiles". */

@@ -171,6 +171,22 @@ void ScenesController::storeActiveScene()
     noteChanged();
 }
 
+bool ScenesController::runSceneCommand(const juce::String& commandId)
+{
+    if (commandId == "scene.next")
+        recallScene(activeScene + 1);
+    else if (commandId == "scene.prev")
+    {
+        if (activeScene > 0)
+            recallScene(activeScene - 1);
+    }
+    else if (commandId == "scene.store")
+        storeActiveScene();
+    else
+        return false;
+    return true;
+}
+
 void ScenesController::recallScene(int index)
 {
     if (index < 0 || index >= (int) scenes.size())

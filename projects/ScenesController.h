@@ -115,6 +115,9 @@ public:
     /** The quick store: no dialog, no file written, nothing when the active scene is locked. */
     void storeActiveScene();
     void recallScene(int index);
+    /** The scene key commands: "scene.next" and "scene.prev" recall the neighbour of the active scene
+        (nothing before the first), "scene.store" stores the active one; false for any other id. */
+    bool runSceneCommand(const juce::String& commandId);
     void duplicateScene();
     /** The name dialog for that scene (negative: the active one); nothing for a locked scene. */
     void showRenameSceneDialog(int index);

@@ -431,3 +431,32 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
     EXPECT_FALSE(mixer.onStripDragMove);
     EXPECT_FALSE(mixer.onStripDrop);
 }
+
+TEST_F(ChannelsControllerTest, StripKeyCommandsReachTheSelectedChannelsOrEveryMasterStillOnTheMixer)
+{
+    auto muted = [this]
+    {
+        Keys keys;
+        for (auto& s : frame.strips)
+            if (s->shownChannelState().mute)
+                keys.push_back(s->idKey().toStdString());
+        return keys;
+    };
+    EXPECT_FALSE(channels.runStripCommand("channel.mute")) << "nothing is selected";
+    EXPECT_FALSE(channels.runStripCommand("view.mute")) << "not a strip command";
+    EXPECT_TRUE(muted().empty());
+
+    select({audio(3), audio(1)});
+    EXPECT_TRUE(channels.runStripCommand("channel.mute"));
+    EXPECT_EQ(muted(), (Keys{"0:1", "0:3"}));
+    EXPECT_FALSE(channels.runStripCommand("channel.noSuchAction"));
+
+    // A second master, and a third on its way out, which is no longer the mixer's.
+    auto* second = channels.addChannel(ChannelType::master);
+    auto* leaving = channels.addChannel(ChannelType::master);
+    mixer.deselectAll();
+    mixer.leavingStrips().push_back(leaving);
+    EXPECT_TRUE(channels.runStripCommand("master.mute"));
+    EXPECT_EQ(muted(), (Keys{"0:1", "0:3", "4:1", second->idKey().toStdString()}));
+    mixer.leavingStrips().clear();
+}

@@ -248,3 +248,27 @@ TEST(MixerUndoController, WhatUndoAndRedoOfferIsItsOwnAndItsListenersHearEachCha
     EXPECT_EQ(r.availabilityChanges, 4);
     EXPECT_FALSE(r.undoShown);
 }
+
+TEST(MixerUndoController, TheUndoKeyCommandsTakeAStepBackAndForthAndNoOtherCommandDoes)
+{
+    UndoRig r;
+    const auto before = r.live();
+    r.mixer.setChannelFader(audio, 2, -12.0);
+    r.run(1000);
+    const auto after = r.live();
+    ASSERT_NE(after, before);
+    for (const char* other : {"edit.copy", "scene.prev", "edit.undo2"})
+        EXPECT_FALSE(r.controller.runEditCommand(other)) << other;
+    EXPECT_EQ(r.live(), after) << "no other command undoes";
+
+    EXPECT_TRUE(r.controller.runEditCommand("edit.undo"));
+    EXPECT_EQ(r.live(), before);
+    for (const char* redo : {"edit.redo", "edit.redo2"})
+    {
+        EXPECT_TRUE(r.controller.runEditCommand(redo));
+        EXPECT_EQ(r.live(), after) << redo;
+        EXPECT_TRUE(r.controller.runEditCommand("edit.undo"));
+        EXPECT_EQ(r.live(), before) << redo;
+    }
+    EXPECT_EQ(r.stepsApplied, 5);
+}

@@ -165,3 +165,64 @@ TEST(ProjectsController, EachWindowOpensItsOwnStartProjectWhenNoRecentFileIsTher
     EXPECT_EQ(first.currentFile(), friday);
     EXPECT_EQ(second.currentFile(), monday);
 }
+
+// The File menu lists the recent files by their place in the list, so a file that has gone leaves a gap
+// rather than moving the others onto ids that name other files; the items and key commands that are not
+// the project's are left to the caller.
+TEST(ProjectsController, TheFileMenuKeepsEachRecentFilesIdAndRunsOnlyTheProjectsOwnItemsAndCommands)
+{
+    FrameOnly frame;
+    RemoteGuard guard;
+    ProjectsController projects(guard, frame);
+    projects.becomeUntitled();
+    for (const auto* show : {"Monday", "Tuesday", "Wednesday"})
+    {
+        frame.show = show;
+        projects.saveAsChosen(frame.folder.file(juce::String(show) + ".vellnomi"));
+    }
+    ASSERT_TRUE(frame.folder.file("Tuesday.vellnomi").deleteFile());
+
+    juce::PopupMenu scenes;
+    scenes.addItem(5001, "Some scene");
+    const auto menu = projects.fileMenu(std::move(scenes));
+    std::vector<int> ids;
+    juce::StringArray recent, sceneItems;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu == nullptr)
+        {
+            if (!item.isSeparator)
+                ids.push_back(item.itemID);
+            continue;
+        }
+        auto& list = item.text == "Open Recent" ? recent : sceneItems;
+        EXPECT_TRUE(item.isEnabled) << item.text;
+        for (juce::PopupMenu::MenuItemIterator sub(*item.subMenu); sub.next();)
+            list.add(juce::String(sub.getItem().itemID) + " " + sub.getItem().text);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{ProjectsController::fileMenuNew, ProjectsController::fileMenuOpen,
+                                     ProjectsController::fileMenuSave, ProjectsController::fileMenuSaveAs,
+                                     ProjectsController::fileMenuQuit}));
+    EXPECT_EQ(recent, (juce::StringArray{"1000 Wednesday.vellnomi", "1002 Monday.vellnomi"}));
+    EXPECT_EQ(sceneItems, juce::StringArray{"5001 Some scene"});
+
+    frame.calls.clear();
+    for (int other : {0, 5001, ProjectsController::fileMenuRecentBase + ProjectsController::maxRecentFiles})
+        EXPECT_FALSE(projects.runFileMenuItem(other)) << other;
+    for (const auto* other : {"scene.next", "edit.undo", "file.nothing"})
+        EXPECT_FALSE(projects.runFileCommand(other)) << other;
+    EXPECT_TRUE(frame.calls.isEmpty());
+    EXPECT_EQ(projects.currentFile(), frame.folder.file("Wednesday.vellnomi"));
+
+    frame.show = "changed";
+    EXPECT_TRUE(projects.runFileMenuItem(ProjectsController::fileMenuRecentBase + 2));
+    EXPECT_EQ(projects.currentFile(), frame.folder.file("Monday.vellnomi"));
+    EXPECT_EQ(frame.show, "Monday");
+    EXPECT_TRUE(projects.runFileCommand("file.new"));
+    EXPECT_TRUE(projects.runFileMenuItem(ProjectsController::fileMenuNew));
+    EXPECT_TRUE(projects.runFileCommand("file.quit"));
+    EXPECT_TRUE(projects.runFileMenuItem(ProjectsController::fileMenuQuit));
+    EXPECT_EQ(frame.calls,
+              (juce::StringArray{"replaced", "reset", "reset", "device", "quit", "device", "quit"}));
+}

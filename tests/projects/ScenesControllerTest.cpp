@@ -476,3 +476,32 @@ TEST(ScenesController, ATemplatesHardwareOutputsFollowTheLiveDevicesByName)
         }
     }
 }
+
+// The scene keys step through the scenes and store the active one; the step before the first recalls
+// nothing, so the live mixer is not thrown back to the first scene's state.
+TEST(ScenesController, TheSceneKeyCommandsStepToTheNeighboursAndStoreTheActiveScene)
+{
+    Rig r({"Intro", "Band", "Encore"}, 1);
+    EXPECT_FALSE(r.scenes.runSceneCommand("file.save"));
+    EXPECT_FALSE(r.scenes.runSceneCommand("scene.nextOne"));
+    EXPECT_TRUE(r.frame.calls.isEmpty()) << "no other command reaches the scenes";
+
+    EXPECT_TRUE(r.scenes.runSceneCommand("scene.next"));
+    EXPECT_EQ(r.activeName(), "Encore");
+    EXPECT_EQ(r.frame.live, "encore");
+    EXPECT_TRUE(r.scenes.runSceneCommand("scene.next"));
+    EXPECT_EQ(r.activeName(), "Encore") << "nothing after the last";
+
+    EXPECT_TRUE(r.scenes.runSceneCommand("scene.prev"));
+    EXPECT_TRUE(r.scenes.runSceneCommand("scene.prev"));
+    EXPECT_EQ(r.activeName(), "Intro");
+    r.frame.live = "warm";
+    r.frame.calls.clear();
+    EXPECT_TRUE(r.scenes.runSceneCommand("scene.prev"));
+    EXPECT_EQ(r.frame.live, "warm") << "the first scene is not recalled again";
+    EXPECT_TRUE(r.frame.calls.isEmpty());
+
+    EXPECT_TRUE(r.scenes.runSceneCommand("scene.store"));
+    EXPECT_EQ(r.scenes.getScenes()[0].state["mix"].toString(), "warm");
+    EXPECT_EQ(r.scenes.getScenes()[2].state["mix"].toString(), "encore") << "only the active one";
+}
