@@ -291,9 +291,12 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         main->appendStrip(ChannelType::audio, number);
     main->layoutStrips();
 
+    MeterSuiteRegistry suites;
     MeterSuite suite;
+    suite.listIn(&suites);
     suite.prepare(48000.0, 1600);
     MeterStripUi::Host host;
+    host.meterSuites = &suites;
     host.channels = [&]
     {
         std::vector<ChannelStrip*> strips;

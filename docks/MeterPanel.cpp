@@ -19,9 +19,10 @@ void say(const juce::Component& from, const juce::String& text)
 }
 } // namespace
 
-MeterPanel::MeterPanel(MeterSuiteEffect* suite, std::function<juce::String(const InsertEffect*)> channelName)
+MeterPanel::MeterPanel(const MeterSuiteRegistry& suites, MeterSuiteEffect* suite,
+                       std::function<juce::String(const InsertEffect*)> channelName)
     : channelNameOf(std::move(channelName)), moveButton(juce::String(juce::CharPointer_UTF8("\xe2\x87\x85"))),
-      unpinButton(juce::String::charToString((juce::juce_wchar) 0x00D7))
+      unpinButton(juce::String::charToString((juce::juce_wchar) 0x00D7)), compact(suites)
 {
     compact.suite = suite;
     heading.rightReserve = 44;

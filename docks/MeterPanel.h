@@ -20,8 +20,10 @@ namespace SideDocks
 class MeterPanel : public juce::Component
 {
 public:
-    /** `channelName` gives the name of the channel that holds the suite, or an empty text. */
-    MeterPanel(MeterSuiteEffect* suite, std::function<juce::String(const InsertEffect*)> channelName);
+    /** A panel of `suite`, which it shows while the suite is listed in `suites`; `channelName` gives the
+        name of the channel that holds the suite, or an empty text. */
+    MeterPanel(const MeterSuiteRegistry& suites, MeterSuiteEffect* suite,
+               std::function<juce::String(const InsertEffect*)> channelName);
 
     static constexpr int headingHeight = 22, minViewHeight = 41;
 

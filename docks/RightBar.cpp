@@ -26,7 +26,7 @@ juce::String RightBar::pageName(int p)
     return Lang::tr(pageNames[juce::jlimit(0, numPages - 1, p)]);
 }
 
-RightBar::RightBar()
+RightBar::RightBar(const MeterSuiteRegistry& suites) : listedSuites(suites)
 {
     setTitle(Lang::tr("Right sidebar"));
     addChildComponent(media);
@@ -460,7 +460,7 @@ void RightBar::layoutContent()
 void RightBar::timerCallback()
 {
     std::vector<MeterSuiteEffect*> pinned;
-    for (auto* suite : MeterSuiteEffect::instances())
+    for (auto* suite : listedSuites.suites())
         if (suite->getParam(MeterSuite::pinToSidebar) > 0.5f)
             pinned.push_back(suite);
 
@@ -479,7 +479,7 @@ void RightBar::timerCallback()
                 kept.push_back(std::move(*found));
             else
             {
-                auto panel = std::make_unique<MeterPanel>(suite, channelNameOf);
+                auto panel = std::make_unique<MeterPanel>(listedSuites, suite, channelNameOf);
                 panel->onLayoutChanged = [this] { resized(); };
                 addAndMakeVisible(*panel);
                 kept.push_back(std::move(panel));

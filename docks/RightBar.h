@@ -28,7 +28,8 @@ namespace SideDocks
 class RightBar : public juce::Component, public juce::Timer
 {
 public:
-    RightBar();
+    /** A sidebar over the Meter Suites listed in `suites`, its session's, which outlive it. */
+    explicit RightBar(const MeterSuiteRegistry& suites);
     ~RightBar() override;
 
     static constexpr int numPages = 3, mediaPage = 0, padsPage = 1, jamRoomPage = 2;
@@ -133,6 +134,7 @@ private:
     std::array<float, numPages> splits{0.5f, 0.5f, 0.5f};
     bool inviteBadge = false;
     juce::Rectangle<int> dotsArea, contentArea, mainArea;
+    const MeterSuiteRegistry& listedSuites;
     std::vector<std::unique_ptr<MeterPanel>> meterPanels;
     std::vector<int> lastMeterPages;
 

@@ -5,6 +5,7 @@
 #include "engine/EngineOrder.h"
 
 #include "effects/framework/InsertEffect.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "platform/CycleClock.h"
 
 #include <juce_events/juce_events.h>
@@ -98,6 +99,8 @@ void AudioEngine::setMonitorEffect(std::unique_ptr<InsertEffect> effect)
     if (effect != nullptr)
     {
         effect->useEditHub(&edits);
+        if (auto* suite = dynamic_cast<MeterSuiteEffect*>(effect.get()))
+            suite->listIn(&suites);
         const double rate = deviceRate.load();
         effect->prepare(EngineRate::orFallback(rate), n);
     }

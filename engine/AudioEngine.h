@@ -13,6 +13,7 @@
 
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectSwitches.h"
+#include "effects/time-pitch-colour/MeterSuiteRegistry.h"
 #include "engine/BlockStatsRing.h"
 #include "engine/EngineRate.h"
 #include "engine/EngineRecorders.h"
@@ -128,6 +129,10 @@ public:
         effect as it is put in one of its slots; it outlives every effect that plays here, so the audio
         thread may mark it. Thread: message, marks from any. */
     EffectEdit::Hub& editHub() noexcept { return edits; }
+    /** The Meter Suites that play in this engine (its slots' and its monitor's), which its session's
+        meter views list; a suite is listed as it is put in one of its slots. Thread: message. */
+    MeterSuiteRegistry& meterSuites() noexcept { return suites; }
+    const MeterSuiteRegistry& meterSuites() const noexcept { return suites; }
 
     // Device callbacks.
     /** The block. Thread: audio (no locks, no allocation). */
@@ -560,6 +565,7 @@ private:
     IoNames names;
     EffectSwitches switches;
     EffectEdit::Hub edits;
+    MeterSuiteRegistry suites;
     // The pads' errors are told in the language of the host the engine has when they happen.
     EngineSources sources{bridge,
                           EngineText([this](const juce::String& english) { return names.tr(english); })};

@@ -45,7 +45,8 @@ void styleMenuButton(juce::TextButton& button)
 }
 } // namespace
 
-MainComponent::MainComponent(AppSession& appSession) : session(appSession), engine(appSession.engine())
+MainComponent::MainComponent(AppSession& appSession)
+    : rightBar(appSession.engine().meterSuites()), session(appSession), engine(appSession.engine())
 {
     mixer.useCommands(keyRegistry.get());
     keyRegistry->setSpeaker(this);

@@ -28,11 +28,11 @@ void say(const juce::Component* from, const juce::String& text)
 
 void show(juce::PopupMenu menu, MeterSuiteEffect& suite, juce::Component& from,
           std::function<void()> onChanged,
-          void (*result)(MeterSuiteEffect*, int, const std::function<void()>&, const juce::Component*))
+          void (*result)(const KeptSuite&, int, const std::function<void()>&, const juce::Component*))
 {
     addPartItems(menu, suite);
     const auto at = A11y::popupPoint().roundToInt();
-    MeterSuiteEffect* kept = &suite;
+    KeptSuite kept(&suite);
     juce::Component::SafePointer<juce::Component> view(&from);
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withTargetScreenArea({at.x, at.y, 1, 1})
@@ -78,19 +78,21 @@ bool applyPartChoice(MeterSuiteEffect& suite, int id, const juce::Component* fro
     return true;
 }
 
-void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+void partsResult(const KeptSuite& kept, int id, const std::function<void()>& onChanged,
                  const juce::Component* from)
 {
-    if (id == 0 || !MeterSuiteEffect::isLive(suite))
+    auto* suite = kept.get();
+    if (id == 0 || suite == nullptr)
         return;
     if (applyPartChoice(*suite, id, from) && onChanged)
         onChanged();
 }
 
-void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+void spectrumResult(const KeptSuite& kept, int id, const std::function<void()>& onChanged,
                     const juce::Component* from)
 {
-    if (!MeterSuiteEffect::isLive(suite))
+    auto* suite = kept.get();
+    if (suite == nullptr)
         return;
     if (!applyPartChoice(*suite, id, from))
     {
@@ -109,10 +111,11 @@ void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>
         onChanged();
 }
 
-void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+void levelResult(const KeptSuite& kept, int id, const std::function<void()>& onChanged,
                  const juce::Component* from)
 {
-    if (id == 0 || !MeterSuiteEffect::isLive(suite))
+    auto* suite = kept.get();
+    if (id == 0 || suite == nullptr)
         return;
     if (!applyPartChoice(*suite, id, from))
     {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class MeterSuiteEffect;
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
 
 /** The right-click menus of every Meter Suite view: spectrum style and speed, level-meter style, and
     which parts are shown. They write the suite's own parameters, so every view of it follows. Each
@@ -24,11 +24,13 @@ void addPartItems(juce::PopupMenu& menu, MeterSuiteEffect& suite);
     id. */
 bool applyPartChoice(MeterSuiteEffect& suite, int id, const juce::Component* from = nullptr);
 
-/** What the menus do with their results; exposed so that every path is reachable without a pointer. */
-void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+/** What the menus do with their results; exposed so that every path is reachable without a pointer.
+    A suite deleted meanwhile reads as null here. */
+using KeptSuite = juce::WeakReference<MeterSuiteEffect>;
+void partsResult(const KeptSuite& suite, int id, const std::function<void()>& onChanged,
                  const juce::Component* from = nullptr);
-void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+void spectrumResult(const KeptSuite& suite, int id, const std::function<void()>& onChanged,
                     const juce::Component* from = nullptr);
-void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged,
+void levelResult(const KeptSuite& suite, int id, const std::function<void()>& onChanged,
                  const juce::Component* from = nullptr);
 } // namespace MeterSuiteMenus

@@ -291,7 +291,8 @@ public:
         (un-bypassed reverbs and delays) or is retired. Closes the slot's editor. */
     void setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect);
     /** Hands every slot's effect the switches of the engine its mixer now plays on (none without one)
-        and the mixer's edit hub, for a mixer handed another engine. */
+        and the mixer's edit hub, and lists its Meter Suites with that engine, for a mixer handed
+        another engine. */
     void followEngineSwitches();
     /** To this mixer's engine's deferred deletion, or deleted at once without an engine. */
     void retireEffect(std::unique_ptr<InsertEffect> effect);
@@ -1316,6 +1317,8 @@ private:
     InsertRow takeInsertRow();
     void putInsertRow(InsertRow& row);
     void disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed);
+    /** A Meter Suite in a slot is listed with the engine the mixer plays on, for that session's views. */
+    void listMeterSuite(InsertEffect& effect);
     void copySendSlot(ChannelStrip& from, int fromSlot, int toSlot);
     bool sendOffered(int slot, int id) const;
     OffDrag offDrag;

@@ -10,6 +10,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/time-pitch-colour/CableOutEffect.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -317,7 +318,11 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     {
         current->followSwitches(mixer.engine() != nullptr ? &mixer.engine()->effectSwitches() : nullptr);
         current->useEditHub(&mixer.editHub());
+        listMeterSuite(*current);
     }
+    // A suite taken out of its slot meters nothing of this mixer any more, however long it lingers.
+    if (auto* suite = dynamic_cast<MeterSuiteEffect*>(old.get()))
+        suite->listIn(nullptr);
     // An Output Router keeps its devices silent while this engine's jam room is private.
     if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
         if (auto* engine = mixer.engine())
@@ -343,9 +348,16 @@ void ChannelStrip::followEngineSwitches()
         {
             effect->followSwitches(engine != nullptr ? &engine->effectSwitches() : nullptr);
             effect->useEditHub(&mixer.editHub());
+            listMeterSuite(*effect);
         }
     if (recordWatch != nullptr)
         recordWatch->listenTo(mixer.editHub());
+}
+
+void ChannelStrip::listMeterSuite(InsertEffect& effect)
+{
+    if (auto* suite = dynamic_cast<MeterSuiteEffect*>(&effect))
+        suite->listIn(mixer.engine() != nullptr ? &mixer.engine()->meterSuites() : nullptr);
 }
 
 void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed)

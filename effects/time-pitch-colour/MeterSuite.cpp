@@ -26,14 +26,12 @@ const double* binEnergies() noexcept
 }
 } // namespace
 
-MeterSuite::MeterSuite()
-{
-    addInstance(this);
-}
+MeterSuite::MeterSuite() = default;
 
 MeterSuite::~MeterSuite()
 {
-    removeInstance(this);
+    // Before it is taken apart, so that nothing that finds it listed meets half a suite.
+    listIn(nullptr);
 }
 
 void MeterSuite::prepare(double sampleRate, int)

@@ -2,22 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace
 {
-struct Registry
-{
-    std::mutex lock;
-    std::vector<MeterSuiteEffect*> suites;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
-
 float peakToDb(float linear) noexcept
 {
     return linear > 1e-6f ? std::max(20.0f * std::log10(linear), -100.0f) : -100.0f;
@@ -35,32 +22,20 @@ MeterSuiteEffect::MeterSuiteEffect()
         v.store(0.0f, std::memory_order_relaxed);
 }
 
-std::vector<MeterSuiteEffect*> MeterSuiteEffect::instances()
+MeterSuiteEffect::~MeterSuiteEffect()
 {
-    auto& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    return r.suites;
+    listIn(nullptr);
 }
 
-bool MeterSuiteEffect::isLive(const MeterSuiteEffect* suite)
+void MeterSuiteEffect::listIn(MeterSuiteRegistry* registry)
 {
-    auto& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    return std::find(r.suites.begin(), r.suites.end(), suite) != r.suites.end();
-}
-
-void MeterSuiteEffect::addInstance(MeterSuiteEffect* suite)
-{
-    auto& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.suites.push_back(suite);
-}
-
-void MeterSuiteEffect::removeInstance(MeterSuiteEffect* suite)
-{
-    auto& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.suites.erase(std::remove(r.suites.begin(), r.suites.end(), suite), r.suites.end());
+    auto* old = listedIn.exchange(registry);
+    if (old == registry)
+        return;
+    if (old != nullptr)
+        old->remove(this);
+    if (registry != nullptr)
+        registry->add(this);
 }
 
 bool MeterSuiteEffect::readScope(const MeterSuiteEffect& suite, float* left, float* right, int count)

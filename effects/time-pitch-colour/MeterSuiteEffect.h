@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/InsertEffect.h"
+#include "effects/time-pitch-colour/MeterSuiteRegistry.h"
 
 #include <atomic>
 #include <functional>
@@ -30,12 +31,13 @@ public:
     };
 
     MeterSuiteEffect();
+    ~MeterSuiteEffect() override;
 
-    /** The live Meter Suites in creation order, as a copy taken under the list's lock: a suite may be
-        built or destroyed on any thread. Thread: any. */
-    static std::vector<MeterSuiteEffect*> instances();
-    /** True while the suite is alive; views check a kept pointer before each use. Thread: any. */
-    static bool isLive(const MeterSuiteEffect* suite);
+    /** Lists the suite in the registry of the engine it now plays in, leaving the one it was listed in;
+        null: none. Thread: the one that places it (message in the program). */
+    void listIn(MeterSuiteRegistry* registry);
+    /** The registry it is listed in; null while none. Thread: any. */
+    MeterSuiteRegistry* registry() const noexcept { return listedIn.load(std::memory_order_acquire); }
     /** Told by the editor when its "Pin to sidebar" toggle is switched on: the mixer window, which the
         editor finds above it (its sidebar shows the pinned suite). Thread: message. */
     class PinListener
@@ -71,8 +73,10 @@ public:
     std::vector<float> scopeLeft, scopeRight;
     std::atomic<int> scopeWrite{0};
 
-protected:
-    /** The derived suite registers itself once fully built, and leaves before it is taken apart. */
-    static void addInstance(MeterSuiteEffect* suite);
-    static void removeInstance(MeterSuiteEffect* suite);
+private:
+    friend class MeterSuiteRegistry;
+    std::atomic<MeterSuiteRegistry*> listedIn{nullptr};
+
+    // A menu left open over a suite finds out whether the suite is still there.
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MeterSuiteEffect)
 };

@@ -293,7 +293,8 @@ void Content::setPanel(int index, bool pinned)
 {
     if (box(index) != nullptr)
         return;
-    auto body = std::make_unique<PartBody>(panelParts[index], [this] { return activeSuite(); });
+    auto body = std::make_unique<PartBody>(
+        panelParts[index], [this] { return activeSuite(); }, listedSuites());
     const int stored = weights[(size_t) index];
     boxes[(size_t) index] = std::make_unique<PanelBox>(panelTitle(index), std::move(body),
                                                        stored > 0 ? stored : defaultWeight(index), pinned);
@@ -368,7 +369,7 @@ MeterSuiteEffect* Content::activeSuite() const
 {
     if (auto* s = host.meterSuite ? host.meterSuite() : nullptr)
         return s;
-    const auto live = MeterSuiteEffect::instances();
+    const auto live = listedSuites().suites();
     for (auto* s : live)
         if (s->getParam(MeterSuite::pinToSidebar) > 0.5f)
             return s;
@@ -433,7 +434,7 @@ void Content::refreshInputList()
                       (largeView != nullptr || (panelsOpen && visiblePanelCount() > 0));
     inputList.setVisible(show);
     postFaderLabel.setVisible(show);
-    lastSuiteCount = (int) MeterSuiteEffect::instances().size();
+    lastSuiteCount = (int) listedSuites().suites().size();
     resized();
 }
 
@@ -681,7 +682,7 @@ void Content::timerCallback()
     if (tickA % 15 == 0 && !inputList.isPopupActive())
     {
         auto* input = host.inputChannel ? host.inputChannel() : nullptr;
-        if ((int) MeterSuiteEffect::instances().size() != lastSuiteCount || input != lastInput)
+        if ((int) listedSuites().suites().size() != lastSuiteCount || input != lastInput)
             refreshInputList();
     }
     if (tickB % 10 == 0)

@@ -37,6 +37,8 @@ struct Host
     std::function<void(const juce::String&)> savePanels;
     /** The Meter Suite that measures the chosen channel after its fader; made on first use. */
     std::function<MeterSuiteEffect*()> meterSuite;
+    /** The session's live Meter Suites, which outlive the content; null: none. */
+    const MeterSuiteRegistry* meterSuites = nullptr;
     /** The strip whose channel the Meter Suite measures, or null. */
     std::function<ChannelStrip*()> inputChannel;
     /** Makes that strip's channel the Meter Suite's input and stores its key ("meterSuiteSource"). */
@@ -186,6 +188,12 @@ public:
     std::function<void()> onSizeChanged;
 
     Host host;
+    /** What a host without a list of suites lists: nothing. */
+    MeterSuiteRegistry noSuites;
+    const MeterSuiteRegistry& listedSuites() const noexcept
+    {
+        return host.meterSuites != nullptr ? *host.meterSuites : noSuites;
+    }
     bool docked = false, panelsOpen = false, folded = false;
     bool largeSpectrumFolded = false, largeSpectrogramFolded = false;
     bool levelUp = false, fieldUp = false, led = false, narrowLevel = false;

@@ -51,6 +51,7 @@ MeterStripUi::Host MeterStripController::makeMeterHost()
     host.loadPanels = [text] { return text("meterStripPanels"); };
     host.savePanels = [store](const juce::String& panels) { store("meterStripPanels", panels); };
     host.meterSuite = [this] { return monitorMeterSuite(); };
+    host.meterSuites = &engine.meterSuites();
     host.inputChannel = [this]() -> ChannelStrip*
     {
         const auto* monitored = engine.getMonitorChannel();

@@ -141,7 +141,8 @@ void PanelBox::mouseUp(const juce::MouseEvent& e)
                        });
 }
 
-PartBody::PartBody(int p, std::function<MeterSuiteEffect*()> src) : part(p), source(std::move(src))
+PartBody::PartBody(int p, std::function<MeterSuiteEffect*()> src, const MeterSuiteRegistry& suites)
+    : part(p), source(std::move(src)), compact(suites), listed(suites)
 {
     compact.parts = part;
     compact.plainFrame = true;
@@ -174,7 +175,7 @@ void PartBody::resized()
 
 void PartBody::paint(juce::Graphics& g)
 {
-    if (!MeterSuiteEffect::instances().empty())
+    if (!listed.empty())
         return;
     g.setColour(Theme::textDim);
     g.setFont(juce::Font(11.0f));

@@ -63,7 +63,8 @@ private:
 class PartBody : public juce::Component, public juce::Timer
 {
 public:
-    PartBody(int part, std::function<MeterSuiteEffect*()> source);
+    /** `suites` is the session's list, which outlives the body. */
+    PartBody(int part, std::function<MeterSuiteEffect*()> source, const MeterSuiteRegistry& suites);
 
     void timerCallback() override;
     void resized() override;
@@ -76,6 +77,8 @@ public:
 
 private:
     void follow();
+
+    const MeterSuiteRegistry& listed;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PartBody)
 };

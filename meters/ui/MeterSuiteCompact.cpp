@@ -29,7 +29,7 @@ juce::Rectangle<float> takeTop(juce::Rectangle<float>& rest, float t)
 }
 } // namespace
 
-MeterSuiteCompact::MeterSuiteCompact()
+MeterSuiteCompact::MeterSuiteCompact(const MeterSuiteRegistry& suites) : listed(suites)
 {
     setTitle(Lang::tr("Meter Suite (pinned)"));
     const auto help =
@@ -51,8 +51,8 @@ MeterSuiteCompact::~MeterSuiteCompact()
 MeterSuiteEffect* MeterSuiteCompact::pinnedSuite() const
 {
     if (suite != nullptr)
-        return MeterSuiteEffect::isLive(suite) ? suite : nullptr;
-    for (auto* s : MeterSuiteEffect::instances())
+        return listed.contains(suite) ? suite : nullptr;
+    for (auto* s : listed.suites())
         if (s->getParam(MeterSuite::pinToSidebar) > 0.5f)
             return s;
     return nullptr;

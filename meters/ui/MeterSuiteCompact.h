@@ -19,10 +19,11 @@
 class MeterSuiteCompact : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    MeterSuiteCompact();
+    /** A view of the suites listed in `suites`, its session's, which outlive it. */
+    explicit MeterSuiteCompact(const MeterSuiteRegistry& suites);
     ~MeterSuiteCompact() override;
 
-    /** The chosen suite while it lives (no fall-back); without a choice the first pinned suite. */
+    /** The chosen suite while it is listed (no fall-back); without a choice the first pinned suite. */
     MeterSuiteEffect* pinnedSuite() const;
 
     /** Which right-click menu a point opens: the spectrum's, the level meters', else the parts menu. */
@@ -69,6 +70,8 @@ public:
     std::array<juce::Rectangle<int>, 4> foldButtons, foldedHeaders;
 
 private:
+    const MeterSuiteRegistry& listed;
+
     void paintVerticalLed(juce::Graphics& g, juce::Rectangle<float> part);
     /** For a view of one part, as text: everything the loudness numbers or the level meters draw, and
         where the stereo field lies; empty for any other view. */

@@ -553,7 +553,7 @@ TEST(MediaCompact, TheSidebarShowsPlayerListAndALivePinnedMeterInTwoThemes)
 
     CompactRig rig({"Morning Light", "Blue Hour", "Night Drive", "Late Train", "Harbour"}, 2.0, &mix.rig);
     ASSERT_TRUE(rig.made);
-    SideDocks::RightBar bar;
+    SideDocks::RightBar bar(mix.rig.engine.meterSuites());
     bar.mediaPinned = true;
     bar.getMedia().getModel = [&rig] { return &rig.content->model; };
     bar.channelNameOf = [&strip](const InsertEffect* effect)

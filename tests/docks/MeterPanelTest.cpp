@@ -62,7 +62,7 @@ struct PinnedMeterRig
     StripMixer mix{model};
     ChannelStrip strip{model, ChannelType::audio, 1};
     MeterSuite* suite = nullptr;
-    SideDocks::RightBar bar;
+    SideDocks::RightBar bar{mix.rig.engine.meterSuites()};
 };
 } // namespace
 
@@ -116,13 +116,14 @@ TEST(MeterPanel, TheMenuMovesItUnderThePlayerOrThePadsAndAPanelThatNoStripHoldsI
     juce::Component pads;
     auto orphan = makeMeterSuite();
     auto* alone = dynamic_cast<MeterSuite*>(orphan.get());
+    alone->listIn(&rig.mix.rig.engine.meterSuites());
     EffectEdit::write(*rig.suite, MeterSuite::pinToSidebar, 1.0f);
     EffectEdit::write(*alone, MeterSuite::pinToSidebar, 1.0f);
     rig.bar.timerCallback();
     ASSERT_EQ(rig.bar.getMeterPanels().size(), 2u);
     auto& held = *rig.bar.getMeterPanels()[0];
     auto& plain = *rig.bar.getMeterPanels()[1];
-    EXPECT_EQ(held.shownSuite(), rig.suite) << "in the order the suites were made";
+    EXPECT_EQ(held.shownSuite(), rig.suite) << "in the order the suites were listed";
     EXPECT_EQ(plain.getHeading().title, "Hide Meter Suite");
 
     // With pads pinned, "under the Pads" is page 1 and "under the Player" page 0.
@@ -156,9 +157,11 @@ TEST(MeterPanel, TheMenuMovesItUnderThePlayerOrThePadsAndAPanelThatNoStripHoldsI
 
 TEST(MeterPanel, APanelTooShortForTheViewShowsOnlyItsHeading)
 {
+    MeterSuiteRegistry suites;
     auto made = makeMeterSuite();
     auto* suite = dynamic_cast<MeterSuiteEffect*>(made.get());
-    SideDocks::MeterPanel panel(suite, {});
+    suite->listIn(&suites);
+    SideDocks::MeterPanel panel(suites, suite, {});
     panel.setSize(260, 62);
     EXPECT_FALSE(panel.getCompact().isVisible());
     panel.setSize(260, 63);

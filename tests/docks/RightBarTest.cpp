@@ -49,7 +49,8 @@ struct Bar
     }
 
     juce::Component pads, room;
-    SideDocks::RightBar bar;
+    MeterSuiteRegistry suites;
+    SideDocks::RightBar bar{suites};
 };
 } // namespace
 
@@ -206,7 +207,7 @@ TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
         EffectEdit::write(*suite, MeterSuite::pinToSidebar, 1.0f);
         EffectEdit::write(*suite, MeterSuite::sidebarPanel, 1.0f);
     }
-    SideDocks::RightBar bar;
+    SideDocks::RightBar bar(mix.rig.engine.meterSuites());
     bar.mediaPinned = true;
     bar.setSize(332, 1000);
     bar.timerCallback();
@@ -251,7 +252,8 @@ TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
 // sidebar collapsed it in every other, and a new sidebar opened collapsed.
 TEST(RightBar, EachSidebarKeepsItsOwnSongListFold)
 {
-    SideDocks::RightBar first, second;
+    MeterSuiteRegistry suites;
+    SideDocks::RightBar first(suites), second(suites);
     for (auto* bar : {&first, &second})
     {
         bar->mediaPinned = true;
@@ -263,7 +265,7 @@ TEST(RightBar, EachSidebarKeepsItsOwnSongListFold)
     EXPECT_FALSE(second.getMedia().listCollapsed());
     EXPECT_EQ(juce::JSON::toString(second.foldState()["list"]), "false");
 
-    SideDocks::RightBar later;
+    SideDocks::RightBar later(suites);
     EXPECT_FALSE(later.getMedia().listCollapsed()) << "a new sidebar opens its list";
     second.applyFoldState(first.foldState());
     EXPECT_TRUE(second.getMedia().listCollapsed());

@@ -54,7 +54,8 @@ TEST(SideDocks, TheRailFollowsTheFirstShownStrip)
 
 TEST(SideDocks, RightBarKeepsItsPageSplitsAndTabWithinRange)
 {
-    SideDocks::RightBar bar;
+    MeterSuiteRegistry suites;
+    SideDocks::RightBar bar(suites);
     bar.setPage(7, false);
     EXPECT_EQ(bar.getPage(), SideDocks::RightBar::numPages - 1);
     bar.setPage(-1, false);

@@ -52,7 +52,8 @@ struct PagesRig
 
     TestFrame frame;
     DocksController docks{frame};
-    SideDocks::RightBar bar;
+    MeterSuiteRegistry meterSuites;
+    SideDocks::RightBar bar{meterSuites};
     MixerStrips mixer;
     int barLayouts = 0;
     std::unique_ptr<SidebarPagesController> pages =

@@ -169,7 +169,8 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     juce::Rectangle<int> mainBounds{10, 20, 1500, 900};
     MixerStrips mixer;
     StripViewStore stripView{mixer, *this};
-    SideDocks::RightBar rightBar;
+    MeterSuiteRegistry meterSuites;
+    SideDocks::RightBar rightBar{meterSuites};
     SideDocks::StripRail stripRail{mixer};
     CpuMeter cpuMeter;
     DocksController docks{*this};

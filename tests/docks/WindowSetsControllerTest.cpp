@@ -165,7 +165,8 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     PlainWindow main;
     MixerStrips mixer;
     StripViewStore stripView{mixer, *this};
-    SideDocks::RightBar rightBar;
+    MeterSuiteRegistry meterSuites;
+    SideDocks::RightBar rightBar{meterSuites};
     SideDocks::StripRail stripRail{mixer};
     CpuMeter cpuMeter;
     DocksController docks{*this};

@@ -181,8 +181,9 @@ TEST(MeterSuiteEditor, RightClicksChooseTheMenuOfThePartUnderThePointer)
     EXPECT_EQ(ticks, (std::vector<std::pair<int, bool>>{
                          {50, false}, {51, false}, {52, true}, {53, false}, {54, false}, {55, false}}));
 
-    auto* gone = new MeterSuite();
-    delete gone;
+    auto* doomed = new MeterSuite();
+    const MeterSuiteMenus::KeptSuite gone(doomed);
+    delete doomed;
     MeterSuiteMenus::levelResult(gone, 1, onChanged);
     EXPECT_EQ(changed, 5);
 }

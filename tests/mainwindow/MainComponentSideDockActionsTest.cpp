@@ -45,6 +45,8 @@ protected:
         auto& suite = *suites.back();
         EffectEdit::write(suite, MeterSuite::sidebarPanel, underPlayer ? 1.0f : 0.0f);
         EffectEdit::write(suite, MeterSuite::pinToSidebar, 1.0f);
+        // As a strip of the window lists the suite in its slot.
+        dynamic_cast<MeterSuiteEffect&>(suite).listIn(&main().getEngine().meterSuites());
         bar().timerCallback();
         return *bar().getMeterPanels().back();
     }

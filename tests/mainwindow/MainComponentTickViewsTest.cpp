@@ -60,10 +60,12 @@ TEST(MainComponentTickViews, EachSlowViewFollowsItsChangeOnTheWindowsTickWithNoT
          },
          [](MainComponent& m) { return m.getStripRail().getBox(sends).getY() == sendsOnRail(m).getY(); }},
         {"right sidebar's pinned meters", [](MainComponent& m) { return m.getRightBar().isTimerRunning(); },
-         [&suites](MainComponent&)
+         [&suites](MainComponent& m)
          {
              suites.push_back(makeMeterSuite());
              EffectEdit::write(*suites.back(), MeterSuite::pinToSidebar, 1.0f);
+             // As a strip of the window lists the suite in its slot.
+             dynamic_cast<MeterSuiteEffect&>(*suites.back()).listIn(&m.getEngine().meterSuites());
          },
          [&suites](MainComponent& m)
          {

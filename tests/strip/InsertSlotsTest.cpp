@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "engine/AudioEngineChannel.h"
 #include "strip/StripButtons.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -250,6 +252,43 @@ TEST_F(InsertSlots, AnEffectWindowSizeFromAProjectFitsTheScreen)
     EXPECT_LE(window->getHeight(), screen->userArea.getHeight());
     EXPECT_GT(window->getWidth(), 100);
     strip.closeInsertEditor(0);
+}
+
+// Regression: Meter Suites were listed for the whole process, so one mixer's meter views found the
+// suites of every other mixer's slots.
+TEST(InsertSlotMeterSuites, ASuiteInASlotIsListedWithItsOwnMixersEngineUntilItLeavesTheSlot)
+{
+    MixerStrips first, second;
+    StripMixer firstMix{first}, secondMix{second};
+    ChannelStrip a(first, ChannelType::audio, 1), b(second, ChannelType::audio, 1);
+    auto settings = StripMixer::onPairOne();
+    settings.insertId[0] = EffectTypeId::meterSuite;
+    for (auto* strip : {&a, &b})
+        strip->applySettings(settings);
+    firstMix.tick({&a});
+    secondMix.tick({&b});
+    auto* inA = dynamic_cast<MeterSuiteEffect*>(a.insertEffect(0));
+    auto* inB = dynamic_cast<MeterSuiteEffect*>(b.insertEffect(0));
+    ASSERT_NE(inA, nullptr);
+    ASSERT_NE(inB, nullptr);
+    auto& listA = firstMix.rig.engine.meterSuites();
+    auto& listB = secondMix.rig.engine.meterSuites();
+    EXPECT_EQ(listA.suites(), (std::vector<MeterSuiteEffect*>{inA}));
+    EXPECT_EQ(listB.suites(), (std::vector<MeterSuiteEffect*>{inB}));
+
+    // Cleared, it leaves at once, however long the engine keeps it before it is deleted.
+    StripMixer::chooseFromMenu(a, 0, 1);
+    firstMix.tick({&a});
+    EXPECT_EQ(a.insertEffect(0), nullptr);
+    EXPECT_TRUE(listA.empty());
+    EXPECT_EQ(listB.suites(), (std::vector<MeterSuiteEffect*>{inB}));
+
+    // A mixer handed no engine lists its suites nowhere.
+    second.useEngine(nullptr);
+    EXPECT_TRUE(listB.empty());
+    EXPECT_EQ(inB->registry(), nullptr);
+    second.useEngine(&secondMix.rig.engine);
+    EXPECT_EQ(listB.suites(), (std::vector<MeterSuiteEffect*>{inB}));
 }
 
 // Guards against a strip that was never laid out showing its bypass buttons over the slots.

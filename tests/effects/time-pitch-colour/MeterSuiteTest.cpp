@@ -249,36 +249,36 @@ TEST(MeterSuite, PeakReadersFallTwentyDecibelsPerSecondAfterAHoldOfOneAndAHalfSe
     EXPECT_NEAR(compact.level[0], -6.02f, 0.01f);
 }
 
-TEST(MeterSuite, InstanceListFollowsSuitesBuiltAndDestroyedOnOtherThreads)
+TEST(MeterSuite, ItsRegistryFollowsSuitesListedAndDestroyedOnOtherThreads)
 {
     // Guards against the list being changed without its lock: suites come and go on four threads while
     // this thread reads the list.
-    auto before = MeterSuiteEffect::instances();
+    MeterSuiteRegistry suites;
     std::atomic<int> finished{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back(
-            [&finished]
+            [&finished, &suites]
             {
                 for (int i = 0; i < 200; ++i)
                 {
                     auto fx = createEffect(MeterSuite::identity.typeId);
                     auto* suite = dynamic_cast<MeterSuiteEffect*>(fx.get());
-                    if (suite == nullptr || !MeterSuiteEffect::isLive(suite))
-                        ADD_FAILURE() << "a new suite is not in the list";
+                    if (suite == nullptr)
+                    {
+                        ADD_FAILURE() << "no suite made";
+                        continue;
+                    }
+                    suite->listIn(&suites);
+                    if (!suites.contains(suite))
+                        ADD_FAILURE() << "a listed suite is not in the list";
                 }
                 ++finished;
             });
     while (finished.load() < 4)
-        for (auto* suite : MeterSuiteEffect::instances())
+        for (auto* suite : suites.suites())
             EXPECT_NE(suite, nullptr);
     for (auto& t : threads)
         t.join();
-    EXPECT_EQ(MeterSuiteEffect::instances(), before);
-
-    auto kept = createEffect(MeterSuite::identity.typeId);
-    auto* suite = dynamic_cast<MeterSuiteEffect*>(kept.get());
-    EXPECT_EQ(MeterSuiteEffect::instances().back(), suite);
-    kept.reset();
-    EXPECT_FALSE(MeterSuiteEffect::isLive(suite));
+    EXPECT_TRUE(suites.empty());
 }

@@ -40,7 +40,9 @@ struct Rig
         host.saveSizes = [this](const juce::String& t) { settings["meterStripSizes"] = t; };
         host.loadLarge = [this] { return settings["meterStripLarge"] == "1"; };
         host.saveLarge = [this](bool on) { settings["meterStripLarge"] = on ? "1" : "0"; };
+        suite.listIn(&suites);
         host.meterSuite = [this] { return &suite; };
+        host.meterSuites = &suites;
         host.inputChannel = [this] { return input; };
         host.setInputChannel = [this](ChannelStrip* s) { input = s; };
     }
@@ -55,6 +57,7 @@ struct Rig
 
     MixerStrips mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
+    MeterSuiteRegistry suites;
     MeterSuite suite;
     ChannelStrip* input = nullptr;
     std::map<juce::String, juce::String> settings;

@@ -56,6 +56,7 @@ struct LiveMixer
             return all;
         };
         host.meterSuite = [this] { return suite; };
+        host.meterSuites = &mix.rig.engine.meterSuites();
         host.inputChannel = [this]() -> ChannelStrip*
         {
             for (auto* s : host.channels())

@@ -82,8 +82,10 @@ TEST(MeterStripPanelBox, DrawsItsTitleBesideTheMoveKeyWhenNarrow)
 
 TEST(MeterStripPartBody, SaysHowToAddAMeterSuiteWhenThereIsNoneAndFollowsItsSource)
 {
+    MeterSuiteRegistry suites;
     MeterSuite* chosen = nullptr;
-    PartBody body(8, [&] { return chosen; });
+    PartBody body(
+        8, [&] { return chosen; }, suites);
     body.setSize(200, 120);
     EXPECT_FALSE(body.compact.isVisible());
     EXPECT_EQ(body.compact.parts, 8);
@@ -92,6 +94,7 @@ TEST(MeterStripPartBody, SaysHowToAddAMeterSuiteWhenThereIsNoneAndFollowsItsSour
     const auto hint = body.createComponentSnapshot(body.getLocalBounds());
     EXPECT_GT(countPixelsNear(hint, body.getLocalBounds(), Theme::textDim, 40), 0);
     auto suite = std::make_unique<MeterSuite>();
+    suite->listIn(&suites);
     chosen = suite.get();
     body.timerCallback();
     EXPECT_TRUE(body.compact.isVisible());
@@ -100,9 +103,14 @@ TEST(MeterStripPartBody, SaysHowToAddAMeterSuiteWhenThereIsNoneAndFollowsItsSour
 
 TEST(MeterStripPanelBox, LeavesAStereoFieldsScreenToItAndLooksTheSameOverAnyBackground)
 {
+    MeterSuiteRegistry suites;
     MeterSuite suite;
+    suite.listIn(&suites);
     suite.prepare(48000.0, 1600);
-    PanelBox box("Stereo Field", std::make_unique<PartBody>(8, [&] { return &suite; }), 30, true);
+    PanelBox box("Stereo Field",
+                 std::make_unique<PartBody>(
+                     8, [&] { return &suite; }, suites),
+                 30, true);
     box.setBounds(0, 0, 300, 220);
     auto& part = dynamic_cast<PartBody&>(*box.body);
     ASSERT_TRUE(part.compact.isVisible());

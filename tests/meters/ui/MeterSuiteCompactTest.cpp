@@ -69,8 +69,11 @@ void play(MeterSuite& suite, MeterSuiteCompact& view, float amplitude, int block
 
 TEST(MeterSuiteCompact, FollowsTheChosenSuiteWithoutFallBackElseTheFirstPinnedOne)
 {
+    MeterSuiteRegistry suites;
     auto first = std::make_unique<MeterSuite>(), pinned = std::make_unique<MeterSuite>();
-    MeterSuiteCompact view;
+    first->listIn(&suites);
+    pinned->listIn(&suites);
+    MeterSuiteCompact view(suites);
     EXPECT_EQ(view.pinnedSuite(), nullptr) << "nothing pinned";
     pinned->setParam(MeterSuite::pinToSidebar, 1.0f);
     EXPECT_EQ(view.pinnedSuite(), pinned.get());
@@ -86,11 +89,31 @@ TEST(MeterSuiteCompact, FollowsTheChosenSuiteWithoutFallBackElseTheFirstPinnedOn
     EXPECT_EQ(changes, 2) << "the suite that went is reported";
 }
 
+TEST(MeterSuiteCompact, FindsOnlyTheSuitesOfItsOwnSession)
+{
+    // Regression: every view found every suite of the process, so a second session's side bar showed
+    // the first one's pinned suite.
+    MeterSuiteRegistry mine, theirs;
+    MeterSuite own, other;
+    own.listIn(&mine);
+    other.listIn(&theirs);
+    other.setParam(MeterSuite::pinToSidebar, 1.0f);
+    MeterSuiteCompact view(mine);
+    EXPECT_EQ(view.pinnedSuite(), nullptr) << "the pinned suite is another session's";
+    view.suite = &other;
+    EXPECT_EQ(view.pinnedSuite(), nullptr) << "nor is a chosen suite of another session shown";
+    own.setParam(MeterSuite::pinToSidebar, 1.0f);
+    view.suite = nullptr;
+    EXPECT_EQ(view.pinnedSuite(), &own);
+}
+
 TEST(MeterSuiteCompact, ShowsALiveToneOnItsLedBarsAndLoudnessNumbers)
 {
+    MeterSuiteRegistry suites;
     MeterSuite suite;
+    suite.listIn(&suites);
     suite.setParam(MeterSuite::pinToSidebar, 1.0f);
-    MeterSuiteCompact view;
+    MeterSuiteCompact view(suites);
     Shown shown(view, 260, 300);
     play(suite, view, 0.5f, 30);
     EXPECT_NEAR(view.levels.max[0], 20.0f * std::log10(0.5f), 0.1f) << "the peak of the tone";
@@ -105,8 +128,10 @@ TEST(MeterSuiteCompact, ShowsALiveToneOnItsLedBarsAndLoudnessNumbers)
 
 TEST(MeterSuiteCompact, RightClicksOpenTheMenuOfTheAreaAndTheFoldButtonsHideParts)
 {
+    MeterSuiteRegistry suites;
     MeterSuite suite;
-    MeterSuiteCompact view;
+    suite.listIn(&suites);
+    MeterSuiteCompact view(suites);
     view.suite = &suite;
     Shown shown(view, 200, 300);
     snapshot(view);
@@ -131,8 +156,10 @@ TEST(MeterSuiteCompact, RightClicksOpenTheMenuOfTheAreaAndTheFoldButtonsHidePart
 
 TEST(MeterSuiteCompact, LaysSpectrumAndFieldSideBySideWhenWideAndAloneUsesVerticalLedsFrom80Pixels)
 {
+    MeterSuiteRegistry suites;
     MeterSuite suite;
-    MeterSuiteCompact view;
+    suite.listIn(&suites);
+    MeterSuiteCompact view(suites);
     view.suite = &suite;
     view.parts = 12;
     view.setSize(200, 100);
@@ -172,8 +199,10 @@ TEST(MeterSuiteMenus, WriteTheSuiteThroughTheEffectsWritePath)
 TEST(MeterSuiteCompact, AViewWithoutLevelMetersLeavesThePeaksToTheOneThatShowsThem)
 {
     // Regression: the loudness panel's view took peak pair 1 first and the level panel showed nothing.
+    MeterSuiteRegistry suites;
     MeterSuite suite;
-    MeterSuiteCompact loudness, level;
+    suite.listIn(&suites);
+    MeterSuiteCompact loudness(suites), level(suites);
     loudness.suite = level.suite = &suite;
     loudness.parts = 1;
     level.parts = 2;
@@ -192,8 +221,10 @@ TEST(MeterSuiteCompact, AViewWithoutLevelMetersLeavesThePeaksToTheOneThatShowsTh
 
 TEST(MeterSuiteCompact, ALoudnessPanelRepaintsOnlyWhenTheTextsItShowsChange)
 {
+    MeterSuiteRegistry suites;
     MeterSuite suite;
-    MeterSuiteCompact view;
+    suite.listIn(&suites);
+    MeterSuiteCompact view(suites);
     view.suite = &suite;
     view.parts = 1;
     view.plainFrame = true;
@@ -231,9 +262,11 @@ TEST(MeterSuiteCompact, ALoudnessPanelRepaintsOnlyWhenTheTextsItShowsChange)
 
 TEST(MeterSuiteCompact, KeepsThePicturesOfItsScreensAndDialsItself)
 {
+    MeterSuiteRegistry suites;
     MeterSuite suite;
+    suite.listIn(&suites);
     suite.setParam(MeterSuite::meter, 0.0f);
-    MeterSuiteCompact one, other;
+    MeterSuiteCompact one(suites), other(suites);
     for (auto* view : {&one, &other})
     {
         view->suite = &suite;
@@ -263,10 +296,12 @@ TEST(MeterSuiteCompact, AFieldOrLevelPanelRepaintsOnlyWhatMovesAndShowsWhatAWhol
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        MeterSuiteRegistry suites;
         MeterSuite suite;
+        suite.listIn(&suites);
         suite.prepare(48000.0, 1600);
         suite.setParam(MeterSuite::meter, c.meter);
-        MeterSuiteCompact view;
+        MeterSuiteCompact view(suites);
         view.suite = &suite;
         view.parts = c.parts;
         view.plainFrame = true;

@@ -33,7 +33,7 @@ struct Rig
     Rig() { sidebar.setBounds(0, 0, 260, 700); }
 
     VisualiserFrame frame;
-    SideDocks::RightBar sidebar;
+    SideDocks::RightBar sidebar{frame.engine.meterSuites()};
     MeterStripController meters{frame.engine, frame.docks, frame};
     std::unique_ptr<VisualiserController> visualiser =
         std::make_unique<VisualiserController>(frame.engine, frame.docks, sidebar, meters, frame);

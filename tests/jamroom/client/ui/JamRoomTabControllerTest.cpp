@@ -83,7 +83,8 @@ struct TabRig
     RemoteGuard guard;
     juce::AudioDeviceManager devices;
     JamRoomController jamRoom{bridge, guard, devices, frame};
-    SideDocks::RightBar sidebar;
+    MeterSuiteRegistry meterSuites;
+    SideDocks::RightBar sidebar{meterSuites};
     AccountUi::Button account;
     std::optional<JamRoomTabController> tab;
 };
