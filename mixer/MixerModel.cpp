@@ -314,7 +314,15 @@ void MixerModel::setSectionOrderText(const juce::String& text)
     auto sorted = ids, wanted = defaultSectionOrder();
     std::sort(sorted.begin(), sorted.end());
     std::sort(wanted.begin(), wanted.end());
+    const auto before = order;
     setSectionOrder(sorted == wanted ? ids : defaultSectionOrder());
+    // The order read back at the start is the one shown already; a recalled window set brings another,
+    // which the strips, what stores the order and undo's change count have to follow.
+    if (order != before)
+    {
+        relayoutViews();
+        notifyView(ViewSetting::sectionOrder);
+    }
 }
 
 void MixerModel::setSectionOrder(const std::vector<int>& ids)

@@ -593,8 +593,8 @@ public:
     int sectionOrderGeneration() const noexcept { return orderGeneration; }
     /** The ids joined by ",". */
     juce::String sectionOrderText() const;
-    /** An order naming every default section once is taken, anything else gives the default. Quiet: the
-        listeners hear nothing (it is how stored settings come back). */
+    /** An order naming every default section once is taken, anything else gives the default. Told, and
+        laid out, only when the order changes (the settings read back at the start change nothing). */
     void setSectionOrderText(const juce::String& text);
     /** Takes the order as it is, quietly. */
     void setSectionOrder(const std::vector<int>& ids);

@@ -574,6 +574,49 @@ TEST(MixerModel, GroupsAndViewSettingsAreTheModelsAndToldToItsListeners)
     EXPECT_EQ(events.viewChanges, 4) << "a setting that does not change is not told";
 }
 
+// Guards against a section order taken from a text (a recalled window set's) that its listeners never
+// hear of, so what shows or stores the order, and undo's change count, keep the old one.
+TEST(MixerModel, ASectionOrderFromATextIsToldWhenItChangesTheOrder)
+{
+    MixerModel mixer;
+    MixerEvents events(mixer);
+    std::vector<juce::String> told;
+    events.onView = [&](MixerModel::ViewSetting setting, int)
+    {
+        if (setting == MixerModel::ViewSetting::sectionOrder)
+            told.push_back(mixer.sectionOrderText());
+    };
+    struct Case
+    {
+        const char* text;
+        const char* toldOrder; // empty: nothing is told
+    };
+    const Case cases[] = {
+        {"1,0,2,3,4,8,6,10,7,9,100,5", ""},                           // the order shown already
+        {"", ""},                                                     // the default, shown already
+        {"100,0,1,2,3,4,5,6,7,8,9,10", "100,0,1,2,3,4,5,6,7,8,9,10"}, // another order
+        {"100,0,1,2,3,4,5,6,7,8,9,10", ""},                           // the same again
+        {"1,0,2", "1,0,2,3,4,8,6,10,7,9,100,5"},                      // refused: back to the default
+    };
+    for (const auto& c : cases)
+    {
+        told.clear();
+        const auto count = mixer.changeCount();
+        mixer.setSectionOrderText(c.text);
+        const juce::String expected(c.toldOrder);
+        if (expected.isEmpty())
+        {
+            EXPECT_TRUE(told.empty()) << c.text;
+            EXPECT_EQ(mixer.changeCount(), count) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ(told, std::vector<juce::String>{expected}) << c.text;
+            EXPECT_GT(mixer.changeCount(), count) << c.text;
+        }
+    }
+}
+
 namespace
 {
 /** A channel shown by something of the test's own: it keeps what the model has it show, and its

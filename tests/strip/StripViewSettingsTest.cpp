@@ -193,6 +193,27 @@ TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
     EXPECT_EQ(stored, 2);
 }
 
+// Guards against strips that keep the old order of their sections after an order set through the model
+// from a text, as a recalled window set sets it.
+TEST(StripViewSettings, AStripLaysItsSectionsOutInAnOrderSetFromAText)
+{
+    MixerStrips mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
+    strip.setBounds(0, 0, 100, 900);
+    const auto above = [&](int upper, int lower)
+    { return strip.elementBounds(upper).getBottom() <= strip.elementBounds(lower).getY(); };
+    ASSERT_TRUE(above(1, 0)) << "the default order starts with section 1";
+
+    mixer.setSectionOrderText("0,1,2,3,4,5,6,7,8,9,10,100");
+    EXPECT_TRUE(above(0, 1));
+    EXPECT_TRUE(above(9, 10));
+    EXPECT_TRUE(above(4, 5));
+
+    mixer.setSectionOrderText("");
+    EXPECT_TRUE(above(1, 0)) << "back to the default";
+    EXPECT_TRUE(above(10, 7));
+}
+
 TEST(StripViewSettings, OneStripAtATimeIsInPresetModeAndADeletedOneLeavesIt)
 {
     MixerStrips mixer;
