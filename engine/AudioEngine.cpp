@@ -1,6 +1,7 @@
 #include "engine/AudioEngineChannel.h"
 
 #include "engine/AudioThreadPriority.h"
+#include "engine/ChannelBlockArena.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineOrder.h"
 
@@ -15,8 +16,8 @@
 #include <vector>
 
 AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
-    : order(std::make_unique<EngineOrder>()), bridge(jamBridge),
-      processing(std::make_unique<ChannelProcessing>(*this, routing))
+    : order(std::make_unique<EngineOrder>()), blockArena(std::make_unique<ChannelBlockArena>()),
+      bridge(jamBridge), processing(std::make_unique<ChannelProcessing>(*this, routing))
 {
     // The clock that times channels and inserts calibrates here, never on the audio thread.
     CycleClock::ticksPerSecond();
@@ -35,6 +36,10 @@ AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
 AudioEngine::~AudioEngine()
 {
     pool.stop(); // before anything a worker's job could touch goes
+    // A record left in the engine outlives the arena: it takes its samples home.
+    for (auto* channel : channels)
+        if (blockArena->contains(*channel))
+            channel->bringBlockBuffersHome();
     monitorEffect.reset();
     // Tails and retired objects go with their members; nothing runs them any more.
     // Released last: an order-update message still queued finds the engine gone.
@@ -73,6 +78,9 @@ void AudioEngine::removeChannelFromEngine(Channel& channel)
         order->remove(channel);
         if (registered)
             channel.solo.countInto(nullptr);
+        // Its buffers leave the arena with it, which the next layout may free.
+        if (registered && blockArena->contains(channel))
+            channel.bringBlockBuffersHome();
         soloListChanged = true;
     }
     latency.forget();

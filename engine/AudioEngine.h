@@ -27,6 +27,7 @@
 #include "engine/TempoTracker.h"
 #include "engine/WorkerPool.h"
 
+class ChannelBlockArena;
 class ChannelProcessing;
 class EngineOrder;
 class InsertEffect;
@@ -443,6 +444,11 @@ private:
     /** Sizes every buffer the block uses for maxBlock; runs under the engine lock at device start.
         Thread: message. */
     void prepareBlockBuffers();
+    /** The processing order rebuilt when the channel graph changed (`updateOrder`'s first step). */
+    void rebuildOrder();
+    /** Lays the block buffers of the channels out in the arena in processing order, unless they lie
+        there so already. Thread: message. */
+    void layOutBlockBuffers();
     /** Prepares the tempo tracker and its FFT buffer and returns a new FFT of the tracker's size; it
         allocates. Thread: message (under the engine lock while the device runs). */
     std::unique_ptr<juce::dsp::FFT> makeMonitorAnalysis(double rate);
@@ -468,6 +474,8 @@ private:
     std::vector<Channel*> channels;
     /** Made with the engine; a member by address, since it lists the engine's channel records. */
     std::unique_ptr<EngineOrder> order;
+    /** The channels' block buffers in processing order; made with the engine. */
+    std::unique_ptr<ChannelBlockArena> blockArena;
 
     std::unique_ptr<InsertEffect> monitorEffect;
     InsertEffect* monitorEffectActive = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/AudioEngineChannel.h"
 
+#include <algorithm>
+
 AudioEngine::Channel::Channel()
 {
     for (auto& v : extraOutputIds)
@@ -34,9 +36,15 @@ AudioEngine::Channel::~Channel() = default;
 void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
 {
     const auto n = (size_t) juce::jmax(0, maxBlock);
-    for (auto* v : {&postLeft, &postRight, &auxLeft, &auxRight, &workLeft, &workRight, &faderLeft,
-                    &faderRight, &delayedLeft, &delayedRight})
+    for (auto* v : {&auxLeft, &auxRight, &delayedLeft, &delayedRight})
         v->assign(n, 0.0f);
+    ownBlockBuffers.assign(n * numBlockBuffers, 0.0f);
+    int k = 0;
+    for (auto* buffer : blockBuffers())
+    {
+        buffer->samples = ownBlockBuffers.data() + n * (size_t) k++;
+        buffer->length = (int) n;
+    }
     postClearFrames = faderClearFrames = 0;
     sendBlockLeft.assign(n * numSends, 0.0f);
     sendBlockRight.assign(n * numSends, 0.0f);
@@ -52,9 +60,32 @@ void AudioEngine::Channel::sizeDelayRings()
     outputDelayRight.assign((size_t) outputDelayRingLength, 0.0f);
 }
 
+void AudioEngine::Channel::placeBlockBuffers(float* const* places) noexcept
+{
+    int k = 0;
+    for (auto* buffer : blockBuffers())
+    {
+        float* place = places[k++];
+        if (place != buffer->samples)
+            std::copy_n(buffer->samples, buffer->length, place);
+        buffer->samples = place;
+    }
+}
+
+void AudioEngine::Channel::bringBlockBuffersHome() noexcept
+{
+    const auto n = (size_t) blockBufferLength();
+    if (ownBlockBuffers.size() < n * numBlockBuffers)
+        return;
+    float* places[numBlockBuffers];
+    for (int k = 0; k < numBlockBuffers; ++k)
+        places[k] = ownBlockBuffers.data() + n * (size_t) k;
+    placeBlockBuffers(places);
+}
+
 AudioEngine::Channel::BufferLengths AudioEngine::Channel::bufferLengths() const noexcept
 {
-    auto length = [](const std::vector<float>& left, const std::vector<float>& right)
+    auto length = [](const auto& left, const auto& right)
     { return (int) juce::jmin(left.size(), right.size()); };
     BufferLengths lengths;
     lengths.work = length(workLeft, workRight);

@@ -189,12 +189,45 @@ public:
     std::atomic<float> postPeakLeft{0.0f}, postPeakRight{0.0f};
     std::atomic<float> outPeakLeft{0.0f}, outPeakRight{0.0f};
 
+    /** One of the block buffers every job may write: a place in the record's own storage, or in the
+        engine's arena, which lays a desk's buffers out one after the other in processing order. */
+    class BlockBuffer
+    {
+    public:
+        float* data() noexcept { return samples; }
+        const float* data() const noexcept { return samples; }
+        std::size_t size() const noexcept { return (std::size_t) length; }
+
+    private:
+        friend struct AudioEngine::Channel;
+        float* samples = nullptr;
+        int length = 0;
+    };
+    static constexpr int numBlockBuffers = 6;
+
+    /** Moves the block buffers, with the samples they hold, to places[k] (in the order of
+        `blockBuffers`), each as long as they are now. Thread: message (under the engine lock). */
+    void placeBlockBuffers(float* const* places) noexcept;
+    /** Moves the block buffers back into the record's own storage with the samples they hold, unless
+        they are there. Thread: message (under the engine lock). */
+    void bringBlockBuffersHome() noexcept;
+    /** The block buffers' first place, where the arena looks to tell whether it still holds them. */
+    const float* firstBlockBuffer() const noexcept { return workLeft.data(); }
+    /** Their length, the same for all six. */
+    int blockBufferLength() const noexcept { return workLeft.length; }
+
 private:
+    /** The six block buffers in one list, the order places are given in. */
+    std::array<BlockBuffer*, numBlockBuffers> blockBuffers() noexcept
+    {
+        return {&workLeft, &workRight, &faderLeft, &faderRight, &postLeft, &postRight};
+    }
+
     // Block buffers, maxBlock samples each; those only some channels use lie behind the plan.
-    std::vector<float> postLeft, postRight;
-    std::vector<float> workLeft, workRight;
+    BlockBuffer postLeft, postRight;
+    BlockBuffer workLeft, workRight;
     /** After fader and pan, rendered by the channel's job; output delay, sends and sums read it. */
-    std::vector<float> faderLeft, faderRight;
+    BlockBuffer faderLeft, faderRight;
 
     // Run state of the block.
     /** How many leading frames of the post pair and of the fader pair hold only zeros from their last
@@ -304,6 +337,10 @@ private:
 
     std::vector<float> outputDelayLeft, outputDelayRight;
     int outputDelayWrite = 0;
+
+    /** The block buffers' own storage, numBlockBuffers of them one after the other; kept while they
+        lie in the engine's arena, so they can come back without an allocation. */
+    std::vector<float> ownBlockBuffers;
 
 private:
     // The block's run state and buffers belong to the engine's steps.

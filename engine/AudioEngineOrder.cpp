@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/ChannelBlockArena.h"
 #include "engine/EngineOrder.h"
 #include "engine/ProcessingOrder.h"
 
@@ -20,6 +21,26 @@ const char* typeName(ChannelType type) noexcept
 } // namespace
 
 void AudioEngine::updateOrder()
+{
+    rebuildOrder();
+    layOutBlockBuffers();
+}
+
+void AudioEngine::layOutBlockBuffers()
+{
+    const auto& list = order->orderList();
+    const int blockLength = maxBlock;
+    if (list.empty() || blockLength <= 0 || blockArena->holds(list))
+        return;
+    auto storage = ChannelBlockArena::makeStorage(list, blockLength);
+    {
+        const LockHolder hold(*this, "layOutBlockBuffers");
+        blockArena->moveInto(storage);
+    }
+    // The arena's old storage is freed here, after the lock.
+}
+
+void AudioEngine::rebuildOrder()
 {
     collectTails();
     deleteRetired();

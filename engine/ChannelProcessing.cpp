@@ -393,7 +393,7 @@ void ChannelProcessing::prefetchInsertParams(const Channel& channel) noexcept
 
 void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamples) noexcept
 {
-    const auto ask = [numSamples](const std::vector<float>& buffer)
+    const auto ask = [numSamples](const Channel::BlockBuffer& buffer)
     {
         const auto* at = reinterpret_cast<const char*>(buffer.data());
         const auto* end =
