@@ -74,6 +74,9 @@ juce::String settingsText(const juce::String& values)
 
 ProgramRun::ProgramRun(int strips, const std::vector<int>& insertIds) : stripCount(strips)
 {
+    // Another build of the program may be run in its place, so two builds are measured side by side.
+    const char* other = std::getenv("TESSARO_BENCH_PROGRAM");
+    programPath = other != nullptr && *other != '\0' ? juce::String(other) : juce::String(TESSARO_APP_PATH);
     home.emplace();
     const auto project = home->file(juce::String(projectName) + ".vellnomi");
     PlistFile::write(project, projectOfStrips(strips, insertIds));
@@ -105,10 +108,7 @@ ProgramRun::Windows ProgramRun::startAndWaitForMainWindow(int timeoutMs)
     if (display == nullptr)
         return result;
     const auto start = Clock::now();
-    // Another build of the program may be run in its place, so two builds are measured side by side.
-    const char* other = std::getenv("TESSARO_BENCH_PROGRAM");
-    if (!program.start(
-            {other != nullptr && *other != '\0' ? juce::String(other) : juce::String(TESSARO_APP_PATH)}))
+    if (!program.start({programPath}))
         return result;
 
     const int fd = ConnectionNumber(display);
@@ -196,40 +196,28 @@ ProgramStage::ProgramStage(benchmark::State& state, const JackTestServer::Option
 
 namespace ProcessFigures
 {
-namespace
-{
-/** utime + stime of a stat file's line, in seconds; -1 when it cannot be read. */
-double statSeconds(const juce::File& file)
-{
-    const auto stat = file.loadFileAsString();
-    // The command name in parentheses may hold spaces; the fields after it are plain numbers.
-    const auto fields =
-        juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false).trim(), " ", "");
-    // utime and stime are the 14th and 15th fields of the line, the 12th and 13th after the name.
-    if (fields.size() < 13)
-        return -1.0;
-    const double ticks = (double) (fields[11].getLargeIntValue() + fields[12].getLargeIntValue());
-    return ticks / (double) sysconf(_SC_CLK_TCK);
-}
-} // namespace
-
-double cpuSeconds(int pid)
-{
-    return statSeconds(juce::File("/proc/" + juce::String(pid) + "/stat"));
-}
-
 std::vector<ThreadTime> threadCpuSeconds(int pid)
 {
     std::vector<ThreadTime> threads;
     for (const auto& task : juce::File("/proc/" + juce::String(pid) + "/task")
                                 .findChildFiles(juce::File::findDirectories, false))
     {
-        const double seconds = statSeconds(task.getChildFile("stat"));
-        if (seconds >= 0.0)
-            threads.push_back({task.getFileName().getIntValue(),
-                               task.getChildFile("comm").loadFileAsString().trim(), seconds});
+        // The first field is the time on a processor in ns; a thread gone since the listing has none.
+        const auto fields =
+            juce::StringArray::fromTokens(task.getChildFile("schedstat").loadFileAsString().trim(), " ", "");
+        if (fields.isEmpty() || fields[0].isEmpty())
+            continue;
+        threads.push_back({task.getFileName().getIntValue(),
+                           task.getChildFile("comm").loadFileAsString().trim(),
+                           (double) fields[0].getLargeIntValue() * 1.0e-9});
     }
     return threads;
+}
+
+double loadAverage()
+{
+    const auto text = juce::File("/proc/loadavg").loadFileAsString();
+    return text.isEmpty() ? -1.0 : text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue();
 }
 
 bool memoryMiB(int pid, double& rss, double& pss)

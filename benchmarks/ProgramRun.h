@@ -32,6 +32,10 @@ public:
     explicit ProgramRun(int strips, const std::vector<int>& insertIds = {});
     ~ProgramRun();
 
+    /** Runs the program at the path instead of the build's own (or the one `TESSARO_BENCH_PROGRAM`
+        names), so a case can weigh two builds in turn. */
+    void useProgram(const juce::String& path) { programPath = path; }
+
     /** Starts the program and waits until its main window maps (or gives up after the limit). */
     Windows startAndWaitForMainWindow(int timeoutMs = 30000);
     /** `startAndWaitForMainWindow`, then `waitForProjectTitle`; false, with the case marked failed, when
@@ -53,6 +57,7 @@ public:
 
 private:
     const int stripCount;
+    juce::String programPath;
     std::optional<TempHome> home;
     ChildProgram program;
     Display* display = nullptr;
@@ -78,8 +83,6 @@ private:
 /** What the kernel counts for a running process. */
 namespace ProcessFigures
 {
-/** CPU time of every thread of the process so far, in seconds; -1 when it cannot be read. */
-double cpuSeconds(int pid);
 /** One thread's name and CPU time so far. */
 struct ThreadTime
 {
@@ -87,8 +90,11 @@ struct ThreadTime
     juce::String name;
     double seconds = 0.0;
 };
-/** Every thread of the process with its CPU time so far (from /proc/PID/task); empty when unreadable. */
+/** Every thread of the process with its CPU time so far, to the nanosecond (the scheduler's own sum
+    from /proc/PID/task/TID/schedstat, not the clock-tick samples of stat); empty when unreadable. */
 std::vector<ThreadTime> threadCpuSeconds(int pid);
+/** The one-minute load average of the machine; -1 when it cannot be read. */
+double loadAverage();
 /** Resident and proportional set sizes in MiB (from smaps_rollup); false when they cannot be read. */
 bool memoryMiB(int pid, double& rss, double& pss);
 } // namespace ProcessFigures
