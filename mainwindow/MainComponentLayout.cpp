@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/Theme.h"
+#include "docks/DockExtents.h"
 #include "strip/ChannelStrip.h"
 
 void MainComponent::layoutColumns()
@@ -24,11 +25,8 @@ void MainComponent::layoutColumns()
         }
         else
         {
-            const int wanted =
-                docks.sizes().channelDockWidth < 150
-                    ? 150
-                    : juce::jmin(docks.sizes().channelDockWidth, juce::jmax(area.getWidth() / 2, 150));
-            dockedChannelList->setBounds(take(wanted, true));
+            dockedChannelList->setBounds(
+                take(DockExtents::channelList(docks.sizes(), area.getWidth()), true));
             dockedChannelList->setVisible(true);
             docks.channelDockDivider().setBounds(take(PadDockDivider::openThickness, true));
         }
@@ -52,11 +50,7 @@ void MainComponent::layoutColumns()
         }
         else
         {
-            const int wanted =
-                docks.sizes().padDockWidth < 140
-                    ? 140
-                    : juce::jmin(docks.sizes().padDockWidth, juce::jmax(140, area.getWidth() / 2));
-            rightBar.setBounds(take(wanted, false));
+            rightBar.setBounds(take(DockExtents::rightBar(docks.sizes(), area.getWidth()), false));
             rightBar.setVisible(true);
             docks.rightBarDivider().setBounds(take(PadDockDivider::openThickness, false));
             layoutPadDock();
@@ -79,12 +73,8 @@ void MainComponent::layoutColumns()
         }
         else
         {
-            // The mixer keeps 240 px of the main area's height unless the Meter Strip would go under 160.
-            const int wanted =
-                docks.sizes().meterDockHeight < 160
-                    ? 160
-                    : juce::jmin(docks.sizes().meterDockHeight, juce::jmax(stripArea.getHeight() - 240, 160));
-            dockedMeterStrip->setBounds(takeBottom(wanted));
+            dockedMeterStrip->setBounds(
+                takeBottom(DockExtents::meterStrip(docks.sizes(), stripArea.getHeight())));
             dockedMeterStrip->setVisible(true);
             docks.meterDockDivider().setBounds(takeBottom(8));
         }
