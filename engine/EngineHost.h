@@ -6,9 +6,9 @@
 #include <vector>
 
 /** What the audio engine asks of the application that plays it: the names it cannot know itself (the
-    strips' names of masters and aux channels, the Sum buses of stacks, the jam room's people, the devices
-    behind the virtual cables and the Output Router) and the word that the port names changed. The main
-    window answers; an engine without a host names everything itself and tells no one.
+    names of masters and aux channels, the Sum buses of stacks, the jam room's people, the devices behind
+    the virtual cables and the Output Router) and the word that the port names changed. A main window's
+    `MixerEngineHost` answers; an engine without a host names everything itself and tells no one.
 
     Thread: message
 */

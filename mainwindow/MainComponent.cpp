@@ -61,7 +61,7 @@ MainComponent::MainComponent(AppSession& appSession)
     createToolbar();
     installDockHooks();
     installToolbarCallbacks();
-    installCpuMeterHooks();
+    metersController.installCpuMeterHooks();
     loadToolbarLayout();
     addAndMakeVisible(stripRail);
     addChildComponent(rightBar);
@@ -358,7 +358,7 @@ void MainComponent::loadLayoutAndMidiSettings()
         return;
     syncController.loadClockPort();
     hardwareController.loadSwitchedOffPorts();
-    setEffectWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
+    effectWindows.loadOnTop();
 
     loadDockSettings();
     sidebarPages.loadStoredLayout();

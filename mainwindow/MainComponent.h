@@ -35,6 +35,7 @@
 #include "docks/WindowSetsController.h"
 #include "mainwindow/ChannelsController.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "effects/framework/ui/EffectWindowsController.h"
 #include "effects/framework/ui/FxChainLayout.h"
 #include "effects/framework/ui/ParamLearn.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
@@ -135,6 +136,7 @@ class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       public DeviceOutHost,
                       public EffectWindow::Host,
+                      private EffectWindowsController::Frame,
                       public A11y::ContextMenuKey::Claim,
                       public MixerUndo::Target,
                       public FaderMidi::ParamLearn,
@@ -464,15 +466,12 @@ public:
     void handleSyncMidi(const juce::MidiMessage& message) noexcept;
     MidiRouter& getMidiRouter() noexcept { return midiRouter; }
 
-    /** The audio callback's load, 0..1, as the device manager measures it; 0 without a device. */
-    float engineLoad();
-    /** The XR count: the xruns the audio device counted since the last reset (JACK's own count for our
-        client), or, with a device that keeps none, the engine's overruns and lock misses. */
-    int xrunCount();
-    /** What the CPU details show now. */
-    CpuMeter::Snapshot cpuSnapshot();
-    /** The half-second refresh of the CPU meter, its tooltip and the status line. */
-    void refreshCpuMeter();
+    // The CPU meter and the status line; these forward to `MetersController`, whose header says what each
+    // does.
+    float engineLoad() { return metersController.engineLoad(); }
+    int xrunCount() { return metersController.xrunCount(); }
+    CpuMeter::Snapshot cpuSnapshot() { return metersController.cpuSnapshot(); }
+    void refreshCpuMeter() { metersController.refreshCpuMeter(); }
     CpuMeter& getCpuMeter() noexcept { return cpuMeter; }
     const juce::String& getStatusLine() const noexcept { return metersController.getStatusLine(); }
 
@@ -1329,14 +1328,13 @@ private:
     void showPadEditorWindow();
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice() { hardwareController.restoreAudioDevice(); }
-    /** Reads the effect windows' choice of the settings and has the clock port, the switched-off MIDI
-        ports and the docks' layout read by their owners. */
+    /** Has the effect windows' on-top choice, the clock port, the switched-off MIDI ports and the docks'
+        layout read from the settings by their owners. */
     void loadLayoutAndMidiSettings();
     void createToolbar();
     void layoutToolbar();
     void installDockHooks();
     void installToolbarCallbacks();
-    void installCpuMeterHooks();
     /** The strips' fold buttons and the Sum bus names. */
     void installOrganisationHooks();
     void emptyOrganisationHooks();
@@ -1409,9 +1407,13 @@ private:
     void showTempo(const juce::String& text, bool automatic, const juce::String& help) override;
     void showKey(const juce::String& text, const juce::String& description) override;
     juce::PropertiesFile* tempoSettings() override { return settingsFile(); }
-    /** The right-click learn menus of the scene, tap, key and Ducking buttons. */
+    double tempoTapTime() override { return tapClock(); }
+    /** The right-click learn menus of the scene and Ducking buttons; the tempo controller keeps those of
+        its own buttons. */
     std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
-    void installTempoControls();
+    /** Hands the tempo controller its toolbar controls and gives the scene and Ducking buttons their learn
+        menus. */
+    void installTempoAndLearnControls();
     int indexOfStrip(const ChannelStrip* strip) const;
     void moveStrip(int from, int to);
 
@@ -1484,13 +1486,19 @@ private:
     AudioEngine& engine;
     /** The help balloons of the session's preferences, the toolbar's help texts and the language. */
     HelpController helpController{session.preferences(), *this};
+    /** The effect windows' shared on-top choice, read at the start and stored as the user switches it. */
+    EffectWindowsController effectWindows{*this, *this};
+    juce::PropertiesFile* effectWindowsSettings() override { return settingsFile(); }
     /** The manual tempo, the taps and the toolbar key. */
     TempoController tempoController{engine.midiSync(), mixer, *this};
-    /** The CPU meter's snapshot, hooks and refresh (mainwindow/MainComponentStatus.cpp). */
+    /** The CPU meter's snapshot, hooks and refresh. */
     MetersController metersController{engine, cpuMeter, *this};
-    juce::AudioIODevice* metersAudioDevice() override;
-    double metersDeviceCpuUsage() override;
-    void saveMetersSetting(const juce::String& key, const juce::var& value) override;
+    juce::AudioIODevice* metersAudioDevice() override { return deviceManager.getCurrentAudioDevice(); }
+    double metersDeviceCpuUsage() override { return deviceManager.getCpuUsage(); }
+    void saveMetersSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
     juce::PropertiesFile* metersSettings() override { return settingsFile(); }
     /** The Meter Strip's and the visualiser's forms (MainComponentMeterStripFrame.cpp,
         MainComponentVisualiserFrame.cpp). */

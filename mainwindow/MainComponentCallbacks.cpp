@@ -58,7 +58,7 @@ void MainComponent::installDockHooks()
 void MainComponent::installToolbarCallbacks()
 {
     updateDuckingButton();
-    installTempoControls();
+    installTempoAndLearnControls();
     metersButton.onClick = [this] { showMeterStrip(); };
     visualiserButton.onClick = [this] { showVisualiser(); };
     mediaButton.onClick = [this]

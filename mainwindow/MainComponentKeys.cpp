@@ -142,7 +142,7 @@ bool MainComponent::keyFromEffectWindow(const juce::KeyPress& key)
 
 void MainComponent::effectWindowsOnTopChosen(bool on)
 {
-    saveSetting("fxWindowsOnTop", on);
+    effectWindows.onTopChosen(on);
 }
 
 EffectClipboard& MainComponent::effectClipboard()

@@ -7,7 +7,6 @@
 #include "setup/AudioDevicePanel.h"
 #include "setup/ResetWindow.h"
 #include "setup/RecordingSetupWindow.h"
-#include "strip/ChannelStrip.h"
 
 void MainComponent::installSetupHooks()
 {
@@ -150,8 +149,8 @@ void MainComponent::fillRetroRecording(RecordingSetupHost& host)
 int MainComponent::groupChannelCount()
 {
     int groups = 0;
-    for (const auto& strip : strips)
-        if (strip != nullptr && strip->getType() == ChannelType::group)
-            groups = juce::jmax(groups, strip->getNumber());
+    for (const auto& [type, number] : mixer.channelKeys())
+        if (type == (int) ChannelType::group)
+            groups = juce::jmax(groups, number);
     return groups;
 }

@@ -1,52 +1,18 @@
 // The tempo and key controls' way into this window (the BPM box and the key display), the names the tempo
-// controller carries out, and the learn menus of the toolbar's buttons.
+// controller carries out, and the learn menus of the scene and Ducking buttons.
 #include "mainwindow/MainComponent.h"
 
 #include "app/Theme.h"
-#include "setup/FaderMidi.h"
-#include "setup/LearnOutline.h"
+#include "setup/ButtonLearnMenu.h"
 
-namespace
+void MainComponent::installTempoAndLearnControls()
 {
-/** Opens the learn menu of one target on a right press on its button. */
-class SingleButtonLearnClicker : public juce::MouseListener
-{
-public:
-    SingleButtonLearnClicker(CommandRegistry& r, juce::Button& b, juce::String target)
-        : registry(r), button(b), targetId(std::move(target))
-    {
-        button.addMouseListener(this, false);
-    }
-    ~SingleButtonLearnClicker() override { button.removeMouseListener(this); }
-
-    void mouseDown(const juce::MouseEvent& e) override
-    {
-        if (e.mods.isRightButtonDown() && e.eventComponent == &button)
-            FaderMidi::showMenuAtMouse(registry, targetId, FaderMidi::learnOutlineFor(button));
-    }
-
-private:
-    CommandRegistry& registry;
-    juce::Button& button;
-    juce::String targetId;
-};
-} // namespace
-
-void MainComponent::installTempoControls()
-{
-    keyDownButton.onClick = [this] { bumpTranspose(-1); };
-    keyUpButton.onClick = [this] { bumpTranspose(1); };
-    keyButton.onClick = [this] { bumpTranspose(0); };
-    tapButton.onClick = [this] { tapTempo(); };
-    bpmLabel.onTextChange = [this] { bpmTextEdited(bpmLabel.getText()); };
-
+    tempoController.installControls({bpmLabel, tapButton, keyDownButton, keyButton, keyUpButton},
+                                    *keyRegistry);
     const std::pair<juce::Button*, const char*> targets[] = {
-        {&previousScene, "app/scenePrev"},     {&nextScene, "app/sceneNext"},
-        {&tapButton, "app/tapTempo"},          {&keyUpButton, "app/transposeUp"},
-        {&keyDownButton, "app/transposeDown"}, {&duckingButton, "app/ducking"},
-    };
+        {&previousScene, "app/scenePrev"}, {&nextScene, "app/sceneNext"}, {&duckingButton, "app/ducking"}};
     for (auto [button, target] : targets)
-        learnClickers.push_back(std::make_unique<SingleButtonLearnClicker>(*keyRegistry, *button, target));
+        learnClickers.push_back(std::make_unique<ButtonLearnMenu>(*keyRegistry, *button, target));
 }
 
 void MainComponent::setTempo(double bpm, bool save)

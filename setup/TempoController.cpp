@@ -7,6 +7,7 @@
 #include "engine/BeatClock.h"
 #include "engine/MidiSyncReader.h"
 #include "mixer/MixerModel.h"
+#include "setup/ButtonLearnMenu.h"
 
 namespace
 {
@@ -22,6 +23,34 @@ bool isLinkedTransposer(InsertEffect& effect)
 TempoController::TempoController(MidiSyncReader& syncInput, MixerModel& mixerModel, Frame& windowFrame)
     : sync(syncInput), mixer(mixerModel), frame(windowFrame)
 {
+}
+
+TempoController::~TempoController() = default;
+
+void TempoController::installControls(const Controls& controls, CommandRegistry& registry)
+{
+    controls.keyDown.onClick = [this] { bumpTranspose(-1); };
+    controls.keyUp.onClick = [this] { bumpTranspose(1); };
+    controls.key.onClick = [this] { bumpTranspose(0); };
+    controls.tap.onClick = [this] { tapTempo(frame.tempoTapTime()); };
+    auto& box = controls.bpmBox;
+    box.onTextChange = [this, &box] { bpmTextEdited(box.getText()); };
+
+    const std::pair<juce::Button*, const char*> targets[] = {
+        {&controls.tap, "app/tapTempo"},
+        {&controls.keyDown, "app/transposeDown"},
+        {&controls.keyUp, "app/transposeUp"},
+    };
+    for (auto [button, target] : targets)
+        learnMenus.push_back(std::make_unique<ButtonLearnMenu>(registry, *button, target));
+}
+
+juce::StringArray TempoController::learnTargets() const
+{
+    juce::StringArray targets;
+    for (const auto& menu : learnMenus)
+        targets.add(menu->target());
+    return targets;
 }
 
 bool TempoController::externalClockArriving() const

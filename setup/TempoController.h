@@ -3,9 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
+class ButtonLearnMenu;
+class CommandRegistry;
 class InsertEffect;
 class MidiSyncReader;
 class MixerModel;
@@ -32,6 +35,18 @@ public:
         virtual void showKey(const juce::String& text, const juce::String& description) = 0;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* tempoSettings() = 0;
+        /** Now on the high-resolution clock in ms, the time of a tap on the Tap button. */
+        virtual double tempoTapTime() = 0;
+    };
+
+    /** The toolbar's tempo and key controls, the window's, which the controller drives. */
+    struct Controls
+    {
+        juce::Label& bpmBox;
+        juce::Button& tap;
+        juce::Button& keyDown;
+        juce::Button& key;
+        juce::Button& keyUp;
     };
 
     static constexpr double minTempo = 30.0, maxTempo = 300.0;
@@ -41,6 +56,15 @@ public:
     /** The sync input whose arriving clock keeps taps out and the mixer whose inserts hold the
         Transposers. */
     TempoController(MidiSyncReader& sync, MixerModel& mixer, Frame& frame);
+    ~TempoController();
+
+    /** Wires the toolbar's controls, once: the Tap button taps at the frame's time, an edit of the BPM box
+        sets the tempo, the key buttons step the key (-1, back to 0, +1), and a right press on the Tap and
+        key buttons opens the learn menu of "app/tapTempo", "app/transposeDown" or "app/transposeUp". The
+        controls outlive the controller. */
+    void installControls(const Controls& controls, CommandRegistry& registry);
+    /** The learn targets of the controls' learn menus, in the order above; empty before they are wired. */
+    juce::StringArray learnTargets() const;
 
     // The tempo --------------------------------------------------------------------------------------------
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
@@ -88,6 +112,7 @@ private:
     MidiSyncReader& sync;
     MixerModel& mixer;
     Frame& frame;
+    std::vector<std::unique_ptr<ButtonLearnMenu>> learnMenus;
     double tempoBpm = 120.0;
     double shownTempo = -1.0;
     bool shownAutomatic = false;

@@ -6,6 +6,7 @@
 #include "engine/BeatClock.h"
 #include "engine/MidiSyncReader.h"
 #include "mixer/MixerModel.h"
+#include "setup/CommandRegistry.h"
 #include "setup/TempoController.h"
 #include "support/AllocationCounter.h"
 #include "support/BeatClockGuard.h"
@@ -75,6 +76,7 @@ struct ToolbarFrame : TempoController::Frame
         keyDescription = description;
     }
     juce::PropertiesFile* tempoSettings() override { return &settings; }
+    double tempoTapTime() override { return tapTimeMs; }
 
     /** A Transposer in the given insert slot of the audio channel with that number, at that transpose
         value, its "Toolbar" switch on or off; the channel is shown first when it is not yet. */
@@ -110,6 +112,7 @@ struct ToolbarFrame : TempoController::Frame
     MidiSyncReader sync;
     juce::String bpmText, bpmHelp, keyText, keyDescription;
     bool bpmAutomatic = false;
+    double tapTimeMs = 0.0;
 };
 
 float transposeOf(InsertEffect& effect)
@@ -305,4 +308,41 @@ TEST(TempoController, ARestingLinkCheckAllocatesNothingAndALaterLinkedTransposer
         tempo.syncTransposeLink();
         EXPECT_EQ(tempo.getToolbarKey(), 2);
     }
+}
+
+// Guards against a toolbar control that the window shows but nothing drives.
+TEST(TempoController, TheToolbarControlsDriveTheTempoAndTheKey)
+{
+    BeatClockGuard guard;
+    ToolbarFrame frame;
+    CommandRegistry registry;
+    juce::Label bpmBox;
+    juce::TextButton tap, keyDown, key, keyUp;
+    TempoController tempo(frame.sync, frame.mixer, frame);
+    EXPECT_TRUE(tempo.learnTargets().isEmpty());
+    tempo.installControls({bpmBox, tap, keyDown, key, keyUp}, registry);
+
+    bpmBox.setText("140", juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ(tempo.getTempo(), 140.0);
+    for (double at : {1000.0, 1500.0})
+    {
+        frame.tapTimeMs = at;
+        tap.onClick();
+    }
+    EXPECT_DOUBLE_EQ(tempo.getTempo(), 120.0) << "two taps half a second apart on the frame's clock";
+
+    auto& transposer = frame.addTransposer(0.0f, true);
+    struct Step
+    {
+        juce::Button* button;
+        int key;
+    };
+    for (auto [button, expected] : {Step{&keyUp, 1}, Step{&keyUp, 2}, Step{&keyDown, 1}, Step{&key, 0}})
+    {
+        button->onClick();
+        EXPECT_EQ(tempo.getToolbarKey(), expected);
+        EXPECT_FLOAT_EQ(transposeOf(transposer), (float) expected);
+    }
+    EXPECT_EQ(tempo.learnTargets(),
+              juce::StringArray({"app/tapTempo", "app/transposeDown", "app/transposeUp"}));
 }
