@@ -744,7 +744,7 @@ Window::Window(std::unique_ptr<Panel> panel)
     panel->setSize(260, 560);
     setContentOwned(panel.release(), true);
     setResizable(true, true);
-    setResizeLimits(150, 240, 600, 3000);
+    limits.limitWindow(150, 240, 600, 3000);
 }
 
 Window::~Window()

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ContentSizeLimits.h"
 #include "app/WindowBoundsWatch.h"
 #include "docks/ChannelSidebarSections.h"
 
@@ -206,6 +207,7 @@ public:
     void closeButtonPressed() override;
 
 private:
+    ContentSizeLimits limits{*this};
     WindowPlace::BoundsWatch boundsWatch{*this, [this](juce::Rectangle<int> bounds)
                                          {
                                              if (onBoundsChanged)

@@ -15,7 +15,7 @@ LyricsEditorWindow::LyricsEditorWindow(Feed feed, const juce::File& lyricFile)
     { setName(Lang::tr("Lyrics editor") + (content->isDirty() ? " *" : "")); };
     setUsingNativeTitleBar(true);
     setResizable(true, false);
-    setResizeLimits(620, 360, 2400, 1600);
+    limits.limitWindow(620, 360, 2400, 1600);
     centreWithSize(getWidth(), getHeight());
     setVisible(true);
     juce::Component::SafePointer<LyricsEditorWindow> safe(this);

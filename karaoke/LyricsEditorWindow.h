@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ContentSizeLimits.h"
+
 namespace Karaoke
 {
 /** The window around the lyrics editor: a change mark in its title while there are unsaved changes,
@@ -26,6 +28,7 @@ public:
     std::function<void()> onClose;
 
 private:
+    ContentSizeLimits limits{*this};
     void close();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LyricsEditorWindow)

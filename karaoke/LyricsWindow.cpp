@@ -92,7 +92,7 @@ LyricsWindow::LyricsWindow(Feed feed, float& textScale)
     setContentOwned(bodyComponent, false);
     setUsingNativeTitleBar(true);
     setResizable(true, false);
-    setResizeLimits(360, 200, 7680, 4320);
+    limits.limitWindow(360, 200, 7680, 4320);
     centreWithSize(900, 420);
     setVisible(true);
 }

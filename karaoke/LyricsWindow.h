@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ContentSizeLimits.h"
+
 namespace Karaoke
 {
 /** The media player's karaoke screen: a resizable window, also full screen, with the lyrics display
@@ -53,6 +55,7 @@ public:
     std::function<void()> onClose;
 
 private:
+    ContentSizeLimits limits{*this};
     Body* bodyComponent = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LyricsWindow)

@@ -251,7 +251,7 @@ TessaroApplication::MainWindow::MainWindow(const juce::String& name, AppSession&
     content->jamRoom().setServers(VeyraAuth::hostedServers());
     content->updates.setServers(Ota::hostedSettings());
     setContentOwned(content, true);
-    setResizeLimits(600, 400, 8000, 4000);
+    limits.limitWindow(600, 400, 8000, 4000);
     setResizable(true, false);
     addToDesktop();
 }

@@ -4,6 +4,7 @@
 
 #include "app/A11yContextMenuKey.h"
 #include "app/A11yWindowFocusForwarder.h"
+#include "app/ContentSizeLimits.h"
 #include "app/DialogUtil.h"
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
@@ -71,6 +72,7 @@ public:
         void restoreMaximised();
 
     private:
+        ContentSizeLimits limits{*this};
         WindowPlace::OpenOnWorkArea placement{*this};
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

@@ -396,7 +396,7 @@ VeyraSupport::Window::Window(Actions& a)
     setUsingNativeTitleBar(true);
     setContentOwned(new Content(a), true);
     setResizable(true, false);
-    setResizeLimits(560, 420, 4096, 4096);
+    limits.limitWindow(560, 420, 4096, 4096);
     setBounds(getBounds());
     centreWithSize(getWidth(), getHeight());
     setVisible(true);

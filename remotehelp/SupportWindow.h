@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ContentSizeLimits.h"
+
 namespace VeyraSupport
 {
 /** The helper's "Remote support" content: the code entry, the waiting and connecting cards, the live
@@ -68,6 +70,7 @@ public:
     Actions& actions;
 
 private:
+    ContentSizeLimits limits{*this};
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };
 } // namespace VeyraSupport

@@ -45,7 +45,7 @@ GlitchLogWindow::GlitchLogWindow()
     setUsingNativeTitleBar(true);
     setContentOwned(new Content(path, text), true);
     setResizable(true, false);
-    setResizeLimits(360, 240, 4000, 3000);
+    limits.limitWindow(360, 240, 4000, 3000);
 }
 
 void GlitchLogWindow::show(const juce::File& file)

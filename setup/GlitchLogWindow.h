@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ContentSizeLimits.h"
+
 /** The audio glitch log in a window of the program's own, for a desktop that could not open the file:
     the file's text, read-only and selectable, under the path it was saved to. Closing only hides it.
     Thread: message.
@@ -20,6 +22,7 @@ public:
     void closeButtonPressed() override { setVisible(false); }
 
 private:
+    ContentSizeLimits limits{*this};
     class Content;
     juce::TextEditor text;
     juce::Label path;

@@ -134,7 +134,7 @@ HardwareSetupWindow::HardwareSetupWindow(Hooks hooks)
     impl->tabs.setSize(740, 700);
     setContentNonOwned(&impl->tabs, true);
     setResizable(true, false);
-    setResizeLimits(560, 420, 1100, 1400);
+    limits.limitWindow(560, 420, 1100, 1400);
     setAlwaysOnTop(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ContentSizeLimits.h"
 #include "app/WindowServices.h"
 #include "engine/HardwareSetup.h"
 
@@ -69,6 +70,7 @@ public:
     juce::Component* openedFrom() const override { return opener.getComponent(); }
 
 private:
+    ContentSizeLimits limits{*this};
     juce::Component::SafePointer<juce::Component> opener;
     std::unique_ptr<Impl> impl;
 };

@@ -505,7 +505,7 @@ KeyCommandsUi::Window::Window(CommandRegistry& registry)
     content->onClose = [this] { closeButtonPressed(); };
     setContentOwned(content, true);
     setResizable(true, false);
-    setResizeLimits(520, 300, 1200, 1000);
+    limits.limitWindow(520, 300, 1200, 1000);
     juce::Component::SafePointer<Window> weak(this);
     juce::MessageManager::callAsync(
         [weak]

@@ -11,6 +11,8 @@ class CommandRegistry;
 #include <optional>
 #include <vector>
 
+#include "app/ContentSizeLimits.h"
+
 /** The "Key Commands" window: every command with its key, the pad keys and the learned keys, a search,
     key capture with the conflict question, key removal and "Reset All".
     Thread: message
@@ -111,6 +113,7 @@ public:
     std::function<void()> onClose;
 
 private:
+    ContentSizeLimits limits{*this};
     Content* content;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };

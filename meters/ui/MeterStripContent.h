@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ContentSizeLimits.h"
 #include "app/WindowBoundsWatch.h"
 #include "app/WindowPlace.h"
 
@@ -274,7 +275,7 @@ public:
 
 private:
     WindowPlace::BoundsWatch boundsWatch;
-    juce::ComponentBoundsConstrainer limits;
+    ContentSizeLimits limits{*this};
     WindowPlace::OpenOnWorkArea placement{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)

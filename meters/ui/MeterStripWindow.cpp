@@ -60,7 +60,7 @@ void Window::updateLimits()
     // Width limits, then height limits, in the framework's order: the height never has to be more than
     // the work area holds.
     const int maxHeight = std::max(area.getHeight(), minHeight);
-    limits.setSizeLimits(std::max(M, 0), minHeight, std::max(std::max(M, 0), D), maxHeight);
+    limits.setContentLimits(std::max(M, 0), minHeight, std::max(std::max(M, 0), D), maxHeight);
     if (getWidth() < M)
         setBounds(getX(), getY(), M, std::clamp(getHeight(), minHeight, maxHeight));
     else if (getHeight() < minHeight)

@@ -412,7 +412,7 @@ Window::Window(Host host)
     content = made;
     setContentOwned(made, true);
     setResizable(true, false);
-    setResizeLimits(800, 460, 1800, 1300);
+    limits.limitWindow(800, 460, 1800, 1300);
     setAlwaysOnTop(made->library.onTop);
     made->onTopChanged = [this](bool onTop) { setAlwaysOnTop(onTop); };
     // On the desktop only now: the framework rebuilds a desktop window for its title bar and its

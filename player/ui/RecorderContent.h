@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ContentSizeLimits.h"
 #include "app/KnobSteps.h"
 #include "app/ValueEntry.h"
 #include "karaoke/LyricsEditorWindow.h"
@@ -534,6 +535,7 @@ public:
     Content* content = nullptr;
 
 private:
+    ContentSizeLimits limits{*this};
     juce::Rectangle<int> placeWhenHidden;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)

@@ -141,7 +141,7 @@ VideoWindow::VideoWindow()
 {
     setUsingNativeTitleBar(true);
     setResizable(true, false);
-    setResizeLimits(520, 207, 7680, 4392);
+    limits.limitWindow(520, 207, 7680, 4392);
     setContentNonOwned(&body, false);
     centreWithSize(640, 432);
 

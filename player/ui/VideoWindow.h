@@ -9,6 +9,8 @@
 #include "player/ui/VellVideoView.h"
 #include "player/ui/VideoSync.h"
 
+#include "app/ContentSizeLimits.h"
+
 namespace RecorderUi
 {
 /** The window that shows the loaded video song's picture in step with the player, with its own nine
@@ -69,6 +71,7 @@ public:
     bool dragging = false;
 
 private:
+    ContentSizeLimits limits{*this};
     JUCE_DECLARE_WEAK_REFERENCEABLE(VideoWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VideoWindow)
 };

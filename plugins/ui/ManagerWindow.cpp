@@ -344,7 +344,7 @@ ManagerWindow::ManagerWindow(PluginHost& host, juce::AudioPluginFormatManager& f
     setUsingNativeTitleBar(true);
     setContentOwned(new ManagerContent(host, formats, list, crashFile), true);
     setResizable(true, true);
-    setResizeLimits(640, 360, 4000, 3000);
+    limits.limitWindow(640, 360, 4000, 3000);
     const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     if (display != nullptr)
     {

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "app/ContentSizeLimits.h"
+
 class PluginHost;
 
 /** The content of the Plug-In Manager: the framework's plug-in list (scan, remove, sort, the plug-ins
@@ -55,4 +57,7 @@ public:
     void closeButtonPressed() override { setVisible(false); }
     bool keyPressed(const juce::KeyPress& key) override;
     ManagerContent& content() { return *dynamic_cast<ManagerContent*>(getContentComponent()); }
+
+private:
+    ContentSizeLimits limits{*this};
 };

@@ -232,6 +232,23 @@ bool X11Support::serverAreas(void* nativeWindow, Area& window, Area& frame, Area
     return areaOf(display, (Window) nativeWindow, window) && areaOf(display, top, frame);
 }
 
+bool X11Support::sizeHints(void* nativeWindow, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, (Window) nativeWindow, &hints, &supplied) == 0)
+        return false;
+    const bool hasMin = (hints.flags & PMinSize) != 0, hasMax = (hints.flags & PMaxSize) != 0;
+    minWidth = hasMin ? hints.min_width : 0;
+    minHeight = hasMin ? hints.min_height : 0;
+    maxWidth = hasMax ? hints.max_width : 0;
+    maxHeight = hasMax ? hints.max_height : 0;
+    return true;
+}
+
 X11Support::ForeignFocus::ForeignFocus()
 {
     auto* d = XOpenDisplay(nullptr);

@@ -69,6 +69,11 @@ struct Area
     does (the child of the root that holds it: the window manager's frame, title bar and all, or the
     window itself without one), and the screen. False when the display or the window is missing. */
 bool serverAreas(void* nativeWindow, Area& window, Area& frame, Area& screen);
+
+/** The smallest and largest size of the native window itself (its frame left out) that its size hints
+    let a window manager give it, as the server holds them now; a side without a limit reads 0. False
+    when the display, the window or its hints are missing. */
+bool sizeHints(void* nativeWindow, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight);
 } // namespace X11Support
 
 namespace X11Support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ContentSizeLimits.h"
 #include "app/WindowBoundsWatch.h"
 #include "engine/AudioEngine.h"
 
@@ -139,7 +140,7 @@ private:
     bool fullScreen = false;
     // Whether the window manager shows the full screen (rather than the framework's maximised window).
     bool managedFullScreen = false;
-    juce::ComponentBoundsConstrainer limits;
+    ContentSizeLimits limits{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };

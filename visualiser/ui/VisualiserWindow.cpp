@@ -17,7 +17,7 @@ Window::Window(Host host, const juce::String& storedBounds)
     setUsingNativeTitleBar(true);
     setContentOwned(c, true);
     setResizable(true, true);
-    setResizeLimits(360, 240, 8000, 8000);
+    limits.limitWindow(360, 240, 8000, 8000);
     juce::Component::SafePointer<Window> self(this);
     c->onToggleFullScreen = [self]
     {

@@ -9,6 +9,7 @@
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
+#include "support/X11Support.h"
 
 namespace
 {
@@ -51,4 +52,31 @@ TEST_F(MeterStripWindowPlace, OpensInsideTheWorkAreaWithItsFrameWhateverSizeWasS
             << framed().toString() << " in " << area.toString();
         main.reset();
     }
+}
+
+// Guards against a window the window manager let shrink 25 px below the large view's minimum height of
+// 460: the framework tells the manager the limits less the frame, and they were the content's.
+TEST_F(MeterStripWindowPlace, TheWindowManagerIsToldTheLargeViewsMinimumHeight)
+{
+    TempHome home;
+    juce::StringPairArray values;
+    values.set("meterStripBounds", "100 142 900 640");
+    values.set("meterStripLarge", "1");
+    MixerSettingsFile::write(home, values);
+    auto main = std::make_unique<SessionMain>();
+    main->setSize(1000, 600);
+    main->showMeterStrip();
+    auto* window = main->getMeterStripWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WindowSettling::waitUntilFramed(*window));
+    auto* native = window->getPeer()->getNativeHandle();
+    const auto toldMinimumHeight = [native]
+    {
+        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+        return X11Support::sizeHints(native, minWidth, minHeight, maxWidth, maxHeight) ? minHeight : -1;
+    };
+    EXPECT_TRUE(WindowSettling::pumpUntil(*window, [&] { return toldMinimumHeight() == 460; }))
+        << "the window manager is told a minimum height of " << toldMinimumHeight();
+
+    main.reset();
 }
