@@ -32,11 +32,11 @@ bool setByTheProgram(const juce::Component& window)
 }
 
 /** True when the display server has the window where the framework has it. */
-bool serverAgrees(const juce::Component& window)
+bool serverAgrees(const juce::Component& window, WindowServerBounds& server)
 {
     const auto* peer = window.getPeer();
     int x = 0, y = 0, width = 0, height = 0;
-    if (peer == nullptr || !WindowServerBounds::get(peer->getNativeHandle(), x, y, width, height))
+    if (peer == nullptr || !server.get(peer->getNativeHandle(), x, y, width, height))
         return false;
     return juce::Desktop::getInstance().getDisplays().physicalToLogical(
                juce::Rectangle<int>(x, y, width, height)) == peer->getBounds();
@@ -157,7 +157,10 @@ void OpenOnWorkArea::timerCallback()
     else
         settling = false;
     if (!settling)
+    {
         stopTimer();
+        server.close();
+    }
 }
 
 void OpenOnWorkArea::apply()
@@ -185,8 +188,12 @@ void OpenOnWorkArea::apply()
     // events that came meanwhile unhandled until more arrive.
     const auto* peer = window.getPeer();
     if (window.getBounds() == target && peer != nullptr && window.isVisible() &&
-        (!managed || (peer->getFrameSizeIfPresent() && serverAgrees(window))))
+        (!managed || (peer->getFrameSizeIfPresent() && serverAgrees(window, server))))
         settling = false;
+    // Looks come many times a second while the window opens: they share one connection, and a settled
+    // window keeps none.
+    if (!settling)
+        server.close();
 }
 
 void OpenOnWorkArea::componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized)

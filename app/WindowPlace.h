@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/WindowServerBounds.h"
+
 #include <functional>
 
 /** Where the program's own windows stand: their stored bounds text, the check that stored bounds still
@@ -67,6 +69,7 @@ private:
     void apply();
 
     juce::Component& window;
+    WindowServerBounds server;
     juce::Rectangle<int> wanted;
     bool settling = false, applying = false, managed = false;
     int attempts = 0, looks = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WindowPlace.h"
+#include "support/DisplayConnectionCounter.h"
 #include "support/JucePrinters.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
@@ -52,12 +53,15 @@ void expectSettlingEndsAndALaterMoveStays()
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(X11Support::connect());
+        DisplayConnectionCounter connections;
         auto window = std::make_unique<PlacedWindow>();
         window->addToDesktop();
         window->setVisible(true);
         window->placement.place(c.wanted);
         ASSERT_TRUE(WindowSettling::pumpUntil(*window, [&] { return !window->placement.isSettling(); }))
             << "still settling at " << window->getBounds().toString();
+        EXPECT_EQ(connections.stillOpen(), 0) << "a settled window keeps no connection of its own";
         EXPECT_EQ(window->getBounds(), WindowPlace::fittedBounds(*window, c.wanted));
         EXPECT_EQ(window->getBounds().getWidth(), c.wanted.getWidth())
             << "the size asked for is the client's";

@@ -249,6 +249,11 @@ bool X11Support::sizeHints(void* nativeWindow, int& minWidth, int& minHeight, in
     return true;
 }
 
+bool X11Support::connect()
+{
+    return testDisplay() != nullptr;
+}
+
 X11Support::ForeignFocus::ForeignFocus()
 {
     auto* d = XOpenDisplay(nullptr);

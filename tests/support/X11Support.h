@@ -74,6 +74,10 @@ bool serverAreas(void* nativeWindow, Area& window, Area& frame, Area& screen);
     let a window manager give it, as the server holds them now; a side without a limit reads 0. False
     when the display, the window or its hints are missing. */
 bool sizeHints(void* nativeWindow, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight);
+
+/** Opens the tests' own display connection now, which the helpers here open at their first use
+    otherwise: a count of the connections the program opens later then leaves it out. */
+bool connect();
 } // namespace X11Support
 
 namespace X11Support
