@@ -32,9 +32,10 @@ void AudioEngine::layOutBlockBuffers()
     const int blockLength = maxBlock;
     if (list.empty() || blockLength <= 0 || blockArena->holds(list))
         return;
+    // After a device start sized them again, or a record left: the order itself is as it was.
     auto storage = ChannelBlockArena::makeStorage(list, blockLength);
     {
-        const LockHolder hold(*this, "layOutBlockBuffers");
+        const LockHolder hold(*this, "updateOrder");
         blockArena->moveInto(storage);
     }
     // The arena's old storage is freed here, after the lock.
@@ -108,11 +109,17 @@ void AudioEngine::rebuildOrder()
         return;
 
     auto replacement = EngineOrder::prepare(newOrder, result.levels, (int) nonMasters.size());
+    // The block buffers move with the order, under the same lock.
+    const int blockLength = maxBlock;
+    auto storage =
+        ChannelBlockArena::makeStorage(blockLength > 0 ? newOrder : std::vector<Channel*>{}, blockLength);
     {
         const LockHolder hold(*this, "updateOrder");
         order->swapIn(replacement);
+        if (blockLength > 0)
+            blockArena->moveInto(storage);
     }
-    // The old lists are freed here, after the lock.
+    // The old lists and the arena's old storage are freed here, after the lock.
 }
 
 const std::vector<AudioEngine::Channel*>& AudioEngine::getOrderList() const noexcept
