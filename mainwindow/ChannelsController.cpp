@@ -90,14 +90,25 @@ ChannelStrip* ChannelsController::addChannel(ChannelType type)
     return strip;
 }
 
+ChannelStrip* ChannelsController::insertStrip(size_t index, ChannelType type, int number)
+{
+    auto& strips = frame.channelStripList();
+    auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
+    auto* strip = owned.get();
+    strips.insert(strips.begin() + (std::ptrdiff_t) juce::jmin(index, strips.size()), std::move(owned));
+    adoptStrip(*strip);
+    return strip;
+}
+
+void ChannelsController::adoptStrip(ChannelStrip& strip)
+{
+    frame.channelStripArea().addAndMakeVisible(strip);
+    frame.wireNewStrip(strip);
+}
+
 ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
 {
     auto& strips = frame.channelStripList();
-    const int number = nextChannelNumber(type);
-
-    auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
-    auto* strip = owned.get();
-
     auto place = strips.end();
     if (type != ChannelType::master)
     {
@@ -117,9 +128,8 @@ ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
             place = strips.end() - 1;
         }
     }
-    strips.insert(place, std::move(owned));
-    frame.channelStripArea().addAndMakeVisible(*strip);
-    frame.wireNewStrip(*strip);
+    const int number = nextChannelNumber(type);
+    auto* strip = insertStrip((size_t) (place - strips.begin()), type, number);
 
     if (type == ChannelType::master)
     {

@@ -80,6 +80,12 @@ public:
     ChannelStrip* addChannel(ChannelType type);
     /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
     ChannelStrip* placeNewChannel(ChannelType type);
+    /** Makes a strip of that type and number at that place of the list (at its end when past it), in the
+        strip area and wired to the window, for makers that choose the place and the number themselves. */
+    ChannelStrip* insertStrip(size_t index, ChannelType type, int number);
+    /** Puts a strip that was made for the list elsewhere (a scene's) into the strip area, wired to the
+        window. */
+    void adoptStrip(ChannelStrip& strip);
     /** The output of a new master: the first hardware pair after the first pair in use that no other
         master takes, wrapping around; else the first free mono output; else the default master output. */
     static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,

@@ -1544,6 +1544,7 @@ private:
     juce::AudioIODevice* scenesAudioDevice() override;
     juce::String scenesOutputName(int destinationId) override;
     void resetScenesPads() override;
+    void takeScenesPadKit(const juce::var& kit) override;
     /** The import of channels from another scene. */
     ChannelImportController channelImport{session.remoteGuard(), mixer, *this};
     // The import's way into this window (mainwindow/MainComponentChannelImport.cpp).
@@ -1635,7 +1636,7 @@ private:
     // The mixer state's way into this window (mainwindow/MainComponentScenes.cpp).
     juce::Component& mixerStateFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
-    void adoptStateStrip(ChannelStrip& strip) override;
+    void adoptStateStrip(ChannelStrip& strip) override { channelsController.adoptStrip(strip); }
     void orderStateStrips() override { syncStripOrder(); }
     void layoutStateStrips() override { layoutStrips(); }
     bool& applyingStateFlag() override { return applyingState; }
@@ -1677,7 +1678,10 @@ private:
     juce::Component& organisationFrameComponent() override { return *this; }
     juce::Viewport& organisedStripsViewport() override { return stripViewport; }
     ChannelStrip* addOrganisationChannel(ChannelType type) override { return addChannel(type); }
-    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override;
+    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override
+    {
+        return channelsController.insertStrip(index, type, number);
+    }
     void layoutOrganisedStrips(bool rebuild) override { layoutStrips(rebuild); }
     // The channel list's way into this window (MainComponentChannels.cpp).
     juce::Component& channelsFrameComponent() override { return *this; }

@@ -1,18 +1,8 @@
-// The stacks, VCAs and folders of this window's strips are the organisation controller's; the window
-// lends it its strip list and makes the strips it asks for.
+// The stacks, VCAs and folders of this window's strips are the organisation controller's: the window's
+// names forward to it, and the channels controller makes the strips it asks for.
 #include "mainwindow/MainComponent.h"
 
 #include "strip/ChannelStrip.h"
-
-ChannelStrip* MainComponent::insertOrganisationStrip(size_t index, ChannelType type, int number)
-{
-    auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
-    auto* strip = owned.get();
-    strips.insert(strips.begin() + (std::ptrdiff_t) juce::jmin(index, strips.size()), std::move(owned));
-    stripContainer.addAndMakeVisible(*strip);
-    setupStripCallbacks(*strip);
-    return strip;
-}
 
 void MainComponent::installOrganisationHooks()
 {

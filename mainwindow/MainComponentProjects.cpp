@@ -1,5 +1,5 @@
-// The main window's side of the project: its scenes and mixer handed to the project's file and taken
-// back, and the File menu.
+// The main window's side of the project: the scenes controller hands the project's file its scenes and
+// takes them back, the window makes the default strips and shows the File menu.
 #include "mainwindow/MainComponent.h"
 
 #include "app/TessaroLookAndFeel.h"
@@ -15,27 +15,12 @@ void MainComponent::buildUntitledProject()
 
 juce::var MainComponent::projectToSave()
 {
-    scenesController.storeActiveScene();
-    return ProjectFile::toVar(scenesController.getScenes(), scenesController.getActiveScene(),
-                              engine.samplePads().toVar());
+    return scenesController.projectToSave(engine.samplePads().toVar());
 }
 
 bool MainComponent::takeProjectContents(ProjectFile::Contents& contents)
 {
-    const auto previous = getMixerState(true);
-    try
-    {
-        applyMixerState(contents.scenes[(size_t) contents.activeScene].state);
-        if (contents.samplePads.isObject())
-            engine.samplePads().fromVar(contents.samplePads);
-    }
-    catch (const std::exception&)
-    {
-        applyMixerState(previous);
-        return false;
-    }
-    scenesController.setScenes(std::move(contents.scenes), contents.activeScene);
-    return true;
+    return scenesController.takeProjectContents(contents);
 }
 
 void MainComponent::resetToDefaultProject()

@@ -1,5 +1,5 @@
 // The main window's scene state is the mixer state controller's: the window's names forward to it, and
-// the window lends it the strips.
+// the window lends it the strips, which the channels controller places.
 #include "mainwindow/MainComponent.h"
 
 #include "strip/ChannelStrip.h"
@@ -52,10 +52,4 @@ void MainComponent::dropMissingHardwarePorts()
 void MainComponent::warnMissingHardware(const juce::StringArray& names)
 {
     mixerStateController.warnMissingHardware(names);
-}
-
-void MainComponent::adoptStateStrip(ChannelStrip& strip)
-{
-    stripContainer.addAndMakeVisible(strip);
-    setupStripCallbacks(strip);
 }

@@ -35,6 +35,11 @@ juce::String MainComponent::scenesOutputName(int destinationId)
     return engine.ioNames().destinationName(destinationId);
 }
 
+void MainComponent::takeScenesPadKit(const juce::var& kit)
+{
+    engine.samplePads().fromVar(kit);
+}
+
 void MainComponent::resetScenesPads()
 {
     engine.samplePads().reset();

@@ -41,6 +41,30 @@ void ScenesController::startUntitled()
     activeScene = 0;
 }
 
+juce::var ScenesController::projectToSave(const juce::var& padKit)
+{
+    storeActiveScene();
+    return ProjectFile::toVar(scenes, activeScene, padKit);
+}
+
+bool ScenesController::takeProjectContents(ProjectFile::Contents& contents)
+{
+    const auto previous = frame.getMixerState(true);
+    try
+    {
+        frame.applyMixerState(contents.scenes[(size_t) contents.activeScene].state);
+        if (contents.samplePads.isObject())
+            frame.takeScenesPadKit(contents.samplePads);
+    }
+    catch (const std::exception&)
+    {
+        frame.applyMixerState(previous);
+        return false;
+    }
+    setScenes(std::move(contents.scenes), contents.activeScene);
+    return true;
+}
+
 int ScenesController::indexOfScene(juce::uint32 id) const noexcept
 {
     for (size_t i = 0; i < scenes.size(); ++i)

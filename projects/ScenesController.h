@@ -8,6 +8,7 @@
 #include "engine/VellCables.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/NewSceneState.h"
+#include "projects/ProjectFile.h"
 #include "projects/ProjectScene.h"
 
 #include <functional>
@@ -66,6 +67,8 @@ public:
         virtual void applyHardwareRequest(const NewSceneRequest& request) = 0;
         /** The whole pad kit back to its defaults. */
         virtual void resetScenesPads() = 0;
+        /** Makes a project's pad kit the mixer's (it may refuse, as a mixer state may). */
+        virtual void takeScenesPadKit(const juce::var& kit) = 0;
         /** The import of channels from another scene: the pop-up of the other scenes, or the dialog of
             one scene's channels. */
         virtual void chooseSceneToImportFrom() = 0;
@@ -100,6 +103,12 @@ public:
     void setScenes(std::vector<ProjectScene> newScenes, int active);
     /** A new project's one scene, "Init Scene", of the live mixer; the box is filled later. */
     void startUntitled();
+    /** The project as its file stores it, with that pad kit: the active scene first taken from the live
+        mixer unless it is locked. */
+    juce::var projectToSave(const juce::var& padKit);
+    /** Puts the active scene and the kit of what a file held on the mixer and makes its scenes the
+        project's; false, with the mixer as it was and the scenes kept, when the mixer refuses them. */
+    bool takeProjectContents(ProjectFile::Contents& contents);
     /** The position of the scene with that run-time id, -1 when it is gone. */
     int indexOfScene(juce::uint32 id) const noexcept;
     /** Index of the first scene of that exact name; -1 when there is none. */

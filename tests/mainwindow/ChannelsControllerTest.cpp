@@ -29,7 +29,7 @@ struct ListFrame : ChannelsController::Frame
     juce::Component& channelsFrameComponent() override { return content; }
     std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
     juce::Component& channelStripArea() override { return area; }
-    void wireNewStrip(ChannelStrip&) override {}
+    void wireNewStrip(ChannelStrip& strip) override { wired.push_back(&strip); }
     void layOutChannelStrips() override
     {
         int x = 0;
@@ -70,6 +70,7 @@ struct ListFrame : ChannelsController::Frame
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     const ChannelStrip* scrolledTo = nullptr;
+    std::vector<const ChannelStrip*> wired;
     std::vector<std::vector<std::string>> undoSteps;
     int hardwareOutputs = 8, wizardsOpened = 0;
     bool applying = false;
@@ -459,4 +460,27 @@ TEST_F(ChannelsControllerTest, StripKeyCommandsReachTheSelectedChannelsOrEveryMa
     EXPECT_TRUE(channels.runStripCommand("master.mute"));
     EXPECT_EQ(muted(), (Keys{"0:1", "0:3", "4:1", second->idKey().toStdString()}));
     mixer.leavingStrips().clear();
+}
+
+TEST_F(ChannelsControllerTest, AStripPlacedOrAdoptedForAnotherMakerStandsInTheAreaWiredToTheWindow)
+{
+    auto standsWired = [this](const ChannelStrip* s)
+    {
+        return s != nullptr && s->getParentComponent() == &frame.area && s->isVisible() &&
+               std::count(frame.wired.begin(), frame.wired.end(), s) == 1;
+    };
+    frame.wired.clear();
+    auto* inserted = channels.insertStrip(2, ChannelType::aux, 7);
+    EXPECT_EQ(order(), (Keys{"0:1", "0:2", "2:7", "0:3", "1:1", "3:1", "4:1"})) << "at its place, its number";
+    EXPECT_TRUE(standsWired(inserted));
+    auto* past = channels.insertStrip(100, ChannelType::group, 4);
+    EXPECT_EQ(past, frame.strips.back().get()) << "past the end";
+    EXPECT_TRUE(standsWired(past));
+
+    frame.strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 9));
+    auto& made = *frame.strips.back();
+    EXPECT_FALSE(standsWired(&made));
+    channels.adoptStrip(made);
+    EXPECT_TRUE(standsWired(&made));
+    EXPECT_EQ(frame.wired.size(), 3u);
 }

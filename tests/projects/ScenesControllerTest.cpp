@@ -15,6 +15,7 @@
 #include "support/X11Support.h"
 
 #include <set>
+#include <stdexcept>
 
 namespace
 {
@@ -41,6 +42,12 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     juce::var getMixerState(bool) override { return mixNamed(live); }
     void applyMixerState(const juce::var& state) override
     {
+        // As the mixer refuses a state it cannot build, halfway through.
+        if (state["mix"].toString() == "refused")
+        {
+            live = "half built";
+            throw std::runtime_error("refused");
+        }
         live = state["mix"].toString();
         applied.add(juce::JSON::toString(state, true));
     }
@@ -72,6 +79,7 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
         calls.add("hardware " + request.hardware);
     }
     void resetScenesPads() override { calls.add("pads"); }
+    void takeScenesPadKit(const juce::var& kit) override { calls.add("kit " + kit["gain"].toString()); }
     void chooseSceneToImportFrom() override {}
     void importChannelsFromScene(int) override {}
 
@@ -504,4 +512,51 @@ TEST(ScenesController, TheSceneKeyCommandsStepToTheNeighboursAndStoreTheActiveSc
     EXPECT_TRUE(r.scenes.runSceneCommand("scene.store"));
     EXPECT_EQ(r.scenes.getScenes()[0].state["mix"].toString(), "warm");
     EXPECT_EQ(r.scenes.getScenes()[2].state["mix"].toString(), "encore") << "only the active one";
+}
+
+// A project's file is taken whole or not at all: its active scene and kit go on the mixer and its scenes
+// become the project's, and a scene the mixer refuses leaves the live mixer and the scenes as they were.
+TEST(ScenesController, AProjectIsHandedOverWithItsKitAndTakenInWholeOrNotAtAll)
+{
+    Rig r({"Intro", "Band"}, 0);
+    r.frame.live = "tweaked";
+    auto* kit = new juce::DynamicObject();
+    kit->setProperty("gain", -3);
+    const auto saved = r.scenes.projectToSave(juce::var(kit));
+    EXPECT_EQ(saved["scenes"][0]["state"]["mix"].toString(), "tweaked") << "the active scene is stored first";
+    EXPECT_EQ(saved["scenes"][1]["state"]["mix"].toString(), "band");
+    EXPECT_EQ((int) saved["samplePads"]["gain"], -3);
+
+    auto contentsOf = [](std::initializer_list<const char*> mixes, int active, int gain)
+    {
+        ProjectFile::Contents contents;
+        for (const auto* mix : mixes)
+            contents.scenes.push_back({juce::String(mix).toUpperCase(), mixNamed(mix), false});
+        contents.activeScene = active;
+        if (gain != 0)
+        {
+            auto* object = new juce::DynamicObject();
+            object->setProperty("gain", gain);
+            contents.samplePads = juce::var(object);
+        }
+        return contents;
+    };
+    r.frame.calls.clear();
+    auto taken = contentsOf({"alpha", "beta"}, 1, -6);
+    ASSERT_TRUE(r.scenes.takeProjectContents(taken));
+    EXPECT_EQ(r.frame.live, "beta");
+    EXPECT_EQ(r.frame.calls, juce::StringArray{"kit -6"});
+    EXPECT_EQ(r.names(), (juce::StringArray{"ALPHA", "BETA"}));
+    EXPECT_EQ(r.activeName(), "BETA");
+
+    auto withoutKit = contentsOf({"gamma"}, 0, 0);
+    ASSERT_TRUE(r.scenes.takeProjectContents(withoutKit));
+    EXPECT_EQ(r.frame.calls, juce::StringArray{"kit -6"}) << "a file without a kit leaves the pads";
+    EXPECT_EQ(r.frame.live, "gamma");
+
+    auto refused = contentsOf({"delta", "refused"}, 1, -9);
+    EXPECT_FALSE(r.scenes.takeProjectContents(refused));
+    EXPECT_EQ(r.frame.live, "gamma") << "the mixer as it was";
+    EXPECT_EQ(r.frame.calls, juce::StringArray{"kit -6"});
+    EXPECT_EQ(r.names(), juce::StringArray{"GAMMA"});
 }
