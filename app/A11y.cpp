@@ -12,6 +12,7 @@ struct PopupPointRecord
     bool valid = false;
 };
 
+// One for the process, as the mouse pointer and the keyboard focus it stands in for are the framework's.
 PopupPointRecord popupRecord;
 
 // Moving the mouse further than this after a keyboard-opened pop-up means the user is back on the mouse.

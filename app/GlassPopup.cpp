@@ -5,6 +5,7 @@
 
 juce::Component::SafePointer<GlassPopup>& GlassPopup::currentRef()
 {
+    // One for the process, as the framework's modal stack the pop-up sits on is.
     static juce::Component::SafePointer<GlassPopup> ref;
     return ref;
 }

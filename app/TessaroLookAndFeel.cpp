@@ -88,6 +88,7 @@ bool litFaceReads(juce::Colour face) noexcept
 // runs once per button colour, not per paint.
 juce::Colour litFace()
 {
+    // A cache of the process-wide palette, the same for every window.
     static juce::uint32 madeFor = 0;
     static juce::Colour made;
     if (made.isTransparent() || madeFor != Theme::buttonBg.getARGB())

@@ -355,24 +355,3 @@ int applicationCode(const juce::String& key) noexcept
     return code;
 }
 } // namespace IoRouting
-
-namespace BulkChange
-{
-namespace
-{
-int depth = 0;
-}
-
-void begin()
-{
-    ++depth;
-}
-void end()
-{
-    --depth;
-}
-bool active()
-{
-    return depth > 0;
-}
-} // namespace BulkChange

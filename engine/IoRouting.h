@@ -173,20 +173,3 @@ int extraInputSource(int code) noexcept;
 /** The 28-bit code of an application, from its key (the lower-case executable file name). */
 int applicationCode(const juce::String& key) noexcept;
 } // namespace IoRouting
-
-/** Process-wide depth of operations that change many strips at once. Thread: message. */
-namespace BulkChange
-{
-void begin();
-void end();
-bool active();
-
-/** Raises the depth for its lifetime, so an exception still lowers it. */
-struct Scope
-{
-    Scope() { begin(); }
-    ~Scope() { end(); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-};
-} // namespace BulkChange

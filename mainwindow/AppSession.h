@@ -69,6 +69,10 @@ public:
         if (settings != nullptr)
             userPreferences.load(*settings);
     }
+    /** Asks for the program to start again once it has quit, as the session's window's restart does;
+        the application reads and clears the request as it ends. */
+    void requestRestart() noexcept { restartAsked = true; }
+    bool takeRestartRequest() noexcept { return std::exchange(restartAsked, false); }
     /** Shows the user the download web page the way the session was given. */
     void openDownloadPage() const
     {
@@ -92,6 +96,7 @@ private:
     // Stopped and joined when the session goes, with whatever it had still to say.
     SpeechOutput speechOutput;
     std::function<void()> pageOpener;
+    bool restartAsked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AppSession)
 };

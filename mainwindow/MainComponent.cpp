@@ -121,9 +121,9 @@ MainComponent::MainComponent(AppSession& appSession)
 MainComponent::~MainComponent()
 {
     // A glitch still waiting for its second is written before the engine that holds its record goes.
-    if (AudioDiagnostics::logWriter().isDue())
+    if (setupController.logWriter().isDue())
         writeAudioDiagnostics();
-    AudioDiagnostics::logWriter().waitUntilWritten();
+    setupController.logWriter().waitUntilWritten();
     // No phone command reaches the window while it comes down.
     webRemote.close();
     // The Meter Strip and the channels list read the strips on their timers: they go before them, a

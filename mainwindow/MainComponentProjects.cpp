@@ -3,7 +3,6 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/TessaroLookAndFeel.h"
-#include "mainwindow/TessaroApplication.h"
 #include "projects/ProjectFile.h"
 #include "strip/ChannelStrip.h"
 
@@ -43,7 +42,7 @@ void MainComponent::projectReplaced()
 void MainComponent::quitProgram(bool restart)
 {
     if (restart)
-        TessaroApplication::restartRequested = true;
+        session.requestRestart();
     juce::JUCEApplication::quit();
 }
 

@@ -147,7 +147,7 @@ void OrganisationController::sumSelectedChannels()
     if (head == nullptr)
         return;
     {
-        const BulkChange::Scope batch;
+        const BulkChange::Scope batch{mixer.bulkChange()};
         auto settings = head->captureSettings();
         settings.inputId = IoRouting::busSourceId(bus);
         head->setName(Lang::tr("Sum ") + juce::String(heads + 1));

@@ -191,7 +191,8 @@ void TessaroApplication::shutdown()
     quitting = true;
     mainWindowTimer.stopTimer();
 
-    if (std::exchange(restartRequested, false))
+    // The session's window asked for the restart before the quit.
+    if (session != nullptr && session->takeRestartRequest())
         Relaunch::afterExit((int) ::getpid(),
                             juce::File::getSpecialLocation(juce::File::currentExecutableFile));
 

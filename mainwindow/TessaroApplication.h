@@ -78,9 +78,6 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 
-    /** Set by a restart request before the quit; shutdown relaunches the program and clears it. */
-    static inline bool restartRequested = false;
-
     /** True when the command line (after leading blanks) is the scan child's form. */
     static bool isScanChildCommandLine(const juce::String& commandLine);
 

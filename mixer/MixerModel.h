@@ -5,6 +5,7 @@
 
 #include "effects/framework/EffectEdit.h"
 #include "engine/AudioEngine.h"
+#include "mixer/BulkChange.h"
 #include "mixer/ChannelLinks.h"
 #include "mixer/ChannelSettings.h"
 #include "mixer/SwitchKeys.h"
@@ -460,6 +461,9 @@ public:
         else one of the model's own. The insert records hear their effects' edits there, and the views
         place their effects in it. */
     EffectEdit::Hub& editHub() noexcept { return lentEdits != nullptr ? *lentEdits : ownEdits; }
+    /** The depth of this mixer's operations on many strips at once. */
+    BulkChange& bulkChange() noexcept { return bulk; }
+    const BulkChange& bulkChange() const noexcept { return bulk; }
     /** Hands over the session's hub (null: the model's own again); the insert records listen there
         from now on. The hub outlives the model's time with it. */
     void useEditHub(EffectEdit::Hub* hub);
@@ -740,6 +744,7 @@ private:
     std::map<const ChannelView*, ShownRecord> shownRecords;
     std::map<const ChannelView*, ShownValues> shownValueStore;
     EffectEdit::Hub ownEdits;
+    BulkChange bulk;
     EffectEdit::Hub* lentEdits = nullptr;
     std::unique_ptr<InsertRecordWatch> insertWatch;
     std::vector<const ChannelView*> editedViews;

@@ -114,7 +114,7 @@ juce::StringArray ChannelImportController::importChannelItems(const std::vector<
     std::vector<ChannelStrip*> created;
     ChannelImport::NumberMap numbers;
     {
-        const BulkChange::Scope bulk;
+        const BulkChange::Scope bulk{mixer.bulkChange()};
         for (const auto& item : chosen)
         {
             auto* strip = frame.addImportedChannel((ChannelType) item.type);

@@ -297,7 +297,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
     timing.mark(Lang::tr("4 layoutStrips"));
 
     {
-        const BulkChange::Scope bulk;
+        const BulkChange::Scope bulk{mixer.bulkChange()};
         const FullCaptureScope capture(mixer.capture(), false);
         frame.orderStateStrips();
         juce::Array<juce::var> records;

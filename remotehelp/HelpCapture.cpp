@@ -25,6 +25,7 @@ struct LeaveOutOfPictures : juce::ImageEffectFilter
 
 LeaveOutOfPictures& leaveOut()
 {
+    // Shared by every component kept out: it holds nothing and follows the flag of the one message thread.
     static LeaveOutOfPictures effect;
     return effect;
 }

@@ -8,7 +8,8 @@
 namespace VeyraHelp
 {
 /** True while a capture paints the program's windows into pictures: the helper's pointer overlay paints
-    nothing then, so it never shows in the helper's own pictures. Thread: message. */
+    nothing then, so it never shows in the helper's own pictures. One for the process: a capture paints
+    on the one message thread, so every paint made while it is set is the capture's. Thread: message. */
 inline bool capturing = false;
 
 /** The pictures of the program's windows that go to a remote helper, kept from one capture to the next

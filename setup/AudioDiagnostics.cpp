@@ -164,10 +164,4 @@ LogWriter::Writes LogWriter::writes()
     const std::lock_guard<std::mutex> lock(mutex);
     return done;
 }
-
-LogWriter& logWriter()
-{
-    static LogWriter writer;
-    return writer;
-}
 } // namespace AudioDiagnostics

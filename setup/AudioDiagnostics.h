@@ -96,7 +96,4 @@ private:
     Writes done;
     std::thread thread;
 };
-
-/** The process's writer: the log is one file for the whole program. */
-LogWriter& logWriter();
 } // namespace AudioDiagnostics

@@ -332,7 +332,7 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
 
     bool changedAny = false;
     {
-        const BulkChange::Scope bulk;
+        const BulkChange::Scope bulk{mixer.bulkChange()};
         for (auto* strip : strips)
         {
             const auto key = stripKey(*strip);

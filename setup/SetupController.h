@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "setup/AudioDiagnostics.h"
+
 class AppCaptureManager;
 class AudioEngine;
 class HostedEffects;
@@ -174,6 +176,8 @@ public:
     static juce::File audioDiagnosticsFile();
     /** From the timer: writes the report when a block record or an effect reset came since the last. */
     void checkAudioDiagnostics();
+    /** Writes this window's reports, at most one a second, on a thread of its own. */
+    AudioDiagnostics::LogWriter& logWriter() noexcept { return diagnosticsLog; }
 
 private:
     SetupWindows& windows();
@@ -188,6 +192,7 @@ private:
     juce::StringArray deviceOutMenuNames;
     juce::Component::SafePointer<juce::AlertWindow> outEditor;
     int diagnosticsRecordsSeen = 0, diagnosticsResetsSeen = 0;
+    AudioDiagnostics::LogWriter diagnosticsLog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SetupController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SetupController)

@@ -41,14 +41,14 @@ void SetupController::writeAudioDiagnostics()
     f.worstBlockLoad = load.peakLoad;
     f.nanResets = engine.nanResetCount();
     f.plugins = &plugins;
-    AudioDiagnostics::logWriter().handOver(AudioDiagnostics::buildReport(f, records), audioDiagnosticsFile());
+    diagnosticsLog.handOver(AudioDiagnostics::buildReport(f, records), audioDiagnosticsFile());
 }
 
 void SetupController::checkAudioDiagnostics()
 {
     const auto records = engine.recentBlockStats();
     const int newest = records.empty() ? diagnosticsRecordsSeen : records.back().sequence;
-    auto& writer = AudioDiagnostics::logWriter();
+    auto& writer = diagnosticsLog;
     if (newest != diagnosticsRecordsSeen || engine.nanResetCount() != diagnosticsResetsSeen)
         writer.markDue();
     // A burst of glitches is one report a second; the report is built when it goes, so it holds them all.

@@ -304,7 +304,7 @@ bool SetupController::closeAbout()
 void SetupController::showGlitchLog()
 {
     writeAudioDiagnostics();
-    AudioDiagnostics::logWriter().waitUntilWritten();
+    diagnosticsLog.waitUntilWritten();
     const auto file = audioDiagnosticsFile();
     // Where no file manager opens, the log is shown here: the user asked to see it.
     frame.revealSetupFile(file,

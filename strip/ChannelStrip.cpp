@@ -260,7 +260,7 @@ void ChannelStrip::applySettings(const Settings& s)
     const auto type = getType();
     extraOutputs = s.outputExtra;
 
-    const bool bulk = BulkChange::active();
+    const bool bulk = mixer.bulkChange().active();
     if (type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master)
     {
         extraAppSources.fill(-1);

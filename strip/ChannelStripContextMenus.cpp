@@ -323,7 +323,7 @@ void ChannelStrip::resetSection(int index)
     if (!validSection(index))
         return;
     {
-        const BulkChange::Scope bulk;
+        const BulkChange::Scope bulk{mixer.bulkChange()};
         for (auto* t : menuTargets())
         {
             auto defaults = defaultSettings(t->getType());
@@ -360,7 +360,7 @@ void ChannelStrip::pasteSection(int index)
     if (!validSection(index) || clipboard.index != index || !clipboard.settings.isObject())
         return;
     {
-        const BulkChange::Scope bulk;
+        const BulkChange::Scope bulk{mixer.bulkChange()};
         for (auto* t : menuTargets())
             applyPart(*t, clipboard.settings.clone());
     }

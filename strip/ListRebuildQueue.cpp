@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/IoRouting.h"
+#include "mixer/BulkChange.h"
 #include "strip/ChannelStrip.h"
 
 ListRebuildQueue::~ListRebuildQueue()
@@ -35,7 +35,7 @@ bool ListRebuildQueue::isQueued(const ChannelStrip& strip, bool& full) const
 
 void ListRebuildQueue::flush()
 {
-    if (BulkChange::active())
+    if (bulk.active())
         return;
     stopTimer();
     // Taken out first: a rebuild may queue again.
@@ -68,7 +68,7 @@ int ListRebuildQueue::workOff()
 void ListRebuildQueue::timerCallback()
 {
     // Still inside the bulk change: the timer keeps running and tries again.
-    if (BulkChange::active())
+    if (bulk.active())
         return;
     workOff();
     if (queued.empty())

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 
+class BulkChange;
 class ChannelStrip;
 
 /** Picker rebuilds spread over message-thread ticks: every strip is queued once (a request while it
@@ -14,7 +15,8 @@ class ChannelStrip;
 class ListRebuildQueue : private juce::Timer
 {
 public:
-    ListRebuildQueue() = default;
+    /** A queue that waits while `bulk`, its mixer's, is active; the mixer outlives it. */
+    explicit ListRebuildQueue(const BulkChange& bulk) : bulk(bulk) {}
     ~ListRebuildQueue() override;
 
     static constexpr int tickIntervalMs = 15;
@@ -42,6 +44,7 @@ public:
 private:
     void timerCallback() override;
 
+    const BulkChange& bulk;
     std::deque<juce::Component::SafePointer<ChannelStrip>> queued;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ListRebuildQueue)

@@ -172,7 +172,7 @@ private:
     AudioEngine* lentEngine = nullptr;
     std::unique_ptr<IoNames> ownNames;
     std::shared_ptr<IconFavourites> favourites;
-    ListRebuildQueue rebuilds;
+    ListRebuildQueue rebuilds{bulkChange()};
     PanKnob::Display pans;
     SendLevelKnob::WheelGestures levelWheels;
     int presetParts = PresetParts::allParts;

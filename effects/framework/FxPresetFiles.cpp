@@ -63,6 +63,7 @@ void migrateOnce(const juce::File& fxPresetRoot)
 {
     // Once per run and root: a preset the user deletes after the copy must not come back at the next
     // listing, whichever roots were listed in between. Thread: message
+    // Kept for the process, not a session: the copies are made on disk, which every session shares.
     static std::set<juce::String> migratedRoots;
     const auto path = fxPresetRoot.getFullPathName();
     if (path.isNotEmpty() && !migratedRoots.insert(path).second)

@@ -70,6 +70,7 @@ bool writeSpectrumColourIndex(const juce::File& file, int index)
 
 int& spectrumColourIndex()
 {
+    // A cache of the user's file, the same for every session; each change is written back at once.
     static int index = readSpectrumColourIndex(spectrumColourFile());
     return index;
 }

@@ -124,6 +124,7 @@ struct EndingLoops
 
 EndingLoops& endingLoops()
 {
+    // One for the process: it holds back the end of the process and its TLS library, not a connection.
     static EndingLoops loops;
     return loops;
 }

@@ -377,22 +377,3 @@ TEST(IoRouting, ApplicationCodesHashTheKeyAndAvoidReservedValues)
     EXPECT_EQ(decodeSource(applicationSourceId(code), index), SourceKind::application);
     EXPECT_EQ(index, code);
 }
-
-TEST(BulkChange, ScopeRaisesAndLowersTheDepthAlsoOnException)
-{
-    EXPECT_FALSE(BulkChange::active());
-    try
-    {
-        const BulkChange::Scope outer;
-        {
-            const BulkChange::Scope inner;
-            EXPECT_TRUE(BulkChange::active());
-        }
-        EXPECT_TRUE(BulkChange::active());
-        throw std::runtime_error("applying a scene failed");
-    }
-    catch (const std::runtime_error&)
-    {
-    }
-    EXPECT_FALSE(BulkChange::active());
-}

@@ -43,6 +43,18 @@ TEST(AppSession, TwoSessionsKeepTheirPluginListsInTheFoldersTheyWereGiven)
     EXPECT_EQ(again.pluginHost().pluginName(ids.front()), "Only A");
 }
 
+// Regression: the restart request was one for the whole process, so a restart asked for in one session
+// relaunched the program at the end of any other.
+TEST(AppSession, ARestartRequestIsItsOwnSessionsAndIsTakenOnce)
+{
+    const TempFolder folderA, folderB;
+    AppSession asked{[] {}, folderA.folder}, other{[] {}, folderB.folder};
+    asked.requestRestart();
+    EXPECT_FALSE(other.takeRestartRequest());
+    EXPECT_TRUE(asked.takeRestartRequest());
+    EXPECT_FALSE(asked.takeRestartRequest()) << "the relaunch is started once";
+}
+
 TEST(AppSession, ItsPartsTakeTheirStartValuesFromTheSettingsFileWithoutAWindow)
 {
     struct Case

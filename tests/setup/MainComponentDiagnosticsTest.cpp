@@ -7,27 +7,24 @@
 #include "support/MainWindowRig.h"
 
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace
 {
-/** The process's log writer on a clock the test moves; the real clock comes back after. */
+/** The window's log writer on a clock the test moves. */
 struct LogClock
 {
-    LogClock()
+    explicit LogClock(MainComponent& main) : log(main.setupControl().logWriter())
     {
-        // Far past any hand-over made before, on the real clock or by an earlier test.
-        static double start = 1.0e9;
-        start += 1.0e6;
-        now = start;
-        saved = writer().clock;
-        writer().clock = [this] { return now; };
+        log.clock = [time = time] { return *time; };
     }
-    ~LogClock() { writer().clock = saved; }
-    static AudioDiagnostics::LogWriter& writer() { return AudioDiagnostics::logWriter(); }
+    AudioDiagnostics::LogWriter& writer() const { return log; }
 
-    double now = 0.0;
-    std::function<double()> saved;
+    AudioDiagnostics::LogWriter& log;
+    // Shared with the writer, which may still read it as the window goes after the test's clock.
+    std::shared_ptr<double> time = std::make_shared<double>(1.0e9);
+    double& now = *time;
 };
 
 BlockStats skippedRecord()
@@ -49,9 +46,9 @@ int skippedLines(const juce::File& file)
 
 TEST(MainComponentDiagnostics, ANewBlockRecordWritesTheLogOnceAndQuietBlocksLeaveIt)
 {
-    LogClock clock;
     MainWindowRig rig;
     auto& main = *rig.main;
+    LogClock clock(main);
     const auto file = MainComponent::audioDiagnosticsFile();
     file.deleteFile();
     main.checkAudioDiagnostics();
@@ -79,9 +76,9 @@ TEST(MainComponentDiagnostics, ANewBlockRecordWritesTheLogOnceAndQuietBlocksLeav
 
 TEST(MainComponentDiagnostics, ABurstOfRecordsIsWrittenOnceItsSecondIsUpAndAWaitingOneAsTheWindowGoes)
 {
-    LogClock clock;
     MainWindowRig rig;
     auto& main = *rig.main;
+    LogClock clock(main);
     const auto file = MainComponent::audioDiagnosticsFile();
     file.deleteFile();
     main.getEngine().pushBlockStats(skippedRecord());
@@ -119,9 +116,9 @@ TEST(MainComponentDiagnostics, ABurstOfRecordsIsWrittenOnceItsSecondIsUpAndAWait
 
 TEST(MainComponentDiagnostics, ManyGlitchesWriteTheLogAtMostOnceASecondAndNeverOnTheMessageThread)
 {
-    LogClock clock;
     MainWindowRig rig;
     auto& main = *rig.main;
+    LogClock clock(main);
     const auto file = MainComponent::audioDiagnosticsFile();
     file.deleteFile();
     const auto before = clock.writer().writes();

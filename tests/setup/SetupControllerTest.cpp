@@ -214,6 +214,30 @@ TEST(SetupController, TheGlitchLogIsWrittenAndShownInAWindowOfItsOwnWhereNoFileM
     EXPECT_EQ(glitchWindows(), 0);
 }
 
+// Regression: one log writer served the whole process, so a report of one window held back the next
+// report of every other window for a second, and a due report of one was ended by another's.
+TEST(SetupController, EachWindowsGlitchLogIsDueAndWrittenOnItsOwn)
+{
+    ControllerRig first, second;
+    auto& one = first.controller.logWriter();
+    auto& other = second.controller.logWriter();
+    ASSERT_NE(&one, &other);
+    BlockStats skipped;
+    skipped.kind = BlockStats::skipped;
+    skipped.text = "swapOrder";
+    first.engine.pushBlockStats(skipped);
+    first.controller.checkAudioDiagnostics();
+    EXPECT_EQ(one.handedOver(), 1);
+    EXPECT_EQ(other.handedOver(), 0);
+    EXPECT_FALSE(other.isDue());
+
+    second.engine.pushBlockStats(skipped);
+    second.controller.checkAudioDiagnostics();
+    EXPECT_EQ(other.handedOver(), 1) << "at once, whenever the other window wrote its own";
+    one.waitUntilWritten();
+    other.waitUntilWritten();
+}
+
 TEST(SetupController, AConfirmedResetIsWrittenWhereTheFrameSaysAndThenTheFrameQuits)
 {
     ControllerRig rig;

@@ -417,7 +417,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
     s.insertId[2] = gateType;
     s.sendId[0] = IoRouting::sendIdForBus(2);
     {
-        const BulkChange::Scope bulk;
+        const BulkChange::Scope bulk{mixer.bulkChange()};
         for (auto* strip : {a.get(), b.get(), gone.get()})
         {
             strip->applySettings(s);
@@ -445,6 +445,26 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
         EXPECT_EQ(strip->inputId(), IoRouting::inputPairId(3));
         EXPECT_EQ(strip->sendBox(0).getSelectedId(), IoRouting::sendIdForBus(2));
     }
+}
+
+// Regression: the depth was one for the whole process, so a scene applied in one mixer held back the
+// pickers of every other mixer's strips.
+TEST(ChannelStripApply, ABulkChangeOfOneMixerLeavesAnotherMixersPickersAlone)
+{
+    MixerStrips busy, other;
+    StripRig busyRig{busy}, otherRig{other};
+    ChannelStrip held(busy, ChannelType::audio, 1), free(other, ChannelType::audio, 1);
+    auto s = voiceOnInput1();
+    s.inputId = IoRouting::inputPairId(2);
+    const BulkChange::Scope bulk{busy.bulkChange()};
+    EXPECT_TRUE(busy.bulkChange().active());
+    EXPECT_FALSE(other.bulkChange().active());
+    for (auto* strip : {&held, &free})
+        strip->applySettings(s);
+    EXPECT_EQ(held.inputBox().getNumItems(), 1) << "the busy mixer's strip waits";
+    EXPECT_EQ(busy.listRebuilds().pending(), 1);
+    EXPECT_EQ(hardwareRows(free.inputBox()), 6) << "the other mixer's strip is refilled at once";
+    EXPECT_EQ(other.listRebuilds().pending(), 0);
 }
 
 TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
