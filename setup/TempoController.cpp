@@ -159,9 +159,12 @@ void TempoController::forEachLinkedTransposer(
 
 void TempoController::syncTransposeLink()
 {
-    // Called at every tick of the main window: a check that finds the same linked Transposers as the
-    // last one must not allocate, so the identities are gathered anew only when they changed, and the
-    // visitor captures no more than fits in the function wrapper's own storage.
+    // Called at every tick of the main window: at rest nothing is walked, and a check that finds the
+    // same linked Transposers as the last one must not allocate, so the identities are gathered anew
+    // only when they changed, and the visitor captures no more than fits in the function wrapper's own
+    // storage.
+    if (!linkWatch.takeChange())
+        return;
     struct Pass
     {
         int found = 0;
@@ -222,6 +225,7 @@ void TempoController::setToolbarKey(int semitones)
     toolbarKey = juce::jlimit(-maxKey, maxKey, semitones);
     // The next link check treats every linked Transposer as new, so each takes the recalled key.
     linkedTransposers.clear();
+    linkWatch.lookAgain();
     updateKeyDisplay();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setup/TransposeLinkWatch.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -121,6 +123,7 @@ private:
     int toolbarKey = 0;
     /** Identities only, never dereferenced: the linked Transposers of the last link check. */
     std::set<const void*> linkedTransposers;
+    TransposeLinkWatch linkWatch{mixer};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TempoController)
 };

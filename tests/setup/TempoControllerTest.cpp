@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/VellHelp.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/BeatClock.h"
@@ -13,6 +14,7 @@
 #include "support/TempFolder.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +30,11 @@ struct InsertView : MixerModel::ChannelView
     MixerModel::ChannelKey viewedChannel() const override { return key; }
     AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
     void addSignalReadings(MixerModel::ChannelState&) const override {}
-    InsertEffect* viewedBuiltInEffect(int slot) const override { return slots[(size_t) slot].get(); }
+    InsertEffect* viewedBuiltInEffect(int slot) const override
+    {
+        ++slotLooks;
+        return slots[(size_t) slot].get();
+    }
     void showRecord(const juce::var&) override {}
     void showState(const MixerModel::ChannelState&) override {}
     void showSettings(const ChannelSettings&) override {}
@@ -44,6 +50,8 @@ struct InsertView : MixerModel::ChannelView
     MixerModel::ChannelKey key;
     AudioEngine::Channel engine;
     std::array<std::unique_ptr<InsertEffect>, ChannelSettings::numInsertSlots> slots;
+    /** How often a slot was looked into. */
+    mutable int slotLooks = 0;
 };
 
 /** What the sync input follows and hears as the taps come. */
@@ -88,6 +96,9 @@ struct ToolbarFrame : TempoController::Frame
         auto& effect = *(view->slots[(size_t) slot] = std::make_unique<TransposerEffect>());
         effect.setParam(TransposerEffect::transpose, semitones);
         effect.setParam(TransposerEffect::toolbar, linked ? 1.0f : 0.0f);
+        // Placed as a strip places the effect it runs: in the mixer's session, its slot told.
+        effect.useEditHub(&mixer.editHub());
+        mixer.showInsert(*view, slot, &effect);
         return effect;
     }
 
@@ -234,7 +245,7 @@ TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
     EXPECT_EQ(tempo.getToolbarKey(), 0);
 
     // Edited in its own editor: the key and the other linked one follow; the unlinked one stays.
-    second.setParam(TransposerEffect::transpose, 3.0f);
+    EffectEdit::write(second, TransposerEffect::transpose, 3.0f);
     tempo.syncTransposeLink();
     EXPECT_EQ(tempo.getToolbarKey(), 3);
     EXPECT_FLOAT_EQ(transposeOf(first), 3.0f);
@@ -256,8 +267,8 @@ TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
     EXPECT_FLOAT_EQ(transposeOf(loose), 5.0f);
 
     // A Transposer switched to the toolbar takes the key; one switched off keeps its value.
-    loose.setParam(TransposerEffect::toolbar, 1.0f);
-    first.setParam(TransposerEffect::toolbar, 0.0f);
+    EffectEdit::write(loose, TransposerEffect::toolbar, 1.0f);
+    EffectEdit::write(first, TransposerEffect::toolbar, 0.0f);
     tempo.syncTransposeLink();
     EXPECT_EQ(tempo.getToolbarKey(), -2);
     EXPECT_FLOAT_EQ(transposeOf(loose), -2.0f);
@@ -266,7 +277,7 @@ TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
     EXPECT_FLOAT_EQ(transposeOf(loose), -3.0f);
 
     // A recalled key reaches every linked Transposer at the next check, even one at another value.
-    second.setParam(TransposerEffect::transpose, 7.0f);
+    EffectEdit::write(second, TransposerEffect::transpose, 7.0f);
     tempo.setToolbarKey(5);
     tempo.syncTransposeLink();
     EXPECT_EQ(tempo.getToolbarKey(), 5);
@@ -299,12 +310,12 @@ TEST(TempoController, ARestingLinkCheckAllocatesNothingAndALaterLinkedTransposer
             if (AllocationCounter::available())
                 EXPECT_EQ(counter.count(), 0) << "allocations in 10 resting checks";
         }
-        late.setParam(TransposerEffect::toolbar, 1.0f);
+        EffectEdit::write(late, TransposerEffect::toolbar, 1.0f);
         tempo.syncTransposeLink();
         EXPECT_FLOAT_EQ(transposeOf(late), -3.0f);
         EXPECT_EQ(tempo.getToolbarKey(), -3);
         // Linked from then on: an edit of its own moves the key.
-        late.setParam(TransposerEffect::transpose, 2.0f);
+        EffectEdit::write(late, TransposerEffect::transpose, 2.0f);
         tempo.syncTransposeLink();
         EXPECT_EQ(tempo.getToolbarKey(), 2);
     }
@@ -345,4 +356,68 @@ TEST(TempoController, TheToolbarControlsDriveTheTempoAndTheKey)
     }
     EXPECT_EQ(tempo.learnTargets(),
               juce::StringArray({"app/tapTempo", "app/transposeDown", "app/transposeUp"}));
+}
+
+// Guards against the link walking every slot of every channel at each tick of a mixer at rest: it
+// follows the changes it is told of, and each kind of change still reaches it at the next check.
+TEST(TempoController, ARestingLinkLooksIntoNoSlotAndEveryChangeIsStillFollowed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ToolbarFrame&, TempoController&, InsertEffect& linked, InsertEffect& loose)>
+            change;
+        int key;           // the toolbar key after the next check
+        float linkedValue; // the linked Transposer's value then
+        float looseValue;  // the other Transposer's value then
+    };
+    const Case cases[] = {
+        {"a linked one edited",
+         [](auto&, auto&, auto& linked, auto&)
+         { EffectEdit::write(linked, TransposerEffect::transpose, 4.0f); },
+         4, 4.0f, 5.0f},
+        {"another one switched to the toolbar",
+         [](auto&, auto&, auto&, auto& loose) { EffectEdit::write(loose, TransposerEffect::toolbar, 1.0f); },
+         -2, -2.0f, -2.0f},
+        {"a key recalled", [](auto&, auto& tempo, auto&, auto&) { tempo.setToolbarKey(7); }, 7, 7.0f, 5.0f},
+        {"a channel added with a linked one",
+         [](auto& frame, auto&, auto&, auto& loose)
+         {
+             auto& added = frame.addTransposer(9.0f, true, 3, 1);
+             EXPECT_FLOAT_EQ(transposeOf(added), 9.0f);
+             juce::ignoreUnused(loose);
+         },
+         -2, -2.0f, 5.0f},
+        {"a linked one put into an empty slot",
+         [](auto& frame, auto&, auto&, auto&) { frame.addTransposer(1.0f, true, 1, 2); }, -2, -2.0f, 5.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ToolbarFrame frame;
+        TempoController tempo(frame.sync, frame.mixer, frame);
+        auto& linked = frame.addTransposer(0.0f, true, 1, 0);
+        auto& loose = frame.addTransposer(5.0f, false, 2, 0);
+        tempo.setToolbarKey(-2);
+        for (int i = 0; i < 3 * TransposeLinkWatch::looksAfterChange; ++i)
+            tempo.syncTransposeLink();
+        ASSERT_FLOAT_EQ(transposeOf(linked), -2.0f);
+        for (auto& view : frame.views)
+            view->slotLooks = 0;
+        for (int i = 0; i < 30; ++i)
+            tempo.syncTransposeLink();
+        for (auto& view : frame.views)
+            EXPECT_EQ(view->slotLooks, 0) << "slots looked into by a second of resting checks";
+
+        c.change(frame, tempo, linked, loose);
+        tempo.syncTransposeLink();
+        EXPECT_EQ(tempo.getToolbarKey(), c.key);
+        EXPECT_FLOAT_EQ(transposeOf(linked), c.linkedValue);
+        EXPECT_FLOAT_EQ(transposeOf(loose), c.looseValue);
+        if (auto* view = frame.mixer.findView(0, 3))
+            EXPECT_FLOAT_EQ(transposeOf(*static_cast<InsertView*>(view)->slots[1]), -2.0f)
+                << "a newly linked one takes the key";
+        if (auto& replaced = static_cast<InsertView*>(frame.mixer.findView(0, 1))->slots[2])
+            EXPECT_FLOAT_EQ(transposeOf(*replaced), -2.0f) << "a newly linked one takes the key";
+    }
 }
