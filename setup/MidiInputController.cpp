@@ -3,14 +3,34 @@
 #include "engine/MidiSyncReader.h"
 #include "pads/PadMidi.h"
 #include "pads/SamplePads.h"
+#include "platform/MidiDeviceWatch.h"
 #include "plugins/HostedPluginEffect.h"
 #include "setup/FaderMidi.h"
 
+namespace
+{
+/** The system's inputs, listed by the framework, which opens and closes a sequencer client of its own
+    for each list: the watch tells when a list is worth it. */
+class SystemInputs : public MidiInputController::Inputs
+{
+public:
+    std::uint64_t changeCount() override { return watch.changeCount(); }
+    juce::Array<juce::MidiDeviceInfo> list() override { return juce::MidiInput::getAvailableDevices(); }
+
+private:
+    MidiDeviceWatch watch;
+};
+} // namespace
+
 MidiInputController::MidiInputController(MidiRouter& midiRouter, SamplePads& samplePads,
-                                         MidiSyncReader& syncReader, Frame& windowFrame)
-    : router(midiRouter), pads(samplePads), sync(syncReader), frame(windowFrame)
+                                         MidiSyncReader& syncReader, Frame& windowFrame,
+                                         std::unique_ptr<Inputs> systemInputs)
+    : router(midiRouter), pads(samplePads), sync(syncReader), frame(windowFrame),
+      inputs(systemInputs != nullptr ? std::move(systemInputs) : std::make_unique<SystemInputs>())
 {
 }
+
+MidiInputController::~MidiInputController() = default;
 
 std::vector<MidiRouter::Route> MidiInputController::wantedMidiRoutes()
 {
@@ -59,7 +79,12 @@ void MidiInputController::reconcileMidiInputs()
 {
     auto wanted = wantedMidiRoutes();
 
-    const auto present = juce::MidiInput::getAvailableDevices();
+    // The routes follow the mixer at every reconciliation; the inputs only when the system moved them.
+    if (const auto changes = inputs->changeCount(); changes != listedAt)
+    {
+        present = inputs->list();
+        listedAt = changes;
+    }
     juce::Array<juce::MidiDeviceInfo> available;
     for (const auto& device : present)
         if (!router.isDisabled(device, present))

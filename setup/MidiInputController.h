@@ -3,6 +3,8 @@
 #include "engine/ChannelType.h"
 #include "setup/MidiRouter.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class InsertEffect;
@@ -44,13 +46,31 @@ public:
         virtual void padLearned() noexcept = 0;
     };
 
-    MidiInputController(MidiRouter& router, SamplePads& pads, MidiSyncReader& sync, Frame& frame);
+    /** Where the controller finds the system's MIDI inputs. */
+    class Inputs
+    {
+    public:
+        virtual ~Inputs() = default;
+        /** Moves whenever the inputs may have changed since the last call; cheap when they did not. */
+        virtual std::uint64_t changeCount() = 0;
+        /** The inputs the system offers now. */
+        virtual juce::Array<juce::MidiDeviceInfo> list() = 0;
+    };
+
+    /** Without inputs given, the system's: their list is read only when the system tells of a device that
+        came or went. */
+    MidiInputController(MidiRouter& router, SamplePads& pads, MidiSyncReader& sync, Frame& frame,
+                        std::unique_ptr<Inputs> inputs = {});
+    ~MidiInputController();
 
     /** The routes the mixer wants now: the hosted instruments of the instrument channels with a MIDI
         port, the sample pads, learn, and sync while it is on. */
     std::vector<MidiRouter::Route> wantedMidiRoutes();
-    /** Opens the MIDI ports the routes want and closes the others, then installs the routes. */
+    /** Opens the MIDI ports the routes want and closes the others, then installs the routes. The inputs
+        are listed again only when they may have changed since the last time. */
     void reconcileMidiInputs();
+    /** The system's inputs as the last reconciliation knew them. */
+    const juce::Array<juce::MidiDeviceInfo>& presentInputs() const noexcept { return present; }
     /** The pad route: learns a note or controller into the learn slot, else stops and triggers pads.
         Thread: MIDI input (no locks, no allocation). */
     void handlePadMidi(const juce::MidiMessage& message) noexcept;
@@ -63,6 +83,9 @@ private:
     SamplePads& pads;
     MidiSyncReader& sync;
     Frame& frame;
+    std::unique_ptr<Inputs> inputs;
+    juce::Array<juce::MidiDeviceInfo> present;
+    std::uint64_t listedAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE(MidiInputController)
 };

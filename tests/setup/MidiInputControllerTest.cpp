@@ -158,3 +158,74 @@ TEST_F(MidiInputControllerTest, OnlyAnInstrumentChannelWithAPortPlaysTheHostedIn
         EXPECT_EQ(hosted[0].collector, instrument.midiCollector);
     }
 }
+
+namespace
+{
+/** The system's inputs as the test has them: a list it changes and a count it moves as the system's
+    watch would, and how often the list was read. */
+struct TestInputs : MidiInputController::Inputs
+{
+    std::uint64_t changeCount() override { return changes; }
+    juce::Array<juce::MidiDeviceInfo> list() override
+    {
+        ++reads;
+        return devices;
+    }
+
+    juce::Array<juce::MidiDeviceInfo> devices;
+    std::uint64_t changes = 1;
+    int reads = 0;
+};
+
+juce::StringArray identifiersOf(const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::StringArray ids;
+    for (const auto& device : devices)
+        ids.add(device.identifier);
+    return ids;
+}
+} // namespace
+
+// Guards against listing the system's inputs at every reconciliation of a mixer at rest (each list opens
+// and closes a sequencer client), and against missing a device that comes or goes once it is not.
+TEST_F(MidiInputControllerTest, TheInputsAreListedOnlyWhenTheSystemMovedThemAndADeviceThatComesOrGoesIsSeen)
+{
+    auto owned = std::make_unique<TestInputs>();
+    auto& system = *owned;
+    system.devices = {juce::MidiDeviceInfo("Keys", "20-0")};
+    MidiInputController watched{router, pads, sync, frame, std::move(owned)};
+    watched.reconcileMidiInputs();
+    EXPECT_EQ(system.reads, 1) << "the first reconciliation lists the inputs";
+    EXPECT_EQ(identifiersOf(watched.presentInputs()), juce::StringArray("20-0"));
+
+    for (int i = 0; i < 20; ++i)
+        watched.reconcileMidiInputs();
+    EXPECT_EQ(system.reads, 1) << "reconciliations without a change list nothing";
+
+    struct Step
+    {
+        const char* what;
+        juce::Array<juce::MidiDeviceInfo> devices;
+        juce::StringArray seen;
+    };
+    const Step steps[] = {
+        {"a device plugged in",
+         {juce::MidiDeviceInfo("Keys", "20-0"), juce::MidiDeviceInfo("Pads", "24-0")},
+         {"20-0", "24-0"}},
+        {"a device unplugged", {juce::MidiDeviceInfo("Pads", "24-0")}, {"24-0"}},
+        {"the last one gone", {}, {}},
+        {"one back under a new identifier", {juce::MidiDeviceInfo("Keys", "28-0")}, {"28-0"}},
+    };
+    int reads = system.reads;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        system.devices = step.devices;
+        ++system.changes;
+        watched.reconcileMidiInputs();
+        EXPECT_EQ(system.reads, ++reads);
+        EXPECT_EQ(identifiersOf(watched.presentInputs()), step.seen);
+        watched.reconcileMidiInputs();
+        EXPECT_EQ(system.reads, reads) << "listed once per change";
+    }
+}
