@@ -4,6 +4,35 @@
 
 namespace EffectUi
 {
+FallbackTooltipWindow::FallbackTooltipWindow(juce::Component* parent, int delayMs)
+    : juce::TooltipWindow(parent, delayMs)
+{
+    // The framework's window listens from its start; this one only while a tip shows.
+    juce::Desktop::getInstance().removeGlobalMouseListener(this);
+}
+
+FallbackTooltipWindow::~FallbackTooltipWindow()
+{
+    hear(false);
+}
+
+void FallbackTooltipWindow::visibilityChanged()
+{
+    juce::TooltipWindow::visibilityChanged();
+    hear(isVisible());
+}
+
+void FallbackTooltipWindow::hear(bool on)
+{
+    if (on == hearing)
+        return;
+    hearing = on;
+    if (on)
+        juce::Desktop::getInstance().addGlobalMouseListener(this);
+    else
+        juce::Desktop::getInstance().removeGlobalMouseListener(this);
+}
+
 juce::String FallbackTooltipWindow::getTipFor(juce::Component& component)
 {
     if (auto own = juce::TooltipWindow::getTipFor(component); own.isNotEmpty())

@@ -54,26 +54,28 @@ PanKnob::PanKnob(Display& shared) : PanKnob(&shared) {}
 
 PanKnob::PanKnob(Display* shared)
     : ownDisplay(shared == nullptr ? std::make_unique<Display>() : nullptr),
-      display(shared == nullptr ? *ownDisplay : *shared)
+      display(shared == nullptr ? *ownDisplay : *shared),
+      editor(*this,
+             [this](juce::TextEditor& e)
+             {
+                 e.setMultiLine(false);
+                 e.setJustification(juce::Justification::centred);
+                 e.setIndents(0, 0);
+                 e.setBorder({});
+                 e.setFont(TessaroLookAndFeel::uiFont("Semibold", 10.0f));
+                 e.setColour(juce::TextEditor::backgroundColourId, Theme::topbarBg);
+                 e.setColour(juce::TextEditor::outlineColourId, Theme::textDim.withAlpha((juce::uint8) 0x99));
+                 e.setColour(juce::TextEditor::focusedOutlineColourId, Theme::textDim);
+                 e.setColour(juce::TextEditor::textColourId, Theme::textNormal);
+                 e.onReturnKey = [this] { commitValueEditor(true); };
+                 e.onEscapeKey = [this] { commitValueEditor(false); };
+                 e.onFocusLost = [this] { commitValueEditor(true); };
+             })
 {
     display.live.push_back(this);
     setWantsKeyboardFocus(true);
     setMouseClickGrabsKeyboardFocus(false);
     setTooltip(Lang::tr("Arrow keys: 1, Shift: 10. Home: centre. Control while dragging: slower."));
-
-    editor.setMultiLine(false);
-    editor.setJustification(juce::Justification::centred);
-    editor.setIndents(0, 0);
-    editor.setBorder({});
-    editor.setFont(TessaroLookAndFeel::uiFont("Semibold", 10.0f));
-    editor.setColour(juce::TextEditor::backgroundColourId, Theme::topbarBg);
-    editor.setColour(juce::TextEditor::outlineColourId, Theme::textDim.withAlpha((juce::uint8) 0x99));
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, Theme::textDim);
-    editor.setColour(juce::TextEditor::textColourId, Theme::textNormal);
-    editor.onReturnKey = [this] { commitValueEditor(true); };
-    editor.onEscapeKey = [this] { commitValueEditor(false); };
-    editor.onFocusLost = [this] { commitValueEditor(true); };
-    addChildComponent(editor);
 }
 
 PanKnob::~PanKnob()
@@ -519,11 +521,12 @@ void PanKnob::showValueEditor()
 {
     const int k = knobSide();
     const int gap = !shownAsSlider() && knobAreaHeight > 0 ? knobAreaGap : 0;
-    editor.setBounds(2, k + gap, juce::jmax(0, getWidth() - 4), juce::jmax(0, getHeight() - k - gap));
-    editor.setText(valueText((float) pan), false);
-    editor.setVisible(true);
-    editor.grabKeyboardFocus();
-    editor.selectAll();
+    auto& e = editor.get();
+    e.setBounds(2, k + gap, juce::jmax(0, getWidth() - 4), juce::jmax(0, getHeight() - k - gap));
+    e.setText(valueText((float) pan), false);
+    e.setVisible(true);
+    e.grabKeyboardFocus();
+    e.selectAll();
 }
 
 std::optional<double> PanKnob::parseValueText(const juce::String& text)
@@ -545,10 +548,10 @@ std::optional<double> PanKnob::parseValueText(const juce::String& text)
 
 void PanKnob::commitValueEditor(bool apply)
 {
-    if (!editor.isVisible())
+    if (!editor.isOpen())
         return;
-    const auto text = editor.getText();
-    editor.setVisible(false);
+    const auto text = editor.get().getText();
+    editor.close();
     if (!apply)
         return;
     if (const auto value = parseValueText(text))

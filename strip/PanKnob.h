@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/OnDemandTextEditor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "strip/ControlGesture.h"
@@ -79,7 +81,9 @@ public:
     void showValueEditor();
     /** Closes the editor; with apply its text becomes the position (a user change). */
     void commitValueEditor(bool apply);
-    juce::TextEditor& valueEditor() noexcept { return editor; }
+    /** The value editor, made when it is not there (it exists only while it is open). */
+    juce::TextEditor& valueEditor() { return editor.get(); }
+    bool hasValueEditor() const noexcept { return editor.exists(); }
 
     /** The mode menu of a right-click: the modes, the resets, the display and the owner's items. */
     void showModeMenu();
@@ -148,7 +152,7 @@ private:
     int sliderPart = 0, sliderAxis = 0;
     float leftEdge = 0.0f, rightEdge = 0.0f, anchorX = 0.0f;
 
-    juce::TextEditor editor;
+    OnDemandTextEditor editor;
 
     /** Runs a change made by the user and reports its differences. */
     template <typename Change> void byUser(Change&& change);

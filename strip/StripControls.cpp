@@ -150,20 +150,24 @@ void ChannelStrip::FaderSlider::mouseWheelMove(const juce::MouseEvent& e,
 
 // ---------------------------------------------------------------------------------------------------------
 
-ChannelStrip::FaderValueBox::FaderValueBox(FaderSlider& f) : fader(f)
+ChannelStrip::FaderValueBox::FaderValueBox(FaderSlider& f)
+    : fader(f),
+      editor(*this,
+             [this](juce::TextEditor& e)
+             {
+                 e.setMultiLine(false);
+                 e.setIndents(0, 0);
+                 e.setBorder({});
+                 e.setFont(TessaroLookAndFeel::uiFont("Bold", 10.0f));
+                 e.setJustification(juce::Justification::centred);
+                 e.setColour(juce::TextEditor::backgroundColourId, Theme::topbarBg);
+                 e.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+                 e.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+                 e.onReturnKey = [this] { commitEdit(true); };
+                 e.onEscapeKey = [this] { commitEdit(false); };
+                 e.onFocusLost = [this] { commitEdit(true); };
+             })
 {
-    editor.setMultiLine(false);
-    editor.setIndents(0, 0);
-    editor.setBorder({});
-    editor.setFont(TessaroLookAndFeel::uiFont("Bold", 10.0f));
-    editor.setJustification(juce::Justification::centred);
-    editor.setColour(juce::TextEditor::backgroundColourId, Theme::topbarBg);
-    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    editor.onReturnKey = [this] { commitEdit(true); };
-    editor.onEscapeKey = [this] { commitEdit(false); };
-    editor.onFocusLost = [this] { commitEdit(true); };
-    addChildComponent(editor);
 }
 
 ChannelStrip::FaderValueBox::~FaderValueBox() = default;
@@ -188,18 +192,20 @@ juce::String ChannelStrip::FaderValueBox::getTooltip()
 
 void ChannelStrip::FaderValueBox::showEditor()
 {
-    editor.setText(valueText(), juce::dontSendNotification);
-    editor.setVisible(true);
-    editor.grabKeyboardFocus();
-    editor.selectAll();
+    auto& e = editor.get();
+    placeEditor();
+    e.setText(valueText(), juce::dontSendNotification);
+    e.setVisible(true);
+    e.grabKeyboardFocus();
+    e.selectAll();
 }
 
 void ChannelStrip::FaderValueBox::commitEdit(bool apply)
 {
-    if (!editor.isVisible())
+    if (!editor.isOpen())
         return;
-    const auto text = editor.getText().trim().toLowerCase();
-    editor.setVisible(false);
+    const auto text = editor.get().getText().trim().toLowerCase();
+    editor.close();
     if (!apply || text.isEmpty())
         return;
     if (text.startsWith("-i") || text == "inf")
@@ -249,7 +255,13 @@ void ChannelStrip::FaderValueBox::paint(juce::Graphics& g)
 
 void ChannelStrip::FaderValueBox::resized()
 {
-    editor.setBounds(1, 1, juce::jmax(0, getWidth() - 2), juce::jmax(0, getHeight() - 2));
+    placeEditor();
+}
+
+void ChannelStrip::FaderValueBox::placeEditor()
+{
+    if (editor.exists())
+        editor.get().setBounds(1, 1, juce::jmax(0, getWidth() - 2), juce::jmax(0, getHeight() - 2));
 }
 
 // ---------------------------------------------------------------------------------------------------------

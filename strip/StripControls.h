@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/OnDemandTextEditor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -62,7 +64,9 @@ public:
     /** Closes the editor; with apply, the typed level goes to the fader. */
     void commitEdit(bool apply);
 
-    juce::TextEditor& textEditor() noexcept { return editor; }
+    /** The level editor, made when it is not there (it exists only while it is open). */
+    juce::TextEditor& textEditor() { return editor.get(); }
+    bool hasTextEditor() const noexcept { return editor.exists(); }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
@@ -78,7 +82,9 @@ public:
     FaderSlider& fader;
 
 private:
-    juce::TextEditor editor;
+    void placeEditor();
+
+    OnDemandTextEditor editor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FaderValueBox)
 };

@@ -42,3 +42,16 @@ TEST(FallbackTooltipWindow, ControlsWithoutATipGetAUsageHintFromTheirTitle)
     for (const auto& c : cases)
         EXPECT_EQ(tips.getTipFor(*c.component), juce::String(c.tip)) << c.tip;
 }
+
+// Guards against the tooltip window listening to every press of the program at rest, which keeps the
+// framework asking the display where the mouse is ten times a second.
+TEST(FallbackTooltipWindow, HearsThePressesOfTheProgramOnlyWhileATipShows)
+{
+    EffectUi::FallbackTooltipWindow tips(nullptr, 700);
+    EXPECT_FALSE(tips.hearsEveryPress());
+    // Shown and put away as the framework does with a tip, without a window on the display.
+    tips.setVisible(true);
+    EXPECT_TRUE(tips.hearsEveryPress());
+    tips.setVisible(false);
+    EXPECT_FALSE(tips.hearsEveryPress());
+}

@@ -416,3 +416,27 @@ TEST(PanKnobInput, ScreenshotsOfTheDisplaysTheValueEditorAndTheModeMenu)
     pumpMessagesUntil(
         [] { return juce::ModalComponentManager::getInstance()->getModalComponent(0) == nullptr; });
 }
+
+// Guards against a text editor living in every pan knob at rest: each framework text editor listens to
+// all of the program's presses, which keeps the framework asking where the mouse is.
+TEST(PanKnobInput, KeepsAValueEditorOnlyWhileAPositionIsTyped)
+{
+    Knob k;
+    EXPECT_FALSE(k.knob.hasValueEditor());
+    k.knob.showValueEditor();
+    ASSERT_TRUE(k.knob.hasValueEditor());
+    k.knob.valueEditor().setText("L20", false);
+    k.knob.valueEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !k.knob.hasValueEditor(); })) << "the editor stays";
+    EXPECT_EQ(k.knob.getPan(), -20.0);
+    // Opened again before the closed one went: the open one stays.
+    k.knob.showValueEditor();
+    k.knob.commitValueEditor(false);
+    k.knob.showValueEditor();
+    // Messages are handled in order: once a later one has run, the close's own has too.
+    bool later = false;
+    juce::MessageManager::callAsync([&later] { later = true; });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return later; }));
+    EXPECT_TRUE(k.knob.hasValueEditor());
+    EXPECT_TRUE(k.knob.valueEditor().isVisible());
+}

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/KnobSteps.h"
+#include "support/MessagePump.h"
 #include "support/PreferencesHost.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -568,4 +569,23 @@ TEST(FaderValueBox, WhileLearningWithNoMidiInputItsTooltipSaysOnlyAKeyCanBeLearn
     // This machine's own list decides when no test stands in for it.
     registry.setMidiInputPresent({});
     EXPECT_EQ(FaderMidi::keysOnlyNote(registry).isEmpty(), !juce::MidiInput::getAvailableDevices().isEmpty());
+}
+
+// Guards against a text editor living in every strip's level box at rest: each framework text editor
+// listens to all of the program's presses, which keeps the framework asking where the mouse is.
+TEST(FaderValueBox, KeepsATextEditorOnlyWhileALevelIsTyped)
+{
+    FaderFixture f;
+    EXPECT_FALSE(f.box.hasTextEditor());
+    for (const bool apply : {true, false})
+    {
+        SCOPED_TRACE(apply ? "applied" : "cancelled");
+        f.box.showEditor();
+        ASSERT_TRUE(f.box.hasTextEditor());
+        EXPECT_TRUE(f.box.textEditor().isVisible());
+        f.box.textEditor().setText("-6", juce::dontSendNotification);
+        f.box.commitEdit(apply);
+        EXPECT_TRUE(pumpMessagesUntil([&] { return !f.box.hasTextEditor(); })) << "the editor stays";
+    }
+    EXPECT_EQ(f.fader.getValue(), -6.0);
 }
