@@ -5,6 +5,7 @@
 #include "engine/IoRouting.h"
 #include "mixer/ArmedChannels.h"
 #include "mixer/MixerModel.h"
+#include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 
 namespace
@@ -12,32 +13,15 @@ namespace
 constexpr int audio = 0, aux = 2, master = 4;
 
 /** A channel shown by a view that shows nothing: the model holds its values, as it does a strip's. */
-struct BlankView : MixerModel::ChannelView
+struct BlankView : BlankChannelView
 {
     BlankView(MixerModel& model, int type, int number, const juce::String& name)
-        : mixer(model), key(type, number)
+        : BlankChannelView(model, MixerModel::ChannelKey(type, number))
     {
         mixer.addView(*this);
         mixer.editShownValues(*this).basics.name = name;
     }
     ~BlankView() override { mixer.removeView(*this); }
-    MixerModel::ChannelKey viewedChannel() const override { return key; }
-    AudioEngine::Channel* viewedEngineChannel() override { return nullptr; }
-    void addSignalReadings(MixerModel::ChannelState&) const override {}
-    InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
-    void showRecord(const juce::var&) override {}
-    void showState(const MixerModel::ChannelState&) override {}
-    void showSettings(const ChannelSettings&) override {}
-    void showPhase(bool) override {}
-    void showInputGain(double) override {}
-    void showFilterSc(int, const ChannelSettings::FilterSc&) override {}
-    void showInsertBypass(int, bool) override {}
-    void showSendLevel(int, double) override {}
-    void showInsertChoice(int, const MixerModel::InsertChoice&) override {}
-    void showInsertOrder(const MixerModel::InsertOrder&) override {}
-
-    MixerModel& mixer;
-    MixerModel::ChannelKey key;
 };
 
 juce::var armedRecord(int type, int number, const juce::String& name)

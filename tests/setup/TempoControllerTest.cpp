@@ -11,6 +11,7 @@
 #include "setup/TempoController.h"
 #include "support/AllocationCounter.h"
 #include "support/BeatClockGuard.h"
+#include "support/BlankChannelView.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -22,32 +23,21 @@ namespace
 {
 
 /** An audio channel shown by the test: its insert slots hold effects of the test's own. */
-struct InsertView : MixerModel::ChannelView
+struct InsertView : BlankChannelView
 {
-    InsertView(MixerModel& model, int number) : mixer(model), key(0, number) { mixer.addView(*this); }
+    InsertView(MixerModel& model, int number) : BlankChannelView(model, MixerModel::ChannelKey(0, number))
+    {
+        mixer.addView(*this);
+    }
     ~InsertView() override { mixer.removeView(*this); }
 
-    MixerModel::ChannelKey viewedChannel() const override { return key; }
     AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
-    void addSignalReadings(MixerModel::ChannelState&) const override {}
     InsertEffect* viewedBuiltInEffect(int slot) const override
     {
         ++slotLooks;
         return slots[(size_t) slot].get();
     }
-    void showRecord(const juce::var&) override {}
-    void showState(const MixerModel::ChannelState&) override {}
-    void showSettings(const ChannelSettings&) override {}
-    void showPhase(bool) override {}
-    void showInputGain(double) override {}
-    void showFilterSc(int, const ChannelSettings::FilterSc&) override {}
-    void showInsertBypass(int, bool) override {}
-    void showSendLevel(int, double) override {}
-    void showInsertChoice(int, const MixerModel::InsertChoice&) override {}
-    void showInsertOrder(const MixerModel::InsertOrder&) override {}
 
-    MixerModel& mixer;
-    MixerModel::ChannelKey key;
     AudioEngine::Channel engine;
     std::array<std::unique_ptr<InsertEffect>, ChannelSettings::numInsertSlots> slots;
     /** How often a slot was looked into. */

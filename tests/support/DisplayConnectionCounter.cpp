@@ -1,27 +1,14 @@
 #include "support/DisplayConnectionCounter.h"
+#include "support/NextSymbol.h"
 
 #include <X11/Xlib.h>
 
 #include <atomic>
 
-#include <dlfcn.h>
-
 namespace
 {
 thread_local int armedDepth = 0;
 thread_local long opens = 0, closes = 0;
-
-/** The X library's own entry point of that name, found on first use by any thread. */
-template <typename Function> Function real(std::atomic<Function>& cached, const char* name) noexcept
-{
-    auto function = cached.load(std::memory_order_acquire);
-    if (function == nullptr)
-    {
-        function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-        cached.store(function, std::memory_order_release);
-    }
-    return function;
-}
 
 using OpenDisplay = Display* (*) (const char*);
 using CloseDisplay = int (*)(Display*);
@@ -53,7 +40,7 @@ extern "C"
 {
     Display* XOpenDisplay(const char* name)
     {
-        auto* display = real(realOpen, "XOpenDisplay")(name);
+        auto* display = nextSymbol(realOpen, "XOpenDisplay")(name);
         if (display != nullptr && armedDepth > 0)
             ++opens;
         return display;
@@ -63,6 +50,6 @@ extern "C"
     {
         if (display != nullptr && armedDepth > 0)
             ++closes;
-        return real(realClose, "XCloseDisplay")(display);
+        return nextSymbol(realClose, "XCloseDisplay")(display);
     }
 }

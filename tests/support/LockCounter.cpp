@@ -1,8 +1,8 @@
 #include "support/LockCounter.h"
+#include "support/NextSymbol.h"
 
 #include <atomic>
 
-#include <dlfcn.h>
 #include <pthread.h>
 
 #ifndef TESSARO_NO_ALLOCATION_COUNTER
@@ -11,18 +11,6 @@ namespace
 {
 thread_local int armedDepth = 0;
 thread_local long locks = 0;
-
-/** The thread library's own entry point of that name, found on first use by any thread. */
-template <typename Function> Function real(std::atomic<Function>& cached, const char* name) noexcept
-{
-    auto function = cached.load(std::memory_order_acquire);
-    if (function == nullptr)
-    {
-        function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-        cached.store(function, std::memory_order_release);
-    }
-    return function;
-}
 
 using MutexLock = int (*)(pthread_mutex_t*);
 using RwLock = int (*)(pthread_rwlock_t*);
@@ -61,19 +49,19 @@ extern "C"
     int pthread_mutex_lock(pthread_mutex_t* mutex)
     {
         note();
-        return real(realMutexLock, "pthread_mutex_lock")(mutex);
+        return nextSymbol(realMutexLock, "pthread_mutex_lock")(mutex);
     }
 
     int pthread_rwlock_rdlock(pthread_rwlock_t* lock)
     {
         note();
-        return real(realReadLock, "pthread_rwlock_rdlock")(lock);
+        return nextSymbol(realReadLock, "pthread_rwlock_rdlock")(lock);
     }
 
     int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
     {
         note();
-        return real(realWriteLock, "pthread_rwlock_wrlock")(lock);
+        return nextSymbol(realWriteLock, "pthread_rwlock_wrlock")(lock);
     }
 
     // juce::SpinLock::enter, the spin lock's acquisition that waits while another thread holds it (its

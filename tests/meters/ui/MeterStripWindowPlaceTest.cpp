@@ -11,10 +11,26 @@
 #include "support/WindowSettling.h"
 #include "support/X11Support.h"
 
+#include <memory>
+
 namespace
 {
 class MeterStripWindowPlace : public WindowManagedTest
 {
+protected:
+    /** A main window of a session whose Meter Strip was stored large at these bounds, with the window
+        shown. */
+    static std::unique_ptr<SessionMain> openLargeAt(const TempHome& home, const juce::String& stored)
+    {
+        juce::StringPairArray values;
+        values.set("meterStripBounds", stored);
+        values.set("meterStripLarge", "1");
+        MixerSettingsFile::write(home, values);
+        auto main = std::make_unique<SessionMain>();
+        main->setSize(1000, 600);
+        main->showMeterStrip();
+        return main;
+    }
 };
 } // namespace
 
@@ -35,13 +51,7 @@ TEST_F(MeterStripWindowPlace, OpensInsideTheWorkAreaWithItsFrameWhateverSizeWasS
         ASSERT_TRUE(screen.applied());
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         TempHome home;
-        juce::StringPairArray values;
-        values.set("meterStripBounds", c.stored);
-        values.set("meterStripLarge", "1");
-        MixerSettingsFile::write(home, values);
-        auto main = std::make_unique<SessionMain>();
-        main->setSize(1000, 600);
-        main->showMeterStrip();
+        auto main = openLargeAt(home, c.stored);
         auto* window = main->getMeterStripWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(WindowSettling::waitUntilFramed(*window));
@@ -59,13 +69,7 @@ TEST_F(MeterStripWindowPlace, OpensInsideTheWorkAreaWithItsFrameWhateverSizeWasS
 TEST_F(MeterStripWindowPlace, TheWindowManagerIsToldTheLargeViewsMinimumHeight)
 {
     TempHome home;
-    juce::StringPairArray values;
-    values.set("meterStripBounds", "100 142 900 640");
-    values.set("meterStripLarge", "1");
-    MixerSettingsFile::write(home, values);
-    auto main = std::make_unique<SessionMain>();
-    main->setSize(1000, 600);
-    main->showMeterStrip();
+    auto main = openLargeAt(home, "100 142 900 640");
     auto* window = main->getMeterStripWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WindowSettling::waitUntilFramed(*window));
