@@ -27,8 +27,6 @@ public:
     /** Becomes the window's constrainer with these limits and brings the window within them, as the
         framework's own resize limits do. */
     void limitWindow(int minimumWidth, int minimumHeight, int maximumWidth, int maximumHeight);
-    int minimumContentWidth() const noexcept { return minWidth; }
-    int minimumContentHeight() const noexcept { return minHeight; }
     /** The frame the limits count now; none while the window manager has not told of one. */
     juce::BorderSize<int> countedFrame() const noexcept { return frame; }
 

@@ -1240,17 +1240,6 @@ public:
                          viewMenuUiZoomReset = UiZoomController::viewMenuReset,
                          viewMenuUiZoomIn = UiZoomController::viewMenuIn,
                          viewMenuUiZoomOut = UiZoomController::viewMenuOut;
-    /** The strip-width presets and the UI zoom steps, in order. */
-    static constexpr std::array<int, 9> stripWidthPresets = StripViewStore::widthPresets;
-    static constexpr std::array<int, 6> uiZoomSteps = UiZoomController::steps;
-    /** The index of the last of the ascending sizes at or below the value; 0 below the first. */
-    template <size_t n> static int indexAtOrBelow(const std::array<int, n>& sizes, int value) noexcept
-    {
-        for (int i = (int) n - 1; i > 0; --i)
-            if (value >= sizes[(size_t) i])
-                return i;
-        return 0;
-    }
 
     // Window sets: named layouts of the windows, under "windowSets" (MainComponentWindowSets.cpp).
     // Thread: message ------------------------------------------------------------------------------------

@@ -18,6 +18,12 @@ public:
         when nothing happened: no client is opened and nothing is listed. */
     std::uint64_t changeCount();
 
+    /** Whether a sequencer announcement of this event type can change the device list. Only ports are
+        devices: a client that starts has none yet, one that leaves has its ports' ends announced first,
+        and the framework's own client, made and closed with no port at every list, must not count, or
+        each list would ask for the next. */
+    static bool announcesDevices(int eventType) noexcept;
+
     MidiDeviceWatch(const MidiDeviceWatch&) = delete;
     MidiDeviceWatch& operator=(const MidiDeviceWatch&) = delete;
 

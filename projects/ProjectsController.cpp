@@ -2,8 +2,8 @@
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/MenuCommand.h"
 #include "app/PlistFile.h"
-#include "app/VellHelp.h"
 #include "engine/ChannelType.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/wizards/TypeCards.h"
@@ -269,12 +269,7 @@ juce::PopupMenu ProjectsController::fileMenu(juce::PopupMenu sceneMenu) const
 {
     juce::PopupMenu menu;
     auto addCommand = [&menu](int id, const char* text, const char* shortcut)
-    {
-        juce::PopupMenu::Item item(Lang::tr(text));
-        item.itemID = id;
-        item.shortcutKeyDescription = VellHelp::winKeyNames(Lang::tr(shortcut));
-        menu.addItem(std::move(item));
-    };
+    { MenuCommand::add(menu, id, text, shortcut); };
     addCommand(fileMenuNew, "New", "Cmd+N");
     addCommand(fileMenuOpen, "Open", "Cmd+O");
     // A file that is gone keeps its place in the list, so the ids of the others stay the same.

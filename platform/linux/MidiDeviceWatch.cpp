@@ -44,26 +44,14 @@ struct MidiDeviceWatch::Native
         return true;
     }
 
-    /** Takes every announcement that waits; true when one told of a client or port. */
+    /** Takes every announcement that waits; true when one told of a port. */
     bool drain()
     {
         bool changed = false;
         snd_seq_event_t* event = nullptr;
         while (snd_seq_event_input(seq, &event) >= 0 && event != nullptr)
         {
-            switch (event->type)
-            {
-                case SND_SEQ_EVENT_CLIENT_START:
-                case SND_SEQ_EVENT_CLIENT_EXIT:
-                case SND_SEQ_EVENT_CLIENT_CHANGE:
-                case SND_SEQ_EVENT_PORT_START:
-                case SND_SEQ_EVENT_PORT_EXIT:
-                case SND_SEQ_EVENT_PORT_CHANGE:
-                    changed = true;
-                    break;
-                default:
-                    break;
-            }
+            changed = changed || announcesDevices(event->type);
             event = nullptr;
         }
         return changed;
@@ -97,6 +85,12 @@ struct MidiDeviceWatch::Native
         return changes;
     }
 };
+
+bool MidiDeviceWatch::announcesDevices(int eventType) noexcept
+{
+    return eventType == SND_SEQ_EVENT_PORT_START || eventType == SND_SEQ_EVENT_PORT_EXIT ||
+           eventType == SND_SEQ_EVENT_PORT_CHANGE;
+}
 
 MidiDeviceWatch::MidiDeviceWatch() : native(std::make_unique<Native>()) {}
 
