@@ -24,19 +24,28 @@ struct PlayingProcess
 };
 
 /** Keeps one connection to the sound server and lists the processes that play sound. Reconnects on
-    the next call when the server went away or was not there.
+    the next call when the server went away. A server that was not there is tried again only after a
+    wait that doubles with each try in vain, from firstRetryMs up to longestRetryMs: every try reads the
+    client's configuration files and the machine's id and looks through the shared memory folder, which
+    on a machine without a sound server would cost that much twice a second for nothing.
 
     Thread: any, one at a time (the application lister uses it from its own thread).
 */
 class SessionLister
 {
 public:
-    SessionLister();
+    static constexpr int firstRetryMs = 1000;
+    static constexpr int longestRetryMs = 8000;
+
+    /** milliseconds is the clock the waits between tries are counted on (any steady one; the monotonic
+        millisecond counter when none is given). */
+    explicit SessionLister(std::function<juce::int64()> milliseconds = {});
     ~SessionLister();
 
     /** Every process with a playing (not paused) stream, each once, ascending by pid; system event
         sounds and streams without a process id are left out. Empty when the server cannot be reached
-        within timeoutMs; answered, when given, then says false (true when the server gave its list). */
+        within timeoutMs or is not tried again yet; answered, when given, then says false (true when the
+        server gave its list). */
     std::vector<PlayingProcess> list(int timeoutMs, bool* answered = nullptr);
 
     /** Makes a listing in progress, and every later one, return at once with nothing: a lister that

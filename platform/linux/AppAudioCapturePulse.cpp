@@ -102,13 +102,21 @@ struct SessionLister::Impl
     pa_context* ctx = nullptr;
     juce::WaitableEvent wake;
     std::atomic<bool> cancelled{false};
+    std::function<juce::int64()> milliseconds;
 
     // Filled by the listing callback on the loop's thread, read with the loop locked.
     std::vector<SinkInput> found;
     bool listDone = false;
 
-    Impl()
+    // Whether the context was ever ready: one that fails before is a try that found no server.
+    bool contextReady = false;
+    int failedConnects = 0;
+    juce::int64 nextConnectMs = 0;
+
+    explicit Impl(std::function<juce::int64()> clock) : milliseconds(std::move(clock))
     {
+        if (!milliseconds)
+            milliseconds = [] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); };
         loop = pa_threaded_mainloop_new();
         if (loop != nullptr)
             pa_threaded_mainloop_start(loop);
@@ -133,6 +141,14 @@ struct SessionLister::Impl
         pa_context_disconnect(ctx);
         pa_context_unref(ctx);
         ctx = nullptr;
+    }
+
+    void connectFailed()
+    {
+        const int doublings = std::min(failedConnects, 8);
+        nextConnectMs =
+            milliseconds() + std::min<juce::int64>((juce::int64) firstRetryMs << doublings, longestRetryMs);
+        ++failedConnects;
     }
 
     /** With the loop locked: lets the loop run until ready() holds or the deadline passes. */
@@ -162,9 +178,16 @@ struct SessionLister::Impl
             dropContext();
         if (ctx == nullptr)
         {
+            if (failedConnects > 0 && milliseconds() < nextConnectMs)
+            {
+                pa_threaded_mainloop_unlock(loop);
+                return {};
+            }
+            contextReady = false;
             ctx = newContext(loop);
             if (ctx == nullptr)
             {
+                connectFailed();
                 pa_threaded_mainloop_unlock(loop);
                 return {};
             }
@@ -173,6 +196,7 @@ struct SessionLister::Impl
             if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             {
                 dropContext();
+                connectFailed();
                 pa_threaded_mainloop_unlock(loop);
                 return {};
             }
@@ -183,6 +207,8 @@ struct SessionLister::Impl
             [this] { return contextGone(ctx) || pa_context_get_state(ctx) == PA_CONTEXT_READY; }, deadline);
         if (ready && !contextGone(ctx))
         {
+            contextReady = true;
+            failedConnects = 0;
             found.clear();
             listDone = false;
             auto* op = pa_context_get_sink_input_info_list(
@@ -210,13 +236,20 @@ struct SessionLister::Impl
             }
         }
         if (contextGone(ctx))
+        {
+            if (!contextReady)
+                connectFailed();
             dropContext();
+        }
         pa_threaded_mainloop_unlock(loop);
         return result;
     }
 };
 
-SessionLister::SessionLister() : impl(std::make_unique<Impl>()) {}
+SessionLister::SessionLister(std::function<juce::int64()> milliseconds)
+    : impl(std::make_unique<Impl>(std::move(milliseconds)))
+{
+}
 SessionLister::~SessionLister() = default;
 
 void SessionLister::cancel()

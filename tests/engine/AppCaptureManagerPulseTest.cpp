@@ -133,6 +133,31 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     EXPECT_TRUE(errors.isEmpty()) << errors.joinIntoString("\n");
 }
 
+TEST(AppCaptureManagerOnSoundServer, ACaptureStartsWhenTheServerAppearsAfterTheManager)
+{
+    ASSERT_TRUE(PulseTestServer::installed()) << "pulseaudio, paplay or pactl is not installed";
+    PulseTestServer server;
+    IoNames names;
+    std::array<ResamplingFifo, 8> slots;
+    AppCaptureManager manager{std::span<ResamplingFifo, 8>(slots), names};
+    juce::StringArray errors;
+    manager.errorHook = [&](const juce::String& e) { errors.add(e); };
+    const int code = IoRouting::applicationCode("pacat");
+    EngineSide engine{slots, manager, {code}};
+    // The server is looked for in vain before it comes.
+    manager.listNow();
+    EXPECT_FALSE(manager.sync({code}));
+
+    ASSERT_TRUE(server.start()) << server.problem.toStdString();
+    ASSERT_NE(server.play(server.writeTone("late.wav", 1000.0, 0.5f, 60.0)), nullptr);
+    ASSERT_TRUE(engine.runUntil([&] { return manager.slotOf(code) >= 0; }, 30000))
+        << errors.joinIntoString("\n");
+    EXPECT_TRUE(names.appInputs[code].running);
+    const auto heard = engine.lastSecondOf(code, 8000);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_NEAR(ToneMeasure::frequency(heard, engineRate), 1000.0, 5.0);
+}
+
 TEST(AppCaptureManagerOnSoundServer, AnAbsentServerGivesTheErrorTextWithoutHanging)
 {
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)

@@ -148,6 +148,48 @@ TEST(AppAudioCapture, AbsentServerFailsAtOnceWithAReason)
         unsetenv("PULSE_SERVER");
 }
 
+TEST(AppAudioCapture, ListerTriesAnAbsentServerAgainAfterAWaitThatDoublesAndFindsItOnceItRuns)
+{
+    // Guards against a lister that looks for a server that is not there at every listing.
+    ASSERT_TRUE(PulseTestServer::installed()) << "pulseaudio, paplay or pactl is not installed";
+    PulseTestServer server;
+    std::atomic<juce::int64> now{5000};
+    AppAudioCapture::SessionLister lister([&] { return now.load(); });
+    const auto answers = [&]
+    {
+        bool answered = false;
+        lister.list(5000, &answered);
+        return answered;
+    };
+    constexpr juce::int64 first = AppAudioCapture::SessionLister::firstRetryMs;
+    EXPECT_FALSE(answers()) << "no server runs yet";
+    now += first;
+    EXPECT_FALSE(answers()) << "no server runs yet";
+    ASSERT_TRUE(server.start()) << server.problem.toStdString();
+
+    struct Case
+    {
+        juce::int64 at;
+        bool answered;
+    };
+    // The second try in vain waits twice as long as the first.
+    for (const auto [at, answered] : {Case{2 * first - 1, false}, Case{2 * first, true}})
+    {
+        now = 5000 + first + at;
+        EXPECT_EQ(answers(), answered) << at << " ms after the second try";
+    }
+
+    // A server that went away is looked for again at once; after that try in vain the wait starts
+    // afresh from the first one.
+    server.stop();
+    ASSERT_TRUE(waitUntil([&] { return !answers(); }, 5000));
+    EXPECT_FALSE(answers());
+    ASSERT_TRUE(server.start()) << server.problem.toStdString();
+    EXPECT_FALSE(answers()) << "the server is not tried again before the first wait is over";
+    now += first;
+    EXPECT_TRUE(answers());
+}
+
 namespace
 {
 juce::String pactl(const juce::StringArray& arguments)
