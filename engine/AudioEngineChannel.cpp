@@ -33,6 +33,31 @@ AudioEngine::Channel::Channel()
 
 AudioEngine::Channel::~Channel() = default;
 
+namespace
+{
+/** Stores the slot's new value and then moves the change count, so a block that sees the count moved
+    finds the value too; nothing when the slot holds it already. */
+template <std::size_t size>
+void setSlot(std::array<std::atomic<int>, size>& slots, int slot, int value,
+             std::atomic<juce::uint32>& changes) noexcept
+{
+    if (slot < 0 || slot >= (int) size || slots[(size_t) slot].load(std::memory_order_relaxed) == value)
+        return;
+    slots[(size_t) slot].store(value, std::memory_order_relaxed);
+    changes.fetch_add(1, std::memory_order_release);
+}
+} // namespace
+
+void AudioEngine::Channel::setExtraAppCode(int slot, int code) noexcept
+{
+    setSlot(extraAppCodes, slot, code, extraInputChanges);
+}
+
+void AudioEngine::Channel::setExtraInputId(int slot, int sourceId) noexcept
+{
+    setSlot(extraInputIds, slot, sourceId, extraInputChanges);
+}
+
 void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
 {
     const auto n = (size_t) juce::jmax(0, maxBlock);

@@ -107,6 +107,12 @@ struct AudioEngine::Channel
     };
     /** Thread: message. */
     BufferLengths bufferLengths() const noexcept;
+    /** Sets the application summed onto the input in that slot (a code below 0 is none).
+        Thread: message. */
+    void setExtraAppCode(int slot, int code) noexcept;
+    /** Sets the source id summed onto the input in that slot (0 is none). Thread: message. */
+    void setExtraInputId(int slot, int sourceId) noexcept;
+
     /** Asks for the plan, which another core wrote, ahead of the channel's finish.
         Thread: audio (no locks, no allocation). */
     void prefetchPlan() const noexcept
@@ -128,8 +134,9 @@ struct AudioEngine::Channel
     std::atomic<int> inputId{IoRouting::noInputId};
     std::atomic<int> outputId{IoRouting::masterOneId};
     std::array<std::atomic<int>, numExtraOutputs> extraOutputIds;
-    std::array<std::atomic<int>, numExtraAppCodes> extraAppCodes;
-    std::array<std::atomic<int>, numExtraInputs> extraInputIds;
+    /** Moved by every change of the extra inputs (`setExtraAppCode`, `setExtraInputId`): the block looks
+        at the 22 slots again only when it moved, and else knows from its last look whether any is set. */
+    std::atomic<juce::uint32> extraInputChanges{0};
     std::atomic<bool> appMono{false};
     std::atomic<bool> ready{false};
 
@@ -255,6 +262,9 @@ private:
     bool highStatesClear = true, lowStatesClear = true;
     bool inputDelayCleared = false;
     float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
+    /** The extra inputs' change count at the block's last look at them, and whether any was set then. */
+    juce::uint32 extraInputsSeen = 0;
+    bool hasExtraInputs = false;
     /** Frames in a row, in blocks of `silentBlockLength`, that the channel's job ran on an exactly silent
         input with nothing in the channel ringing or moving: its delay rings hold only zeros once this
         reaches their length, and the job may leave the channel out. */
@@ -326,6 +336,10 @@ private:
     int inputDelayWrite = 0;
 
 public:
+    /** What is summed onto the input: applications by code, and sources by id. Written only through
+        `setExtraAppCode` and `setExtraInputId`, which move `extraInputChanges`. */
+    std::array<std::atomic<int>, numExtraAppCodes> extraAppCodes;
+    std::array<std::atomic<int>, numExtraInputs> extraInputIds;
     std::array<std::atomic<float>, numSends> sendGains;
     std::array<std::atomic<bool>, numSends> sendPre;
     std::array<std::atomic<bool>, numSends> sendMuted;

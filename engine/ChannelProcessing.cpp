@@ -126,17 +126,6 @@ bool exactlySilent(const float* data, int n) noexcept
     return rest == 0;
 }
 
-bool anyExtraInput(const AudioEngine::Channel& channel) noexcept
-{
-    for (auto& code : channel.extraAppCodes)
-        if (code.load(std::memory_order_relaxed) >= 0)
-            return true;
-    for (auto& id : channel.extraInputIds)
-        if (id.load(std::memory_order_relaxed) != 0)
-            return true;
-    return false;
-}
-
 void copyOrClear(float* destination, const float* source, int n) noexcept
 {
     if (source == nullptr)
@@ -181,6 +170,21 @@ SignalPair ChannelProcessing::resolveKeySource(const Channel& asking, int keyId)
         return {};
     }
     return routing.recordingBus(keyId);
+}
+
+bool ChannelProcessing::anyExtraInput(Channel& channel) noexcept
+{
+    const auto changes = channel.extraInputChanges.load(std::memory_order_acquire);
+    if (changes == channel.extraInputsSeen)
+        return channel.hasExtraInputs;
+    bool any = false;
+    for (auto& code : channel.extraAppCodes)
+        any = any || code.load(std::memory_order_relaxed) >= 0;
+    for (auto& id : channel.extraInputIds)
+        any = any || id.load(std::memory_order_relaxed) != 0;
+    channel.extraInputsSeen = changes;
+    channel.hasExtraInputs = any;
+    return any;
 }
 
 SignalPair ChannelProcessing::resolveInput(int sourceId, const InputAhead* ahead) const noexcept
@@ -240,12 +244,7 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane, cons
     // Extra inputs are summed onto the main input.
     if (effectiveId != -2)
     {
-        bool anyExtra = false;
-        for (auto& code : channel.extraAppCodes)
-            anyExtra = anyExtra || code.load(std::memory_order_relaxed) >= 0;
-        for (auto& id : channel.extraInputIds)
-            anyExtra = anyExtra || id.load(std::memory_order_relaxed) != 0;
-        if (anyExtra)
+        if (anyExtraInput(channel))
         {
             float* sumLeft = lane.extraSum.getWritePointer(0);
             float* sumRight = lane.extraSum.getWritePointer(1);
@@ -539,7 +538,10 @@ bool ChannelProcessing::signalEnteredDuringJob(const Channel& channel, int effec
 {
     if (channel.lastInputId != effectiveId || channel.insertsActive)
         return true;
-    return effectiveId != -2 && anyExtraInput(channel);
+    // An extra input set while the job ran has moved the count past the one the job looked at.
+    return effectiveId != -2 &&
+           (channel.hasExtraInputs ||
+            channel.extraInputChanges.load(std::memory_order_relaxed) != channel.extraInputsSeen);
 }
 
 float ChannelProcessing::filterScCutoff(const Channel& channel, FilterSc& settings,

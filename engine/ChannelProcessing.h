@@ -116,6 +116,9 @@ private:
     /** Whether the job's pan ease leaves the channel's pan state as it is: at its targets, or where the
         ease's steps no longer move it. */
     bool panAtRest(const Channel& channel) const noexcept;
+    /** Whether any extra input is set: looked up in the slots only after their change count moved.
+        Thread: audio (no locks, no allocation). */
+    static bool anyExtraInput(Channel& channel) noexcept;
     /** Whether an insert, an extra input or a new input came in while the job ran. */
     static bool signalEnteredDuringJob(const Channel& channel, int effectiveId) noexcept;
     void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,

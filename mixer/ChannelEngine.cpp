@@ -34,9 +34,9 @@ void applyIo(const ChannelSettings& settings, AudioEngine::Channel& channel)
     channel.inputId.exchange(settings.inputId);
     channel.outputId.exchange(settings.outputId);
     for (size_t i = 0; i < settings.extraAppHashes.size(); ++i)
-        channel.extraAppCodes[i].store(settings.extraAppHashes[i]);
+        channel.setExtraAppCode((int) i, settings.extraAppHashes[i]);
     for (size_t i = 0; i < settings.extraInputIds.size(); ++i)
-        channel.extraInputIds[i].store(settings.extraInputIds[i]);
+        channel.setExtraInputId((int) i, settings.extraInputIds[i]);
     channel.appMono.store(settings.appMono);
     for (size_t i = 0; i < settings.outputExtra.size(); ++i)
         channel.extraOutputIds[i].store(settings.outputExtra[i]);

@@ -684,12 +684,58 @@ TEST(ChannelInputStage, ExtraInputsAreSummedOntoTheMainInput)
 {
     EngineRig rig;
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    c.extraInputIds[4] = IoRouting::inputPairId(2);
-    c.extraInputIds[9] = IoRouting::inputMonoId(2);
+    c.setExtraInputId(4, IoRouting::inputPairId(2));
+    c.setExtraInputId(9, IoRouting::inputMonoId(2));
     rig.order();
     auto out = rig.render({tone(0.1f), tone(0.05f), tone(0.2f), tone(0.3f)}, 4096);
     EXPECT_NEAR(level(out[0]), 0.1 + 0.2 + 0.05, 1e-4);
     EXPECT_NEAR(level(out[1]), 0.1 + 0.3 + 0.05, 1e-4);
+}
+
+TEST(ChannelInputStage, AnExtraInputSetOrClearedBetweenBlocksReachesTheNextBlock)
+{
+    // Guards against the block going on with its last look at the extra inputs after one was set or
+    // cleared, on a live channel and on a silent one that the blocks leave out.
+    struct Case
+    {
+        const char* name;
+        int mainInput;
+        bool leftOut;
+    };
+    const Case cases[] = {{"live main input", IoRouting::inputMonoId(1), false},
+                          {"silent main input", IoRouting::inputMonoId(3), true}};
+    constexpr float extra = 0.25f;
+    const std::vector<Signal> in = {tone(0.1f), Signal(4096, extra), Signal(4096, 0.0f)};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        EngineRig rig;
+        auto& c = rig.add(ChannelType::audio, 1, k.mainInput, IoRouting::masterId(1));
+        rig.order();
+        int offset = 0;
+        auto next = [&]
+        {
+            std::vector<Signal> out;
+            rig.runBlock(128, in, offset, &out);
+            offset += 128;
+            return out;
+        };
+        for (int b = 0; b < 6; ++b)
+            next();
+        ASSERT_EQ(c.skippedBlocks.load() > 0, k.leftOut);
+        const Signal& main = k.mainInput == IoRouting::inputMonoId(1) ? in[0] : in[2];
+        for (const bool set : {true, false, true})
+        {
+            c.setExtraInputId(6, set ? IoRouting::inputMonoId(2) : 0);
+            const int at = offset;
+            const auto out = next();
+            for (int i = 0; i < 128; ++i)
+                for (int side = 0; side < 2; ++side)
+                    ASSERT_FLOAT_EQ(out[(size_t) side][(size_t) i],
+                                    main[(size_t) (at + i)] + (set ? extra : 0.0f))
+                        << (set ? "set" : "cleared") << ", sample " << i << ", side " << side;
+        }
+    }
 }
 
 TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)

@@ -167,7 +167,7 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
         {"the player sent to a bus",
          [](Mixer& m) { m.rig.engine.setPlayerOutIds({IoRouting::busDestinationId(2)}); }, false, true},
         {"an extra input taking the player",
-         [](Mixer& m) { m.first.extraInputIds[0] = IoRouting::mediaPlayerId; }, false, true},
+         [](Mixer& m) { m.first.setExtraInputId(0, IoRouting::mediaPlayerId); }, false, true},
         {"an extra output to a bus",
          [](Mixer& m) { m.first.extraOutputIds[0] = IoRouting::busDestinationId(1); }, true, true},
         {"a key source", [](Mixer& m) { m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f); }, true,
@@ -180,7 +180,7 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
          },
          true, false},
         {"an extra input taking a bus another channel sends to",
-         [](Mixer& m) { m.first.extraInputIds[0] = IoRouting::busSourceId(2); }, true, true},
+         [](Mixer& m) { m.first.setExtraInputId(0, IoRouting::busSourceId(2)); }, true, true},
     };
     for (const auto& k : cases)
     {
@@ -239,7 +239,7 @@ TEST(TickRebuild, TheOrdersRecordsFindEveryChangeTheOrderIsMadeFromAndNothingEls
              m.busAux.sidechainFilters[0].sourceId = 2;
          },
          true},
-        {"an extra input from a bus", [](Mixer& m) { m.first.extraInputIds[0] = IoRouting::busSourceId(2); },
+        {"an extra input from a bus", [](Mixer& m) { m.first.setExtraInputId(0, IoRouting::busSourceId(2)); },
          true},
         {"an extra output to a bus",
          [](Mixer& m) { m.first.extraOutputIds[0] = IoRouting::busDestinationId(1); }, true},
@@ -280,8 +280,8 @@ TEST(TickRebuild, AnIdleOrderTickAllocatesNothing)
     Mixer m;
     // Every list a channel's description holds is filled, so their reuse is what is counted.
     m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f);
-    m.first.extraInputIds[0] = IoRouting::busSourceId(2);
-    m.first.extraInputIds[1] = IoRouting::auxSourceId(1);
+    m.first.setExtraInputId(0, IoRouting::busSourceId(2));
+    m.first.setExtraInputId(1, IoRouting::auxSourceId(1));
     for (int tick = 0; tick < 2; ++tick) // the first ticks size what the later ones reuse
         m.rig.order();
     const int rebuilds = m.rig.engine.orderRebuilds();
