@@ -14,10 +14,11 @@ class MixerStrips;
 /** The changes of the mixer's list of channels made from the main window: adding a channel with its
     number, place and (for a master) its output; the Sample Pad and Media channels made on demand; the
     menu of the empty strip area; deleting the selected channels with what that refuses and repairs;
-    duplicating the selected channels; the Aux channels of an instrument's extra outputs; and moving
-    channels by dragging a strip. The strips are the window's, in its list; selection, records and
-    settings go through the mixer model. It also carries out the strips' key commands. The window is
-    reached only through `Frame`.
+    duplicating the selected channels; the Aux channels of an instrument's extra outputs; moving
+    channels by dragging a strip; and the Edit menu's channel items (copy, paste, cut, delete, select
+    all, deselect) with the grouping of the selection. The strips are the window's, in its list;
+    selection, records and settings go through the mixer model. It also carries out the strips' key
+    commands. The window is reached only through `Frame`.
     Thread: message */
 class ChannelsController
 {
@@ -146,6 +147,24 @@ public:
     int indexOfStrip(const ChannelStrip* strip) const;
     /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
     void moveStrip(int from, int to);
+
+    // The Edit menu's channel items (ChannelsControllerEdit.cpp) -------------------------------------------
+    /** The Edit menu's ids of its channel items; 1 and 2 are the undo history's Undo and Redo. */
+    static constexpr int editMenuCopy = 3, editMenuPaste = 4, editMenuDelete = 5, editMenuSelectAll = 6,
+                         editMenuDeselect = 7, editMenuCut = 8;
+    /** "Copy Channel", "Paste Channel", "Cut Channel", "Delete Channel", a separator, "Select All
+        Channels" and "Deselect", with their shortcuts. All but Select All need a selection; Paste also
+        needs a record in the channel clipboard. */
+    void addEditMenuItems(juce::PopupMenu& menu) const;
+    /** Carries out one of those ids on the selection as it is when the answer comes, which may differ
+        from the one the menu showed: copy takes the first selected channel with all its parts, cut copies
+        and then deletes as `deleteSelectedChannel`, paste puts the clipboard on every selected channel;
+        false, untouched, for any other id. */
+    bool handleEditMenuItem(int id);
+    /** Selects every strip in list order; the first becomes the anchor of range selection. */
+    void selectAllChannels();
+    /** Puts the selected channels into a new channel group (a dialog names it), or out of theirs. */
+    void groupSelectedChannels(bool ungroup);
 
     // Key commands --------------------------------------------------------------------------------------
     /** "channel." commands on the selected strips, "master." commands on every master strip in the

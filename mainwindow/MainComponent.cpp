@@ -321,7 +321,7 @@ void MainComponent::loadStartSettings()
     auto flag = [s](const char* key, bool fallback)
     { return s != nullptr ? s->getBoolValue(key, fallback) : fallback; };
 
-    lookAndFeel.setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
+    menuStyleController.applyStored();
     setTempo(number("tempoBpm", 120.0));
     // The pins come first: the panels restored below follow them.
     docks.loadPins();

@@ -12,6 +12,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/MixerUndo.h"
 #include "app/HelpController.h"
+#include "app/MenuStyleController.h"
 #include "app/Theme.h"
 #include "app/A11y.h"
 #include "app/ThemeController.h"
@@ -148,6 +149,7 @@ class MainComponent : public juce::Component,
                       public MidiRouter::PortsListener,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
+                      private MenuStyleController::Frame,
                       private HelpController::Frame,
                       private StripViewStore::Frame,
                       private StripRailController::Frame,
@@ -1174,10 +1176,9 @@ public:
     void showViewMenu();
     /** Carries out a View menu id; ids of no item do nothing. */
     void handleViewMenuResult(int id);
-    /** Selects every strip in strip order; the first becomes the anchor of range selection. */
-    void selectAllChannels();
-    /** Puts the selected channels into a new channel group (a dialog names it), or out of theirs. */
-    void groupSelectedChannels(bool ungroup);
+    // These forward to `ChannelsController`, whose header says what each does.
+    void selectAllChannels() { channelsController.selectAllChannels(); }
+    void groupSelectedChannels(bool ungroup) { channelsController.groupSelectedChannels(ungroup); }
     /** The main window as wide as its strips need (at least 1472 px), as tall as the main display's
         user area and centred on it. */
     void fitWindowToScreen();
@@ -1226,8 +1227,14 @@ public:
     using ScrollAnim = StripFocusController::ScrollAnim;
     ScrollAnim& getScrollAnim() noexcept { return stripFocus.getScrollAnim(); }
 
-    static constexpr int editMenuUndo = 1, editMenuRedo = 2, editMenuCopy = 3, editMenuPaste = 4,
-                         editMenuDelete = 5, editMenuSelectAll = 6, editMenuDeselect = 7, editMenuCut = 8;
+    static constexpr int editMenuUndo = MixerUndoController::editMenuUndo,
+                         editMenuRedo = MixerUndoController::editMenuRedo,
+                         editMenuCopy = ChannelsController::editMenuCopy,
+                         editMenuPaste = ChannelsController::editMenuPaste,
+                         editMenuDelete = ChannelsController::editMenuDelete,
+                         editMenuSelectAll = ChannelsController::editMenuSelectAll,
+                         editMenuDeselect = ChannelsController::editMenuDeselect,
+                         editMenuCut = ChannelsController::editMenuCut;
     static constexpr int viewMenuFit = 1, viewMenuPads = 4, viewMenuResetPeaks = 5, viewMenuVisualiser = 7,
                          viewMenuWidthIn = StripViewStore::menuWidthIn,
                          viewMenuWidthOut = StripViewStore::menuWidthOut,
@@ -1702,6 +1709,11 @@ private:
     ChannelsController channelsController{mixer, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
+    // The menu style's way into this window.
+    TessaroLookAndFeel& menuStyleLookAndFeel() override { return lookAndFeel; }
+    juce::PropertiesFile* menuStyleSettings() override { return settingsFile(); }
+    /** The menus' look, solid or glass, with its View menu items and "menuStyle". */
+    MenuStyleController menuStyleController{*this};
     /** The media library and player, with or without the Media window; the window and the compact
         player show it. Before the window, which goes first. */
     PlayerLib::PlayerModel playerModel{&engine.retroPlayer()};

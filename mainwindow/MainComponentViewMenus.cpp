@@ -1,5 +1,5 @@
 // The Edit and View menus of the menu row, the window's own actions behind them, and the submenus and items
-// the View menu takes from the controllers that own what they show and do.
+// both take from the controllers that own what they show and do.
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
@@ -28,46 +28,18 @@ void openFromMenuRow(MainComponent& main, juce::PopupMenu menu, juce::Component&
                        });
 }
 
-constexpr int menuStyleBase = 120, numMenuStyles = 3, windowSetFirst = 9300, windowSetLast = 9399;
-
-/** True where the system draws a blurred backdrop behind translucent menus; only there are the glass
-    menu styles worth offering. */
-constexpr bool glassBackdropOffered() noexcept
-{
-#if JUCE_WINDOWS
-    return true;
-#else
-    return false;
-#endif
-}
-
-/** Solid, glass and liquid glass menus, the current style ticked. */
-juce::PopupMenu menuStyleMenu(const TessaroLookAndFeel& lookAndFeel)
-{
-    juce::PopupMenu styles;
-    const char* const names[numMenuStyles] = {"Solid", "Glass (medium)", "Liquid Glass"};
-    for (int i = 0; i < numMenuStyles; ++i)
-        styles.addItem(menuStyleBase + i, Lang::tr(names[i]), true, lookAndFeel.glassMode() == i);
-    return styles;
-}
+constexpr int windowSetFirst = 9300, windowSetLast = 9399;
 } // namespace
 
 // Edit menu ------------------------------------------------------------------------------------------------
 
 juce::PopupMenu MainComponent::editMenu()
 {
-    const bool selection = !mixer.selectedStrips().empty();
     juce::PopupMenu menu;
-    add(menu, editMenuUndo, "Undo", "Cmd+Z", canUndoMixer());
-    add(menu, editMenuRedo, "Redo", "Shift+Cmd+Z", canRedoMixer());
+    add(menu, editMenuUndo, "Undo", "Cmd+Z", undoController.canUndoMixer());
+    add(menu, editMenuRedo, "Redo", "Shift+Cmd+Z", undoController.canRedoMixer());
     menu.addSeparator();
-    add(menu, editMenuCopy, "Copy Channel", "Cmd+C", selection);
-    add(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.channelClipboard().filled);
-    add(menu, editMenuCut, "Cut Channel", "Cmd+X", selection);
-    add(menu, editMenuDelete, "Delete Channel", "Delete", selection);
-    menu.addSeparator();
-    add(menu, editMenuSelectAll, "Select All Channels", "Cmd+A");
-    add(menu, editMenuDeselect, "Deselect", "Esc", selection);
+    channelsController.addEditMenuItems(menu);
     return menu;
 }
 
@@ -78,58 +50,8 @@ void MainComponent::showEditMenu()
 
 void MainComponent::handleEditMenuResult(int id)
 {
-    // The selection may have changed while the menu was open.
-    const auto selected = mixer.selectedStrips();
-    switch (id)
-    {
-        case editMenuUndo:
-            undoMixer();
-            break;
-        case editMenuRedo:
-            redoMixer();
-            break;
-        case editMenuCopy:
-        case editMenuCut:
-            if (selected.empty())
-                break;
-            selected.front()->copyToClipboard(63);
-            if (id == editMenuCut)
-                deleteSelectedChannel();
-            break;
-        case editMenuPaste:
-            ChannelStrip::pasteToSelection(mixer);
-            break;
-        case editMenuDelete:
-            deleteSelectedChannel();
-            break;
-        case editMenuSelectAll:
-            selectAllChannels();
-            break;
-        case editMenuDeselect:
-            mixer.deselectAll();
-            break;
-        default:
-            break;
-    }
-}
-
-void MainComponent::selectAllChannels()
-{
-    mixer.deselectAll();
-    for (auto& strip : strips)
-        strip->setSelected(true);
-    mixer.selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
-}
-
-void MainComponent::groupSelectedChannels(bool ungroup)
-{
-    const auto chosen = mixer.selectedStrips();
-    if (chosen.empty())
-        return;
-    if (ungroup)
-        ChannelStrip::setTrackGroup(chosen, 0);
-    else
-        ChannelStrip::promptNewTrackGroup(chosen);
+    if (!undoController.handleEditMenuItem(id))
+        channelsController.handleEditMenuItem(id);
 }
 
 // View menu ------------------------------------------------------------------------------------------------
@@ -157,8 +79,7 @@ juce::PopupMenu MainComponent::viewMenu()
     addToolbarMenuItems(toolbar);
     menu.addSubMenu(Lang::tr("Toolbar"), toolbar);
     menu.addSubMenu(Lang::tr("Theme"), themeController.themeMenu(viewMenuThemeBase));
-    if (glassBackdropOffered())
-        menu.addSubMenu(Lang::tr("Menu Style"), menuStyleMenu(lookAndFeel));
+    menuStyleController.addViewMenuItems(menu);
     // The Window Sets submenu comes last, with the ids from windowSetFirst.
     addWindowSetsMenu(menu);
     return menu;
@@ -184,11 +105,8 @@ void MainComponent::handleViewMenuResult(int id)
         return;
     if (id == viewMenuFocusWider || id == viewMenuFocusNarrower)
         stepFocusZoomWidth(id == viewMenuFocusWider ? 1 : -1);
-    else if (id >= menuStyleBase && id < menuStyleBase + numMenuStyles)
-    {
-        lookAndFeel.setGlassMode(id - menuStyleBase);
-        saveSetting("menuStyle", id - menuStyleBase);
-    }
+    else if (menuStyleController.handleViewMenuItem(id))
+        return;
     else if (id >= viewMenuThemeBase && themeController.chooseThemeMenuItem(id - viewMenuThemeBase))
         return;
     else if (handleToolbarMenuResult(id))

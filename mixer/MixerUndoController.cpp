@@ -126,6 +126,17 @@ bool MixerUndoController::runEditCommand(const juce::String& commandId)
     return true;
 }
 
+bool MixerUndoController::handleEditMenuItem(int id)
+{
+    if (id == editMenuUndo)
+        undoMixer();
+    else if (id == editMenuRedo)
+        redoMixer();
+    else
+        return false;
+    return true;
+}
+
 void MixerUndoController::afterUndoRedo()
 {
     history.applied();

@@ -65,6 +65,11 @@ public:
     /** The undo key commands: "edit.undo", and "edit.redo" or its second key "edit.redo2"; false for
         any other id. */
     bool runEditCommand(const juce::String& commandId);
+    /** The Edit menu's ids of its Undo and Redo items. */
+    static constexpr int editMenuUndo = 1, editMenuRedo = 2;
+    /** Undo (`editMenuUndo`) or redo (`editMenuRedo`) chosen in the Edit menu; false, untouched, for any
+        other id. */
+    bool handleEditMenuItem(int id);
     /** The tail of undo and redo: the live mixer as applied is what later changes are compared with. */
     void afterUndoRedo();
     /** The timer's change check. */

@@ -5,6 +5,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "support/Alerts.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/X11Support.h"
 
@@ -483,4 +484,130 @@ TEST_F(ChannelsControllerTest, AStripPlacedOrAdoptedForAnotherMakerStandsInTheAr
     channels.adoptStrip(made);
     EXPECT_TRUE(standsWired(&made));
     EXPECT_EQ(frame.wired.size(), 3u);
+}
+
+// Guards against an Edit menu item that loses its text, its shortcut or the selection it needs.
+TEST_F(ChannelsControllerTest, EditMenuItemsShowTheirShortcutsAndNeedASelectionAsTheyShould)
+{
+    struct Item
+    {
+        int id;
+        const char* text;
+        const char* shortcut;
+        bool withoutSelection;
+    };
+    const Item items[] = {
+        {ChannelsController::editMenuCopy, "Copy Channel", "Ctrl+C", false},
+        {ChannelsController::editMenuPaste, "Paste Channel", "Ctrl+V", false},
+        {ChannelsController::editMenuCut, "Cut Channel", "Ctrl+X", false},
+        {ChannelsController::editMenuDelete, "Delete Channel", "Delete", false},
+        {ChannelsController::editMenuSelectAll, "Select All Channels", "Ctrl+A", true},
+        {ChannelsController::editMenuDeselect, "Deselect", "Esc", false},
+    };
+    auto menu = [this]
+    {
+        juce::PopupMenu built;
+        channels.addEditMenuItems(built);
+        return built;
+    };
+    mixer.channelClipboard().filled = false;
+    EXPECT_EQ(MenuItems::topLevelTexts(menu()).joinIntoString("|"),
+              "Copy Channel|Paste Channel|Cut Channel|Delete Channel|-|Select All Channels|Deselect");
+    EXPECT_EQ(MenuItems::ids(menu()), juce::Array<int>({3, 4, 8, 5, 6, 7}));
+    for (const auto& item : items)
+    {
+        const auto shown = MenuItems::find(menu(), item.id);
+        ASSERT_TRUE(shown.has_value()) << item.text;
+        EXPECT_EQ(shown->text, item.text);
+        EXPECT_EQ(shown->shortcutKeyDescription, item.shortcut) << item.text;
+        EXPECT_EQ(shown->isEnabled, item.withoutSelection) << item.text;
+    }
+
+    // With a selection every item is offered but Paste, which waits for a copy.
+    select({audio(2)});
+    for (const auto& item : items)
+        EXPECT_EQ(MenuItems::find(menu(), item.id)->isEnabled, item.id != ChannelsController::editMenuPaste)
+            << item.text;
+    mixer.channelClipboard().filled = true;
+    EXPECT_TRUE(MenuItems::find(menu(), ChannelsController::editMenuPaste)->isEnabled);
+    mixer.deselectAll();
+    EXPECT_FALSE(MenuItems::find(menu(), ChannelsController::editMenuPaste)->isEnabled);
+}
+
+// Guards against an Edit menu item whose action is lost, or that acts on the selection the menu showed
+// instead of the one there is when the answer comes.
+TEST_F(ChannelsControllerTest, EachEditMenuItemCarriesItsActionOutOnTheSelectionAsItIsNow)
+{
+    struct Case
+    {
+        int id;
+        /** Audio 2 (at -7.5 dB) is copied before the selection is made. */
+        bool copiedBefore;
+        std::vector<int> selectedAudio;
+        bool handled;
+        /** The type of the channel in the clipboard afterwards; -1 for an empty clipboard. */
+        int clipboardType;
+        /** The title of the question asked; empty for none. */
+        juce::String question;
+        Keys selectedAfter;
+        std::vector<double> audioFadersAfter;
+    };
+    const Keys all{"0:1", "0:2", "0:3", "1:1", "3:1", "4:1"};
+    const Case cases[] = {
+        {ChannelsController::editMenuCopy, false, {2, 3}, true, 0, "", {"0:2", "0:3"}, {0, -7.5, 0}},
+        {ChannelsController::editMenuCopy, false, {}, true, -1, "", {}, {0, -7.5, 0}},
+        {ChannelsController::editMenuPaste, true, {1, 3}, true, 0, "", {"0:1", "0:3"}, {-7.5, -7.5, -7.5}},
+        {ChannelsController::editMenuPaste, false, {1, 3}, true, -1, "", {"0:1", "0:3"}, {0, -7.5, 0}},
+        {ChannelsController::editMenuCut, false, {2}, true, 0, "Delete Channel", {"0:2"}, {0, -7.5, 0}},
+        {ChannelsController::editMenuCut, false, {}, true, -1, "", {}, {0, -7.5, 0}},
+        {ChannelsController::editMenuDelete, false, {3}, true, -1, "Delete Channel", {"0:3"}, {0, -7.5, 0}},
+        {ChannelsController::editMenuSelectAll, false, {3}, true, -1, "", all, {0, -7.5, 0}},
+        {ChannelsController::editMenuDeselect, false, {1, 2}, true, -1, "", {}, {0, -7.5, 0}},
+        {1, false, {1}, false, -1, "", {"0:1"}, {0, -7.5, 0}},
+        {2, false, {1}, false, -1, "", {"0:1"}, {0, -7.5, 0}},
+        {9, true, {1}, false, 0, "", {"0:1"}, {0, -7.5, 0}},
+        {0, false, {1}, false, -1, "", {"0:1"}, {0, -7.5, 0}},
+    };
+    auto selectedKeys = [this]
+    {
+        Keys keys;
+        for (auto* s : mixer.selectedStrips())
+            keys.push_back(s->idKey().toStdString());
+        return keys;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("id " + juce::String(c.id) + (c.copiedBefore ? " after a copy" : ""));
+        mixer.channelClipboard() = {};
+        for (int number : {1, 2, 3})
+            mixer.setChannelFader(0, number, number == 2 ? -7.5 : 0.0);
+        if (c.copiedBefore)
+            audio(2)->copyToClipboard(63);
+        std::vector<ChannelStrip*> chosen;
+        for (int number : c.selectedAudio)
+            chosen.push_back(audio(number));
+        mixer.deselectAll();
+        for (auto* s : chosen)
+            mixer.setSelected(*s, true);
+
+        EXPECT_EQ(channels.handleEditMenuItem(c.id), c.handled);
+        EXPECT_EQ(mixer.channelClipboard().filled ? mixer.channelClipboard().type : -1, c.clipboardType);
+        if (c.question.isNotEmpty())
+        {
+            ASSERT_TRUE(Alerts::waitForCount(1, 2000));
+            EXPECT_EQ(Alerts::top()->getName(), c.question);
+        }
+        EXPECT_EQ(Alerts::count(), c.question.isEmpty() ? 0 : 1);
+        Alerts::closeAll();
+        EXPECT_EQ(selectedKeys(), c.selectedAfter);
+        for (int number : {1, 2, 3})
+            EXPECT_NEAR(settingsOf(audio(number)).fader, c.audioFadersAfter[(size_t) number - 1], 0.01)
+                << number;
+        // Nothing was answered with Delete.
+        EXPECT_EQ(order(), all);
+    }
+    // Select All makes the first strip the anchor of range selection.
+    select({audio(3)});
+    channels.handleEditMenuItem(ChannelsController::editMenuSelectAll);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), frame.strips.front().get());
 }

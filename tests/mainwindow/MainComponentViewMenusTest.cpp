@@ -407,30 +407,43 @@ TEST_F(ViewMenus, MenuStyleIdsSetTheMenuLookAndStoreItAtOnceEvenWhereTheMenuLeav
     EXPECT_EQ(look->glassMode(), 1);
 }
 
-TEST(MainComponentViewMenu, TheOpenViewMenuShowsItsRowsAtTouchSize)
+TEST(MainComponentViewMenu, TheOpenEditAndViewMenusShowTheirRowsAtTouchSize)
 {
     ScaleGuard scale;
     ThemeGuard theme;
     TempHome home;
     X11Support::tolerateXErrors();
     MainWindowOnScreen shown({1400, 800});
+    struct Case
+    {
+        const char* artefact;
+        void (MainComponent::*open)();
+        /** The rows that are no separators, 30 px each. */
+        int rows;
+    };
+    const Case cases[] = {{"mainwindow/edit-menu", &MainComponent::showEditMenu, 8},
+                          {"mainwindow/view-menu", &MainComponent::showViewMenu, 10}};
     auto* modal = juce::ModalComponentManager::getInstance();
-    shown.main->showViewMenu();
-    ASSERT_TRUE(pumpMessagesUntil([modal] { return modal->getNumModalComponents() > 0; }, 5000));
-    auto* window = modal->getModalComponent(0);
-    ASSERT_NE(window, nullptr);
-    // Ten rows that are no separators, 30 px each.
-    pumpMessagesUntil([window] { return window->getHeight() >= 300; }, 5000);
-    EXPECT_GE(window->getHeight(), 300);
-    const auto image = window->createComponentSnapshot(window->getLocalBounds());
-    saveArtefact(image, "mainwindow/view-menu");
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 3)
-        for (int x = 0; x < image.getWidth(); x += 3)
-            colours.insert(image.getPixelAt(x, y).getARGB());
-    EXPECT_GT(colours.size(), 8u) << "the rows carry text";
-    juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE(pumpMessagesUntil([modal] { return modal->getNumModalComponents() == 0; }, 5000));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.artefact);
+        (shown.main->*c.open)();
+        ASSERT_TRUE(pumpMessagesUntil([modal] { return modal->getNumModalComponents() > 0; }, 5000));
+        auto* window = modal->getModalComponent(0);
+        ASSERT_NE(window, nullptr);
+        const int least = c.rows * 30;
+        pumpMessagesUntil([window, least] { return window->getHeight() >= least; }, 5000);
+        EXPECT_GE(window->getHeight(), least);
+        const auto image = window->createComponentSnapshot(window->getLocalBounds());
+        saveArtefact(image, c.artefact);
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); y += 3)
+            for (int x = 0; x < image.getWidth(); x += 3)
+                colours.insert(image.getPixelAt(x, y).getARGB());
+        EXPECT_GT(colours.size(), 8u) << "the rows carry text";
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE(pumpMessagesUntil([modal] { return modal->getNumModalComponents() == 0; }, 5000));
+    }
 }
 
 TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
@@ -442,6 +455,7 @@ TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
         main->setStripWidth(134);
         main->handleViewMenuResult(MainComponent::viewMenuPeakHoldBase + 10);
         main->handleViewMenuResult(MainComponent::viewMenuUiZoomBase + 110);
+        main->handleViewMenuResult(121);
         main->mixerModel().deselectAll();
         main->getStrips()[2]->setSelected(true);
         ASSERT_TRUE(main->toggleFocusedZoom());
@@ -457,6 +471,9 @@ TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
     EXPECT_EQ(main->getUiZoom(), 110);
     EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.1f);
     EXPECT_EQ(main->getFocusZoomWidth(), 234);
+    auto* look = dynamic_cast<TessaroLookAndFeel*>(&main->getLookAndFeel());
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->glassMode(), 1) << "the menu style";
     // Focused zoom itself starts off in every run.
     EXPECT_FALSE(main->isFocusedZoomOn());
     main.reset();

@@ -272,3 +272,33 @@ TEST(MixerUndoController, TheUndoKeyCommandsTakeAStepBackAndForthAndNoOtherComma
     }
     EXPECT_EQ(r.stepsApplied, 5);
 }
+
+// Guards against the Edit menu's Undo or Redo losing its step on the way from the window.
+TEST(MixerUndoController, TheEditMenuIdsTakeAStepBackAndForthAndNoOtherIdDoes)
+{
+    UndoRig r;
+    const auto before = r.live();
+    r.mixer.setChannelFader(audio, 2, -12.0);
+    r.run(1000);
+    const auto after = r.live();
+    ASSERT_NE(after, before);
+    for (int other : {0, 3, 4, 5, 6, 7, 8, 9, -1})
+        EXPECT_FALSE(r.controller.handleEditMenuItem(other)) << other;
+    EXPECT_EQ(r.live(), after) << "no other id undoes";
+
+    struct Step
+    {
+        int id;
+        bool backToBefore;
+    };
+    for (auto step :
+         {Step{MixerUndoController::editMenuUndo, true}, Step{MixerUndoController::editMenuRedo, false},
+          Step{MixerUndoController::editMenuUndo, true}})
+    {
+        EXPECT_TRUE(r.controller.handleEditMenuItem(step.id)) << step.id;
+        EXPECT_EQ(r.live(), step.backToBefore ? before : after) << step.id;
+    }
+    EXPECT_EQ(r.stepsApplied, 3);
+    EXPECT_EQ(MixerUndoController::editMenuUndo, 1);
+    EXPECT_EQ(MixerUndoController::editMenuRedo, 2);
+}

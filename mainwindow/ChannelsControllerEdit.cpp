@@ -1,0 +1,71 @@
+// The Edit menu's channel items and the other changes of the selection as a whole: copy, paste, cut,
+// delete, select all and deselect, and grouping the selected channels.
+#include "mainwindow/ChannelsController.h"
+
+#include "app/MenuCommand.h"
+#include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
+#include "strip/PresetParts.h"
+
+void ChannelsController::addEditMenuItems(juce::PopupMenu& menu) const
+{
+    using MenuCommand::add;
+    const bool selection = !mixer.selectedStrips().empty();
+    add(menu, editMenuCopy, "Copy Channel", "Cmd+C", selection);
+    add(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.channelClipboard().filled);
+    add(menu, editMenuCut, "Cut Channel", "Cmd+X", selection);
+    add(menu, editMenuDelete, "Delete Channel", "Delete", selection);
+    menu.addSeparator();
+    add(menu, editMenuSelectAll, "Select All Channels", "Cmd+A");
+    add(menu, editMenuDeselect, "Deselect", "Esc", selection);
+}
+
+bool ChannelsController::handleEditMenuItem(int id)
+{
+    switch (id)
+    {
+        case editMenuCopy:
+        case editMenuCut:
+            if (const auto selected = mixer.selectedStrips(); !selected.empty())
+            {
+                selected.front()->copyToClipboard(PresetParts::allParts);
+                if (id == editMenuCut)
+                    deleteSelectedChannel();
+            }
+            return true;
+        case editMenuPaste:
+            ChannelStrip::pasteToSelection(mixer);
+            return true;
+        case editMenuDelete:
+            deleteSelectedChannel();
+            return true;
+        case editMenuSelectAll:
+            selectAllChannels();
+            return true;
+        case editMenuDeselect:
+            mixer.deselectAll();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ChannelsController::selectAllChannels()
+{
+    mixer.deselectAll();
+    auto& strips = frame.channelStripList();
+    for (auto& strip : strips)
+        strip->setSelected(true);
+    mixer.selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
+}
+
+void ChannelsController::groupSelectedChannels(bool ungroup)
+{
+    const auto chosen = mixer.selectedStrips();
+    if (chosen.empty())
+        return;
+    if (ungroup)
+        ChannelStrip::setTrackGroup(chosen, 0);
+    else
+        ChannelStrip::promptNewTrackGroup(chosen);
+}
