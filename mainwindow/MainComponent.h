@@ -184,7 +184,6 @@ class MainComponent : public juce::Component,
                       private TempoController::Frame,
                       private MixerUndoController::Frame,
                       private SyncController::Frame,
-                      private MidiInputController::Frame,
                       private KeyCommandsController::Frame
 {
 public:
@@ -456,16 +455,9 @@ public:
     // MIDI input routes
     /** Opens the MIDI ports the routes want and closes the others, then installs the routes.
         Thread: message. */
-    void reconcileMidiInputs();
-    /** The routes the mixer wants now: the hosted instruments of the instrument channels with a MIDI
-        port, the sample pads, learn, and sync while it is on. Thread: message. */
-    std::vector<MidiRouter::Route> wantedMidiRoutes();
-    /** The pad route: learns a note or controller into the learn slot, else stops and triggers pads.
-        Thread: MIDI input (no locks, no allocation). */
-    void handlePadMidi(const juce::MidiMessage& message) noexcept;
-    /** The sync route: the message, stamped now, to the engine's MIDI sync reader.
-        Thread: MIDI input (no locks, no allocation). */
-    void handleSyncMidi(const juce::MidiMessage& message) noexcept;
+    void reconcileMidiInputs() { midiInputs.reconcileMidiInputs(); }
+    /** What the routes want now and their handlers. */
+    MidiInputController& midiInputsControl() noexcept { return midiInputs; }
     MidiRouter& getMidiRouter() noexcept { return midiRouter; }
 
     // The CPU meter and the status line; these forward to `MetersController`, whose header says what each
@@ -1589,12 +1581,13 @@ private:
     SyncController syncController{engine.midiSync(), syncIndicator, *this};
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
-    // The MIDI inputs' way into this window (MainComponentMidi.cpp).
-    std::vector<MidiInputController::ChannelInput> midiChannelInputs() override;
-    FaderMidi::MidiActivity& learnActivity() override;
-    void padLearned() noexcept override;
     /** The open MIDI inputs and the routes to the instruments, the pads, learn and sync. */
-    MidiInputController midiInputs{midiRouter, engine.samplePads(), engine.midiSync(), *this};
+    MidiInputController midiInputs{midiRouter,
+                                   engine.samplePads(),
+                                   engine.midiSync(),
+                                   mixer,
+                                   FaderMidi::midiActivity(*keyRegistry),
+                                   undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
     juce::Component& keysFrameComponent() override { return *this; }
     juce::PropertiesFile* keysSettings() override { return settingsFile(); }

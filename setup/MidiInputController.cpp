@@ -1,6 +1,8 @@
 #include "setup/MidiInputController.h"
 
 #include "engine/MidiSyncReader.h"
+#include "mixer/ChannelMidiInputs.h"
+#include "mixer/MixerHistory.h"
 #include "pads/PadMidi.h"
 #include "pads/SamplePads.h"
 #include "platform/MidiDeviceWatch.h"
@@ -23,9 +25,11 @@ private:
 } // namespace
 
 MidiInputController::MidiInputController(MidiRouter& midiRouter, SamplePads& samplePads,
-                                         MidiSyncReader& syncReader, Frame& windowFrame,
+                                         MidiSyncReader& syncReader, MixerModel& mixerModel,
+                                         FaderMidi::MidiActivity& learnActivity, MixerHistory& undoHistory,
                                          std::unique_ptr<Inputs> systemInputs)
-    : router(midiRouter), pads(samplePads), sync(syncReader), frame(windowFrame),
+    : router(midiRouter), pads(samplePads), sync(syncReader), mixer(mixerModel), activity(learnActivity),
+      history(undoHistory),
       inputs(systemInputs != nullptr ? std::move(systemInputs) : std::make_unique<SystemInputs>())
 {
 }
@@ -36,17 +40,15 @@ std::vector<MidiRouter::Route> MidiInputController::wantedMidiRoutes()
 {
     std::vector<MidiRouter::Route> wanted;
     // An instrument channel plays the hosted instrument in its first insert from its own port.
-    for (const auto& channel : frame.midiChannelInputs())
+    for (const auto& input : ChannelMidiInputs::of(mixer))
     {
-        if (channel.type != ChannelType::instrument || channel.port.isEmpty())
-            continue;
-        auto* hosted = dynamic_cast<HostedPluginEffect*>(channel.firstInsert);
+        auto* hosted = dynamic_cast<HostedPluginEffect*>(input.firstInsert);
         if (hosted == nullptr || hosted->instance() == nullptr || !hosted->isInstrument() ||
             hosted->midiCollector == nullptr)
             continue;
         MidiRouter::Route route;
-        route.port = channel.port;
-        route.channel = juce::jlimit(0, 16, channel.channelChoice - 1);
+        route.port = input.port;
+        route.channel = input.midiChannel;
         route.collector = hosted->midiCollector;
         wanted.push_back(std::move(route));
     }
@@ -59,9 +61,7 @@ std::vector<MidiRouter::Route> MidiInputController::wantedMidiRoutes()
 
     MidiRouter::Route learnRoute;
     learnRoute.port = MidiRouter::anyPort;
-    // Learn's counts outlive the routes: the window closes them before it lets them go.
-    learnRoute.callback = [&activity = frame.learnActivity()](const juce::MidiMessage& m)
-    { activity.record(m); };
+    learnRoute.callback = [&learned = activity](const juce::MidiMessage& m) { learned.record(m); };
     wanted.push_back(std::move(learnRoute));
 
     if (sync.isEnabled())
@@ -100,7 +100,7 @@ void MidiInputController::handlePadMidi(const juce::MidiMessage& message) noexce
     const int learned = pads.getLearnCount();
     PadMidi::handleMessage(pads, message);
     if (pads.getLearnCount() != learned)
-        frame.padLearned();
+        history.noteEditWithoutMouse();
 }
 
 void MidiInputController::handleSyncMidi(const juce::MidiMessage& message) noexcept

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/ChannelType.h"
 #include "setup/MidiRouter.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class InsertEffect;
 class MidiSyncReader;
+class MixerHistory;
+class MixerModel;
 class SamplePads;
 namespace FaderMidi
 {
@@ -16,36 +16,12 @@ struct MidiActivity;
 }
 
 /** Which MIDI inputs the mixer keeps open and where their messages go: the hosted instruments of the
-    instrument channels, the sample pads, learn, and the sync reader while sync is on. The router is the
-    window's; the channels, learn and the undo history are reached through `Frame`.
-    Thread: message, except the route handlers (MIDI input) */
+    instrument channels, the sample pads, learn, and the sync reader while sync is on. The router, the
+    mixer model whose channels it reads, learn's counts and the undo history are its window's, handed over
+    at construction. Thread: message, except the route handlers (MIDI input) */
 class MidiInputController
 {
 public:
-    /** What a channel offers the routes: its kind, its MIDI input text ("" none, "*" every input, else an
-        input identifier), its channel menu's selection (1 any, 2..17 channels 1..16) and its first insert. */
-    struct ChannelInput
-    {
-        ChannelType type = ChannelType::audio;
-        juce::String port;
-        int channelChoice = 1;
-        InsertEffect* firstInsert = nullptr;
-    };
-
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** Every channel in mixer order. */
-        virtual std::vector<ChannelInput> midiChannelInputs() = 0;
-        /** Where learn counts what arrives; it outlives the routes. */
-        virtual FaderMidi::MidiActivity& learnActivity() = 0;
-        /** A pad took a learned note or controller: an edit made without the mouse.
-            Thread: MIDI input (no locks, no allocation). */
-        virtual void padLearned() noexcept = 0;
-    };
-
     /** Where the controller finds the system's MIDI inputs. */
     class Inputs
     {
@@ -57,9 +33,11 @@ public:
         virtual juce::Array<juce::MidiDeviceInfo> list() = 0;
     };
 
-    /** Without inputs given, the system's: their list is read only when the system tells of a device that
-        came or went. */
-    MidiInputController(MidiRouter& router, SamplePads& pads, MidiSyncReader& sync, Frame& frame,
+    /** Learn's counts outlive the routes: the window closes them before it lets the counts go. Without
+        inputs given, the system's: their list is read only when the system tells of a device that came
+        or went. */
+    MidiInputController(MidiRouter& router, SamplePads& pads, MidiSyncReader& sync, MixerModel& mixer,
+                        FaderMidi::MidiActivity& learnActivity, MixerHistory& history,
                         std::unique_ptr<Inputs> inputs = {});
     ~MidiInputController();
 
@@ -71,8 +49,8 @@ public:
     void reconcileMidiInputs();
     /** The system's inputs as the last reconciliation knew them. */
     const juce::Array<juce::MidiDeviceInfo>& presentInputs() const noexcept { return present; }
-    /** The pad route: learns a note or controller into the learn slot, else stops and triggers pads.
-        Thread: MIDI input (no locks, no allocation). */
+    /** The pad route: learns a note or controller into the learn slot, which counts as an edit made
+        without the mouse, else stops and triggers pads. Thread: MIDI input (no locks, no allocation). */
     void handlePadMidi(const juce::MidiMessage& message) noexcept;
     /** The sync route: the message, stamped now, to the sync reader.
         Thread: MIDI input (no locks, no allocation). */
@@ -82,7 +60,9 @@ private:
     MidiRouter& router;
     SamplePads& pads;
     MidiSyncReader& sync;
-    Frame& frame;
+    MixerModel& mixer;
+    FaderMidi::MidiActivity& activity;
+    MixerHistory& history;
     std::unique_ptr<Inputs> inputs;
     juce::Array<juce::MidiDeviceInfo> present;
     std::uint64_t listedAt = 0;

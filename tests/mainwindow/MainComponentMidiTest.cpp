@@ -300,7 +300,7 @@ TEST_F(MainMidi, AnInstrumentChannelPlaysTheHostedInstrumentInItsFirstInsertFrom
     auto hostedRoutes = [&]
     {
         int n = 0;
-        for (const auto& route : main->wantedMidiRoutes())
+        for (const auto& route : main->midiInputsControl().wantedMidiRoutes())
             n += route.collector != nullptr ? 1 : 0;
         return n;
     };

@@ -189,7 +189,7 @@ TEST(MainComponentUndo, EditsWithoutTheMouseRightAfterOpenAreStepsWhileSettlingI
         if (midiEdit)
         {
             kit.setLearnTarget(0);
-            r.main->handlePadMidi(juce::MidiMessage::noteOn(1, 77, (juce::uint8) 100));
+            r.main->midiInputsControl().handlePadMidi(juce::MidiMessage::noteOn(1, 77, (juce::uint8) 100));
             ASSERT_EQ(kit.pad(0).note.load(), 77);
         }
         else

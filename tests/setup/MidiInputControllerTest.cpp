@@ -1,35 +1,67 @@
-// The routes on channels, pads and a sync reader of the test's own, without a main window; messages enter
-// at the router's entry point, the way the framework's MIDI thread hands them over.
+// The routes on a mixer model's channels, pads and a sync reader of the test's own, without a main window
+// or a strip; messages enter at the router's entry point, the way the framework's MIDI thread hands them
+// over.
 #include <gtest/gtest.h>
 
+#include "engine/AudioEngineChannel.h"
 #include "engine/MidiSyncReader.h"
+#include "mixer/MixerHistory.h"
+#include "mixer/MixerModel.h"
 #include "pads/SamplePads.h"
 #include "plugins/FakeInstrument.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
 #include "setup/MidiInputController.h"
+#include "support/BlankChannelView.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
-/** A window without a main component: its channels as a list, learn's counts and the pad learns seen. */
-struct MidiFrame : MidiInputController::Frame
+/** A channel shown by the test instead of a strip: it plays in an engine record of its own, and takes
+    the settings the model shows it back into the model, as a strip's controls do. */
+struct PlayingView : BlankChannelView
 {
-    std::vector<MidiInputController::ChannelInput> midiChannelInputs() override { return channels; }
-    FaderMidi::MidiActivity& learnActivity() override { return activity; }
-    void padLearned() noexcept override { ++padLearns; }
+    PlayingView(MixerModel& model, ChannelType type, int number)
+        : BlankChannelView(model, MixerModel::ChannelKey((int) type, number))
+    {
+        mixer.addView(*this);
+    }
+    ~PlayingView() override { mixer.removeView(*this); }
 
-    std::vector<MidiInputController::ChannelInput> channels;
-    FaderMidi::MidiActivity activity;
-    int padLearns = 0;
+    AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
+    void showSettings(const ChannelSettings& shown) override
+    {
+        mixer.editShownValues(*this).settings = shown;
+        mixer.viewRecordEdited(*this);
+    }
+
+    AudioEngine::Channel engine;
 };
 
 class MidiInputControllerTest : public ::testing::Test
 {
 protected:
+    /** The channel's MIDI input as its menus would set it, through the mixer model. */
+    void setMidiInput(ChannelType type, int number, const juce::String& port, int midiChannel)
+    {
+        auto settings = mixer.channelSettings((int) type, number);
+        ASSERT_TRUE(settings.has_value());
+        settings->midiPort = port;
+        settings->midiChannel = midiChannel;
+        ASSERT_TRUE(mixer.setChannelSettings((int) type, number, *settings));
+    }
+    /** The routes that play hosted instruments. */
+    std::vector<MidiRouter::Route> hostedRoutes()
+    {
+        std::vector<MidiRouter::Route> hosted;
+        for (auto& route : controller.wantedMidiRoutes())
+            if (route.collector != nullptr)
+                hosted.push_back(route);
+        return hosted;
+    }
     /** A hosted instrument, ready to play, that the test keeps. */
     HostedPluginEffect& addInstrument()
     {
@@ -43,8 +75,10 @@ protected:
     MidiRouter router;
     SamplePads pads;
     MidiSyncReader sync;
-    MidiFrame frame;
-    MidiInputController controller{router, pads, sync, frame};
+    MixerModel mixer;
+    FaderMidi::MidiActivity activity;
+    MixerHistory history{{[this] { return mixer.captureState(); }}};
+    MidiInputController controller{router, pads, sync, mixer, activity, history};
     PluginStateStore states;
     std::vector<std::unique_ptr<HostedPluginEffect>> effects;
 };
@@ -97,18 +131,20 @@ TEST_F(MidiInputControllerTest, EachRouteFeedsItsOwnConsumer)
     router.dispatch("20-0", juce::MidiMessage::midiStart());
     EXPECT_TRUE(sync.isRunning());
 
-    const int before = frame.activity.total.load();
+    const int before = activity.total.load();
     router.dispatch("28-0", juce::MidiMessage::controllerEvent(1, 7, 64));
-    EXPECT_EQ(frame.activity.total.load(), before + 1) << "learn hears every input";
-    EXPECT_EQ(frame.padLearns, 0);
+    EXPECT_EQ(activity.total.load(), before + 1) << "learn hears every input";
+    EXPECT_EQ(history.lastEditWithoutMouse(), 0);
 
     // A note the pads learn is an edit without the mouse; a note they only play is not.
     pads.setLearnTarget(5);
     router.dispatch("28-0", juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90));
     EXPECT_EQ(pads.pad(5).note.load(), 60);
-    EXPECT_EQ(frame.padLearns, 1);
+    const auto learnedAt = history.lastEditWithoutMouse();
+    EXPECT_NE(learnedAt, 0);
+    history.noteEditWithoutMouse(1);
     router.dispatch("28-0", juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90));
-    EXPECT_EQ(frame.padLearns, 1);
+    EXPECT_EQ(history.lastEditWithoutMouse(), 1);
 }
 
 TEST_F(MidiInputControllerTest, OnlyAnInstrumentChannelWithAPortPlaysTheHostedInstrumentInItsFirstInsert)
@@ -123,40 +159,88 @@ TEST_F(MidiInputControllerTest, OnlyAnInstrumentChannelWithAPortPlaysTheHostedIn
     {
         ChannelType type;
         const char* port;
-        int choice;
+        int midiChannel;
         InsertEffect* insert;
         int channel; // -1: no route
     };
     const Case cases[] = {
-        {ChannelType::instrument, "port-b", 3, &instrument, 2},
-        {ChannelType::instrument, "*", 1, &instrument, 0},
-        {ChannelType::instrument, "port-b", 17, &instrument, 16},
-        {ChannelType::instrument, "port-b", 0, &instrument, 0},
-        {ChannelType::instrument, "port-b", 40, &instrument, 16},
-        {ChannelType::instrument, "", 3, &instrument, -1},
-        {ChannelType::audio, "port-b", 3, &instrument, -1},
-        {ChannelType::aux, "port-b", 3, &instrument, -1},
-        {ChannelType::instrument, "port-b", 3, nullptr, -1},
-        {ChannelType::instrument, "port-b", 3, &notInstrument, -1},
+        {ChannelType::instrument, "port-b", 2, &instrument, 2},
+        {ChannelType::instrument, "*", 0, &instrument, 0},
+        {ChannelType::instrument, "port-b", 16, &instrument, 16},
+        {ChannelType::instrument, "port-b", -1, &instrument, 0},
+        {ChannelType::instrument, "port-b", 39, &instrument, 16},
+        {ChannelType::instrument, "", 2, &instrument, -1},
+        {ChannelType::audio, "port-b", 2, &instrument, -1},
+        {ChannelType::aux, "port-b", 2, &instrument, -1},
+        {ChannelType::instrument, "port-b", 2, nullptr, -1},
+        {ChannelType::instrument, "port-b", 2, &notInstrument, -1},
     };
     for (const auto& c : cases)
     {
-        frame.channels = {{ChannelType::audio, "port-a", 1, &instrument},
-                          {c.type, c.port, c.choice, c.insert}};
-        std::vector<MidiRouter::Route> hosted;
-        for (auto& route : controller.wantedMidiRoutes())
-            if (route.collector != nullptr)
-                hosted.push_back(route);
+        PlayingView audio(mixer, ChannelType::audio, 1);
+        audio.engine.inserts[0].store(&instrument);
+        setMidiInput(ChannelType::audio, 1, "port-a", 0);
+        PlayingView shown(mixer, c.type, 2);
+        shown.engine.inserts[0].store(c.insert);
+        setMidiInput(c.type, 2, c.port, c.midiChannel);
+
+        const auto hosted = hostedRoutes();
         if (c.channel < 0)
         {
-            EXPECT_TRUE(hosted.empty()) << c.port << " " << c.choice;
+            EXPECT_TRUE(hosted.empty()) << c.port << " " << c.midiChannel;
             continue;
         }
-        ASSERT_EQ(hosted.size(), 1u) << c.port << " " << c.choice;
+        ASSERT_EQ(hosted.size(), 1u) << c.port << " " << c.midiChannel;
         EXPECT_EQ(hosted[0].port, c.port);
-        EXPECT_EQ(hosted[0].channel, c.channel) << c.choice;
+        EXPECT_EQ(hosted[0].channel, c.channel) << c.midiChannel;
         EXPECT_EQ(hosted[0].collector, instrument.midiCollector);
     }
+}
+
+// Guards against the instruments' routes following the strips on screen instead of the mixer's channels:
+// a channel with no strip plays from the input its record names, and follows a change made there.
+TEST_F(MidiInputControllerTest, AnInstrumentChannelWithoutAStripPlaysFromTheInputTheMixerModelGivesIt)
+{
+    auto& first = addInstrument();
+    auto& second = addInstrument();
+    PlayingView keys(mixer, ChannelType::instrument, 1);
+    PlayingView strings(mixer, ChannelType::instrument, 2);
+    keys.engine.inserts[0].store(&first);
+    strings.engine.inserts[0].store(&second);
+    EXPECT_TRUE(hostedRoutes().empty()) << "no route while the channels have no MIDI input";
+
+    setMidiInput(ChannelType::instrument, 1, "port-b", 1);
+    setMidiInput(ChannelType::instrument, 2, "port-b", 2);
+    const auto hosted = hostedRoutes();
+    ASSERT_EQ(hosted.size(), 2u);
+    EXPECT_EQ(hosted[0].collector, first.midiCollector) << "in the mixer's order";
+    EXPECT_EQ(hosted[1].collector, second.midiCollector);
+
+    // Two channels on one port: each plays only its own MIDI channel.
+    controller.reconcileMidiInputs();
+    router.dispatch("port-b", juce::MidiMessage::noteOn(2, 64, (juce::uint8) 90));
+    router.dispatch("port-a", juce::MidiMessage::noteOn(1, 65, (juce::uint8) 90));
+    std::vector<float> left(256, 0.0f), right(256, 0.0f);
+    auto played = [&](HostedPluginEffect& effect)
+    {
+        auto* fake = static_cast<FakeInstrument*>(effect.instance());
+        const auto before = fake->events.size();
+        effect.processWithKey(left.data(), right.data(), nullptr, nullptr, 256);
+        juce::Array<int> notes;
+        for (auto i = before; i < fake->events.size(); ++i)
+            notes.add(fake->events[i].message.getNoteNumber());
+        return notes;
+    };
+    EXPECT_EQ(played(first), juce::Array<int>());
+    EXPECT_EQ(played(second), juce::Array<int>({64}));
+
+    // The record's next input is the one listened to at the next reconciliation.
+    setMidiInput(ChannelType::instrument, 2, "port-a", 0);
+    controller.reconcileMidiInputs();
+    router.dispatch("port-b", juce::MidiMessage::noteOn(2, 66, (juce::uint8) 90));
+    router.dispatch("port-a", juce::MidiMessage::noteOn(3, 67, (juce::uint8) 90));
+    EXPECT_EQ(played(second), juce::Array<int>({67}));
+    EXPECT_EQ(played(first), juce::Array<int>());
 }
 
 namespace
@@ -193,7 +277,7 @@ TEST_F(MidiInputControllerTest, TheInputsAreListedOnlyWhenTheSystemMovedThemAndA
     auto owned = std::make_unique<TestInputs>();
     auto& system = *owned;
     system.devices = {juce::MidiDeviceInfo("Keys", "20-0")};
-    MidiInputController watched{router, pads, sync, frame, std::move(owned)};
+    MidiInputController watched{router, pads, sync, mixer, activity, history, std::move(owned)};
     watched.reconcileMidiInputs();
     EXPECT_EQ(system.reads, 1) << "the first reconciliation lists the inputs";
     EXPECT_EQ(identifiersOf(watched.presentInputs()), juce::StringArray("20-0"));
