@@ -5,7 +5,10 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/IoRouting.h"
+#include "mainwindow/OrganisationController.h"
+#include "projects/NewChannelController.h"
 #include "strip/ChannelStrip.h"
+#include "strip/InstrumentOutputs.h"
 #include "strip/MixerStrips.h"
 
 #include <algorithm>
@@ -34,8 +37,9 @@ bool isFirstMaster(const ChannelStrip& strip)
 }
 } // namespace
 
-ChannelsController::ChannelsController(MixerStrips& mixerStrips, Frame& windowFrame)
-    : mixer(mixerStrips), frame(windowFrame)
+ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers stripAnswers,
+                                       Frame& windowFrame)
+    : mixer(mixerStrips), answers(stripAnswers), frame(windowFrame)
 {
     // A strip dragged by its name moves through this controller's drag.
     mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
@@ -103,7 +107,33 @@ ChannelStrip* ChannelsController::insertStrip(size_t index, ChannelType type, in
 void ChannelsController::adoptStrip(ChannelStrip& strip)
 {
     frame.channelStripArea().addAndMakeVisible(strip);
-    frame.wireNewStrip(strip);
+    wireStrip(strip);
+}
+
+void ChannelsController::wireStrip(ChannelStrip& strip)
+{
+    auto& organisation = answers.organisation;
+    auto& newChannels = answers.newChannels;
+    auto& outputs = answers.instrumentOutputs;
+    strip.onAddChannel = [&newChannels] { newChannels.showNewTrackWizard(); };
+    strip.onDeleteChannel = [this] { deleteSelectedChannel(); };
+    strip.onDuplicateChannel = [this] { duplicateSelectedChannels(); };
+    strip.onSumSelected = [&organisation] { organisation.sumSelectedChannels(); };
+    strip.onRemoveStack = [&organisation, &strip] { organisation.removeStack(&strip); };
+    strip.onMakeFolder = [&organisation] { organisation.makeVcaFromSelection(true); };
+    strip.onMakeVca = [&organisation] { organisation.makeVcaFromSelection(false); };
+    strip.onRemoveVca = [&organisation, &strip] { organisation.removeVca(&strip); };
+    strip.onLeaveFolderOrVca = [&organisation, &strip] { organisation.leaveFolderOrVca(&strip); };
+    strip.sendToBusHook = [&organisation](int bus) { organisation.makeAuxForBus(bus); };
+    strip.outputToGroupHook = [&organisation](int group) { organisation.makeGroupChannel(group); };
+    strip.onDragStart = [this](ChannelStrip* s) { beginStripDrag(s); };
+    strip.onShowInstrumentOutputs = [&outputs](ChannelStrip* s)
+    {
+        if (s != nullptr)
+            outputs.showMenu(*s);
+    };
+    strip.onDragMove = [this](ChannelStrip* s, juce::Point<int> p) { dragStripOver(s, p); };
+    strip.onDragEnd = [this](ChannelStrip* s, juce::Point<int> p) { dropStrips(s, p); };
 }
 
 ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
@@ -245,7 +275,7 @@ void ChannelsController::handleEmptyAreaMenuResult(int result)
 {
     if (result == addChannelItem)
     {
-        frame.openNewChannelWizard();
+        answers.newChannels.showNewTrackWizard();
         return;
     }
     if (result != pasteChannelItem || !mixer.channelClipboard().filled)

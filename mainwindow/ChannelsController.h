@@ -9,7 +9,10 @@
 #include <vector>
 
 class ChannelStrip;
+class InstrumentOutputs;
 class MixerStrips;
+class NewChannelController;
+class OrganisationController;
 
 /** The changes of the mixer's list of channels made from the main window: adding a channel with its
     number, place and (for a master) its output; the Sample Pad and Media channels made on demand; the
@@ -18,7 +21,9 @@ class MixerStrips;
     channels by dragging a strip; and the Edit menu's channel items (copy, paste, cut, delete, select
     all, deselect) with the grouping of the selection. The strips are the window's, in its list;
     selection, records and settings go through the mixer model. It also carries out the strips' key
-    commands. The window is reached only through `Frame`.
+    commands, and wires every strip it places to what answers the strip's requests: itself, the
+    organisation, the New Channel wizard and the instrument outputs menu (`StripAnswers`). The window is
+    reached only through `Frame`.
     Thread: message */
 class ChannelsController
 {
@@ -35,8 +40,6 @@ public:
         /** Where the strips stand side by side: a new strip goes in there, and a drag's position is
             measured in it. */
         virtual juce::Component& channelStripArea() = 0;
-        /** Connects a new strip's requests to the window. */
-        virtual void wireNewStrip(ChannelStrip& strip) = 0;
         /** Lays the strips out again after the list changed. */
         virtual void layOutChannelStrips() = 0;
         /** Scrolls the strip view so the strip's left edge is at its left edge; the height stays. */
@@ -49,8 +52,6 @@ public:
         virtual int channelHardwareOutputs() = 0;
         /** Whether a mixer state is being put on the mixer (no channels are made on demand then). */
         virtual bool applyingMixerState() = 0;
-        /** Opens the New Channel wizard, whose channels the window adds. */
-        virtual void openNewChannelWizard() = 0;
         /** Silences the strips at once, removes them over the next turns of the message loop, then runs
             done. */
         virtual void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& strips,
@@ -66,11 +67,28 @@ public:
         virtual void noteChannelsMixerChange() = 0;
     };
 
+    /** What answers the strips' requests that are not this controller's; each outlives it. */
+    struct StripAnswers
+    {
+        /** Summing, stacks, VCAs and folders, and the Aux and Group channels a send or output asks for. */
+        OrganisationController& organisation;
+        /** The New Channel wizard, which the strips' and the empty area's Add Channel open. */
+        NewChannelController& newChannels;
+        /** The outputs menu of an instrument strip. */
+        InstrumentOutputs& instrumentOutputs;
+    };
+
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;
 
     /** Takes the mixer's strip-drag hooks (a strip dragged by its name) until it goes. */
-    ChannelsController(MixerStrips& mixer, Frame& frame);
+    ChannelsController(MixerStrips& mixer, StripAnswers answers, Frame& frame);
     ~ChannelsController();
+
+    /** Connects the strip's requests (adding, deleting, duplicating and dragging channels, stacks, VCAs
+        and folders, the Aux of a bus and the Group channel of a group it uses, its instrument's outputs)
+        to this controller and the `StripAnswers`. Every strip this controller places or adopts gets
+        it; a window that makes strips itself calls it for each. */
+    void wireStrip(ChannelStrip& strip);
 
     // Adding ---------------------------------------------------------------------------------------------
     /** One more than the highest number of the type; numbers left by deleted channels are not reused. */
@@ -82,10 +100,10 @@ public:
     /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
     ChannelStrip* placeNewChannel(ChannelType type);
     /** Makes a strip of that type and number at that place of the list (at its end when past it), in the
-        strip area and wired to the window, for makers that choose the place and the number themselves. */
+        strip area and wired (`wireStrip`), for makers that choose the place and the number themselves. */
     ChannelStrip* insertStrip(size_t index, ChannelType type, int number);
-    /** Puts a strip that was made for the list elsewhere (a scene's) into the strip area, wired to the
-        window. */
+    /** Puts a strip that was made for the list elsewhere (a scene's) into the strip area, wired
+        (`wireStrip`). */
     void adoptStrip(ChannelStrip& strip);
     /** The output of a new master: the first hardware pair after the first pair in use that no other
         master takes, wrapping around; else the first free mono output; else the default master output. */
@@ -196,6 +214,7 @@ private:
     int shownIndexAt(juce::Point<int> screenPosition) const;
 
     MixerStrips& mixer;
+    StripAnswers answers;
     Frame& frame;
 
     /** The running strip drag; no source when none runs. */

@@ -766,7 +766,7 @@ public:
     void makeAuxForBus(int bus);
     void makeGroupChannel(int group);
     static int instrumentOfAux(const ChannelStrip& strip) noexcept;
-    /** Connects a strip's requests to the main window. */
+    /** Connects a strip's requests to the controllers that answer them (`ChannelsController::wireStrip`). */
     void setupStripCallbacks(ChannelStrip& strip);
     void beginStripDrag(ChannelStrip* strip);
     void dragStripOver(ChannelStrip* strip, juce::Point<int> screenPosition);
@@ -1676,14 +1676,12 @@ private:
     juce::Component& channelsFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
     juce::Component& channelStripArea() override { return stripContainer; }
-    void wireNewStrip(ChannelStrip& strip) override { setupStripCallbacks(strip); }
     void layOutChannelStrips() override { layoutStrips(); }
     void scrollStripToLeftEdge(const ChannelStrip& strip) override;
     void scrollStripIntoView(const ChannelStrip& strip) override;
     void glideToStrip(ChannelStrip& strip) override;
     int channelHardwareOutputs() override;
     bool applyingMixerState() override { return applyingState; }
-    void openNewChannelWizard() override { showNewTrackWizard(); }
     void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& list, std::function<void()> done) override
     {
         fadeOutThenRemove(list, std::move(done));
@@ -1699,7 +1697,7 @@ private:
     }
     void noteChannelsMixerChange() override { noteMixerChange(); }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. */
-    ChannelsController channelsController{mixer, *this};
+    ChannelsController channelsController{mixer, {organisation, newChannels, instrumentOuts}, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
     // The menu style's way into this window.

@@ -1,5 +1,5 @@
-// The channel list's names on the window, carried out by the channels controller, the controller's way
-// into the window, and the strips' requests connected to the window.
+// The channel list's names on the window, carried out by the channels controller, and the controller's
+// way into the window.
 #include "mainwindow/MainComponent.h"
 
 #include "strip/ChannelStrip.h"
@@ -157,23 +157,5 @@ int MainComponent::channelHardwareOutputs()
 
 void MainComponent::setupStripCallbacks(ChannelStrip& strip)
 {
-    strip.onAddChannel = [this] { showNewTrackWizard(); };
-    strip.onDeleteChannel = [this] { deleteSelectedChannel(); };
-    strip.onDuplicateChannel = [this] { duplicateSelectedChannels(); };
-    strip.onSumSelected = [this] { sumSelectedChannels(); };
-    strip.onRemoveStack = [this, &strip] { removeStack(&strip); };
-    strip.onMakeFolder = [this] { makeVcaFromSelection(true); };
-    strip.onMakeVca = [this] { makeVcaFromSelection(false); };
-    strip.onRemoveVca = [this, &strip] { removeVca(&strip); };
-    strip.onLeaveFolderOrVca = [this, &strip] { leaveFolderOrVca(&strip); };
-    strip.sendToBusHook = [this](int bus) { makeAuxForBus(bus); };
-    strip.outputToGroupHook = [this](int group) { makeGroupChannel(group); };
-    strip.onDragStart = [this](ChannelStrip* s) { beginStripDrag(s); };
-    strip.onShowInstrumentOutputs = [this](ChannelStrip* s)
-    {
-        if (s != nullptr)
-            showVstiOutsMenu(*s);
-    };
-    strip.onDragMove = [this](ChannelStrip* s, juce::Point<int> p) { dragStripOver(s, p); };
-    strip.onDragEnd = [this](ChannelStrip* s, juce::Point<int> p) { dropStrips(s, p); };
+    channelsController.wireStrip(strip);
 }

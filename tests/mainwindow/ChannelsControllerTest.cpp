@@ -2,11 +2,18 @@
 
 #include "engine/IoRouting.h"
 #include "mainwindow/ChannelsController.h"
+#include "mainwindow/OrganisationController.h"
+#include "projects/NewChannelController.h"
+#include "setup/HardwareController.h"
+#include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
+#include "strip/InstrumentOutputs.h"
 #include "strip/MixerStrips.h"
 #include "support/Alerts.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
+#include "support/TestEffects.h"
+#include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
 #include <string>
@@ -14,8 +21,14 @@
 namespace
 {
 /** A window without a main component: a strip area the strips stand in side by side, a list it owns,
-    and a note of what the controller asked of it. Deleted strips go at once. */
-struct ListFrame : ChannelsController::Frame
+    and a note of what the controller asked of it. Deleted strips go at once. It is also the window of
+    the controllers that answer the strips' requests, which make and find channels through the channels
+    controller as the main window has them do. */
+struct ListFrame : ChannelsController::Frame,
+                   OrganisationController::Frame,
+                   NewChannelController::Frame,
+                   InstrumentOutputs::Frame,
+                   HardwareController::Frame
 {
     ListFrame()
     {
@@ -30,7 +43,6 @@ struct ListFrame : ChannelsController::Frame
     juce::Component& channelsFrameComponent() override { return content; }
     std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
     juce::Component& channelStripArea() override { return area; }
-    void wireNewStrip(ChannelStrip& strip) override { wired.push_back(&strip); }
     void layOutChannelStrips() override
     {
         int x = 0;
@@ -47,7 +59,6 @@ struct ListFrame : ChannelsController::Frame
     void glideToStrip(ChannelStrip& strip) override { scrolledTo = &strip; }
     int channelHardwareOutputs() override { return hardwareOutputs; }
     bool applyingMixerState() override { return applying; }
-    void openNewChannelWizard() override { ++wizardsOpened; }
     void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& going, std::function<void()> done) override
     {
         for (auto* s : going)
@@ -67,17 +78,108 @@ struct ListFrame : ChannelsController::Frame
         undoSteps.push_back(keys);
     }
 
+    juce::Component& organisationFrameComponent() override { return content; }
+    juce::Viewport& organisedStripsViewport() override { return viewport; }
+    ChannelStrip* addOrganisationChannel(ChannelType type) override { return channels->addChannel(type); }
+    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override
+    {
+        return channels->insertStrip(index, type, number);
+    }
+    void layoutOrganisedStrips(bool) override { layOutChannelStrips(); }
+    void noteMixerChange() override { noteChannelsMixerChange(); }
+
+    juce::Component& newChannelFrameComponent() override { return content; }
+    ChannelStrip& placeRequestedChannel(ChannelType type) override
+    {
+        return *channels->placeNewChannel(type);
+    }
+    void layoutNewChannels() override { layOutChannelStrips(); }
+    void scrollToNewChannel(ChannelStrip& strip) override { scrolledTo = &strip; }
+
+    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override
+    {
+        return channels->findAuxForInstrumentOutput(instrument, n, stereo);
+    }
+    bool hasAuxForInstrumentOutput(int instrument, int n) const override
+    {
+        return channels->hasAuxForInstrumentOutput(instrument, n);
+    }
+    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) override
+    {
+        return channels->createAuxForInstrumentOutput(instrument, n, stereo);
+    }
+    void deleteSelectedChannel() override { channels->deleteSelectedChannel(); }
+    void selectStripAndReveal(ChannelStrip& strip) override { channels->selectStripAndReveal(strip); }
+
+    juce::Component& hardwareFrameComponent() override { return content; }
+    juce::PropertiesFile* hardwareSettings() override { return nullptr; }
+    void hardwareChangeComing() override {}
+    void hardwareChangedProject() override {}
+    void showDevicesNotConnected(const juce::StringArray&) override {}
+    void deviceFiguresChanged() override {}
+
     juce::Component content, area;
+    juce::Viewport viewport;
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     std::vector<std::unique_ptr<ChannelStrip>> strips;
+    /** The controller under test, which the answering controllers reach back into. */
+    ChannelsController* channels = nullptr;
     const ChannelStrip* scrolledTo = nullptr;
-    std::vector<const ChannelStrip*> wired;
     std::vector<std::vector<std::string>> undoSteps;
-    int hardwareOutputs = 8, wizardsOpened = 0;
+    int hardwareOutputs = 8;
     bool applying = false;
 };
 
 using Keys = std::vector<std::string>;
+
+/** Calls the hook when it is set; false when the strip was left without it. */
+template <typename Hook, typename... Args> bool fire(const Hook& hook, Args&&... args)
+{
+    if (!hook)
+        return false;
+    hook(std::forward<Args>(args)...);
+    return true;
+}
+
+/** Whether every request of the strip leads somewhere. */
+bool requestsWired(const ChannelStrip& s)
+{
+    return s.onAddChannel && s.onDeleteChannel && s.onDuplicateChannel && s.onSumSelected &&
+           s.onRemoveStack && s.onMakeFolder && s.onMakeVca && s.onRemoveVca && s.onLeaveFolderOrVca &&
+           s.sendToBusHook && s.outputToGroupHook && s.onDragStart && s.onDragMove && s.onDragEnd &&
+           s.onShowInstrumentOutputs;
+}
+
+/** Whether the New Channel wizard came up; it is closed again. */
+bool newChannelWizardOpened()
+{
+    auto* wizard = WizardDriving::waitForDialog("New Channel");
+    if (wizard == nullptr)
+        return false;
+    wizard->exitModalState(0);
+    return pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+}
+
+int menusOnScreen()
+{
+    int n = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        n += desktop.getComponent(i)->getName() == "menu" ? 1 : 0;
+    return n;
+}
+
+/** An instrument of the test's own with one stereo pair beyond its main one. */
+class OneExtraPair : public TestEffects::WithoutParams
+{
+public:
+    int typeId() const override { return 993; }
+    juce::String name() const override { return "Test Outputs"; }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float*, float*, int) override {}
+    int extraOutputPairs() const override { return 1; }
+};
 
 class ChannelsControllerTest : public ::testing::Test
 {
@@ -85,6 +187,7 @@ protected:
     /** Audio 1..3, Instrument 1, Group 1 and Master 1, nothing selected. */
     void SetUp() override
     {
+        frame.channels = &channels;
         for (auto type : {ChannelType::master, ChannelType::audio, ChannelType::audio, ChannelType::audio,
                           ChannelType::instrument, ChannelType::group})
         {
@@ -149,7 +252,13 @@ protected:
 
     MixerStrips mixer;
     ListFrame frame;
-    ChannelsController channels{mixer, frame};
+    juce::AudioDeviceManager devices;
+    MidiRouter midi;
+    HardwareController hardware{devices, mixer, midi, frame};
+    OrganisationController organisation{mixer, frame.strips, frame};
+    NewChannelController newChannels{mixer, mixer.ioNames(), hardware, frame};
+    InstrumentOutputs outputs{mixer, frame};
+    ChannelsController channels{mixer, {organisation, newChannels, outputs}, frame};
 };
 } // namespace
 
@@ -405,7 +514,7 @@ TEST_F(ChannelsControllerTest, TheSamplePadChannelIsFoundOrMadeAndNeverWhileASta
 
     // The empty area's Add Channel opens the wizard; Paste Channel waits for a copied channel.
     channels.handleEmptyAreaMenuResult(ChannelsController::addChannelItem);
-    EXPECT_EQ(frame.wizardsOpened, 1);
+    EXPECT_TRUE(newChannelWizardOpened());
     channels.handleEmptyAreaMenuResult(ChannelsController::pasteChannelItem);
     EXPECT_EQ(frame.strips.size(), 7u);
 }
@@ -427,7 +536,7 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
     EXPECT_EQ(channels.dragSource(), nullptr);
 
     {
-        const ChannelsController another{mixer, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, outputs}, frame};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -463,14 +572,10 @@ TEST_F(ChannelsControllerTest, StripKeyCommandsReachTheSelectedChannelsOrEveryMa
     mixer.leavingStrips().clear();
 }
 
-TEST_F(ChannelsControllerTest, AStripPlacedOrAdoptedForAnotherMakerStandsInTheAreaWiredToTheWindow)
+TEST_F(ChannelsControllerTest, AStripPlacedOrAdoptedForAnotherMakerStandsInTheAreaWithItsRequestsWired)
 {
     auto standsWired = [this](const ChannelStrip* s)
-    {
-        return s != nullptr && s->getParentComponent() == &frame.area && s->isVisible() &&
-               std::count(frame.wired.begin(), frame.wired.end(), s) == 1;
-    };
-    frame.wired.clear();
+    { return s != nullptr && s->getParentComponent() == &frame.area && s->isVisible() && requestsWired(*s); };
     auto* inserted = channels.insertStrip(2, ChannelType::aux, 7);
     EXPECT_EQ(order(), (Keys{"0:1", "0:2", "2:7", "0:3", "1:1", "3:1", "4:1"})) << "at its place, its number";
     EXPECT_TRUE(standsWired(inserted));
@@ -483,7 +588,133 @@ TEST_F(ChannelsControllerTest, AStripPlacedOrAdoptedForAnotherMakerStandsInTheAr
     EXPECT_FALSE(standsWired(&made));
     channels.adoptStrip(made);
     EXPECT_TRUE(standsWired(&made));
-    EXPECT_EQ(frame.wired.size(), 3u);
+
+    // A strip the window makes itself is wired alone.
+    auto own = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 10);
+    EXPECT_FALSE(requestsWired(*own));
+    channels.wireStrip(*own);
+    EXPECT_TRUE(requestsWired(*own));
+}
+
+// Guards against a strip whose requests reach nothing without a main window: each request of a placed strip
+// is carried out by the controller that answers it.
+TEST_F(ChannelsControllerTest, EveryRequestOfAPlacedStripReachesTheControllerThatAnswersIt)
+{
+    auto* instrument = strip(ChannelType::instrument, 1);
+    auto vcaHead = [this](bool folder) -> ChannelStrip*
+    {
+        for (auto& s : frame.strips)
+            if (s->vcaHead && s->vcaFolder == folder)
+                return s.get();
+        return nullptr;
+    };
+    auto auxOnBus = [this](int bus)
+    {
+        return std::any_of(frame.strips.begin(), frame.strips.end(),
+                           [bus](auto& s) { return s->inputId() == IoRouting::busSourceId(bus); });
+    };
+    struct Case
+    {
+        const char* request;
+        /** Selects what the request works on, makes it and says whether the hook was there. */
+        std::function<bool()> make;
+        /** Whether the answer came. */
+        std::function<bool()> answered;
+    };
+    const Case cases[] = {
+        {"add channel", [&] { return fire(audio(1)->onAddChannel); },
+         [] { return newChannelWizardOpened(); }},
+        {"delete",
+         [&]
+         {
+             select({audio(2)});
+             return fire(audio(2)->onDeleteChannel);
+         },
+         []
+         {
+             const bool asked = Alerts::waitForCount(1, 2000) && Alerts::top()->getName() == "Delete Channel";
+             Alerts::closeAll();
+             return asked;
+         }},
+        {"duplicate",
+         [&]
+         {
+             select({audio(2)});
+             return fire(audio(2)->onDuplicateChannel);
+         },
+         [&] { return audio(4) != nullptr && audio(4)->getName() == "Audio 2 copy"; }},
+        {"sum selected",
+         [&]
+         {
+             select({audio(1), audio(3)});
+             return fire(audio(1)->onSumSelected);
+         },
+         [&]
+         {
+             auto* head = strip(ChannelType::aux, 1);
+             return head != nullptr && head->stackHead && organisation.isInsideStack(audio(3), head);
+         }},
+        {"remove stack", [&] { return fire(strip(ChannelType::aux, 1)->onRemoveStack); },
+         [&] {
+             return strip(ChannelType::aux, 1) == nullptr &&
+                    OrganisationController::stackLink(*audio(3)) == 0;
+         }},
+        {"make folder",
+         [&]
+         {
+             select({audio(2), audio(4)});
+             return fire(audio(2)->onMakeFolder);
+         },
+         [&] { return vcaHead(true) != nullptr && audio(4)->vcaOf == vcaHead(true)->vcaNum; }},
+        {"leave folder", [&] { return fire(audio(4)->onLeaveFolderOrVca); },
+         [&] { return audio(4)->vcaOf == 0 && audio(2)->vcaOf == vcaHead(true)->vcaNum; }},
+        {"remove folder", [&] { return fire(vcaHead(true)->onRemoveVca); },
+         [&] { return vcaHead(true) == nullptr && audio(2)->vcaOf == 0; }},
+        {"make VCA",
+         [&]
+         {
+             select({audio(3)});
+             return fire(audio(3)->onMakeVca);
+         },
+         [&] { return vcaHead(false) != nullptr && audio(3)->vcaOf == vcaHead(false)->vcaNum; }},
+        {"aux for a bus", [&] { return fire(audio(1)->sendToBusHook, 5); }, [&] { return auxOnBus(5); }},
+        {"group channel", [&] { return fire(audio(1)->outputToGroupHook, 2); },
+         [&] { return strip(ChannelType::group, 2) != nullptr; }},
+        {"instrument outputs",
+         [&]
+         {
+             instrument->setSlotEffect(0, std::make_unique<OneExtraPair>());
+             return fire(instrument->onShowInstrumentOutputs, instrument);
+         },
+         []
+         {
+             const bool shown = menusOnScreen() == 1;
+             juce::PopupMenu::dismissAllActiveMenus();
+             return shown;
+         }},
+        {"drag start",
+         [&]
+         {
+             mixer.deselectAll();
+             frame.layOutChannelStrips();
+             return fire(audio(3)->onDragStart, audio(3));
+         },
+         [&] { return channels.dragSource() == audio(3); }},
+        {"drag move", [&] { return fire(audio(3)->onDragMove, audio(3), screenCentreOf(audio(1))); },
+         [&] { return channels.dropMarker() == channels.indexOfStrip(audio(1)); }},
+        {"drop", [&] { return fire(audio(3)->onDragEnd, audio(3), screenCentreOf(audio(1))); },
+         [&]
+         {
+             return channels.dragSource() == nullptr &&
+                    channels.indexOfStrip(audio(3)) < channels.indexOfStrip(audio(1));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        ASSERT_TRUE(c.make()) << "the strip has no hook for it";
+        EXPECT_TRUE(c.answered());
+    }
 }
 
 // Guards against an Edit menu item that loses its text, its shortcut or the selection it needs.
