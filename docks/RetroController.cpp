@@ -8,6 +8,7 @@
 #include "engine/IoRouting.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/RecordingDisk.h"
+#include "setup/RecordingSetupWindow.h"
 
 namespace
 {
@@ -347,4 +348,22 @@ juce::File RetroController::retroFolder()
             if (const juce::File folder(stored); folder != folder.getParentDirectory())
                 return folder;
     return UserFolders::sharedMusicFolder().getChildFile("Recording").getChildFile("Player");
+}
+
+void RetroController::fillRetroRecording(RecordingSetupHost& host)
+{
+    host.sources = [this]
+    {
+        std::vector<std::pair<juce::String, int>> list{{"Master", 0}};
+        for (const auto& option : recordSourceOptions())
+            list.emplace_back(option.name, option.id);
+        return list;
+    };
+    // The same sources, and the same setter, as the Record key's menu.
+    host.currentSource = [this] { return recorder.source.load(); };
+    host.setSource = [this](int sourceId) { setRetroSource(sourceId); };
+    host.folder = [this] { return retroFolder(); };
+    host.chooseFolder = [this] { chooseRetroFolder(); };
+    host.retroOn = [this] { return recorder.enabled.load(); };
+    host.setRetroOn = [this](bool on) { setRetroRecord(on); };
 }

@@ -13,6 +13,7 @@
 
 class IoNames;
 class RetroPlayer;
+struct RecordingSetupHost;
 
 /** The main window's side of Retrospective Record: the five transport keys (Record, Play, Stop, Rewind,
     Forward) kept in step with the engine's recorder and player, the Record key's recording-source menu,
@@ -110,6 +111,11 @@ public:
     void retroFolderChosen(const juce::File& folder);
     /** The recording of a failed save, kept until it is written elsewhere or given up; null when none. */
     std::shared_ptr<const RetroRecorder::Take> getUnsavedRetroTake() const noexcept { return retroUnsaved; }
+
+    /** The engine's retrospective recorder, which a take of the Media window records from. */
+    RetroRecorder& retroRecorder() noexcept { return recorder; }
+    /** Fills the Recording window's Retrospective Record parts: its sources, folder and switch. */
+    void fillRetroRecording(RecordingSetupHost& host);
 
 private:
     /** Writes the take `makeTake` gives (on a thread of its own) as a new recording in the folder;

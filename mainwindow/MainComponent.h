@@ -1566,7 +1566,7 @@ private:
     void prepareForReset(std::function<void()> then) override;
     juce::File resetRequestTarget() override;
     void quitForReset() override;
-    void fillRetroRecording(RecordingSetupHost& host) override;
+    void fillRetroRecording(RecordingSetupHost& host) override { retro.fillRetroRecording(host); }
     int groupChannelCount() override;
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
     juce::Component& hardwareFrameComponent() override { return *this; }
@@ -1712,10 +1712,10 @@ private:
     juce::Component& mediaFrameComponent() override { return *this; }
     CommandRegistry& mediaCommands() override { return *keyRegistry; }
     juce::File mediaPlayerFolder() override;
-    void fillMediaRecorderHooks(RecorderUi::Host& host) override;
+    void fillMediaOutputHooks(RecorderUi::Host& host) override { fillPlayerOutputHooks(host); }
     bool mediaPinnedNow() override { return isMediaPinned(); }
     void pinMedia(bool pinned) override { setMediaPinned(pinned); }
-    void placePinnedVideo(juce::Component* video) override;
+    void pinnedVideoPlaced() override;
     double mediaOutputDelaySeconds() override;
     juce::PropertiesFile* mediaSettings() override { return settingsFile(); }
     void storeMediaSetting(const juce::String& key, const juce::var& value) override
@@ -1726,8 +1726,13 @@ private:
     void needMediaChannel() override { ensureMediaChannel(false); }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. */
-    MediaController mediaController{playerModel, session.lyricsEngine(), session.songClipboard(),
-                                    session.waveColour(), *this};
+    MediaController mediaController{playerModel,
+                                    session.lyricsEngine(),
+                                    session.songClipboard(),
+                                    session.waveColour(),
+                                    {retro, engine.armRecorder(), mixer},
+                                    {docks, rightBar},
+                                    *this};
     // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
     juce::Component& retroFrameComponent() override { return *this; }
     juce::PropertiesFile* retroSettings() override { return settingsFile(); }

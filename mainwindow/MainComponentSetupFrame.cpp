@@ -6,7 +6,6 @@
 #include "platform/DesktopOpen.h"
 #include "setup/AudioDevicePanel.h"
 #include "setup/ResetWindow.h"
-#include "setup/RecordingSetupWindow.h"
 
 void MainComponent::installSetupHooks()
 {
@@ -126,24 +125,6 @@ void MainComponent::quitForReset()
         quitHook();
     else
         juce::JUCEApplication::quit();
-}
-
-void MainComponent::fillRetroRecording(RecordingSetupHost& host)
-{
-    host.sources = [this]
-    {
-        std::vector<std::pair<juce::String, int>> list{{"Master", 0}};
-        for (const auto& option : recordSourceOptions())
-            list.emplace_back(option.name, option.id);
-        return list;
-    };
-    // The same sources, and the same setter, as the Record key's menu.
-    host.currentSource = [this] { return engine.retroRecorder().source.load(); };
-    host.setSource = [this](int sourceId) { setRetroSource(sourceId); };
-    host.folder = [this] { return retroFolder(); };
-    host.chooseFolder = [this] { chooseRetroFolder(); };
-    host.retroOn = [this] { return engine.retroRecorder().enabled.load(); };
-    host.setRetroOn = [this](bool on) { setRetroRecord(on); };
 }
 
 int MainComponent::groupChannelCount()

@@ -2,11 +2,15 @@
 // and the transport that the key commands reach.
 #include "player/ui/MediaController.h"
 
+#include "docks/DocksController.h"
 #include "docks/MediaCompact.h"
+#include "docks/RetroController.h"
+#include "docks/RightBar.h"
 #include "docks/WindowSetMember.h"
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "mixer/ArmedChannels.h"
 #include "player/LibraryEdits.h"
 #include "player/PlayerModel.h"
 #include "player/ui/KaraokeQueue.h"
@@ -38,14 +42,16 @@ constexpr int recordControl = 3;
 } // namespace
 
 MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
-                                 juce::StringArray& songKeys, PlayerLib::WaveColour& colour, Frame& owner)
-    : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), waveColour(colour), frame(owner)
+                                 juce::StringArray& songKeys, PlayerLib::WaveColour& colour,
+                                 Recording recorders, Sidebar bar, Frame& owner)
+    : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), waveColour(colour),
+      recording(recorders), sidebar(bar), frame(owner)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
     windows.runControl = [this](int control) { runControl(control); };
     windows.say = [this](const juce::String& text) { say(text); };
-    windows.pinVideo = [this](juce::Component* video) { frame.placePinnedVideo(video); };
+    windows.pinVideo = [this](juce::Component* video) { placePinnedVideo(video); };
     // The picture of a video song shows what is heard: the player's sound reaches the speakers this
     // much later.
     windows.outputLatency = [this] { return frame.mediaOutputDelaySeconds(); };
@@ -423,7 +429,7 @@ void MediaController::showWindow(bool bringToFront)
     host.waveColour = &waveColour;
     host.windows = &windows;
     host.retroFolder = [this] { return frame.mediaPlayerFolder(); };
-    frame.fillMediaRecorderHooks(host);
+    fillRecorderHooks(host);
     host.mediaPinned = [this] { return frame.mediaPinnedNow(); };
     host.setMediaPinned = [this](bool pinned) { frame.pinMedia(pinned); };
     host.storePlayerVolume = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
@@ -456,6 +462,61 @@ void MediaController::showWindow(bool bringToFront)
     }
     else
         made.addToDesktop();
+}
+
+void MediaController::fillRecorderHooks(RecorderUi::Host& host)
+{
+    auto& retro = recording.retro;
+    host.retro = &retro.retroRecorder();
+    // The same sources, and the same setter, as the Record key's menu.
+    host.sources = [&retro]
+    {
+        std::vector<RecorderUi::SourceOption> options{{Lang::tr("Master"), 0}};
+        for (const auto& option : retro.recordSourceOptions())
+            options.push_back({option.name, option.id});
+        return options;
+    };
+    host.retroSource = [&retro] { return retro.retroRecorder().source.load(); };
+    host.setRetroSource = [&retro](int sourceId) { retro.setRetroSource(sourceId); };
+    // A take runs the ring only for its own time; the lit Record key shows that it runs.
+    host.armRetro = [&retro] { retro.retroArm(); };
+    host.releaseRetro = [&retro] { retro.releaseRetro(); };
+    frame.fillMediaOutputHooks(host);
+    host.maxRecordSeconds = [this]
+    {
+        auto* s = frame.mediaSettings();
+        return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
+    };
+    host.retroRecordOn = [&retro] { return retro.isRetroRecordChosen(); };
+    host.setRetroRecord = [&retro](bool on) { retro.setRetroRecord(on); };
+    host.saveRetro = [&retro] { retro.retroSaveLast(); };
+    host.armRecorder = &recording.armRecorder;
+    host.armedChannels = [&mixer = recording.mixer]
+    {
+        std::vector<RecorderUi::SourceOption> armed;
+        for (const auto& channel : ArmedChannels::of(mixer))
+            armed.push_back({channel.name, channel.sourceId});
+        return armed;
+    };
+    host.recMultitrack = [this]
+    {
+        auto* s = frame.mediaSettings();
+        return s == nullptr || s->getBoolValue("recMultitrack", true);
+    };
+}
+
+void MediaController::placePinnedVideo(juce::Component* video)
+{
+    // A pinned video sits in the sidebar's lower section; the sidebar opens for it when folded.
+    sidebar.bar.setPinnedVideo(video);
+    if (video != nullptr)
+    {
+        sidebar.bar.setBottomTab(0, false);
+        if (sidebar.docks.sizes().rightBarCollapsed)
+            sidebar.docks.setRightBarCollapsed(false);
+    }
+    sidebar.bar.resized();
+    frame.pinnedVideoPlaced();
 }
 
 WindowSetMember MediaController::windowSetMember()

@@ -8,7 +8,11 @@
 #include "player/ui/PlayerWindows.h"
 #include "player/ui/WaveColour.h"
 
+class ArmRecorder;
 class CommandRegistry;
+class DocksController;
+class MixerModel;
+class RetroController;
 struct WindowSetMember;
 
 namespace Karaoke
@@ -18,7 +22,8 @@ class Engine;
 namespace SideDocks
 {
 class MediaCompact;
-}
+class RightBar;
+} // namespace SideDocks
 namespace RecorderUi
 {
 class Content;
@@ -30,7 +35,9 @@ struct Host;
     session's player model, the Video and Lyrics windows of the player's song, and the transport that key
     commands and learned controls reach. The keys, the compact player's library work, the Video and Lyrics
     windows and a song's end act on the model with or without the Media window; only a take (Record)
-    needs the window's content. The window it sits in is reached only through `Frame`.
+    needs the window's content, which reaches the recorders and the mixer through the host the controller
+    fills. A pinned video goes into the right sidebar. The window it sits in is reached only through
+    `Frame`.
     Thread: message */
 class MediaController : private PlayerLib::PlayerModel::Listener, private PlayerLib::WaveColour::Listener
 {
@@ -46,14 +53,14 @@ public:
         virtual juce::Component& mediaFrameComponent() = 0;
         /** The Player folder (made when missing): the library, imported copies and takes. */
         virtual juce::File mediaPlayerFolder() = 0;
-        /** Fills what a take and the player's outputs need of the mixer: the recorders, the sources, the
-            output menus and the take settings. */
-        virtual void fillMediaRecorderHooks(RecorderUi::Host& host) = 0;
+        /** Fills the player's output menu and the summary of its outputs, which the set-up keeps. */
+        virtual void fillMediaOutputHooks(RecorderUi::Host& host) = 0;
         /** The player is pinned into the sidebar. */
         virtual bool mediaPinnedNow() = 0;
         virtual void pinMedia(bool pinned) = 0;
-        /** Shows a pinned video in the sidebar, or (null) takes it out. */
-        virtual void placePinnedVideo(juce::Component* video) = 0;
+        /** A pinned video came into the sidebar or left it: the window lays out its columns and strips
+            again, keeping their stacks. */
+        virtual void pinnedVideoPlaced() = 0;
         /** How much later than the player's position its sound reaches the speakers, in seconds. */
         virtual double mediaOutputDelaySeconds() = 0;
         /** Sets a settings key; the file is written with the next save. */
@@ -66,10 +73,26 @@ public:
         virtual void needMediaChannel() = 0;
     };
 
+    /** What a take of the Media window records with: the retrospective recorder's controller, the
+        engine's armed-channel recorder and the mixer whose armed channels it records. */
+    struct Recording
+    {
+        RetroController& retro;
+        ArmRecorder& armRecorder;
+        MixerModel& mixer;
+    };
+
+    /** Where a pinned video goes: the right sidebar, which the docks unfold for it. */
+    struct Sidebar
+    {
+        DocksController& docks;
+        SideDocks::RightBar& bar;
+    };
+
     /** `songClipboard` holds the library keys copied with Copy, shared by the Media window and the
         compact player, whose waveforms draw in `waveColour`. */
     MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
-                    PlayerLib::WaveColour& waveColour, Frame& frame);
+                    PlayerLib::WaveColour& waveColour, Recording recording, Sidebar sidebar, Frame& frame);
     ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
@@ -133,6 +156,11 @@ private:
                         const juce::String& clicked);
     /** A take of the Media window's recorder runs. */
     bool takeRunning() const;
+    /** Fills what a take needs of the mixer: the recorders, the sources, the outputs and the take
+        settings. */
+    void fillRecorderHooks(RecorderUi::Host& host);
+    /** Shows a pinned video in the sidebar's lower section, or (null) takes it out. */
+    void placePinnedVideo(juce::Component* video);
     /** Where the player windows' texts go: the Media window's status line, else the compact player. */
     void say(const juce::String& text);
     /** Asks "Add songs" for the paths over `owner`, then imports them into the playlist. */
@@ -143,6 +171,8 @@ private:
     Karaoke::Engine& lyrics;
     juce::StringArray& songClipboard;
     PlayerLib::WaveColour& waveColour;
+    Recording recording;
+    Sidebar sidebar;
     Frame& frame;
     bool channelAsked = false;
     bool storingWaveColour = false;

@@ -10,6 +10,7 @@
 #include "engine/IoRouting.h"
 #include "engine/RetroPlayer.h"
 #include "player/RecordingDisk.h"
+#include "setup/RecordingSetupWindow.h"
 #include "support/Alerts.h"
 #include "support/DialogFrameParts.h"
 #include "support/DisplayLock.h"
@@ -36,7 +37,11 @@ struct FrameOnly : RetroController::Frame, DialogFrameParts
         settings.saveIfNeeded();
     }
     std::vector<RetroController::SourceOption> retroChannelSources() override { return channels; }
-    bool retroMayOpenFileDialog() override { return false; }
+    bool retroMayOpenFileDialog() override
+    {
+        ++dialogAsks;
+        return false;
+    }
     juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
     bool retroSavesAif() override { return false; }
     void retroRecordingSaved(const juce::File& file, const juce::String& status) override
@@ -48,6 +53,7 @@ struct FrameOnly : RetroController::Frame, DialogFrameParts
     std::vector<RetroController::SourceOption> channels;
     juce::Array<juce::File> saved;
     juce::StringArray statuses;
+    int dialogAsks = 0;
 };
 
 /** A recorder that starts off, with a ring at 48 kHz once it is switched on, and its controller. */
@@ -241,6 +247,45 @@ TEST(RetroController, TheChoiceIsStoredAndAtStartTheRecorderRecordsMasterExactly
         EXPECT_EQ(rig.recorder.enabled.load(), chosen) << chosen;
         EXPECT_EQ(rig.retro.getRetroButton(RetroUi::TransportButton::record).isLit(), chosen) << chosen;
     }
+}
+
+// Guards against a Recording window whose Retrospective Record parts find a hook empty, or reach another
+// source, folder or switch than the Record key's.
+TEST(RetroController, TheRecordingWindowsPartsAreTheRecordKeysSourcesFolderAndSwitch)
+{
+    Rig rig;
+    rig.frame.channels.push_back({IoRouting::recordingChannelId(ChannelType::aux, 7), "Strings"});
+    RecordingSetupHost host;
+    rig.retro.fillRetroRecording(host);
+    ASSERT_TRUE(host.sources && host.currentSource && host.setSource && host.folder && host.chooseFolder &&
+                host.retroOn && host.setRetroOn);
+
+    juce::StringArray sources;
+    for (const auto& [name, id] : host.sources())
+        sources.add(name + "=" + juce::String(id));
+    EXPECT_EQ(sources.joinIntoString(", "),
+              "Master=0, Strings=208, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
+    host.setSource(5003);
+    EXPECT_EQ(rig.recorder.source.load(), 5003);
+    EXPECT_EQ(host.currentSource(), 5003);
+    EXPECT_EQ(rig.frame.settings.getIntValue("retroSource"), 5003);
+    host.setSource(0);
+    EXPECT_EQ(host.currentSource(), 0);
+
+    EXPECT_EQ(host.folder(), rig.retro.retroFolder());
+    const auto folder = rig.chooseFolder("Takes");
+    EXPECT_EQ(host.folder(), folder);
+    host.chooseFolder();
+    EXPECT_EQ(rig.frame.dialogAsks, 1) << "the folder chooser, held back while a remote helper controls";
+
+    EXPECT_FALSE(host.retroOn());
+    host.setRetroOn(true);
+    EXPECT_TRUE(rig.retro.isRetroRecordChosen());
+    EXPECT_TRUE(rig.frame.settings.getBoolValue("retroRecord", false));
+    EXPECT_TRUE(host.retroOn());
+    host.setRetroOn(false);
+    EXPECT_FALSE(rig.retro.isRetroRecordChosen());
+    EXPECT_FALSE(host.retroOn());
 }
 
 // Guards against the source menu opening wherever the pointer was when the Record key was hidden, as

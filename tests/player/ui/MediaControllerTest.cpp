@@ -1,27 +1,54 @@
-// The media controller on a player model, a lyrics engine and a waveform colour of the test's own, with a
-// frame that holds only a settings file: no main window and no Media window.
+// The media controller on a player model, a lyrics engine, a waveform colour, recorders, a mixer model and a
+// sidebar of the test's own, with a frame that holds only a settings file and counts what it is asked: no
+// main window.
 #include <gtest/gtest.h>
 
+#include "docks/DocksController.h"
+#include "docks/RetroController.h"
+#include "docks/RightBar.h"
+#include "engine/ArmRecorder.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "engine/RetroPlayer.h"
+#include "engine/RetroRecorder.h"
 #include "karaoke/LyricsEngine.h"
+#include "mixer/MixerModel.h"
 #include "player/PlayerModel.h"
+#include "player/RecordingDisk.h"
 #include "player/ui/MediaController.h"
+#include "player/ui/RecorderContent.h"
+#include "player/ui/VideoWindow.h"
 #include "player/ui/WaveColour.h"
 #include "setup/CommandRegistry.h"
+#include "support/ChannelRecord.h"
+#include "support/DocksSettingsFrame.h"
+#include "support/MessagePump.h"
+#include "support/NumberedVideo.h"
 #include "support/TempFolder.h"
+#include "support/WindowManagedTest.h"
 
 #include <memory>
 
 namespace
 {
-struct MediaFrame : MediaController::Frame
+/** The window as the media controller and the retrospective recorder's controller reach it. */
+struct MediaFrame : MediaController::Frame, RetroController::Frame
 {
     CommandRegistry& mediaCommands() override { return commands; }
     juce::Component& mediaFrameComponent() override { return window; }
-    juce::File mediaPlayerFolder() override { return folder.file("Player"); }
-    void fillMediaRecorderHooks(RecorderUi::Host&) override {}
+    juce::File mediaPlayerFolder() override
+    {
+        const auto player = folder.file("Player");
+        player.createDirectory();
+        return player;
+    }
+    void fillMediaOutputHooks(RecorderUi::Host& host) override
+    {
+        host.outputSummary = [] { return juce::String("2 outputs"); };
+    }
     bool mediaPinnedNow() override { return false; }
     void pinMedia(bool) override {}
-    void placePinnedVideo(juce::Component*) override {}
+    void pinnedVideoPlaced() override { ++videoPlacings; }
     double mediaOutputDelaySeconds() override { return 0.0; }
     void storeMediaSetting(const juce::String& key, const juce::var& value) override
     {
@@ -30,6 +57,21 @@ struct MediaFrame : MediaController::Frame
     juce::PropertiesFile* mediaSettings() override { return withSettings ? &settings : nullptr; }
     bool mediaMayOpenFileDialog() override { return false; }
     void needMediaChannel() override {}
+
+    juce::Component& retroFrameComponent() override { return window; }
+    juce::PropertiesFile* retroSettings() override { return &settings; }
+    void saveRetroSetting(const juce::String& key, const juce::var& value) override
+    {
+        settings.setValue(key, value);
+    }
+    std::vector<RetroController::SourceOption> retroChannelSources() override
+    {
+        return {{IoRouting::recordingChannelId(ChannelType::aux, 7), "Strings"}};
+    }
+    bool retroMayOpenFileDialog() override { return false; }
+    juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
+    bool retroSavesAif() override { return false; }
+    void retroRecordingSaved(const juce::File& file, const juce::String&) override { savedTakes.add(file); }
 
     /** The colour as the file on disk holds it; "<none>" while it holds none. */
     juce::String saved() const
@@ -43,18 +85,78 @@ struct MediaFrame : MediaController::Frame
     CommandRegistry commands;
     juce::Component window;
     bool withSettings = true;
+    int videoPlacings = 0;
+    juce::Array<juce::File> savedTakes;
+};
+
+/** The docks the sidebar folds and opens through. */
+struct DocksFrame : DocksSettingsFrame
+{
+    juce::Component& docksFrameComponent() override { return window; }
+    void relayoutDocks() override {}
+    int dockedMeterHeight() override { return -1; }
+    bool channelsListOpen() override { return false; }
+    void toggleSidebar() override {}
+    juce::var captureWindowSet() override { return {}; }
+    void applyWindowSet(const juce::var&) override {}
+
+    juce::Component window;
 };
 
 struct MediaRig
 {
+    MediaRig()
+    {
+        recorder.setEnabled(false);
+        recorder.prepare(48000.0);
+        retro.setupRetroButtons();
+        docks.setupDividers();
+        bar.setSize(260, 700);
+    }
+
     MediaFrame frame;
-    PlayerLib::PlayerModel model;
+    RetroPlayer player;
+    PlayerLib::PlayerModel model{&player};
     Karaoke::Engine lyrics;
     juce::StringArray songClipboard;
     PlayerLib::WaveColour colour;
-    std::unique_ptr<MediaController> media =
-        std::make_unique<MediaController>(model, lyrics, songClipboard, colour, frame);
+    RetroRecorder recorder;
+    IoNames names;
+    RetroController retro{recorder, player, names, frame};
+    ArmRecorder armRecorder;
+    MixerModel mixer;
+    DocksFrame docksFrame;
+    DocksController docks{docksFrame};
+    MeterSuiteRegistry meterSuites;
+    SideDocks::RightBar bar{meterSuites};
+    std::unique_ptr<MediaController> media = std::make_unique<MediaController>(
+        model, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
+        MediaController::Sidebar{docks, bar}, frame);
 };
+
+/** The one window of that kind on the desktop, whoever made it; null when there is none. */
+template <typename Window> Window* windowOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = dynamic_cast<Window*>(desktop.getComponent(i)))
+            return found;
+    return nullptr;
+}
+
+/** The Media and Video windows are made under a window manager, as on a desktop. */
+class MediaControllerTest : public WindowManagedTest
+{
+};
+
+/** "name=id" of each source, in the list's order. */
+juce::String listed(const std::vector<RecorderUi::SourceOption>& sources)
+{
+    juce::StringArray list;
+    for (const auto& source : sources)
+        list.add(source.name + "=" + juce::String(source.id));
+    return list.joinIntoString(", ");
+}
 } // namespace
 
 // Guards against a waveform colour forgotten at the next start, one written only with a later save, a start
@@ -86,5 +188,119 @@ TEST(MediaController, TheWaveformColourIsReadAtTheStartAndEachNewOneWrittenAtOnc
         rig.media.reset();
         rig.colour.setWaveColour(juce::Colour(0xff00ff00));
         EXPECT_EQ(rig.frame.saved(), "ffabcdef") << "a controller that went stores nothing";
+    }
+}
+
+// Guards against a Media window whose take finds a hook of the recorders, the sources, the outputs or the
+// take settings empty, or one that reaches another recorder, choice or mixer than the session's.
+TEST_F(MediaControllerTest, TheMediaWindowsTakeReachesTheSessionsRecordersSourcesMixerAndSettings)
+{
+    MediaRig rig;
+    auto armed = channelRecord((int) ChannelType::audio, 2, "Guitar");
+    armed.getDynamicObject()->setProperty("arm", true);
+    ASSERT_TRUE(rig.mixer.setChannelRecord(armed));
+    ASSERT_TRUE(rig.mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 3, "Keys")));
+    rig.media->showWindow(false);
+    ASSERT_NE(rig.media->content(), nullptr);
+    const auto& host = rig.media->content()->host;
+    ASSERT_TRUE(host.sources && host.retroSource && host.setRetroSource && host.armRetro &&
+                host.releaseRetro && host.outputSummary && host.maxRecordSeconds && host.retroRecordOn &&
+                host.setRetroRecord && host.saveRetro && host.armedChannels && host.recMultitrack);
+    EXPECT_EQ(host.retro, &rig.recorder);
+    EXPECT_EQ(host.armRecorder, &rig.armRecorder);
+
+    EXPECT_EQ(listed(host.sources()),
+              "Master=0, Strings=208, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
+    host.setRetroSource(5003);
+    EXPECT_EQ(rig.recorder.source.load(), 5003);
+    EXPECT_EQ(host.retroSource(), 5003);
+    EXPECT_EQ(rig.frame.settings.getIntValue("retroSource"), 5003);
+    host.setRetroSource(0);
+    EXPECT_EQ(host.retroSource(), 0);
+
+    // A take runs the ring for its own time; the user's choice stays as it was.
+    host.armRetro();
+    EXPECT_TRUE(rig.recorder.enabled.load());
+    EXPECT_FALSE(host.retroRecordOn());
+    host.releaseRetro();
+    EXPECT_FALSE(rig.recorder.enabled.load());
+    host.setRetroRecord(true);
+    EXPECT_TRUE(rig.retro.isRetroRecordChosen());
+    EXPECT_TRUE(host.retroRecordOn());
+    EXPECT_TRUE(rig.recorder.enabled.load());
+
+    const auto takes = rig.frame.folder.file("Takes");
+    ASSERT_TRUE(takes.createDirectory());
+    rig.frame.settings.setValue("retroFolder", takes.getFullPathName());
+    std::vector<float> tone(48000, 0.25f);
+    rig.recorder.write(tone.data(), tone.data(), (int) tone.size());
+    host.saveRetro();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.savedTakes.size() == 1; }, 15000));
+    EXPECT_EQ(rig.frame.savedTakes[0].getParentDirectory(), takes);
+
+    EXPECT_EQ(host.outputSummary(), "2 outputs") << "the set-up's outputs";
+    EXPECT_EQ(listed(host.armedChannels()),
+              "Guitar=" + juce::String(IoRouting::recordingChannelId(ChannelType::audio, 2)));
+
+    struct Case
+    {
+        const char* name;
+        bool withSettings;
+        juce::var maxMinutes, multitrack; // void: not stored
+        double seconds;
+        bool recMultitrack;
+    };
+    const Case cases[] = {
+        {"nothing stored", true, {}, {}, 0.0, true},
+        {"half an hour, one file", true, 30, false, 1800.0, false},
+        {"a negative limit", true, -5, true, 0.0, true},
+        {"no settings file", false, 30, false, 0.0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rig.frame.withSettings = c.withSettings;
+        for (const auto& [key, value] :
+             {std::pair{"recorderMaxMinutes", c.maxMinutes}, std::pair{"recMultitrack", c.multitrack}})
+            if (value.isVoid())
+                rig.frame.settings.removeValue(key);
+            else
+                rig.frame.settings.setValue(key, value);
+        EXPECT_DOUBLE_EQ(host.maxRecordSeconds(), c.seconds);
+        EXPECT_EQ(host.recMultitrack(), c.recMultitrack);
+    }
+}
+
+// Guards against a pinned video that stays out of the sidebar, behind the sidebar's other lower tab or in
+// a folded sidebar, and one that comes or goes without the window laying out its columns again.
+TEST_F(MediaControllerTest, APinnedVideoGoesIntoTheSidebarWhichOpensForItAndTheWindowLaysOutAround)
+{
+    TempFolder songs;
+    const auto clip = songs.file("Clip.mp4");
+    ASSERT_TRUE(makeNumberedVideo(clip, 1.0, 320, 180));
+    for (const bool folded : {true, false})
+    {
+        SCOPED_TRACE(folded ? "folded sidebar" : "open sidebar");
+        MediaRig rig;
+        rig.docks.setRightBarCollapsed(folded);
+        rig.bar.setBottomTab(1, false);
+        ASSERT_TRUE(rig.media->openModel().loadSong(clip.getFullPathName(), false));
+        rig.media->tick();
+        auto* video = windowOnDesktop<RecorderUi::VideoWindow>();
+        ASSERT_NE(video, nullptr) << "the video song opened the Video window";
+        EXPECT_EQ(rig.frame.videoPlacings, 0);
+
+        video->body.pin.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.videoPlacings == 1; }, 5000));
+        EXPECT_TRUE(rig.bar.isParentOf(&video->body)) << "the video's body sits in the sidebar";
+        EXPECT_EQ(rig.bar.getBottomTab(), 0) << "its lower tab shows";
+        EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed) << "the sidebar opens for it";
+        EXPECT_GT(video->body.getWidth(), 0);
+
+        video->body.pin.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.videoPlacings == 2; }, 5000));
+        EXPECT_FALSE(rig.bar.isParentOf(&video->body));
+        EXPECT_TRUE(video->isVisible()) << "back in its window";
+        EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed) << "the sidebar stays as it is";
     }
 }
