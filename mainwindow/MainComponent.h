@@ -371,8 +371,6 @@ public:
     {
         hardwareController.remapStripIo(from, to, remapPortNames);
     }
-    /** Tells which of the missing devices were used here before (not in the first 20 s). */
-    void showDevicesNotConnected(const juce::StringArray& names) override { warnMissingHardware(names); }
     /** Device names used on this computer, first use first. */
     juce::StringArray knownHardwareDevices() { return hardwareController.knownHardwareDevices(); }
     void rememberHardwareDevices(const HardwareSetup& setup)
@@ -500,8 +498,6 @@ public:
     void applyHardwareRequest(const NewSceneRequest& request) override;
     /** Sets to None every strip port that the open device lacks, and says so. */
     void dropMissingHardwarePorts();
-    /** Tells the user which known devices of a scene are not connected (not in the first 20 s). */
-    void warnMissingHardware(const juce::StringArray& names);
     /** Marks the strips for removal and deletes them 30 ms later unless a scene takes them back. */
     void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);
 
@@ -1374,7 +1370,7 @@ private:
     ToolbarGroupsController toolbarGroupsController{*this};
     bool applyingState = false;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
-    void buildUntitledProject();
+    void buildUntitledProject() { scenesController.buildUntitledProject(); }
     void installSceneControls();
 
     void afterUndoRedo();
@@ -1511,7 +1507,7 @@ private:
     juce::PropertiesFile* projectsSettings() override { return settingsFile(); }
     juce::var projectToSave() override;
     bool takeProjectContents(ProjectFile::Contents& contents) override;
-    void resetToDefaultProject() override;
+    void resetToDefaultProject() override { scenesController.resetToDefaultProject(); }
     void projectReplaced() override;
     void noteProjectMixerChange() override { noteMixerChange(); }
     void keepDeviceStateForQuit() override { saveAudioDeviceState(); }
@@ -1574,6 +1570,7 @@ private:
     void hardwareChangeComing() override { noteMixerChange(); }
     void hardwareChangedProject() override;
     void deviceFiguresChanged() override { updateDeviceStatus(); }
+    juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
     // The tempo sync's way into this window (MainComponentSync.cpp).
     juce::PropertiesFile* syncSettings() override { return settingsFile(); }
     void takeBackOwnTempo() override;
@@ -1635,7 +1632,6 @@ private:
     void setStateToolbarKey(int semitones) override { setToolbarKey(semitones); }
     void duckingChanged() override { updateDuckingButton(); }
     juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }
-    juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
     /** The New Channel wizard and the making of the channels it asks for. */
     NewChannelController newChannels{mixer, engine.ioNames(), hardwareController, *this};
     // The wizard's way into this window (mainwindow/MainComponentNewTrack.cpp).

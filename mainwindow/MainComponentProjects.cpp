@@ -1,16 +1,10 @@
-// The main window's side of the project: the scenes controller hands the project's file its scenes and
-// takes them back, the window makes the default strips and shows the File menu.
+// The main window's side of the project: the scenes controller hands the project's file its scenes, takes
+// them back and starts the untitled project; the window shows the File menu.
 #include "mainwindow/MainComponent.h"
 
 #include "app/TessaroLookAndFeel.h"
 #include "projects/ProjectFile.h"
 #include "strip/ChannelStrip.h"
-
-void MainComponent::buildUntitledProject()
-{
-    scenesController.startUntitled();
-    projects.becomeUntitled();
-}
 
 juce::var MainComponent::projectToSave()
 {
@@ -20,17 +14,6 @@ juce::var MainComponent::projectToSave()
 bool MainComponent::takeProjectContents(ProjectFile::Contents& contents)
 {
     return scenesController.takeProjectContents(contents);
-}
-
-void MainComponent::resetToDefaultProject()
-{
-    mixer.deselectAll();
-    mixer.leavingStrips().clear();
-    while (!strips.empty())
-        strips.pop_back();
-    createDefaultStrips();
-    engine.samplePads().reset();
-    buildUntitledProject();
 }
 
 void MainComponent::projectReplaced()

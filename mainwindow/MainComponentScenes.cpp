@@ -48,8 +48,3 @@ void MainComponent::dropMissingHardwarePorts()
 {
     mixerStateController.dropMissingHardwarePorts();
 }
-
-void MainComponent::warnMissingHardware(const juce::StringArray& names)
-{
-    mixerStateController.warnMissingHardware(names);
-}

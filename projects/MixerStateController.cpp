@@ -79,11 +79,6 @@ MixerStateController::MixerStateController(MixerStrips& mixerModel, AudioEngine&
 
 MixerStateController::~MixerStateController() = default;
 
-bool MixerStateController::startingUp()
-{
-    return juce::Time::getMillisecondCounter() - frame.windowBuiltAtMs() < quietStartMs;
-}
-
 juce::var MixerStateController::getMixerState(bool full)
 {
     const FullCaptureScope capture(mixer.capture(), full);
@@ -119,7 +114,7 @@ bool MixerStateController::handleStateHardware(const juce::var& state, bool appl
         const auto stored = HardwareSetup::fromVar(state["hardware"]);
         const auto match = matchAvailableHardware(stored, hardware.presentDevices());
         if (apply && !match.missing.isEmpty())
-            warnMissingHardware(match.missing);
+            hardware.showDevicesNotConnected(match.missing);
         bool changes = false;
         if (!match.usable.devices.empty() && !(match.usable.devices == hardware.setup().devices &&
                                                match.usable.master == hardware.setup().master))
@@ -446,7 +441,7 @@ void MixerStateController::dropMissingHardwarePorts()
         if (touched)
             mixer.setChannelSettings(type, number, record);
     }
-    if (changed == 0 || startingUp())
+    if (changed == 0 || hardware.startingUp())
         return;
     const bool one = changed == 1;
     const auto message = juce::String(changed) +
@@ -460,27 +455,4 @@ void MixerStateController::dropMissingHardwarePorts()
                               .withButton("OK")
                               .withAssociatedComponent(&frame.mixerStateFrameComponent()),
                           nullptr);
-}
-
-void MixerStateController::warnMissingHardware(const juce::StringArray& names)
-{
-    if (startingUp())
-        return;
-    // Devices never used on this computer (a scene made elsewhere) are not reported.
-    const auto known = hardware.knownHardwareDevices();
-    juce::StringArray missing;
-    for (const auto& name : names)
-        if (known.contains(name))
-            missing.add(name);
-    if (missing.isEmpty())
-        return;
-    DialogUtil::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::WarningIcon)
-            .withTitle(Lang::tr("Audio hardware"))
-            .withMessage(Lang::tr("Not connected: ") + missing.joinIntoString(", ") +
-                         Lang::tr(".\nTheir ports are set to None until the device is back."))
-            .withButton("OK")
-            .withAssociatedComponent(&frame.mixerStateFrameComponent()),
-        nullptr);
 }

@@ -53,8 +53,6 @@ public:
         virtual void duckingChanged() = 0;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* mixerStateSettings() = 0;
-        /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
-        virtual juce::uint32 windowBuiltAtMs() = 0;
     };
 
     MixerStateController(MixerStrips& mixer, AudioEngine& engine, juce::AudioDeviceManager& devices,
@@ -87,22 +85,19 @@ public:
     /** The device, rate and buffer a new scene asks for; the ports the device then lacks go to None a
         little later. */
     void applyHardwareRequest(const NewSceneRequest& request);
-    /** Sets every strip port the open device lacks to None and says so (not during the start-up). */
+    /** Sets every strip port the open device lacks to None and says so (not during the hardware
+        controller's start-up). */
     void dropMissingHardwarePorts();
-    /** Names the missing devices that were used on this computer before (not during the start-up). */
-    void warnMissingHardware(const juce::StringArray& names);
 
     /** The strips whose insert chains this controller's states replaced, waiting to be heard again. */
     const StripMutes::Releases& stripReleases() const noexcept { return releases; }
 
     static constexpr int removalDelayMs = 30;
     static constexpr int missingPortsCheckDelayMs = 500;
-    static constexpr juce::uint32 quietStartMs = 20000;
 
 private:
     /** Compares (and with apply, opens and sets) the state's devices and device set-up. */
     bool handleStateHardware(const juce::var& state, bool apply);
-    bool startingUp();
 
     MixerStrips& mixer;
     AudioEngine& engine;

@@ -33,7 +33,7 @@ public:
         /** Puts the active scene and the kit of what a file held on the mixer and makes its scenes the
             project's; false, with the mixer and the scenes as they were, when it does not apply. */
         virtual bool takeProjectContents(ProjectFile::Contents& contents) = 0;
-        /** New: the default strips, an empty pad kit and the untitled project of one scene. */
+        /** New: the fresh mixer's channels, an empty pad kit and the untitled project of one scene. */
         virtual void resetToDefaultProject() = 0;
         /** Another project is open: the undo history starts afresh from the mixer as it now is and the
             scene selector is filled again. */

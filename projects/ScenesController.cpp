@@ -2,6 +2,7 @@
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "mixer/MixerModel.h"
 #include "projects/ProjectsController.h"
 #include "strip/PresetComboBox.h"
 
@@ -33,12 +34,22 @@ void ScenesController::setScenes(std::vector<ProjectScene> newScenes, int active
     refreshSceneBox();
 }
 
-void ScenesController::startUntitled()
+void ScenesController::buildUntitledProject()
 {
     scenes.clear();
     ProjectScene first{Lang::tr("Init Scene"), frame.getMixerState(true), false};
     scenes.push_back(withNewId(first));
     activeScene = 0;
+    project.becomeUntitled();
+}
+
+void ScenesController::resetToDefaultProject()
+{
+    // Only the channels and the kit start afresh: the devices, the tempo and the rest of the live mixer
+    // stay as they are, and the new scene records them.
+    frame.applyMixerState(NewSceneState::baseState({}, false, frame.scenesMixer().defaultMasterOut()));
+    frame.resetScenesPads();
+    buildUntitledProject();
 }
 
 juce::var ScenesController::projectToSave(const juce::var& padKit)

@@ -101,8 +101,13 @@ public:
     int getActiveScene() const noexcept { return activeScene; }
     /** Replaces the scenes (each given a fresh id) and the active index, and shows them in the box. */
     void setScenes(std::vector<ProjectScene> newScenes, int active);
-    /** A new project's one scene, "Init Scene", of the live mixer; the box is filled later. */
-    void startUntitled();
+    /** The untitled project of one scene, "Init Scene", of the live mixer: no file, nothing unsaved, a
+        fresh history and the box filled again. */
+    void buildUntitledProject();
+    /** New: the live mixer's channels become the fresh mixer's (Audio 1-4, one instrument, one Aux, one
+        group and the Master, routed as new), the pad kit its defaults, and the project the untitled one;
+        the devices and the mixer's other settings stay. */
+    void resetToDefaultProject();
     /** The project as its file stores it, with that pad kit: the active scene first taken from the live
         mixer unless it is locked. */
     juce::var projectToSave(const juce::var& padKit);

@@ -1,6 +1,7 @@
 // The mixer's audio hardware: the present devices, opening and applying a set-up, moving the strips'
-// hardware routing and the port names with the channel numbering, the devices known here, the Hardware
-// window, and the status bar's device figures with its rate and buffer menus.
+// hardware routing and the port names with the channel numbering, the devices known here and the notice
+// of those missing, the Hardware window, and the status bar's device figures with its rate and buffer
+// menus.
 
 #include "setup/HardwareController.h"
 
@@ -205,7 +206,7 @@ void HardwareController::applyHardwareSetup(const HardwareSetup& setup, bool rem
     }
     frame.hardwareChangedProject();
     if (!match.missing.isEmpty())
-        frame.showDevicesNotConnected(match.missing);
+        showDevicesNotConnected(match.missing);
 }
 
 void HardwareController::syncHardwareSetupFromDevice()
@@ -400,6 +401,34 @@ void HardwareController::rememberHardwareDevices(const HardwareSetup& setup)
         s->setValue("knownHwDevices", known.joinIntoString("\n"));
         s->saveIfNeeded();
     }
+}
+
+bool HardwareController::startingUp()
+{
+    return juce::Time::getMillisecondCounter() - frame.windowBuiltAtMs() < quietStartMs;
+}
+
+void HardwareController::showDevicesNotConnected(const juce::StringArray& names)
+{
+    if (startingUp())
+        return;
+    // Devices never used on this computer (a scene made elsewhere) are not reported.
+    const auto known = knownHardwareDevices();
+    juce::StringArray missing;
+    for (const auto& name : names)
+        if (known.contains(name))
+            missing.add(name);
+    if (missing.isEmpty())
+        return;
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Audio hardware"))
+            .withMessage(Lang::tr("Not connected: ") + missing.joinIntoString(", ") +
+                         Lang::tr(".\nTheir ports are set to None until the device is back."))
+            .withButton("OK")
+            .withAssociatedComponent(&frame.hardwareFrameComponent()),
+        nullptr);
 }
 
 void HardwareController::showHardwareSetup()

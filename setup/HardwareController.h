@@ -19,10 +19,10 @@ class MixerStrips;
 
 /** The mixer's audio hardware: the set-up of devices it runs on, opening and applying one, the strips'
     hardware routing and the port names that follow the channel numbering, the devices known on this
-    computer, the Hardware window, the stored device state, and the figures and the rate and buffer menus
-    of the status bar. It works on the device manager, the mixer's strips and the MIDI router (whose
-    switched-off ports the window's MIDI page shows) it is given; what belongs to other parts of the
-    window is asked of `Frame`. Thread: message */
+    computer and the notice of those not connected, the Hardware window, the stored device state, and
+    the figures and the rate and buffer menus of the status bar. It works on the device manager, the
+    mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
+    given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
 class HardwareController
 {
 public:
@@ -39,8 +39,8 @@ public:
         virtual void hardwareChangeComing() = 0;
         /** An applied set-up changed the project: it counts as unsaved. */
         virtual void hardwareChangedProject() = 0;
-        /** Tells which of the missing devices were used here before. */
-        virtual void showDevicesNotConnected(const juce::StringArray& names) = 0;
+        /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
+        virtual juce::uint32 windowBuiltAtMs() = 0;
         /** The open device or its figures changed: the status bar shows them again. */
         virtual void deviceFiguresChanged() = 0;
     };
@@ -94,6 +94,13 @@ public:
     /** Device names used on this computer, first use first ("knownHwDevices"). */
     juce::StringArray knownHardwareDevices();
     void rememberHardwareDevices(const HardwareSetup& setup);
+    /** Names in a notice over the window those of the missing devices that were used on this computer
+        before, in the order given; nothing while the window is starting up. */
+    void showDevicesNotConnected(const juce::StringArray& names);
+    /** Whether the window was built less than `quietStartMs` ago: devices still coming up at the start
+        are not reported missing, nor their ports. */
+    bool startingUp();
+    static constexpr juce::uint32 quietStartMs = 20000;
 
     // The Hardware window -----------------------------------------------------------------------------------
     /** The Hardware window (made on first use, then only hidden), first tab, in front. */

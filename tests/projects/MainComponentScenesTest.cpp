@@ -266,6 +266,38 @@ TEST(MainComponentScenes, NewBuildsTheDefaultMixerWithOneInitScene)
     EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
 }
 
+// Guards against a New that leaves a channel, a channel's setting, a pad of the kit or the file name of the
+// project before it behind.
+TEST(MainComponentScenes, NewLeavesNothingOfTheProjectBefore)
+{
+    SceneRig r;
+    const auto fresh = juce::JSON::toString(r.main->getMixerState(true)["strips"], true);
+    const auto file = r.home.file("Friday.vellnomi");
+    r.main->saveAsChosen(file);
+    ASSERT_EQ(r.main->getCurrentFile(), file);
+    ASSERT_NE(r.main->addChannel(ChannelType::audio), nullptr);
+    auto& mixer = r.main->mixerModel();
+    auto settings = mixer.channelSettings((int) ChannelType::audio, 2);
+    ASSERT_TRUE(settings.has_value());
+    settings->fader = -12.0;
+    ASSERT_TRUE(mixer.setChannelSettings((int) ChannelType::audio, 2, *settings));
+    r.main->findStrip(ChannelType::audio, 1)->setName("Lead");
+    r.main->getEngine().samplePads().setPadName(0, "Clap");
+
+    r.main->newFile();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Don't Save"));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.keys().size(), 8u);
+    EXPECT_EQ(juce::JSON::toString(r.main->getMixerState(true)["strips"], true), fresh);
+    EXPECT_EQ(r.main->getEngine().samplePads().toVar()["pads"][0]["name"].toString(), "")
+        << "the kit is an empty one";
+    EXPECT_EQ(r.main->getCurrentFile(), juce::File());
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
+    ASSERT_EQ(r.main->getScenes().size(), 1u);
+    EXPECT_EQ(juce::JSON::toString(r.main->getScenes()[0].state["strips"], true), fresh);
+}
+
 // Guards against strips whose inserts a scene changed staying silent.
 TEST(MainComponentScenes, StripsWhoseInsertsChangeAreSilencedAndReleasedByTheNewestRun)
 {

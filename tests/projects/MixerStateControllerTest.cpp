@@ -14,6 +14,7 @@
 #include "support/Alerts.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
+#include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -46,22 +47,23 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame
     void setStateToolbarKey(int semitones) override { key = juce::jlimit(-12, 12, semitones); }
     void duckingChanged() override { ++duckingShown; }
     juce::PropertiesFile* mixerStateSettings() override { return nullptr; }
+
+    juce::Component& hardwareFrameComponent() override { return container; }
+    juce::PropertiesFile* hardwareSettings() override { return hardwareFile; }
+    void hardwareChangeComing() override {}
+    void hardwareChangedProject() override {}
+    void deviceFiguresChanged() override {}
     // Long built: the notices of the start-up are over.
     juce::uint32 windowBuiltAtMs() override
     {
-        return juce::Time::getMillisecondCounter() - MixerStateController::quietStartMs - 1;
+        return juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
     }
-
-    juce::Component& hardwareFrameComponent() override { return container; }
-    juce::PropertiesFile* hardwareSettings() override { return nullptr; }
-    void hardwareChangeComing() override {}
-    void hardwareChangedProject() override {}
-    void showDevicesNotConnected(const juce::StringArray&) override {}
-    void deviceFiguresChanged() override {}
 
     MixerStrips& mixer;
     juce::Component container;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
+    /** Where the hardware controller keeps the devices known here; none unless a test gives one. */
+    juce::PropertiesFile* hardwareFile = nullptr;
     bool applying = false, adoptedWhileApplying = true;
     int adopted = 0, duckingShown = 0, key = 0;
     double tempo = 120.0;
@@ -307,6 +309,37 @@ TEST(MixerStateController, OnlyAStateThatChangesTheDeviceIsRecalledInsideTheScen
         EXPECT_EQ(r.controller.sceneFade().currentGeneration(), generation);
         EXPECT_NE(r.strip(ChannelType::master, 1), nullptr);
     }
+}
+
+// Guards against a recalled scene whose missing devices go unnamed, or whose notice names the devices
+// never used on this computer, and against a notice from only comparing a scene's hardware.
+TEST(MixerStateController, ARecalledSceneNamesItsKnownDevicesThatAreNotThere)
+{
+    X11Support::tolerateXErrors();
+    TempFolder folder;
+    juce::PropertiesFile settings(folder.file("settings.xml"), juce::PropertiesFile::Options{});
+    settings.setValue("knownHwDevices", "Desk\nStage");
+    Rig r;
+    r.frame.hardwareFile = &settings;
+    juce::DocumentWindow window{"", juce::Colours::black, 0, false};
+    window.setContentNonOwned(&r.frame.container, false);
+    HardwareSetup stored;
+    stored.devices = {{"Elsewhere", 0, 2}, {"Stage", 0, 2}, {"Desk", 0, 2}};
+    stored.master = "Stage";
+    auto state = stateOf({record(ChannelType::audio, 1), record(ChannelType::master, 1)});
+    state.getDynamicObject()->setProperty("hardware", stored.toVar());
+
+    r.controller.sceneChangesHardware(state);
+    EXPECT_EQ(Alerts::count(), 0);
+    // No device is open: every device of the scene is missing.
+    r.controller.recallMixerState(state);
+    EXPECT_EQ(r.order(), "a1 m1");
+    ASSERT_EQ(Alerts::count(), 1);
+    EXPECT_EQ(Alerts::top()->getName(), "Audio hardware");
+    EXPECT_EQ(Alerts::message(*Alerts::top()),
+              "Audio hardware. Not connected: Stage, Desk.\nTheir ports are set to None until the device is "
+              "back.");
+    Alerts::closeAll();
 }
 
 TEST(MixerStateController, PortsTheOpenDeviceLacksGoToNoneAndTheNoticeCountsThem)

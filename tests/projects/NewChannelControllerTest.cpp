@@ -46,8 +46,8 @@ struct NewChannelFrame : NewChannelController::Frame, HardwareController::Frame
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
     void hardwareChangeComing() override {}
     void hardwareChangedProject() override {}
-    void showDevicesNotConnected(const juce::StringArray&) override {}
     void deviceFiguresChanged() override {}
+    juce::uint32 windowBuiltAtMs() override { return 0; }
 
     MixerStrips& mixer;
     juce::Component window;

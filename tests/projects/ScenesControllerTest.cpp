@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/IoRouting.h"
+#include "mixer/ChannelSettings.h"
 #include "mixer/MixerModel.h"
+#include "projects/NewSceneState.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectsController.h"
 #include "projects/ScenesController.h"
 #include "remotehelp/RemoteGuard.h"
+#include "strip/ChannelStrip.h"
 #include "strip/PresetComboBox.h"
 #include "support/Alerts.h"
 #include "support/ChannelRecord.h"
@@ -111,6 +114,31 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     int inputs = 0, outputs = 0, fades = 0;
     std::unique_ptr<juce::AudioIODevice> device;
     ScenesController* scenes = nullptr;
+};
+
+/** A window whose live mixer is its mixer model's channels with a tempo and a device set-up beside them, as
+    the main window's is. */
+struct ModelFrame : MixerFrame
+{
+    juce::var getMixerState(bool) override
+    {
+        auto state = mixer.captureState();
+        state.getDynamicObject()->setProperty("tempo", tempo);
+        state.getDynamicObject()->setProperty("hardware", hardware.toVar());
+        return state;
+    }
+    void applyMixerState(const juce::var& state) override
+    {
+        applied.add(juce::JSON::toString(state, true));
+        mixer.applyState(state);
+        if (state.hasProperty("tempo"))
+            tempo = state["tempo"];
+        if (state.hasProperty("hardware"))
+            hardware = HardwareSetup::fromVar(state["hardware"]);
+    }
+    void projectReplaced() override { calls.add("replaced"); }
+
+    double tempo = 97.0;
 };
 
 /** The scenes controller in a frame, with the controls it fills and a project that has a file, so a
@@ -559,4 +587,89 @@ TEST(ScenesController, AProjectIsHandedOverWithItsKitAndTakenInWholeOrNotAtAll)
     EXPECT_EQ(r.frame.live, "gamma") << "the mixer as it was";
     EXPECT_EQ(r.frame.calls, juce::StringArray{"kit -6"});
     EXPECT_EQ(r.names(), juce::StringArray{"GAMMA"});
+}
+
+// Guards against a New that leaves a channel, a channel's setting or group, the scenes or the file name of
+// the project before it behind, and against one that carries the live devices or tempo over a change.
+TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledProject)
+{
+    ModelFrame frame;
+    RemoteGuard guard;
+    juce::TextButton previous, next, store, add;
+    PresetComboBox box;
+    ProjectsController project{guard, frame};
+    ScenesController scenes{project, guard, {previous, next, box, store, add}, frame};
+    frame.scenes = &scenes;
+    scenes.installControls();
+
+    const int masterOut = IoRouting::outputPairId(2);
+    frame.mixer.setDefaultMasterOut(masterOut);
+    frame.hardware.devices = {{"Desk", 2, 2}};
+    frame.hardware.master = "Desk";
+    ChannelSettings loud;
+    loud.fader = -12.0;
+    loud.inputId = IoRouting::inputMonoId(3);
+    auto lead = channelRecord((int) ChannelType::audio, 1, "Lead", loud);
+    lead.getDynamicObject()->setProperty("group", 1);
+    auto* drums = new juce::DynamicObject();
+    drums->setProperty("id", 1);
+    drums->setProperty("name", "Drums");
+    auto* before = new juce::DynamicObject();
+    before->setProperty("strips",
+                        juce::Array<juce::var>{lead, channelRecord((int) ChannelType::audio, 7, "Extra"),
+                                               channelRecord((int) ChannelType::master, 1, "Main")});
+    before->setProperty("trackGroups", juce::Array<juce::var>{juce::var(drums)});
+    frame.mixer.applyState(juce::var(before));
+    ASSERT_EQ(frame.mixer.trackGroups().size(), 1u);
+    scenes.setScenes({{"Intro", frame.getMixerState(true), true}, {"Band", frame.getMixerState(true), false}},
+                     1);
+    const auto file = frame.folder.file("Show.vellnomi");
+    project.saveAsChosen(file);
+    ASSERT_EQ(project.currentFile(), file);
+    project.setChanged(true);
+    frame.calls.clear();
+
+    scenes.resetToDefaultProject();
+
+    const auto live = frame.getMixerState(true);
+    const auto& fresh = NewSceneState::defaultChannels();
+    ASSERT_EQ(live["strips"].size(), (int) fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i)
+    {
+        const auto [type, number] = fresh[i];
+        SCOPED_TRACE(juce::String((int) type) + " " + juce::String(number));
+        const auto record = live["strips"][(int) i];
+        EXPECT_EQ((int) record["type"], (int) type);
+        EXPECT_EQ((int) record["index"], number);
+        // As a strip just made in this mixer has it, routed as a new one is.
+        const auto made = ChannelStrip::freshChannelVar(type, number, masterOut);
+        auto expected = ChannelSettings::fromVar(made["settings"]);
+        NewSceneState::routeFresh(type, number, expected, masterOut);
+        EXPECT_EQ(record["name"].toString(), made["name"].toString());
+        EXPECT_EQ((int) record["group"], (int) made["group"]);
+        EXPECT_TRUE(ChannelSettings::fromVar(record["settings"]) == expected);
+    }
+    EXPECT_EQ(live["strips"][0]["name"].toString(), "Audio 1");
+    EXPECT_EQ(ChannelSettings::fromVar(live["strips"][1]["settings"]).inputId, IoRouting::inputMonoId(2));
+    EXPECT_EQ(ChannelSettings::fromVar(live["strips"][7]["settings"]).outputId, masterOut);
+    EXPECT_TRUE(frame.mixer.trackGroups().empty());
+
+    ASSERT_EQ(frame.applied.size(), 1);
+    const auto applied = juce::JSON::parse(frame.applied[0]);
+    EXPECT_FALSE(applied.hasProperty("hardware")) << "the devices stay as they are";
+    EXPECT_FALSE(applied.hasProperty("tempo"));
+    EXPECT_DOUBLE_EQ(frame.tempo, 97.0);
+    EXPECT_EQ(frame.hardware.deviceNames(), juce::StringArray{"Desk"});
+
+    ASSERT_EQ(scenes.getScenes().size(), 1u);
+    EXPECT_EQ(scenes.getScenes()[0].name, "Init Scene");
+    EXPECT_FALSE(scenes.getScenes()[0].locked);
+    EXPECT_EQ(scenes.getActiveScene(), 0);
+    EXPECT_EQ(juce::JSON::toString(scenes.getScenes()[0].state, true), juce::JSON::toString(live, true))
+        << "the new scene records the fresh mixer with the devices and tempo";
+
+    EXPECT_EQ(project.currentFile(), juce::File());
+    EXPECT_FALSE(project.hasChanged());
+    EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled");
+    EXPECT_EQ(frame.calls, (juce::StringArray{"pads", "replaced"})) << "the kit back to its defaults";
 }

@@ -35,14 +35,15 @@ struct TestFrame : HardwareController::Frame
     juce::PropertiesFile* hardwareSettings() override { return &settings; }
     void hardwareChangeComing() override { ++changesComing; }
     void hardwareChangedProject() override { ++projectChanges; }
-    void showDevicesNotConnected(const juce::StringArray& names) override { notConnected.addArray(names); }
     void deviceFiguresChanged() override { ++figureChanges; }
+    juce::uint32 windowBuiltAtMs() override { return builtAtMs; }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
     int changesComing = 0, projectChanges = 0, figureChanges = 0;
-    juce::StringArray notConnected;
+    // Long built: the notices of the start-up are over.
+    juce::uint32 builtAtMs = juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
 };
 
 struct ControllerRig
@@ -174,8 +175,75 @@ TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWher
     EXPECT_GE(rig.frame.figureChanges, 2);
     EXPECT_TRUE(MixerSettingsFile::saved(rig.frame.home, "hardwareSetup").contains("Stage"));
     EXPECT_TRUE(rig.controller.knownHardwareDevices().contains("Stage"));
-    EXPECT_TRUE(rig.frame.notConnected.isEmpty());
-    EXPECT_EQ(Alerts::count(), 0);
+    EXPECT_EQ(Alerts::count(), 0) << "no device of the set-up is missing";
+}
+
+TEST(HardwareController, TheNoticeOfDevicesNotConnectedNamesTheKnownOnesInTheirOrderOnceTheStartIsOver)
+{
+    struct Case
+    {
+        const char* what;
+        const char* known;
+        const char* storedSetup;
+        juce::StringArray names;
+        bool startingUp;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"known ones in order", "Stage\nAway", nullptr, {"Away", "Gone", "Stage"}, false, "Away, Stage"},
+        {"none of them known", "Desk", nullptr, {"Elsewhere"}, false, nullptr},
+        {"known from the stored set-up", nullptr, "Away", {"Away"}, false, "Away"},
+        {"during the start-up", "Away", nullptr, {"Away"}, true, nullptr},
+    };
+    X11Support::tolerateXErrors();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ControllerRig rig;
+        if (c.known != nullptr)
+            rig.frame.settings.setValue("knownHwDevices", c.known);
+        if (c.storedSetup != nullptr)
+            rig.frame.settings.setValue("hardwareSetup",
+                                        juce::JSON::toString(one(c.storedSetup, 0, 2).toVar(), true));
+        if (c.startingUp)
+            rig.frame.builtAtMs = juce::Time::getMillisecondCounter();
+        rig.controller.showDevicesNotConnected(c.names);
+        // The notice is on screen as the call returns.
+        if (c.named == nullptr)
+        {
+            EXPECT_EQ(Alerts::count(), 0);
+            continue;
+        }
+        ASSERT_EQ(Alerts::count(), 1);
+        auto* alert = Alerts::top();
+        EXPECT_EQ(alert->getName(), "Audio hardware");
+        EXPECT_EQ(Alerts::message(*alert), juce::String("Audio hardware. Not connected: ") + c.named +
+                                               ".\nTheir ports are set to None until the device is back.");
+        EXPECT_EQ(Alerts::buttons(*alert), juce::StringArray{"OK"});
+        Alerts::closeAll();
+    }
+}
+
+// Guards against an applied set-up whose missing devices go unnamed, or whose notice names the devices
+// that did open or were never used here.
+TEST(HardwareController, AnAppliedSetUpNamesItsKnownDevicesThatAreNotThere)
+{
+    X11Support::tolerateXErrors();
+    ControllerRig rig;
+    rig.frame.settings.setValue("knownHwDevices", "Desk\nAway\nStage");
+    HardwareSetup wanted;
+    wanted.devices = {{"Away", 0, 2}, {"Stage", 0, 2}, {"Elsewhere", 0, 2}};
+    wanted.master = "Away";
+    {
+        const PresentDevices present(rig.controller, {{"Stage", 0, 2, {}, {"1", "2"}, {}}});
+        rig.controller.applyHardwareSetup(wanted, true);
+    }
+    ASSERT_NE(rig.devices.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(rig.devices.getCurrentAudioDevice()->getName(), "Stage");
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::message(*Alerts::top()),
+              "Audio hardware. Not connected: Away.\nTheir ports are set to None until the device is back.");
+    Alerts::closeAll();
 }
 
 TEST(HardwareController, TheHardwareWindowIsMadeOnceAndClosingLetsGoOfIt)
