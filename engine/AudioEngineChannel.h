@@ -122,27 +122,38 @@ struct AudioEngine::Channel
         __builtin_prefetch(lines + 64, 0, 3);
     }
 
-    // Targets written by the strip.
+    // Everything a job reads of the record in every block, and all a channel left out as silent reads
+    // besides the plan's first line, lies on the lines from here to `skippedBlocks`: with many channels
+    // each of these lines is a read from memory in each block. What only some channels use (a send's
+    // settings, a filter's sections, the delays' rings, the extra inputs' slots) lies behind the plan.
+
+    // Targets written by the strip, on the record's first line, which no job writes: the block's serial
+    // walks over every record (solo, the masters, a key's source) read only this line.
     /** The stored number of a `ChannelType`; compared through getType. */
     std::atomic<int> type{0};
     std::atomic<int> number{1};
-    /** With the type and number on the record's first line, which no job writes: the block's serial
-        walks over every record read only this line. */
     SoloSwitch solo;
-    /** Side-chain loop cut, given by the processing order. */
-    std::atomic<int> keyLoop{0};
     std::atomic<int> inputId{IoRouting::noInputId};
     std::atomic<int> outputId{IoRouting::masterOneId};
-    std::array<std::atomic<int>, numExtraOutputs> extraOutputIds;
     /** Moved by every change of the extra inputs (`setExtraAppCode`, `setExtraInputId`): the block looks
         at the 22 slots again only when it moved, and else knows from its last look whether any is set. */
     std::atomic<juce::uint32> extraInputChanges{0};
     std::atomic<bool> appMono{false};
     std::atomic<bool> ready{false};
+    std::atomic<bool> generatesSound{false};
+    std::atomic<bool> polarity{false};
+    std::atomic<bool> mute{false};
+    std::atomic<bool> soloSafe{false};
+    std::atomic<bool> monoMaster{false};
+    std::atomic<bool> removing{false};
+    std::atomic<float> faderGain{1.0f};
+    std::atomic<float> fadeTarget{1.0f};
+    std::atomic<float> inputGainTarget{1.0f};
+    std::atomic<float> highPassHz{20.0f};
+    std::atomic<float> lowPassHz{20000.0f};
 
     /** Worker-pool weights, on one line with the lane and the finishing time the hand-out reads with
-        them (right behind the flags above, which end within that line: no gap to a line of their own,
-        which would push every later field one line further). */
+        them. */
     std::atomic<float> costUs{1000.0f};
     std::atomic<float> lastCostUs{0.0f};
 
@@ -156,46 +167,38 @@ private:
     float finishUs = 0.0f;
 
 public:
-    std::atomic<bool> polarity{false};
-    std::atomic<bool> mute{false};
-    std::atomic<bool> soloSafe{false};
-    std::atomic<bool> monoMaster{false};
-    std::atomic<bool> removing{false};
-    std::atomic<float> fadeTarget{1.0f};
-
-private:
-    float fadeLevel = 1.0f;
-
-public:
     /** The message thread counts a new fade target up; a render that reaches the target copies the
         count it saw, acknowledging the ramp. */
     std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
-
-private:
-    int lastOutputId = 0;
-
-public:
-    std::atomic<float> inputGainTarget{1.0f};
-    std::atomic<float> highPassHz{20.0f};
-    std::atomic<float> lowPassHz{20000.0f};
-    FilterSc sidechainFilters[2];
-
-    /** Every job reads the targets; a send's other settings (behind the plan) only while it has one. */
-    std::array<std::atomic<int>, numSends> sendTargets;
-    std::atomic<float> faderGain{1.0f};
+    // Latency compensation, written by the message thread; every job reads the two delays.
+    std::atomic<int> inputDelay{0};
+    std::atomic<int> outputDelay{0};
     std::array<std::atomic<float>, 4> panMatrixA;
     std::array<std::atomic<float>, 4> panMatrixB;
     std::array<std::atomic<InsertEffect*>, numInserts> inserts;
-    std::atomic<bool> generatesSound{false};
     std::array<std::atomic<bool>, numInserts> insertBypassed;
-
-    /** Which peaks the strip's meter shows: 0 input, 1 pre fader, 2 post fader. */
-    std::atomic<int> meterSource{2};
+    /** Every job reads the targets; a send's other settings (behind the plan) only while it has one. */
+    std::array<std::atomic<int>, numSends> sendTargets;
     // Peaks held by the audio thread, read and cleared by the strip.
     std::atomic<float> inPeakLeft{0.0f}, inPeakRight{0.0f};
     std::atomic<float> postPeakLeft{0.0f}, postPeakRight{0.0f};
     std::atomic<float> outPeakLeft{0.0f}, outPeakRight{0.0f};
+    std::array<std::atomic<int>, numExtraOutputs> extraOutputIds;
+    FilterSc sidechainFilters[2];
 
+private:
+    // Run state of the block.
+    float fadeLevel = 1.0f;
+    int lastOutputId = 0;
+    int lastInputId = -1;
+    float inputGain = 1.0f;
+    float lastFaderGain = 0.0f;
+    /** Frames in a row, in blocks of `silentBlockLength`, that the channel's job ran on an exactly silent
+        input with nothing in the channel ringing or moving: its delay rings hold only zeros once this
+        reaches their length, and the job may leave the channel out. */
+    int silentFrames = 0, silentBlockLength = 0;
+
+public:
     /** One of the block buffers every job may write: a place in the record's own storage, or in the
         engine's arena, which lays a desk's buffers out one after the other in processing order. */
     class BlockBuffer
@@ -230,17 +233,21 @@ private:
         return {&workLeft, &workRight, &faderLeft, &faderRight, &postLeft, &postRight};
     }
 
-    // Block buffers, maxBlock samples each; those only some channels use lie behind the plan.
+    // Block buffers, maxBlock samples each.
     BlockBuffer postLeft, postRight;
     BlockBuffer workLeft, workRight;
     /** After fader and pan, rendered by the channel's job; output delay, sends and sums read it. */
     BlockBuffer faderLeft, faderRight;
 
-    // Run state of the block.
     /** How many leading frames of the post pair and of the fader pair hold only zeros from their last
         clear, nothing having written them since: a silent block no longer than that need not clear them
         again (a longer one would find an earlier block's samples past them). */
     int postClearFrames = 0, faderClearFrames = 0;
+    float panState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
+    /** The extra inputs' change count at the block's last look at them, and whether any was set then. */
+    juce::uint32 extraInputsSeen = 0;
+    bool hasExtraInputs = false;
     bool noInput = true;
     bool insertsActive = false;
     bool hasSignal = false, stereo = false, monoSource = false;
@@ -248,33 +255,17 @@ private:
     bool postInWork = false;
     /** The fader pair's right is its left (a mono source panned alike to both sides). */
     bool faderMono = false;
-    float panState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float lastFaderGain = 0.0f;
     bool panStateValid = false;
-    float inputGain = 1.0f;
-    float sendGainState[numSends] = {};
-    int sendTargetState[numSends] = {};
-    InsertEffect* previousInserts[numInserts] = {};
-    int lastInputId = -1;
     bool highPassOn = false, lowPassOn = false;
     /** The high-pass (left and right) or the low-pass sections are as new, nothing having run them
         since: a filter that stays off need not clear them again, nor a silent channel's test read them. */
     bool highStatesClear = true, lowStatesClear = true;
     bool inputDelayCleared = false;
-    float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
-    /** The extra inputs' change count at the block's last look at them, and whether any was set then. */
-    juce::uint32 extraInputsSeen = 0;
-    bool hasExtraInputs = false;
-    /** Frames in a row, in blocks of `silentBlockLength`, that the channel's job ran on an exactly silent
-        input with nothing in the channel ringing or moving: its delay rings hold only zeros once this
-        reaches their length, and the job may leave the channel out. */
-    int silentFrames = 0, silentBlockLength = 0;
+    float sendGainState[numSends] = {};
+    int sendTargetState[numSends] = {};
+    InsertEffect* previousInserts[numInserts] = {};
 
 public:
-    // Latency compensation, written by the message thread; every job reads the two delays.
-    std::atomic<int> insertLatency{0};
-    std::atomic<int> inputDelay{0};
-    std::atomic<int> outputDelay{0};
     /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */
     std::atomic<juce::int64> skippedBlocks{0};
 
@@ -336,6 +327,12 @@ private:
     int inputDelayWrite = 0;
 
 public:
+    /** Side-chain loop cut, given by the processing order. */
+    std::atomic<int> keyLoop{0};
+    /** Which peaks the strip's meter shows: 0 input, 1 pre fader, 2 post fader. */
+    std::atomic<int> meterSource{2};
+    /** The inserts' latency, which the message thread's latency compensation keeps. */
+    std::atomic<int> insertLatency{0};
     /** What is summed onto the input: applications by code, and sources by id. Written only through
         `setExtraAppCode` and `setExtraInputId`, which move `extraInputChanges`. */
     std::array<std::atomic<int>, numExtraAppCodes> extraAppCodes;
