@@ -71,7 +71,10 @@ void MainComponent::showHelpMenu()
         A11y::announce(*this, Lang::tr("Help menu"), false);
     juce::Component::SafePointer<MainComponent> weak(this);
     helpMenu().showMenuAsync(
-        juce::PopupMenu::Options().withTargetComponent(&helpMenuButton).withStandardItemHeight(30),
+        // Touch-sized like the other menus of the menu row: the height alone leaves the text small.
+        juce::PopupMenu::Options()
+            .withTargetComponent(&helpMenuButton)
+            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
         [weak](int result)
         {
             if (auto* main = weak.getComponent(); main != nullptr && result != 0)

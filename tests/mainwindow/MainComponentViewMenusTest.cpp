@@ -407,7 +407,9 @@ TEST_F(ViewMenus, MenuStyleIdsSetTheMenuLookAndStoreItAtOnceEvenWhereTheMenuLeav
     EXPECT_EQ(look->glassMode(), 1);
 }
 
-TEST(MainComponentViewMenu, TheOpenEditAndViewMenusShowTheirRowsAtTouchSize)
+// Guards against a menu of the menu row that opens without the look-and-feel's touch-sized mode, whose
+// rows then carry the small text of the other menus.
+TEST(MainComponentViewMenu, TheOpenEditViewAndHelpMenusShowTheirRowsAtTouchSize)
 {
     ScaleGuard scale;
     ThemeGuard theme;
@@ -422,7 +424,10 @@ TEST(MainComponentViewMenu, TheOpenEditAndViewMenusShowTheirRowsAtTouchSize)
         int rows;
     };
     const Case cases[] = {{"mainwindow/edit-menu", &MainComponent::showEditMenu, 8},
-                          {"mainwindow/view-menu", &MainComponent::showViewMenu, 10}};
+                          {"mainwindow/view-menu", &MainComponent::showViewMenu, 10},
+                          {"mainwindow/help-menu", &MainComponent::showHelpMenu, 4}};
+    auto* look = dynamic_cast<TessaroLookAndFeel*>(&shown.main->getLookAndFeel());
+    ASSERT_NE(look, nullptr);
     auto* modal = juce::ModalComponentManager::getInstance();
     for (const auto& c : cases)
     {
@@ -434,6 +439,7 @@ TEST(MainComponentViewMenu, TheOpenEditAndViewMenusShowTheirRowsAtTouchSize)
         const int least = c.rows * 30;
         pumpMessagesUntil([window, least] { return window->getHeight() >= least; }, 5000);
         EXPECT_GE(window->getHeight(), least);
+        EXPECT_TRUE(look->isBigMenu()) << "the rows' text at touch size";
         const auto image = window->createComponentSnapshot(window->getLocalBounds());
         saveArtefact(image, c.artefact);
         std::set<juce::uint32> colours;
@@ -443,6 +449,8 @@ TEST(MainComponentViewMenu, TheOpenEditAndViewMenusShowTheirRowsAtTouchSize)
         EXPECT_GT(colours.size(), 8u) << "the rows carry text";
         juce::PopupMenu::dismissAllActiveMenus();
         EXPECT_TRUE(pumpMessagesUntil([modal] { return modal->getNumModalComponents() == 0; }, 5000));
+        // The mode ends with the menu, so the next menu has to switch it on for itself.
+        EXPECT_TRUE(pumpMessagesUntil([look] { return !look->isBigMenu(); }, 5000));
     }
 }
 
