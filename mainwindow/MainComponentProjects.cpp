@@ -3,8 +3,8 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/TessaroLookAndFeel.h"
+#include "pads/SamplePads.h"
 #include "projects/ProjectFile.h"
-#include "strip/ChannelStrip.h"
 
 juce::var MainComponent::projectToSave()
 {

@@ -296,6 +296,9 @@ TEST(MainComponentScenes, NewLeavesNothingOfTheProjectBefore)
     EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
     ASSERT_EQ(r.main->getScenes().size(), 1u);
     EXPECT_EQ(juce::JSON::toString(r.main->getScenes()[0].state["strips"], true), fresh);
+    // The channels that went are no change of the new project once they are removed.
+    r.main->noteMixerChange();
+    EXPECT_FALSE(r.main->hasProjectChanged());
 }
 
 // Guards against strips whose inserts a scene changed staying silent.
