@@ -9,11 +9,13 @@ HelpController::HelpController(UserPreferences& userPreferences, Frame& owner)
     : preferences(userPreferences), frame(owner)
 {
     frame.helpSwitchButton().onClick = [this] { toggleHelpBalloons(); };
+    frame.helpMenuToolbarButton().onClick = [this] { frame.openHelpMenu(); };
 }
 
 HelpController::~HelpController()
 {
     frame.helpSwitchButton().onClick = nullptr;
+    frame.helpMenuToolbarButton().onClick = nullptr;
     close();
 }
 

@@ -43,12 +43,16 @@ public:
         /** After the help settings applied: what else of the window speaks the interface language
             (the update notice) follows. */
         virtual void helpLanguageApplied() = 0;
+        /** The menu row's Help button: a click opens the window's Help menu under it. */
+        virtual juce::Button& helpMenuToolbarButton() = 0;
+        virtual void openHelpMenu() = 0;
     };
 
     /** How long the pointer rests before a balloon shows. */
     static constexpr int balloonDelayMs = 500;
 
-    /** The "?" button flips the switch from here on, until the controller goes. */
+    /** The "?" button flips the switch and the Help button opens the Help menu from here on, until the
+        controller goes. */
     HelpController(UserPreferences& preferences, Frame& frame);
     ~HelpController() override;
 

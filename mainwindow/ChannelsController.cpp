@@ -45,6 +45,8 @@ ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers st
     mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
     mixer.onStripDragMove = [this](ChannelStrip& s, juce::Point<int> p) { dragStripOver(&s, p); };
     mixer.onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
+    frame.addChannelToolbarButton().onClick = [this] { frame.openNewChannelWizard(); };
+    frame.deleteChannelToolbarButton().onClick = [this] { deleteSelectedChannel(); };
 }
 
 ChannelsController::~ChannelsController()
@@ -52,6 +54,8 @@ ChannelsController::~ChannelsController()
     mixer.onStripDragStart = nullptr;
     mixer.onStripDragMove = nullptr;
     mixer.onStripDrop = nullptr;
+    frame.addChannelToolbarButton().onClick = nullptr;
+    frame.deleteChannelToolbarButton().onClick = nullptr;
 }
 
 // Adding -------------------------------------------------------------------------------------------------

@@ -65,6 +65,10 @@ public:
         virtual void foldersFollowMove(const std::vector<ChannelStrip*>& moved) = 0;
         /** Takes what changed on the mixer so far as an undo step of its own. */
         virtual void noteChannelsMixerChange() = 0;
+        /** The toolbar's Add and Del buttons: a click opens the New Channel wizard, or asks to delete the
+            selected channels. */
+        virtual juce::Button& addChannelToolbarButton() = 0;
+        virtual juce::Button& deleteChannelToolbarButton() = 0;
     };
 
     /** What answers the strips' requests that are not this controller's; each outlives it. */
@@ -80,7 +84,8 @@ public:
 
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;
 
-    /** Takes the mixer's strip-drag hooks (a strip dragged by its name) until it goes. */
+    /** Takes the mixer's strip-drag hooks (a strip dragged by its name) and the Add and Del buttons until
+        it goes. */
     ChannelsController(MixerStrips& mixer, StripAnswers answers, Frame& frame);
     ~ChannelsController();
 

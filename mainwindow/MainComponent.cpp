@@ -73,8 +73,6 @@ MainComponent::MainComponent(AppSession& appSession)
     addAndMakeVisible(stripViewport);
 
     createDefaultStrips();
-    delButton.onClick = [this] { deleteSelectedChannel(); };
-    addButton.onClick = [this] { showNewTrackWizard(); };
     stripContainer.onEmptyArea = [this] { showEmptyAreaMenu(); };
     buildUntitledProject();
     installSceneControls();

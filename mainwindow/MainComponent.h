@@ -382,7 +382,7 @@ public:
     HardwareSetupWindow* getHardwareWindow() noexcept { return hardwareController.window(); }
     /** The menus of the status bar's rate indicator and device label. */
     void showSampleRateMenu();
-    void showBufferMenu();
+    void showBufferMenu() { hardwareController.showBufferMenu(); }
     /** The rate and buffer menus as they are shown now (for the menus and their tests). */
     juce::PopupMenu sampleRateMenu(juce::Array<double>& rates)
     {
@@ -923,9 +923,6 @@ public:
     static constexpr int setupIndonesianItem = SetupController::indonesianItem;
     static constexpr int setupGlitchLogItem = SetupController::glitchLogItem;
     static constexpr int setupResetItem = SetupController::resetItem;
-    /** The framework's audio device selector in a call-out box over the window. */
-    void showAudioDeviceSelector();
-    juce::Component::SafePointer<juce::Component> audioDeviceSelector;
     /** Whether the next Setup menu is the maintenance one (tests; else the Alt key decides). */
     std::function<bool()> setupMenuAltHook;
 
@@ -1069,7 +1066,6 @@ public:
     {
         toolbarGroupsController.paintToolbarDropIndicator(g);
     }
-    void mouseDown(const juce::MouseEvent&) override;
     void showToolbarMenu() { toolbarGroupsController.showToolbarMenu(); }
     void addToolbarMenuItems(juce::PopupMenu& menu) { toolbarGroupsController.addToolbarMenuItems(menu); }
     bool handleToolbarMenuResult(int id) { return toolbarGroupsController.handleToolbarMenuResult(id); }
@@ -1338,6 +1334,8 @@ private:
     std::vector<HelpController::Item> helpItems() override;
     void refreshShownHelp() override;
     void helpLanguageApplied() override;
+    juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
+    void openHelpMenu() override { showHelpMenu(); }
     bool underRemoteControl() const;
     void saveSettings();
 
@@ -1366,6 +1364,7 @@ private:
     juce::PropertiesFile* toolbarSettings() override { return settingsFile(); }
     void toolbarGroupsShown() override;
     void toolbarGroupsMoved() override;
+    juce::Range<int> toolbarTopBarRows() override { return {menuRowHeight, menuRowHeight + topBarHeight}; }
     /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group. */
     ToolbarGroupsController toolbarGroupsController{*this};
     bool applyingState = false;
@@ -1492,11 +1491,13 @@ private:
     void saveMeterStripSetting(const juce::String& key, const juce::var& value) override;
     const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() override { return strips; }
     void meterStripDockChanged() override;
+    juce::Button& meterStripToolbarButton() override { return metersButton; }
     VisualiserController visualiser{engine, docks, rightBar, meterStrip, *this};
     juce::Component& visualiserFrameComponent() override { return *this; }
     juce::PropertiesFile* visualiserSettings() override { return settingsFile(); }
     void saveVisualiserSetting(const juce::String& key, const juce::var& value) override;
     void visualiserPinChanged() override;
+    juce::Button& visualiserToolbarButton() override { return visualiserButton; }
     /** The Setup menu, its windows, the device outputs and the glitch log. */
     SetupController setupController{
         engine, deviceManager, session.lyricsEngine(), session.pluginHost(), session.preferences(), *this};
@@ -1540,9 +1541,9 @@ private:
     ChannelStrip* addImportedChannel(ChannelType type) override { return addChannel(type); }
     void layoutImportedStrips() override { layoutStrips(); }
     void importChangedProject() override;
-    /** Restores the device outputs and fills the About button; once. */
+    /** Restores the device outputs; once. */
     void installSetupHooks();
-    /** Lets go of the audio device selector and closes the setup windows; from the destructor. */
+    /** Closes the setup windows and the audio device selector; from the destructor. */
     void dropSetupHooks();
     // The set-up's way into this window (mainwindow/MainComponentSetupFrame.cpp).
     juce::Component& setupFrameComponent() override { return *this; }
@@ -1564,6 +1565,8 @@ private:
     void quitForReset() override;
     void fillRetroRecording(RecordingSetupHost& host) override { retro.fillRetroRecording(host); }
     int groupChannelCount() override;
+    juce::Button& setupToolbarButton() override { return setupButton; }
+    juce::Button& aboutToolbarButton() override { return aboutButton; }
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
     juce::Component& hardwareFrameComponent() override { return *this; }
     juce::PropertiesFile* hardwareSettings() override { return settingsFile(); }
@@ -1571,6 +1574,7 @@ private:
     void hardwareChangedProject() override;
     void deviceFiguresChanged() override { updateDeviceStatus(); }
     juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
+    juce::Component& deviceStatusLabel() override { return deviceStatus; }
     // The tempo sync's way into this window (MainComponentSync.cpp).
     juce::PropertiesFile* syncSettings() override { return settingsFile(); }
     void takeBackOwnTempo() override;
@@ -1692,6 +1696,8 @@ private:
         updateFoldersAfterMove(moved);
     }
     void noteChannelsMixerChange() override { noteMixerChange(); }
+    juce::Button& addChannelToolbarButton() override { return addButton; }
+    juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. */
     ChannelsController channelsController{mixer, {organisation, newChannels, instrumentOuts}, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
@@ -1720,6 +1726,8 @@ private:
     }
     bool mediaMayOpenFileDialog() override { return mayOpenFileDialog(); }
     void needMediaChannel() override { ensureMediaChannel(false); }
+    juce::Button& mediaToolbarButton() override { return mediaButton; }
+    void revealMediaChannel() override { ensureMediaChannel(true); }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. */
     MediaController mediaController{playerModel,

@@ -59,15 +59,6 @@ void MainComponent::installToolbarCallbacks()
 {
     updateDuckingButton();
     installTempoAndLearnControls();
-    metersButton.onClick = [this] { showMeterStrip(); };
-    visualiserButton.onClick = [this] { showVisualiser(); };
-    mediaButton.onClick = [this]
-    {
-        ensureMediaChannel(true);
-        showRecorder(true);
-    };
-    helpMenuButton.onClick = [this] { showHelpMenu(); };
-    setupButton.onClick = [this] { showSetupMenu(); };
 }
 
 void MainComponent::viewHeightsChanged()

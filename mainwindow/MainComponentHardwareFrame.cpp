@@ -12,8 +12,6 @@ void MainComponent::installHardwareHooks()
     sampleRateIndicator.setTooltip(Lang::tr(
         "Sample rate the audio device is running at. Click to choose a rate the hardware supports."));
     addAndMakeVisible(sampleRateIndicator);
-    deviceStatus.addMouseListener(this, false);
-    deviceStatus.setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 void MainComponent::updateDeviceStatus()
@@ -41,23 +39,6 @@ void MainComponent::showSampleRateMenu()
                                main != nullptr && r > 0 && r <= rates.size())
                                main->chooseSampleRate(rates[r - 1]);
                        });
-}
-
-void MainComponent::showBufferMenu()
-{
-    auto* device = deviceManager.getCurrentAudioDevice();
-    if (device == nullptr)
-        return;
-    const int kept = device->getCurrentBufferSizeSamples();
-    hardwareController.bufferMenu().showMenuAsync(
-        juce::PopupMenu::Options()
-            .withTargetComponent(&deviceStatus)
-            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-        [weak = juce::Component::SafePointer<MainComponent>(this), kept](int r)
-        {
-            if (auto* main = weak.getComponent(); main != nullptr && r > 0 && r != kept)
-                main->chooseBufferSize(r);
-        });
 }
 
 void MainComponent::hardwareChangedProject()

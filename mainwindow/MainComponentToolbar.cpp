@@ -137,15 +137,3 @@ void MainComponent::paintOverChildren(juce::Graphics& g)
     toolbarGroupsController.paintToolbarDropIndicator(g);
     paintStripDragFeedback(g);
 }
-
-void MainComponent::mouseDown(const juce::MouseEvent& e)
-{
-    if (e.eventComponent == &deviceStatus && !e.mods.isRightButtonDown())
-    {
-        showBufferMenu();
-        return;
-    }
-    if (e.eventComponent == this && e.mods.isRightButtonDown() && e.y >= menuRowHeight &&
-        e.y < menuRowHeight + topBarHeight)
-        showToolbarMenu();
-}

@@ -39,7 +39,21 @@ juce::String barName(int placement)
 }
 } // namespace
 
-ToolbarGroupsController::ToolbarGroupsController(Frame& f) : frame(f) {}
+ToolbarGroupsController::ToolbarGroupsController(Frame& f) : frame(f)
+{
+    frame.toolbarFrameComponent().addMouseListener(this, false);
+}
+
+ToolbarGroupsController::~ToolbarGroupsController()
+{
+    frame.toolbarFrameComponent().removeMouseListener(this);
+}
+
+void ToolbarGroupsController::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() && frame.toolbarTopBarRows().contains(e.y))
+        showToolbarMenu();
+}
 
 const std::vector<ToolbarGroupsController::Group>& ToolbarGroupsController::toolbarGroups()
 {

@@ -6,10 +6,11 @@
 
 /** Where the user keeps the toolbar's twelve groups: on the top bar, on the bottom bar or hidden, and in
     which order; stored as "toolbarOrder", "toolbarHidden" and "toolbarBottom". It places a bar's groups
-    from its left end, carries out the toolbar menu, and moves a group by a Ctrl-drag. The controls of
-    each group and the bars themselves are the window's, reached through `Frame`.
+    from its left end, carries out the toolbar menu that a right click on the top bar opens, and moves a
+    group by a Ctrl-drag. The controls of each group and the bars themselves are the window's, reached
+    through `Frame`.
     Thread: message */
-class ToolbarGroupsController
+class ToolbarGroupsController : private juce::MouseListener
 {
 public:
     /** One named group of toolbar controls that the user places on a bar or hides. */
@@ -41,12 +42,17 @@ public:
         virtual void toolbarGroupsShown() = 0;
         /** The order changed: the bars are laid out again and repainted. */
         virtual void toolbarGroupsMoved() = 0;
+        /** The rows of the window the top bar spans, from its top to below its bottom. */
+        virtual juce::Range<int> toolbarTopBarRows() = 0;
     };
 
     static constexpr int menuDisableAll = 1997, menuEnableAll = 1998, menuReset = 1999,
                          menuPlacementBase = 2000, menuMoveBase = 2900;
 
+    /** A right click on the window itself, where the top bar shows no control, opens the toolbar menu
+        from here on, until the controller goes. */
     explicit ToolbarGroupsController(Frame& frame);
+    ~ToolbarGroupsController() override;
 
     /** The twelve groups in table order. */
     static const std::vector<Group>& toolbarGroups();
@@ -112,6 +118,9 @@ public:
     Dragger& getToolbarDragger() noexcept { return dragger; }
 
 private:
+    /** Hears only the presses on the window itself, not those on its children. */
+    void mouseDown(const juce::MouseEvent& e) override;
+
     Frame& frame;
     juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;
     Dragger dragger{*this};

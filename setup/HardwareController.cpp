@@ -7,6 +7,7 @@
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
 #include "docks/WindowSetMember.h"
 #include "engine/HardwareMatch.h"
@@ -80,11 +81,21 @@ HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerS
     : deviceManager(devices), mixer(strips), midiRouter(midi), frame(owner),
       statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
 {
+    auto& label = frame.deviceStatusLabel();
+    label.addMouseListener(this, false);
+    label.setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 HardwareController::~HardwareController()
 {
+    frame.deviceStatusLabel().removeMouseListener(this);
     close();
+}
+
+void HardwareController::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &frame.deviceStatusLabel() && !e.mods.isRightButtonDown())
+        showBufferMenu();
 }
 
 void HardwareController::close()
@@ -560,6 +571,22 @@ juce::PopupMenu HardwareController::bufferMenu()
                 " ms)",
             true, n == current);
     return menu;
+}
+
+void HardwareController::showBufferMenu()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return;
+    const int kept = device->getCurrentBufferSizeSamples();
+    bufferMenu().showMenuAsync(juce::PopupMenu::Options()
+                                   .withTargetComponent(&frame.deviceStatusLabel())
+                                   .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                               [weak = juce::WeakReference<HardwareController>(this), kept](int r)
+                               {
+                                   if (auto* hardware = weak.get(); hardware != nullptr && r > 0 && r != kept)
+                                       hardware->chooseBufferSize(r);
+                               });
 }
 
 void HardwareController::chooseSampleRate(double rate)

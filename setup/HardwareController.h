@@ -23,7 +23,7 @@ class MixerStrips;
     the figures and the rate and buffer menus of the status bar. It works on the device manager, the
     mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
     given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
-class HardwareController
+class HardwareController : private juce::MouseListener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -43,6 +43,8 @@ public:
         virtual juce::uint32 windowBuiltAtMs() = 0;
         /** The open device or its figures changed: the status bar shows them again. */
         virtual void deviceFiguresChanged() = 0;
+        /** The status bar's device label: a click opens the buffer menu under it. */
+        virtual juce::Component& deviceStatusLabel() = 0;
     };
 
     /** What the status bar shows of the open device. */
@@ -53,8 +55,9 @@ public:
         juce::String text, tooltip;
     };
 
+    /** The device label opens the buffer menu from here on, until the controller goes. */
     HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi, Frame& frame);
-    ~HardwareController();
+    ~HardwareController() override;
 
     // The set-up --------------------------------------------------------------------------------------------
     const HardwareSetup& setup() const noexcept { return hardwareSetup; }
@@ -129,11 +132,16 @@ public:
     /** The rate and buffer menus as they are shown now; `rates` gets the rates the items stand for. */
     juce::PopupMenu sampleRateMenu(juce::Array<double>& rates);
     juce::PopupMenu bufferMenu();
+    /** The buffer menu under the device label; nothing without an open device. */
+    void showBufferMenu();
     /** What the rate and buffer menus do with an item; a refusal is undone and shown. */
     void chooseSampleRate(double rate);
     void chooseBufferSize(int samples);
 
 private:
+    /** A press on the device label other than a right click. */
+    void mouseDown(const juce::MouseEvent& e) override;
+
     juce::AudioDeviceManager& deviceManager;
     MixerStrips& mixer;
     MidiRouter& midiRouter;

@@ -49,10 +49,14 @@ SetupController::SetupController(AudioEngine& audioEngine, juce::AudioDeviceMana
     : engine(audioEngine), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted), preferences(chosen),
       frame(owner)
 {
+    frame.setupToolbarButton().onClick = [this] { showSetupMenu(frame.setupToolbarButton()); };
+    frame.aboutToolbarButton().onClick = [this] { showAbout(); };
 }
 
 SetupController::~SetupController()
 {
+    frame.setupToolbarButton().onClick = nullptr;
+    frame.aboutToolbarButton().onClick = nullptr;
     closeWindows();
 }
 
@@ -157,7 +161,7 @@ void SetupController::handleSetupMenuResult(int id)
     if (id == keyCommandsItem)
         frame.openSetupWindow(Frame::SetupWindow::keyCommands);
     else if (id == audioDeviceItem)
-        frame.openSetupWindow(Frame::SetupWindow::audioDevice);
+        showAudioDeviceSelector();
     else if (id == englishItem || id == indonesianItem)
         chooseLanguage(id == indonesianItem ? 1 : 0);
     else if (id == reverseWheelItem)

@@ -64,8 +64,7 @@ public:
         {
             keyCommands,
             hardware,
-            webRemote,
-            audioDevice
+            webRemote
         };
         virtual void openSetupWindow(SetupWindow window) = 0;
         /** The interface language was chosen: the help texts follow and the choice is stored. */
@@ -87,10 +86,15 @@ public:
         virtual void fillRetroRecording(RecordingSetupHost& host) = 0;
         /** The highest number of the mixer's group channels; 0 without one. */
         virtual int groupChannelCount() = 0;
+        /** The menu row's Setup and About buttons: a click opens the Setup menu under the one, the About
+            box over the window for the other. */
+        virtual juce::Button& setupToolbarButton() = 0;
+        virtual juce::Button& aboutToolbarButton() = 0;
     };
 
     /** `plugins` names a hosted insert in the glitch log; `preferences` are the ones the menu shows and
-        changes. */
+        changes. The Setup and About buttons open the menu and the box from here on, until the controller
+        goes. */
     SetupController(AudioEngine& engine, juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
                     const HostedEffects& plugins, UserPreferences& preferences, Frame& frame);
     ~SetupController();
@@ -139,9 +143,14 @@ public:
     juce::Component* aboutBox() const noexcept;
     /** Closes and destroys the About box; false when none is open. */
     bool closeAbout();
+    /** The framework's audio device chooser for the device manager, in a call-out box over the window. */
+    void showAudioDeviceSelector();
+    /** The chooser while its call-out box is open, else null. */
+    juce::Component* audioDeviceSelector() const noexcept { return deviceSelector.getComponent(); }
     /** Writes the glitch log and shows it in the file manager, else in a window of its own. */
     void showGlitchLog();
-    /** Closes every setup window. */
+    /** Closes every setup window, the audio device chooser among them, which lets go of the device
+        manager at once: its call-out box may outlive the controller and the device manager. */
     void closeWindows();
 
     // The media player's direct outputs ---------------------------------------------------------------------
@@ -191,6 +200,7 @@ private:
     std::unique_ptr<SetupWindows> setupWindows;
     juce::StringArray deviceOutMenuNames;
     juce::Component::SafePointer<juce::AlertWindow> outEditor;
+    juce::Component::SafePointer<juce::Component> deviceSelector;
     int diagnosticsRecordsSeen = 0, diagnosticsResetsSeen = 0;
     AudioDiagnostics::LogWriter diagnosticsLog;
 

@@ -1,5 +1,5 @@
 // The Setup windows: the Reset window with its request, the Recording window with the recorder's choices,
-// the glitch log's window, the media player's direct outputs and the About box.
+// the glitch log's window, the media player's direct outputs, the About box and the audio device chooser.
 
 #include "setup/SetupController.h"
 
@@ -12,6 +12,7 @@
 #include "player/ui/RecorderHost.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/AudioEngine.h"
+#include "setup/AudioDevicePanel.h"
 #include "setup/AudioDiagnostics.h"
 #include "setup/PlayerOutputItems.h"
 #include "setup/SetupWindows.h"
@@ -25,6 +26,12 @@ SetupWindows& SetupController::windows()
 
 void SetupController::closeWindows()
 {
+    if (auto* panel = dynamic_cast<AudioDevicePanel*>(deviceSelector.getComponent()))
+    {
+        panel->detach();
+        if (auto* box = panel->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    }
     setupWindows.reset();
 }
 
@@ -289,6 +296,22 @@ void SetupController::showAbout()
 juce::Component* SetupController::aboutBox() const noexcept
 {
     return setupWindows != nullptr ? setupWindows->about.get() : nullptr;
+}
+
+// The audio device chooser ------------------------------------------------------------------------------
+
+void SetupController::showAudioDeviceSelector()
+{
+    auto selector = std::make_unique<AudioDevicePanel>(deviceManager);
+    deviceSelector = selector.get();
+    // It points just under the window's top edge, in the middle, and opens down over the window: pointing
+    // at the whole window left it no room but the screen's top edge, over the window's title bar, and the
+    // chooser is too tall to open from the window's middle. The call-out is the window a screen reader
+    // meets: it bears the chooser's name.
+    const auto window = frame.setupFrameComponent().getScreenBounds();
+    juce::CallOutBox::launchAsynchronously(std::move(selector),
+                                           {window.getCentreX(), window.getY() + 24, 1, 1}, nullptr)
+        .setTitle(Lang::tr("Audio Device"));
 }
 
 bool SetupController::closeAbout()

@@ -16,9 +16,13 @@ MeterStripController::MeterStripController(AudioEngine& audioEngine, DocksContro
                                            Frame& owner)
     : engine(audioEngine), docks(docksController), frame(owner)
 {
+    frame.meterStripToolbarButton().onClick = [this] { showMeterStrip(); };
 }
 
-MeterStripController::~MeterStripController() = default;
+MeterStripController::~MeterStripController()
+{
+    frame.meterStripToolbarButton().onClick = nullptr;
+}
 
 juce::String MeterStripController::settingText(const char* key)
 {

@@ -36,8 +36,11 @@ public:
         virtual const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() = 0;
         /** The docked form came or went: the columns and the strips are laid out again. */
         virtual void meterStripDockChanged() = 0;
+        /** The toolbar's Meters button: a click shows the Meter Strip in its chosen form. */
+        virtual juce::Button& meterStripToolbarButton() = 0;
     };
 
+    /** The Meters button shows the Meter Strip from here on, until the controller goes. */
     MeterStripController(AudioEngine& engine, DocksController& docks, Frame& frame);
     ~MeterStripController();
 

@@ -57,14 +57,22 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
     windows.outputLatency = [this] { return frame.mediaOutputDelaySeconds(); };
     windows.learnCommands = [this] { return &frame.mediaCommands(); };
     windows.dialogOwner = [this]() -> juce::Component* { return content(); };
+    frame.mediaToolbarButton().onClick = [this] { toolbarButtonClicked(); };
 }
 
 MediaController::~MediaController()
 {
+    frame.mediaToolbarButton().onClick = nullptr;
     if (storingWaveColour)
         waveColour.removeListener(this);
     model.removeListener(this);
     close();
+}
+
+void MediaController::toolbarButtonClicked()
+{
+    frame.revealMediaChannel();
+    showWindow(true);
 }
 
 void MediaController::loadWaveColour()

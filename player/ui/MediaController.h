@@ -71,6 +71,10 @@ public:
         virtual bool mediaMayOpenFileDialog() = 0;
         /** The Media channel, made when there is none: the player's sound reaches the mixer. */
         virtual void needMediaChannel() = 0;
+        /** The toolbar's Media button: a click shows the Media window in front. */
+        virtual juce::Button& mediaToolbarButton() = 0;
+        /** `needMediaChannel`, then the Media channel is selected and scrolled into view. */
+        virtual void revealMediaChannel() = 0;
     };
 
     /** What a take of the Media window records with: the retrospective recorder's controller, the
@@ -90,7 +94,8 @@ public:
     };
 
     /** `songClipboard` holds the library keys copied with Copy, shared by the Media window and the
-        compact player, whose waveforms draw in `waveColour`. */
+        compact player, whose waveforms draw in `waveColour`. The Media button shows the window from here
+        on, until the controller goes. */
     MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
                     PlayerLib::WaveColour& waveColour, Recording recording, Sidebar sidebar, Frame& frame);
     ~MediaController() override;
@@ -146,6 +151,8 @@ public:
     WindowSetMember windowSetMember();
 
 private:
+    /** The Media button: the Media channel revealed, then the window in front. */
+    void toolbarButtonClicked();
     /** Without the Media window the lyrics engine still follows the Karaoke playlist. */
     void libraryChanged() override;
     /** The compact player's LYRICS switch follows the model's, wherever it was set. */

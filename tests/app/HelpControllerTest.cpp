@@ -34,6 +34,8 @@ struct FrameOnly : HelpController::Frame
     }
     void refreshShownHelp() override { tempo.setTooltip("tempo from " + juce::String(++refreshes)); }
     void helpLanguageApplied() override { ++languageApplied; }
+    juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
+    void openHelpMenu() override { ++helpMenusOpened; }
 
     /** A key as the file on disk holds it. */
     juce::String saved(const char* key) const
@@ -44,10 +46,10 @@ struct FrameOnly : HelpController::Frame
 
     TempFolder folder;
     juce::PropertiesFile settings;
-    juce::TextButton button, file, visualiser;
+    juce::TextButton button, file, visualiser, helpMenuButton;
     juce::Label tempo, meter;
     bool withSettings = true;
-    int refreshes = 0, languageApplied = 0;
+    int refreshes = 0, languageApplied = 0, helpMenusOpened = 0;
 };
 
 struct Rig
@@ -206,4 +208,23 @@ TEST(HelpController, TheQuestionMarkButtonFlipsTheSwitchWhileTheControllerLives)
     }
     help.reset();
     EXPECT_FALSE(frame.button.onClick) << "the button no longer reaches the controller";
+}
+
+// Guards against a Help button that opens no Help menu without the window wiring it, one that flips the
+// balloons instead, and one left calling into a controller that went.
+TEST(HelpController, TheHelpButtonOpensTheWindowsHelpMenuWhileTheControllerLives)
+{
+    FrameOnly frame;
+    UserPreferences preferences;
+    auto help = std::make_unique<HelpController>(preferences, frame);
+    help->loadHelpSettings();
+    const bool balloons = preferences.helpBalloons();
+    for (const int opened : {1, 2})
+    {
+        frame.helpMenuButton.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return frame.helpMenusOpened == opened; })) << opened;
+    }
+    EXPECT_EQ(preferences.helpBalloons(), balloons);
+    help.reset();
+    EXPECT_FALSE(frame.helpMenuButton.onClick) << "the button no longer reaches the controller";
 }

@@ -70,6 +70,8 @@ struct ListFrame : ChannelsController::Frame,
     void releaseStackOf(ChannelStrip*, const std::vector<ChannelStrip*>&) override {}
     void foldersFollowMove(const std::vector<ChannelStrip*>&) override {}
     /** Keeps the list as it stood when an undo step was asked for. */
+    juce::Button& addChannelToolbarButton() override { return addButton; }
+    juce::Button& deleteChannelToolbarButton() override { return delButton; }
     void noteChannelsMixerChange() override
     {
         std::vector<std::string> keys;
@@ -120,6 +122,7 @@ struct ListFrame : ChannelsController::Frame,
 
     juce::Component content, area;
     juce::Viewport viewport;
+    juce::TextButton addButton, delButton;
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     /** The controller under test, which the answering controllers reach back into. */
@@ -541,6 +544,28 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
     EXPECT_FALSE(mixer.onStripDrop);
+}
+
+// Guards against an Add or Del button that does nothing, and against one that still reaches a controller
+// that went.
+TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhileTheControllerLives)
+{
+    frame.addButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return frame.wizardsOpened == 1; }));
+    EXPECT_EQ(Alerts::count(), 0);
+
+    select({audio(2)});
+    frame.delButton.triggerClick();
+    ASSERT_TRUE(Alerts::waitForCount(1, 2000));
+    EXPECT_EQ(Alerts::top()->getName(), "Delete Channel");
+    EXPECT_EQ(frame.wizardsOpened, 1);
+    Alerts::closeAll();
+
+    {
+        const ChannelsController another{mixer, frame};
+    }
+    EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
+    EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
 }
 
 TEST_F(ChannelsControllerTest, StripKeyCommandsReachTheSelectedChannelsOrEveryMasterStillOnTheMixer)

@@ -5,13 +5,16 @@
 #include "effects/framework/EffectTypes.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
+#include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/JucePrinters.h"
 #include "support/MainWindowOnScreen.h"
+#include "support/OpenMenus.h"
 #include "support/MessagePump.h"
 #include "support/EffectBlocks.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
+#include "support/PeerMouse.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/SessionMain.h"
 #include "support/Signals.h"
@@ -359,6 +362,56 @@ TEST(MainComponentToolbar, TheDuckingButtonFlipsTheSwitchAndShowsItsState)
     EXPECT_GE(ThemeUtil::contrastRatio(on, Theme::buttonBg), ThemeUtil::smallTextContrast);
 }
 
+// Guards against a button of the bars or the menu row that the window no longer hands its controller, or
+// hands the controller of another button.
+TEST(MainComponentToolbar, EachButtonDoesWhatItsControllerDoesWithIt)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    auto main = std::make_unique<SessionMain>();
+    auto item = [&](const char* group, size_t index) -> juce::Button&
+    { return *dynamic_cast<juce::Button*>(main->toolbarGroupComponents(group).at(index)); };
+    auto menuShown = [] { return OpenMenus::close(); };
+    auto nothing = [] {};
+    main->mixerModel().setSelected(*main->getStrips().front(), true);
+    const struct
+    {
+        const char* name;
+        juce::Button& button;
+        std::function<bool()> done;
+        std::function<void()> close;
+    } cases[] = {
+        {"Meters", item("meters", 0), [&] { return main->getMeterStripWindow() != nullptr; }, nothing},
+        {"Visualiser", item("visualiser", 0), [&] { return main->getVisualiserWindow() != nullptr; },
+         nothing},
+        {"Media", item("pads", 1), [&] { return main->mediaControl().window() != nullptr; }, nothing},
+        {"Setup", main->getMenuButton(3), menuShown, nothing},
+        {"Help", main->getMenuButton(4), menuShown, nothing},
+        {"Add", item("channels", 1),
+         []
+         {
+             auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
+             return dialog != nullptr && dialog->getName() == "New Channel";
+         },
+         []
+         {
+             if (auto* dialog = juce::Component::getCurrentlyModalComponent())
+                 dialog->exitModalState(0);
+             pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+         }},
+        {"Del", item("channels", 0),
+         [] { return Alerts::count() == 1 && Alerts::top()->getName() == "Delete Channel"; },
+         [] { Alerts::closeAll(); }},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(c.done()) << c.name << " before the click";
+        c.button.triggerClick();
+        EXPECT_TRUE(pumpMessagesUntil(c.done, 5000)) << c.name;
+        c.close();
+    }
+}
+
 TEST(MainComponentToolbar, ARightClickOnAnEmptyPartOfTheTopBarOpensTheToolbarMenu)
 {
     X11Support::tolerateXErrors();
@@ -367,9 +420,11 @@ TEST(MainComponentToolbar, ARightClickOnAnEmptyPartOfTheTopBarOpensTheToolbarMen
     auto* main = shown.main;
 
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
-    main->mouseDown(mouseEventOn(*main, {1500.0f, 100.0f}, right));
-    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
-    main->mouseDown(mouseEventOn(*main, {1500.0f, 40.0f}, right));
+    PeerMouse mouse(*main);
+    // Above the top bar, in the menu row right of the menu buttons.
+    mouse.click(*main, {1000.0f, 10.0f}, right);
+    EXPECT_FALSE(OpenMenus::close());
+    mouse.click(*main, {1500.0f, 40.0f}, right);
     EXPECT_TRUE(pumpMessagesUntil([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 3000));
 
     for (int width : {1920, 1280, 1024})

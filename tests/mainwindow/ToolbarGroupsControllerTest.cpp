@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/ToolbarGroupsController.h"
+#include "support/OpenMenus.h"
 #include "support/MouseEvents.h"
+#include "support/PeerMouse.h"
+#include "support/X11Support.h"
 
 #include <array>
 #include <map>
@@ -34,6 +37,7 @@ struct BarsFrame : ToolbarGroupsController::Frame
     juce::PropertiesFile* toolbarSettings() override { return withSettings ? &settings : nullptr; }
     void toolbarGroupsShown() override { ++shown; }
     void toolbarGroupsMoved() override { ++moved; }
+    juce::Range<int> toolbarTopBarRows() override { return {24, 56}; }
 
     juce::Component& control(const juce::String& id) { return *byId.at(id); }
 
@@ -206,4 +210,45 @@ TEST(ToolbarGroupsController, ACtrlDragMovesAGroupOntoTheBarAndBeforeTheGroupItI
     EXPECT_EQ(frame.settings.getValue("toolbarBottom"), "transpose,status,tempo,ducking");
     const auto order = groups.toolbarOrderList();
     EXPECT_EQ(order.indexOf("ducking") + 1, order.indexOf("status")) << joined(order);
+}
+
+// Guards against a right click on an empty part of the top bar that opens no toolbar menu, a menu opened
+// by other presses, and a window left calling into a controller that went.
+TEST(ToolbarGroupsController, ARightClickOnTheWindowWithinTheTopBarOpensTheToolbarMenu)
+{
+    X11Support::tolerateXErrors();
+    BarsFrame frame;
+    frame.window.addToDesktop(0);
+    frame.window.setVisible(true);
+    auto& undo = frame.control("undo");
+    undo.setBounds(100, 30, 40, 22);
+    auto groups = std::make_unique<ToolbarGroupsController>(frame);
+    PeerMouse mouse(frame.window);
+    const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    const struct
+    {
+        const char* name;
+        juce::Component& on;
+        juce::Point<float> at;
+        juce::ModifierKeys mods;
+        bool menu;
+    } cases[] = {
+        {"right click on the top bar", frame.window, {500.0f, 40.0f}, right, true},
+        {"its first row", frame.window, {500.0f, 24.0f}, right, true},
+        {"its last row", frame.window, {500.0f, 55.0f}, right, true},
+        {"the menu row above it", frame.window, {500.0f, 23.0f}, right, false},
+        {"below the top bar", frame.window, {500.0f, 56.0f}, right, false},
+        {"a left click on the top bar", frame.window, {500.0f, 40.0f}, left, false},
+        {"a right click on a group's control", undo, {10.0f, 10.0f}, right, false},
+    };
+    for (const auto& c : cases)
+    {
+        mouse.click(c.on, c.at, c.mods);
+        EXPECT_EQ(OpenMenus::close(), c.menu) << c.name;
+    }
+
+    groups.reset();
+    mouse.click(frame.window, {500.0f, 40.0f}, right);
+    EXPECT_FALSE(OpenMenus::close()) << "the window no longer reaches the controller";
 }

@@ -59,8 +59,11 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame
         return juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
     }
 
+    juce::Component& deviceStatusLabel() override { return deviceLabel; }
+
     MixerStrips& mixer;
     juce::Component container;
+    juce::Label deviceLabel;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     /** Where the hardware controller keeps the devices known here; none unless a test gives one. */
     juce::PropertiesFile* hardwareFile = nullptr;

@@ -48,9 +48,11 @@ struct NewChannelFrame : NewChannelController::Frame, HardwareController::Frame
     void hardwareChangedProject() override {}
     void deviceFiguresChanged() override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
+    juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
     MixerStrips& mixer;
     juce::Component window;
+    juce::Label deviceLabel;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     int layouts = 0;
     ChannelStrip* scrolledTo = nullptr;

@@ -16,8 +16,10 @@
 #include "support/Alerts.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/MenuItems.h"
+#include "support/OpenMenus.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/PeerMouse.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -37,10 +39,12 @@ struct TestFrame : HardwareController::Frame
     void hardwareChangedProject() override { ++projectChanges; }
     void deviceFiguresChanged() override { ++figureChanges; }
     juce::uint32 windowBuiltAtMs() override { return builtAtMs; }
+    juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
+    juce::Label deviceLabel;
     int changesComing = 0, projectChanges = 0, figureChanges = 0;
     // Long built: the notices of the start-up are over.
     juce::uint32 builtAtMs = juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
@@ -144,6 +148,56 @@ TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindow
     EXPECT_EQ(rig.controller.deviceStatusText(), figures.text);
     EXPECT_EQ(rig.controller.hardwareOutputCount(), 0);
     EXPECT_TRUE(rig.controller.bufferMenu().getNumItems() == 0);
+}
+
+namespace
+{
+/** A frame that is no more than a device label on the desktop. */
+struct LabelOnly : HardwareController::Frame
+{
+    LabelOnly()
+    {
+        label.setBounds(40, 40, 170, 24);
+        label.addToDesktop(0);
+        label.setVisible(true);
+    }
+    juce::Component& hardwareFrameComponent() override { return label; }
+    juce::PropertiesFile* hardwareSettings() override { return nullptr; }
+    void hardwareChangeComing() override {}
+    void hardwareChangedProject() override {}
+    void showDevicesNotConnected(const juce::StringArray&) override {}
+    void deviceFiguresChanged() override {}
+    juce::Component& deviceStatusLabel() override { return label; }
+
+    juce::Label label;
+};
+} // namespace
+
+// Guards against a device label whose click opens no buffer menu, one that opens it on a right click, and a
+// label left calling into a controller that went.
+TEST(HardwareController, AClickOnTheDeviceLabelOpensTheBufferMenuWhileTheControllerLives)
+{
+    ControllerRig rig;
+    LabelOnly frame;
+    auto controller = std::make_unique<HardwareController>(rig.devices, rig.mixer, rig.midi, frame);
+    EXPECT_EQ(frame.label.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
+    PeerMouse mouse(frame.label);
+    const struct
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        bool menu;
+    } cases[] = {{"left click", juce::ModifierKeys::leftButtonModifier, true},
+                 {"right click", juce::ModifierKeys::rightButtonModifier, false}};
+    for (const auto& c : cases)
+    {
+        mouse.click(frame.label, {20.0f, 10.0f}, c.mods);
+        EXPECT_EQ(OpenMenus::close(), c.menu) << c.name;
+    }
+
+    controller.reset();
+    mouse.click(frame.label, {20.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FALSE(OpenMenus::close()) << "the label no longer reaches the controller";
 }
 
 TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWhereARefusedOneDoesNeither)

@@ -257,13 +257,14 @@ TEST_F(AudioDeviceCallOut, OpensOverTheMainWindowInsideTheWorkArea)
     TempHome home;
     MainWindowOnScreen shown({1200, 800});
     ASSERT_TRUE(pumpMessagesUntil([&] { return shown.main->isShowing(); }));
-    shown.main->showAudioDeviceSelector();
+    auto& setup = shown.main->setupControl();
+    setup.showAudioDeviceSelector();
     juce::CallOutBox* box = nullptr;
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
-            if (shown.main->audioDeviceSelector != nullptr)
-                box = shown.main->audioDeviceSelector->findParentComponentOfClass<juce::CallOutBox>();
+            if (auto* selector = setup.audioDeviceSelector())
+                box = selector->findParentComponentOfClass<juce::CallOutBox>();
             return box != nullptr && box->isShowing();
         }));
     const auto window = shown.main->getScreenBounds();
@@ -272,7 +273,7 @@ TEST_F(AudioDeviceCallOut, OpensOverTheMainWindowInsideTheWorkArea)
         << box->getScreenBounds().toString() << " over the window at " << window.toString();
     EXPECT_TRUE(area.contains(box->getScreenBounds())) << area.toString();
     box->dismiss();
-    pumpMessagesUntil([&] { return shown.main->audioDeviceSelector == nullptr; });
+    pumpMessagesUntil([&] { return setup.audioDeviceSelector() == nullptr; });
 }
 
 namespace

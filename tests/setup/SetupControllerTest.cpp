@@ -8,11 +8,13 @@
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
+#include "setup/AudioDevicePanel.h"
 #include "setup/GlitchLogWindow.h"
 #include "setup/ResetWindow.h"
 #include "setup/SetupController.h"
 #include "support/Alerts.h"
 #include "support/MenuItems.h"
+#include "support/OpenMenus.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -72,10 +74,13 @@ struct TestFrame : Frame
     void quitForReset() override { ++quits; }
     void fillRetroRecording(RecordingSetupHost&) override {}
     int groupChannelCount() override { return 0; }
+    juce::Button& setupToolbarButton() override { return setupButton; }
+    juce::Button& aboutToolbarButton() override { return aboutButton; }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
+    juce::TextButton setupButton, aboutButton;
     bool altHeld = false, fileManager = true;
     juce::Array<int> handled;
     std::vector<SetupWindow> opened;
@@ -127,7 +132,6 @@ TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthers
         int item;
         Frame::SetupWindow window;
     } windows[] = {{SetupController::hardwareItem, Frame::SetupWindow::hardware},
-                   {SetupController::audioDeviceItem, Frame::SetupWindow::audioDevice},
                    {SetupController::keyCommandsItem, Frame::SetupWindow::keyCommands},
                    {SetupController::webRemoteItem, Frame::SetupWindow::webRemote}};
     for (const auto& c : windows)
@@ -156,6 +160,60 @@ TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthers
     // Without an application capture the mute item has nothing to change.
     setup.handleSetupMenuResult(SetupController::appMuteItem);
     EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "appCaptureMute"), "");
+}
+
+// Guards against an Audio Device item that opens no chooser or hands it to the frame, and against a chooser
+// left holding the device manager once the setup windows are closed.
+TEST(SetupController, TheAudioDeviceItemOpensTheChooserInACallOutUntilTheWindowsClose)
+{
+    ControllerRig rig;
+    rig.controller.handleSetupMenuResult(SetupController::audioDeviceItem);
+    EXPECT_TRUE(rig.frame.opened.empty()) << "the chooser is the controller's own";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.controller.audioDeviceSelector() != nullptr; }, 5000));
+    juce::Component::SafePointer<AudioDevicePanel> panel(
+        dynamic_cast<AudioDevicePanel*>(rig.controller.audioDeviceSelector()));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->selector(), nullptr) << "the framework's selector on the controller's device manager";
+    auto* box = panel->findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle(), "Audio Device");
+
+    rig.controller.closeWindows();
+    EXPECT_TRUE(panel == nullptr || panel->selector() == nullptr)
+        << "it let go of the device manager at once";
+    EXPECT_TRUE(pumpMessagesUntil([&] { return panel == nullptr; }, 5000)) << "the call-out went";
+    EXPECT_EQ(rig.controller.audioDeviceSelector(), nullptr);
+}
+
+// Guards against a Setup or About button that does nothing, and against one left calling into a controller
+// that went.
+TEST(SetupController, TheSetupAndAboutButtonsOpenTheMenuAndTheBoxWhileTheControllerLives)
+{
+    ControllerRig rig;
+    const struct
+    {
+        const char* name;
+        juce::TextButton& button;
+        std::function<bool()> opened;
+    } cases[] = {
+        {"Setup", rig.frame.setupButton, [] { return OpenMenus::close(); }},
+        {"About", rig.frame.aboutButton, [&] { return rig.controller.aboutBox() != nullptr; }},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(c.opened()) << c.name << " before the click";
+        c.button.triggerClick();
+        EXPECT_TRUE(pumpMessagesUntil(c.opened, 5000)) << c.name;
+    }
+    rig.controller.closeAbout();
+
+    TestFrame other;
+    auto gone = std::make_unique<SetupController>(rig.engine, rig.devices, rig.lyrics, rig.plugins,
+                                                  rig.preferences, other);
+    EXPECT_TRUE(other.setupButton.onClick && other.aboutButton.onClick);
+    gone.reset();
+    EXPECT_FALSE(other.setupButton.onClick) << "the toolbar no longer reaches the controller";
+    EXPECT_FALSE(other.aboutButton.onClick) << "the toolbar no longer reaches the controller";
 }
 
 // Guards against the menu showing or changing preferences other than the ones it was given.

@@ -73,9 +73,10 @@ TEST_F(SetupMenuItems, TheWindowItemsOpenTheirWindows)
     EXPECT_TRUE(main().getRecordingSetupWindow()->isVisible());
 
     main().handleSetupMenuResult(MainComponent::setupAudioDeviceItem);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return main().audioDeviceSelector != nullptr; }, 5000));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return main().audioDeviceSelector->isShowing(); }, 5000));
-    auto* panel = dynamic_cast<AudioDevicePanel*>(main().audioDeviceSelector.getComponent());
+    auto selector = [&] { return main().setupControl().audioDeviceSelector(); };
+    ASSERT_TRUE(pumpMessagesUntil([&] { return selector() != nullptr; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return selector()->isShowing(); }, 5000));
+    auto* panel = dynamic_cast<AudioDevicePanel*>(selector());
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->selector(), nullptr) << "the framework's selector, with its channel and MIDI lists";
     EXPECT_EQ(panel->getBounds().getWidth(), 500);

@@ -50,6 +50,7 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
     }
     const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() override { return strips; }
     void meterStripDockChanged() override { ++dockLayouts; }
+    juce::Button& meterStripToolbarButton() override { return metersButton; }
 
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return content; }
@@ -79,6 +80,7 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
     /** False: the settings file cannot be opened. */
     bool withSettings = true;
     juce::Component content;
+    juce::TextButton metersButton;
     VeyraAudioBridge bridge;
     AudioEngine engine{bridge};
     MixerStrips mixer;

@@ -15,10 +15,12 @@ VisualiserController::VisualiserController(AudioEngine& audioEngine, DocksContro
                                            Frame& owner)
     : engine(audioEngine), docks(docksController), rightBar(sidebar), meters(meterStrip), frame(owner)
 {
+    frame.visualiserToolbarButton().onClick = [this] { showVisualiser(); };
 }
 
 VisualiserController::~VisualiserController()
 {
+    frame.visualiserToolbarButton().onClick = nullptr;
     closeAll();
 }
 

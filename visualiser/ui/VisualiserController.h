@@ -41,8 +41,11 @@ public:
         /** The visualiser went into the sidebar or came out of it: the columns and the strips are laid
             out again. */
         virtual void visualiserPinChanged() = 0;
+        /** The toolbar's Visualiser button: a click shows the visualiser where it lives. */
+        virtual juce::Button& visualiserToolbarButton() = 0;
     };
 
+    /** The Visualiser button shows the visualiser from here on, until the controller goes. */
     VisualiserController(AudioEngine& engine, DocksController& docks, SideDocks::RightBar& rightBar,
                          MeterStripController& meters, Frame& frame);
     ~VisualiserController();

@@ -196,6 +196,18 @@ TEST(MeterStripController, ItSaysWhetherTheDockedFormIsShownAndHowTallItIs)
     EXPECT_FALSE(rig.meters->isDockShown());
 }
 
+// Guards against a Meters button that does nothing, or that still reaches a controller that went.
+TEST(MeterStripController, TheMetersButtonShowsTheMeterStripWhileTheControllerLives)
+{
+    Rig rig;
+    rig.frame.metersButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.meters->getMeterStripWindow() != nullptr; }));
+    EXPECT_TRUE(rig.meters->getMeterStripWindow()->isVisible());
+
+    rig.meters.reset();
+    EXPECT_FALSE(rig.frame.metersButton.onClick) << "the toolbar no longer reaches the controller";
+}
+
 TEST(MeterStripController, TheWindowOpensOnceOverTheFrameKeepsItsOnTopChoiceAndItsCloseIsPosted)
 {
     Rig rig;

@@ -26,6 +26,7 @@
 #include "support/NumberedVideo.h"
 #include "support/TempFolder.h"
 #include "support/WindowManagedTest.h"
+#include "support/X11Support.h"
 
 #include <memory>
 
@@ -57,6 +58,8 @@ struct MediaFrame : MediaController::Frame, RetroController::Frame
     juce::PropertiesFile* mediaSettings() override { return withSettings ? &settings : nullptr; }
     bool mediaMayOpenFileDialog() override { return false; }
     void needMediaChannel() override {}
+    juce::Button& mediaToolbarButton() override { return mediaButton; }
+    void revealMediaChannel() override { ++channelsRevealed; }
 
     juce::Component& retroFrameComponent() override { return window; }
     juce::PropertiesFile* retroSettings() override { return &settings; }
@@ -84,7 +87,9 @@ struct MediaFrame : MediaController::Frame, RetroController::Frame
     juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
     CommandRegistry commands;
     juce::Component window;
+    juce::TextButton mediaButton;
     bool withSettings = true;
+    int channelsRevealed = 0;
     int videoPlacings = 0;
     juce::Array<juce::File> savedTakes;
 };
@@ -303,4 +308,20 @@ TEST_F(MediaControllerTest, APinnedVideoGoesIntoTheSidebarWhichOpensForItAndTheW
         EXPECT_TRUE(video->isVisible()) << "back in its window";
         EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed) << "the sidebar stays as it is";
     }
+}
+
+// Guards against a Media button that does nothing, one that opens the window without revealing the Media
+// channel, and one left calling into a controller that went.
+TEST(MediaController, TheMediaButtonRevealsTheChannelAndShowsTheWindowWhileTheControllerLives)
+{
+    // The Media window opens on a display without a window manager.
+    X11Support::tolerateXErrors();
+    MediaRig rig;
+    rig.frame.mediaButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.media->window() != nullptr; }));
+    EXPECT_TRUE(rig.media->window()->isVisible());
+    EXPECT_EQ(rig.frame.channelsRevealed, 1);
+
+    rig.media.reset();
+    EXPECT_FALSE(rig.frame.mediaButton.onClick) << "the toolbar no longer reaches the controller";
 }

@@ -24,7 +24,9 @@ struct VisualiserFrame : MeterHostFrame, VisualiserController::Frame
         saveSetting(key, value);
     }
     void visualiserPinChanged() override { ++pinLayouts; }
+    juce::Button& visualiserToolbarButton() override { return visualiserButton; }
 
+    juce::TextButton visualiserButton;
     int pinLayouts = 0;
 };
 
@@ -60,6 +62,18 @@ TEST(VisualiserController, TheWindowOpensOnceAt720By480OverTheFrameAndItsCloseIs
     window->closeButtonPressed();
     EXPECT_EQ(rig.visualiser->getVisualiserWindow(), window) << "the close comes from inside the window";
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.visualiser->getVisualiserWindow() == nullptr; }));
+}
+
+// Guards against a Visualiser button that does nothing, or that still reaches a controller that went.
+TEST(VisualiserController, TheVisualiserButtonShowsItWhereItLivesWhileTheControllerLives)
+{
+    Rig rig;
+    rig.frame.visualiserButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.visualiser->getVisualiserWindow() != nullptr; }));
+    EXPECT_TRUE(rig.visualiser->getVisualiserWindow()->isVisible());
+
+    rig.visualiser.reset();
+    EXPECT_FALSE(rig.frame.visualiserButton.onClick) << "the toolbar no longer reaches the controller";
 }
 
 TEST(VisualiserController, AStoredPlaceOpensTheWindowThereAndNotOverTheFrame)

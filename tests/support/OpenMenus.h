@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "support/MessagePump.h"
+
+/** The pop-up menus standing open on the screen. */
+namespace OpenMenus
+{
+/** Whether a pop-up menu stands open; one that does is closed and gone when this returns, so the next
+    look sees only menus opened since. */
+inline bool close()
+{
+    if (!juce::PopupMenu::dismissAllActiveMenus())
+        return false;
+    // A dismissed menu's window stays among the open ones until the message loop deletes it.
+    pumpMessagesUntil([] { return !juce::PopupMenu::dismissAllActiveMenus(); }, 5000);
+    return true;
+}
+} // namespace OpenMenus
