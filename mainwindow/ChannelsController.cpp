@@ -45,7 +45,7 @@ ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers st
     mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
     mixer.onStripDragMove = [this](ChannelStrip& s, juce::Point<int> p) { dragStripOver(&s, p); };
     mixer.onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
-    frame.addChannelToolbarButton().onClick = [this] { frame.openNewChannelWizard(); };
+    frame.addChannelToolbarButton().onClick = [this] { answers.newChannels.showNewTrackWizard(); };
     frame.deleteChannelToolbarButton().onClick = [this] { deleteSelectedChannel(); };
 }
 

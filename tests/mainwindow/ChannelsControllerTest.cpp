@@ -118,11 +118,13 @@ struct ListFrame : ChannelsController::Frame,
     void hardwareChangeComing() override {}
     void hardwareChangedProject() override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
+    juce::Component& deviceStatusLabel() override { return deviceLabel; }
     void deviceFiguresChanged() override {}
 
     juce::Component content, area;
     juce::Viewport viewport;
     juce::TextButton addButton, delButton;
+    juce::Label deviceLabel;
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     /** The controller under test, which the answering controllers reach back into. */
@@ -551,18 +553,17 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
 TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhileTheControllerLives)
 {
     frame.addButton.triggerClick();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return frame.wizardsOpened == 1; }));
+    EXPECT_TRUE(newChannelWizardOpened());
     EXPECT_EQ(Alerts::count(), 0);
 
     select({audio(2)});
     frame.delButton.triggerClick();
     ASSERT_TRUE(Alerts::waitForCount(1, 2000));
     EXPECT_EQ(Alerts::top()->getName(), "Delete Channel");
-    EXPECT_EQ(frame.wizardsOpened, 1);
     Alerts::closeAll();
 
     {
-        const ChannelsController another{mixer, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, outputs}, frame};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";

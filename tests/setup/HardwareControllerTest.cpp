@@ -165,7 +165,7 @@ struct LabelOnly : HardwareController::Frame
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
     void hardwareChangeComing() override {}
     void hardwareChangedProject() override {}
-    void showDevicesNotConnected(const juce::StringArray&) override {}
+    juce::uint32 windowBuiltAtMs() override { return 0; }
     void deviceFiguresChanged() override {}
     juce::Component& deviceStatusLabel() override { return label; }
 
