@@ -1729,7 +1729,7 @@ private:
     juce::Button& mediaToolbarButton() override { return mediaButton; }
     void revealMediaChannel() override { ensureMediaChannel(true); }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
-        engine. */
+        engine. Its takes reach the retrospective recorder's controller below, made before any window. */
     MediaController mediaController{playerModel,
                                     session.lyricsEngine(),
                                     session.songClipboard(),
