@@ -1,5 +1,5 @@
-// The main window as the frame of the hardware: the status bar's rate indicator and device figures with
-// the menus they open, and what an applied set-up changes of the project.
+// The main window as the frame of the hardware: the status bar's rate indicator with the menu it opens,
+// the device figures, and what an applied set-up changes of the project.
 #include "mainwindow/MainComponent.h"
 
 #include "app/Lang.h"
