@@ -337,3 +337,40 @@ TEST_F(MainMidi, AnInstrumentChannelPlaysTheHostedInstrumentInItsFirstInsertFrom
     instrument->setSlotEffect(0, std::move(plainEffect));
     EXPECT_EQ(hostedRoutes(), 0);
 }
+
+// An input set in the window's mixer model, as a scene or a preset sets it, is listened to from the
+// window's next reconciliation on.
+TEST_F(MainMidi, AnInputSetThroughTheMixerModelReachesTheWindowsRoutes)
+{
+    ChannelStrip* instrument = nullptr;
+    for (const auto& strip : main->getStrips())
+        if (strip->getType() == ChannelType::instrument)
+            instrument = strip.get();
+    ASSERT_NE(instrument, nullptr);
+
+    auto& model = main->mixerModel();
+    const int type = (int) ChannelType::instrument, number = instrument->getNumber();
+    auto settings = model.channelSettings(type, number);
+    ASSERT_TRUE(settings.has_value());
+    settings->midiPort = "port-c";
+    settings->midiChannel = 5;
+    ASSERT_TRUE(model.setChannelSettings(type, number, *settings));
+
+    // The instrument comes after, as a plug-in that finishes loading does.
+    auto effect = std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, true,
+                                                       main->getSession().pluginHost().stateStore());
+    ASSERT_TRUE(effect->layoutOk);
+    effect->prepare(48000.0, 256);
+    auto collector = effect->midiCollector;
+    instrument->setSlotEffect(0, std::move(effect));
+    main->reconcileMidiInputs();
+
+    std::vector<MidiRouter::Route> hosted;
+    for (const auto& route : main->getMidiRouter().getRoutes())
+        if (route.collector != nullptr)
+            hosted.push_back(route);
+    ASSERT_EQ(hosted.size(), 1u);
+    EXPECT_EQ(hosted[0].port, "port-c");
+    EXPECT_EQ(hosted[0].channel, 5);
+    EXPECT_EQ(hosted[0].collector, collector);
+}
