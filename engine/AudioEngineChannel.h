@@ -128,11 +128,14 @@ struct AudioEngine::Channel
     // settings, a filter's sections, the delays' rings, the extra inputs' slots) lies behind the plan.
 
     // Targets written by the strip, on the record's first line, which no job writes: the block's serial
-    // walks over every record (solo, the masters, a key's source) read only this line.
+    // walks over every record (solo, the masters, a key's source, the key loops' copies) read only this
+    // line.
     /** The stored number of a `ChannelType`; compared through getType. */
     std::atomic<int> type{0};
     std::atomic<int> number{1};
     SoloSwitch solo;
+    /** Side-chain loop cut, given by the processing order. */
+    std::atomic<int> keyLoop{0};
     std::atomic<int> inputId{IoRouting::noInputId};
     std::atomic<int> outputId{IoRouting::masterOneId};
     /** Moved by every change of the extra inputs (`setExtraAppCode`, `setExtraInputId`): the block looks
@@ -147,7 +150,6 @@ struct AudioEngine::Channel
     std::atomic<bool> monoMaster{false};
     std::atomic<bool> removing{false};
     std::atomic<float> faderGain{1.0f};
-    std::atomic<float> fadeTarget{1.0f};
     std::atomic<float> inputGainTarget{1.0f};
     std::atomic<float> highPassHz{20.0f};
     std::atomic<float> lowPassHz{20000.0f};
@@ -167,6 +169,7 @@ private:
     float finishUs = 0.0f;
 
 public:
+    std::atomic<float> fadeTarget{1.0f};
     /** The message thread counts a new fade target up; a render that reaches the target copies the
         count it saw, acknowledging the ramp. */
     std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
@@ -327,8 +330,6 @@ private:
     int inputDelayWrite = 0;
 
 public:
-    /** Side-chain loop cut, given by the processing order. */
-    std::atomic<int> keyLoop{0};
     /** Which peaks the strip's meter shows: 0 input, 1 pre fader, 2 post fader. */
     std::atomic<int> meterSource{2};
     /** The inserts' latency, which the message thread's latency compensation keeps. */
