@@ -20,6 +20,8 @@ public:
 
     /** The editor, made (hidden) when there is none. */
     juce::TextEditor& get();
+    /** The editor when there is one, else null. */
+    const juce::TextEditor* find() const noexcept { return editor.get(); }
     /** Whether an editor exists and is visible. */
     bool isOpen() const noexcept { return editor != nullptr && editor->isVisible(); }
     /** Whether an editor exists, open or on its way out. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/OnDemandTextField.h"
 #include "app/ValueEntry.h"
 #include "docks/DockHeading.h"
 #include "docks/FineSlider.h"
@@ -151,7 +152,7 @@ public:
     juce::TextButton& getListButton() noexcept { return listButton; }
     juce::TextButton& getOpenSongsButton() noexcept { return openSongsButton; }
     juce::TextButton& getSortButton() noexcept { return sortButton; }
-    juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    OnDemandTextField& getSearchBox() noexcept { return searchBox; }
     juce::ScrollBar& getListScrollBar() noexcept { return listBar; }
     juce::ScrollBar& getColumnScrollBar() noexcept { return columnBar; }
     PlayerLib::ZoomWave& getWave() noexcept { return wave; }
@@ -258,7 +259,8 @@ private:
     juce::TextButton targetButton, listFoldButton, listButton, openSongsButton, sortButton;
     RecorderUi::ProToggle videoToggle{"VIDEO"}, lyricsToggle{"LYRICS"};
     bool dragHover = false;
-    juce::TextEditor searchBox;
+    // At rest a field, not a framework editor, since the player shows it at all times.
+    OnDemandTextField searchBox;
     PlayerLib::ZoomWave wave;
 
     std::vector<PlayerLib::SongRow> songRows;

@@ -407,24 +407,104 @@ TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
 
     // The search matches in any letter case, and a search of blanks shows every song.
     auto& search = compact.getSearchBox();
-    search.setText("bRa", true);
+    search.setText("bRa", juce::sendNotification);
     ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 1; }, 5000));
     EXPECT_EQ(rig.shownTitles(), juce::StringArray("Bravo"));
     EXPECT_EQ(content.model.view().search, "bRa") << "the Media window filters by the same text";
     EXPECT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 1u; }, 5000));
 
     // Return plays the first song shown.
-    search.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    search.openEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.isSongLoaded(); }, 5000));
     EXPECT_TRUE(content.model.currentSong().endsWith("Bravo.wav"));
     ASSERT_TRUE(rig.decoded());
     EXPECT_TRUE(rig.player().playing.load());
     EXPECT_NEAR(levelOf(rig.engine), 0.125, 2e-3);
 
-    search.setText("   ", true);
+    search.setText("   ", juce::sendNotification);
     ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 3; }, 5000));
-    search.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    search.openEditor().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     ASSERT_TRUE(pumpMessagesUntil([&] { return search.isEmpty(); }, 5000));
+    EXPECT_TRUE(content.model.view().search.isEmpty());
+}
+
+namespace
+{
+int textEditorsIn(juce::Component& c)
+{
+    int count = dynamic_cast<juce::TextEditor*>(&c) != nullptr ? 1 : 0;
+    for (auto* child : c.getChildren())
+        count += textEditorsIn(*child);
+    return count;
+}
+
+/** How many of the image's pixels are within a few steps of the colour in every channel. */
+int pixelsNear(const juce::Image& image, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            count += std::abs(p.getRed() - colour.getRed()) <= 24 &&
+                     std::abs(p.getGreen() - colour.getGreen()) <= 24 &&
+                     std::abs(p.getBlue() - colour.getBlue()) <= 24;
+        }
+    return count;
+}
+} // namespace
+
+// Guards against a framework text editor living in the player's search box at rest: each one listens to
+// all of the program's presses, which keeps the framework asking the display where the mouse is.
+TEST(MediaCompact, TheSearchBoxIsATextEditorOnlyWhileItIsTypedIn)
+{
+    CompactRig rig({"Alpha", "Bravo", "Cello"}, 0.2);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    juce::Component window;
+    window.addAndMakeVisible(compact);
+    compact.setBounds(0, 0, 332, 520);
+    X11Support::tolerateXErrors();
+    ASSERT_TRUE(showFocusedWindow(window, {300, 200, 332, 520}));
+    compact.refresh();
+    auto& search = compact.getSearchBox();
+    ASSERT_TRUE(search.isShowing());
+    EXPECT_EQ(textEditorsIn(window), 0) << "a player at rest";
+    const auto prompt = search.createComponentSnapshot(search.getLocalBounds());
+    EXPECT_GT(pixelsNear(prompt, Theme::textDim), 10) << "the prompt shows";
+
+    // A press opens the editor with the focus, and typing reaches it as a keyboard delivers it.
+    PeerMouse mouse(window);
+    mouse.click(search, search.getLocalBounds().getCentre().toFloat(),
+                juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE(search.isEditorOpen());
+    auto& editor = search.openEditor();
+    EXPECT_TRUE(editor.hasKeyboardFocus(false));
+    EXPECT_EQ(editor.getTitle(), "Search songs");
+    for (const auto c : juce::String("bRa"))
+        window.getPeer()->handleKeyPress(juce::KeyPress(0, {}, c));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 1; }, 5000));
+    EXPECT_EQ(rig.shownTitles(), juce::StringArray("Bravo"));
+    EXPECT_EQ(content.model.view().search, "bRa");
+
+    // The focus moves on: the editor goes, the text and the search stay and show.
+    mouse.click(compact, rig.rowPoint(0), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !search.hasEditor(); }, 5000));
+    EXPECT_EQ(textEditorsIn(window), 0);
+    EXPECT_EQ(search.getText(), "bRa");
+    compact.refresh();
+    EXPECT_EQ(rig.shownTitles(), juce::StringArray("Bravo"));
+    const auto typed = search.createComponentSnapshot(search.getLocalBounds());
+    EXPECT_GT(pixelsNear(typed, search.findColour(juce::TextEditor::textColourId)), 10) << "the text shows";
+
+    // The keyboard's way in: the focus opens the editor, whose Escape clears the search.
+    search.grabKeyboardFocus();
+    ASSERT_TRUE(search.isEditorOpen());
+    EXPECT_TRUE(search.openEditor().hasKeyboardFocus(false));
+    EXPECT_EQ(search.openEditor().getText(), "bRa");
+    window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 3; }, 5000));
     EXPECT_TRUE(content.model.view().search.isEmpty());
 }
 
