@@ -47,6 +47,7 @@ ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers st
     mixer.onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
     frame.addChannelToolbarButton().onClick = [this] { answers.newChannels.showNewTrackWizard(); };
     frame.deleteChannelToolbarButton().onClick = [this] { deleteSelectedChannel(); };
+    mixer.useEffectWindowsHost(&answers.effectWindows);
 }
 
 ChannelsController::~ChannelsController()
@@ -56,6 +57,8 @@ ChannelsController::~ChannelsController()
     mixer.onStripDrop = nullptr;
     frame.addChannelToolbarButton().onClick = nullptr;
     frame.deleteChannelToolbarButton().onClick = nullptr;
+    if (mixer.effectWindowsHost() == &answers.effectWindows)
+        mixer.useEffectWindowsHost(nullptr);
 }
 
 // Adding -------------------------------------------------------------------------------------------------

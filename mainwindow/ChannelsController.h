@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "effects/framework/ui/EffectWindow.h"
 #include "engine/ChannelType.h"
 
 #include <functional>
@@ -22,8 +23,8 @@ class OrganisationController;
     all, deselect) with the grouping of the selection. The strips are the window's, in its list;
     selection, records and settings go through the mixer model. It also carries out the strips' key
     commands, and wires every strip it places to what answers the strip's requests: itself, the
-    organisation, the New Channel wizard and the instrument outputs menu (`StripAnswers`). The window is
-    reached only through `Frame`.
+    organisation, the New Channel wizard and the instrument outputs menu (`StripAnswers`), and lends the
+    mixer the host of the effect windows its strips open. The window is reached only through `Frame`.
     Thread: message */
 class ChannelsController
 {
@@ -80,12 +81,14 @@ public:
         NewChannelController& newChannels;
         /** The outputs menu of an instrument strip. */
         InstrumentOutputs& instrumentOutputs;
+        /** The host of the effect windows the strips open. */
+        EffectWindow::Host& effectWindows;
     };
 
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;
 
-    /** Takes the mixer's strip-drag hooks (a strip dragged by its name) and the Add and Del buttons until
-        it goes. */
+    /** Takes the mixer's strip-drag hooks (a strip dragged by its name) and the Add and Del buttons, and
+        lends the mixer the effect windows' host, until it goes. */
     ChannelsController(MixerStrips& mixer, StripAnswers answers, Frame& frame);
     ~ChannelsController();
 

@@ -136,7 +136,6 @@ struct Host;
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       public DeviceOutHost,
-                      public EffectWindow::Host,
                       private EffectWindowsController::Frame,
                       public A11y::ContextMenuKey::Claim,
                       public MixerUndo::Target,
@@ -948,10 +947,6 @@ public:
     }
     /** A key an effect window opened from this window's strips did not use: the mixer's shortcuts. */
     bool keyFromEffectWindow(const juce::KeyPress& key) override;
-    /** Keeps the user's "On top" choice of the effect windows in the settings. */
-    void effectWindowsOnTopChosen(bool on) override;
-    /** The session's settings clipboard, shared by the effect windows opened from this window. */
-    EffectClipboard& effectClipboard() override;
     /** Keeps Shift+F10 from the context-menu key while a key learn waits for its key, or when it is a
         command's key or a learned control's. */
     bool claimsKey(const juce::KeyPress& key) override { return keyCommandsController.claimsKey(key); }
@@ -1469,8 +1464,9 @@ private:
     AudioEngine& engine;
     /** The help balloons of the session's preferences, the toolbar's help texts and the language. */
     HelpController helpController{session.preferences(), *this};
-    /** The effect windows' shared on-top choice, read at the start and stored as the user switches it. */
-    EffectWindowsController effectWindows{*this, *this};
+    /** The host of the effect windows opened from the strips: their shared on-top choice, read at the
+        start and stored as the user switches it, and the session's settings clipboard. */
+    EffectWindowsController effectWindows{session.effectClipboard(), *this};
     juce::PropertiesFile* effectWindowsSettings() override { return settingsFile(); }
     /** The manual tempo, the taps and the toolbar key. */
     TempoController tempoController{engine.midiSync(), mixer, *this};
@@ -1699,7 +1695,8 @@ private:
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. */
-    ChannelsController channelsController{mixer, {organisation, newChannels, instrumentOuts}, *this};
+    ChannelsController channelsController{
+        mixer, {organisation, newChannels, instrumentOuts, effectWindows}, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
     // The menu style's way into this window.

@@ -139,13 +139,3 @@ bool MainComponent::keyFromEffectWindow(const juce::KeyPress& key)
 {
     return keyPressed(key);
 }
-
-void MainComponent::effectWindowsOnTopChosen(bool on)
-{
-    effectWindows.onTopChosen(on);
-}
-
-EffectClipboard& MainComponent::effectClipboard()
-{
-    return session.effectClipboard();
-}

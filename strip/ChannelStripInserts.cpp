@@ -444,7 +444,7 @@ bool ChannelStrip::openInsertEditor(int slot)
     };
     state.editor =
         std::make_unique<EffectWindow>(getName() + " - " + effect->name(), createEffectEditor(*effect), close,
-                                       isBypassed, setBypassed, this, effect);
+                                       isBypassed, setBypassed, this, effect, mixer.effectWindowsHost());
     auto& box = *insertBoxes[(size_t) slot];
     box.getProperties().set("fxOpen", true);
     box.repaint();

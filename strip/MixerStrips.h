@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "effects/framework/ui/EffectWindow.h"
 #include "mixer/MixerModel.h"
 #include "strip/ListRebuildQueue.h"
 #include "strip/PanKnob.h"
@@ -125,6 +126,11 @@ public:
         else one of this mixer's own, made when first asked for. */
     CommandRegistry& commands();
     void useCommands(CommandRegistry* registry) noexcept { lentCommands = registry; }
+    /** The host of the effect windows this mixer's strips open (their shared on-top choice, the keys they
+        do not use, the settings clipboard); null while none was handed over, and the windows then keep
+        their own. */
+    EffectWindow::Host* effectWindowsHost() const noexcept { return lentEffectWindows; }
+    void useEffectWindowsHost(EffectWindow::Host* host) noexcept { lentEffectWindows = host; }
     /** The picker rebuilds of this mixer's strips, spread over ticks. */
     ListRebuildQueue& listRebuilds() noexcept { return rebuilds; }
     /** The parts last chosen in this mixer's Copy Channel and Save Channel Preset dialogs (a
@@ -169,6 +175,7 @@ private:
     std::unique_ptr<PluginHost> ownPlugins;
     CommandRegistry* lentCommands = nullptr;
     std::unique_ptr<CommandRegistry> ownCommands;
+    EffectWindow::Host* lentEffectWindows = nullptr;
     AudioEngine* lentEngine = nullptr;
     std::unique_ptr<IoNames> ownNames;
     std::shared_ptr<IconFavourites> favourites;

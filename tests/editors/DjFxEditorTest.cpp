@@ -443,7 +443,7 @@ TEST(DjFxEditor, OpensInTheEffectWindowAndRendersInTwoThemes)
         bool bypassed = false;
         EffectWindow window(
             "Deck A - DJ FX", createEffectEditor(*effect), [] {}, [&] { return bypassed; },
-            [&](bool b) { bypassed = b; }, nullptr, effect.get());
+            [&](bool b) { bypassed = b; }, nullptr, effect.get(), nullptr);
         ASSERT_NE(window.frame(), nullptr);
         auto* editor = dynamic_cast<DjFxEditor*>(window.frame()->getEditor());
         ASSERT_NE(editor, nullptr) << "the effect window holds the DJ FX editor";

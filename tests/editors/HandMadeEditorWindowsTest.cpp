@@ -288,7 +288,7 @@ TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
             bool bypassed = false;
             EffectWindow window(
                 "Audio 1 - " + effect->name(), editor, [] {}, [&] { return bypassed; },
-                [&](bool b) { bypassed = b; }, nullptr, effect.get());
+                [&](bool b) { bypassed = b; }, nullptr, effect.get(), nullptr);
             ASSERT_TRUE(WindowSettling::waitUntilFramed(window)) << effect->name();
             auto* frame = window.frame();
             ASSERT_NE(frame, nullptr);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/ui/BypassFrame.h"
+#include "effects/framework/ui/EffectWindowsController.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/ChannelsController.h"
 #include "mainwindow/OrganisationController.h"
@@ -28,7 +31,8 @@ struct ListFrame : ChannelsController::Frame,
                    OrganisationController::Frame,
                    NewChannelController::Frame,
                    InstrumentOutputs::Frame,
-                   HardwareController::Frame
+                   HardwareController::Frame,
+                   EffectWindowsController::Frame
 {
     ListFrame()
     {
@@ -121,6 +125,13 @@ struct ListFrame : ChannelsController::Frame,
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
     void deviceFiguresChanged() override {}
 
+    juce::PropertiesFile* effectWindowsSettings() override { return nullptr; }
+    bool keyFromEffectWindow(const juce::KeyPress& key) override
+    {
+        effectWindowKeys.push_back(key);
+        return true;
+    }
+
     juce::Component content, area;
     juce::Viewport viewport;
     juce::TextButton addButton, delButton;
@@ -131,6 +142,7 @@ struct ListFrame : ChannelsController::Frame,
     ChannelsController* channels = nullptr;
     const ChannelStrip* scrolledTo = nullptr;
     std::vector<std::vector<std::string>> undoSteps;
+    std::vector<juce::KeyPress> effectWindowKeys;
     int hardwareOutputs = 8;
     bool applying = false;
 };
@@ -263,7 +275,9 @@ protected:
     OrganisationController organisation{mixer, frame.strips, frame};
     NewChannelController newChannels{mixer, mixer.ioNames(), hardware, frame};
     InstrumentOutputs outputs{mixer, frame};
-    ChannelsController channels{mixer, {organisation, newChannels, outputs}, frame};
+    EffectClipboard clipboard;
+    EffectWindowsController effectWindows{clipboard, frame};
+    ChannelsController channels{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
 };
 } // namespace
 
@@ -541,7 +555,7 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
     EXPECT_EQ(channels.dragSource(), nullptr);
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, outputs}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -563,7 +577,7 @@ TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhi
     Alerts::closeAll();
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, outputs}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
@@ -867,4 +881,40 @@ TEST_F(ChannelsControllerTest, EachEditMenuItemCarriesItsActionOutOnTheSelection
     select({audio(3)});
     channels.handleEditMenuItem(ChannelsController::editMenuSelectAll);
     EXPECT_EQ(mixer.selectionAnchor().getComponent(), frame.strips.front().get());
+}
+
+// Guards against effect windows that find no host without a main window around their strip: a placed
+// strip's window answers to the effect windows' controller, with its keys, copies and on-top choice, and
+// a window opened once the controller went answers to none.
+TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWindowsHost)
+{
+    ASSERT_EQ(mixer.effectWindowsHost(), &effectWindows);
+    auto* voice = audio(1);
+    voice->setSlotEffect(0, createEffect(2));
+    ASSERT_TRUE(voice->openInsertEditor(0));
+    auto* window = dynamic_cast<EffectWindow*>(voice->insertEditorWindow(0));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->host(), &effectWindows);
+
+    EXPECT_TRUE(window->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_EQ(frame.effectWindowKeys.size(), 1u);
+    ASSERT_NE(window->frame(), nullptr);
+    window->frame()->copySettings();
+    EXPECT_EQ(clipboard.typeId, 2);
+    window->chooseWindowsOnTop(false);
+    EXPECT_FALSE(effectWindows.effectWindowsOnTop());
+    EXPECT_FALSE(window->isAlwaysOnTop());
+    voice->closeInsertEditor(0);
+
+    {
+        EffectWindowsController other{clipboard, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, outputs, other}, frame};
+        EXPECT_EQ(mixer.effectWindowsHost(), &other);
+    }
+    EXPECT_EQ(mixer.effectWindowsHost(), nullptr) << "a controller that went lends no host";
+    ASSERT_TRUE(voice->openInsertEditor(0));
+    auto* orphan = dynamic_cast<EffectWindow*>(voice->insertEditorWindow(0));
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->host(), nullptr);
+    voice->closeInsertEditor(0);
 }

@@ -157,7 +157,7 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     main->mixerModel().setElementShown(2, false);
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(2)), "0");
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(3)), "1");
-    static_cast<EffectWindow::Host&>(*main).effectWindowsOnTopChosen(false);
+    main->mixerModel().effectWindowsHost()->effectWindowsOnTopChosen(false);
     EXPECT_EQ(MixerSettingsFile::saved(home, "fxWindowsOnTop"), "0");
 
     main.reset();
@@ -165,7 +165,7 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     EXPECT_EQ(main->getMidiRouter().disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
     EXPECT_TRUE(main->mixerModel().fadersAsKnobs());
     EXPECT_FALSE(main->mixerModel().sectionVisible(2));
-    EXPECT_FALSE(static_cast<EffectWindow::Host&>(*main).effectWindowsOnTop());
+    EXPECT_FALSE(main->mixerModel().effectWindowsHost()->effectWindowsOnTop());
     main.reset();
 }
 

@@ -235,9 +235,17 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoEffectWindowHostAndNoEffectClipb
     auto second = std::make_unique<SessionMain>();
     auto* strip = first->findStrip(ChannelType::master, 1);
     ASSERT_NE(strip, nullptr);
-    // Where an effect window opened from the strip looks for its main window.
-    auto* host = strip->findParentComponentOfClass<EffectWindow::Host>();
-    ASSERT_EQ(host, static_cast<EffectWindow::Host*>(first.get()));
+    // The host an effect window opened from the strip is handed; the window opens without a window
+    // manager.
+    X11Support::tolerateXErrors();
+    strip->setSlotEffect(0, createEffect(2));
+    ASSERT_TRUE(strip->openInsertEditor(0));
+    auto* window = dynamic_cast<EffectWindow*>(strip->insertEditorWindow(0));
+    ASSERT_NE(window, nullptr);
+    auto* host = window->host();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host, first->mixerModel().effectWindowsHost());
+    EXPECT_NE(host, second->mixerModel().effectWindowsHost());
 
     auto gate = createEffect(2);
     EXPECT_EQ(&host->effectClipboard(), &first->getSession().effectClipboard());

@@ -31,9 +31,9 @@ std::vector<EffectWindow*> EffectWindow::openWindows()
 
 EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> close,
                            std::function<bool()> isBypassed, std::function<void(bool)> setBypassed,
-                           juce::Component* anchorComponent, InsertEffect* effect)
+                           juce::Component* anchorComponent, InsertEffect* effect, Host* windowsHost)
     : juce::DocumentWindow(title, Theme::bodyBg, juce::DocumentWindow::closeButton, false),
-      onClose(std::move(close)), anchor(anchorComponent)
+      onClose(std::move(close)), anchor(anchorComponent), givenHost(windowsHost)
 {
     constructing = true;
     setUsingNativeTitleBar(true);
@@ -193,13 +193,7 @@ bool EffectWindow::keyPressed(const juce::KeyPress& key)
 
 EffectWindow::Host* EffectWindow::host() const
 {
-    if (auto* a = anchor.getComponent())
-    {
-        if (auto* own = dynamic_cast<Host*>(a))
-            return own;
-        return a->findParentComponentOfClass<Host>();
-    }
-    return nullptr;
+    return givenHost.get();
 }
 
 bool EffectWindow::claimsKey(const juce::KeyPress& key)

@@ -27,10 +27,10 @@ class EffectWindow : public juce::DocumentWindow,
                      public WindowServices::Opener
 {
 public:
-    /** What the window asks of the main window it was opened from, found among the anchor's parents:
-        the keys it does not use itself, the user's on-top choice and the settings clipboard. Without one
-        (an anchor outside a main window, or none) unused keys go nowhere, the window keeps an on-top
-        choice of its own that it tells nobody, and a clipboard of its own. */
+    /** What the window asks of the main window it was opened from, handed to it by its opener: the keys
+        it does not use itself, the user's on-top choice and the settings clipboard. Without one (a window
+        opened outside a main window, or whose host went) unused keys go nowhere, the window keeps an
+        on-top choice of its own that it tells nobody, and a clipboard of its own. */
     class Host : public EffectClipboard::Holder
     {
     public:
@@ -48,13 +48,16 @@ public:
 
     private:
         bool windowsOnTop = true;
+
+        JUCE_DECLARE_WEAK_REFERENCEABLE(Host)
     };
 
     /** Takes ownership of the editor (which may be null). A frame is built only when both bypass
-        functions are given; otherwise the editor is the content by itself. */
+        functions are given; otherwise the editor is the content by itself. The host (null for none) is
+        that of the main window the opener belongs to; the window answers to it while it lives. */
     EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> onClose,
                  std::function<bool()> isBypassed, std::function<void(bool)> setBypassed,
-                 juce::Component* anchor, InsertEffect* effect);
+                 juce::Component* anchor, InsertEffect* effect, Host* host);
     ~EffectWindow() override;
 
     /** The frame around the editor, or null when the window shows the bare editor. */
@@ -74,7 +77,7 @@ public:
     void chooseWindowsOnTop(bool on);
     /** The on-top choice this window follows: its host's, else its own. */
     bool windowsOnTop() const;
-    /** The main window this one was opened from; null without one. */
+    /** The host of the main window this one was opened from; null without one or once it went. */
     Host* host() const;
     /** The claim of the main window this one was opened from: the keys it needs itself are its own
         here too. */
@@ -112,6 +115,7 @@ private:
     void showOnTop(bool on);
 
     juce::Component::SafePointer<juce::Component> anchor;
+    juce::WeakReference<Host> givenHost;
     EffectClipboard ownClipboard;
     bool ownOnTop = true;
     /** The refits after the window shows; they go with the window. */

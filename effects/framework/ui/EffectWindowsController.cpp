@@ -1,17 +1,22 @@
 #include "effects/framework/ui/EffectWindowsController.h"
 
-EffectWindowsController::EffectWindowsController(EffectWindow::Host& windowsHost, Frame& owner)
-    : host(windowsHost), frame(owner)
+EffectWindowsController::EffectWindowsController(EffectClipboard& sharedClipboard, Frame& owner)
+    : clipboard(sharedClipboard), frame(owner)
 {
 }
 
 void EffectWindowsController::loadOnTop()
 {
     if (auto* s = frame.effectWindowsSettings())
-        host.setEffectWindowsOnTop(s->getBoolValue(onTopKey, true));
+        setEffectWindowsOnTop(s->getBoolValue(onTopKey, true));
 }
 
-void EffectWindowsController::onTopChosen(bool on)
+bool EffectWindowsController::keyFromEffectWindow(const juce::KeyPress& key)
+{
+    return frame.keyFromEffectWindow(key);
+}
+
+void EffectWindowsController::effectWindowsOnTopChosen(bool on)
 {
     if (auto* s = frame.effectWindowsSettings())
     {

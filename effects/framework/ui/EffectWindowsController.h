@@ -4,12 +4,13 @@
 
 #include "effects/framework/ui/EffectWindow.h"
 
-/** The choice that the effect windows opened from one main window share: whether they stay above the
-    other windows. It is read from the settings ("fxWindowsOnTop", on when missing) at the start and
-    stored at once when the user switches it in any of the windows; the main window is the windows' host
-    and hands the user's switch on.
+/** The host of the effect windows opened from one main window's strips: the choice they share, whether
+    they stay above the other windows, read from the settings ("fxWindowsOnTop", on when missing) at the
+    start and stored at once when the user switches it in any of the windows; the keys they do not use,
+    which go to the main window; and the session's settings clipboard they copy to and paste from. The
+    strips hand it to the windows they open through their mixer.
     Thread: message */
-class EffectWindowsController
+class EffectWindowsController : public EffectWindow::Host
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -19,20 +20,26 @@ public:
         virtual ~Frame() = default;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* effectWindowsSettings() = 0;
+        /** A key an effect window did not use: the window's own shortcuts; true when one used it. */
+        virtual bool keyFromEffectWindow(const juce::KeyPress& key) = 0;
     };
 
     static constexpr const char* onTopKey = "fxWindowsOnTop";
 
-    EffectWindowsController(EffectWindow::Host& host, Frame& frame);
+    /** The clipboard outlives the controller. */
+    EffectWindowsController(EffectClipboard& clipboard, Frame& frame);
 
     /** Shows the windows on top or not as the settings keep it, without writing it back; nothing without a
         settings file. Once, at the start. */
     void loadOnTop();
+
+    bool keyFromEffectWindow(const juce::KeyPress& key) override;
     /** The user switched the windows' "On top": the choice is stored and the file saved at once. */
-    void onTopChosen(bool on);
+    void effectWindowsOnTopChosen(bool on) override;
+    EffectClipboard& effectClipboard() override { return clipboard; }
 
 private:
-    EffectWindow::Host& host;
+    EffectClipboard& clipboard;
     Frame& frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWindowsController)

@@ -47,7 +47,7 @@ TEST_F(EffectWindowPlace, TheLargestEditorsOpenWithTheirFramesInsideTheWorkArea)
             ASSERT_NE(effect, nullptr);
             auto window = std::make_unique<EffectWindow>(
                 "Audio 1 - " + effect->name(), createEffectEditor(*effect), [] {}, [&] { return bypassed; },
-                [&](bool b) { bypassed = b; }, nullptr, effect.get());
+                [&](bool b) { bypassed = b; }, nullptr, effect.get(), nullptr);
             // As a strip places it: beside the strip's insert rows, near the top of the screen.
             placeEffectWindow(*window, {area.getX(), area.getY() + 120, area.getWidth(), 200},
                               area.getX() + 300);

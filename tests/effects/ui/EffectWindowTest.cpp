@@ -97,14 +97,20 @@ protected:
         pumpMessages(30);
     }
 
-    /** Opens an effect window with a frame, as a channel strip does. */
+    /** Opens an effect window with a frame, as a channel strip does: from the strip inside the main
+        window, handed that window as its host; from no strip and without a host when there is none. */
     EffectWindow& open(InsertEffect* effect, juce::Component* editor, const juce::String& title = "Audio 1",
-                       juce::Component* anchor = nullptr)
+                       MainWindowStandIn* main = nullptr)
+    {
+        return openWith(effect, editor, title, main != nullptr ? &main->strip : nullptr, main);
+    }
+    EffectWindow& openWith(InsertEffect* effect, juce::Component* editor, const juce::String& title,
+                           juce::Component* anchor, EffectWindow::Host* host)
     {
         auto window = std::make_unique<EffectWindow>(
             title + " - " + (effect != nullptr ? effect->name() : juce::String()), editor,
             [this] { ++closes; }, [this] { return bypassed; }, [this](bool b) { bypassed = b; }, anchor,
-            effect);
+            effect, host);
         windows.push_back(std::move(window));
         auto& w = *windows.back();
         // Placed before the window manager has told its frame, a window would land off by that frame.
@@ -167,7 +173,8 @@ TEST_F(EffectWindowTest, AnEffectWithoutAnEditorStillOpensAWindow)
     framed.frame()->setSize(500, 300);
     EXPECT_EQ(framed.frame()->getEditor(), nullptr);
 
-    auto bare = std::make_unique<EffectWindow>("Bare", nullptr, nullptr, nullptr, nullptr, nullptr, &vu);
+    auto bare =
+        std::make_unique<EffectWindow>("Bare", nullptr, nullptr, nullptr, nullptr, nullptr, &vu, nullptr);
     EXPECT_EQ(bare->frame(), nullptr);
     EXPECT_TRUE(bare->keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)))
         << "Ctrl+Z does nothing without a frame, but is still the window's";
@@ -177,8 +184,8 @@ TEST_F(EffectWindowTest, OnTopChoiceReachesEveryWindowAndTheMainWindow)
 {
     MainWindowStandIn main;
     auto a = createEffect(2), b = createEffect(4);
-    auto& wa = open(a.get(), createEffectEditor(*a), "Audio 1", &main.strip);
-    auto& wb = open(b.get(), createEffectEditor(*b), "Audio 2", &main.strip);
+    auto& wa = open(a.get(), createEffectEditor(*a), "Audio 1", &main);
+    auto& wb = open(b.get(), createEffectEditor(*b), "Audio 2", &main);
     const auto& told = main.onTop;
 
     wa.frame()->onTopButton.setToggleState(false, juce::dontSendNotification);
@@ -201,8 +208,8 @@ TEST_F(EffectWindowTest, EachMainWindowsOnTopChoiceStaysWithItsOwnEffectWindows)
     MainWindowStandIn first, second;
     second.setEffectWindowsOnTop(false);
     auto a = createEffect(2), b = createEffect(4), c = createEffect(2), d = createEffect(4);
-    auto& fromFirst = open(a.get(), createEffectEditor(*a), "Audio 1", &first.strip);
-    auto& fromSecond = open(b.get(), createEffectEditor(*b), "Audio 2", &second.strip);
+    auto& fromFirst = open(a.get(), createEffectEditor(*a), "Audio 1", &first);
+    auto& fromSecond = open(b.get(), createEffectEditor(*b), "Audio 2", &second);
     auto& alone = open(c.get(), createEffectEditor(*c), "Audio 3");
     EXPECT_TRUE(fromFirst.isAlwaysOnTop());
     EXPECT_TRUE(fromFirst.frame()->onTopButton.getToggleState());
@@ -226,7 +233,7 @@ TEST_F(EffectWindowTest, EachMainWindowsOnTopChoiceStaysWithItsOwnEffectWindows)
     EXPECT_TRUE(fromSecond.isAlwaysOnTop()) << "a window without a main window chooses for itself alone";
     EXPECT_EQ(second.onTop, std::vector<bool>{true});
 
-    auto& later = open(d.get(), createEffectEditor(*d), "Audio 4", &first.strip);
+    auto& later = open(d.get(), createEffectEditor(*d), "Audio 4", &first);
     EXPECT_FALSE(later.isAlwaysOnTop()) << "a window opened later follows its main window's choice";
     EXPECT_FALSE(later.frame()->onTopButton.getToggleState());
 }
@@ -247,7 +254,7 @@ TEST_F(EffectWindowTest, AKnobLearnsThroughTheMainWindowItWasOpenedFrom)
     TableEffect effect(2, "Gate", {{.name = "Threshold", .min = -80.0f, .max = 0.0f}});
     auto* knob = new EffectKnob(effect.paramInfo(0));
     knob->setSize(44, 44);
-    open(&effect, knob, "Audio 1", &opener.strip);
+    open(&effect, knob, "Audio 1", &opener);
 
     knob->mouseDown(mouseEventOn(*knob, {22.0f, 22.0f}, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ(opener.asked.size(), 1u);
@@ -262,7 +269,7 @@ TEST_F(EffectWindowTest, ShortcutsUndoRedoCloseAndForwardTheRest)
 {
     auto gate = createEffect(2);
     MainWindowStandIn main;
-    auto& w = open(gate.get(), createEffectEditor(*gate), "Audio 1", &main.strip);
+    auto& w = open(gate.get(), createEffectEditor(*gate), "Audio 1", &main);
     const auto& forwarded = main.keys;
     gate->setParam(0, -12.0f);
     w.frame()->getHistory()->commit();
@@ -291,8 +298,8 @@ TEST_F(EffectWindowTest, EachWindowAnswersToTheMainWindowItWasOpenedFrom)
     MainWindowStandIn first, second;
     second.claims = true;
     auto a = createEffect(2), b = createEffect(2);
-    auto& fromFirst = open(a.get(), createEffectEditor(*a), "Audio 1", &first.strip);
-    auto& fromSecond = open(b.get(), createEffectEditor(*b), "Audio 2", &second.strip);
+    auto& fromFirst = open(a.get(), createEffectEditor(*a), "Audio 1", &first);
+    auto& fromSecond = open(b.get(), createEffectEditor(*b), "Audio 2", &second);
     ASSERT_EQ(fromFirst.host(), &first);
     ASSERT_EQ(fromSecond.host(), &second);
 
@@ -326,11 +333,39 @@ TEST_F(EffectWindowTest, EachWindowAnswersToTheMainWindowItWasOpenedFrom)
     auto c = createEffect(2);
     {
         MainWindowStandIn gone;
-        auto& orphan = open(c.get(), createEffectEditor(*c), "Audio 3", &gone.strip);
+        auto& orphan = open(c.get(), createEffectEditor(*c), "Audio 3", &gone);
         ASSERT_EQ(orphan.host(), &gone);
     }
     EXPECT_EQ(windows.back()->host(), nullptr);
     EXPECT_FALSE(windows.back()->keyPressed(space));
+}
+
+// The host is the one the opener hands over: a window opened from a strip inside one main window but
+// handed another's answers to the one handed, and a window handed none answers to none, whatever holds
+// its strip.
+TEST_F(EffectWindowTest, AWindowAnswersToTheHostItWasHandedNotToItsStripsParents)
+{
+    MainWindowStandIn holder, handed;
+    auto a = createEffect(2), b = createEffect(2);
+    auto& crossed = openWith(a.get(), createEffectEditor(*a), "Audio 1", &holder.strip, &handed);
+    auto& unhosted = openWith(b.get(), createEffectEditor(*b), "Audio 2", &holder.strip, nullptr);
+    EXPECT_EQ(crossed.host(), &handed);
+    EXPECT_EQ(unhosted.host(), nullptr);
+
+    const juce::KeyPress space(juce::KeyPress::spaceKey);
+    EXPECT_TRUE(crossed.keyPressed(space));
+    EXPECT_FALSE(unhosted.keyPressed(space));
+    EXPECT_EQ(handed.keys.size(), 1u);
+    EXPECT_TRUE(holder.keys.empty());
+
+    a->setParam(0, -33.0f);
+    crossed.frame()->copySettings();
+    EXPECT_EQ(handed.clipboard.typeId, a->typeId());
+    EXPECT_EQ(holder.clipboard.typeId, 0);
+    unhosted.chooseWindowsOnTop(false);
+    EXPECT_TRUE(holder.onTop.empty());
+    EXPECT_TRUE(holder.effectWindowsOnTop());
+    windows.clear(); // before the hosts go
 }
 
 TEST_F(EffectWindowTest, ResetWindowReturnsToTheDefaultSizeAndTellsTheOwner)

@@ -1,27 +1,25 @@
-// The effect windows' shared on-top choice with a frame that is no main window: what the settings give at
-// the start and what the user's switch stores.
+// The effect windows' host with a frame that is no main window: the on-top choice the settings give at the
+// start and the user's switch stores, the keys the windows do not use and the clipboard they share.
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/EffectWindowsController.h"
 #include "support/TempFolder.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
-/** The windows' host as a main window holds it, without windows. */
-struct Host : EffectWindow::Host
-{
-    bool keyFromEffectWindow(const juce::KeyPress&) override { return false; }
-    void effectWindowsOnTopChosen(bool) override {}
-    EffectClipboard& effectClipboard() override { return clipboard; }
-    EffectClipboard clipboard;
-};
-
-/** A window with a settings file of its own, or without one. */
+/** A window with a settings file of its own, or without one, that notes the keys it is handed. */
 struct Frame : EffectWindowsController::Frame
 {
     juce::PropertiesFile* effectWindowsSettings() override { return withSettings ? settings.get() : nullptr; }
+    bool keyFromEffectWindow(const juce::KeyPress& key) override
+    {
+        keys.push_back(key);
+        return usesKeys;
+    }
     /** The settings as a fresh start reads them from the disk. */
     std::unique_ptr<juce::PropertiesFile> reread() const
     {
@@ -31,7 +29,8 @@ struct Frame : EffectWindowsController::Frame
 
     TempFolder folder;
     std::unique_ptr<juce::PropertiesFile> settings = reread();
-    bool withSettings = true;
+    bool withSettings = true, usesKeys = true;
+    std::vector<juce::KeyPress> keys;
 };
 } // namespace
 
@@ -52,27 +51,47 @@ TEST(EffectWindowsController, TheStartTakesTheStoredChoiceOnWhenMissing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Host host;
+        EffectClipboard clipboard;
         Frame frame;
         if (c.stored != nullptr)
             frame.settings->setValue(EffectWindowsController::onTopKey, c.stored);
         frame.withSettings = c.withSettings;
-        host.setEffectWindowsOnTop(c.before);
-        EffectWindowsController windows(host, frame);
+        EffectWindowsController windows(clipboard, frame);
+        windows.setEffectWindowsOnTop(c.before);
         windows.loadOnTop();
-        EXPECT_EQ(host.effectWindowsOnTop(), c.after);
+        EXPECT_EQ(windows.effectWindowsOnTop(), c.after);
     }
 }
 
 TEST(EffectWindowsController, TheUsersSwitchIsStoredAtOnce)
 {
-    Host host;
+    EffectClipboard clipboard;
     Frame frame;
-    EffectWindowsController windows(host, frame);
+    EffectWindowsController windows(clipboard, frame);
     EXPECT_STREQ(EffectWindowsController::onTopKey, "fxWindowsOnTop");
     for (bool on : {false, true})
     {
-        windows.onTopChosen(on);
+        windows.effectWindowsOnTopChosen(on);
         EXPECT_EQ(frame.reread()->getValue("fxWindowsOnTop"), on ? "1" : "0");
     }
+}
+
+// Guards against a host that keeps the windows' keys or a clipboard of its own: the keys go to its window,
+// which says whether it used them, and the copies go to the clipboard it was given.
+TEST(EffectWindowsController, AsTheHostItHandsTheKeysToItsWindowAndCopiesToTheGivenClipboard)
+{
+    EffectClipboard clipboard;
+    Frame frame;
+    EffectWindowsController windows(clipboard, frame);
+    EffectWindow::Host& host = windows;
+    const juce::KeyPress space(juce::KeyPress::spaceKey), f5(juce::KeyPress::F5Key);
+    EXPECT_TRUE(host.keyFromEffectWindow(space));
+    frame.usesKeys = false;
+    EXPECT_FALSE(host.keyFromEffectWindow(f5));
+    EXPECT_EQ(frame.keys, (std::vector<juce::KeyPress>{space, f5}));
+
+    EXPECT_EQ(&host.effectClipboard(), &clipboard);
+    auto gate = createEffect(2);
+    host.effectClipboard().copyFrom(*gate);
+    EXPECT_EQ(clipboard.typeId, 2);
 }
