@@ -186,18 +186,6 @@ int menusOnScreen()
     return n;
 }
 
-/** An instrument of the test's own with one stereo pair beyond its main one. */
-class OneExtraPair : public TestEffects::WithoutParams
-{
-public:
-    int typeId() const override { return 993; }
-    juce::String name() const override { return "Test Outputs"; }
-    void prepare(double, int) override {}
-    void reset() override {}
-    void process(float*, float*, int) override {}
-    int extraOutputPairs() const override { return 1; }
-};
-
 class ChannelsControllerTest : public ::testing::Test
 {
 protected:
@@ -723,7 +711,7 @@ TEST_F(ChannelsControllerTest, EveryRequestOfAPlacedStripReachesTheControllerTha
         {"instrument outputs",
          [&]
          {
-             instrument->setSlotEffect(0, std::make_unique<OneExtraPair>());
+             instrument->setSlotEffect(0, std::make_unique<TestEffects::ExtraOutputPairs<1>>());
              return fire(instrument->onShowInstrumentOutputs, instrument);
          },
          []

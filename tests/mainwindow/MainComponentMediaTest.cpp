@@ -13,6 +13,7 @@
 #include "player/ui/RecorderContent.h"
 #include "player/ui/VideoWindow.h"
 #include "strip/StripButtons.h"
+#include "support/DesktopWindows.h"
 #include "support/Alerts.h"
 #include "support/FfmpegMedia.h"
 #include "support/FakeAudioDevice.h"
@@ -423,19 +424,6 @@ TEST(MainComponentMedia, TheCompactPlayersLyricsSwitchNeedsNoMediaWindow)
     EXPECT_EQ(content->lyricsWindow(), nullptr);
 }
 
-namespace
-{
-/** The one window of that kind on the desktop, whoever made it; null when there is none. */
-template <typename Window> Window* windowOnDesktop()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* found = dynamic_cast<Window*>(desktop.getComponent(i)))
-            return found;
-    return nullptr;
-}
-} // namespace
-
 // Guards against the player's windows made with no Media window saying nothing to a screen reader: they
 // speak through the main window whose keys they learn into.
 TEST(MainComponentMedia, TheLyricsWindowMadeWithNoMediaWindowSpeaksThroughTheMainWindow)
@@ -446,7 +434,7 @@ TEST(MainComponentMedia, TheLyricsWindowMadeWithNoMediaWindowSpeaksThroughTheMai
     ASSERT_TRUE(compact.onShowLyrics);
     compact.onShowLyrics(true);
     ASSERT_EQ(rig.main->recorderContent(), nullptr);
-    auto* lyricsWindow = windowOnDesktop<Karaoke::LyricsWindow>();
+    auto* lyricsWindow = DesktopWindows::find<Karaoke::LyricsWindow>();
     ASSERT_NE(lyricsWindow, nullptr);
     A11y::announce(*lyricsWindow, "Said in the Lyrics window", false);
     EXPECT_TRUE(reader.heard("Said in the Lyrics window"));
@@ -475,7 +463,7 @@ TEST(MainComponentMedia, TheVideoWindowFollowsThePlayersSongWithNoMediaWindow)
     control.tick();
     EXPECT_TRUE(compact.isVideoShown()) << "the video song opened the Video window";
     EXPECT_EQ(compact.lastMessage(), "Video window opened");
-    auto* video = windowOnDesktop<RecorderUi::VideoWindow>();
+    auto* video = DesktopWindows::find<RecorderUi::VideoWindow>();
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->shownFile, clip.getFullPathName());
     ASSERT_TRUE(pumpMessagesUntil([&] { return video->videoReady && model.length() > 0.0; }, 60000))
@@ -516,7 +504,7 @@ TEST(MainComponentMedia, TheVideoWindowFollowsThePlayersSongWithNoMediaWindow)
     main.showRecorder(false);
     auto* content = main.recorderContent();
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->videoWindow(), windowOnDesktop<RecorderUi::VideoWindow>());
+    EXPECT_EQ(content->videoWindow(), DesktopWindows::find<RecorderUi::VideoWindow>());
     content->timerCallback();
     EXPECT_TRUE(content->videoToggle.getToggleState());
     control.dropHiddenWindow();
@@ -553,7 +541,7 @@ TEST(MainComponentMedia, TheLyricsSwitchSetInOneViewShowsInTheOthers)
 
     click(content->lyricsToggle);
     EXPECT_EQ(shown(), allOn) << "from the Media window";
-    auto* window = windowOnDesktop<Karaoke::LyricsWindow>();
+    auto* window = DesktopWindows::find<Karaoke::LyricsWindow>();
     ASSERT_NE(window, nullptr);
     window->closeButtonPressed();
     ASSERT_TRUE(pumpMessagesUntil([&] { return !model.lyricsShown(); }, 5000));
@@ -585,7 +573,7 @@ TEST(MainComponentMedia, AVideoWindowWithNoMediaWindowIsKeptInAWindowSet)
     auto& model = control.openModel();
     ASSERT_TRUE(model.loadSong(clip.getFullPathName(), false));
     control.tick();
-    auto* video = windowOnDesktop<RecorderUi::VideoWindow>();
+    auto* video = DesktopWindows::find<RecorderUi::VideoWindow>();
     ASSERT_NE(video, nullptr);
     ASSERT_TRUE(pumpMessagesUntil([&] { return video->videoReady; }, 60000)) << "the picture was read";
     const juce::Rectangle<int> place(100, 120, 700, 460);
@@ -601,7 +589,7 @@ TEST(MainComponentMedia, AVideoWindowWithNoMediaWindowIsKeptInAWindowSet)
     ASSERT_FALSE(compact.isVideoShown());
     main.recallWindowSet(0);
     ASSERT_TRUE(pumpMessagesUntil([&] { return compact.isVideoShown(); }, 5000)) << "the set opens it again";
-    video = windowOnDesktop<RecorderUi::VideoWindow>();
+    video = DesktopWindows::find<RecorderUi::VideoWindow>();
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->getBounds(), place);
     EXPECT_EQ(main.recorderContent(), nullptr) << "no Media window was made";
@@ -638,7 +626,7 @@ TEST(MainComponentMedia, TheLyricsWindowShowsTheLyricsOfThePlayersSongWithNoMedi
     compact.onShowLyrics(true);
     ASSERT_TRUE(compact.isLyricsShown());
     EXPECT_EQ(compact.lastMessage(), "Lyrics window open");
-    auto* window = windowOnDesktop<Karaoke::LyricsWindow>();
+    auto* window = DesktopWindows::find<Karaoke::LyricsWindow>();
     ASSERT_NE(window, nullptr);
     auto& display = window->body().display;
     display.update();
@@ -661,9 +649,9 @@ TEST(MainComponentMedia, TheLyricsWindowShowsTheLyricsOfThePlayersSongWithNoMedi
     // Edit opens the editor of the song's lyric file, where no Media window's list is there to offer it.
     ASSERT_TRUE(model.loadSong(song.getFullPathName(), false));
     window->body().editButton.triggerClick();
-    ASSERT_TRUE(
-        pumpMessagesUntil([] { return windowOnDesktop<Karaoke::LyricsEditorWindow>() != nullptr; }, 5000));
-    auto* editor = windowOnDesktop<Karaoke::LyricsEditorWindow>()->editor();
+    ASSERT_TRUE(pumpMessagesUntil(
+        [] { return DesktopWindows::find<Karaoke::LyricsEditorWindow>() != nullptr; }, 5000));
+    auto* editor = DesktopWindows::find<Karaoke::LyricsEditorWindow>()->editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->file(), folder.getChildFile("Lyrics/Song.lrc"));
     EXPECT_EQ(editor->lines().lines.size(), 2u);

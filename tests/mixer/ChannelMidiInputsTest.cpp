@@ -5,34 +5,13 @@
 #include "engine/AudioEngineChannel.h"
 #include "mixer/ChannelMidiInputs.h"
 #include "mixer/MixerModel.h"
-#include "support/BlankChannelView.h"
+#include "support/PlayingChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/TestEffects.h"
 
 namespace
 {
 constexpr int audio = 0, instrument = 1, aux = 2;
-
-/** A channel shown by a view that is no strip: it plays in an engine record of its own, and takes the
-    settings the model shows it back into the model, as a strip's controls do. */
-struct PlayingView : BlankChannelView
-{
-    PlayingView(MixerModel& model, int type, int number)
-        : BlankChannelView(model, MixerModel::ChannelKey(type, number))
-    {
-        mixer.addView(*this);
-    }
-    ~PlayingView() override { mixer.removeView(*this); }
-
-    AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
-    void showSettings(const ChannelSettings& shown) override
-    {
-        mixer.editShownValues(*this).settings = shown;
-        mixer.viewRecordEdited(*this);
-    }
-
-    AudioEngine::Channel engine;
-};
 
 /** The channel's MIDI input as its menus would set it, through the model. */
 void setMidiInput(MixerModel& mixer, int type, int number, const juce::String& port, int midiChannel)
@@ -60,9 +39,9 @@ TEST(ChannelMidiInputs, AreTheInstrumentChannelsWithAnInputAsTheModelSetsThem)
     MixerModel mixer;
     ASSERT_TRUE(mixer.setChannelRecord(channelRecord(instrument, 1, "Held keys")));
     ASSERT_TRUE(mixer.setChannelRecord(channelRecord(audio, 1, "Vocal")));
-    PlayingView keys(mixer, instrument, 2);
-    PlayingView guitar(mixer, audio, 2);
-    PlayingView strings(mixer, instrument, 3);
+    PlayingChannelView keys(mixer, instrument, 2);
+    PlayingChannelView guitar(mixer, audio, 2);
+    PlayingChannelView strings(mixer, instrument, 3);
     EXPECT_EQ(listed(mixer), "") << "no input is set yet";
 
     setMidiInput(mixer, instrument, 1, "20-0", 16);
@@ -90,7 +69,7 @@ TEST(ChannelMidiInputs, NameTheEffectThatTheChannelsEngineRecordPlaysInItsFirstS
 {
     MixerModel mixer;
     TestEffects::Gain first, second;
-    PlayingView keys(mixer, instrument, 1);
+    PlayingChannelView keys(mixer, instrument, 1);
     ASSERT_TRUE(mixer.setChannelRecord(channelRecord(instrument, 2, "Held keys")));
     setMidiInput(mixer, instrument, 1, "20-0", 0);
     setMidiInput(mixer, instrument, 2, "20-0", 0);

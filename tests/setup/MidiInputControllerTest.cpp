@@ -13,34 +13,13 @@
 #include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
 #include "setup/MidiInputController.h"
-#include "support/BlankChannelView.h"
+#include "support/PlayingChannelView.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
-/** A channel shown by the test instead of a strip: it plays in an engine record of its own, and takes
-    the settings the model shows it back into the model, as a strip's controls do. */
-struct PlayingView : BlankChannelView
-{
-    PlayingView(MixerModel& model, ChannelType type, int number)
-        : BlankChannelView(model, MixerModel::ChannelKey((int) type, number))
-    {
-        mixer.addView(*this);
-    }
-    ~PlayingView() override { mixer.removeView(*this); }
-
-    AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
-    void showSettings(const ChannelSettings& shown) override
-    {
-        mixer.editShownValues(*this).settings = shown;
-        mixer.viewRecordEdited(*this);
-    }
-
-    AudioEngine::Channel engine;
-};
-
 class MidiInputControllerTest : public ::testing::Test
 {
 protected:
@@ -177,10 +156,10 @@ TEST_F(MidiInputControllerTest, OnlyAnInstrumentChannelWithAPortPlaysTheHostedIn
     };
     for (const auto& c : cases)
     {
-        PlayingView audio(mixer, ChannelType::audio, 1);
+        PlayingChannelView audio(mixer, (int) ChannelType::audio, 1);
         audio.engine.inserts[0].store(&instrument);
         setMidiInput(ChannelType::audio, 1, "port-a", 0);
-        PlayingView shown(mixer, c.type, 2);
+        PlayingChannelView shown(mixer, (int) c.type, 2);
         shown.engine.inserts[0].store(c.insert);
         setMidiInput(c.type, 2, c.port, c.midiChannel);
 
@@ -203,8 +182,8 @@ TEST_F(MidiInputControllerTest, AnInstrumentChannelWithoutAStripPlaysFromTheInpu
 {
     auto& first = addInstrument();
     auto& second = addInstrument();
-    PlayingView keys(mixer, ChannelType::instrument, 1);
-    PlayingView strings(mixer, ChannelType::instrument, 2);
+    PlayingChannelView keys(mixer, (int) ChannelType::instrument, 1);
+    PlayingChannelView strings(mixer, (int) ChannelType::instrument, 2);
     keys.engine.inserts[0].store(&first);
     strings.engine.inserts[0].store(&second);
     EXPECT_TRUE(hostedRoutes().empty()) << "no route while the channels have no MIDI input";

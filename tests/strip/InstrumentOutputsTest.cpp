@@ -52,18 +52,6 @@ TEST_F(InstrumentOuts, TheMenuNamesTheOutputsOfOneExtraPair)
 
 namespace
 {
-/** An instrument of the test's own with two stereo pairs beyond its main one. */
-class TwoExtraPairs : public TestEffects::WithoutParams
-{
-public:
-    int typeId() const override { return 993; }
-    juce::String name() const override { return "Test Outputs"; }
-    void prepare(double, int) override {}
-    void reset() override {}
-    void process(float*, float*, int) override {}
-    int extraOutputPairs() const override { return 2; }
-};
-
 int menusOnScreen()
 {
     int n = 0;
@@ -82,7 +70,7 @@ TEST_F(InstrumentOuts, AnInstrumentReportingTwoPairsOpensItsMenuThroughTheStrip)
     instrument->onShowInstrumentOutputs(instrument);
     EXPECT_EQ(menusOnScreen(), 0);
 
-    instrument->setSlotEffect(0, std::make_unique<TwoExtraPairs>());
+    instrument->setSlotEffect(0, std::make_unique<TestEffects::ExtraOutputPairs<2>>());
     EXPECT_EQ(InstrumentOutputs::extraPairs(*instrument), 2);
     instrument->onShowInstrumentOutputs(instrument);
     EXPECT_EQ(menusOnScreen(), 1);

@@ -25,6 +25,18 @@ public:
     }
 };
 
+/** An instrument of the test's own, silent, with this many stereo pairs beyond its main one. */
+template <int pairs> class ExtraOutputPairs : public WithoutParams
+{
+public:
+    int typeId() const override { return 993; }
+    juce::String name() const override { return "Test Outputs"; }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float*, float*, int) override {}
+    int extraOutputPairs() const override { return pairs; }
+};
+
 /** Multiplies by its "Gain" parameter; with a key parameter it also remembers the key it was given. */
 class Gain : public InsertEffect
 {

@@ -20,6 +20,7 @@
 #include "player/ui/VideoWindow.h"
 #include "player/ui/WaveColour.h"
 #include "setup/CommandRegistry.h"
+#include "support/DesktopWindows.h"
 #include "support/ChannelRecord.h"
 #include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
@@ -138,16 +139,6 @@ struct MediaRig
         model, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
         MediaController::Sidebar{docks, bar}, frame);
 };
-
-/** The one window of that kind on the desktop, whoever made it; null when there is none. */
-template <typename Window> Window* windowOnDesktop()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* found = dynamic_cast<Window*>(desktop.getComponent(i)))
-            return found;
-    return nullptr;
-}
 
 /** The Media and Video windows are made under a window manager, as on a desktop. */
 class MediaControllerTest : public WindowManagedTest
@@ -291,7 +282,7 @@ TEST_F(MediaControllerTest, APinnedVideoGoesIntoTheSidebarWhichOpensForItAndTheW
         rig.bar.setBottomTab(1, false);
         ASSERT_TRUE(rig.media->openModel().loadSong(clip.getFullPathName(), false));
         rig.media->tick();
-        auto* video = windowOnDesktop<RecorderUi::VideoWindow>();
+        auto* video = DesktopWindows::find<RecorderUi::VideoWindow>();
         ASSERT_NE(video, nullptr) << "the video song opened the Video window";
         EXPECT_EQ(rig.frame.videoPlacings, 0);
 
