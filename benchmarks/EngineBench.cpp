@@ -26,6 +26,7 @@
 #include "tests/support/FakeAudioDevice.h"
 
 #include "BenchEqs.h"
+#include "ProgramRun.h"
 
 namespace
 {
@@ -541,8 +542,9 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     finishing per block on 7 workers and on none ("finishUs", "finishOneUs"), and the time all 8 lanes
     spent on jobs per block, engine and ceiling ("engineLaneBusyUs", "ceilingLaneBusyUs"): their ratio
     beside that of "engineManyUs" over "ceilingManyUs" tells the jobs' own cost from the time lanes
-    spend waiting for a hand-out, for each other or for the in-order part. The time is the engine's
-    block on 7 workers. */
+    spend waiting for a hand-out, for each other or for the in-order part; "load_average" is the
+    machine's one-minute load over the iterations, so figures of two builds taken in turn can be weighed
+    against the load each met. The time is the engine's block on 7 workers. */
 void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 {
     constexpr int workers = 7;
@@ -555,7 +557,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     DeviceThread device;
 
     std::vector<double> speedUps, ceilings, fractions, engineOnes, engineManys, ceilingOnes, ceilingManys,
-        overheads, plainFractions;
+        overheads, plainFractions, loads;
     double finishUs = 0.0, finishOneUs = 0.0, engineBusyUs = 0.0, ceilingBusyUs = 0.0;
     for (auto _ : state)
     {
@@ -609,6 +611,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         engineManys.push_back(engineMany);
         ceilingOnes.push_back(ceilingOne);
         ceilingManys.push_back(ceilingMany);
+        loads.push_back(ProcessFigures::loadAverage());
     }
     state.counters["speedUp"] = median(speedUps);
     state.counters["ceilingSpeedUp"] = median(ceilings);
@@ -630,6 +633,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["engineManyUs"] = median(engineManys);
     state.counters["ceilingOneUs"] = median(ceilingOnes);
     state.counters["ceilingManyUs"] = median(ceilingManys);
+    state.counters["load_average"] = median(loads);
 }
 
 constexpr int realisticEffectsPerChannel = 3;
