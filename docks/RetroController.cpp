@@ -364,6 +364,7 @@ void RetroController::fillRetroRecording(RecordingSetupHost& host)
     host.setSource = [this](int sourceId) { setRetroSource(sourceId); };
     host.folder = [this] { return retroFolder(); };
     host.chooseFolder = [this] { chooseRetroFolder(); };
-    host.retroOn = [this] { return recorder.enabled.load(); };
+    // The user's choice, not whether the ring runs: the Record key runs it for a take without choosing it.
+    host.retroOn = [this] { return retroRecordChosen; };
     host.setRetroOn = [this](bool on) { setRetroRecord(on); };
 }

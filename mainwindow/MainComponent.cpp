@@ -124,6 +124,9 @@ MainComponent::~MainComponent()
     setupController.logWriter().waitUntilWritten();
     // No phone command reaches the window while it comes down.
     webRemote.close();
+    // A take still running ends here, while the retrospective recorder's controller it gives the ring back
+    // to, declared after the media controller, still exists.
+    mediaController.close();
     // The Meter Strip and the channels list read the strips on their timers: they go before them, a
     // window move that waits to settle kept first.
     meterStrip.closeAll();

@@ -557,11 +557,7 @@ public:
     void handleSceneMenuResult(int id) { scenesController.handleSceneMenuResult(id); }
     juce::PopupMenu showFileMenu() { return projects.fileMenu(showSceneMenu({})); }
     /** A File menu item: the project's own, else the scene menu's. */
-    void handleFileMenuResult(int id)
-    {
-        if (!projects.runFileMenuItem(id) && id != 0)
-            handleSceneMenuResult(id);
-    }
+    void handleFileMenuResult(int id) { projects.handleFileMenuResult(id); }
     /** The project's key commands ("file.*", "scene.*", "edit.undo", "edit.redo"); false for any other
         id. */
     bool runProjectCommand(const juce::String& commandId)
@@ -1509,6 +1505,9 @@ private:
     void noteProjectMixerChange() override { noteMixerChange(); }
     void keepDeviceStateForQuit() override { saveAudioDeviceState(); }
     void quitProgram(bool restart) override;
+    juce::Button& fileToolbarButton() override { return fileButton; }
+    juce::PopupMenu projectsSceneMenu() override { return showSceneMenu({}); }
+    void runProjectsSceneMenuItem(int id) override { handleSceneMenuResult(id); }
     /** The scene list, the active scene, the scene box and menu, templates and the import of scenes. */
     ScenesController scenesController{projects,
                                       session.remoteGuard(),

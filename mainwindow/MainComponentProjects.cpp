@@ -1,8 +1,7 @@
 // The main window's side of the project: the scenes controller hands the project's file its scenes, takes
-// them back and starts the untitled project; the window shows the File menu.
+// them back and starts the untitled project; the projects controller opens the File menu.
 #include "mainwindow/MainComponent.h"
 
-#include "app/TessaroLookAndFeel.h"
 #include "pads/SamplePads.h"
 #include "projects/ProjectFile.h"
 
@@ -32,15 +31,4 @@ void MainComponent::quitProgram(bool restart)
 void MainComponent::installSceneControls()
 {
     scenesController.installControls();
-    fileButton.onClick = [this]
-    {
-        showFileMenu().showMenuAsync(juce::PopupMenu::Options()
-                                         .withTargetComponent(&fileButton)
-                                         .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-                                     [weak = juce::Component::SafePointer<MainComponent>(this)](int id)
-                                     {
-                                         if (auto* main = weak.getComponent(); main != nullptr && id != 0)
-                                             main->handleFileMenuResult(id);
-                                     });
-    };
 }

@@ -4,6 +4,7 @@
 #include "app/Lang.h"
 #include "app/MenuCommand.h"
 #include "app/PlistFile.h"
+#include "app/TessaroLookAndFeel.h"
 #include "engine/ChannelType.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/wizards/TypeCards.h"
@@ -20,9 +21,13 @@ ProjectsController::ProjectsController(RemoteGuard& remoteGuard, Frame& windowFr
     : guard(remoteGuard), frame(windowFrame), startProject(std::move(start))
 {
     recent.setMaxNumberOfItems(maxRecentFiles);
+    frame.fileToolbarButton().onClick = [this] { showFileMenu(); };
 }
 
-ProjectsController::~ProjectsController() = default;
+ProjectsController::~ProjectsController()
+{
+    frame.fileToolbarButton().onClick = nullptr;
+}
 
 bool ProjectsController::mayOpenFileDialog()
 {
@@ -309,6 +314,26 @@ bool ProjectsController::runFileMenuItem(int id)
     else
         return false;
     return true;
+}
+
+void ProjectsController::handleFileMenuResult(int id)
+{
+    if (!runFileMenuItem(id) && id != 0)
+        frame.runProjectsSceneMenuItem(id);
+}
+
+void ProjectsController::showFileMenu()
+{
+    auto& button = frame.fileToolbarButton();
+    // A menu still open when the controller goes carries nothing out.
+    fileMenu(frame.projectsSceneMenu())
+        .showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
+                           TessaroLookAndFeel::bigMenuItemHeight()),
+                       [weak = Weak(this)](int id)
+                       {
+                           if (auto* self = weak.get())
+                               self->handleFileMenuResult(id);
+                       });
 }
 
 bool ProjectsController::runFileCommand(const juce::String& commandId)

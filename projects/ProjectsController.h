@@ -44,12 +44,18 @@ public:
         virtual void keepDeviceStateForQuit() = 0;
         /** Stops the program; with `restart`, it starts again after. */
         virtual void quitProgram(bool restart) = 0;
+        /** The toolbar's File button: a click opens the File menu under it. */
+        virtual juce::Button& fileToolbarButton() = 0;
+        /** The scene menu the File menu holds under "Scene". */
+        virtual juce::PopupMenu projectsSceneMenu() = 0;
+        /** Carries out an item of that scene menu. */
+        virtual void runProjectsSceneMenuItem(int id) = 0;
     };
 
     static constexpr int maxRecentFiles = 10;
 
     /** The start project is what the window opens at its start when no other is to be opened (none when
-        empty or missing). */
+        empty or missing). The File button opens the File menu from here on, until the controller goes. */
     ProjectsController(RemoteGuard& guard, Frame& frame, juce::File startProject = {});
     ~ProjectsController();
 
@@ -95,6 +101,10 @@ public:
     juce::PopupMenu fileMenu(juce::PopupMenu sceneMenu) const;
     /** Carries out a File menu item of the project's own; false for any other id (the scene menu's). */
     bool runFileMenuItem(int id);
+    /** Carries out a File menu item: the project's own, else the scene menu's; 0 (dismissed) is none. */
+    void handleFileMenuResult(int id);
+    /** Opens the File menu, with the frame's scene menu, under the File button. */
+    void showFileMenu();
     /** "file.new", "file.open", "file.save", "file.saveAs" and "file.quit"; false for any other id. */
     bool runFileCommand(const juce::String& commandId);
 

@@ -288,6 +288,28 @@ TEST(RetroController, TheRecordingWindowsPartsAreTheRecordKeysSourcesFolderAndSw
     EXPECT_FALSE(host.retroOn());
 }
 
+// Guards against a Recording window switch that shows whether the ring runs instead of the user's
+// choice: the Record key arms the ring for a take without choosing Retrospective Record.
+TEST(RetroController, TheRecordingWindowsSwitchShowsTheChoiceWhetherOrNotTheRingRuns)
+{
+    for (const bool chosen : {false, true})
+        for (const bool armed : {false, true})
+        {
+            SCOPED_TRACE(juce::String(chosen ? "chosen" : "not chosen") +
+                         (armed ? ", armed" : ", not armed"));
+            Rig rig;
+            RecordingSetupHost host;
+            rig.retro.fillRetroRecording(host);
+            rig.retro.restoreRetroRecord(chosen);
+            if (armed)
+                rig.retro.retroArm();
+            else
+                rig.recorder.setEnabled(false);
+            ASSERT_EQ(rig.recorder.enabled.load(), armed);
+            EXPECT_EQ(host.retroOn(), chosen);
+        }
+}
+
 // Guards against the source menu opening wherever the pointer was when the Record key was hidden, as
 // the toolbar keeps it: the menu opens at the key, hidden or shown.
 TEST(RetroController, TheSourceMenuOpensAtTheRecordKeyWhereverThePointerIs)

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "app/A11y.h"
 #include "engine/RetroPlayer.h"
 #include "engine/IoRouting.h"
@@ -661,4 +663,46 @@ TEST(MainComponentMedia, TheLyricsWindowShowsTheLyricsOfThePlayersSongWithNoMedi
     ASSERT_TRUE(pumpMessagesUntil([&] { return !compact.isLyricsShown(); }, 5000));
     EXPECT_EQ(compact.lastMessage(), "Lyrics window closed");
     EXPECT_EQ(main.recorderContent(), nullptr) << "no Media window was made";
+}
+
+// Guards against a window closed during a take: the Media window's teardown ends the take and lets the
+// retrospective recorder go through a controller that had already gone before it.
+TEST(MainComponentMedia, ATakeStillRunningWhenTheWindowClosesEndsWithItsFileWhole)
+{
+    constexpr int block = 256;
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    auto& engine = main.getEngine();
+    FakeAudioDevice device(block, 48000.0);
+    engine.audioDeviceAboutToStart(&device);
+    ASSERT_FALSE(main.isRetroRecordChosen());
+
+    auto* strip = main.findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    main.showRecorder(false);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    content->take.diskReserve = 0; // the test machine's disk may hold less than a take keeps free
+    content->startRecording();
+    ASSERT_TRUE(content->recording());
+    ASSERT_TRUE(engine.retroRecorder().enabled.load()) << "the take runs the ring for its own time";
+    std::vector<float> in((size_t) block, 0.0f), outLeft((size_t) block), outRight((size_t) block);
+    const float* ins[] = {in.data(), in.data()};
+    float* outs[] = {outLeft.data(), outRight.data()};
+    for (int b = 0; b < 40; ++b)
+        engine.audioDeviceIOCallbackWithContext(ins, 2, outs, 2, block, juce::AudioIODeviceCallbackContext{});
+    engine.audioDeviceStopped();
+    ASSERT_TRUE(content->recording()) << "the take is still running when the window closes";
+    const auto folder = content->host.retroFolder();
+
+    rig.main.reset();
+    const auto files = folder.findChildFiles(juce::File::findFiles, true, "*.wav");
+    ASSERT_EQ(files.size(), 1);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(files[0].createInputStream().release(), true));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->lengthInSamples, 40 * block) << "every frame played during the take is in its file";
 }

@@ -5,6 +5,8 @@
 #include "projects/ProjectsController.h"
 #include "remotehelp/RemoteGuard.h"
 #include "support/Alerts.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
 
@@ -43,12 +45,23 @@ struct FrameOnly : ProjectsController::Frame
     void noteProjectMixerChange() override {}
     void keepDeviceStateForQuit() override { calls.add("device"); }
     void quitProgram(bool restart) override { calls.add(restart ? "restart" : "quit"); }
+    juce::Button& fileToolbarButton() override { return fileButton; }
+    juce::PopupMenu projectsSceneMenu() override
+    {
+        juce::PopupMenu menu;
+        menu.addItem(sceneItem, "Some scene");
+        return menu;
+    }
+    void runProjectsSceneMenuItem(int id) override { calls.add("scene " + juce::String(id)); }
+
+    static constexpr int sceneItem = 5001;
 
     TempFolder folder;
     juce::PropertiesFile settings;
     juce::Component content;
     // Never put on the desktop: the title is a property of the window object.
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
+    juce::TextButton fileButton{"File"};
     juce::String show = "Friday";
     bool refuse = false;
     int taken = 0;
@@ -134,6 +147,45 @@ TEST(ProjectsController, QuitAsksAboutUnsavedChangesAndIsRefusedUnderRemoteContr
     projects.setChanged(false);
     projects.requestQuit();
     EXPECT_EQ(frame.calls[frame.calls.size() - 1], "quit");
+}
+
+// Guards against a File button that opens nothing, and against one whose menu still reaches a controller
+// that went.
+TEST(ProjectsController, TheFileButtonOpensTheFileMenuWhoseItemsRunOnlyWhileTheControllerLives)
+{
+    FrameOnly frame;
+    RemoteGuard guard;
+    auto projects = std::make_unique<ProjectsController>(guard, frame);
+    projects->becomeUntitled();
+    frame.calls.clear();
+    const auto pickFirstRow = [](juce::Component& menu)
+    {
+        menu.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        menu.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+        pumpPostedMessages();
+    };
+
+    // New is the menu's first row.
+    frame.fileButton.triggerClick();
+    auto* menu = MenuItems::openMenuWindow();
+    ASSERT_NE(menu, nullptr) << "the File button opens a menu";
+    pickFirstRow(*menu);
+    EXPECT_EQ(frame.calls, juce::StringArray{"reset"});
+
+    // What is not the project's own goes to the frame's scene menu; a dismissed menu runs nothing.
+    projects->handleFileMenuResult(FrameOnly::sceneItem);
+    projects->handleFileMenuResult(0);
+    EXPECT_EQ(frame.calls, (juce::StringArray{"reset", "scene 5001"}));
+
+    frame.fileButton.triggerClick();
+    menu = MenuItems::openMenuWindow();
+    ASSERT_NE(menu, nullptr);
+    projects.reset();
+    EXPECT_FALSE(frame.fileButton.onClick) << "the toolbar no longer reaches the controller";
+    pickFirstRow(*menu);
+    EXPECT_EQ(frame.calls, (juce::StringArray{"reset", "scene 5001"})) << "the menu outlived its controller";
 }
 
 // Each window opens the start project it was made with, whatever another window was given.

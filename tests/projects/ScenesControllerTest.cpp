@@ -99,10 +99,14 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     void noteProjectMixerChange() override {}
     void keepDeviceStateForQuit() override {}
     void quitProgram(bool) override {}
+    juce::Button& fileToolbarButton() override { return fileButton; }
+    juce::PopupMenu projectsSceneMenu() override { return {}; }
+    void runProjectsSceneMenuItem(int) override {}
 
     TempFolder folder;
     juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
     juce::Component content;
+    juce::TextButton fileButton;
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     juce::String live = "live";
     juce::StringArray calls;
