@@ -13,17 +13,9 @@
 
 namespace
 {
-struct TestFrame : DocksSettingsFrame, SidebarPagesController::Frame
+struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame
 {
     TestFrame() { window.setSize(1200, 800); }
-
-    juce::Component& docksFrameComponent() override { return window; }
-    void relayoutDocks() override {}
-    int dockedMeterHeight() override { return -1; }
-    bool channelsListOpen() override { return false; }
-    void toggleSidebar() override {}
-    juce::var captureWindowSet() override { return {}; }
-    void applyWindowSet(const juce::var&) override {}
 
     void showMediaWindow(bool bringToFront) override { shown.push_back(bringToFront); }
     bool mediaChannelQuietOver() override { return quietOver; }
@@ -34,7 +26,6 @@ struct TestFrame : DocksSettingsFrame, SidebarPagesController::Frame
     void installAccountButton() override { ++accountInstalled; }
     void announceDocks(const juce::String& text) override { said.add(text); }
 
-    juce::Component window;
     bool quietOver = true;
     std::vector<bool> shown, followed;
     int channelsMade = 0, wired = 0, dropped = 0, accountInstalled = 0;

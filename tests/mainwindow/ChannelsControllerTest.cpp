@@ -12,6 +12,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/InstrumentOutputs.h"
 #include "strip/MixerStrips.h"
+#include "support/OpenMenus.h"
 #include "support/Alerts.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
@@ -175,15 +176,6 @@ bool newChannelWizardOpened()
         return false;
     wizard->exitModalState(0);
     return pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
-}
-
-int menusOnScreen()
-{
-    int n = 0;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        n += desktop.getComponent(i)->getName() == "menu" ? 1 : 0;
-    return n;
 }
 
 class ChannelsControllerTest : public ::testing::Test
@@ -716,7 +708,7 @@ TEST_F(ChannelsControllerTest, EveryRequestOfAPlacedStripReachesTheControllerTha
          },
          []
          {
-             const bool shown = menusOnScreen() == 1;
+             const bool shown = OpenMenus::count() == 1;
              juce::PopupMenu::dismissAllActiveMenus();
              return shown;
          }},

@@ -5,6 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "strip/InstrumentOutputs.h"
+#include "support/OpenMenus.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
@@ -50,30 +51,18 @@ TEST_F(InstrumentOuts, TheMenuNamesTheOutputsOfOneExtraPair)
     EXPECT_FALSE(MenuItems::find(menu, 9000).has_value());
 }
 
-namespace
-{
-int menusOnScreen()
-{
-    int n = 0;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        n += desktop.getComponent(i)->getName() == "menu" ? 1 : 0;
-    return n;
-}
-} // namespace
-
 // Guards against the outputs menu being unreachable: the strip had no hook and the effect no pair count.
 TEST_F(InstrumentOuts, AnInstrumentReportingTwoPairsOpensItsMenuThroughTheStrip)
 {
     EXPECT_EQ(InstrumentOutputs::extraPairs(*instrument), 0) << "nothing in the first slot";
     ASSERT_TRUE(instrument->onShowInstrumentOutputs);
     instrument->onShowInstrumentOutputs(instrument);
-    EXPECT_EQ(menusOnScreen(), 0);
+    EXPECT_EQ(OpenMenus::count(), 0);
 
     instrument->setSlotEffect(0, std::make_unique<TestEffects::ExtraOutputPairs<2>>());
     EXPECT_EQ(InstrumentOutputs::extraPairs(*instrument), 2);
     instrument->onShowInstrumentOutputs(instrument);
-    EXPECT_EQ(menusOnScreen(), 1);
+    EXPECT_EQ(OpenMenus::count(), 1);
     juce::PopupMenu::dismissAllActiveMenus();
     const auto menu = outputs().buildMenu(*instrument, InstrumentOutputs::extraPairs(*instrument));
     EXPECT_EQ(MenuItems::topLevelTexts(menu)[0], instrument->getName() + " - Out 1/2 5/6");

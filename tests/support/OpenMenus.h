@@ -17,4 +17,14 @@ inline bool close()
     pumpMessagesUntil([] { return !juce::PopupMenu::dismissAllActiveMenus(); }, 5000);
     return true;
 }
+
+/** How many pop-up menus stand on the screen now. */
+inline int count()
+{
+    int n = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        n += desktop.getComponent(i)->getName() == "menu" ? 1 : 0;
+    return n;
+}
 } // namespace OpenMenus

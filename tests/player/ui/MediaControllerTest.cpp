@@ -95,20 +95,6 @@ struct MediaFrame : MediaController::Frame, RetroController::Frame
     juce::Array<juce::File> savedTakes;
 };
 
-/** The docks the sidebar folds and opens through. */
-struct DocksFrame : DocksSettingsFrame
-{
-    juce::Component& docksFrameComponent() override { return window; }
-    void relayoutDocks() override {}
-    int dockedMeterHeight() override { return -1; }
-    bool channelsListOpen() override { return false; }
-    void toggleSidebar() override {}
-    juce::var captureWindowSet() override { return {}; }
-    void applyWindowSet(const juce::var&) override {}
-
-    juce::Component window;
-};
-
 struct MediaRig
 {
     MediaRig()
@@ -131,7 +117,8 @@ struct MediaRig
     RetroController retro{recorder, player, names, frame};
     ArmRecorder armRecorder;
     MixerModel mixer;
-    DocksFrame docksFrame;
+    /** The docks the sidebar folds and opens through. */
+    PlainDocksFrame docksFrame;
     DocksController docks{docksFrame};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar bar{meterSuites};
