@@ -4,6 +4,7 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/MenuCommand.h"
 #include "app/Notices.h"
 #include "app/Resources.h"
 #include "platform/DesktopOpen.h"
@@ -69,17 +70,12 @@ void MainComponent::showHelpMenu()
 {
     if (A11y::screenReaderActive())
         A11y::announce(*this, Lang::tr("Help menu"), false);
-    juce::Component::SafePointer<MainComponent> weak(this);
-    helpMenu().showMenuAsync(
-        // Touch-sized like the other menus of the menu row: the height alone leaves the text small.
-        juce::PopupMenu::Options()
-            .withTargetComponent(&helpMenuButton)
-            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-        [weak](int result)
-        {
-            if (auto* main = weak.getComponent(); main != nullptr && result != 0)
-                main->handleHelpMenuResult(result);
-        });
+    MenuCommand::showUnder(helpMenu(), helpMenuButton,
+                           [weak = juce::Component::SafePointer<MainComponent>(this)](int result)
+                           {
+                               if (auto* main = weak.getComponent())
+                                   main->handleHelpMenuResult(result);
+                           });
 }
 
 bool MainComponent::handleHelpMenuResult(int id)

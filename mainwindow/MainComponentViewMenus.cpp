@@ -19,13 +19,12 @@ void openFromMenuRow(MainComponent& main, juce::PopupMenu menu, juce::Component&
 {
     if (A11y::screenReaderActive())
         A11y::announce(button, Lang::tr(name), false);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
-                           TessaroLookAndFeel::bigMenuItemHeight()),
-                       [weak = Weak(&main), handler](int result)
-                       {
-                           if (auto* m = weak.getComponent(); m != nullptr && result != 0)
-                               (m->*handler)(result);
-                       });
+    MenuCommand::showUnder(menu, button,
+                           [weak = Weak(&main), handler](int result)
+                           {
+                               if (auto* m = weak.getComponent())
+                                   (m->*handler)(result);
+                           });
 }
 
 constexpr int windowSetFirst = 9300, windowSetLast = 9399;

@@ -4,7 +4,6 @@
 #include "app/Lang.h"
 #include "app/MenuCommand.h"
 #include "app/PlistFile.h"
-#include "app/TessaroLookAndFeel.h"
 #include "engine/ChannelType.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/wizards/TypeCards.h"
@@ -324,16 +323,13 @@ void ProjectsController::handleFileMenuResult(int id)
 
 void ProjectsController::showFileMenu()
 {
-    auto& button = frame.fileToolbarButton();
     // A menu still open when the controller goes carries nothing out.
-    fileMenu(frame.projectsSceneMenu())
-        .showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
-                           TessaroLookAndFeel::bigMenuItemHeight()),
-                       [weak = Weak(this)](int id)
-                       {
-                           if (auto* self = weak.get())
-                               self->handleFileMenuResult(id);
-                       });
+    MenuCommand::showUnder(fileMenu(frame.projectsSceneMenu()), frame.fileToolbarButton(),
+                           [weak = Weak(this)](int id)
+                           {
+                               if (auto* self = weak.get())
+                                   self->handleFileMenuResult(id);
+                           });
 }
 
 bool ProjectsController::runFileCommand(const juce::String& commandId)
