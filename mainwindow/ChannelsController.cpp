@@ -6,6 +6,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/OrganisationController.h"
+#include "mixer/ChannelSettingsEdit.h"
 #include "projects/NewChannelController.h"
 #include "strip/ChannelStrip.h"
 #include "strip/InstrumentOutputs.h"
@@ -171,19 +172,18 @@ ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
     if (type == ChannelType::master)
     {
         const int masterType = (int) ChannelType::master;
-        auto settings = mixer.channelSettings(masterType, number).value_or(strip->captureSettings());
-        settings.outputId = mixer.defaultMasterOut();
+        int output = mixer.defaultMasterOut();
         if (number >= 2)
         {
             std::vector<int> others;
             for (auto& s : strips)
                 if (s.get() != strip && s->getType() == ChannelType::master)
                     others.push_back(s->outputId());
-            settings.outputId =
-                freeMasterOutput(others, frame.channelHardwareOutputs(), mixer.defaultMasterOut());
+            output = freeMasterOutput(others, frame.channelHardwareOutputs(), mixer.defaultMasterOut());
             mixer.setChannelName(masterType, number, Lang::tr("Master ") + juce::String(number));
         }
-        mixer.setChannelSettings(masterType, number, settings);
+        ChannelSettingsEdit::change(mixer, masterType, number,
+                                    [output](ChannelSettings& s) { s.outputId = output; });
         strip->repaint();
     }
 
@@ -210,9 +210,7 @@ ChannelStrip* ChannelsController::ensureSourceChannel(bool pads, bool& made)
     else
         strip->mediaChannel = true;
     const int type = (int) strip->getType(), number = strip->getNumber();
-    auto settings = mixer.channelSettings(type, number).value_or(strip->captureSettings());
-    settings.inputId = source;
-    mixer.setChannelSettings(type, number, settings);
+    ChannelSettingsEdit::change(mixer, type, number, [source](ChannelSettings& s) { s.inputId = source; });
     mixer.setChannelName(type, number, Lang::tr(pads ? "Sample Pad" : "Media"));
     strip->repaint();
     made = true;
@@ -400,25 +398,33 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
         if (group->getType() != ChannelType::group)
             continue;
         const int groupOut = IoRouting::groupId(group->getNumber());
-        for (auto& s : strips)
+        // Every channel of the mixer, those it holds without a strip too.
+        for (const auto& [type, number] : mixer.channelKeys())
         {
-            if (listHas(list, s.get()))
+            if (std::any_of(list.begin(), list.end(),
+                            [type = type, number = number](const ChannelStrip* s)
+                            { return (int) s->getType() == type && s->getNumber() == number; }))
                 continue;
-            auto record = s->captureSettings();
-            std::vector<int> outs{record.outputId};
-            outs.insert(outs.end(), record.outputExtra.begin(), record.outputExtra.end());
+            const auto record = mixer.channelSettings(type, number);
+            if (!record.has_value())
+                continue;
+            std::vector<int> outs{record->outputId};
+            outs.insert(outs.end(), record->outputExtra.begin(), record->outputExtra.end());
             if (!listHas(outs, groupOut))
                 continue;
             std::vector<int> kept;
             for (int id : outs)
                 if (id > 0 && id != groupOut)
                     kept.push_back(id);
-            record.outputId = kept.empty() ? IoRouting::masterOneId : kept.front();
-            record.outputExtra.fill(0);
-            for (size_t i = 1; i < kept.size() && i <= record.outputExtra.size(); ++i)
-                record.outputExtra[i - 1] = kept[i];
-            s->applySettings(record);
-            s->repaint();
+            ChannelSettingsEdit::change(
+                mixer, type, number,
+                [&kept](ChannelSettings& edited)
+                {
+                    edited.outputId = kept.empty() ? IoRouting::masterOneId : kept.front();
+                    edited.outputExtra.fill(0);
+                    for (size_t i = 1; i < kept.size() && i <= edited.outputExtra.size(); ++i)
+                        edited.outputExtra[i - 1] = kept[i];
+                });
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "app/Lang.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelSettingsEdit.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
@@ -150,10 +151,13 @@ ChannelStrip* ChannelsController::createAuxForInstrumentOutput(ChannelStrip* ins
         return nullptr;
 
     auto* aux = addChannel(ChannelType::aux);
-    auto settings = aux->captureSettings();
-    settings.inputId = instrumentOutputId(number, n, stereo);
-    settings.outputId = IoRouting::masterOneId;
-    aux->applySettings(settings);
+    const int input = instrumentOutputId(number, n, stereo);
+    ChannelSettingsEdit::change(mixer, (int) ChannelType::aux, aux->getNumber(),
+                                [input](ChannelSettings& s)
+                                {
+                                    s.inputId = input;
+                                    s.outputId = IoRouting::masterOneId;
+                                });
     aux->setName(instrumentOutputLabel(instrument->getName(), n, stereo));
 
     // The instrument's Aux channels follow it as one run, in the order they were made.

@@ -5,7 +5,9 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelSettingsEdit.h"
 #include "strip/ChannelStrip.h"
+#include "strip/MixerStrips.h"
 
 #include <algorithm>
 
@@ -14,13 +16,15 @@ namespace
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
 constexpr int maxLinks = IoRouting::numBuses;
 
-void setOutputs(ChannelStrip& s, int output, const std::array<int, ChannelStrip::numExtraOutputs>& extras)
+void setOutputs(MixerModel& mixer, const ChannelStrip& s, int output,
+                const std::array<int, ChannelStrip::numExtraOutputs>& extras)
 {
-    auto settings = s.captureSettings();
-    settings.outputId = output;
-    settings.outputExtra = extras;
-    s.applySettings(settings);
-    s.repaint();
+    ChannelSettingsEdit::change(mixer, (int) s.getType(), s.getNumber(),
+                                [output, &extras](ChannelSettings& settings)
+                                {
+                                    settings.outputId = output;
+                                    settings.outputExtra = extras;
+                                });
 }
 } // namespace
 
@@ -108,11 +112,15 @@ void OrganisationController::sumSelectedChannels()
     if (outerHead == nullptr)
         outer = 0;
 
-    auto busUsed = [this](int bus)
+    // Every channel of the mixer counts, those it holds without a strip too.
+    std::vector<ChannelSettings> channels;
+    for (const auto& [type, number] : mixer.channelKeys())
+        if (auto settings = mixer.channelSettings(type, number))
+            channels.push_back(std::move(*settings));
+    auto busUsed = [&channels](int bus)
     {
-        for (auto& s : strips)
+        for (const auto& settings : channels)
         {
-            const auto settings = s->captureSettings();
             if (IoRouting::busOfSource(settings.inputId) == bus ||
                 IoRouting::busOfDestination(settings.outputId) == bus)
                 return true;
@@ -148,8 +156,7 @@ void OrganisationController::sumSelectedChannels()
         return;
     {
         const BulkChange::Scope batch{mixer.bulkChange()};
-        auto settings = head->captureSettings();
-        settings.inputId = IoRouting::busSourceId(bus);
+        int headOutput = 0;
         head->setName(Lang::tr("Sum ") + juce::String(heads + 1));
         head->stackHead = true;
         head->stackOf = bus;
@@ -160,25 +167,32 @@ void OrganisationController::sumSelectedChannels()
             const auto kind = IoRouting::decodeDestination(first, index);
             const bool sumBus = kind == IoRouting::DestinationKind::bus && index >= firstSumBus;
             if (first > 0 && kind != IoRouting::DestinationKind::none && !sumBus)
-                settings.outputId = first;
+                headOutput = first;
         }
         else
         {
             head->stackParent = outer;
             head->stackPrevOut = 0;
-            settings.outputId = IoRouting::busDestinationId(outer);
+            headOutput = IoRouting::busDestinationId(outer);
         }
-        head->applySettings(settings);
+        ChannelSettingsEdit::change(mixer, (int) head->getType(), head->getNumber(),
+                                    [bus, headOutput](ChannelSettings& settings)
+                                    {
+                                        settings.inputId = IoRouting::busSourceId(bus);
+                                        if (headOutput > 0)
+                                            settings.outputId = headOutput;
+                                    });
 
         for (auto* m : chosen)
         {
-            const auto before = m->captureSettings();
+            const auto before =
+                mixer.channelSettings((int) m->getType(), m->getNumber()).value_or(ChannelSettings{});
             m->stackPrevOut = before.outputId;
             // The extra outputs are kept too, so leaving the stack gives the channel all of them back; a
             // channel already playing into a stack keeps the ones it had before that stack.
             if (IoRouting::busOfDestination(before.outputId) < firstSumBus)
                 m->stackPrevExtra = before.outputExtra;
-            setOutputs(*m, IoRouting::busDestinationId(bus), {});
+            setOutputs(mixer, *m, IoRouting::busDestinationId(bus), {});
             if (m->stackHead)
                 m->stackParent = bus;
             else
@@ -260,7 +274,7 @@ void OrganisationController::releaseStackMembers(ChannelStrip* head,
         if (rejoins)
         {
             // Still in a stack: the extra outputs wait until it leaves that one too.
-            setOutputs(m, out, {});
+            setOutputs(mixer, m, out, {});
             if (m.stackHead)
                 m.stackParent = bus;
             else
@@ -269,7 +283,7 @@ void OrganisationController::releaseStackMembers(ChannelStrip* head,
         }
         const auto extras = m.stackPrevExtra.get();
         m.stackPrevExtra.fill(0);
-        setOutputs(m, out, extras);
+        setOutputs(mixer, m, out, extras);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/Lang.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelSettingsEdit.h"
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
@@ -181,9 +182,8 @@ void OrganisationController::makeAuxForBus(int bus)
     if (strip == nullptr)
         return;
     strip->setName(name);
-    auto settings = strip->captureSettings();
-    settings.inputId = source;
-    strip->applySettings(settings);
+    ChannelSettingsEdit::change(mixer, (int) ChannelType::aux, strip->getNumber(),
+                                [source](ChannelSettings& s) { s.inputId = source; });
     relayout();
 }
 

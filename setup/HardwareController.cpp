@@ -14,6 +14,7 @@
 #include "engine/IoNames.h"
 #include "engine/OutsideJson.h"
 #include "engine/VellCables.h"
+#include "mixer/ChannelSettingsEdit.h"
 #include "platform/AudioDeviceChoice.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/MidiRouter.h"
@@ -25,7 +26,7 @@
 
 namespace
 {
-HardwareRemap::Routing routingOf(const ChannelStrip::Settings& s)
+HardwareRemap::Routing routingOf(const ChannelSettings& s)
 {
     HardwareRemap::Routing r;
     r.inputId = s.inputId;
@@ -39,7 +40,7 @@ HardwareRemap::Routing routingOf(const ChannelStrip::Settings& s)
     return r;
 }
 
-void putRouting(ChannelStrip::Settings& s, const HardwareRemap::Routing& r)
+void putRouting(ChannelSettings& s, const HardwareRemap::Routing& r)
 {
     s.inputId = r.inputId;
     s.outputId = r.outputId;
@@ -51,9 +52,9 @@ void putRouting(ChannelStrip::Settings& s, const HardwareRemap::Routing& r)
         s.extraInputIds[i] = r.extraInputs[i];
 }
 
-juce::String stripKey(const ChannelStrip& strip)
+juce::String channelKey(int type, int number)
 {
-    return juce::String((int) strip.getType()) + ":" + juce::String(strip.getNumber());
+    return juce::String(type) + ":" + juce::String(number);
 }
 
 using DialogUtil::warn;
@@ -321,11 +322,13 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
     if (from.devices.empty() || to.devices.empty())
         return;
     const bool moving = !(from.devices == to.devices && from.master == to.master);
-    // A copy: applying settings must not meet a list that changes under it.
-    const auto strips = mixer.allStrips();
+    // Every channel of the mixer, those it holds without a strip too; a copy, as setting a channel's
+    // record must not meet a list that changes under it.
+    const auto channels = mixer.channelKeys();
     std::map<juce::String, HardwareRemap::Routing> before;
-    for (auto* strip : strips)
-        before[stripKey(*strip)] = routingOf(strip->captureSettings());
+    for (const auto& [type, number] : channels)
+        if (const auto settings = mixer.channelSettings(type, number))
+            before[channelKey(type, number)] = routingOf(*settings);
     std::map<juce::String, HardwareRemap::Routing> after;
     if (moving)
     {
@@ -345,20 +348,19 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
     bool changedAny = false;
     {
         const BulkChange::Scope bulk{mixer.bulkChange()};
-        for (auto* strip : strips)
+        for (const auto& [type, number] : channels)
         {
-            const auto key = stripKey(*strip);
-            if (after[key] == before[key])
+            const auto key = channelKey(type, number);
+            if (before.count(key) == 0 || after[key] == before[key])
                 continue;
-            auto settings = strip->captureSettings();
-            putRouting(settings, after[key]);
-            strip->applySettings(settings);
-            ListRebuildQueue::enqueue(*strip, true);
-            strip->repaint();
+            ChannelSettingsEdit::change(
+                mixer, type, number, [&routing = after[key]](ChannelSettings& s) { putRouting(s, routing); });
+            if (auto* strip = mixer.findStrip(type, number))
+                ListRebuildQueue::enqueue(*strip, true);
             changedAny = true;
         }
     }
-    if (changedAny && !strips.empty())
+    if (changedAny && !mixer.allStrips().empty())
     {
         ChannelStrip::updateVisibleInsertSlots(mixer);
         ChannelStrip::updateVisibleSendSlots(mixer);

@@ -14,6 +14,7 @@
 #include "strip/MixerStrips.h"
 #include "support/OpenMenus.h"
 #include "support/Alerts.h"
+#include "support/ChannelRecord.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/TestEffects.h"
@@ -370,6 +371,27 @@ TEST_F(ChannelsControllerTest, ChannelsSendingToADeletedGroupKeepTheirOtherOutpu
                 extra.push_back(id);
         EXPECT_EQ(extra, c.extra) << c.number;
     }
+}
+
+TEST_F(ChannelsControllerTest, AChannelWithoutAStripSendingToADeletedGroupIsRoutedAwayFromItToo)
+{
+    // Guards against the re-routing of the channels that the strips show alone.
+    const int group = IoRouting::groupId(1), pair2 = IoRouting::outputPairId(2);
+    ChannelSettings alone, beside;
+    alone.outputId = group;
+    beside.outputId = group;
+    beside.outputExtra[0] = pair2;
+    ASSERT_TRUE(mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 8, "Held", alone)));
+    ASSERT_TRUE(mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 9, "Beside", beside)));
+    ASSERT_EQ(strip(ChannelType::audio, 8), nullptr);
+
+    channels.deleteChannels({strip(ChannelType::group, 1)});
+    const auto held = mixer.channelSettings((int) ChannelType::audio, 8);
+    const auto other = mixer.channelSettings((int) ChannelType::audio, 9);
+    ASSERT_TRUE(held.has_value() && other.has_value());
+    EXPECT_EQ(held->outputId, IoRouting::masterOneId);
+    EXPECT_EQ(other->outputId, pair2);
+    EXPECT_EQ(other->outputExtra[0], 0);
 }
 
 TEST_F(ChannelsControllerTest, ADropPutsTheDraggedChannelsWhereTheMarkerShows)

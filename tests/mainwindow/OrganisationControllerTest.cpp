@@ -7,6 +7,7 @@
 #include "mainwindow/OrganisationController.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
+#include "support/ChannelRecord.h"
 
 #include <functional>
 #include <map>
@@ -192,6 +193,32 @@ TEST(OrganisationController, OnlyAudioInstrumentAndAuxChannelsAreStacked)
                 EXPECT_EQ(strip->outputId(), IoRouting::masterId(1));
         }
         EXPECT_EQ(window.selected(), Keys{"2:2"});
+    }
+}
+
+TEST(OrganisationController, ANewStackTakesNoSumBusThatAChannelWithoutAStripUses)
+{
+    // Guards against looking for a free Sum bus among the channels that have strips alone.
+    constexpr int bus = firstSumBus;
+    const std::vector<std::pair<const char*, std::function<void(ChannelSettings&)>>> uses{
+        {"input", [](ChannelSettings& s) { s.inputId = IoRouting::busSourceId(bus); }},
+        {"output", [](ChannelSettings& s) { s.outputId = IoRouting::busDestinationId(bus); }},
+        {"extra output", [](ChannelSettings& s) { s.outputExtra[2] = IoRouting::busDestinationId(bus); }},
+        {"send", [](ChannelSettings& s) { s.sendId[1] = IoRouting::sendIdForBus(bus); }},
+    };
+    for (const auto& [use, put] : uses)
+    {
+        SCOPED_TRACE(use);
+        OrganisedWindow window;
+        ChannelSettings held;
+        put(held);
+        ASSERT_TRUE(window.mixer.setChannelRecord(channelRecord((int) ChannelType::aux, 7, "Held", held)));
+        window.select({"0:1", "0:2"});
+        window.organisation.sumSelectedChannels();
+        ASSERT_TRUE(window.has("2:2"));
+        EXPECT_EQ(window.s("2:2")->stackOf, bus + 1);
+        EXPECT_EQ(window.s("2:2")->inputId(), IoRouting::busSourceId(bus + 1));
+        EXPECT_EQ(window.s("0:1")->outputId(), IoRouting::busDestinationId(bus + 1));
     }
 }
 

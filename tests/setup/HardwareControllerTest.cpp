@@ -14,6 +14,7 @@
 #include "strip/ListRebuildQueue.h"
 #include "strip/MixerStrips.h"
 #include "support/Alerts.h"
+#include "support/ChannelRecord.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/MenuItems.h"
 #include "support/OpenMenus.h"
@@ -408,4 +409,29 @@ TEST(HardwareController, RenamedPortsAndSwitchedOffMidiPortsAreWrittenAtOnceAndR
     rig.midi.disabledPorts() = {"port-c"};
     rig.controller.loadSwitchedOffPorts();
     EXPECT_EQ(rig.midi.disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
+}
+
+TEST(HardwareController, TheRoutingOfEveryChannelFollowsTheNumberingWithOrWithoutAStrip)
+{
+    // Guards against remapping the channels that the strips show alone.
+    ControllerRig rig;
+    HardwareSetup ab = one("A", 2, 2);
+    ab.devices.push_back({"B", 4, 8});
+    const auto bOnly = one("B", 4, 8);
+    ChannelSettings routed;
+    routed.inputId = IoRouting::inputMonoId(1);   // A's first input
+    routed.outputId = IoRouting::outputPairId(2); // B's first pair
+    ChannelStrip strip(rig.mixer, ChannelType::audio, 1);
+    ASSERT_TRUE(rig.mixer.setChannelSettings((int) ChannelType::audio, 1, routed));
+    ASSERT_TRUE(rig.mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 2, "Held", routed)));
+    ASSERT_EQ(rig.mixer.channelSettings((int) ChannelType::audio, 1)->outputId, routed.outputId);
+
+    rig.controller.remapStripIo(ab, bOnly, false);
+    for (int number : {1, 2})
+    {
+        const auto settings = rig.mixer.channelSettings((int) ChannelType::audio, number);
+        ASSERT_TRUE(settings.has_value()) << number;
+        EXPECT_EQ(settings->inputId, IoRouting::noInputId) << number;
+        EXPECT_EQ(settings->outputId, IoRouting::outputPairId(1)) << number;
+    }
 }
