@@ -71,6 +71,7 @@
 #include "setup/KeyCommandsController.h"
 #include "webremote/ui/WebRemoteHost.h"
 #include "setup/MidiRouter.h"
+#include "setup/AppCaptureController.h"
 #include "setup/HardwareController.h"
 #include "setup/SetupController.h"
 #include "setup/SyncController.h"
@@ -162,6 +163,7 @@ class MainComponent : public juce::Component,
                       private WindowSetsController::Host,
                       private PadsController::Frame,
                       private SetupController::Frame,
+                      private AppCaptureController::Frame,
                       private ProjectsController::Frame,
                       private ScenesController::Frame,
                       private MixerStateController::Frame,
@@ -1001,11 +1003,11 @@ public:
 
     // Application capture -------------------------------------------------------------------------------
     /** Takes the sound of single applications for the strips that pick them; made with the window. */
-    AppCaptureManager& getAppCapture() noexcept { return *appCapture; }
-    /** Reconciles the captures with the applications the strips use and, when the list of
+    AppCaptureManager& getAppCapture() noexcept { return appCaptureController.manager(); }
+    /** Reconciles the captures with the applications the mixer's channels take and, when the list of
         applications changed, stores it ("appInputs") and rebuilds the strips' pickers. Runs every 500 ms
         from the timer. */
-    void syncAppCapture();
+    void syncAppCapture() { appCaptureController.sync(); }
 
     /** Class-specific allocation keeps the engine on its 128-byte boundary. */
     static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(128)); }
@@ -1553,7 +1555,7 @@ private:
     void openSetupWindow(SetupWindow window) override;
     void setupLanguageChosen() override { applyHelpSettings(true); }
     void restartForSetup() override { requestRestart(); }
-    AppCaptureManager* setupAppCapture() override { return appCapture.get(); }
+    AppCaptureManager* setupAppCapture() override { return appCaptureController.startedManager(); }
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     void prepareForReset(std::function<void()> then) override;
     juce::File resetRequestTarget() override;
@@ -1639,9 +1641,15 @@ private:
     void layoutNewChannels() override { layoutStrips(); }
     void scrollToNewChannel(ChannelStrip& strip) override;
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
-    void startAppCapture();
+    void startAppCapture() { appCaptureController.start(); }
+    juce::Component& appCaptureFrameComponent() override { return *this; }
+    juce::PropertiesFile* appCaptureSettings() override { return settingsFile(); }
+    void saveAppCaptureSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
     // After the engine, whose capture slots it fills.
-    std::unique_ptr<AppCaptureManager> appCapture;
+    AppCaptureController appCaptureController{engine.appCaptures(), engine.ioNames(), mixer, *this};
     int tickCount = 0;
     MainTickClock tickClock{*this, ChannelStrip::ticksPerSecond, [this] { mainTick(); }};
     juce::Rectangle<int> stripArea;
