@@ -4,8 +4,8 @@
 
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/RecordableChannels.h"
 #include "pads/ui/PadDock.h"
-#include "strip/ChannelStrip.h"
 
 namespace
 {
@@ -65,16 +65,9 @@ std::vector<KeyOption> MainComponent::padRecordSources()
 {
     // Every channel the engine can record from, in the mixer's order, then the four buses, offered
     // whether a channel feeds them yet or not: a bus chosen now is fed by the next routing change.
-    // Groups and masters are sums of these channels, so they are not offered.
     std::vector<KeyOption> options;
-    for (const auto& strip : strips)
-    {
-        const auto type = strip->getType();
-        if (type != ChannelType::audio && type != ChannelType::instrument && type != ChannelType::aux)
-            continue;
-        if (const int id = SamplePads::recordSourceIdOf((int) type, strip->getNumber()); id > 0)
-            options.push_back({id, strip->getName(), true});
-    }
+    for (const auto& channel : RecordableChannels::forPads(mixer))
+        options.push_back({channel.sourceId, channel.name, true});
     for (int bus = 1; bus <= padRecordBuses; ++bus)
         options.push_back({IoRouting::recordingBusId(bus), engine.ioNames().busName(bus), true});
     return options;
