@@ -9,9 +9,13 @@ namespace EffectUi
     It hears every mouse press and wheel turn of the program only while a tip shows, which is all it
     needs them for (they put the tip away): a global mouse listener keeps the framework looking where
     the mouse is ten times a second, which a mixer at rest should not pay for.
+    For the same reason it looks for a tip under the mouse only after the mouse moved over one of the
+    program's windows (it listens to the mouse on each of them), and stops once the tip under a
+    resting mouse has had its delay and nothing shows: the framework's window asks the display where
+    the mouse is eight times a second for as long as it lives.
     Thread: message
 */
-class FallbackTooltipWindow : public juce::TooltipWindow
+class FallbackTooltipWindow : public juce::TooltipWindow, private juce::FocusChangeListener
 {
 public:
     explicit FallbackTooltipWindow(juce::Component* parent = nullptr, int delayMs = 700);
@@ -21,12 +25,41 @@ public:
 
     /** True while it hears every mouse press of the program. */
     bool hearsEveryPress() const noexcept { return hearing; }
+    /** True while it looks for a tip under the mouse. */
+    bool isLooking() const noexcept;
+
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** How often it looks while it looks, the framework's own pace. */
+    static constexpr int lookMs = 123;
+    /** A tip that went this recently gives way to the next at once, without the delay. */
+    static constexpr int followOnMs = 500;
 
 private:
     void visibilityChanged() override;
+    void timerCallback() override;
+    void globalFocusChanged(juce::Component* focused) override;
     void hear(bool on);
+    /** Something may have changed under the mouse: looks from now on, until it settles again. */
+    void wake();
+    /** Listens to the mouse on every window of the program it does not listen to yet. */
+    void listenToWindows();
+    juce::Timer& look() noexcept;
 
+    const int delayMs;
     bool hearing = false;
+    bool dismissed = false;
+    juce::Array<juce::Component::SafePointer<juce::Component>> heardWindows;
+    juce::Component::SafePointer<juce::Component> lastComponent;
+    juce::String lastTip, shownTip;
+    juce::Point<float> lastMousePos;
+    juce::uint32 lastChangeMs = 0, lastWakeMs = 0, lastHideMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FallbackTooltipWindow)
 };

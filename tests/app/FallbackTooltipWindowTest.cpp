@@ -1,5 +1,10 @@
 #include "app/FallbackTooltipWindow.h"
 
+#include "support/FocusedWindow.h"
+#include "support/MessagePump.h"
+#include "support/PeerMouse.h"
+#include "support/WindowManagedTest.h"
+
 #include <gtest/gtest.h>
 
 TEST(FallbackTooltipWindow, ControlsWithoutATipGetAUsageHintFromTheirTitle)
@@ -54,4 +59,134 @@ TEST(FallbackTooltipWindow, HearsThePressesOfTheProgramOnlyWhileATipShows)
     EXPECT_TRUE(tips.hearsEveryPress());
     tips.setVisible(false);
     EXPECT_FALSE(tips.hearsEveryPress());
+}
+
+namespace
+{
+class FallbackTooltipWindowOnScreen : public WindowManagedTest
+{
+};
+
+/** A window of the program on the display: a button with a tip, and room without one. */
+struct TippedWindow
+{
+    TippedWindow()
+    {
+        button.setTooltip("Mutes the channel.");
+        content.addAndMakeVisible(button);
+        button.setBounds(20, 20, 80, 30);
+        content.setSize(320, 200);
+        window.setUsingNativeTitleBar(true);
+        window.setContentNonOwned(&content, true);
+        window.setTopLeftPosition(200, 200);
+        window.setVisible(true);
+    }
+    ~TippedWindow() { window.clearContentComponent(); }
+
+    juce::Point<float> bare() const { return {260.0f, 160.0f}; }
+    juce::Point<float> onButton() const { return button.getBounds().getCentre().toFloat(); }
+
+    juce::Component content;
+    juce::TextButton button{"M"};
+    juce::DocumentWindow window{"Tips", juce::Colours::black, 0};
+};
+
+/** Moves the mouse to the point of the window's content until the framework has the component there
+    under it: a late crossing event of the display server's own pointer can take it elsewhere. */
+void hover(PeerMouse& mouse, TippedWindow& w, juce::Point<float> at)
+{
+    auto* there = w.content.getComponentAt(at.roundToInt());
+    if (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() != there)
+        mouse.move(w.content, at);
+}
+
+bool tipShows(const EffectUi::FallbackTooltipWindow& tips)
+{
+    return tips.isVisible() && tips.isOnDesktop();
+}
+} // namespace
+
+// Guards against the tooltip window asking the display where the mouse is eight times a second for as
+// long as the program runs, with no mouse moving over it.
+TEST_F(FallbackTooltipWindowOnScreen, LooksOnlyAfterTheMouseMovedOverTheProgramUntilTheTipUnderItSettled)
+{
+    EffectUi::FallbackTooltipWindow tips(nullptr, 300);
+    // The window comes up after the tooltip window, as most of the program's windows do, and is heard
+    // from when it takes the focus.
+    TippedWindow w;
+    ASSERT_TRUE(focusWindow(w.window));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !tips.isLooking(); }, 10000))
+        << "at rest, with no tip under the mouse, it stops looking";
+
+    PeerMouse mouse(w.content);
+    mouse.move(w.content, w.onButton());
+    EXPECT_TRUE(tips.isLooking()) << "the mouse moving over the window starts it looking";
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            hover(mouse, w, w.onButton());
+            return tipShows(tips);
+        },
+        10000))
+        << "the button's tip shows after its delay";
+    EXPECT_TRUE(tips.isLooking()) << "a tip that shows is watched";
+
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            hover(mouse, w, w.bare());
+            return !tips.isVisible();
+        },
+        10000))
+        << "the tip goes when the mouse leaves its button";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !tips.isLooking(); }, 10000))
+        << "with the mouse at rest where there is no tip, it stops looking";
+
+    // The change is still seen after it stopped looking.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            hover(mouse, w, w.onButton());
+            return tipShows(tips);
+        },
+        10000))
+        << "the mouse coming back brings the tip back";
+    EXPECT_EQ(tips.getTipFor(w.button), "Mutes the channel.");
+}
+
+// Guards against a tip staying up after a press or a wheel turn once it no longer looks on its own.
+TEST_F(FallbackTooltipWindowOnScreen, APressOrAWheelTurnPutsTheTipAway)
+{
+    TippedWindow w;
+    EffectUi::FallbackTooltipWindow tips(nullptr, 300);
+    ASSERT_TRUE(focusWindow(w.window));
+    const std::function<void(PeerMouse&, TippedWindow&)> dismissals[] = {
+        [](PeerMouse& mouse, TippedWindow& window)
+        { mouse.press(window.content, window.onButton(), juce::ModifierKeys::leftButtonModifier); },
+        [](PeerMouse&, TippedWindow& window)
+        {
+            juce::MouseWheelDetails wheel{0.0f, 0.5f, false, false, false};
+            window.window.getPeer()->handleMouseWheel(
+                juce::MouseInputSource::InputSourceType::mouse,
+                window.window.getPeer()->getComponent().getLocalPoint(&window.content, window.onButton()),
+                juce::Time::currentTimeMillis(), wheel);
+        },
+    };
+    for (size_t i = 0; i < std::size(dismissals); ++i)
+    {
+        PeerMouse mouse(w.content);
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&]
+            {
+                hover(mouse, w, w.onButton());
+                return tipShows(tips);
+            },
+            10000))
+            << i;
+        dismissals[i](mouse, w);
+        EXPECT_TRUE(pumpMessagesUntil([&] { return !tips.isVisible(); }, 5000)) << i;
+        mouse.release(w.content, w.onButton());
+        // Away and back, so the next tip is not held back where the press was made.
+        mouse.move(w.content, w.bare());
+    }
 }
