@@ -8,6 +8,7 @@
 #include "engine/IoRouting.h"
 #include "platform/CpuFeatures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -431,7 +432,7 @@ void EngineRouting::flushDoubleSlots() noexcept
         const int bus = slotBus[s];
         for (int side = 0; side < 2; ++side)
             addDoubleToFloat(busBuffer.getWritePointer(2 * bus - 2 + side),
-                             busSlots64.getReadPointer(2 * s + side), n);
+                             busSlots64.getReadPointer(2 * s + (slotRightIsLeft[s] ? 0 : side)), n);
         busSlotOf[bus] = 0;
     }
     slotCount = 0;
@@ -451,12 +452,26 @@ void EngineRouting::addToBus(int bus, const float* left, const float* right, int
             slotBus[slot - 1] = (juce::int16) bus;
             busSlotOf[bus] = (juce::int16) slot;
             busSlots64.clear(2 * slot - 2, 0, n);
-            busSlots64.clear(2 * slot - 1, 0, n);
+            slotRightIsLeft[slot - 1] = true;
         }
         if (slot != 0)
         {
-            addPairToDouble(busSlots64.getWritePointer(2 * slot - 2),
-                            busSlots64.getWritePointer(2 * slot - 1), {left, right}, n, startGain, endGain);
+            double* sumLeft = busSlots64.getWritePointer(2 * slot - 2);
+            double* sumRight = busSlots64.getWritePointer(2 * slot - 1);
+            // While every signal summed into the bus had one side for both at one gain, the two sums
+            // are the same additions in the same order: the left one stands for both.
+            bool& rightIsLeft = slotRightIsLeft[slot - 1];
+            if (rightIsLeft && left == right && left != nullptr && startGain == endGain)
+            {
+                addRampToDouble(sumLeft, left, n, startGain, endGain);
+            }
+            else
+            {
+                if (rightIsLeft)
+                    std::copy_n(sumLeft, n, sumRight);
+                rightIsLeft = false;
+                addPairToDouble(sumLeft, sumRight, {left, right}, n, startGain, endGain);
+            }
             busUsed[bus] = true;
             return;
         }

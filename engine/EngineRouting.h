@@ -136,6 +136,8 @@ private:
     juce::AudioBuffer<double> busSlots64{2 * numDoubleSlots, 0};
     juce::int16 busSlotOf[numBuses + 1] = {};
     juce::int16 slotBus[numDoubleSlots] = {};
+    /** The slot's right sum is its left one, kept only there (its right holds nothing of the block). */
+    bool slotRightIsLeft[numDoubleSlots] = {};
     int slotCount = 0;
     int slotBlockLength = 0;
 

@@ -1,6 +1,7 @@
-// A realistic live mix through the whole block, held to one fingerprint of everything it puts out: a
-// change to the engine's own work beside the effects (copies, fader and pan, sums, the order in which
-// channels are visited and their records read) must leave every output sample and every meter as it is.
+// A realistic live mix through the whole block, and mono channels sharing buses, each held to one
+// fingerprint of everything it puts out: a change to the engine's own work beside the effects (copies,
+// fader and pan, sums, the order in which channels are visited and their records read) must leave every
+// output sample and every meter as it is.
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Compressor.h"
@@ -151,5 +152,85 @@ TEST(EngineMixRender, ARealisticMixGivesTheSameBitsAsBefore)
         EXPECT_LT(peak, 4.0f) << form.name;
         EXPECT_EQ(renderMix(true, peak), full) << form.name;
         EXPECT_EQ(full, expected[form.wide ? 1 : 0]) << form.name << " 0x" << std::hex << full;
+    }
+}
+
+namespace
+{
+/** Mono channels at the centre into buses that they alone fill, and into buses that a stereo signal
+    or a moving output reaches on the way: each bus's two sums must stay the very additions they were,
+    whichever signals share it. Returns the hash of every device output sample and of the aux channels'
+    meters after each block; peak becomes the main outputs' peak. */
+uint64_t renderMonoBuses(float& peak)
+{
+    constexpr int busBlocks = 48;
+    EngineRig rig(block, rate, numInputs, 2);
+    std::vector<Channel*> channels, auxes;
+    for (int i = 1; i <= 12; ++i)
+    {
+        // Buses 1 and 2 take mono channels only; bus 3 a stereo channel among them; bus 4 one that moves.
+        auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
+                          IoRouting::busDestinationId(1 + (i - 1) % 4));
+        c.faderGain = 0.35f + 0.05f * (float) i;
+        channels.push_back(&c);
+        if (i == 6)
+        {
+            auto& wide =
+                rig.add(ChannelType::audio, 13, IoRouting::inputPairId(9), IoRouting::busDestinationId(3));
+            wide.faderGain = 0.6f;
+            channels.push_back(&wide);
+        }
+    }
+    for (int b = 1; b <= 4; ++b)
+    {
+        auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
+        aux.faderGain = 0.9f;
+        auxes.push_back(&aux);
+    }
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+
+    const int total = busBlocks * block;
+    const std::array<float, 8> levels{0.4f, 0.02f, 0.7f, 0.003f, 0.0f, 0.25f, 0.06f, 0.5f};
+    std::vector<Signal> in;
+    for (int i = 0; i < numInputs; ++i)
+        in.push_back(Signals::noiseBursts(total, levels, 700 + 41 * i, 301u + (uint32_t) i));
+
+    RenderHash::Hasher h;
+    std::vector<Signal> out;
+    for (int b = 0; b < busBlocks; ++b)
+    {
+        // A channel of bus 4 crossfades to bus 1, mono all the way but on a ramp; later one of bus 2
+        // goes to a side of its own.
+        if (b == 16)
+            channels[3]->outputId = IoRouting::busDestinationId(1);
+        if (b == 30)
+            for (int k = 0; k < 4; ++k)
+                channels[1]->panMatrixA[(size_t) k] = k == 0 ? 0.8f : (k == 3 ? 0.2f : 0.0f);
+        out.clear();
+        rig.runBlock(block, in, b * block, &out);
+        for (const auto& o : out)
+            h.add(o.data(), o.size() * sizeof(float));
+        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
+        for (auto* aux : auxes)
+            for (auto* meter : {&aux->inPeakLeft, &aux->inPeakRight, &aux->outPeakLeft, &aux->outPeakRight})
+                h.add(meter->exchange(0.0f));
+    }
+    return h.value;
+}
+} // namespace
+
+TEST(EngineMixRender, MonoChannelsIntoSharedBusesGiveTheSameBitsAsBefore)
+{
+    // The plain and the wide sums give the same bits, as they must.
+    const uint64_t expected = 0x080d9277875eaf0aull;
+    for (const auto& form : KernelForms::available())
+    {
+        KernelForms::Use use(form.wide);
+        float peak = 0.0f;
+        const auto hash = renderMonoBuses(peak);
+        EXPECT_GT(peak, 0.1f) << form.name;
+        EXPECT_LT(peak, 8.0f) << form.name;
+        EXPECT_EQ(hash, expected) << form.name << " 0x" << std::hex << hash;
     }
 }
