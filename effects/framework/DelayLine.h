@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /** A delay line on a power-of-two ring with one write position.
 
     A reset costs nothing however long the line: it only restarts the count of samples written, and a
@@ -95,6 +99,49 @@ public:
         const float* r = ring.data();
         return catmullRom(r[(k - 1) & mask], r[k & mask], r[(k + 1) & mask], r[(k + 2) & mask], t);
     }
+
+#if defined(__SSE2__)
+    /** Four `readCubicFull` of a full line at once, one delay in each lane: lane by lane the same
+        values to the bit, for effects whose voices read one line at several delays in each sample.
+        Thread: audio (no locks, no allocation). */
+    __m128 readCubicFull4(__m128 delay) const noexcept
+    {
+        const __m128i whole = _mm_cvttps_epi32(delay);
+        // Negated by its sign bit as the single read negates it: (float) whole - delay would give a
+        // whole delay a t of +0, not -0.
+        const __m128 t0 = _mm_xor_ps(_mm_sub_ps(delay, _mm_cvtepi32_ps(whole)), _mm_set1_ps(-0.0f));
+        const __m128 below = _mm_cmplt_ps(t0, _mm_setzero_ps());
+        // Chosen rather than added, so that a whole delay keeps its t of -0 as the single read does.
+        const __m128 t =
+            _mm_or_ps(_mm_and_ps(below, _mm_add_ps(t0, _mm_set1_ps(1.0f))), _mm_andnot_ps(below, t0));
+        const __m128i k =
+            _mm_add_epi32(_mm_sub_epi32(_mm_set1_epi32(writePos), whole), _mm_castps_si128(below));
+        alignas(16) int first[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(first),
+                        _mm_and_si128(_mm_sub_epi32(k, _mm_set1_epi32(1)), _mm_set1_epi32(mask)));
+        const float* r = ring.data();
+        // Each lane's four taps side by side, as one row, unless they wrap past the ring's end.
+        auto taps = [&](int at)
+        {
+            return at <= mask - 3
+                       ? _mm_loadu_ps(r + at)
+                       : _mm_setr_ps(r[at], r[(at + 1) & mask], r[(at + 2) & mask], r[(at + 3) & mask]);
+        };
+        __m128 xm1 = taps(first[0]), x0 = taps(first[1]), x1 = taps(first[2]), x2 = taps(first[3]);
+        _MM_TRANSPOSE4_PS(xm1, x0, x1, x2);
+        // catmullRom's terms in its own order, so that no lane rounds otherwise.
+        const __m128 tt = _mm_mul_ps(t, t);
+        const __m128 linear = _mm_mul_ps(_mm_mul_ps(t, _mm_sub_ps(x1, xm1)), _mm_set1_ps(0.5f));
+        const __m128 square =
+            _mm_mul_ps(tt, _mm_sub_ps(_mm_add_ps(_mm_sub_ps(xm1, _mm_mul_ps(_mm_set1_ps(2.5f), x0)),
+                                                 _mm_mul_ps(_mm_set1_ps(2.0f), x1)),
+                                      _mm_mul_ps(_mm_set1_ps(0.5f), x2)));
+        const __m128 cube =
+            _mm_mul_ps(_mm_mul_ps(tt, t), _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(x0, x1)),
+                                                     _mm_mul_ps(_mm_set1_ps(0.5f), _mm_sub_ps(x2, xm1))));
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(x0, linear), square), cube);
+    }
+#endif
 
     /** The four-point Catmull-Rom curve through x0 and x1 at 0 <= t < 1. Thread: any. */
     static float catmullRom(float xm1, float x0, float x1, float x2, float t) noexcept

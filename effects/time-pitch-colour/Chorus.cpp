@@ -8,6 +8,10 @@
 #include <cmath>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float glide = 0.002f; // a time constant of 500 samples
@@ -151,6 +155,64 @@ void Chorus::process(float* left, float* right, int numSamples)
                     }
             }
         };
+#if defined(__SSE2__)
+        // With full lines a channel's sounding voices are read side by side, one in each of four lanes (a
+        // lane past the last voice repeats the first and is left out of the sum), and their sweeps turn
+        // two at a time; each lane rounds as the single read does, so the output is the same to the bit.
+        auto sweepLanes = [&]
+        {
+            alignas(16) double laneSine[2][4], laneCosine[2][4];
+            float laneGain[4];
+            for (int v = 0; v < 4; ++v)
+            {
+                const int k = sounding[v < count ? v : 0];
+                laneGain[v] = voiceGain[k];
+                for (int c = 0; c < 2; ++c)
+                {
+                    laneSine[c][v] = sine[c][k];
+                    laneCosine[c][v] = cosine[c][k];
+                }
+            }
+            const __m128 depthMs = _mm_set1_ps(modDepthMs), delayMs = _mm_set1_ps(smoothedDelayMs),
+                         perMs = _mm_set1_ps(samplesPerMs), one = _mm_set1_ps(1.0f);
+            const __m128d stepS = _mm_set1_pd(stepSine), stepC = _mm_set1_pd(stepCosine);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                for (int c = 0; c < 2; ++c)
+                {
+                    const float in = io[c][i];
+                    lines[c].push(in + fb * feedbackSample[c]);
+                    const __m128 sweep = _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(laneSine[c])),
+                                                       _mm_cvtpd_ps(_mm_load_pd(laneSine[c] + 2)));
+                    const __m128 delaySamples =
+                        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(sweep, depthMs), delayMs), perMs);
+                    alignas(16) float read[4];
+                    _mm_store_ps(read, lines[c].readCubicFull4(_mm_add_ps(delaySamples, one)));
+                    float sum = 0.0f;
+                    for (int v = 0; v < count; ++v)
+                        sum += laneGain[v] * read[v];
+                    io[c][i] = finish(c, in, sum);
+                }
+                lfoPhase += increment;
+                if (lfoPhase >= 1.0f)
+                    lfoPhase -= 1.0f;
+                for (int c = 0; c < 2; ++c)
+                    for (int v = 0; v < 4; v += 2)
+                    {
+                        const __m128d s = _mm_load_pd(laneSine[c] + v), co = _mm_load_pd(laneCosine[c] + v);
+                        _mm_store_pd(laneSine[c] + v,
+                                     _mm_add_pd(_mm_mul_pd(s, stepC), _mm_mul_pd(co, stepS)));
+                        _mm_store_pd(laneCosine[c] + v,
+                                     _mm_sub_pd(_mm_mul_pd(co, stepC), _mm_mul_pd(s, stepS)));
+                    }
+            }
+        };
+        if (count > 0 && lines[0].full() && lines[1].full())
+        {
+            sweepLanes();
+            return;
+        }
+#endif
         if (lines[0].full() && lines[1].full())
             sweepBlock(std::true_type{});
         else
