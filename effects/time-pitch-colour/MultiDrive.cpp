@@ -301,10 +301,9 @@ void MultiDrive::prepare(double newRate, int blockSize)
     maxBlock = std::max(32, blockSize);
     oversampledRate = 4.0 * rate;
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>>(
-        10, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-    oversampler->initProcessing((size_t) maxBlock);
-    latency = (int) std::lround(oversampler->getLatencyInSamples());
+    oversampler = std::make_unique<FourTimesOversampler>();
+    oversampler->prepare(10, maxBlock);
+    latency = (int) std::lround(oversampler->latencyInSamples());
 
     for (int c = 0; c < 10; ++c)
     {
@@ -666,9 +665,8 @@ void MultiDrive::processChunk(float* left, float* right, int n) noexcept
     for (int b = 0; b < numBands; ++b)
         driveGainNow[b] = target[b].driveGain;
 
-    juce::dsp::AudioBlock<float> block(bandData, 10, (size_t) n);
-    auto up = oversampler->processSamplesUp(block);
-    const int upSamples = (int) up.getNumSamples();
+    oversampler->processUp(bandData, n);
+    const int upSamples = 4 * n;
     for (int b = 0; b < numBands; ++b)
     {
         if (target[b].outputGain == 0.0f && bandGainNow[b] == 0.0f)
@@ -680,8 +678,7 @@ void MultiDrive::processChunk(float* left, float* right, int n) noexcept
             crushLevels = std::pow(2.0f, 11.0f - 8.0f * u);
             crushHold = (int) std::lround(15.0f * u * u) * 4 + 4;
         }
-        float* const pair[2] = {up.getChannelPointer((size_t) b),
-                                up.getChannelPointer((size_t) (numBands + b))};
+        float* const pair[2] = {oversampler->upSamples(b), oversampler->upSamples(numBands + b)};
         if (saturatePair(b, st, pair, upSamples, target[b].driveAmount))
             continue;
         for (int ch = 0; ch < 2; ++ch)
@@ -692,7 +689,7 @@ void MultiDrive::processChunk(float* left, float* right, int n) noexcept
                 data[i] = saturate(st, data[i], s, target[b].driveAmount);
         }
     }
-    oversampler->processSamplesDown(block);
+    oversampler->processDown(bandData, n);
 
     // Output stage: DC blocker, head bump, tilt and level per band, then the mix with the dry sum.
     const float R = (float) std::exp(-2.0 * std::numbers::pi * 4.0 / rate);

@@ -2,6 +2,7 @@
 
 #include "effects/framework/Biquad.h"
 #include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/FourTimesOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -198,7 +199,7 @@ private:
     double oversampledRate = 192000.0;
     int maxBlock = 512;
     int latency = 0;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<FourTimesOversampler> oversampler;
     std::vector<float> bandBuffers[10];
     float* bandData[10] = {};
     /** Room for one oversampled piece of each channel: the curves' arguments and results. */
