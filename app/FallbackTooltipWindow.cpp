@@ -38,6 +38,12 @@ bool FallbackTooltipWindow::isLooking() const noexcept
     return ((const juce::Timer*) this)->isTimerRunning();
 }
 
+bool FallbackTooltipWindow::hearsFrom(const juce::Component& window) const noexcept
+{
+    return std::any_of(heardWindows.begin(), heardWindows.end(),
+                       [&window](const auto& heard) { return heard == &window; });
+}
+
 void FallbackTooltipWindow::visibilityChanged()
 {
     juce::TooltipWindow::visibilityChanged();
@@ -65,8 +71,7 @@ void FallbackTooltipWindow::listenToWindows()
     for (int i = 0; i < desktop.getNumComponents(); ++i)
     {
         auto* window = desktop.getComponent(i);
-        if (window == this || std::any_of(heardWindows.begin(), heardWindows.end(),
-                                          [window](const auto& heard) { return heard == window; }))
+        if (window == this || hearsFrom(*window))
             continue;
         window->addMouseListener(this, true);
         heardWindows.add(window);

@@ -28,6 +28,9 @@ public:
     /** True while it looks for a tip under the mouse. */
     bool isLooking() const noexcept;
 
+    /** True once it hears the mouse over this window of the program. */
+    bool hearsFrom(const juce::Component& window) const noexcept;
+
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseMove(const juce::MouseEvent& e) override;

@@ -115,6 +115,9 @@ TEST_F(FallbackTooltipWindowOnScreen, LooksOnlyAfterTheMouseMovedOverTheProgramU
     // from when it takes the focus.
     TippedWindow w;
     ASSERT_TRUE(focusWindow(w.window));
+    // The framework tells of the focus after the window took it, and only from then is it heard.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return tips.hearsFrom(w.window); }, 10000))
+        << "a window that takes the focus is heard";
     ASSERT_TRUE(pumpMessagesUntil([&] { return !tips.isLooking(); }, 10000))
         << "at rest, with no tip under the mouse, it stops looking";
 
