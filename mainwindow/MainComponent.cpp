@@ -13,7 +13,6 @@
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "mainwindow/AppSession.h"
-#include "engine/AppCaptureManager.h"
 #include "player/ui/WaveLcd.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -291,9 +290,9 @@ void MainComponent::createToolbar()
 void MainComponent::appendStrip(ChannelType type, int number)
 {
     auto strip = std::make_unique<ChannelStrip>(mixer, type, number);
-    if (auto record = strip->captureSettings();
-        NewSceneState::routeFresh(type, number, record, mixer.defaultMasterOut()))
-        strip->applySettings(record);
+    if (auto settings = mixer.channelSettings((int) type, number);
+        settings && NewSceneState::routeFresh(type, number, *settings, mixer.defaultMasterOut()))
+        mixer.setChannelSettings((int) type, number, *settings);
     stripContainer.addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
     strips.push_back(std::move(strip));
@@ -343,13 +342,13 @@ void MainComponent::loadStartSettings()
 
     projects.restoreRecentFiles();
 
-    for (auto& strip : strips)
-        if (strip->getType() == ChannelType::master && strip->getNumber() <= 1)
-        {
-            auto record = strip->captureSettings();
-            record.outputId = mixer.defaultMasterOut();
-            strip->applySettings(record);
-        }
+    for (const auto& [type, number] : mixer.channelKeys())
+        if (type == (int) ChannelType::master && number <= 1)
+            if (auto settings = mixer.channelSettings(type, number))
+            {
+                settings->outputId = mixer.defaultMasterOut();
+                mixer.setChannelSettings(type, number, *settings);
+            }
 }
 
 void MainComponent::loadLayoutAndMidiSettings()

@@ -120,6 +120,21 @@ TEST(MainComponent, StartSettingsAreLimitedToTheirRanges)
     }
 }
 
+TEST(MainComponent, TheStoredMasterOutputIsTheFirstMastersAtStart)
+{
+    TempHome home;
+    juce::StringPairArray values;
+    values.set("defaultMasterOut", juce::String(IoRouting::outputPairId(2)));
+    MixerSettingsFile::write(home, values);
+    auto main = std::make_unique<SessionMain>();
+    const auto settings = main->mixerModel().channelSettings((int) ChannelType::master, 1);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->outputId, IoRouting::outputPairId(2));
+    EXPECT_EQ(main->findStrip(ChannelType::master, 1)->outputId(), IoRouting::outputPairId(2));
+    EXPECT_EQ(main->findStrip(ChannelType::audio, 1)->outputId(), IoRouting::masterOneId)
+        << "the others stay";
+}
+
 // Guards against the start replacing a theme the user picked from the presets with the first-start theme.
 TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
 {
