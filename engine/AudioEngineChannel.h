@@ -286,6 +286,9 @@ private:
     {
         int destinationId = 0, ownNumber = 0;
         float startGain = 1.0f, endGain = 1.0f;
+        /** The master bus (0-based) of a unity sum into a master, -1 for any other sum: decoded once
+            where the plan is made, for the run sums that look for it. */
+        int masterBus = -1;
     };
     /** What the channel's job decided for the serial part, from the targets it read; written by the
         job, read by the audio thread in processing order. On lines of its own, so the serial part

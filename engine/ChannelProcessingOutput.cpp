@@ -465,6 +465,18 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
         return;
     }
 
+    // Most channels send nowhere: every send without a target and at rest there plans nothing and
+    // changes nothing, told in one pass without a branch per send.
+    bool anyToPlan = false;
+    for (int s = 0; s < Channel::numSends; ++s)
+    {
+        const int targetId = channel.sendTargets[(size_t) s].load(std::memory_order_relaxed);
+        anyToPlan |=
+            (targetId >= 2) | (targetId != channel.sendTargetState[s]) | (channel.sendGainState[s] != 0.0f);
+    }
+    if (!anyToPlan)
+        return;
+
     constexpr int ringLength = Channel::sendDelayRingLength;
     // Each send's delayed block has a place of its own, so its sums can wait and still read it.
     const auto stride = channel.faderLeft.size();
@@ -602,11 +614,11 @@ void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcep
     storeIfChanged(channel.lastOutputId, now);
     if (last != 0 && last != now)
     {
-        plan.mixes[plan.numMixes++] = {last, ownNumber, 1.0f, 0.0f};
-        plan.mixes[plan.numMixes++] = {now, ownNumber, 0.0f, 1.0f};
+        plan.mixes[plan.numMixes++] = {last, ownNumber, 1.0f, 0.0f, -1};
+        plan.mixes[plan.numMixes++] = {now, ownNumber, 0.0f, 1.0f, -1};
         return;
     }
-    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f};
+    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f, routing.masterBusOf(now)};
 }
 
 void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
@@ -621,7 +633,8 @@ void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
         int index = 0;
         const auto kind = IoRouting::decodeDestination(id, index);
         if (extraOutputAllowed(type, kind, index))
-            plan.mixes[plan.numMixes++] = {id, 0, 1.0f, 1.0f};
+            plan.mixes[plan.numMixes++] = {
+                id, 0, 1.0f, 1.0f, kind == IoRouting::DestinationKind::master ? routing.masterBusOf(id) : -1};
     }
 }
 
@@ -717,8 +730,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     {
         // Left to the run only for a run's kind of sum, with no other reader of the pair.
         const auto& mix = plan.mixes[0];
-        if (plan.numMixes != 1 || mix.startGain != 1.0f || mix.endGain != 1.0f ||
-            routing.masterBusOf(mix.destinationId) < 0 ||
+        if (plan.numMixes != 1 || mix.startGain != 1.0f || mix.endGain != 1.0f || mix.masterBus < 0 ||
             channel.outputDelay.load(std::memory_order_relaxed) > 0 ||
             engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
             writeFaderPair(channel);
@@ -780,7 +792,7 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
         const auto& mix = plan.mixes[k];
         if (mix.startGain != 1.0f || mix.endGain != 1.0f)
             continue;
-        const int m = routing.masterBusOf(mix.destinationId);
+        const int m = mix.masterBus;
         if (m < 0 || (tally.master >= 0 && m != tally.master))
             continue;
         if (tally.master < 0)

@@ -234,3 +234,84 @@ TEST(EngineMixRender, MonoChannelsIntoSharedBusesGiveTheSameBitsAsBefore)
         EXPECT_EQ(hash, expected) << form.name << " 0x" << std::hex << hash;
     }
 }
+
+namespace
+{
+/** A level too wide to sum channel by channel, cut into runs: channels into master 1, some into
+    master 2 or a bus, one with an extra output into master 1 and one moving between masters, mono and
+    stereo, panned and not. Returns the hash of every device output sample and of every channel's
+    meters after each block; peak becomes the main outputs' peak. */
+uint64_t renderWideLevel(float& peak)
+{
+    constexpr int wideBlocks = 40;
+    constexpr int strips = 80;
+    EngineRig rig(block, rate, numInputs, 4);
+    std::vector<Channel*> all;
+    for (int i = 1; i <= strips; ++i)
+    {
+        const bool stereo = i % 9 == 0;
+        const int destination = i % 11 == 0   ? IoRouting::masterId(2)
+                                : i % 13 == 0 ? IoRouting::busDestinationId(1)
+                                              : IoRouting::masterId(1);
+        auto& c = rig.add(ChannelType::audio, i,
+                          stereo ? IoRouting::inputPairId(9 + i % 4) : IoRouting::inputMonoId(1 + i % 16),
+                          destination);
+        c.faderGain = 0.2f + 0.007f * (float) i;
+        if (i % 4 == 1)
+        {
+            const float pan = (float) (i % 5) * 0.2f;
+            for (int k = 0; k < 4; ++k)
+                c.panMatrixA[(size_t) k] = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
+        }
+        all.push_back(&c);
+    }
+    all[20]->extraOutputIds[0] = IoRouting::masterId(1);
+    all[20]->outputId = IoRouting::masterId(2);
+    auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+    all.push_back(&aux);
+    for (int m = 1; m <= 2; ++m)
+        all.push_back(&rig.add(ChannelType::master, m, IoRouting::noInputId, IoRouting::outputPairId(m)));
+    rig.order();
+
+    const int total = wideBlocks * block;
+    const std::array<float, 8> levels{0.2f, 0.01f, 0.6f, 0.002f, 0.0f, 0.3f, 0.05f, 0.4f};
+    std::vector<Signal> in;
+    for (int i = 0; i < numInputs; ++i)
+        in.push_back(Signals::noiseBursts(total, levels, 500 + 29 * i, 701u + (uint32_t) i));
+
+    RenderHash::Hasher h;
+    std::vector<Signal> out;
+    for (int b = 0; b < wideBlocks; ++b)
+    {
+        if (b == 12)
+            all[30]->outputId = IoRouting::masterId(2);
+        if (b == 25)
+            all[30]->outputId = IoRouting::masterId(1);
+        out.clear();
+        rig.runBlock(block, in, b * block, &out);
+        for (const auto& o : out)
+            h.add(o.data(), o.size() * sizeof(float));
+        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
+        for (auto* c : all)
+            for (auto* meter : {&c->inPeakLeft, &c->inPeakRight, &c->postPeakLeft, &c->postPeakRight,
+                                &c->outPeakLeft, &c->outPeakRight})
+                h.add(meter->exchange(0.0f));
+    }
+    return h.value;
+}
+} // namespace
+
+TEST(EngineMixRender, AWideLevelCutIntoRunsGivesTheSameBitsAsBefore)
+{
+    // The plain and the wide sums give the same bits, as they must.
+    const uint64_t expected = 0x3206af5081e55ea3ull;
+    for (const auto& form : KernelForms::available())
+    {
+        KernelForms::Use use(form.wide);
+        float peak = 0.0f;
+        const auto hash = renderWideLevel(peak);
+        EXPECT_GT(peak, 0.1f) << form.name;
+        EXPECT_LT(peak, 16.0f) << form.name;
+        EXPECT_EQ(hash, expected) << form.name << " 0x" << std::hex << hash;
+    }
+}
