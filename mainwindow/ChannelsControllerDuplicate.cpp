@@ -43,7 +43,13 @@ void ChannelsController::duplicateSelectedChannels()
         auto* copy = addChannel(source->getType());
         const int type = (int) copy->getType(), number = copy->getNumber();
         const int chosenOutput = copy->outputId();
-        auto record = mixer.channelRecord((int) source->getType(), source->getNumber());
+        juce::var record;
+        {
+            // The copy's plug-ins start from the states they have now, which the model may not have heard
+            // of yet (a plug-in's own moves reach it with a later delivery).
+            const juce::ScopedValueSetter<bool> full(mixer.capture().fullState, true);
+            record = mixer.channelRecord((int) source->getType(), source->getNumber());
+        }
         if (auto* object = record.getDynamicObject())
         {
             object->setProperty("index", number);

@@ -6,6 +6,8 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/ChannelsController.h"
 #include "mainwindow/OrganisationController.h"
+#include "plugins/HostedPluginEffect.h"
+#include "plugins/TestPlugins.h"
 #include "projects/NewChannelController.h"
 #include "setup/HardwareController.h"
 #include "setup/MidiRouter.h"
@@ -13,6 +15,7 @@
 #include "strip/InstrumentOutputs.h"
 #include "strip/MixerStrips.h"
 #include "support/OpenMenus.h"
+#include "support/StripMixer.h"
 #include "support/Alerts.h"
 #include "support/ChannelRecord.h"
 #include "support/MenuItems.h"
@@ -260,6 +263,30 @@ protected:
     EffectWindowsController effectWindows{clipboard, frame};
     ChannelsController channels{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
 };
+
+/** A host of the test's own for the mixer's hosted plug-ins, made before the mixer and gone after it. */
+struct OwnPluginHost
+{
+    TestPlugins::OwnHost plugins;
+};
+
+class ChannelsControllerPluginTest : protected OwnPluginHost, public ChannelsControllerTest
+{
+protected:
+    ChannelsControllerPluginTest() { mixer.usePluginHost(&plugins.host); }
+
+    static HostedPluginEffect* hostedIn(const ChannelStrip* s)
+    {
+        return s != nullptr ? dynamic_cast<HostedPluginEffect*>(s->insertEffect(0)) : nullptr;
+    }
+    static juce::AudioProcessorParameter* gainOf(HostedPluginEffect& effect)
+    {
+        for (auto* p : effect.instance()->getParameters())
+            if (p->getName(64) == "Gain")
+                return p;
+        return nullptr;
+    }
+};
 } // namespace
 
 TEST_F(ChannelsControllerTest, ANewMasterTakesAFreeOutputAndANumberedName)
@@ -392,6 +419,57 @@ TEST_F(ChannelsControllerTest, AChannelWithoutAStripSendingToADeletedGroupIsRout
     EXPECT_EQ(held->outputId, IoRouting::masterOneId);
     EXPECT_EQ(other->outputId, pair2);
     EXPECT_EQ(other->outputExtra[0], 0);
+}
+
+// Guards against a channel's plug-in starting again from the state the mixer model last heard of, in a
+// copy of the channel or as the channel's record is set again with new outputs: a change the plug-in
+// makes without a gesture reaches the model only with a later delivery of moves.
+TEST_F(ChannelsControllerPluginTest, ACopyOrANewStackMemberLoadsTheRunningPluginWithTheStateItHasNow)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    struct Case
+    {
+        const char* what;
+        int source;
+        /** Carries the operation out; the strip whose plug-in then loads. */
+        std::function<ChannelStrip*()> operate;
+    };
+    const Case cases[] = {
+        {"a copy", 1,
+         [&]
+         {
+             select({audio(1)});
+             channels.duplicateSelectedChannels();
+             return audio(4);
+         }},
+        {"a new stack's member", 2,
+         [&]
+         {
+             select({audio(2), audio(3)});
+             organisation.sumSelectedChannels();
+             return audio(2);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* source = audio(c.source);
+        StripMixer::chooseFromMenu(*source, 0, gain.id);
+        source->periodicUpdate(); // the window's tick starts the load
+        ASSERT_TRUE(pumpMessagesUntil([&] { return hostedIn(source) != nullptr; }, 20000));
+        source->closeInsertEditor(0);
+        ASSERT_TRUE(pumpPostedMessages());
+        auto* sourceGain = gainOf(*hostedIn(source));
+        ASSERT_NE(sourceGain, nullptr);
+        ASSERT_NE(sourceGain->getValue(), 0.125f);
+        sourceGain->setValueNotifyingHost(0.125f); // as the plug-in's own automation does: no gesture
+
+        auto* shown = c.operate();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return hostedIn(shown) != nullptr; }, 20000));
+        EXPECT_NEAR(gainOf(*hostedIn(shown))->getValue(), 0.125f, 1.0e-4f);
+    }
 }
 
 TEST_F(ChannelsControllerTest, ADropPutsTheDraggedChannelsWhereTheMarkerShows)
