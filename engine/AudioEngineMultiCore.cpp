@@ -291,16 +291,19 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         next += counts[k];
     }
     // Only entries that changed are written: the workers read the list, and a store to a line they
-    // hold costs a round trip to each of them.
+    // hold costs a round trip to each of them. A run's place is taken once: for all the compiler
+    // knows, a store into the list may be one into the lanes' ends, and each entry would wait for the
+    // end it moved to be read back.
+    int* const entries = jobPermutation.data() + level.begin;
     for (int r = 0; r < runs; ++r)
     {
-        const int k = shifted(r);
-        for (int i = runBegin(r); i < runEnd(r); ++i)
-        {
-            auto& entry = jobPermutation[(size_t) (level.begin + end[k]++)];
-            if (entry != i)
-                entry = i;
-        }
+        const int from = runBegin(r), to = runEnd(r);
+        int& laneEnd = end[shifted(r)];
+        int* at = entries + laneEnd;
+        laneEnd += to - from;
+        for (int i = from; i < to; ++i, ++at)
+            if (*at != i)
+                *at = i;
     }
 
     forkedLevelBegin = level.begin;
