@@ -270,6 +270,21 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate, bool handOuts
     // Before the next block is due is before this one's first hand-out too: awake workers stay so.
     blockRunning.store(handOutsExpected, std::memory_order_relaxed);
     adaptPending = true;
+    // A sleeper woken only by the hand-out would start its jobs a wake-up later than the others.
+    wokeAtStart = handOutsExpected && wakeSleepers();
+}
+
+bool WorkerPool::wakeSleepers() noexcept
+{
+    bool woke = false;
+    for (auto& worker : workers)
+        if (worker->sleeping.load())
+        {
+            worker->wakeSignal.wake();
+            wakes.store(wakes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            woke = true;
+        }
+    return woke;
 }
 
 int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, const int* laneFirst,
@@ -297,13 +312,9 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
     }
     generationWord.exchange(high);
 
-    bool woke = false;
-    for (auto& worker : workers)
-        if (worker->sleeping.load())
-        {
-            worker->wakeSignal.wake();
-            woke = true;
-        }
+    // One woken at the block's start and not up yet has its wake pending: it is not woken twice.
+    const bool woke = wakeSleepers() || wokeAtStart;
+    wokeAtStart = false;
     adaptSpin(woke);
     return generation;
 }

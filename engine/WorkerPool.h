@@ -20,7 +20,9 @@
     and works along.
     Idle workers spin for a short, self-adjusting time around the moment the next block is expected
     and otherwise sleep on their wake, which the block gives without a lock, so a level starts on every
-    core within microseconds without burning the processors between blocks. Workers flush denormals
+    core within microseconds without burning the processors between blocks. A block that is to hand
+    out levels wakes sleepers at its start, so that their wake-up, tens of microseconds on a busy
+    machine, runs alongside the block's own work before its first hand-out. Workers flush denormals
     to zero as the audio thread does, so a channel gives the same bits on any lane.
 
     Start and stop belong to the message thread; everything the block calls is lock-free and never
@@ -108,7 +110,8 @@ public:
     // The block's side.
 
     /** Keeps the expected time of the next block up to date; called once at the start of each block.
-        Thread: audio (no locks, no allocation). */
+        A block that expects hand-outs wakes the workers that sleep. Thread: audio (no locks, no
+        allocation). */
     void noteBlockStart(int numSamples, double sampleRate, bool handOutsExpected = true) noexcept;
     /** Says the block has handed out its last level. From the start of a block that expects hand-outs
         (the last one had some), or else from its first hand-out, to here, workers that ran out of jobs
@@ -140,6 +143,8 @@ public:
     void adaptSpin(bool wokeSomeone) noexcept;
 
     int jobsFinished() const noexcept { return jobsDone.load(); }
+    /** Wakes given to sleeping workers so far, at block starts and hand-outs. Thread: any. */
+    int wakesGiven() const noexcept { return wakes.load(std::memory_order_relaxed); }
     juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t) lane].busyTicks.load(); }
     juce::int64 getSpinBudgetTicks() const noexcept { return spinBudgetTicks.load(); }
     float getWakeRatio() const noexcept { return wakeRatio; }
@@ -164,6 +169,8 @@ private:
     /** Takes the first index of the lane's range (its owner) or the last (a helper). */
     bool claim(Lane& lane, int generation, bool fromBack, int& jobIndex) noexcept;
     void runClaimed(int jobIndex, int lane) noexcept;
+    /** Wakes every worker that sleeps; true when there was one. */
+    bool wakeSleepers() noexcept;
 
     std::array<LaneStat, maxLanes> laneStats;
     /** One flag wide, so it is handed over without a lock. */
@@ -192,6 +199,9 @@ private:
     // The audio thread's own, apart from everything the workers read.
     alignas(64) int generation = 0;
     bool adaptPending = false;
+    /** This block's start had to wake a worker: its first hand-out adapts the spin as if it had. */
+    bool wokeAtStart = false;
+    std::atomic<int> wakes{0};
     float wakeRatio = 0.0f;
     juce::int64 lastCallbackTicks = 0, avgIntervalTicks = 0;
     std::array<Lane, maxLanes> lanes;

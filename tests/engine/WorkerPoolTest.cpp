@@ -394,6 +394,30 @@ TEST(WorkerPool, WorkersStayAwakeBetweenTheHandOutsOfABlockAndNapAfterItsEnd)
     EXPECT_TRUE(waitUntilAllSleep(pool)) << "after the block's end idle workers nap until the next";
 }
 
+// Guards against a sleeping worker being woken only by the block's first hand-out, its wake-up later
+// than the others' start, instead of at the block's start, where the wake-up runs alongside the work
+// before the hand-out.
+TEST(WorkerPool, ABlockThatIsToHandOutWakesSleepingWorkersAtItsStart)
+{
+    WorkerPool pool;
+    pool.start(3, 5.0);
+    ASSERT_TRUE(waitUntilAllSleep(pool)) << "the workers never went to sleep";
+    pool.noteBlockStart(128, 48000.0, false);
+    EXPECT_EQ(pool.wakesGiven(), 0) << "a block that hands nothing out leaves them napping";
+    pool.noteBlockEnd();
+
+    ASSERT_TRUE(waitUntilAllSleep(pool)) << "the workers never went back to sleep";
+    pool.noteBlockStart(128, 48000.0, true);
+    // Their sleeps last 20 ms: for none of three to be woken, all would have to end within the few
+    // microseconds between the look above and the block's start.
+    EXPECT_GT(pool.wakesGiven(), 0);
+    LevelJobs jobs(6);
+    runLevel(pool, jobs, 3);
+    pool.noteBlockEnd();
+    for (const auto& hits : jobs.hits)
+        EXPECT_EQ(hits.load(), 1);
+}
+
 TEST(WorkerPool, SpinBudgetStartsAt250AndStaysWithin60To600Microseconds)
 {
     WorkerPool pool;
