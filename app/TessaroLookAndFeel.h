@@ -164,6 +164,9 @@ private:
     int glass = 0;
     // The newest menu window opened with this look, which its highlighted items are spoken from.
     juce::Component::SafePointer<juce::Component> openMenu;
+    // The menu item this look spoke last, so that repainting the same highlight does not repeat it.
+    juce::String lastSpokenItem;
+    juce::uint32 lastSpokenAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessaroLookAndFeel)
 };

@@ -14,10 +14,6 @@ constexpr int headerHeight = 28;
 constexpr int buttonBottomGap = 18;
 constexpr juce::uint32 repeatSilenceMs = 2500;
 
-// The menu item spoken last: repainting the same highlight must not repeat it.
-juce::String lastSpokenItem;
-juce::uint32 lastSpokenAt = 0;
-
 juce::KeyPress letterKey(const juce::String& text)
 {
     return juce::KeyPress((int) juce::CharacterFunctions::toLowerCase(text[0]), 0, 0);

@@ -373,3 +373,30 @@ TEST_F(TessaroLookAndFeelMenus, HighlightedItemIsSpokenOnceWhileAScreenReaderRun
     EXPECT_EQ(spoken[2].text, "Mute");
     EXPECT_EQ(spoken[0].priority, "message");
 }
+
+// Guards against one window's menu silencing the same item in another window's menu.
+TEST_F(TessaroLookAndFeelMenus, EachLookKeepsItsOwnRepeatGuard)
+{
+    FakeSpeechServer speech;
+    // The fake speech service serves one client at a time, so both menus speak through one session.
+    SpeakingWindow session;
+    TessaroLookAndFeel otherLook;
+    juce::Component control, menuWindow, otherMenuWindow;
+    session.addAndMakeVisible(control);
+    lf.preparePopupMenuWindow(menuWindow);
+    otherLook.preparePopupMenuWindow(otherMenuWindow);
+    A11y::announceThrough(menuWindow, control);
+    A11y::announceThrough(otherMenuWindow, control);
+
+    A11y::screenReaderCache().invalidate();
+    A11y::screenReaderCache().get(juce::Time::getMillisecondCounter(), [] { return true; });
+    for (auto* look : {&lf, &otherLook})
+    {
+        RecordedImage out(200, 30);
+        look->drawPopupMenuItem(out.g, {0, 0, 200, 30}, false, true, true, false, false, "Mute", "", nullptr,
+                                nullptr);
+    }
+    const bool bothSpoken = pumpMessagesUntil([&] { return speech.spoken().size() >= 2; }, 3000);
+    A11y::screenReaderCache().invalidate();
+    EXPECT_TRUE(bothSpoken);
+}
