@@ -105,6 +105,8 @@ bool A11y::ScreenReaderCache::get(juce::uint32 now, const std::function<bool()>&
 
 A11y::ScreenReaderCache& A11y::screenReaderCache() noexcept
 {
+    // One for the process: every session asks the one desktop its session bus leads to, and a second
+    // copy would only ask that desktop twice as often for the same answer.
     static ScreenReaderCache cache;
     return cache;
 }

@@ -7,6 +7,7 @@
 
 namespace
 {
+// One for the process, as the framework's main mouse source that tells a click from a double click is.
 juce::int64 lastSimulatedClick = 0;
 
 const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);

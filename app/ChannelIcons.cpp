@@ -16,12 +16,14 @@ struct Metrics
     float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
 };
 
+// A picture depends on the icon and the colour alone, so every session may share it.
 std::map<std::pair<int, juce::uint32>, std::unique_ptr<juce::Drawable>>& pictureCache()
 {
     static std::map<std::pair<int, juce::uint32>, std::unique_ptr<juce::Drawable>> cache;
     return cache;
 }
 
+// An icon's ink box depends on its drawing alone.
 std::map<int, Metrics>& metricsCache()
 {
     static std::map<int, Metrics> cache;

@@ -68,6 +68,7 @@ VellHelp::Listener::~Listener()
 
 std::set<VellHelp::Listener*>& VellHelp::listeners()
 {
+    // One for the process, as the user-interface language the listeners follow is.
     static std::set<Listener*> live;
     return live;
 }

@@ -8,8 +8,6 @@
 
 namespace
 {
-std::atomic<juce::int64> activityStamp{0};
-
 constexpr int idleWaitMs = 5;
 // A header's length is never believed beyond what this many samples per file byte would give.
 constexpr juce::int64 maxSamplesPerFileByte = 1024;
@@ -258,7 +256,6 @@ void PlayerStream::Producer::run()
     }
     s.sampleRate.store(rate, std::memory_order_release);
     s.length.store(length, std::memory_order_release);
-    activityStamp.store(juce::Time::currentTimeMillis());
 
     // The decoder writes here; the chunk then takes the frames sample by sample as atomics, so that a
     // read overlapping a rewrite is a rejected read and never a data race.
@@ -385,11 +382,6 @@ void PlayerStream::stopProducing()
 {
     producer.signalThreadShouldExit();
     producer.notify();
-}
-
-juce::int64 PlayerStream::lastActivityMs() noexcept
-{
-    return activityStamp.load();
 }
 
 bool PlayerStream::sampleAt(juce::int64 position, float& left, float& right) noexcept

@@ -61,9 +61,6 @@ public:
     /** Asks the producer to stop soon without waiting for it. Thread: any. */
     void stopProducing();
 
-    /** Milliseconds (process clock) when a stream last opened a file. Thread: any. */
-    static juce::int64 lastActivityMs() noexcept;
-
     const juce::String path;
     /** Length in frames once known; -1 before. Published after `sampleRate`. */
     std::atomic<juce::int64> length{-1};

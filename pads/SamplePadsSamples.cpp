@@ -13,6 +13,7 @@ namespace
 /** -50 dBFS: quieter frames count as silence when trimming. */
 const float silenceThreshold = std::pow(10.0f, -2.5f);
 
+// Counted for the process, so a view's cache never takes one kit's sample for another kit's.
 std::atomic<juce::uint64> nextSerial{1};
 
 bool loud(const float* left, const float* right, int frame) noexcept

@@ -23,7 +23,7 @@ juce::String ms(float microseconds)
 
 juce::String typeName(int type)
 {
-    static const char* names[] = {"Audio", "Instrument", "Aux", "Group", "Master"};
+    static const char* const names[] = {"Audio", "Instrument", "Aux", "Group", "Master"};
     return type >= 0 && type <= 4 ? juce::String(names[type]) : juce::String("?");
 }
 

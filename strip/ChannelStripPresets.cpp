@@ -34,7 +34,8 @@ juce::String shownName(const juce::String& fileName)
     return fileName.upToLastOccurrenceOf(".", false, false);
 }
 
-/** Stored settings as one-line JSON by file path, refreshed when the file's time changes. */
+/** Stored settings as one-line JSON by file path, refreshed when the file's time changes: the file's
+    content alone, the same for every session, read on the message thread. */
 struct MatchEntry
 {
     juce::int64 modified = 0;

@@ -9,6 +9,7 @@
 
 namespace
 {
+// Counted for the process, so no two instances in it, in whatever session, crackle alike.
 std::atomic<uint32_t> instanceCounter{1};
 
 uint32_t seeded(uint32_t value) noexcept

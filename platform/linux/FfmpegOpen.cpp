@@ -6,6 +6,7 @@ namespace FfmpegOpen
 {
 void quietenLibrary()
 {
+    // The library's log level is one for the process.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }

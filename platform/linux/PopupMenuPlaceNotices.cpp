@@ -20,8 +20,10 @@ struct Place
     int x = 0, y = 0, width = 0, height = 0, border = 0;
 };
 
-// Read and written only with the display locked: in the conversion below, which Xlib runs on whichever
-// thread reads the connection (the message thread or a renderer's swap), and as a menu opens.
+// One for the process, as the framework's display connection, whose conversion hook this is, and its
+// pop-up menus are. Read and written only with the display locked: in the conversion below, which Xlib
+// runs on whichever thread reads the connection (the message thread or a renderer's swap), and as a menu
+// opens.
 WireToEvent previousConversion = nullptr;
 std::array<Place, 64> lastNotices{};
 std::size_t nextSlot = 0;

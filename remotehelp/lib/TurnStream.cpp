@@ -36,7 +36,8 @@ int64_t nowMs()
 std::mutex contextMutex;
 SSL_CTX* sharedContext = nullptr;
 
-/** The one TLS client context of all streams: TLS 1.2 or later, the system's anchors, peer checked. */
+/** The one TLS client context of all streams: TLS 1.2 or later, the system's anchors, peer checked. It
+    depends on the system's anchors alone, so every session's streams share it. */
 SSL_CTX* tlsContext()
 {
     std::lock_guard<std::mutex> lock(contextMutex);

@@ -16,7 +16,7 @@ namespace
 
 const char* signallingName(TransportListener::Signalling state)
 {
-    static const char* names[] = {"connecting", "connected", "reconnecting", "refused"};
+    static const char* const names[] = {"connecting", "connected", "reconnecting", "refused"};
     return names[static_cast<int>(state) & 3];
 }
 
