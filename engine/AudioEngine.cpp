@@ -185,8 +185,8 @@ int AudioEngine::defaultWorkerCount()
 void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
     resetLoadFigures();
-    AudioThreadPriority::expectDeviceThread(device != nullptr &&
-                                            AudioThreadPriority::wantsRealtime(device->getTypeName()));
+    threadPriority.expectDeviceThread(device != nullptr &&
+                                      AudioThreadPriority::wantsRealtime(device->getTypeName()));
     ResamplingFifo::prepareTables(); // the capture readers must never build them on the audio thread
 
     const LockHolder hold(*this, "audioDeviceAboutToStart");

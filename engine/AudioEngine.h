@@ -25,6 +25,7 @@
 #include "engine/SignalPair.h"
 #include "engine/SoloSwitch.h"
 #include "engine/TempoTracker.h"
+#include "engine/AudioThreadPriority.h"
 #include "engine/WorkerPool.h"
 
 class ChannelBlockArena;
@@ -244,6 +245,8 @@ public:
     /** The pool's lines of the performance report. Thread: message. */
     juce::String describePool() const;
     const WorkerPool& workerPool() const noexcept { return pool; }
+    /** The priority of this engine's audio thread as its blocks found it. */
+    const AudioThreadPriority& audioThreadPriority() const noexcept { return threadPriority; }
     /** The last block's serial finishing time of all channels, in `CycleClock` ticks. Thread: the
         block's, or whoever calls the block (benchmarks). */
     juce::int64 lastFinishTicks() const noexcept { return finishTicks; }
@@ -507,7 +510,9 @@ private:
     std::vector<std::unique_ptr<LaneScratch>> laneScratch;
     /** Counts the levels handed to the pool; a channel's job stores it as its done flag. */
     juce::int64 handOutStamp = 0;
-    WorkerPool pool;
+    /** The audio thread's priority, which this engine's workers take; before the pool, which reads it. */
+    AudioThreadPriority threadPriority;
+    WorkerPool pool{&threadPriority};
     int forkedLevelBegin = 0, forkedLevelEnd = 0;
 
     /** A run of consecutive channels of a wide level and their unity sums into one master bus, added up

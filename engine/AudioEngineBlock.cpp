@@ -142,7 +142,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 {
     // Flush-to-zero and denormals-are-zero for the whole call; the saved control word comes back last.
     const juce::ScopedNoDenormals noDenormals;
-    AudioThreadPriority::noteCallingThread();
+    threadPriority.noteCallingThread();
 
     callbackCount.fetch_add(1, std::memory_order_relaxed);
     forkedTicks = 0;

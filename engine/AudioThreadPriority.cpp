@@ -1,21 +1,8 @@
 #include "engine/AudioThreadPriority.h"
 
-#include <pthread.h>
 #include <sched.h>
 
-namespace
-{
-// pthread_self() reads the thread pointer and takes no lock, unlike the library's own scheduling calls
-// on a thread handle; sched_setscheduler(0, ...) acts on the calling thread alone.
-std::atomic<pthread_t> lastThread{};
-std::atomic<bool> anyThread{false};
-std::atomic<int> priority{0};
-std::atomic<bool> raiseWanted{false};
-} // namespace
-
-namespace AudioThreadPriority
-{
-int ofCallingThread() noexcept
+int AudioThreadPriority::ofCallingThread() noexcept
 {
     const int policy = sched_getscheduler(0);
     if (policy != SCHED_FIFO && policy != SCHED_RR)
@@ -24,16 +11,17 @@ int ofCallingThread() noexcept
     return sched_getparam(0, &param) == 0 ? param.sched_priority : 0;
 }
 
-bool applyToCallingThread(int wanted) noexcept
+bool AudioThreadPriority::applyToCallingThread(int wanted) noexcept
 {
     if (wanted <= 0)
         return false;
     sched_param param{};
     param.sched_priority = wanted;
+    // sched_setscheduler(0, ...) acts on the calling thread alone.
     return sched_setscheduler(0, SCHED_FIFO, &param) == 0;
 }
 
-void noteCallingThread() noexcept
+void AudioThreadPriority::noteCallingThread() noexcept
 {
     const auto self = pthread_self();
     if (anyThread.load(std::memory_order_relaxed) &&
@@ -47,24 +35,12 @@ void noteCallingThread() noexcept
     priority.store(now, std::memory_order_release);
 }
 
-void expectDeviceThread(bool realtimeWanted) noexcept
+void AudioThreadPriority::expectDeviceThread(bool realtimeWanted) noexcept
 {
     raiseWanted.store(realtimeWanted, std::memory_order_relaxed);
 }
 
-bool wantsRealtime(const juce::String& deviceTypeName)
+bool AudioThreadPriority::wantsRealtime(const juce::String& deviceTypeName)
 {
     return deviceTypeName == "JACK" || deviceTypeName == "ALSA";
 }
-
-int current() noexcept
-{
-    return priority.load(std::memory_order_acquire);
-}
-
-void forget() noexcept
-{
-    anyThread.store(false, std::memory_order_relaxed);
-    priority.store(0, std::memory_order_release);
-}
-} // namespace AudioThreadPriority

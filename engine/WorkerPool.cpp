@@ -133,7 +133,7 @@ void WorkerPool::Worker::run()
 
         // The audio thread's own priority, once known: the one the worker started at may be far above
         // it (pushing it aside while the worker spins before a block) or below it.
-        const int audioPriority = AudioThreadPriority::current();
+        const int audioPriority = pool.audioPriority != nullptr ? pool.audioPriority->current() : 0;
         if (audioPriority > 0 && audioPriority != appliedPriority)
         {
             appliedPriority = audioPriority;
@@ -191,7 +191,7 @@ void WorkerPool::Worker::run()
 }
 
 //==============================================================================
-WorkerPool::WorkerPool() = default;
+WorkerPool::WorkerPool(const AudioThreadPriority* priority) : audioPriority(priority) {}
 
 WorkerPool::~WorkerPool()
 {

@@ -9,6 +9,8 @@
 
 #include "platform/RealtimeWake.h"
 
+class AudioThreadPriority;
+
 /** The multi-core pool: real-time worker threads that run the jobs of one processing level.
 
     The block hands out a level as 256 lanes of job indexes; each lane is a word holding the job
@@ -81,7 +83,9 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Worker)
     };
 
-    WorkerPool();
+    /** The workers take the priority of the audio thread the given record last noted, where there is
+        one (an engine's); without one they keep the priority they start at. */
+    explicit WorkerPool(const AudioThreadPriority* audioPriority = nullptr);
     ~WorkerPool();
 
     /** Stops the pool, then creates and starts `workers` workers (0..255) at real-time priority with
@@ -177,6 +181,7 @@ private:
     std::atomic<DeviceWorkgroup> workgroup{DeviceWorkgroup{}};
     static_assert(std::atomic<DeviceWorkgroup>::is_always_lock_free);
     std::atomic<int> workgroupGeneration{0};
+    const AudioThreadPriority* const audioPriority;
     std::vector<std::unique_ptr<Worker>> workers;
     // What a hand-out publishes: written by the audio thread once per hand-out, read by every worker as
     // it takes the level up and on every job. Nothing a worker writes shares its line, so a worker's

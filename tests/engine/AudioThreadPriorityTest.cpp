@@ -62,16 +62,8 @@ std::vector<int> priorityOfThreads(const juce::String& prefix)
     return priorities;
 }
 
-class AudioThreadPriorityTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { AudioThreadPriority::forget(); }
-    void TearDown() override
-    {
-        AudioThreadPriority::expectDeviceThread(false);
-        AudioThreadPriority::forget();
-    }
-};
+// Each engine keeps its own record of its audio thread, so these need no fixture.
+using AudioThreadPriorityTest = ::testing::Test;
 } // namespace
 
 // A JACK server started without real-time scheduling (or the framework's ALSA thread) hands the engine
@@ -82,13 +74,12 @@ TEST_F(AudioThreadPriorityTest, ASystemDeviceThreadOfNormalPriorityIsMadeRealTim
     for (const char* type : {"JACK", "ALSA"})
     {
         SCOPED_TRACE(type);
-        AudioThreadPriority::forget();
         TypedDevice device(type);
         EngineRig rig;
         rig.engine.audioDeviceAboutToStart(&device);
         const int after = priorityAfterBlockOnThread(rig, 0);
         EXPECT_EQ(after, allowed ? AudioThreadPriority::fallbackPriority : 0);
-        EXPECT_EQ(AudioThreadPriority::current(), after);
+        EXPECT_EQ(rig.engine.audioThreadPriority().current(), after);
     }
 }
 
@@ -101,7 +92,7 @@ TEST_F(AudioThreadPriorityTest, ARealTimeDeviceThreadKeepsItsPriority)
     EngineRig rig;
     rig.engine.audioDeviceAboutToStart(&device);
     EXPECT_EQ(priorityAfterBlockOnThread(rig, 12), 12);
-    EXPECT_EQ(AudioThreadPriority::current(), 12);
+    EXPECT_EQ(rig.engine.audioThreadPriority().current(), 12);
 }
 
 // A test's device or an offline render calls the blocks from a thread of the caller's, which stays as
@@ -110,7 +101,7 @@ TEST_F(AudioThreadPriorityTest, ACallersOwnThreadIsLeftAtItsPriority)
 {
     EngineRig rig; // its fake device
     EXPECT_EQ(priorityAfterBlockOnThread(rig, 0), 0);
-    EXPECT_EQ(AudioThreadPriority::current(), 0);
+    EXPECT_EQ(rig.engine.audioThreadPriority().current(), 0);
 }
 
 // The workers started far above the audio thread (pushing it aside while they spin before a block);
@@ -138,4 +129,20 @@ TEST_F(AudioThreadPriorityTest, TheWorkersTakeTheAudioThreadsPriority)
     } while (std::chrono::steady_clock::now() < end);
     EXPECT_EQ(priorities, (std::vector<int>{7, 7}));
     rig.engine.setMultiCore(0);
+}
+
+// Two engines in one process (two windows, a render beside the live mix) each follow their own audio
+// thread: the second one's block leaves the first one's workers at the first one's priority.
+TEST_F(AudioThreadPriorityTest, TwoEnginesKeepTheirOwnAudioThreadsPriority)
+{
+    if (!systemAllowsRealtime())
+        FAIL() << "this machine refuses real-time threads";
+    TypedDevice device("JACK");
+    EngineRig live;
+    live.engine.audioDeviceAboutToStart(&device);
+    EngineRig render; // its fake device, called from a thread of normal priority
+    EXPECT_EQ(priorityAfterBlockOnThread(live, 12), 12);
+    EXPECT_EQ(priorityAfterBlockOnThread(render, 0), 0);
+    EXPECT_EQ(live.engine.audioThreadPriority().current(), 12);
+    EXPECT_EQ(render.engine.audioThreadPriority().current(), 0);
 }
