@@ -105,12 +105,20 @@ void StripRail::layoutBoxes(bool force)
     // The timer lays out ten times a second: at rest the button is drawn once, not at every look.
     const bool foldTurned = foldButton.direction != foldDirection;
     foldButton.direction = foldDirection;
-    foldButton.setTooltip(Lang::tr(folded ? "Show the strip sections bar" : "Hide the strip sections bar"));
+    // The texts are made again only when what they say or the interface language changed: at rest a look
+    // makes none of them.
+    const bool retell = force || Lang::uiLanguage != toldLanguage;
+    toldLanguage = Lang::uiLanguage;
+    if (retell || foldTurned)
+        foldButton.setTooltip(
+            Lang::tr(folded ? "Show the strip sections bar" : "Hide the strip sections bar"));
     foldButton.setBounds(0, h - 24, w, 22);
     if (force || foldTurned)
         foldButton.repaint();
 
-    std::vector<juce::Rectangle<int>> rects((size_t) ChannelStrip::numElements);
+    // The rectangles of the look before stay until the comparison; this look's go into the spare list.
+    auto& rects = lookBounds;
+    rects.assign((size_t) ChannelStrip::numElements, {});
     auto* strip = !folded && getReferenceStrip ? getReferenceStrip() : nullptr;
     if (strip != nullptr)
     {
@@ -137,19 +145,22 @@ void StripRail::layoutBoxes(bool force)
     }
 
     const bool changed = force || rects != boxBounds;
-    boxBounds = std::move(rects);
+    std::swap(boxBounds, rects);
 
     for (int element = 0; element < ChannelStrip::numElements; ++element)
     {
         auto& box = *boxes[element];
         const bool shown = mixer.sectionVisible(element);
         const int direction = shown ? ArrowButton::down : ArrowButton::left;
-        if (box.direction != direction || box.dimmed != !shown)
+        const bool turned = box.direction != direction || box.dimmed != !shown;
+        if (turned)
         {
             box.direction = direction;
             box.dimmed = !shown;
             box.repaint();
         }
+        if (!retell && !turned)
+            continue;
         const auto name = Lang::tr(ChannelStrip::elementName(element));
         box.setTooltip(name + Lang::tr(shown ? ": shown. Click to hide." : ": hidden. Click to show."));
         box.setDescription(Lang::tr(shown ? "shown" : "hidden"));

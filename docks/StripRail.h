@@ -65,7 +65,9 @@ private:
     bool folded = false;
     ArrowButton foldButton;
     juce::OwnedArray<ArrowButton> boxes;
-    std::vector<juce::Rectangle<int>> boxBounds;
+    std::vector<juce::Rectangle<int>> boxBounds, lookBounds;
+    /** The interface language the box texts were made in; -1 before the first layout. */
+    int toldLanguage = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StripRail)
 };

@@ -2,7 +2,9 @@
 
 #include "docks/StripRail.h"
 #include "strip/ChannelStrip.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
+#include "support/LanguageScope.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/RepaintMarks.h"
@@ -250,4 +252,51 @@ TEST(StripRail, ItFollowsItsStripByItselfWhileItsWindowIsOnTheDesktopAndVisibleA
     r.rail.setVisible(true);
     EXPECT_TRUE(pumpMessagesUntil([&] { return r.rail.getBoxBounds(1) == Rect(1, 210, 22, 30); }));
     r.parent.removeFromDesktop();
+}
+
+// Guards against the rail making its boxes' texts and its list of rectangles again at each of its looks
+// at rest, ten times a second for as long as the window is open.
+TEST(StripRail, ALookAtRestMakesNothingAndTheTextsFollowAChangeOfSectionOrLanguage)
+{
+    RailBesideStrip r;
+    r.strip.resized();
+    r.rail.layoutBoxes(true);
+    r.rail.layoutBoxes(false);
+    {
+        AllocationCounter counter;
+        for (int look = 0; look < 10; ++look)
+            r.rail.layoutBoxes(false);
+        if (AllocationCounter::available())
+            EXPECT_EQ(counter.count(), 0) << "allocations in 10 looks at rest";
+    }
+    auto& fader = r.rail.getBox(ChannelStrip::faderElement);
+    EXPECT_EQ(fader.getTooltip(), "Fader: shown. Click to hide.");
+
+    struct Case
+    {
+        const char* what;
+        int language;
+        bool faderShown;
+        const char* tip;
+        const char* description;
+        const char* foldTip;
+    };
+    const Case cases[] = {
+        {"hidden in every strip", 0, false, "Fader: hidden. Click to show.", "hidden",
+         "Hide the strip sections bar"},
+        {"the interface in Indonesian", 1, false, "Fader: tersembunyi. Klik untuk menampilkan.", "hidden",
+         "Sembunyikan bilah bagian strip"},
+        {"shown again, in Indonesian", 1, true, "Fader: ditampilkan. Klik untuk menyembunyikan.", "shown",
+         "Sembunyikan bilah bagian strip"},
+    };
+    for (const auto& c : cases)
+    {
+        LanguageScope language(c.language);
+        r.mixer.setSectionVisible(ChannelStrip::faderElement, c.faderShown);
+        r.rail.followStrips();
+        r.rail.layoutBoxes(false);
+        EXPECT_EQ(fader.getTooltip(), c.tip) << c.what;
+        EXPECT_EQ(fader.getDescription(), c.description) << c.what;
+        EXPECT_EQ(r.rail.getFoldButton().getTooltip(), c.foldTip) << c.what;
+    }
 }
