@@ -38,6 +38,13 @@ void MainTickClock::frameArrived(double nowMs)
     {
         // The timer now only watches that frames keep coming.
         onFrames = true;
+        watchSetMs = nowMs;
+        startTimer(juce::roundToInt(watchMs));
+    }
+    else if (nowMs - watchSetMs >= rewatchMs)
+    {
+        // Set again from a frame, the watch stays ahead of the frames and comes due only once they stop.
+        watchSetMs = nowMs;
         startTimer(juce::roundToInt(watchMs));
     }
     if (nowMs + earlyFrameMs >= nextTickMs)
@@ -51,7 +58,10 @@ void MainTickClock::timerFired(double nowMs)
     if (onFrames)
     {
         if (nowMs - lastFrameMs <= watchMs)
+        {
+            ++idleWakes;
             return;
+        }
         onFrames = false;
         startTimer(juce::roundToInt(periodMs));
     }

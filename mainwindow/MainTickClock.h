@@ -15,6 +15,10 @@ class MainTickClock : private juce::Timer
 public:
     /** How long frames may stay away before the timer takes over again. */
     static constexpr double watchMs = 250.0;
+    /** While frames come, a frame this long after the watch was set sets it again, so the watch never
+        comes due and its timer wakes the process for nothing: a frame runs on the framework's timer
+        thread's own wake, which the watch's setting rides. */
+    static constexpr double rewatchMs = watchMs / 2.0;
     /** A frame this little before a tick's time takes it: frames come on a clock of their own, and one a
         hair early would otherwise hand the tick to the next frame. */
     static constexpr double earlyFrameMs = 2.0;
@@ -29,6 +33,8 @@ public:
     bool isRunning() const noexcept { return running; }
     /** True while the display's frames drive the tick rather than the clock's own timer. */
     bool followsFrames() const noexcept { return onFrames; }
+    /** How often the timer came due while frames drove the tick and found them still coming. */
+    int wakesWhileFramesCame() const noexcept { return idleWakes; }
 
     /** A display frame at that time (on the high-resolution millisecond counter): the tick runs when its
         time has come; the first frame hands the tick over from the timer. Thread: message */
@@ -48,6 +54,8 @@ private:
     bool running = false;
     bool onFrames = false;
     double lastFrameMs = 0.0;
+    double watchSetMs = 0.0;
+    int idleWakes = 0;
     double nextTickMs = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainTickClock)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainTickClock.h"
+#include "support/MessagePump.h"
+#include "support/X11Support.h"
 
 #include <algorithm>
 #include <ostream>
@@ -130,4 +132,31 @@ TEST(MainTickClock, AStoppedClockTicksNeitherOnFramesNorOnItsTimer)
     rig.frameAt(rig.now + periodMs);
     rig.timerAt(rig.now + MainTickClock::watchMs * 2.0);
     EXPECT_EQ(rig.ticks.size(), 1u);
+}
+
+// Guards against the clock's watch waking the process four times a second for nothing while the
+// display's frames keep coming, which is all the time a window is on screen.
+TEST(MainTickClock, OnADisplaysFramesItsTimerNeverWakesAndFramesThatStopStillHandTheTickBack)
+{
+    X11Support::tolerateXErrors(); // no window manager frames the window here
+    juce::Component window;
+    window.setBounds(100, 100, 200, 120);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    int ticks = 0;
+    MainTickClock clock(window, ticksPerSecond, [&ticks] { ++ticks; });
+    clock.start();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return clock.followsFrames(); }, 10000)) << "no frames came";
+
+    ticks = 0;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return ticks >= 2 * ticksPerSecond; }, 20000));
+    EXPECT_TRUE(clock.followsFrames());
+    EXPECT_EQ(clock.wakesWhileFramesCame(), 0) << "over about two seconds of frames";
+
+    window.removeFromDesktop();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !clock.followsFrames(); }, 5000))
+        << "frames gone, the timer takes the tick back";
+    ticks = 0;
+    EXPECT_TRUE(pumpMessagesUntil([&] { return ticks >= 3; }, 5000)) << "and ticks on it";
+    clock.stop();
 }
