@@ -122,16 +122,19 @@ TEST_F(FallbackTooltipWindowOnScreen, LooksOnlyAfterTheMouseMovedOverTheProgramU
         << "at rest, with no tip under the mouse, it stops looking";
 
     PeerMouse mouse(w.content);
+    auto tipShowsOverButton = [&]
+    {
+        return pumpMessagesUntil(
+            [&]
+            {
+                hover(mouse, w, w.onButton());
+                return tipShows(tips);
+            },
+            10000);
+    };
     mouse.move(w.content, w.onButton());
     EXPECT_TRUE(tips.isLooking()) << "the mouse moving over the window starts it looking";
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            hover(mouse, w, w.onButton());
-            return tipShows(tips);
-        },
-        10000))
-        << "the button's tip shows after its delay";
+    ASSERT_TRUE(tipShowsOverButton()) << "the button's tip shows after its delay";
     EXPECT_TRUE(tips.isLooking()) << "a tip that shows is watched";
 
     ASSERT_TRUE(pumpMessagesUntil(
@@ -146,14 +149,7 @@ TEST_F(FallbackTooltipWindowOnScreen, LooksOnlyAfterTheMouseMovedOverTheProgramU
         << "with the mouse at rest where there is no tip, it stops looking";
 
     // The change is still seen after it stopped looking.
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            hover(mouse, w, w.onButton());
-            return tipShows(tips);
-        },
-        10000))
-        << "the mouse coming back brings the tip back";
+    ASSERT_TRUE(tipShowsOverButton()) << "the mouse coming back brings the tip back";
     EXPECT_EQ(tips.getTipFor(w.button), "Mutes the channel.");
 }
 

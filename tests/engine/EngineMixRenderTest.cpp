@@ -218,21 +218,26 @@ uint64_t renderMonoBuses(float& peak)
     }
     return h.value;
 }
-} // namespace
-
-TEST(EngineMixRender, MonoChannelsIntoSharedBusesGiveTheSameBitsAsBefore)
+/** Renders in every kernel form the processor has: the plain and the wide sums give the same bits, as
+    they must, and a peak that shows the signal came through at a sane level. */
+void expectTheSameBitsInEveryForm(const std::function<uint64_t(float&)>& render, uint64_t expected,
+                                  float maxPeak)
 {
-    // The plain and the wide sums give the same bits, as they must.
-    const uint64_t expected = 0x080d9277875eaf0aull;
     for (const auto& form : KernelForms::available())
     {
         KernelForms::Use use(form.wide);
         float peak = 0.0f;
-        const auto hash = renderMonoBuses(peak);
+        const auto hash = render(peak);
         EXPECT_GT(peak, 0.1f) << form.name;
-        EXPECT_LT(peak, 8.0f) << form.name;
+        EXPECT_LT(peak, maxPeak) << form.name;
         EXPECT_EQ(hash, expected) << form.name << " 0x" << std::hex << hash;
     }
+}
+} // namespace
+
+TEST(EngineMixRender, MonoChannelsIntoSharedBusesGiveTheSameBitsAsBefore)
+{
+    expectTheSameBitsInEveryForm(renderMonoBuses, 0x080d9277875eaf0aull, 8.0f);
 }
 
 namespace
@@ -303,15 +308,5 @@ uint64_t renderWideLevel(float& peak)
 
 TEST(EngineMixRender, AWideLevelCutIntoRunsGivesTheSameBitsAsBefore)
 {
-    // The plain and the wide sums give the same bits, as they must.
-    const uint64_t expected = 0x3206af5081e55ea3ull;
-    for (const auto& form : KernelForms::available())
-    {
-        KernelForms::Use use(form.wide);
-        float peak = 0.0f;
-        const auto hash = renderWideLevel(peak);
-        EXPECT_GT(peak, 0.1f) << form.name;
-        EXPECT_LT(peak, 16.0f) << form.name;
-        EXPECT_EQ(hash, expected) << form.name << " 0x" << std::hex << hash;
-    }
+    expectTheSameBitsInEveryForm(renderWideLevel, 0x3206af5081e55ea3ull, 16.0f);
 }
