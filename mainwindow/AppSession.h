@@ -12,6 +12,7 @@
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
 #include "platform/SpeechOutput.h"
+#include "player/PlayerModel.h"
 #include "player/ui/WaveColour.h"
 #include "plugins/PluginHost.h"
 #include "remotehelp/RemoteGuard.h"
@@ -19,11 +20,11 @@
 /** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
     bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard,
     the user's preferences that its windows' controls follow, the effect settings clipboard its effect
-    windows share, the song clipboard of its Media window and compact player, the colour their waveforms
-    draw with, the speech output its windows announce through, and the way it shows the download web
-    page.
-    The application makes one and hands it to the main window; each part is given what it needs when it
-    is made, so two sessions in one process share none of them. Thread: message
+    windows share, the media library and player (with or without a Media window open), the song
+    clipboard of its Media window and compact player, the colour their waveforms draw with, the speech output
+   its windows announce through, and the way it shows the download web page. The application makes one and
+   hands it to the main window; each part is given what it needs when it is made, so two sessions in one
+   process share none of them. Thread: message
 */
 class AppSession
 {
@@ -58,6 +59,9 @@ public:
     PlayerLib::WaveColour& waveColour() noexcept { return playerWaveColour; }
     /** What the session's windows announce to screen-reader users goes out here. */
     SpeechOutput& speech() noexcept { return speechOutput; }
+    /** The media library and player state, which the Media window, the compact player, the video window,
+        the web remote and the key commands show and drive. */
+    PlayerLib::PlayerModel& playerModel() noexcept { return player; }
     /** Takes what the session's own parts keep in the mixer's settings file: the engine's start values
         (`EngineStartSettings`), whether the lyrics engine runs ("karaokeLyrics", on when missing) and
         the user's preferences. Null settings give every fallback and leave the preferences as they are.
@@ -93,6 +97,8 @@ private:
     PlayerLib::WaveColour playerWaveColour;
     juce::File defaultProject;
     AudioEngine audioEngine{bridge};
+    // After the engine, whose player it hands its songs to.
+    PlayerLib::PlayerModel player{&audioEngine.retroPlayer()};
     // Stopped and joined when the session goes, with whatever it had still to say.
     SpeechOutput speechOutput;
     std::function<void()> pageOpener;

@@ -1711,9 +1711,9 @@ private:
     juce::PropertiesFile* menuStyleSettings() override { return settingsFile(); }
     /** The menus' look, solid or glass, with its View menu items and "menuStyle". */
     MenuStyleController menuStyleController{*this};
-    /** The media library and player, with or without the Media window; the window and the compact
-        player show it. Before the window, which goes first. */
-    PlayerLib::PlayerModel playerModel{&engine.retroPlayer()};
+    /** The session's media library and player, with or without the Media window; the window and the
+        compact player show it. */
+    PlayerLib::PlayerModel& playerModel = session.playerModel();
     // The media player's way into this window (MainComponentMedia.cpp).
     juce::Component& mediaFrameComponent() override { return *this; }
     CommandRegistry& mediaCommands() override { return *keyRegistry; }

@@ -177,6 +177,24 @@ TEST(MainComponent, TeardownLeavesNothingToldOfItAndItsEngineWithoutAHost)
     pumpMessages(150);
 }
 
+// Guards against the media library and transport going with a window: the web remote and the key
+// commands act on the session's player with or without one, and a window made later shows the same.
+TEST(MainComponent, TheMediaPlayerIsTheSessionsAndOutlivesItsWindow)
+{
+    TempHome home;
+    AppSession session([] {});
+    auto& player = session.playerModel();
+    const bool before = player.shuffle();
+    auto main = std::make_unique<MainComponent>(session);
+    ASSERT_TRUE(main->commandRegistry().runCommand("media.shuffle"));
+    EXPECT_NE(player.shuffle(), before) << "the window's media key acts on the session's player";
+    main.reset();
+    EXPECT_NE(session.playerModel().shuffle(), before) << "the window's going leaves the player as it is";
+    main = std::make_unique<MainComponent>(session);
+    ASSERT_TRUE(main->commandRegistry().runCommand("media.shuffle"));
+    EXPECT_EQ(player.shuffle(), before) << "a later window drives the same player";
+}
+
 // Guards against a window that closes taking the names of another session's window with it.
 TEST(MainComponent, AWindowThatClosesLeavesAnotherSessionsEngineAndNamesAlone)
 {
