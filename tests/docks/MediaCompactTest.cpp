@@ -452,6 +452,18 @@ int pixelsNear(const juce::Image& image, juce::Colour colour)
         }
     return count;
 }
+
+/** The compact player at its sidebar width in a focused window of its own on the display. */
+bool showFocused(SideDocks::MediaCompact& compact, juce::Component& window)
+{
+    window.addAndMakeVisible(compact);
+    compact.setBounds(0, 0, 332, 520);
+    X11Support::tolerateXErrors();
+    if (!showFocusedWindow(window, {300, 200, 332, 520}))
+        return false;
+    compact.refresh();
+    return true;
+}
 } // namespace
 
 // Guards against a framework text editor living in the player's search box at rest: each one listens to
@@ -463,11 +475,7 @@ TEST(MediaCompact, TheSearchBoxIsATextEditorOnlyWhileItIsTypedIn)
     auto& content = *rig.content;
     auto& compact = rig.compact;
     juce::Component window;
-    window.addAndMakeVisible(compact);
-    compact.setBounds(0, 0, 332, 520);
-    X11Support::tolerateXErrors();
-    ASSERT_TRUE(showFocusedWindow(window, {300, 200, 332, 520}));
-    compact.refresh();
+    ASSERT_TRUE(showFocused(compact, window));
     auto& search = compact.getSearchBox();
     ASSERT_TRUE(search.isShowing());
     EXPECT_EQ(textEditorsIn(window), 0) << "a player at rest";
@@ -789,11 +797,7 @@ TEST(MediaCompact, TheSortAndListKeysOpenTheirMenusAtTheKeyAndAClickedChoiceAppl
     ASSERT_TRUE(content.sortForwards);
 
     juce::Component window;
-    window.addAndMakeVisible(compact);
-    compact.setBounds(0, 0, 332, 520);
-    X11Support::tolerateXErrors();
-    ASSERT_TRUE(showFocusedWindow(window, {300, 200, 332, 520}));
-    compact.refresh();
+    ASSERT_TRUE(showFocused(compact, window));
     ASSERT_EQ(compact.shownRows().size(), 12u);
 
     // Down the list first, so that the choice can show it goes back to the top.

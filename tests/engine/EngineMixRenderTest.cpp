@@ -15,6 +15,7 @@
 #include "support/Signals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,43 @@ std::unique_ptr<InsertEffect> channelEq()
     eq->setParam(EqLayout::bandBase[2] + 2, -3.0f);
     eq->setParam(EqLayout::bandBase[3] + 2, 2.5f);
     return eq;
+}
+
+/** The meters a render hashes after each block, in the channels' order: each one's input, post-fader
+    and output peaks, or its input and output peaks only. */
+std::vector<std::atomic<float>*> metersOf(const std::vector<Channel*>& channels, bool postFader)
+{
+    std::vector<std::atomic<float>*> meters;
+    for (auto* c : channels)
+    {
+        meters.insert(meters.end(), {&c->inPeakLeft, &c->inPeakRight});
+        if (postFader)
+            meters.insert(meters.end(), {&c->postPeakLeft, &c->postPeakRight});
+        meters.insert(meters.end(), {&c->outPeakLeft, &c->outPeakRight});
+    }
+    return meters;
+}
+
+/** Runs the rig for `count` blocks of the inputs, `beforeBlock` making the block's changes, and hashes
+    every device output sample and the meters after each block; peak becomes the main outputs' peak. */
+uint64_t hashBlocks(EngineRig& rig, const std::vector<Signal>& in, int count,
+                    const std::function<void(int)>& beforeBlock,
+                    const std::vector<std::atomic<float>*>& meters, float& peak)
+{
+    RenderHash::Hasher h;
+    std::vector<Signal> out;
+    for (int b = 0; b < count; ++b)
+    {
+        beforeBlock(b);
+        out.clear();
+        rig.runBlock(block, in, b * block, &out);
+        for (const auto& o : out)
+            h.add(o.data(), o.size() * sizeof(float));
+        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
+        for (auto* meter : meters)
+            h.add(meter->exchange(0.0f));
+    }
+    return h.value;
 }
 
 /** The mix: 16 mono channels with gate, EQ and compressor and 4 stereo ones with an EQ into 4 buses
@@ -116,27 +154,19 @@ uint64_t renderMix(bool skipSilent, float& peak)
         {100, [&] { all[18]->polarity = true; }},  {120, [&] { all[2]->sendGains[0] = 0.0f; }},
         {130, [&] { all[9]->fadeTarget = 0.0f; }},
     };
-    RenderHash::Hasher h;
-    std::vector<Signal> out;
-    for (int b = 0; b < blocks; ++b)
-    {
-        for (const auto& [at, change] : changes)
-            if (at == b)
-                change();
-        out.clear();
-        rig.runBlock(block, in, b * block, &out);
-        for (const auto& o : out)
-            h.add(o.data(), o.size() * sizeof(float));
-        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
-        for (auto* c : all)
-            for (auto* meter : {&c->inPeakLeft, &c->inPeakRight, &c->postPeakLeft, &c->postPeakRight,
-                                &c->outPeakLeft, &c->outPeakRight})
-                h.add(meter->exchange(0.0f));
-    }
+    const auto hash = hashBlocks(
+        rig, in, blocks,
+        [&](int b)
+        {
+            for (const auto& [at, change] : changes)
+                if (at == b)
+                    change();
+        },
+        metersOf(all, true), peak);
     for (auto* c : all)
         for (auto& slot : c->inserts)
             slot = nullptr;
-    return h.value;
+    return hash;
 }
 } // namespace
 
@@ -196,27 +226,19 @@ uint64_t renderMonoBuses(float& peak)
     for (int i = 0; i < numInputs; ++i)
         in.push_back(Signals::noiseBursts(total, levels, 700 + 41 * i, 301u + (uint32_t) i));
 
-    RenderHash::Hasher h;
-    std::vector<Signal> out;
-    for (int b = 0; b < busBlocks; ++b)
-    {
-        // A channel of bus 4 crossfades to bus 1, mono all the way but on a ramp; later one of bus 2
-        // goes to a side of its own.
-        if (b == 16)
-            channels[3]->outputId = IoRouting::busDestinationId(1);
-        if (b == 30)
-            for (int k = 0; k < 4; ++k)
-                channels[1]->panMatrixA[(size_t) k] = k == 0 ? 0.8f : (k == 3 ? 0.2f : 0.0f);
-        out.clear();
-        rig.runBlock(block, in, b * block, &out);
-        for (const auto& o : out)
-            h.add(o.data(), o.size() * sizeof(float));
-        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
-        for (auto* aux : auxes)
-            for (auto* meter : {&aux->inPeakLeft, &aux->inPeakRight, &aux->outPeakLeft, &aux->outPeakRight})
-                h.add(meter->exchange(0.0f));
-    }
-    return h.value;
+    return hashBlocks(
+        rig, in, busBlocks,
+        [&](int b)
+        {
+            // A channel of bus 4 crossfades to bus 1, mono all the way but on a ramp; later one of bus 2
+            // goes to a side of its own.
+            if (b == 16)
+                channels[3]->outputId = IoRouting::busDestinationId(1);
+            if (b == 30)
+                for (int k = 0; k < 4; ++k)
+                    channels[1]->panMatrixA[(size_t) k] = k == 0 ? 0.8f : (k == 3 ? 0.2f : 0.0f);
+        },
+        metersOf(auxes, false), peak);
 }
 /** Renders in every kernel form the processor has: the plain and the wide sums give the same bits, as
     they must, and a peak that shows the signal came through at a sane level. */
@@ -284,25 +306,16 @@ uint64_t renderWideLevel(float& peak)
     for (int i = 0; i < numInputs; ++i)
         in.push_back(Signals::noiseBursts(total, levels, 500 + 29 * i, 701u + (uint32_t) i));
 
-    RenderHash::Hasher h;
-    std::vector<Signal> out;
-    for (int b = 0; b < wideBlocks; ++b)
-    {
-        if (b == 12)
-            all[30]->outputId = IoRouting::masterId(2);
-        if (b == 25)
-            all[30]->outputId = IoRouting::masterId(1);
-        out.clear();
-        rig.runBlock(block, in, b * block, &out);
-        for (const auto& o : out)
-            h.add(o.data(), o.size() * sizeof(float));
-        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
-        for (auto* c : all)
-            for (auto* meter : {&c->inPeakLeft, &c->inPeakRight, &c->postPeakLeft, &c->postPeakRight,
-                                &c->outPeakLeft, &c->outPeakRight})
-                h.add(meter->exchange(0.0f));
-    }
-    return h.value;
+    return hashBlocks(
+        rig, in, wideBlocks,
+        [&](int b)
+        {
+            if (b == 12)
+                all[30]->outputId = IoRouting::masterId(2);
+            if (b == 25)
+                all[30]->outputId = IoRouting::masterId(1);
+        },
+        metersOf(all, true), peak);
 }
 } // namespace
 
