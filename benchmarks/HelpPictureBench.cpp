@@ -10,6 +10,7 @@
 #include "remotehelp/lib/PictureKernelForms.h"
 #include "remotehelp/lib/PictureKernels.h"
 #include "remotehelp/lib/TestPictures.h"
+#include "remotehelp/lib/TileDecodeHelper.h"
 #include "remotehelp/lib/TileDecoder.h"
 
 #include <turbojpeg.h>
@@ -145,11 +146,13 @@ struct PeerDecoder
 };
 
 /** The helper's side: every tile of a whole window decoded into its surface (half size scaled back up),
-    beside libturbojpeg alone. At full size the peer does the same work (ours also reads each header first,
-    to refuse an image larger than its rectangle) and sameBytes tells whether the surfaces came out equal.
-    At half size peer_ms is libturbojpeg decoding the half-size images alone, without scaling them up, and
-    peer_scaled_ms libturbojpeg scaling them up itself in its inverse DCT, a filter other than ours, so
-    its pixels differ; peerRatio is over the scaling peer. */
+    with the second decompressor that the receiver gives each surface's decoder (helper_share: the tiles
+    its thread took), beside libturbojpeg alone on one thread; ours_alone_ms is our decoder without that
+    helper, on the caller's thread only. At full size the peer does the same work (ours also reads each
+    header first, to refuse an image larger than its rectangle) and sameBytes tells whether the surfaces
+    came out equal. At half size peer_ms is libturbojpeg decoding the half-size images alone, without
+    scaling them up, and peer_scaled_ms libturbojpeg scaling them up itself in its inverse DCT, a filter
+    other than ours, so its pixels differ; peerRatio is over the scaling peer. */
 void BM_HelpDecodeWholeWindow(benchmark::State& state)
 {
     const KernelForm form(state.range(1) != 0);
@@ -166,14 +169,16 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     // All decode into one surface, so that none finds its own destination warmer in the cache; the peer's
     // own surface is only for comparing the bytes at the end.
     std::vector<uint8_t> surface(pixels.size()), peerSurface(pixels.size());
-    TileDecoder decoder;
+    TileDecodeHelper helper;
+    TileDecoder decoder, alone;
+    decoder.helper = &helper;
     PeerDecoder peer;
     if (peer.handle == nullptr)
     {
         state.SkipWithError("libturbojpeg did not start");
         return;
     }
-    double oursMs = 0, peerMs = 0, scaledMs = 0;
+    double oursMs = 0, aloneMs = 0, peerMs = 0, scaledMs = 0;
     int64_t frames = 0;
     int peerFailed = 0;
     for (auto _ : state)
@@ -185,6 +190,12 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
                 timed(oursMs, [&]
                       { benchmark::DoNotOptimize(decoder.apply(chunk, 0, surface.data(), width * 4).done); });
             },
+            [&]
+            {
+                chunk.frame = uint32_t(frames + 1);
+                timed(aloneMs, [&]
+                      { benchmark::DoNotOptimize(alone.apply(chunk, 0, surface.data(), width * 4).done); });
+            },
             [&] { timed(peerMs, [&] { peerFailed += peer.own(chunk.tiles, half, surface.data()); }); }};
         if (half)
             works.push_back(
@@ -194,6 +205,7 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     }
     if (frames < 1)
         return;
+    const int64_t helperTiles = helper.tilesTaken();
     if (!half)
     {
         decoder.apply(chunk, 0, surface.data(), width * 4);
@@ -203,10 +215,12 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     else
         state.counters["peer_scaled_ms"] = scaledMs / double(frames);
     state.counters["ours_ms"] = oursMs / double(frames);
+    state.counters["ours_alone_ms"] = aloneMs / double(frames);
     state.counters["peer_ms"] = peerMs / double(frames);
+    state.counters["helper_share"] = double(helperTiles) / double(frames * int64_t(chunk.tiles.size()));
     const double against = half ? scaledMs : peerMs;
     state.counters["peerRatio"] = against > 0 ? oursMs / against : 0.0;
-    state.counters["failed tiles"] = decoder.failedTiles() + peerFailed;
+    state.counters["failed tiles"] = decoder.failedTiles() + alone.failedTiles() + peerFailed;
     state.counters["tiles"] = double(chunk.tiles.size());
     state.SetLabel(std::string("rung ") + std::to_string(rung) +
                    (half ? ", half size; peer: libturbojpeg unscaled, scaled: its own 2/1 filter"

@@ -234,6 +234,7 @@ void Receiver::applyChunk(const FrameChunk& chunk, size_t size)
                 s.width = chunk.width;
                 s.height = chunk.height;
             }
+            s.decoder->helper = &decodeHelper;
             s.id = chunk.surface;
             s.layer = chunk.layer;
             s.x = chunk.x;

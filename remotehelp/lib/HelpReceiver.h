@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remotehelp/lib/ChannelMessages.h"
+#include "remotehelp/lib/TileDecodeHelper.h"
 #include "remotehelp/lib/TileDecoder.h"
 #include "remotehelp/lib/Worker.h"
 
@@ -222,6 +223,9 @@ private:
     int64_t rateMs = 0, rateBytes = 0;
     std::atomic<int64_t> bytesTotal{0}, bytesSinceStats{0};
 
+    // Shared by the surfaces' decoders, which decode one at a time under the surfaces lock; made before
+    // the surfaces, so it goes after them.
+    TileDecodeHelper decodeHelper;
     std::mutex surfacesMutex;
     std::map<uint8_t, Surface> surfaces;
     bool pointerInside = false;

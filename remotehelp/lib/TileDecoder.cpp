@@ -1,6 +1,7 @@
 #include "remotehelp/lib/TileDecoder.h"
 
 #include "remotehelp/lib/PictureKernels.h"
+#include "remotehelp/lib/TileDecodeHelper.h"
 #include "remotehelp/lib/TurboJpeg.h"
 
 #include <turbojpeg.h>
@@ -322,10 +323,13 @@ TileDecoder::FrameDone TileDecoder::apply(const FrameChunk& chunk, int64_t messa
         pending.header = chunk.withoutTiles();
     }
     const int64_t t0 = nowMicros();
-    for (const Tile& t : chunk.tiles)
-        if (!decompressor.decodeInto(t.jpeg.data(), t.jpeg.size(), pixels, stride, t.x, t.y, t.width,
-                                     t.height))
-            ++failed;
+    if (helper != nullptr)
+        failed += helper->decode(decompressor, chunk.tiles, pixels, stride);
+    else
+        for (const Tile& t : chunk.tiles)
+            if (!decompressor.decodeInto(t.jpeg.data(), t.jpeg.size(), pixels, stride, t.x, t.y, t.width,
+                                         t.height))
+                ++failed;
     pending.decodeMicros += int32_t(nowMicros() - t0);
     pending.bytes += messageBytes;
     received += uint32_t(chunk.tiles.size());

@@ -16,6 +16,8 @@ namespace tj3
 struct Handle;
 }
 
+class TileDecodeHelper;
+
 /** `scaleUpBilinear` with the rows it works in kept from call to call, so that scaling a tile up allocates
     nothing once the largest tile has been met. Thread: one at a time. */
 class BilinearScaler
@@ -79,6 +81,9 @@ public:
 
     /** Asked for the target buffer whenever the surface size changes: pixels and stride. */
     std::function<std::pair<uint8_t*, int>(int, int)> resize;
+    /** When set, takes tiles of each chunk beside this decoder's own decompressor; it outlives the
+        decoder's use of it. */
+    TileDecodeHelper* helper = nullptr;
 
     FrameDone apply(const FrameChunk& chunk, int64_t messageBytes, uint8_t* pixels, int stride);
 
