@@ -67,7 +67,11 @@ void VeyraSupport::Canvas::paint(juce::Graphics& g)
                     cached.image.getWidth() != s.width || cached.image.getHeight() != s.height)
                 {
                     cached.serial = s.extra;
-                    cached.image = juce::Image(juce::Image::ARGB, s.width, s.height, false);
+                    // A new picture of the same size goes into the image already made: a fresh one would
+                    // cost the pages of a whole window again on every picture.
+                    if (!cached.image.isValid() || cached.image.getWidth() != s.width ||
+                        cached.image.getHeight() != s.height)
+                        cached.image = juce::Image(juce::Image::ARGB, s.width, s.height, false);
                     const juce::Image::BitmapData data(cached.image, juce::Image::BitmapData::writeOnly);
                     const int stride = s.stride > 0 ? s.stride : s.width * 4;
                     for (int row = 0; row < s.height; ++row)

@@ -231,3 +231,30 @@ TEST(SupportCanvas, AtHalfScaleTheTitleBarIsFourteenPixelsHigh)
     EXPECT_EQ(image.getPixelAt(100, 34), juce::Colours::darkblue);
     EXPECT_EQ(image.getPixelAt(100, 51), juce::Colours::orange);
 }
+
+// Guards against making a fresh image of the whole window for every picture: a new picture of the same
+// size is copied into the image the canvas already has and shows, and a picture of another size gets an
+// image of that size.
+TEST(SupportCanvas, ANewPictureOfTheSameSizeIsShownFromTheImageItAlreadyHas)
+{
+    CanvasRig rig;
+    const auto* before = rig.canvas.images[0].image.getPixelData();
+    ASSERT_NE(before, nullptr);
+
+    rig.support.pixels[0].assign(800 * 600, juce::Colours::darkgreen.getARGB());
+    rig.support.picture.surfaces[0].extra = 2;
+    const auto next = rig.paint();
+    EXPECT_EQ(next.getPixelAt(20, 20), juce::Colours::darkgreen) << "the new picture is shown";
+    EXPECT_EQ(rig.canvas.images[0].image.getPixelData(), before) << "in the same image";
+
+    rig.support.pixels[0].assign(400 * 300, juce::Colours::darkred.getARGB());
+    auto& main = rig.support.picture.surfaces[0];
+    main.pixels = rig.support.pixels[0].data();
+    main.width = 400;
+    main.height = 300;
+    main.stride = 400 * 4;
+    main.extra = 3;
+    const auto smaller = rig.paint();
+    EXPECT_EQ(rig.canvas.images[0].image.getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    EXPECT_EQ(smaller.getPixelAt(20, 20), juce::Colours::darkred);
+}
