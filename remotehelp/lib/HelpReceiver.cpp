@@ -233,6 +233,7 @@ void Receiver::applyChunk(const FrameChunk& chunk, size_t size)
                 s.pixels.assign(size_t(chunk.width) * size_t(chunk.height) * 4, 0);
                 s.width = chunk.width;
                 s.height = chunk.height;
+                s.changedAll = true;
             }
             s.decoder->helper = &decodeHelper;
             s.id = chunk.surface;
@@ -241,6 +242,11 @@ void Receiver::applyChunk(const FrameChunk& chunk, size_t size)
             s.y = chunk.y;
             const TileDecoder::FrameDone done =
                 s.decoder->apply(chunk, int64_t(size), s.pixels.data(), s.width * 4);
+            if (!s.changedAll && s.changed.size() + chunk.tiles.size() > maxChangedAreas)
+                s.changedAll = true;
+            if (!s.changedAll)
+                for (const Tile& t : chunk.tiles)
+                    s.changed.push_back({t.x, t.y, t.width, t.height});
             ++s.updates;
             decodeErrorTotal = 0;
             for (const auto& [id, other] : surfaces)
@@ -304,18 +310,30 @@ Receiver::Picture Receiver::lockPicture()
             const auto s = surfaces.find(it->first);
             it = s == surfaces.end() || s->second.width == 0 ? shown.erase(it) : std::next(it);
         }
-        for (const auto& [id, s] : surfaces)
+        for (auto& [id, s] : surfaces)
         {
             if (s.width <= 0)
                 continue;
             Shown& copy = shown[id];
             if (copy.updates != s.updates || copy.width != s.width || copy.height != s.height)
             {
-                copy.pixels = s.pixels;
+                // A live window mostly changes in a few meters: the rest of a whole-window copy would be
+                // the same bytes again, under the lock that the decoding waits for.
+                if (copy.updates >= 0 && copy.width == s.width && copy.height == s.height && !s.changedAll)
+                    for (const Surface::Area& a : s.changed)
+                        for (int row = a.y; row < a.y + a.height; ++row)
+                        {
+                            const size_t at = (size_t(row) * size_t(s.width) + size_t(a.x)) * 4;
+                            std::memcpy(copy.pixels.data() + at, s.pixels.data() + at, size_t(a.width) * 4);
+                        }
+                else
+                    copy.pixels = s.pixels;
                 copy.updates = s.updates;
                 copy.width = s.width;
                 copy.height = s.height;
             }
+            s.changed.clear();
+            s.changedAll = false;
             PictureEntry e;
             e.id = id;
             e.layer = s.layer;

@@ -122,6 +122,7 @@ public:
     static constexpr int maxSurfaceSize = 4096;
     /** Eight shown surfaces and, within one frame, eight that are leaving. */
     static constexpr size_t maxPixelSurfaces = 16;
+    static constexpr size_t maxChangedAreas = 256;
     static constexpr size_t maxPendingInputs = 200;
     static constexpr size_t maxRoundTrips = 50;
     static constexpr int tickMs = 250;
@@ -181,6 +182,14 @@ private:
         uint8_t id = 0, layer = 0;
         int x = 0, y = 0;
         std::unique_ptr<TileDecoder> decoder = std::make_unique<TileDecoder>();
+        /** The areas decoded since the application's copy was last brought up to date, so that only
+            they are copied; all of it after a resize or when more than maxChangedAreas came. */
+        struct Area
+        {
+            int x, y, width, height;
+        };
+        std::vector<Area> changed;
+        bool changedAll = true;
         int updates = 0;
         bool titled = false, mayClose = false, mayMove = false;
         std::string title;

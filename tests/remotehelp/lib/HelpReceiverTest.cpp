@@ -362,3 +362,58 @@ TEST(HelpReceiver, WithoutClockSamplesOnlyTheCustomersOwnFiguresAreCounted)
         << text;
     EXPECT_NE(text.find("fps   1"), std::string::npos) << text;
 }
+
+// Guards the application's copy of the picture, which takes only the areas decoded since it was last
+// brought up to date: after a whole first picture, changes taken one by one, changes of two pictures taken
+// at once, a picture that changes every tile and a change of size, it holds every byte that the decoder
+// gives the same tiles.
+TEST(HelpReceiver, TheShownPictureHoldsEveryChangeSinceItWasLastTaken)
+{
+    Receiver r;
+    Outbox out;
+    out.attach(r);
+    struct Step
+    {
+        int width, height;
+        double t;
+        bool take;
+    };
+    const Step steps[] = {{700, 400, 0.0, true},  {700, 400, 0.1, true}, {700, 400, 0.2, false},
+                          {700, 400, 0.3, true},  {700, 400, 5.0, true}, {650, 390, 0.4, true},
+                          {650, 390, 0.5, false}, {650, 390, 0.6, true}};
+    FrameEncoder encoder(85, 1);
+    std::vector<uint8_t> expected;
+    TileDecoder reference;
+    uint32_t frame = 0;
+    for (const Step& step : steps)
+    {
+        auto pixels = helptest::renderConsole(step.width, step.height, step.t);
+        // A pixel of its own in a corner that the meters do not reach, a different one each time.
+        pixels[size_t(step.width) * 4 * size_t(step.height - 1) + (frame % 7) * 4] ^= 0x55;
+        FrameChunk chunk;
+        chunk.frame = ++frame;
+        chunk.width = uint16_t(step.width);
+        chunk.height = uint16_t(step.height);
+        chunk.tiles = encoder.encode({pixels.data(), step.width, step.height, step.width * 4}, nullptr).tiles;
+        chunk.tileTotal = uint16_t(chunk.tiles.size());
+        expected.resize(pixels.size());
+        reference.apply(chunk, 0, expected.data(), step.width * 4);
+        FrameChunk header = chunk;
+        header.tiles.clear();
+        for (const auto& m : writeFrameChunks(header, chunk.tiles))
+            deliver(r, m);
+        if (!step.take)
+            continue;
+        const auto p = r.lockPicture();
+        ASSERT_EQ(p.entries.size(), 1u);
+        ASSERT_EQ(p.entries[0].width, step.width);
+        ASSERT_EQ(p.entries[0].height, step.height);
+        const std::vector<uint8_t> shown(p.entries[0].pixels, p.entries[0].pixels + expected.size());
+        r.releasePicture();
+        const auto differ = std::mismatch(shown.begin(), shown.end(), expected.begin());
+        const auto at = size_t(differ.first - shown.begin());
+        EXPECT_EQ(at, shown.size()) << "frame " << frame << ": first difference at pixel "
+                                    << at % size_t(step.width * 4) / 4 << ", " << at / size_t(step.width * 4);
+    }
+    EXPECT_EQ(r.decodeErrors(), 0);
+}
