@@ -5,10 +5,12 @@
 #include <functional>
 #include <utility>
 
+#include "app/Lang.h"
 #include "app/UserPreferences.h"
 #include "effects/framework/EffectClipboard.h"
 #include "engine/AudioEngine.h"
 #include "engine/EngineStartSettings.h"
+#include "jamroom/client/JamRoomSession.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
 #include "platform/SpeechOutput.h"
@@ -18,7 +20,8 @@
 #include "remotehelp/RemoteGuard.h"
 
 /** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
-    bridge that joins the engine to the jam-room client, the lyrics engine, the remote-control guard,
+    bridge that joins the engine to the jam-room client, the jam room with its account record and client
+    and the window-free half of remote help, the lyrics engine, the remote-control guard,
     the user's preferences that its windows' controls follow, the effect settings clipboard its effect
     windows share, the media library and player (with or without a Media window open), the song
     clipboard of its Media window and compact player, the colour their waveforms draw with, the speech output
@@ -46,6 +49,9 @@ public:
     AudioEngine& engine() noexcept { return audioEngine; }
     VeyraAudioBridge& jamBridge() noexcept { return bridge; }
     RemoteGuard& remoteGuard() noexcept { return guard; }
+    /** The servers, the account record and the jam-room client, which its windows show and which go
+        with the session, not with a window. */
+    JamRoomSession& jamRoom() noexcept { return jamRoomSession; }
     PluginHost& pluginHost() noexcept { return plugins; }
     Karaoke::Engine& lyricsEngine() noexcept { return lyrics; }
     EffectClipboard& effectClipboard() noexcept { return clipboard; }
@@ -85,6 +91,16 @@ public:
     }
 
 private:
+    /** The program's version and language for the jam room, and the guard's answer to its actions. */
+    JamRoomSession::Setup jamRoomSetup()
+    {
+        JamRoomSession::Setup setup;
+        setup.version = TESSARO_VERSION;
+        setup.texts = Lang::engineText();
+        setup.blockedUnderControl = [this] { return guard.blockUnderControl(); };
+        return setup;
+    }
+
     // The plug-in host first: hosted effects the engine and the windows still hold belong to its formats.
     PluginHost plugins;
     Karaoke::Engine lyrics;
@@ -99,6 +115,8 @@ private:
     AudioEngine audioEngine{bridge};
     // After the engine, whose player it hands its songs to.
     PlayerLib::PlayerModel player{&audioEngine.retroPlayer()};
+    // After the bridge and the guard it works through; it goes before the engine that plays through it.
+    JamRoomSession jamRoomSession{bridge, jamRoomSetup()};
     // Stopped and joined when the session goes, with whatever it had still to say.
     SpeechOutput speechOutput;
     std::function<void()> pageOpener;

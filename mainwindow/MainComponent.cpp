@@ -110,6 +110,8 @@ MainComponent::MainComponent(AppSession& appSession)
 
     addChildComponent(updates.notice);
     loadHelpAndUpdateSettings();
+    // A jam-room client the session runs already shows in this window as well.
+    jamRoomController.showRunningClient();
     setSize(1400, 800);
     setWantsKeyboardFocus(true);
     setTitle(Lang::tr("Mixer"));
@@ -135,7 +137,7 @@ MainComponent::~MainComponent()
     rightBar.onLayoutChanged = nullptr;
     // The jam-room panel goes before the client it acts on.
     jamRoomTab.dropPanel();
-    // The audio thread lets go of the jam-room client before it goes.
+    // The window's jam-room views go; the session keeps the client and the room the user is in.
     jamRoomController.close();
     // The engine names everything itself from here on.
     engine.setHost(nullptr);

@@ -248,8 +248,8 @@ public:
     /** Makes the account record and the jam-room client when they do not exist yet (the jam-room
         controller's `ensureClient`); true when a client exists afterwards. Thread: message. */
     bool ensureVeyraClient(bool quiet) { return jamRoomController.ensureClient(quiet); }
-    /** The jam room and remote help of this window: the client, its banner, bell and card, the help
-        session and the "Remote support" window. */
+    /** The jam room and remote help of this window over the session's client: its banner, bell and card,
+        the help session and the "Remote support" window. */
     JamRoomController& jamRoom() noexcept { return jamRoomController; }
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
@@ -1794,13 +1794,13 @@ private:
     void jamLayoutChanged() override { resized(); }
     void jamPeersChanged() override;
     juce::Component& jamAccountButton() override { return accountButton; }
-    /** The jam room and remote help; after the device manager its bell plays through, taken down by the
-        destructor before the views go. */
-    JamRoomController jamRoomController{session.jamBridge(), session.remoteGuard(), deviceManager, *this};
+    /** The jam room and remote help over the session's client; after the device manager its bell plays
+        through, its views taken down by the destructor before the window's go. */
+    JamRoomController jamRoomController{session.jamRoom(), session.remoteGuard(), deviceManager, *this};
     /** The engine's host, given to the engine while the window lives; after the mixer, the hardware set-up
         and the jam room it answers from. */
     MixerEngineHost engineHost{
-        mixer,  hardwareController.setup(), jamRoomController,
+        mixer,  hardwareController.setup(), session.jamRoom(),
         engine, Lang::engineText(),         [this] { hardwareController.portNamesChanged(); }};
     // The right sidebar's pages and the account button.
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }

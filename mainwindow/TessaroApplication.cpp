@@ -175,6 +175,7 @@ void TessaroApplication::buildMainWindow()
         session = std::make_unique<AppSession>(
             [] { UpdateCheck::openDownloadPageInBrowser(Ota::hostedSettings()); });
         session->startProject() = startProject;
+        session->jamRoom().setServers(VeyraAuth::hostedServers());
     }
     auto window = std::make_unique<MainWindow>(getApplicationName(), *session);
 
@@ -249,7 +250,6 @@ TessaroApplication::MainWindow::MainWindow(const juce::String& name, AppSession&
     // re-creates the native window and shows it at once, before the splash is done.
     setUsingNativeTitleBar(true);
     auto* content = new MainComponent(session);
-    content->jamRoom().setServers(VeyraAuth::hostedServers());
     content->updates.setServers(Ota::hostedSettings());
     setContentOwned(content, true);
     limits.limitWindow(600, 400, 8000, 4000);

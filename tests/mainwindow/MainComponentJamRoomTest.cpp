@@ -63,10 +63,34 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
         client->onChanged();
         EXPECT_EQ(bridge.privateRoom.load(), silenced) << inRoom << privateOn;
     }
+    // The window goes and the room stays: the session keeps the client playing through its bridge.
     rig.main.reset();
+    EXPECT_EQ(session.engine().host(), nullptr) << "the session's engine outlives the window it asked";
+    EXPECT_EQ(session.jamRoom().client(), client);
+    ASSERT_NE(attached(bridge), nullptr);
+    EXPECT_EQ(attached(bridge)->client, client);
+    EXPECT_TRUE(bridge.privateRoom.load()) << "the room is still private";
+    EXPECT_FALSE(log.loadFileAsString().contains("  veyra_destroy\n"));
+    model.checkDeadline = (int) (juce::Time::getMillisecondCounter() + 60000);
+    client->onChanged();
+
+    // A window made on the running session shows that client; a pending check covers it.
+    rig.main = std::make_unique<MainComponent>(session);
+    EXPECT_EQ(rig.main->jamRoom().client(), client);
+    ASSERT_NE(rig.main->jamRoom().banner(), nullptr);
+    EXPECT_EQ(rig.main->jamRoom().banner()->getParentComponent(), rig.main.get());
+    EXPECT_NE(rig.main->jamRoom().helpCustomer(), nullptr);
+    client->onChanged();
+    ASSERT_NE(rig.main->jamRoom().stillHereCard(), nullptr);
+    EXPECT_EQ(rig.main->jamRoom().stillHereCard()->getParentComponent(), rig.main.get());
+    EXPECT_EQ(rig.main->getEngine().ioNames().host(), &rig.main->getEngineHost());
+
+    // Quitting: the window goes, then the session takes the client down after the audio let go of it.
+    rig.main.reset();
+    session.jamRoom().close();
     EXPECT_EQ(attached(bridge), nullptr);
     EXPECT_FALSE(bridge.privateRoom.load());
-    EXPECT_EQ(session.engine().host(), nullptr) << "the session's engine outlives the window it asked";
+    EXPECT_EQ(session.jamRoom().client(), nullptr);
     EXPECT_TRUE(log.loadFileAsString().contains("  veyra_destroy\n"));
 }
 

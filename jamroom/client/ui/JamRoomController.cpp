@@ -1,18 +1,15 @@
-// The jam room in the main window: the account record and the client made on first use and joined to
-// the audio bridge, the room's people followed, the invitation banner with its bell and the still-here
-// card coming and going with the client. Remote help beside it: the customer side's capture of the
-// program's windows and its controller, whose timer pumps the live session through the client, the
+// The jam room in the main window, over the session's client: the client started on first use with a
+// warning when it cannot, the invitation banner with its bell and the still-here card coming and going with
+// the client, the room's people passed on to the window. Remote help beside it: the customer side's capture
+// of the program's windows and its controller, whose timer pumps the live session through the client, the
 // session chip in the bottom bar and the helper's "Remote support" window.
 #include "jamroom/client/ui/JamRoomController.h"
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
-#include "jamroom/client/VeyraAudioBridge.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
-#include "jamroom/client/auth/Account.h"
-#include "jamroom/client/auth/SignIn.h"
 #include "jamroom/client/ui/VeyraBanner.h"
 #include "jamroom/client/ui/VeyraStillHere.h"
 #include "remotehelp/HelpCustomer.h"
@@ -20,26 +17,17 @@
 #include "remotehelp/RemoteView.h"
 #include "remotehelp/SupportWindow.h"
 
-#include <cstring>
-
-namespace
-{
-
-juce::String nameOf(const veyra_peer& p)
-{
-    return juce::String::fromUTF8(p.name, (int) strnlen(p.name, sizeof p.name));
-}
-
-} // namespace
-
 JamRoomController::RemoteSession::RemoteSession(RemoteGuard& remoteGuard) : host(capture, remoteGuard) {}
 
 JamRoomController::RemoteSession::~RemoteSession() = default;
 
-JamRoomController::JamRoomController(VeyraAudioBridge& audioBridge, RemoteGuard& remoteGuard,
+JamRoomController::JamRoomController(JamRoomSession& session, RemoteGuard& remoteGuard,
                                      juce::AudioDeviceManager& deviceManager, Frame& owner)
-    : bridge(audioBridge), guard(remoteGuard), devices(deviceManager), frame(owner)
+    : jamRoom(session), guard(remoteGuard), devices(deviceManager), frame(owner)
 {
+    // Only heard of: the views of a client that runs already wait for `showRunningClient`, as the window
+    // around may not be built yet.
+    jamRoom.addListener(*this);
 }
 
 JamRoomController::~JamRoomController()
@@ -47,57 +35,51 @@ JamRoomController::~JamRoomController()
     close();
 }
 
-void JamRoomController::loadAccountIfNone()
+void JamRoomController::showRunningClient()
 {
-    if (veyraAccount == nullptr)
-        VeyraAuth::replaceAccount(veyraAccount, VeyraAuth::loadAccount(servers));
+    if (!attached || veyraBanner != nullptr)
+        return;
+    if (auto* running = jamRoom.client())
+        makeViews(*running);
 }
 
 bool JamRoomController::ensureClient(bool quiet)
 {
-    loadAccountIfNone();
-    if (veyraClient != nullptr)
-        return true;
-
-    VeyraClient::Options options;
-    options.version = TESSARO_VERSION;
-    options.serviceAddress = veyraAccount->servers.socket;
-    options.audioBridge = &bridge;
-    options.texts = Lang::engineText();
-    auto started = VeyraClient::start(veyraAccount.get(), options);
-    if (started == nullptr)
+    if (jamRoom.client() != nullptr)
     {
-        // Nothing is left behind: the next use starts again from a fresh account record.
-        VeyraAuth::replaceAccount(veyraAccount, nullptr);
-        if (!quiet)
-            DialogUtil::showAsync(juce::MessageBoxOptions()
-                                      .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                      .withTitle(Lang::tr("Veyra"))
-                                      .withMessage(Lang::tr("Veyra could not start."))
-                                      .withButton("OK")
-                                      .withAssociatedComponent(&frame.jamFrameComponent()),
-                                  nullptr);
-        return false;
+        showRunningClient();
+        return true;
     }
+    if (jamRoom.ensureClient())
+        return true;
+    if (!quiet)
+        DialogUtil::showAsync(juce::MessageBoxOptions()
+                                  .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                  .withTitle(Lang::tr("Veyra"))
+                                  .withMessage(Lang::tr("Veyra could not start."))
+                                  .withButton("OK")
+                                  .withAssociatedComponent(&frame.jamFrameComponent()),
+                              nullptr);
+    return false;
+}
 
-    veyraClient = std::move(started);
-    veyraClient->announce = [this](const juce::String& text)
-    { A11y::announce(frame.jamFrameComponent(), text, false); };
-    veyraClient->blockedUnderControl = [this] { return guard.blockUnderControl(); };
-    bridge.attach(veyraClient.get(), &VeyraClient::pushAudio, &VeyraClient::pullAudio);
-    veyraClient->onChanged = [this] { clientChanged(); };
+void JamRoomController::jamClientStarted(VeyraClient& started)
+{
+    makeViews(started);
+}
 
+void JamRoomController::makeViews(VeyraClient& client)
+{
     if (auto* s = frame.jamSettings())
         bellSwitch = s->getBoolValue("veyraBellOn", true);
     // The bell sounds on the mixer's own output, an extra callback of the device manager while it rings.
     veyraBell = std::make_unique<VeyraUi::BellPlayer>(&devices);
     veyraBell->setOn(bellSwitch);
-    veyraBanner = std::make_unique<VeyraBanner>(*veyraClient, *veyraClient);
+    veyraBanner = std::make_unique<VeyraBanner>(client, client);
     veyraBanner->ringBell = [this] { veyraBell->ring(); };
     veyraBanner->onShowChange = [this] { frame.jamLayoutChanged(); };
     frame.jamFrameComponent().addChildComponent(*veyraBanner);
 
-    veyraClient->onMirrorStarted = [this] { remoteMirrorStarted(); };
     // From now on the customer side follows the help state, session or not.
     if (ensureRemoteSession())
     {
@@ -105,9 +87,11 @@ bool JamRoomController::ensureClient(bool quiet)
         customer.keepRunning = true;
         customer.startTimer(VeyraHelp::Customer::tickMs);
     }
+}
 
-    veyra_reconnect(veyraClient->handle);
-    return true;
+void JamRoomController::jamAnnounce(const juce::String& text)
+{
+    A11y::announce(frame.jamFrameComponent(), text, false);
 }
 
 int JamRoomController::placeBanner(int top, int room)
@@ -121,7 +105,7 @@ int JamRoomController::placeBanner(int top, int room)
 
 bool JamRoomController::bellOn()
 {
-    if (veyraClient == nullptr)
+    if (veyraBell == nullptr)
         if (auto* s = frame.jamSettings())
             bellSwitch = s->getBoolValue("veyraBellOn", true);
     return bellSwitch;
@@ -142,9 +126,10 @@ void JamRoomController::toggleBell()
 
 void JamRoomController::showStillHere()
 {
-    if (veyraClient == nullptr || stillHere != nullptr || veyraClient->state().checkDeadline == 0)
+    auto* client = shownClient();
+    if (client == nullptr || stillHere != nullptr || client->state().checkDeadline == 0)
         return;
-    auto card = std::make_unique<VeyraUi::StillHere>(*veyraClient);
+    auto card = std::make_unique<VeyraUi::StillHere>(*client);
     // The card is the controller's, so the controller is there when it closes.
     card->onClose = [this] { stillHere.reset(); };
     auto& window = frame.jamFrameComponent();
@@ -161,56 +146,27 @@ void JamRoomController::showStillHere()
         top->toFront(true);
 }
 
-void JamRoomController::clientChanged()
-{
-    if (veyraClient == nullptr)
-        return;
-    const auto& model = veyraClient->state();
-    bridge.privateRoom = model.inRoom && model.privateOn;
-    showStillHere();
-
-    juce::String signature;
-    for (const auto& p : veyraClient->peers())
-        signature << p.slot << ":" << nameOf(p) << ";";
-    if (model.inRoom != wasInRoom || signature != peerSignature)
-    {
-        wasInRoom = model.inRoom;
-        peerSignature = signature;
-        frame.jamPeersChanged();
-    }
-}
-
-std::vector<int> JamRoomController::peers() const
-{
-    std::vector<int> slots;
-    if (veyraClient != nullptr && veyraClient->state().inRoom)
-        for (const auto& p : veyraClient->peers())
-            slots.push_back(p.slot);
-    return slots;
-}
-
-juce::String JamRoomController::peerName(int slot) const
-{
-    if (veyraClient != nullptr && veyraClient->state().inRoom)
-        for (const auto& p : veyraClient->peers())
-            if (p.slot == slot)
-                return nameOf(p);
-    return {};
-}
-
 void JamRoomController::close()
+{
+    dropViews();
+    // The session keeps the client and whatever room the user is in; this window hears nothing more of it.
+    attached = false;
+    jamRoom.removeListener(*this);
+}
+
+void JamRoomController::jamClientClosing()
+{
+    dropViews();
+}
+
+void JamRoomController::dropViews()
 {
     // The help windows act on the client, so they go first.
     closeRemoteHelp();
-    bridge.privateRoom = false;
-    // Returns once no audio block uses the client any more, so it may go at once.
-    bridge.attach(nullptr, nullptr, nullptr);
     // The views that read the client go before it.
     stillHere.reset();
     veyraBanner.reset();
     veyraBell.reset();
-    veyraClient.reset();
-    VeyraAuth::replaceAccount(veyraAccount, nullptr);
 }
 
 // Remote help ------------------------------------------------------------------------------------------
@@ -222,13 +178,14 @@ VeyraHelp::Customer* JamRoomController::helpCustomer() const noexcept
 
 bool JamRoomController::ensureRemoteSession()
 {
-    if (veyraClient == nullptr)
+    auto* client = shownClient();
+    if (client == nullptr)
         return false;
     if (helpSession != nullptr)
         return true;
 
     helpSession = std::make_unique<RemoteSession>(guard);
-    VeyraHelp::Actions& actions = *veyraClient;
+    VeyraHelp::Actions& actions = *client;
     helpSession->customer = std::make_unique<VeyraHelp::Customer>(actions, frame.jamFrameComponent(), guard);
     // The account pop-up signs in and out and gives support: a helper neither sees nor clicks it.
     RemoteView::exclude(frame.jamAccountButton());
@@ -252,20 +209,21 @@ bool JamRoomController::ensureRemoteSession()
 
 void JamRoomController::pumpRemoteHelp()
 {
-    if (helpSession == nullptr || veyraClient == nullptr)
+    auto* client = shownClient();
+    if (helpSession == nullptr || client == nullptr)
         return;
     auto& window = frame.jamFrameComponent();
     auto* root = window.getTopLevelComponent();
     const juce::Component::SafePointer<juce::Component> weak(&window);
-    veyraClient->helpHostPump(*root, helpSession->host,
-                              [this, weak](juce::Point<int> onScreen, bool held)
-                              {
-                                  auto* shown = weak.getComponent();
-                                  if (shown == nullptr || helpSession == nullptr)
-                                      return;
-                                  helpSession->customer->placePointer(shown->getLocalPoint(nullptr, onScreen),
-                                                                      held);
-                              });
+    client->helpHostPump(*root, helpSession->host,
+                         [this, weak](juce::Point<int> onScreen, bool held)
+                         {
+                             auto* shown = weak.getComponent();
+                             if (shown == nullptr || helpSession == nullptr)
+                                 return;
+                             helpSession->customer->placePointer(shown->getLocalPoint(nullptr, onScreen),
+                                                                 held);
+                         });
 }
 
 void JamRoomController::startRemoteHelp()
@@ -274,15 +232,7 @@ void JamRoomController::startRemoteHelp()
         return;
     auto& customer = *helpSession->customer;
     customer.sheetWanted = true;
-    VeyraHelp::Actions& actions = *veyraClient;
-    const int phase = actions.helpStatus().phase;
-    if (phase == 9)
-    {
-        actions.closeHelp();
-        actions.requestHelp();
-    }
-    else if (phase == 0)
-        actions.requestHelp();
+    jamRoom.requestHelp();
     customer.startTimer(VeyraHelp::Customer::tickMs);
     customer.refresh();
 }
@@ -300,11 +250,6 @@ void JamRoomController::placeHelpChip(juce::Rectangle<int>& bar)
     bar.removeFromRight(juce::jmin(bar.getWidth(), 8));
 }
 
-bool JamRoomController::maySupport() const
-{
-    return veyraClient != nullptr && veyra_support_allowed(veyraClient->handle) != 0;
-}
-
 void JamRoomController::remoteSupportAction()
 {
     if (!ensureClient(false))
@@ -319,7 +264,7 @@ void JamRoomController::remoteSupportAction()
 
 void JamRoomController::remoteMirrorStarted()
 {
-    if (veyraClient == nullptr)
+    if (shownClient() == nullptr)
         return;
     if (guard.underControl)
     {
@@ -333,11 +278,12 @@ void JamRoomController::remoteMirrorStarted()
 
 void JamRoomController::openRemoteSupport()
 {
-    if (veyraClient == nullptr)
+    auto* client = shownClient();
+    if (client == nullptr)
         return;
     if (supportWindow == nullptr)
     {
-        VeyraSupport::Actions& actions = *veyraClient;
+        VeyraSupport::Actions& actions = *client;
         supportWindow = std::make_unique<VeyraSupport::Window>(actions);
         A11y::announceThrough(*supportWindow, frame.jamFrameComponent());
     }

@@ -3,16 +3,14 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "jamroom/client/JamRoomPeers.h"
+#include "jamroom/client/JamRoomSession.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "remotehelp/CaptureHost.h"
 #include "remotehelp/HelpCapture.h"
 
 #include <memory>
-#include <vector>
 
 class RemoteGuard;
-class VeyraAudioBridge;
 class VeyraBanner;
 class VeyraClient;
 namespace VeyraAuth
@@ -33,13 +31,16 @@ namespace VeyraSupport
 class Window;
 }
 
-/** The jam room and remote help in the main window: makes the account record and the jam-room client on
-    first use, joins the client to the audio bridge, follows the room's people, shows the invitation
-    banner with its bell and the still-here card over the window, runs the customer side of remote help
-    (its capture, the help pump and the session chip) and the helper's "Remote support" window, and takes
-    them all down in order. The window it sits in is reached only through `Frame`.
+/** The jam room and remote help in the main window, over the session's jam room (`JamRoomSession`),
+    which owns the account record and the client: starts the client on first use and tells the user when
+    it cannot, shows the invitation banner with its bell and the still-here card over the window, passes
+    the room's people on to the window, runs the customer side of remote help over this window (its
+    capture, the help pump and the session chip) and the helper's "Remote support" window. Its views come
+    with the session's client, also one that ran before the window was made, and go before the client
+    does; when the window goes they go and the client stays with the session. The window it sits in is
+    reached only through `Frame`.
     Thread: message */
-class JamRoomController : public JamRoomPeers
+class JamRoomController : private JamRoomSession::Listener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -63,7 +64,8 @@ public:
 
     /** The customer side of remote help in the window: the capture of its windows with the helper's
         button state, the adapter the help pump works through and the customer help controller. Made by the
-        first `ensureRemoteSession` and kept until the client goes. */
+        first `ensureRemoteSession` and kept until the client goes or the window does: the capture is of
+        this window, and the customer's sheet, chip and pointer are its children. */
     struct RemoteSession
     {
         explicit RemoteSession(RemoteGuard& guard);
@@ -74,24 +76,26 @@ public:
         std::unique_ptr<VeyraHelp::Customer> customer;
     };
 
-    /** The bell sounds on the device manager's output; the bridge and the guard are the session's. */
-    JamRoomController(VeyraAudioBridge& bridge, RemoteGuard& guard, juce::AudioDeviceManager& devices,
+    /** The jam room and the guard are the session's; the bell sounds on the device manager's output. The
+        controller hears of the session's client from now on. */
+    JamRoomController(JamRoomSession& jamRoom, RemoteGuard& guard, juce::AudioDeviceManager& devices,
                       Frame& frame);
-    ~JamRoomController();
+    ~JamRoomController() override;
 
-    /** Makes the account record and the client when they do not exist yet; true when a client exists
-        afterwards. Unless quiet, a client that cannot start is shown to the user. */
+    /** Shows a client that the session ran before the window was made; called once the window is built
+        (the first `ensureClient` does it too). */
+    void showRunningClient();
+    /** Makes the session's account record and client when they do not exist yet; true when a client
+        exists afterwards. Unless quiet, a client that cannot start is shown to the user. */
     bool ensureClient(bool quiet);
-    /** The servers every account record loaded from now on signs in to and plays through; none until
-        the program's owner hands them in, so a controller nobody pointed anywhere contacts nothing. */
-    void setServers(const VeyraAuth::Servers& next) { servers = next; }
-    const VeyraAuth::Servers& accountServers() const noexcept { return servers; }
-    /** Loads the stored account record unless one is held. */
-    void loadAccountIfNone();
-    /** The account record; null until first needed. */
-    VeyraAuth::Account* account() const noexcept { return veyraAccount.get(); }
-    /** The jam-room client; null until first needed. */
-    VeyraClient* client() const noexcept { return veyraClient.get(); }
+    /** The session's servers (`JamRoomSession::setServers`). */
+    void setServers(const VeyraAuth::Servers& next) { jamRoom.setServers(next); }
+    const VeyraAuth::Servers& accountServers() const noexcept { return jamRoom.accountServers(); }
+    void loadAccountIfNone() { jamRoom.loadAccountIfNone(); }
+    /** The session's account record; null until first needed. */
+    VeyraAuth::Account* account() const noexcept { return jamRoom.account(); }
+    /** The session's jam-room client; null until first needed. */
+    VeyraClient* client() const noexcept { return jamRoom.client(); }
 
     /** Whether the invitation bell sounds: the stored choice until the client has read it. */
     bool bellOn();
@@ -107,18 +111,13 @@ public:
     /** The banner's strip below the toolbar rows: places the banner and returns its height (0 hidden). */
     int placeBanner(int top, int room);
 
-    /** The slots of the current room's people; empty outside a room. */
-    std::vector<int> peers() const override;
-    /** The name of the person in that slot of the current room; empty when there is none. */
-    juce::String peerName(int slot) const override;
-
     // Remote help ---------------------------------------------------------------------------------------
     /** Makes the remote session once the client exists; true when there is one afterwards. */
     bool ensureRemoteSession();
     /** The account panel's "Get Help": asks for a code unless a session is under way, and shows the sheet. */
     void startRemoteHelp();
     /** Whether the signed-in account may give support. */
-    bool maySupport() const;
+    bool maySupport() const { return jamRoom.maySupport(); }
     /** The account panel's "Remote support": opens the helper's window for accounts that may give support,
         unless this program is itself under remote control. */
     void remoteSupportAction();
@@ -132,28 +131,34 @@ public:
     /** Places the remote-help session chip at the right end of the bottom bar while it shows. */
     void placeHelpChip(juce::Rectangle<int>& bar);
 
-    /** Takes the help pieces, the views, the client and the account down in that order; the audio thread
-        lets go of the client first. */
+    /** The window goes: takes its help pieces and views down in that order and stops hearing of the
+        client, which the session keeps. */
     void close();
 
 private:
-    /** The client's change message: the bridge's private flag, the card and the room's people. */
-    void clientChanged();
+    void jamClientStarted(VeyraClient& client) override;
+    void jamClientClosing() override;
+    void jamClientChanged() override { showStillHere(); }
+    void jamPeersChanged() override { frame.jamPeersChanged(); }
+    void jamMirrorStarted() override { remoteMirrorStarted(); }
+    void jamAnnounce(const juce::String& text) override;
+    /** The banner with its bell, and the customer side following the help state. */
+    void makeViews(VeyraClient& client);
+    /** The help pieces, then the views that read the client. */
+    void dropViews();
+    /** The session's client while this window shows it: from its views' making until they go. */
+    VeyraClient* shownClient() const noexcept { return veyraBanner != nullptr ? jamRoom.client() : nullptr; }
     /** One step of the customer's help pump over the window. */
     void pumpRemoteHelp();
     /** Takes the remote-help pieces down before the client they act on. */
     void closeRemoteHelp();
 
-    VeyraAudioBridge& bridge;
+    JamRoomSession& jamRoom;
     RemoteGuard& guard;
     juce::AudioDeviceManager& devices;
     Frame& frame;
+    bool attached = true;
 
-    VeyraAuth::Servers servers;
-    std::unique_ptr<VeyraAuth::Account> veyraAccount;
-    std::unique_ptr<VeyraClient> veyraClient;
-    juce::String peerSignature;
-    bool wasInRoom = false;
     std::unique_ptr<VeyraUi::BellPlayer> veyraBell;
     /** This window's bell switch, which its bell follows once made. */
     bool bellSwitch = true;

@@ -1,6 +1,7 @@
-// The jam-room controller over a plain window of the test's own: no main window, a session's bridge and
-// guard, a device manager that opens no device.
+// The jam-room controller over a plain window of the test's own: no main window, a session's jam room,
+// bridge and guard, a device manager that opens no device.
 #include "jamroom/client/FakeSignInServer.h"
+#include "jamroom/client/JamRoomSession.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
@@ -62,8 +63,10 @@ struct ControllerRig
     TestFrame frame;
     VeyraAudioBridge bridge;
     RemoteGuard guard;
+    JamRoomSession jamRoom{
+        bridge, {.version = "2.5.4", .blockedUnderControl = [this] { return guard.blockUnderControl(); }}};
     juce::AudioDeviceManager devices;
-    JamRoomController controller{bridge, guard, devices, frame};
+    JamRoomController controller{jamRoom, guard, devices, frame};
 };
 
 } // namespace
@@ -72,7 +75,7 @@ TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOr
 {
     ControllerRig rig;
     EXPECT_EQ(rig.controller.client(), nullptr);
-    EXPECT_TRUE(rig.controller.peers().empty());
+    EXPECT_TRUE(rig.jamRoom.peers().empty());
     ASSERT_TRUE(rig.controller.ensureClient(true));
     auto* client = rig.controller.client();
     ASSERT_NE(client, nullptr);
@@ -112,7 +115,8 @@ TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOr
     client->onChanged();
     EXPECT_EQ(rig.controller.stillHereCard(), card);
 
-    rig.controller.close();
+    // The session's take-down lets the window's views go before the client.
+    rig.jamRoom.close();
     EXPECT_EQ(rig.attached(), nullptr);
     EXPECT_FALSE(rig.bridge.privateRoom.load());
     EXPECT_EQ(rig.controller.client(), nullptr);
@@ -205,4 +209,69 @@ TEST(JamRoomController, RemoteSupportNeedsTheRightOrAMirrorAndNeverOpensUnderCon
     EXPECT_TRUE(window->isVisible());
     rig.controller.openRemoteSupport();
     EXPECT_EQ(rig.controller.remoteSupportWindow(), window) << "built once and reused";
+}
+
+TEST(JamRoomController,
+     AWindowsGoingLeavesTheSessionsClientWorkingAndHearingNothingOfItAndALaterWindowShowsIt)
+{
+    ControllerRig rig;
+    rig.jamRoom.setServers({{}, {}, "wss://127.0.0.1:9/ws"});
+    ASSERT_TRUE(rig.controller.ensureClient(true));
+    auto* client = rig.jamRoom.client();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(rig.controller.remoteSession(), nullptr);
+
+    rig.controller.close();
+    EXPECT_EQ(rig.jamRoom.client(), client) << "the session keeps the client";
+    ASSERT_NE(rig.attached(), nullptr);
+    EXPECT_EQ(rig.attached()->client, client) << "the room's audio goes on";
+    EXPECT_EQ(rig.controller.banner(), nullptr);
+    EXPECT_EQ(rig.controller.bell(), nullptr);
+    EXPECT_EQ(rig.controller.remoteSession(), nullptr);
+    EXPECT_EQ(rig.frame.window.getNumChildComponents(), 0) << "the banner left the window";
+
+    // The client's changes reach the session, not the window that went.
+    auto& model = client->state();
+    model.inRoom = true;
+    model.privateOn = true;
+    model.checkDeadline = (int) (juce::Time::getMillisecondCounter() + 60000);
+    client->onChanged();
+    EXPECT_TRUE(rig.bridge.privateRoom.load()) << "the session still follows the room";
+    EXPECT_EQ(rig.frame.peerChanges, 0);
+    EXPECT_EQ(rig.controller.stillHereCard(), nullptr);
+    EXPECT_EQ(rig.frame.window.getNumChildComponents(), 0);
+    client->onMirrorStarted();
+    EXPECT_EQ(rig.controller.remoteSupportWindow(), nullptr);
+    rig.controller.openRemoteSupport();
+    EXPECT_EQ(rig.controller.remoteSupportWindow(), nullptr) << "a window that went opens nothing on it";
+
+    // A window made on the running session shows the same client at once.
+    TestFrame laterFrame;
+    laterFrame.settings.getFile().getParentDirectory().createDirectory();
+    JamRoomController later{rig.jamRoom, rig.guard, rig.devices, laterFrame};
+    later.showRunningClient();
+    EXPECT_EQ(later.client(), client);
+    ASSERT_NE(later.banner(), nullptr);
+    EXPECT_EQ(later.banner()->getParentComponent(), &laterFrame.window);
+    ASSERT_NE(later.helpCustomer(), nullptr) << "its customer side follows the help state";
+    EXPECT_TRUE(later.ensureClient(false));
+    EXPECT_EQ(later.client(), client) << "and starts no other";
+    client->onChanged();
+    ASSERT_NE(later.stillHereCard(), nullptr) << "the pending check covers the window that shows the room";
+    EXPECT_EQ(later.stillHereCard()->getParentComponent(), &laterFrame.window);
+    model.inRoom = false;
+    client->onChanged();
+    EXPECT_EQ(laterFrame.peerChanges, 1);
+    EXPECT_EQ(rig.frame.peerChanges, 0);
+    client->onMirrorStarted();
+    ASSERT_NE(later.remoteSupportWindow(), nullptr) << "the mirror opens in the window that shows the client";
+
+    // Quitting takes the later window's views down with the client, in order.
+    rig.jamRoom.close();
+    EXPECT_EQ(rig.attached(), nullptr);
+    EXPECT_EQ(later.client(), nullptr);
+    EXPECT_EQ(later.banner(), nullptr);
+    EXPECT_EQ(later.stillHereCard(), nullptr);
+    EXPECT_EQ(later.remoteSupportWindow(), nullptr);
+    EXPECT_EQ(laterFrame.window.getNumChildComponents(), 0);
 }

@@ -1,8 +1,9 @@
 // The jam-room tab, its menu item and the account button's hooks over views of the test's own: a right
-// sidebar and an account button with no main window, and a jam-room controller whose client asks no
-// server.
+// sidebar and an account button with no main window, and a jam-room controller over a session whose
+// client asks no server.
 #include "docks/AccountButton.h"
 #include "docks/RightBar.h"
+#include "jamroom/client/JamRoomSession.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
@@ -76,13 +77,15 @@ struct TabRig
     {
         tab.reset();
         jamRoom.close();
+        session.close();
     }
 
     TabFrame frame;
     VeyraAudioBridge bridge;
     RemoteGuard guard;
+    JamRoomSession session{bridge, {.version = "2.5.4"}};
     juce::AudioDeviceManager devices;
-    JamRoomController jamRoom{bridge, guard, devices, frame};
+    JamRoomController jamRoom{session, guard, devices, frame};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar sidebar{meterSuites};
     AccountUi::Button account;
