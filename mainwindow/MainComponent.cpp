@@ -124,7 +124,7 @@ MainComponent::~MainComponent()
         writeAudioDiagnostics();
     setupController.logWriter().waitUntilWritten();
     // No phone command reaches the window while it comes down.
-    webRemote.close();
+    webRemoteController.detach();
     // A take still running ends here, while the retrospective recorder's controller it gives the ring back
     // to, declared after the media controller, still exists.
     mediaController.close();
@@ -409,7 +409,6 @@ void MainComponent::mainTick()
         syncAppCapture();
     if (n % 3 == 0)
         checkMixerChanges();
-    webRemote.tick(n);
     ++tickCount;
     if (n % 15 == 14)
     {

@@ -69,6 +69,7 @@
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "setup/KeyCommandsController.h"
+#include "webremote/ui/WebRemoteController.h"
 #include "webremote/ui/WebRemoteHost.h"
 #include "setup/MidiRouter.h"
 #include "setup/AppCaptureController.h"
@@ -997,9 +998,11 @@ public:
     /** Makes the server (the host's `setup`, replacing the one it had) and starts it when its settings
         say it is enabled. An empty path is the server's default place. */
     void setupWebRemote(const juce::String& settingsPath = {}) { webRemote.setup(settingsPath); }
-    /** The web remote's host: the server, the phones' commands on the mixer model, the pages' documents
-        and the Web Remote dialog. */
+    /** The web remote's host: the server, the phones' commands on the mixer model and the pages'
+        documents. */
     WebRemoteHost& webRemoteHost() noexcept { return webRemote; }
+    /** This window's side of the web remote: its Web Remote dialog and its attachment to the host. */
+    WebRemoteController& webRemoteWindow() noexcept { return webRemoteController; }
 
     // Application capture -------------------------------------------------------------------------------
     /** Takes the sound of single applications for the strips that pick them; made with the window. */
@@ -1768,7 +1771,7 @@ private:
     bool updatesUnderRemoteControl() override { return underRemoteControl(); }
     bool refuseUpdatesUnderRemoteControl() override;
     void openDownloadPage() override;
-    // The web remote's way into this window: the scenes, the key commands and the undo state.
+    // The web remote's way into this window: the scenes, the key commands, the undo state and the warnings.
     juce::StringArray remoteSceneNames() override
     {
         juce::StringArray names;
@@ -1783,9 +1786,11 @@ private:
     bool remoteCanRedo() override { return undoController.redoOffered(); }
     void remoteEditedMixer() override { undoController.getHistory().noteEditWithoutMouse(); }
     void remotePadKeysChanged() override { repaint(); }
-    juce::Component& remoteDialogParent() override { return *this; }
+    void remoteWrongPinsPiledUp(int count) override { webRemoteController.tellOfWrongPins(count); }
     CommandRegistry& remoteCommands() override { return *keyRegistry; }
-    WebRemoteHost webRemote{mixer, engine.samplePads(), *this};
+    WebRemoteHost webRemote{mixer, engine.samplePads()};
+    /** Attaches this window to the host while the window lives; after the host it attaches to. */
+    WebRemoteController webRemoteController{webRemote, *this, *this};
 
     // The jam room's way into this window (MainComponentSidebar.cpp).
     juce::Component& jamFrameComponent() override { return *this; }

@@ -62,7 +62,7 @@ void MainComponent::openSetupWindow(SetupWindow window)
             showHardwareSetup();
             break;
         case SetupWindow::webRemote:
-            webRemote.showDialog();
+            webRemoteController.showDialog();
             break;
     }
 }

@@ -1,16 +1,13 @@
 // The web remote's host: the server's life, the phones' commands carried out by the mixer model and the
-// pads, the state and targets documents made from them, and the Web Remote dialog.
+// pads, and the state and targets documents made from them, with or without a window attached.
 #include "webremote/ui/WebRemoteHost.h"
 
-#include "app/DialogUtil.h"
-#include "app/Lang.h"
 #include "engine/BeatClock.h"
 #include "pads/PadState.h"
 #include "pads/SamplePads.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 #include "webremote/RemoteCommand.h"
-#include "webremote/ui/QrView.h"
 #include "webremote/ui/RemoteStateDocument.h"
 
 #include <cmath>
@@ -106,8 +103,8 @@ int remoteBypassSlot(const juce::String& name)
 }
 } // namespace
 
-WebRemoteHost::WebRemoteHost(MixerModel& mixerModel, SamplePads& samplePads, Frame& owner)
-    : mixer(mixerModel), pads(samplePads), frame(owner)
+WebRemoteHost::WebRemoteHost(MixerModel& mixerModel, SamplePads& samplePads)
+    : mixer(mixerModel), pads(samplePads)
 {
     pads.addListener(this);
 }
@@ -118,8 +115,15 @@ WebRemoteHost::~WebRemoteHost()
     close();
 }
 
+void WebRemoteHost::detach(Frame& frame) noexcept
+{
+    if (attached == &frame)
+        attached = nullptr;
+}
+
 void WebRemoteHost::close()
 {
+    stopTimer();
     webRemote.reset();
 }
 
@@ -132,37 +136,58 @@ bool WebRemoteHost::setChannelFader(ChannelType type, int number, double db)
 {
     if (!mixer.setChannelFader((int) type, number, db))
         return false;
-    frame.remoteEditedMixer();
+    if (attached != nullptr)
+        attached->remoteEditedMixer();
     return true;
-}
-
-void WebRemoteHost::tellOfWrongPins(int count)
-{
-    DialogUtil::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::WarningIcon)
-            .withTitle(Lang::tr("Web Remote"))
-            .withMessage(juce::String(count) +
-                         Lang::tr(" wrong PINs were typed on the Web Remote. Someone on your network may be "
-                                  "trying to guess it. A new PIN signs every phone out; the QR code of the "
-                                  "Web Remote dialog signs a phone in again."))
-            .withButton(Lang::tr("New PIN"))
-            .withButton(Lang::tr("Keep the PIN"))
-            .withAssociatedComponent(&frame.remoteDialogParent()),
-        [weak = juce::WeakReference<WebRemoteHost>(this)](int answer)
-        {
-            if (auto* host = weak.get(); host != nullptr && answer == 1 && host->server() != nullptr)
-                host->server()->newPin();
-        });
 }
 
 void WebRemoteHost::setup(const juce::String& settingsPath)
 {
-    webRemote.reset();
+    close();
     webRemote = std::make_unique<WebRemote>(settingsPath);
     webRemote->onCommand = [this](const juce::var& command) { handleCommand(command); };
     if (webRemote->enabled)
         webRemote->start();
+    followServer();
+}
+
+void WebRemoteHost::setEnabled(bool on)
+{
+    if (webRemote == nullptr)
+        return;
+    webRemote->enabled = on;
+    webRemote->saveSettings();
+    if (on)
+        webRemote->start();
+    else
+        webRemote->stop();
+    followServer();
+}
+
+void WebRemoteHost::followServer()
+{
+    if (webRemote != nullptr && webRemote->isRunning())
+    {
+        if (!isTimerRunning())
+        {
+            ticks = 0;
+            startTimer(tickIntervalMs);
+        }
+    }
+    else
+        stopTimer();
+}
+
+void WebRemoteHost::timerCallback()
+{
+    if (webRemote == nullptr || !webRemote->isRunning())
+    {
+        stopTimer();
+        return;
+    }
+    tick(ticks);
+    // Only the targets' turn is counted, so the count never runs out.
+    ticks = (ticks + 1) % ticksPerTargets;
 }
 
 void WebRemoteHost::tick(int n)
@@ -171,14 +196,16 @@ void WebRemoteHost::tick(int n)
         return;
     const auto lastPoll = webRemote->lastStatePoll();
     const bool polled = lastPoll != 0 && juce::Time::getMillisecondCounter() - lastPoll < 5000;
-    if (n % 3 == 0 && (webRemote->webSocketCount() > 0 || polled))
+    if (webRemote->webSocketCount() > 0 || polled)
         webRemote->setStateJson(stateJson());
-    if (n % 60 == 5)
+    if (n % ticksPerTargets == 0)
         webRemote->setTargetsJson(targetsJson());
-    if (const int wrong = webRemote->wrongPinTries(); wrong >= webRemote->wrongPinsShown + wrongPinsToTell)
+    // Told only to a window: with none attached the tries wait for the next one.
+    if (const int wrong = webRemote->wrongPinTries();
+        attached != nullptr && wrong >= webRemote->wrongPinsShown + wrongPinsToTell)
     {
         webRemote->wrongPinsShown = wrong;
-        tellOfWrongPins(wrong);
+        attached->remoteWrongPinsPiledUp(wrong);
     }
 }
 
@@ -201,20 +228,28 @@ void WebRemoteHost::handleCommand(const juce::var& command)
     const int type = integer("t", -1), number = integer("i", -1);
 
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {C::scene, [&] { frame.remoteRecallScene(integer("i", -1)); }},
+        {C::scene,
+         [&]
+         {
+             if (attached != nullptr)
+                 attached->remoteRecallScene(integer("i", -1));
+         }},
         {C::padKey,
          [&]
          {
              const int pad = integer("i", -1);
              const auto key = command.getProperty("key", {}).toString().trim();
              // A key that a command, a learned control or the user's key table holds is refused before
-             // anything changes; one that another pad holds moves to this pad.
+             // anything changes; one that another pad holds moves to this pad. The keys it must not clash
+             // with are the window's, so with no window nothing changes.
+             if (attached == nullptr)
+                 return;
+             auto& keys = attached->remoteCommands();
              if (pad >= 0 && pad < SamplePads::numPads && key.length() <= 1 &&
-                 (key.isEmpty() || !remotePadKeyClashes(frame.remoteCommands(), key.toUpperCase())))
+                 (key.isEmpty() || !remotePadKeyClashes(keys, key.toUpperCase())))
              {
-                 KeyCommands::setKey(frame.remoteCommands(), C::padPrefix + juce::String(pad + 1),
-                                     key.toUpperCase());
-                 frame.remotePadKeysChanged();
+                 KeyCommands::setKey(keys, C::padPrefix + juce::String(pad + 1), key.toUpperCase());
+                 attached->remotePadKeysChanged();
              }
          }},
         {C::keyCommand,
@@ -229,8 +264,8 @@ void WebRemoteHost::handleCommand(const juce::var& command)
                  if (pad >= 0 && pad < SamplePads::numPads)
                      pads.trigger(pad, 1.0f);
              }
-             else
-                 frame.remoteRunKeyCommand(id);
+             else if (attached != nullptr)
+                 attached->remoteRunKeyCommand(id);
          }},
         {C::watchInsert,
          [&] {
@@ -289,8 +324,9 @@ juce::String WebRemoteHost::stateJson()
     for (const auto& [type, number] : mixer.channelKeys())
         if (const auto state = mixer.channelState(type, number))
             channels.add(RemoteStateDocument::channelObject(*state));
-    for (const auto& scene : frame.remoteSceneNames())
-        sceneNames.add(scene);
+    if (attached != nullptr)
+        for (const auto& scene : attached->remoteSceneNames())
+            sceneNames.add(scene);
     for (int p = 0; p < SamplePads::numPads; ++p)
         padObjects.add(RemoteStateDocument::padObject(PadState::of(pads, p), p));
     if (const auto [type, number, slot] = watch; type >= 0)
@@ -308,7 +344,7 @@ juce::String WebRemoteHost::stateJson()
         }
     root->setProperty("ch", channels);
     root->setProperty("scenes", sceneNames);
-    root->setProperty("scene", frame.remoteActiveScene());
+    root->setProperty("scene", attached != nullptr ? attached->remoteActiveScene() : -1);
     root->setProperty("sp", padObjects);
     root->setProperty("bpm", juce::roundToInt(BeatClock::bpm().load()));
     int beat = -1;
@@ -318,8 +354,8 @@ juce::String WebRemoteHost::stateJson()
         beat = b < 0 ? b + 4 : b;
     }
     root->setProperty("bt", beat);
-    root->setProperty("ud", frame.remoteCanUndo() ? 1 : 0);
-    root->setProperty("rd", frame.remoteCanRedo() ? 1 : 0);
+    root->setProperty("ud", attached != nullptr && attached->remoteCanUndo() ? 1 : 0);
+    root->setProperty("rd", attached != nullptr && attached->remoteCanRedo() ? 1 : 0);
     return juce::JSON::toString(result, true);
 }
 
@@ -351,7 +387,7 @@ juce::String WebRemoteHost::targetsJson()
         group(state->name, items);
     }
     juce::Array<juce::var> sceneItems;
-    const auto sceneNames = frame.remoteSceneNames();
+    const auto sceneNames = attached != nullptr ? attached->remoteSceneNames() : juce::StringArray();
     for (int k = 0; k < sceneNames.size(); ++k)
         sceneItems.add(item(sceneNames[k], objectOf({{"k", C::scene}, {"i", k}})));
     group("Scenes", sceneItems);
@@ -361,96 +397,4 @@ juce::String WebRemoteHost::targetsJson()
             item(row.category + ": " + row.description, objectOf({{"k", C::keyCommand}, {"id", row.id}})));
     group("Key Commands", commandItems);
     return juce::JSON::toString(objectOf({{"groups", groups}}), true);
-}
-
-juce::String WebRemoteHost::dialogText()
-{
-    if (webRemote == nullptr)
-        return {};
-    juce::String text = Lang::tr(webRemote->enabled ? "Web Remote is ON" : "Web Remote is OFF") + "\n\n";
-    if (!webRemote->enabled)
-        return text +
-               Lang::tr(
-                   "Turn it on to control Mute, Solo, bypass, Ducking and scenes from a phone on the same "
-                   "network. Only devices of your own network can connect and they need the PIN.");
-    if (!webRemote->isRunning())
-        text << Lang::tr("The port is busy: the Remote could not start.") << "\n\n";
-    text << Lang::tr("Open this address in the browser of the phone (the same Wi-Fi):") << "\n";
-    const auto addresses = webRemote->lanAddresses();
-    for (auto& address : addresses)
-        text << address << "\n";
-    if (addresses.isEmpty())
-        text << Lang::tr("(no network address found)") << "\n"
-             << Lang::tr("The Remote listens on port ") << webRemote->getPort()
-             << Lang::tr(" of every network address of this computer, but the computer has no address on a "
-                         "local network (Wi-Fi or cable) that a phone can open. Connect it to the phone's "
-                         "network, then open this window again.")
-             << "\n\n"
-             << Lang::tr("In a browser on this computer, open:") << "\n"
-             << webRemote->loopbackAddress() << "\n";
-    else
-        text << "\n"
-             << Lang::tr("Or scan the QR code with the phone (it works for 2 minutes, once).") << "\n";
-    text << "\n" << Lang::tr("PIN: ") << webRemote->getPin() << "\n";
-    text << Lang::tr("Phones signed in: ") << webRemote->phoneCount() << "\n";
-    return text;
-}
-
-void WebRemoteHost::showDialog()
-{
-    if (webRemote == nullptr)
-        return;
-    auto* dialog = new juce::AlertWindow(Lang::tr("Web Remote"), dialogText(),
-                                         juce::MessageBoxIconType::NoIcon, &frame.remoteDialogParent());
-    dialog->addButton(Lang::tr("Close"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    const auto addresses = webRemote->lanAddresses();
-    if (webRemote->enabled && webRemote->isRunning())
-    {
-        // Without a network address the code opens the page in a browser on this computer.
-        const auto code = webRemote->makePairingCode();
-        auto* view =
-            new QrView((addresses.isEmpty() ? webRemote->loopbackAddress() : addresses[0]) + "?pair=" + code);
-        view->setName("qrView");
-        dialog->addCustomComponent(view);
-        dialog->addButton(Lang::tr("New code"), 4);
-    }
-    dialog->addButton(Lang::tr(webRemote->enabled ? "Turn off" : "Turn on"), 1);
-    dialog->addButton(Lang::tr("New PIN"), 2);
-    dialog->addButton(Lang::tr("Forget phones"), 3);
-    DialogUtil::placeNearMouseSoon(*dialog);
-    dialog->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [weak = juce::WeakReference<WebRemoteHost>(this), dialog](int result)
-                                {
-                                    for (int k = dialog->getNumCustomComponents(); --k >= 0;)
-                                        delete dialog->getCustomComponent(k);
-                                    if (auto* host = weak.get())
-                                        host->handleDialogResult(result);
-                                }),
-                            true);
-}
-
-void WebRemoteHost::handleDialogResult(int result)
-{
-    if (webRemote == nullptr || result == 0)
-        return;
-    if (result == 1)
-    {
-        webRemote->enabled = !webRemote->enabled;
-        webRemote->saveSettings();
-        if (webRemote->enabled)
-            webRemote->start();
-        else
-            webRemote->stop();
-    }
-    else if (result == 2)
-        webRemote->newPin();
-    else if (result == 3)
-        webRemote->forgetPhones();
-    juce::MessageManager::callAsync(
-        [weak = juce::WeakReference<WebRemoteHost>(this)]
-        {
-            if (auto* host = weak.get())
-                host->showDialog();
-        });
 }

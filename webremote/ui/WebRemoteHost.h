@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 #include "engine/ChannelType.h"
 #include "mixer/MixerModel.h"
@@ -13,14 +13,16 @@
 
 class CommandRegistry;
 
-/** The program's side of the web remote: the server's life, the phones' commands carried out on the
-    mixer model and the sample pads, the state and targets documents made from them, and the Web Remote
-    dialog. What only the window knows (its scenes, its key commands, its undo state) comes through
-    `Frame`. Thread: message */
-class WebRemoteHost : private SamplePads::Listener
+/** The program's side of the web remote that needs no window: the server's life, the phones' commands
+    carried out on the mixer model and the sample pads, the state and targets documents made from them,
+    and the periodic work that keeps the pages fresh, on a timer of its own. What only a window knows (its
+    scenes, its key commands, its undo state, a word to the user) comes through the `Frame` that window
+    attaches; with none attached the scenes are empty, scene and window commands do nothing and undo and
+    redo are not offered. Thread: message */
+class WebRemoteHost : private SamplePads::Listener, private juce::Timer
 {
 public:
-    /** What the host asks of the window it serves. */
+    /** What the host asks of the window attached to it. */
     class Frame
     {
     public:
@@ -39,14 +41,20 @@ public:
         virtual void remoteEditedMixer() = 0;
         /** A pad's key changed: the views that show the keys are drawn again. */
         virtual void remotePadKeysChanged() = 0;
-        /** The component the host's dialogs are shown over. */
-        virtual juce::Component& remoteDialogParent() = 0;
         /** The window's key commands: the pad keys a phone sets and the keys they must not clash with. */
         virtual CommandRegistry& remoteCommands() = 0;
+        /** So many wrong PINs were typed since the user was last told: the window tells the user. */
+        virtual void remoteWrongPinsPiledUp(int count) = 0;
     };
 
-    WebRemoteHost(MixerModel& mixer, SamplePads& pads, Frame& frame);
+    WebRemoteHost(MixerModel& mixer, SamplePads& pads);
     ~WebRemoteHost() override;
+
+    /** The window's side from now on, replacing any attached before. */
+    void attach(Frame& frame) noexcept { attached = &frame; }
+    /** Nothing reaches the frame from now on; a frame other than the attached one changes nothing. */
+    void detach(Frame& frame) noexcept;
+    Frame* frame() const noexcept { return attached; }
 
     /** Makes the server (replacing the one it had), routes its commands to `handleCommand` and starts it
         when its settings say it is enabled. An empty path is the server's default place. */
@@ -55,9 +63,11 @@ public:
     WebRemote* server() const noexcept { return webRemote.get(); }
     /** Stops and deletes the server. */
     void close();
+    /** The user's on/off choice: stored in the server's settings, which then starts or stops. */
+    void setEnabled(bool on);
 
-    /** The server's share of the window's 30 Hz tick: the state while a page listens, the targets every
-        2 s, and the warning when wrong PINs pile up. */
+    /** One step of the periodic work, ten times a second while the server runs: the state while a page
+        listens, the targets every 2 s, and the word to the window when wrong PINs pile up. */
     void tick(int n);
     /** Carries out one phone command on the mixer model, the pads or the window, then pushes the state. */
     void handleCommand(const juce::var& command);
@@ -74,26 +84,25 @@ public:
     std::optional<MixerModel::ChannelState> channelState(ChannelType type, int number);
     bool setChannelFader(ChannelType type, int number, double db);
 
-    /** The Web Remote dialog: on or off, the addresses, the PIN, the phones and the pairing QR code. */
-    void showDialog();
-    juce::String dialogText();
-    /** The dialog's choice: 1 on/off, 2 new PIN, 3 forget phones, 4 new code, 0 close. */
-    void handleDialogResult(int result);
-
     /** Channel type, number and insert slot of the effect whose parameters the state carries. */
     std::array<int, 3> watch{-1, -1, -1};
+
+    /** The pace of the periodic work, and how many of its steps make the targets' 2 s. */
+    static constexpr int tickIntervalMs = 100;
+    static constexpr int ticksPerTargets = 20;
 
 private:
     /** A pad changed, from here or anywhere else: the pages see it at once. */
     void padsChanged() override { pushState(); }
-    /** Tells the user that someone keeps typing wrong PINs and offers a new one. */
-    void tellOfWrongPins(int count);
+    void timerCallback() override;
+    /** The timer runs only while the server does, so an idle remote never wakes the program. */
+    void followServer();
 
     MixerModel& mixer;
     SamplePads& pads;
-    Frame& frame;
+    Frame* attached = nullptr;
     std::unique_ptr<WebRemote> webRemote;
+    int ticks = 0;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE(WebRemoteHost)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WebRemoteHost)
 };

@@ -350,7 +350,7 @@ TEST(MainComponentWebRemote, TheDialogShowsTheStateAndItsButtonsSteerTheServer)
     RemoteRig r;
     auto* server = r.main->webRemoteHost().server();
     const auto pin = server->getPin();
-    r.main->webRemoteHost().showDialog();
+    r.main->webRemoteWindow().showDialog();
     ASSERT_TRUE(Alerts::waitForCount(1));
     auto* alert = Alerts::top();
     EXPECT_EQ(alert->getName(), "Web Remote");
@@ -630,7 +630,7 @@ TEST(MainComponentWebRemote, WithoutANetworkAddressTheDialogSaysHowToReachTheRem
     RemoteRig r;
     auto* server = r.main->webRemoteHost().server();
     server->interfaceAddresses = [] { return juce::StringArray{"127.0.0.1", "203.0.113.5"}; };
-    r.main->webRemoteHost().showDialog();
+    r.main->webRemoteWindow().showDialog();
     ASSERT_TRUE(Alerts::waitForCount(1));
     auto* alert = Alerts::top();
     const auto text = Alerts::message(*alert);
