@@ -134,7 +134,8 @@ void EngineRecorders::renderDeviceOuts(int numSamples) noexcept
     if (engine.routing.routerBuffers().getNumSamples() < n ||
         engine.routing.silentBuffers().getNumSamples() < n)
         return;
-    const float smoothing = (float) (1.0 - std::exp(-1.0 / (0.01 * deviceOutRate)));
+    // Worked out only for a block that has an output to feed: an idle desk has none.
+    float smoothing = -1.0f;
 
     for (int j = 0; j < numDeviceOuts; ++j)
     {
@@ -142,6 +143,8 @@ void EngineRecorders::renderDeviceOuts(int numSamples) noexcept
         if (!out.enabled.load(std::memory_order_relaxed) || out.ringLength < 2 ||
             (int) out.delayRing.size() < 2 * out.ringLength)
             continue;
+        if (smoothing < 0.0f)
+            smoothing = (float) (1.0 - std::exp(-1.0 / (0.01 * deviceOutRate)));
 
         const bool written = engine.routing.routerBusWritten(j);
         const auto& buses = engine.routing.routerBuffers();
