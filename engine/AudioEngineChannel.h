@@ -289,6 +289,9 @@ private:
         /** The master bus (0-based) of a unity sum into a master, -1 for any other sum: decoded once
             where the plan is made, for the run sums that look for it. */
         int masterBus = -1;
+        /** The internal bus (1-based) of a channel's unity sum into a bus, 0 for any other sum: the
+            finish may add the fader pass into that bus's sums without writing the pair out. */
+        int bus = 0;
     };
     /** What the channel's job decided for the serial part, from the targets it read; written by the
         job, read by the audio thread in processing order. On lines of its own, so the serial part

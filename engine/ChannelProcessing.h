@@ -160,6 +160,11 @@ private:
     /** Add the allowed extra outputs to the plan. */
     void routeExtraOutputs(Channel& channel) noexcept;
     void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
+    /** Whether the job may leave the fader pass of this plan to the finish's sum into its one bus. */
+    static bool busSumsFader(const Channel& channel) noexcept;
+    /** The fader pass the job left, added into the bus's 64-bit sums with the bits its written samples
+        would add; false, with nothing done, when the bus sums in single precision in this block. */
+    bool sumFaderIntoBus(Channel& channel, int bus, int numSamples) noexcept;
 
     /** The block's state: its length, rate, solo, counters, monitor and outputs. */
     AudioEngine& engine;

@@ -618,7 +618,10 @@ void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcep
         plan.mixes[plan.numMixes++] = {now, ownNumber, 0.0f, 1.0f, -1};
         return;
     }
-    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f, routing.masterBusOf(now)};
+    const int masterBus = routing.masterBusOf(now);
+    // A group's sum into a bus goes to a master instead.
+    const int bus = masterBus < 0 && !plan.groupMode ? EngineRouting::busOf(now) : 0;
+    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f, masterBus, bus};
 }
 
 void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
@@ -638,10 +641,51 @@ void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
     }
 }
 
+bool ChannelProcessing::busSumsFader(const Channel& channel) noexcept
+{
+    const auto& plan = channel.plan;
+    return plan.numMixes == 1 && plan.mixes[0].bus > 0;
+}
+
+bool ChannelProcessing::sumFaderIntoBus(Channel& channel, int bus, int n) noexcept
+{
+    const auto sum = routing.doubleBusSum(bus, n);
+    if (sum.left == nullptr)
+        return false;
+    const auto pre = preFaderPair(channel);
+    const float* g = channel.plan.faderGains;
+    bool& rightIsLeft = *sum.rightIsLeft;
+    float peakLeft = 0.0f, peakRight = 0.0f;
+    if (channel.faderMono)
+    {
+        // The same additions as the pair written out with its right as its left.
+        peakLeft = peakRight =
+            addTwoScaled(sum.left, rightIsLeft ? nullptr : sum.right, pre.left, g[0], pre.right, g[1], n);
+    }
+    else
+    {
+        if (rightIsLeft)
+            std::copy_n(sum.left, n, sum.right);
+        rightIsLeft = false;
+        peakLeft = addTwoScaled(sum.left, nullptr, pre.left, g[0], pre.right, g[1], n);
+        peakRight = addTwoScaled(sum.right, nullptr, pre.left, g[2], pre.right, g[3], n);
+    }
+    raisePeaks(channel, peakLeft, peakRight);
+    return true;
+}
+
 void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const* outputs,
                                           int numOutputs) noexcept
 {
     const auto& plan = channel.plan;
+    if (plan.faderInRun && plan.runMix < 0)
+    {
+        // The job left the pass to this sum: made straight into the bus, the samples never take a trip
+        // through the pair.
+        if (busSumsFader(channel) && sumFaderIntoBus(channel, plan.mixes[0].bus, n))
+            return;
+        writeFaderPair(channel);
+    }
     for (int k = 0; k < plan.numMixes; ++k)
     {
         if (k == plan.runMix)
@@ -717,7 +761,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
                 (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
                  !channel.soloSafe.load(std::memory_order_relaxed));
     }
-    if (!renderChannelOutput(channel, n, muted, sendMode, summedInRuns))
+    if (!renderChannelOutput(channel, n, muted, sendMode, true))
         return;
 
     // Everything the in-order part does is decided here, from the channel's own state.
@@ -728,10 +772,12 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     routeExtraOutputs(channel);
     if (plan.faderInRun)
     {
-        // Left to the run only for a run's kind of sum, with no other reader of the pair.
+        // Left to the run, or to the finish's sum into a bus, only for their kind of sum, with no other
+        // reader of the pair.
         const auto& mix = plan.mixes[0];
-        if (plan.numMixes != 1 || mix.startGain != 1.0f || mix.endGain != 1.0f || mix.masterBus < 0 ||
-            channel.outputDelay.load(std::memory_order_relaxed) > 0 ||
+        const bool runSums = summedInRuns && plan.numMixes == 1 && mix.startGain == 1.0f &&
+                             mix.endGain == 1.0f && mix.masterBus >= 0;
+        if ((!runSums && !busSumsFader(channel)) || channel.outputDelay.load(std::memory_order_relaxed) > 0 ||
             engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
             writeFaderPair(channel);
     }
@@ -841,8 +887,9 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
         plan.runMix = k;
         break;
     }
-    // Not taken into this run's sum (it goes to another master): its finish sums the pair.
-    if (plan.runMix < 0)
+    // Not taken into this run's sum (it goes to another master): its finish sums the pair, or makes
+    // the pass into its bus.
+    if (plan.runMix < 0 && !busSumsFader(channel))
         writeFaderPair(channel);
     if (plan.sendCount > 0 || plan.numMixes > (plan.runMix >= 0 ? 1 : 0))
         tally.nothingLeft = false;

@@ -438,43 +438,48 @@ void EngineRouting::flushDoubleSlots() noexcept
     slotCount = 0;
 }
 
+EngineRouting::DoubleBusSum EngineRouting::doubleBusSum(int bus, int n) noexcept
+{
+    if (bus < 1 || bus > numBuses || !doubleSumming || n != slotBlockLength || busSlots64.getNumSamples() < n)
+        return {};
+    int slot = busSlotOf[bus];
+    if (slot == 0)
+    {
+        if (slotCount >= numDoubleSlots)
+            return {};
+        slot = ++slotCount;
+        slotBus[slot - 1] = (juce::int16) bus;
+        busSlotOf[bus] = (juce::int16) slot;
+        busSlots64.clear(2 * slot - 2, 0, n);
+        slotRightIsLeft[slot - 1] = true;
+    }
+    busUsed[bus] = true;
+    return {busSlots64.getWritePointer(2 * slot - 2), busSlots64.getWritePointer(2 * slot - 1),
+            &slotRightIsLeft[slot - 1]};
+}
+
 void EngineRouting::addToBus(int bus, const float* left, const float* right, int n, float startGain,
                              float endGain) noexcept
 {
     if (bus < 1 || bus > numBuses)
         return;
-    if (doubleSumming && n == slotBlockLength && busSlots64.getNumSamples() >= n)
+    if (const auto sum = doubleBusSum(bus, n); sum.left != nullptr)
     {
-        int slot = busSlotOf[bus];
-        if (slot == 0 && slotCount < numDoubleSlots)
+        // While every signal summed into the bus had one side for both at one gain, the two sums are the
+        // same additions in the same order: the left one stands for both.
+        bool& rightIsLeft = *sum.rightIsLeft;
+        if (rightIsLeft && left == right && left != nullptr && startGain == endGain)
         {
-            slot = ++slotCount;
-            slotBus[slot - 1] = (juce::int16) bus;
-            busSlotOf[bus] = (juce::int16) slot;
-            busSlots64.clear(2 * slot - 2, 0, n);
-            slotRightIsLeft[slot - 1] = true;
+            addRampToDouble(sum.left, left, n, startGain, endGain);
         }
-        if (slot != 0)
+        else
         {
-            double* sumLeft = busSlots64.getWritePointer(2 * slot - 2);
-            double* sumRight = busSlots64.getWritePointer(2 * slot - 1);
-            // While every signal summed into the bus had one side for both at one gain, the two sums
-            // are the same additions in the same order: the left one stands for both.
-            bool& rightIsLeft = slotRightIsLeft[slot - 1];
-            if (rightIsLeft && left == right && left != nullptr && startGain == endGain)
-            {
-                addRampToDouble(sumLeft, left, n, startGain, endGain);
-            }
-            else
-            {
-                if (rightIsLeft)
-                    std::copy_n(sumLeft, n, sumRight);
-                rightIsLeft = false;
-                addPairToDouble(sumLeft, sumRight, {left, right}, n, startGain, endGain);
-            }
-            busUsed[bus] = true;
-            return;
+            if (rightIsLeft)
+                std::copy_n(sum.left, n, sum.right);
+            rightIsLeft = false;
+            addPairToDouble(sum.left, sum.right, {left, right}, n, startGain, endGain);
         }
+        return;
     }
     // Single precision when the slots are used up for this block.
     addRamp(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
@@ -499,6 +504,15 @@ int EngineRouting::masterBusOf(int destinationId) const noexcept
     return IoRouting::decodeDestination(destinationId, index) == IoRouting::DestinationKind::master
                ? masterSlot(index)
                : -1;
+}
+
+int EngineRouting::busOf(int destinationId) noexcept
+{
+    int index = 0;
+    return IoRouting::decodeDestination(destinationId, index) == IoRouting::DestinationKind::bus &&
+                   index >= 1 && index <= numBuses
+               ? index
+               : 0;
 }
 
 void EngineRouting::addRunToMaster(int m, const double* left, const double* right, int n) noexcept

@@ -72,11 +72,26 @@ public:
     /** The master bus (0-based) a unity sum into this destination id lands on, -1 when the id names
         no master. */
     int masterBusOf(int destinationId) const noexcept;
+    /** The internal bus (1..numBuses) a destination id names, 0 when it names none. */
+    static int busOf(int destinationId) noexcept;
     /** Adds a run of channels' unity sums, added up in double precision, into master bus m (0-based),
         at the precision that bus sums in this block. */
     void addRunToMaster(int m, const double* left, const double* right, int numSamples) noexcept;
     void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
                   float endGain) noexcept;
+    /** A bus's two 64-bit sums of this block, which a caller adds a pair of its own making into, sample
+        for sample as addToBus would add that pair written out. While `rightIsLeft` is set, every signal
+        summed so far had one side for both at one gain and `left` stands for both sums: a caller that
+        adds two different sides copies it into `right` first and clears the flag. */
+    struct DoubleBusSum
+    {
+        double* left = nullptr;
+        double* right = nullptr;
+        bool* rightIsLeft = nullptr;
+    };
+    /** The sums of bus 1..numBuses, opened at their first use in the block and the bus marked used; none
+        (null `left`) when the bus sums in single precision in this block. */
+    DoubleBusSum doubleBusSum(int bus, int numSamples) noexcept;
     void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
                             float endGain, float* const* outputs, int numOutputs) noexcept;
 

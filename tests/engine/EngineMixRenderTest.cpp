@@ -323,3 +323,78 @@ TEST(EngineMixRender, AWideLevelCutIntoRunsGivesTheSameBitsAsBefore)
 {
     expectTheSameBitsInEveryForm(renderWideLevel, 0x3206af5081e55ea3ull, 16.0f);
 }
+
+namespace
+{
+/** A level cut into runs whose channels go to buses, not to a master: mono channels at the centre and
+    panned, stereo ones after mono ones into a shared bus, one moving between buses, a fader on a ramp
+    and a post-fader send; more buses than the 64-bit sums have room for, so the last ones are summed
+    in single precision, each read back by an aux channel into the master. With 64-bit summing or
+    without it. Returns the hash of every device output sample and of every channel's meters after each
+    block; peak becomes the main outputs' peak. */
+uint64_t renderRunsIntoBuses(bool sums64, float& peak)
+{
+    constexpr int runBlocks = 32;
+    constexpr int strips = 84;
+    constexpr int sharedBuses = 4;
+    EngineRig rig(block, rate, numInputs, 2);
+    rig.engine.effectSwitches().processing64 = sums64;
+    std::vector<Channel*> all;
+    // The first 20 share buses 1..4; each of the others has a bus of its own, 5..68.
+    auto busOf = [](int i) { return i <= 20 ? 1 + (i - 1) % sharedBuses : i - 15; };
+    for (int i = 1; i <= strips; ++i)
+    {
+        const bool stereo = i % 7 == 0;
+        auto& c = rig.add(ChannelType::audio, i,
+                          stereo ? IoRouting::inputPairId(9 + i % 4) : IoRouting::inputMonoId(1 + i % 16),
+                          IoRouting::busDestinationId(busOf(i)));
+        c.faderGain = 0.25f + 0.006f * (float) i;
+        if (i % 5 == 2)
+        {
+            const float pan = (float) (i % 4) * 0.25f;
+            for (int k = 0; k < 4; ++k)
+                c.panMatrixA[(size_t) k] = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
+        }
+        all.push_back(&c);
+    }
+    all[40]->sendTargets[0] = IoRouting::sendIdForBus(2);
+    all[40]->sendGains[0] = 0.5f;
+    for (int b = 1; b <= busOf(strips); ++b)
+    {
+        auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
+        aux.faderGain = 0.3f;
+        all.push_back(&aux);
+    }
+    all.push_back(&rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1)));
+    rig.order();
+
+    const int total = runBlocks * block;
+    const std::array<float, 8> levels{0.3f, 0.02f, 0.5f, 0.004f, 0.0f, 0.2f, 0.07f, 0.6f};
+    std::vector<Signal> in;
+    for (int i = 0; i < numInputs; ++i)
+        in.push_back(Signals::noiseBursts(total, levels, 600 + 31 * i, 901u + (uint32_t) i));
+
+    return hashBlocks(
+        rig, in, runBlocks,
+        [&](int b)
+        {
+            if (b == 10)
+                all[5]->outputId = IoRouting::busDestinationId(3);
+            if (b == 18)
+                all[12]->faderGain = 0.9f;
+            if (b == 24)
+                all[30]->outputId = IoRouting::busDestinationId(1);
+        },
+        metersOf(all, true), peak);
+}
+} // namespace
+
+TEST(EngineMixRender, ALevelCutIntoRunsIntoBusesGivesTheSameBitsAsBefore)
+{
+    for (const bool sums64 : {true, false})
+    {
+        SCOPED_TRACE(sums64 ? "64-bit sums" : "32-bit sums");
+        expectTheSameBitsInEveryForm([sums64](float& peak) { return renderRunsIntoBuses(sums64, peak); },
+                                     sums64 ? 0xd31d6acbedc8dc52ull : 0x83d96479fcde4aebull, 16.0f);
+    }
+}
