@@ -189,6 +189,43 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     // A level cut into runs is weighed by its runs' entries, which only this thread writes; a narrower
     // one by one walk over the records, each of them a cache miss with many channels.
     auto& weights = order->runWeights();
+
+    // Last block's hand-out of this level, while it stands in the job list as it was, goes out before
+    // the level is weighed: the workers start a weighing earlier, and what the weighing finds (lanes
+    // past their margin, a level grown too cheap to fork) counts from the next block. A level that
+    // was not forked last block, or whose lanes changed since, is weighed first.
+    auto& lastHandOut = weights[(size_t) level.begin];
+    const bool rotate = rotateLanes.load(std::memory_order_relaxed);
+    int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
+    juce::int64 levelStart = 0, stamp = 0;
+    int g = 0;
+    auto handOut = [&]
+    {
+        forkedLevelBegin = level.begin;
+        forkedLevelEnd = level.end;
+        forkedRunLength = length;
+        stamp = ++handOutStamp;
+        g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
+    };
+    bool handedOut = false;
+    if (!rotate && lastHandOut.handOutLanes == lanes && lanes <= n)
+    {
+        int next = 0;
+        for (int k = 0; k < lanes; ++k)
+        {
+            first[k] = next;
+            next += weights[(size_t) (level.begin + k)].laneJobs;
+            end[k] = next;
+        }
+        if (next == n)
+        {
+            levelStart = juce::Time::getHighResolutionTicks();
+            forkedLevels.fetch_add(1, std::memory_order_relaxed);
+            handOut();
+            handedOut = true;
+        }
+    }
+
     float totalCost = 0.0f, finishing = 0.0f;
     float runCost[maxRuns] = {};
     float load[WorkerPool::maxLanes] = {};
@@ -230,14 +267,17 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     }
     const float threshold =
         juce::jmax(forkWorthUs, forkShareOfBlock * (float) (blockSamples * 1.0e6 / sampleRate));
-    if (n < 2 || totalCost < threshold)
+    const bool worthAFork = n >= 2 && totalCost >= threshold;
+    if (!handedOut && !worthAFork)
     {
         runLevelHere(level, lane);
         return;
     }
-
-    const auto levelStart = juce::Time::getHighResolutionTicks();
-    forkedLevels.fetch_add(1, std::memory_order_relaxed);
+    if (!handedOut)
+    {
+        levelStart = juce::Time::getHighResolutionTicks();
+        forkedLevels.fetch_add(1, std::memory_order_relaxed);
+    }
     auto costOfRun = [&](int r)
     {
         return length > 1 ? runCost[r]
@@ -268,49 +308,55 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
             runLane = chosen;
         }
     }
-    // Every lane is below `lanes` here, and so is the shift: one subtraction wraps their sum.
-    const int shift = rotateLanes.load(std::memory_order_relaxed)
-                          ? (int) (callbackCount.load(std::memory_order_relaxed) % lanes)
-                          : 0;
-    auto shifted = [&](int r)
+    if (handedOut)
     {
-        const int k = laneOfRun(r) + shift;
-        return k >= lanes ? k - lanes : k;
-    };
-
-    // A stable counting sort by lane: lane k's channels become one contiguous range, in level order.
-    int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
-    int counts[WorkerPool::maxLanes] = {};
-    for (int r = 0; r < runs; ++r)
-        counts[shifted(r)] += runEnd(r) - runBegin(r);
-    int next = 0;
-    for (int k = 0; k < lanes; ++k)
-    {
-        first[k] = next;
-        end[k] = next;
-        next += counts[k];
+        // Out already; new lanes are laid out in the job list by the next block, before its hand-out.
+        if (!keep || !worthAFork)
+            lastHandOut.handOutLanes = 0;
     }
-    // Only entries that changed are written: the workers read the list, and a store to a line they
-    // hold costs a round trip to each of them. A run's place is taken once: for all the compiler
-    // knows, a store into the list may be one into the lanes' ends, and each entry would wait for the
-    // end it moved to be read back.
-    int* const entries = jobPermutation.data() + level.begin;
-    for (int r = 0; r < runs; ++r)
+    else
     {
-        const int from = runBegin(r), to = runEnd(r);
-        int& laneEnd = end[shifted(r)];
-        int* at = entries + laneEnd;
-        laneEnd += to - from;
-        for (int i = from; i < to; ++i, ++at)
-            if (*at != i)
-                *at = i;
-    }
+        // Every lane is below `lanes` here, and so is the shift: one subtraction wraps their sum.
+        const int shift = rotate ? (int) (callbackCount.load(std::memory_order_relaxed) % lanes) : 0;
+        auto shifted = [&](int r)
+        {
+            const int k = laneOfRun(r) + shift;
+            return k >= lanes ? k - lanes : k;
+        };
 
-    forkedLevelBegin = level.begin;
-    forkedLevelEnd = level.end;
-    forkedRunLength = length;
-    const auto stamp = ++handOutStamp;
-    const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
+        // A stable counting sort by lane: lane k's channels become one contiguous range, in level order.
+        int counts[WorkerPool::maxLanes] = {};
+        for (int r = 0; r < runs; ++r)
+            counts[shifted(r)] += runEnd(r) - runBegin(r);
+        int next = 0;
+        for (int k = 0; k < lanes; ++k)
+        {
+            first[k] = next;
+            end[k] = next;
+            next += counts[k];
+        }
+        // Only entries that changed are written: the workers read the list, and a store to a line they
+        // hold costs a round trip to each of them. A run's place is taken once: for all the compiler
+        // knows, a store into the list may be one into the lanes' ends, and each entry would wait for
+        // the end it moved to be read back.
+        int* const entries = jobPermutation.data() + level.begin;
+        for (int r = 0; r < runs; ++r)
+        {
+            const int from = runBegin(r), to = runEnd(r);
+            int& laneEnd = end[shifted(r)];
+            int* at = entries + laneEnd;
+            laneEnd += to - from;
+            for (int i = from; i < to; ++i, ++at)
+                if (*at != i)
+                    *at = i;
+        }
+        // What the next block hands out before it weighs the level (rotated lanes move every block).
+        const bool repeatable = !rotate && lanes <= n;
+        for (int k = 0; repeatable && k < lanes; ++k)
+            weights[(size_t) (level.begin + k)].laneJobs = counts[k];
+        lastHandOut.handOutLanes = repeatable ? lanes : 0;
+        handOut();
+    }
 
     // Work along (its own jobs first) while what is to be finished next is not done yet. A hand-out
     // gains no jobs, so once none was left the lanes' words (each on a line another core writes) are

@@ -24,12 +24,17 @@ public:
 
     /** What the hand-out weighs a run of a wide level by, kept at the entry of the run's first channel:
         the run's cost, its in-order finishing and the lane it was given. Unknown (a negative cost, no
-        lane) from a rebuild until the run has been added up once. */
+        lane) from a rebuild until the run has been added up once.
+        At the level's first entries, the level's last hand-out as it stands in the job list: at the
+        first, the lanes it was given to (0 when there is none to repeat); at entry k, how many jobs lane
+        k got. */
     struct RunWeight
     {
         float costUs = -1.0f;
         float finishUs = 0.0f;
         int lane = -1;
+        int handOutLanes = 0;
+        int laneJobs = 0;
     };
 
     /** Reserves room for 1024 entries in every list, so that adding channels rarely allocates.

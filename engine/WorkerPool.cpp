@@ -291,11 +291,19 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
                          const int* laneEnd, int lanesInUse) noexcept
 {
     const int used = juce::jlimit(1, maxLanes, lanesInUse);
-    job.store(jobFunction, std::memory_order_relaxed);
-    jobContext.store(context, std::memory_order_relaxed);
-    jobCount.store(juce::jlimit(0, maxJobs, count), std::memory_order_relaxed);
+    // The line these share with the generation is the one every spinning worker reads: a store to it
+    // takes it from all of them, and each takes it back at once. A level handed out again block after
+    // block has the same job, context, count and lanes, so only what changed is written.
+    const auto storeIfChanged = [](auto& field, auto value)
+    {
+        if (field.load(std::memory_order_relaxed) != value)
+            field.store(value, std::memory_order_relaxed);
+    };
+    storeIfChanged(job, jobFunction);
+    storeIfChanged(jobContext, context);
+    storeIfChanged(jobCount, juce::jlimit(0, maxJobs, count));
     jobsDone.store(0, std::memory_order_relaxed);
-    laneCount.store(used, std::memory_order_relaxed);
+    storeIfChanged(laneCount, used);
     lastDispatchTicks.store(now(), std::memory_order_relaxed);
     blockRunning.store(true, std::memory_order_relaxed);
 

@@ -753,6 +753,90 @@ TEST(AudioEngineMultiCore, CheapOrSingleChannelLevelsStayOnTheAudioThread)
     rig.engine.setMultiCore(0);
 }
 
+// Guards the hand-out that goes out before its level is weighed: it repeats last block's lanes only while
+// they stand, so a level grown too cheap to fork stops forking one block later, not never.
+TEST(AudioEngineMultiCore, ALevelGrownCheapStopsForkingThoughItsLastHandOutGoesOutFirst)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    // One level of sixteen costly channels into the master.
+    std::vector<std::unique_ptr<CostlyGain>> gains;
+    for (int i = 0; i < 16; ++i)
+    {
+        auto& c =
+            rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
+        gains.push_back(std::make_unique<CostlyGain>(0.9f, 25));
+        c.inserts[0] = gains.back().get();
+    }
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    // Channels left out as silent keep their costs: these play.
+    const std::vector<EngineRig::Signal> inputs = {
+        Signals::noise(4096, 0.5f, 71u), Signals::noise(4096, 0.5f, 72u),
+        Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 73u)};
+    const auto play = [&](int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+            rig.runBlock(128, inputs, 128 * (b % 32));
+    };
+    rig.engine.setMultiCore(3);
+    play(20);
+    const auto forkedWhileCostly = rig.engine.forkedLevelCount();
+    EXPECT_GT(forkedWhileCostly, 0);
+    // Costs move a quarter of the way to what a block measures: within a dozen blocks the level is far
+    // below its threshold.
+    for (auto& gain : gains)
+        gain->spinUs = 0;
+    play(60);
+    const auto forkedOnceCheap = rig.engine.forkedLevelCount();
+    play(10);
+    EXPECT_EQ(rig.engine.forkedLevelCount(), forkedOnceCheap);
+    rig.engine.setMultiCore(0);
+    for (auto& c : rig.owned)
+        c->inserts[0] = nullptr;
+}
+
+// Guards the same early hand-out across changes of the pool between blocks: a layout made for other
+// lanes, or for rotated ones, must never go out again, and every channel must still run once a block.
+TEST(AudioEngineMultiCore, ChangingTheWorkersAndTheRotationBetweenBlocksGivesTheSameBits)
+{
+    const auto single = renderMix(0, false, false);
+    EngineRig rig(128, 48000.0, 4, 4);
+    rig.engine.effectSwitches().processing64 = false; // as the reference: a reordered sum shows in the bits
+    MixGraph graph(rig);
+    const std::vector<EngineRig::Signal> inputs = {
+        Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
+        Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)};
+    struct Phase
+    {
+        int workers;
+        bool rotate;
+    };
+    const Phase phases[] = {{7, false}, {3, false},  {3, true}, {3, false},
+                            {1, false}, {15, false}, {4, false}};
+    std::vector<EngineRig::Signal> out;
+    const juce::int64 forkedBefore = rig.engine.forkedLevelCount();
+    int offset = 0;
+    for (int p = 0; p < 8; ++p)
+    {
+        const auto& phase = phases[(size_t) p % std::size(phases)];
+        rig.engine.setMultiCore(phase.workers);
+        rig.engine.setRotateLanes(phase.rotate);
+        for (int b = 0; b < 4; ++b, offset += 128)
+            rig.runBlock(128, inputs, offset, &out);
+    }
+    EXPECT_GT(rig.engine.forkedLevelCount(), forkedBefore) << "no level ran on the pool";
+    ASSERT_EQ(out.size(), single.size());
+    for (size_t o = 0; o < single.size(); ++o)
+    {
+        ASSERT_EQ(out[o].size(), single[o].size());
+        EXPECT_EQ(std::memcmp(out[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
+            << "output " << o + 1;
+    }
+    rig.engine.setMultiCore(0);
+    for (auto& c : rig.owned)
+        c->inserts[0] = nullptr;
+}
+
 TEST(AudioEngineMultiCore, WorkerCountIsClampedAndLaneScratchSetsAreKept)
 {
     EngineRig rig;
