@@ -1799,6 +1799,7 @@ private:
     void jamLayoutChanged() override { resized(); }
     void jamPeersChanged() override;
     juce::Component& jamAccountButton() override { return accountButton; }
+    void jamClientGoing() override { jamRoomTab.dropPanel(); }
     /** The jam room and remote help over the session's client; after the device manager its bell plays
         through, its views taken down by the destructor before the window's go. */
     JamRoomController jamRoomController{session.jamRoom(), session.remoteGuard(), deviceManager, *this};

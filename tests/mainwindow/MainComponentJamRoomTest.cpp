@@ -291,3 +291,20 @@ TEST(MainComponentJamRoom, BellSwitchIsStoredAndReadWhenTheClientStarts)
     rig.main->handleSetupMenuResult(MainComponent::setupVeyraBellItem);
     EXPECT_TRUE(rig.main->jamRoom().bell()->isOn()) << "the menu switches the bell that was made";
 }
+
+// Regression: the session took its client down under a window's jam-room panel, which kept acting on it.
+TEST(MainComponentJamRoom, TheSessionTakingItsClientDownTakesTheWindowsPanelFirst)
+{
+    MainWindowRig rig;
+    // A service address where nothing listens.
+    rig.main->jamRoom().setServers({{}, {}, "wss://127.0.0.1:9/ws"});
+    rig.main->setVeyraDock(true, true);
+    ASSERT_NE(rig.main->getVeyraPanel(), nullptr);
+    ASSERT_NE(rig.main->jamRoom().client(), nullptr);
+
+    rig.main->getSession().jamRoom().close();
+    EXPECT_EQ(rig.main->getVeyraPanel(), nullptr);
+    EXPECT_EQ(rig.main->getRightBar().veyraPanel, nullptr) << "the sidebar is left no panel that is gone";
+    EXPECT_EQ(rig.main->jamRoom().banner(), nullptr);
+    EXPECT_EQ(rig.main->jamRoom().client(), nullptr);
+}

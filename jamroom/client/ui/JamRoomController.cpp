@@ -45,13 +45,12 @@ void JamRoomController::showRunningClient()
 
 bool JamRoomController::ensureClient(bool quiet)
 {
-    if (jamRoom.client() != nullptr)
+    if (jamRoom.ensureClient())
     {
+        // A client the session ran before this window was made shows here too.
         showRunningClient();
         return true;
     }
-    if (jamRoom.ensureClient())
-        return true;
     if (!quiet)
         DialogUtil::showAsync(juce::MessageBoxOptions()
                                   .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -156,6 +155,8 @@ void JamRoomController::close()
 
 void JamRoomController::jamClientClosing()
 {
+    // The panel acts on the client as well; it goes first, as when the window goes.
+    frame.jamClientGoing();
     dropViews();
 }
 

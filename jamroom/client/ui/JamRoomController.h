@@ -60,6 +60,9 @@ public:
         virtual void jamPeersChanged() = 0;
         /** The account button, which a helper neither sees nor clicks. */
         virtual juce::Component& jamAccountButton() = 0;
+        /** The session's client is about to go: the window's other views of it (the jam-room panel) go
+            first. */
+        virtual void jamClientGoing() = 0;
     };
 
     /** The customer side of remote help in the window: the capture of its windows with the helper's

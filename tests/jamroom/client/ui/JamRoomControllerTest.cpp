@@ -38,11 +38,19 @@ struct TestFrame : JamRoomController::Frame
     void jamLayoutChanged() override { ++layouts; }
     void jamPeersChanged() override { ++peerChanges; }
     juce::Component& jamAccountButton() override { return accountButton; }
+    void jamClientGoing() override
+    {
+        ++goings;
+        clientThereWhenGoing = clientSeen != nullptr && clientSeen->client() != nullptr;
+    }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window, accountButton;
-    int layouts = 0, peerChanges = 0;
+    int layouts = 0, peerChanges = 0, goings = 0;
+    /** The controller whose client must still be there when the window is told it goes. */
+    JamRoomController* clientSeen = nullptr;
+    bool clientThereWhenGoing = false;
 };
 
 struct ControllerRig
@@ -116,7 +124,10 @@ TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOr
     EXPECT_EQ(rig.controller.stillHereCard(), card);
 
     // The session's take-down lets the window's views go before the client.
+    rig.frame.clientSeen = &rig.controller;
     rig.jamRoom.close();
+    EXPECT_EQ(rig.frame.goings, 1);
+    EXPECT_TRUE(rig.frame.clientThereWhenGoing) << "the window's other views go before the client";
     EXPECT_EQ(rig.attached(), nullptr);
     EXPECT_FALSE(rig.bridge.privateRoom.load());
     EXPECT_EQ(rig.controller.client(), nullptr);
@@ -268,6 +279,8 @@ TEST(JamRoomController,
 
     // Quitting takes the later window's views down with the client, in order.
     rig.jamRoom.close();
+    EXPECT_EQ(rig.frame.goings, 0) << "the window that went is not told";
+    EXPECT_EQ(laterFrame.goings, 1);
     EXPECT_EQ(rig.attached(), nullptr);
     EXPECT_EQ(later.client(), nullptr);
     EXPECT_EQ(later.banner(), nullptr);

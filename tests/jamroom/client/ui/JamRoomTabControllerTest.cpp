@@ -42,6 +42,8 @@ struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame
     void jamLayoutChanged() override {}
     void jamPeersChanged() override {}
     juce::Component& jamAccountButton() override { return window; }
+    // The rig lets its tab go before its session's client.
+    void jamClientGoing() override {}
 
     juce::PropertiesFile* jamTabSettings() override { return &settings; }
     void storeJamTabSetting(const juce::String& key, const juce::var& value) override
