@@ -344,7 +344,12 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
         plainGate<mono>(s, state, delay, keyFilter, left, right, keyLeft, keyRight, numSamples, minGain);
 
     detectorState = state;
-    gainReductionDb.store(20.0f * std::log10(std::max(0.0001f, minGain)), std::memory_order_relaxed);
+    if (minGain != shownMinGain)
+    {
+        shownMinGain = minGain;
+        shownMinGainDb = 20.0f * std::log10(std::max(0.0001f, minGain));
+    }
+    gainReductionDb.store(shownMinGainDb, std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeGate()

@@ -80,6 +80,9 @@ private:
     /** The settings of the parameters and rate `settingsSeen` holds. */
     GateSettings settings{};
     ParamsSeen settingsSeen;
+    /** The block's least gain the meter last showed, and that gain in dB: a gate held open or shut
+        gives the same least gain block after block, and its logarithm need not be taken again. */
+    float shownMinGain = 1.0f, shownMinGainDb = 0.0f;
 
     JUCE_LEAK_DETECTOR(Gate)
 };

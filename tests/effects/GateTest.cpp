@@ -495,3 +495,28 @@ TEST(Gate, AThresholdChangedWhileRunningTakesEffect)
         EXPECT_GT(meter[370], -0.1f) << "open again";
     }
 }
+
+TEST(Gate, MeterFollowsTheGateOpenAndShutAgainAndAgain)
+{
+    // A meter that kept a block's reading for a later block with another least gain would stay at the
+    // first open or closed reading.
+    auto fx = preparedGate(48000.0);
+    fx->setParam(Gate::lookahead, 0.0f);
+    fx->setParam(Gate::hold, 0.0f);
+    fx->setParam(Gate::release, 20.0f);
+    fx->setParam(Gate::range, -30.0f);
+    constexpr int phase = 24000;
+    auto tone = Signals::sine(1000.0, 48000.0, 4 * phase, 1.0f);
+    for (int i = 0; i < 4 * phase; ++i)
+        tone[(size_t) i] *= (i / phase) % 2 == 0 ? 0.1f : 0.001f;
+    const auto out = runBlocks(*fx, tone);
+    for (int p = 0; p < 4; ++p)
+    {
+        SCOPED_TRACE(p);
+        const float last = out.meter[(size_t) ((p + 1) * phase / block - 1)];
+        if (p % 2 == 0)
+            EXPECT_GT(last, -0.01f) << "open";
+        else
+            EXPECT_NEAR(last, -30.0f, 0.1f) << "shut to the range";
+    }
+}
