@@ -618,10 +618,9 @@ void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcep
         plan.mixes[plan.numMixes++] = {now, ownNumber, 0.0f, 1.0f, -1};
         return;
     }
-    const int masterBus = routing.masterBusOf(now);
+    const auto sum = routing.unitySumOf(now);
     // A group's sum into a bus goes to a master instead.
-    const int bus = masterBus < 0 && !plan.groupMode ? EngineRouting::busOf(now) : 0;
-    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f, masterBus, bus};
+    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f, sum.masterBus, plan.groupMode ? 0 : sum.bus};
 }
 
 void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept

@@ -506,13 +506,18 @@ int EngineRouting::masterBusOf(int destinationId) const noexcept
                : -1;
 }
 
-int EngineRouting::busOf(int destinationId) noexcept
+EngineRouting::UnitySum EngineRouting::unitySumOf(int destinationId) const noexcept
 {
     int index = 0;
-    return IoRouting::decodeDestination(destinationId, index) == IoRouting::DestinationKind::bus &&
-                   index >= 1 && index <= numBuses
-               ? index
-               : 0;
+    switch (IoRouting::decodeDestination(destinationId, index))
+    {
+        case IoRouting::DestinationKind::master:
+            return {masterSlot(index), 0};
+        case IoRouting::DestinationKind::bus:
+            return {-1, index >= 1 && index <= numBuses ? index : 0};
+        default:
+            return {};
+    }
 }
 
 void EngineRouting::addRunToMaster(int m, const double* left, const double* right, int n) noexcept

@@ -72,8 +72,13 @@ public:
     /** The master bus (0-based) a unity sum into this destination id lands on, -1 when the id names
         no master. */
     int masterBusOf(int destinationId) const noexcept;
-    /** The internal bus (1..numBuses) a destination id names, 0 when it names none. */
-    static int busOf(int destinationId) noexcept;
+    /** Where a unity sum into a destination id lands, from one look at the id: the master bus as
+        masterBusOf gives it, and the internal bus (1..numBuses), 0 when the id names none. */
+    struct UnitySum
+    {
+        int masterBus = -1, bus = 0;
+    };
+    UnitySum unitySumOf(int destinationId) const noexcept;
     /** Adds a run of channels' unity sums, added up in double precision, into master bus m (0-based),
         at the precision that bus sums in this block. */
     void addRunToMaster(int m, const double* left, const double* right, int numSamples) noexcept;
