@@ -149,11 +149,11 @@ void HostedPluginStripTick(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
     {
         strip.periodicUpdate();
-        mixer.deliverChannelChanges();
+        mixer.model().deliverChannelChanges();
     }
 
     std::vector<float> left((size_t) blockSize, 0.25f), right((size_t) blockSize, 0.25f);
-    const int readsBefore = mixer.viewRecordReads();
+    const int readsBefore = mixer.model().viewRecordReads();
     const int stateBefore = standIn->stateReads.load();
     const int changesBefore = effect->stateChanges();
     for (auto _ : state)
@@ -161,7 +161,7 @@ void HostedPluginStripTick(benchmark::State& state)
         effect->process(left.data(), right.data(), blockSize);
         const auto start = std::chrono::steady_clock::now();
         strip.periodicUpdate();
-        mixer.deliverChannelChanges();
+        mixer.model().deliverChannelChanges();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
@@ -171,7 +171,7 @@ void HostedPluginStripTick(benchmark::State& state)
         return;
     }
     const auto ticks = (double) state.iterations();
-    state.counters["recordReads"] = (double) (mixer.viewRecordReads() - readsBefore) / ticks;
+    state.counters["recordReads"] = (double) (mixer.model().viewRecordReads() - readsBefore) / ticks;
     state.counters["stateReads"] = (double) (standIn->stateReads.load() - stateBefore) / ticks;
     state.counters["stateChanges"] = (double) (effect->stateChanges() - changesBefore) / ticks;
     static const char* const labels[] = {"plug-in moves nothing",

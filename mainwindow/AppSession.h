@@ -13,6 +13,7 @@
 #include "jamroom/client/JamRoomSession.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "karaoke/LyricsEngine.h"
+#include "mixer/MixerModel.h"
 #include "platform/SpeechOutput.h"
 #include "player/PlayerModel.h"
 #include "player/ui/WaveColour.h"
@@ -23,7 +24,8 @@
     bridge that joins the engine to the jam-room client, the jam room with its account record and client
     and the window-free half of remote help, the lyrics engine, the remote-control guard,
     the user's preferences that its windows' controls follow, the effect settings clipboard its effect
-    windows share, the media library and player (with or without a Media window open), the song
+    windows share, the media library and player (with or without a Media window open), the mixer's
+    model (which the main window's strips show), the song
     clipboard of its Media window and compact player, the colour their waveforms draw with, the speech output
    its windows announce through, and the way it shows the download web page. The application makes one and
    hands it to the main window; each part is given what it needs when it is made, so two sessions in one
@@ -68,6 +70,11 @@ public:
     /** The media library and player state, which the Media window, the compact player, the video window,
         the web remote and the key commands show and drive. */
     PlayerLib::PlayerModel& playerModel() noexcept { return player; }
+    /** The mixer's model: every channel's record, the selection, the groups and the strip view settings,
+        which the main window's strips show and its controllers, the web remote and the key commands
+        change. Its channels are those of the window's strips: they go with them, while the rest stays
+        for the next window. */
+    MixerModel& mixerModel() noexcept { return mixer; }
     /** Takes what the session's own parts keep in the mixer's settings file: the engine's start values
         (`EngineStartSettings`), whether the lyrics engine runs ("karaokeLyrics", on when missing) and
         the user's preferences. Null settings give every fallback and leave the preferences as they are.
@@ -117,6 +124,9 @@ private:
     PlayerLib::PlayerModel player{&audioEngine.retroPlayer()};
     // After the bridge and the guard it works through; it goes before the engine that plays through it.
     JamRoomSession jamRoomSession{bridge, jamRoomSetup()};
+    // After the engine, which plays the channels its views hold and whose edit hub its insert records
+    // hear while a window lends it.
+    MixerModel mixer;
     // Stopped and joined when the session goes, with whatever it had still to say.
     SpeechOutput speechOutput;
     std::function<void()> pageOpener;

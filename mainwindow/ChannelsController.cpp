@@ -172,22 +172,23 @@ ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
     if (type == ChannelType::master)
     {
         const int masterType = (int) ChannelType::master;
-        int output = mixer.defaultMasterOut();
+        int output = mixer.model().defaultMasterOut();
         if (number >= 2)
         {
             std::vector<int> others;
             for (auto& s : strips)
                 if (s.get() != strip && s->getType() == ChannelType::master)
                     others.push_back(s->outputId());
-            output = freeMasterOutput(others, frame.channelHardwareOutputs(), mixer.defaultMasterOut());
-            mixer.setChannelName(masterType, number, Lang::tr("Master ") + juce::String(number));
+            output =
+                freeMasterOutput(others, frame.channelHardwareOutputs(), mixer.model().defaultMasterOut());
+            mixer.model().setChannelName(masterType, number, Lang::tr("Master ") + juce::String(number));
         }
-        ChannelSettingsEdit::change(mixer, masterType, number,
+        ChannelSettingsEdit::change(mixer.model(), masterType, number,
                                     [output](ChannelSettings& s) { s.outputId = output; });
         strip->repaint();
     }
 
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     strip->setSelected(true);
     return strip;
 }
@@ -210,8 +211,9 @@ ChannelStrip* ChannelsController::ensureSourceChannel(bool pads, bool& made)
     else
         strip->mediaChannel = true;
     const int type = (int) strip->getType(), number = strip->getNumber();
-    ChannelSettingsEdit::change(mixer, type, number, [source](ChannelSettings& s) { s.inputId = source; });
-    mixer.setChannelName(type, number, Lang::tr(pads ? "Sample Pad" : "Media"));
+    ChannelSettingsEdit::change(mixer.model(), type, number,
+                                [source](ChannelSettings& s) { s.inputId = source; });
+    mixer.model().setChannelName(type, number, Lang::tr(pads ? "Sample Pad" : "Media"));
     strip->repaint();
     made = true;
     return strip;
@@ -219,14 +221,14 @@ ChannelStrip* ChannelsController::ensureSourceChannel(bool pads, bool& made)
 
 void ChannelsController::revealStrip(ChannelStrip& strip)
 {
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     strip.setSelected(true);
     frame.scrollStripToLeftEdge(strip);
 }
 
 void ChannelsController::selectStripAndReveal(ChannelStrip& strip)
 {
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     mixer.setSelected(strip, true);
     frame.glideToStrip(strip);
 }
@@ -258,7 +260,7 @@ juce::PopupMenu ChannelsController::emptyAreaMenu()
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Channel"));
-    menu.addItem(pasteChannelItem, Lang::tr("Paste Channel"), mixer.channelClipboard().filled);
+    menu.addItem(pasteChannelItem, Lang::tr("Paste Channel"), mixer.model().channelClipboard().filled);
     menu.addItem(addChannelItem, Lang::tr("Add Channel"));
     return menu;
 }
@@ -283,10 +285,10 @@ void ChannelsController::handleEmptyAreaMenuResult(int result)
         answers.newChannels.showNewTrackWizard();
         return;
     }
-    if (result != pasteChannelItem || !mixer.channelClipboard().filled)
+    if (result != pasteChannelItem || !mixer.model().channelClipboard().filled)
         return;
-    mixer.deselectAll();
-    const int type = juce::jlimit(0, 4, mixer.channelClipboard().type);
+    mixer.model().deselectAll();
+    const int type = juce::jlimit(0, 4, mixer.model().channelClipboard().type);
     addChannel((ChannelType) type)->pasteFromClipboard();
 }
 
@@ -399,13 +401,13 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
             continue;
         const int groupOut = IoRouting::groupId(group->getNumber());
         // Every channel of the mixer, those it holds without a strip too.
-        for (const auto& [type, number] : mixer.channelKeys())
+        for (const auto& [type, number] : mixer.model().channelKeys())
         {
             if (std::any_of(list.begin(), list.end(),
                             [type = type, number = number](const ChannelStrip* s)
                             { return (int) s->getType() == type && s->getNumber() == number; }))
                 continue;
-            const auto record = mixer.channelSettings(type, number);
+            const auto record = mixer.model().channelSettings(type, number);
             if (!record.has_value())
                 continue;
             std::vector<int> outs{record->outputId};
@@ -417,7 +419,7 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
                 if (id > 0 && id != groupOut)
                     kept.push_back(id);
             ChannelSettingsEdit::change(
-                mixer, type, number,
+                mixer.model(), type, number,
                 [&kept](ChannelSettings& edited)
                 {
                     edited.outputId = kept.empty() ? IoRouting::masterOneId : kept.front();

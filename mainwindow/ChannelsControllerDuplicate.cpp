@@ -47,8 +47,8 @@ void ChannelsController::duplicateSelectedChannels()
         {
             // The copy's plug-ins start from the states they have now, which the model may not have heard
             // of yet (a plug-in's own moves reach it with a later delivery).
-            const juce::ScopedValueSetter<bool> full(mixer.capture().fullState, true);
-            record = mixer.channelRecord((int) source->getType(), source->getNumber());
+            const juce::ScopedValueSetter<bool> full(mixer.model().capture().fullState, true);
+            record = mixer.model().channelRecord((int) source->getType(), source->getNumber());
         }
         if (auto* object = record.getDynamicObject())
         {
@@ -88,22 +88,22 @@ void ChannelsController::duplicateSelectedChannels()
                 object->setProperty("vcaCollapsed", false);
             }
         }
-        mixer.setChannelRecord(record);
+        mixer.model().setChannelRecord(record);
         if (source->stackHead)
-            if (auto settings = mixer.channelSettings(type, number))
+            if (auto settings = mixer.model().channelSettings(type, number))
             {
                 settings->inputId =
                     copy->stackHead ? IoRouting::busSourceId(copy->stackOf) : IoRouting::noInputId;
-                mixer.setChannelSettings(type, number, *settings);
+                mixer.model().setChannelSettings(type, number, *settings);
             }
         if (copy->getType() == ChannelType::master)
         {
-            if (auto settings = mixer.channelSettings(type, number))
+            if (auto settings = mixer.model().channelSettings(type, number))
             {
                 settings->outputId = chosenOutput;
-                mixer.setChannelSettings(type, number, *settings);
+                mixer.model().setChannelSettings(type, number, *settings);
             }
-            mixer.setChannelName(type, number, Lang::tr("Master ") + juce::String(number));
+            mixer.model().setChannelName(type, number, Lang::tr("Master ") + juce::String(number));
             copy->repaint();
             copy->refreshAccessibleTitles();
         }
@@ -113,7 +113,7 @@ void ChannelsController::duplicateSelectedChannels()
         copies.push_back(copy);
     }
     frame.layOutChannelStrips();
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     for (auto* copy : copies)
         copy->setSelected(true);
     mixer.selectionAnchor() = copies.front();
@@ -158,7 +158,7 @@ ChannelStrip* ChannelsController::createAuxForInstrumentOutput(ChannelStrip* ins
 
     auto* aux = addChannel(ChannelType::aux);
     const int input = instrumentOutputId(number, n, stereo);
-    ChannelSettingsEdit::change(mixer, (int) ChannelType::aux, aux->getNumber(),
+    ChannelSettingsEdit::change(mixer.model(), (int) ChannelType::aux, aux->getNumber(),
                                 [input](ChannelSettings& s)
                                 {
                                     s.inputId = input;

@@ -12,7 +12,7 @@ void ChannelsController::addEditMenuItems(juce::PopupMenu& menu) const
     using MenuCommand::add;
     const bool selection = !mixer.selectedStrips().empty();
     add(menu, editMenuCopy, "Copy Channel", "Cmd+C", selection);
-    add(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.channelClipboard().filled);
+    add(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.model().channelClipboard().filled);
     add(menu, editMenuCut, "Cut Channel", "Cmd+X", selection);
     add(menu, editMenuDelete, "Delete Channel", "Delete", selection);
     menu.addSeparator();
@@ -43,7 +43,7 @@ bool ChannelsController::handleEditMenuItem(int id)
             selectAllChannels();
             return true;
         case editMenuDeselect:
-            mixer.deselectAll();
+            mixer.model().deselectAll();
             return true;
         default:
             return false;
@@ -52,7 +52,7 @@ bool ChannelsController::handleEditMenuItem(int id)
 
 void ChannelsController::selectAllChannels()
 {
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     auto& strips = frame.channelStripList();
     for (auto& strip : strips)
         strip->setSelected(true);

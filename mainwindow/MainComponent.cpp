@@ -45,7 +45,8 @@ void styleMenuButton(juce::TextButton& button)
 } // namespace
 
 MainComponent::MainComponent(AppSession& appSession)
-    : rightBar(appSession.engine().meterSuites()), session(appSession), engine(appSession.engine())
+    : mixer(appSession.mixerModel()), rightBar(appSession.engine().meterSuites()), session(appSession),
+      engine(appSession.engine())
 {
     mixer.useCommands(keyRegistry.get());
     keyRegistry->setSpeaker(this);
@@ -292,9 +293,9 @@ void MainComponent::createToolbar()
 void MainComponent::appendStrip(ChannelType type, int number)
 {
     auto strip = std::make_unique<ChannelStrip>(mixer, type, number);
-    if (auto settings = mixer.channelSettings((int) type, number);
-        settings && NewSceneState::routeFresh(type, number, *settings, mixer.defaultMasterOut()))
-        mixer.setChannelSettings((int) type, number, *settings);
+    if (auto settings = mixer.model().channelSettings((int) type, number);
+        settings && NewSceneState::routeFresh(type, number, *settings, mixer.model().defaultMasterOut()))
+        mixer.model().setChannelSettings((int) type, number, *settings);
     stripContainer.addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
     strips.push_back(std::move(strip));
@@ -335,7 +336,7 @@ void MainComponent::loadStartSettings()
     stripView.load();
     loadPadSettings();
     mediaController.loadWaveColour();
-    mixer.setDefaultMasterOut(whole("defaultMasterOut", IoRouting::startingMasterOutId()));
+    mixer.model().setDefaultMasterOut(whole("defaultMasterOut", IoRouting::startingMasterOutId()));
 
     // The Ducking colours and the theme button's name follow the stored theme too.
     themeController.applyStoredTheme();
@@ -344,12 +345,12 @@ void MainComponent::loadStartSettings()
 
     projects.restoreRecentFiles();
 
-    for (const auto& [type, number] : mixer.channelKeys())
+    for (const auto& [type, number] : mixer.model().channelKeys())
         if (type == (int) ChannelType::master && number <= 1)
-            if (auto settings = mixer.channelSettings(type, number))
+            if (auto settings = mixer.model().channelSettings(type, number))
             {
-                settings->outputId = mixer.defaultMasterOut();
-                mixer.setChannelSettings(type, number, *settings);
+                settings->outputId = mixer.model().defaultMasterOut();
+                mixer.model().setChannelSettings(type, number, *settings);
             }
 }
 

@@ -204,8 +204,10 @@ public:
     void createDefaultStrips();
     /** The strips in mixer order; the main component owns them. */
     const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
-    /** The model of this window's mixer, which its strips are views of. */
-    MixerStrips& mixerModel() noexcept { return mixer; }
+    /** The model of the session's mixer, which this window's strips are views of. */
+    MixerModel& mixerModel() noexcept { return mixer.model(); }
+    /** The screen side of the mixer: this window's strips, their drags and the window's hooks. */
+    MixerStrips& mixerScreen() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
     const std::vector<Scene>& getScenes() const noexcept { return scenesController.getScenes(); }
@@ -1269,7 +1271,8 @@ private:
         windowSetsController.restoreWindowBounds(set, key, window, open);
     }
 
-    /** First, so that it outlives the strips and everything else that reads it. */
+    /** The strips' side of the session's mixer; first, so that it outlives the strips and everything
+        else that reads it. */
     MixerStrips mixer;
     InstrumentOutputs instrumentOuts{mixer, *this};
     // The strip view's way into this window (MainComponentCallbacks.cpp).
@@ -1337,7 +1340,7 @@ private:
 
     // Declaration order is teardown order in reverse: the toolbar and the strips go before the engine,
     // and the engine before the device manager that calls it.
-    SideDocks::StripRail stripRail{mixer};
+    SideDocks::StripRail stripRail{mixer.model()};
     SideDocks::RightBar rightBar;
     /** The docks' dividers, sizes, folds and pins and the window sets. */
     DocksController docks{*this};
@@ -1378,7 +1381,7 @@ private:
     void undoStepApplied() override;
     juce::int64 lastMousePressMillis() override;
     /** The steps, undo and redo and the change check of this window's mixer. */
-    MixerUndoController undoController{mixer, *this};
+    MixerUndoController undoController{mixer.model(), *this};
     /** The toolbar's undo and redo buttons, bound to the steps. */
     UndoButtons undoButtons{undoController};
 
@@ -1418,7 +1421,7 @@ private:
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
     ThemeController themeController{*this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
-    ChannelListController channelList{docks, &mixer, *this};
+    ChannelListController channelList{docks, &mixer.model(), *this};
     // The channels list's way into this window.
     ChannelSidebarUi::Host channelListHost() override { return makeSidebarHost(); }
     juce::Button& channelListButton() override { return channelsButton; }
@@ -1455,7 +1458,8 @@ private:
     void showPadDockPage(bool shown) override { showPadDock(shown); }
     void showJamRoomDock(bool shown) override { setVeyraDock(shown, true); }
     /** What a window set records of this window and the windows around it, and how it is applied. */
-    WindowSetsController windowSetsController{docks, mixer, stripView, rightBar, stripRail, cpuMeter, *this};
+    WindowSetsController windowSetsController{docks,     mixer.model(), stripView, rightBar,
+                                              stripRail, cpuMeter,      *this};
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
 
@@ -1470,7 +1474,7 @@ private:
     EffectWindowsController effectWindows{session.effectClipboard(), *this};
     juce::PropertiesFile* effectWindowsSettings() override { return settingsFile(); }
     /** The manual tempo, the taps and the toolbar key. */
-    TempoController tempoController{engine.midiSync(), mixer, *this};
+    TempoController tempoController{engine.midiSync(), mixer.model(), *this};
     /** The CPU meter's snapshot, hooks and refresh. */
     MetersController metersController{engine, cpuMeter, *this};
     juce::AudioIODevice* metersAudioDevice() override { return deviceManager.getCurrentAudioDevice(); }
@@ -1521,7 +1525,7 @@ private:
     // The scenes' way into this window (mainwindow/MainComponentScenesFrame.cpp).
     juce::Component& scenesFrameComponent() override { return *this; }
     void recallMixerState(const juce::var& state) override;
-    MixerModel& scenesMixer() override { return mixer; }
+    MixerModel& scenesMixer() override { return mixer.model(); }
     const HardwareSetup& scenesHardware() override { return getHardwareSetup(); }
     std::vector<VellCables::Device> scenesDevicesPresent() override;
     int scenesHardwareInputs() override;
@@ -1586,7 +1590,7 @@ private:
     MidiInputController midiInputs{midiRouter,
                                    engine.samplePads(),
                                    engine.midiSync(),
-                                   mixer,
+                                   mixer.model(),
                                    FaderMidi::midiActivity(*keyRegistry),
                                    undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
@@ -1741,7 +1745,7 @@ private:
                                     session.lyricsEngine(),
                                     session.songClipboard(),
                                     session.waveColour(),
-                                    {retro, engine.armRecorder(), mixer},
+                                    {retro, engine.armRecorder(), mixer.model()},
                                     {docks, rightBar},
                                     *this};
     // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
@@ -1788,7 +1792,7 @@ private:
     void remotePadKeysChanged() override { repaint(); }
     void remoteWrongPinsPiledUp(int count) override { webRemoteController.tellOfWrongPins(count); }
     CommandRegistry& remoteCommands() override { return *keyRegistry; }
-    WebRemoteHost webRemote{mixer, engine.samplePads()};
+    WebRemoteHost webRemote{mixer.model(), engine.samplePads()};
     /** Attaches this window to the host while the window lives; after the host it attaches to. */
     WebRemoteController webRemoteController{webRemote, *this, *this};
 
@@ -1806,7 +1810,7 @@ private:
     /** The engine's host, given to the engine while the window lives; after the mixer, the hardware set-up
         and the jam room it answers from. */
     MixerEngineHost engineHost{
-        mixer,  hardwareController.setup(), session.jamRoom(),
+        mixer.model(), hardwareController.setup(), session.jamRoom(),
         engine, Lang::engineText(),         [this] { hardwareController.portNamesChanged(); }};
     // The right sidebar's pages and the account button.
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }

@@ -103,7 +103,7 @@ void MainComponent::listedStripsShownChanged()
 
 void MainComponent::selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
 {
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     for (auto* strip : targets)
         strip->setSelected(true);
     if (focus == nullptr)

@@ -163,7 +163,7 @@ void MainComponent::layoutStrips(bool rebuild)
     int total = 0;
     for (auto* s : shown)
         total += s->effectiveWidth();
-    const int minHeight = minimumStripHeight(mixer, !strips.empty());
+    const int minHeight = minimumStripHeight(mixer.model(), !strips.empty());
     const int viewWidth = stripViewport.getWidth(), viewHeight = stripViewport.getHeight();
     const int bar = stripViewport.getScrollBarThickness();
     const bool vertical = minHeight > viewHeight;

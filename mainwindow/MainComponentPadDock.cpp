@@ -66,7 +66,7 @@ std::vector<KeyOption> MainComponent::padRecordSources()
     // Every channel the engine can record from, in the mixer's order, then the four buses, offered
     // whether a channel feeds them yet or not: a bus chosen now is fed by the next routing change.
     std::vector<KeyOption> options;
-    for (const auto& channel : RecordableChannels::forPads(mixer))
+    for (const auto& channel : RecordableChannels::forPads(mixer.model()))
         options.push_back({channel.sourceId, channel.name, true});
     for (int bus = 1; bus <= padRecordBuses; ++bus)
         options.push_back({IoRouting::recordingBusId(bus), engine.ioNames().busName(bus), true});

@@ -6,7 +6,7 @@
 std::vector<RetroController::SourceOption> MainComponent::retroChannelSources()
 {
     std::vector<RetroController::SourceOption> options;
-    for (const auto& channel : RecordableChannels::forRetro(mixer))
+    for (const auto& channel : RecordableChannels::forRetro(mixer.model()))
         options.push_back({channel.sourceId, channel.name});
     return options;
 }

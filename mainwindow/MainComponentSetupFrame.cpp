@@ -104,7 +104,7 @@ void MainComponent::quitForReset()
 int MainComponent::groupChannelCount()
 {
     int groups = 0;
-    for (const auto& [type, number] : mixer.channelKeys())
+    for (const auto& [type, number] : mixer.model().channelKeys())
         if (type == (int) ChannelType::group)
             groups = juce::jmax(groups, number);
     return groups;

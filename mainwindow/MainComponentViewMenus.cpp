@@ -131,7 +131,7 @@ void MainComponent::fitWindowToScreen()
     const auto area = display->userArea;
     int wanted = 0;
     for (auto& strip : strips)
-        wanted += strip->width > 0 ? strip->width : mixer.stripWidth();
+        wanted += strip->width > 0 ? strip->width : mixer.model().stripWidth();
     const int width = juce::jmin(juce::jmax(wanted, 1472), area.getWidth());
     window->setBounds(area.getX() + (area.getWidth() - width) / 2, area.getY(), width, area.getHeight());
 }
@@ -164,5 +164,5 @@ int MainComponent::stripWidthStep(int width, int direction) noexcept
 
 void MainComponent::stepStripWidth(int direction)
 {
-    setStripWidth(stripWidthStep(mixer.stripWidth(), direction));
+    setStripWidth(stripWidthStep(mixer.model().stripWidth(), direction));
 }

@@ -114,8 +114,8 @@ void OrganisationController::sumSelectedChannels()
 
     // Every channel of the mixer counts, those it holds without a strip too.
     std::vector<ChannelSettings> channels;
-    for (const auto& [type, number] : mixer.channelKeys())
-        if (auto settings = mixer.channelSettings(type, number))
+    for (const auto& [type, number] : mixer.model().channelKeys())
+        if (auto settings = mixer.model().channelSettings(type, number))
             channels.push_back(std::move(*settings));
     auto busUsed = [&channels](int bus)
     {
@@ -155,7 +155,7 @@ void OrganisationController::sumSelectedChannels()
     if (head == nullptr)
         return;
     {
-        const BulkChange::Scope batch{mixer.bulkChange()};
+        const BulkChange::Scope batch{mixer.model().bulkChange()};
         int headOutput = 0;
         head->setName(Lang::tr("Sum ") + juce::String(heads + 1));
         head->stackHead = true;
@@ -175,7 +175,7 @@ void OrganisationController::sumSelectedChannels()
             head->stackPrevOut = 0;
             headOutput = IoRouting::busDestinationId(outer);
         }
-        ChannelSettingsEdit::change(mixer, (int) head->getType(), head->getNumber(),
+        ChannelSettingsEdit::change(mixer.model(), (int) head->getType(), head->getNumber(),
                                     [bus, headOutput](ChannelSettings& settings)
                                     {
                                         settings.inputId = IoRouting::busSourceId(bus);
@@ -186,13 +186,13 @@ void OrganisationController::sumSelectedChannels()
         for (auto* m : chosen)
         {
             const auto before =
-                mixer.channelSettings((int) m->getType(), m->getNumber()).value_or(ChannelSettings{});
+                mixer.model().channelSettings((int) m->getType(), m->getNumber()).value_or(ChannelSettings{});
             m->stackPrevOut = before.outputId;
             // The extra outputs are kept too, so leaving the stack gives the channel all of them back; a
             // channel already playing into a stack keeps the ones it had before that stack.
             if (IoRouting::busOfDestination(before.outputId) < firstSumBus)
                 m->stackPrevExtra = before.outputExtra;
-            setOutputs(mixer, *m, IoRouting::busDestinationId(bus), {});
+            setOutputs(mixer.model(), *m, IoRouting::busDestinationId(bus), {});
             if (m->stackHead)
                 m->stackParent = bus;
             else
@@ -202,7 +202,7 @@ void OrganisationController::sumSelectedChannels()
 
     placeGroupAfterHead(head, group);
 
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     head->setSelected(true);
     frame.layoutOrganisedStrips(true);
     frame.organisedStripsViewport().setViewPosition(viewPosition);
@@ -274,7 +274,7 @@ void OrganisationController::releaseStackMembers(ChannelStrip* head,
         if (rejoins)
         {
             // Still in a stack: the extra outputs wait until it leaves that one too.
-            setOutputs(mixer, m, out, {});
+            setOutputs(mixer.model(), m, out, {});
             if (m.stackHead)
                 m.stackParent = bus;
             else
@@ -283,7 +283,7 @@ void OrganisationController::releaseStackMembers(ChannelStrip* head,
         }
         const auto extras = m.stackPrevExtra.get();
         m.stackPrevExtra.fill(0);
-        setOutputs(mixer, m, out, extras);
+        setOutputs(mixer.model(), m, out, extras);
     }
 }
 

@@ -91,7 +91,7 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
     placeGroupAfterHead(head, group);
 
     rebuildVcaLinks();
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     head->setSelected(true);
     frame.layoutOrganisedStrips(true);
     frame.organisedStripsViewport().setViewPosition(viewPosition);
@@ -182,7 +182,7 @@ void OrganisationController::makeAuxForBus(int bus)
     if (strip == nullptr)
         return;
     strip->setName(name);
-    ChannelSettingsEdit::change(mixer, (int) ChannelType::aux, strip->getNumber(),
+    ChannelSettingsEdit::change(mixer.model(), (int) ChannelType::aux, strip->getNumber(),
                                 [source](ChannelSettings& s) { s.inputId = source; });
     relayout();
 }

@@ -21,12 +21,12 @@ void announceIfReading(const juce::Component& from, const juce::String& text)
 
 StripFocusController::StripFocusController(MixerStrips& m, Frame& f) : mixer(m), frame(f)
 {
-    mixer.addListener(this);
+    mixer.model().addListener(this);
 }
 
 StripFocusController::~StripFocusController()
 {
-    mixer.removeListener(this);
+    mixer.model().removeListener(this);
 }
 
 void StripFocusController::loadSettings()
@@ -105,7 +105,7 @@ void StripFocusController::pickFoundChannel(ChannelStrip* strip)
         strip->setVisible(true);
         frame.relayOutFocusStrips();
     }
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     strip->setSelected(true);
     mixer.selectionAnchor() = strip;
     focusedStrip = strip;
@@ -140,7 +140,7 @@ void StripFocusController::selectAdjacentChannel(int direction, bool extend)
     auto& anchor = mixer.selectionAnchor();
     if (!extend)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         target->setSelected(true);
         anchor = target;
     }
@@ -150,7 +150,7 @@ void StripFocusController::selectAdjacentChannel(int direction, bool extend)
         if (from == nullptr || indexOf(from) >= n)
             from = strips[(size_t) juce::jlimit(0, n - 1, start)].get();
         anchor = from;
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         ChannelStrip::selectRange(from, target);
     }
     focusedStrip = target;
@@ -192,7 +192,7 @@ bool StripFocusController::stepFocusZoomWidth(int direction)
 {
     if (!focusZoomOn)
         return false;
-    const int base = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.stripWidth());
+    const int base = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.model().stripWidth());
     focusZoomWidth = juce::jlimit(100, 400, base + 20 * (direction < 0 ? -1 : 1));
     storeFocusZoomWidth();
     applyFocusedZoom(false);
@@ -205,7 +205,8 @@ void StripFocusController::applyFocusedZoom(bool scroll)
 {
     const auto& selected = mixer.selectedStrips();
     ChannelStrip* zoomed = focusZoomOn && !selected.empty() ? selected.back() : nullptr;
-    const int focusedWidth = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.stripWidth());
+    const int focusedWidth =
+        focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.model().stripWidth());
     bool changed = false;
     for (auto& strip : frame.focusStripList())
     {

@@ -34,9 +34,12 @@ struct StripCapture
 
 /** The state of one mixer, below any user interface: its channels in their order with their records,
     the selection and the channel groups as channel keys, the clipboards and the strip view settings.
-    One per main window; what shows a channel (a strip, `ChannelView`) registers with it, and every change
-    goes through its operations, which tell the listeners. The strips themselves, with what only a screen
-    has (drags, anchors, the window's hooks), are `MixerStrips`, built on it. Thread: message. */
+    One per session, outliving its windows; what shows a channel (a strip, `ChannelView`) registers with
+    it, and every change goes through its operations, which tell the listeners. The strips themselves, with
+    what only a screen has (drags, anchors, the window's hooks), are `MixerStrips`, built on it, which
+    present its changes on screen (`Presenter`) while they show it. A channel goes from the model with
+    the view that showed it: a window that goes leaves the model its settings, groups and clipboards but
+    no channels, which the next window loads as a window at its start does. Thread: message. */
 class MixerModel : private juce::AsyncUpdater
 {
 public:
@@ -108,6 +111,41 @@ public:
     // Channels shown on screen ----------------------------------------------------------------------
 
     class ChannelView;
+
+    /** What a screen does on the model's changes: lays its views out again, turns their faders and pans,
+        tells a screen reader, and knows which views are on their way out. One presenter at a time (the
+        strips of the window that shows the model) sets itself and clears itself as it goes; without one
+        the model does none of this and counts every view as staying. Thread: message. */
+    class Presenter
+    {
+    public:
+        virtual ~Presenter() = default;
+        /** Lays out and repaints every view after a shared view setting changed. */
+        virtual void relayoutViews() = 0;
+        /** Turns every view's fader into a knob or back. */
+        virtual void showFadersAsKnobs(bool knobs) = 0;
+        /** Draws every pan control as a slider or as a knob. */
+        virtual void showPanAsSlider(bool slider) = 0;
+        /** The fader balancing of the last layout, when something was laid out. */
+        virtual std::optional<int> laidOutInsertSendsDelta() const = 0;
+        /** Tells a screen reader of a change: the prefix as it is, then the text in the user's language. */
+        virtual void announceChange(const juce::String& prefix, const char* text) = 0;
+        /** Whether the view is on its way out: its channel is no longer the mixer's. */
+        virtual bool isLeavingView(const ChannelView& view) const noexcept = 0;
+    };
+    /** Makes the presenter the model's, in place of any other. */
+    void setPresenter(Presenter& shown) noexcept { screen = &shown; }
+    /** Lets go of the presenter, when it is the model's; the model presents nothing from then on. */
+    void clearPresenter(const Presenter& going) noexcept
+    {
+        if (screen == &going)
+            screen = nullptr;
+    }
+    /** The presenter set now, or null. */
+    Presenter* presenter() const noexcept { return screen; }
+    /** How many listeners are registered now: what went must have taken itself out. */
+    int numListeners() const noexcept { return listeners.size(); }
+
     /** The views of this mixer's channels, in the mixer's order. */
     const std::vector<ChannelView*>& channelViews() const noexcept { return views; }
     /** Called as a view is made and as it goes; removal also drops its channel from the selection when
@@ -649,28 +687,6 @@ public:
     int visibleSendRows() const noexcept { return sendRows; }
     void setVisibleRows(int inserts, int sends) noexcept;
 
-protected:
-    /** What a screen does on the model's changes, done by the strips (`MixerStrips`); the model alone
-        does nothing. Lays out and repaints every view after a shared view setting changed. */
-    virtual void relayoutViews() {}
-    /** Turns every view's fader into a knob or back. */
-    virtual void showFadersAsKnobs(bool knobs) { juce::ignoreUnused(knobs); }
-    /** Draws every pan control as a slider or as a knob. */
-    virtual void showPanAsSlider(bool slider) { juce::ignoreUnused(slider); }
-    /** The fader balancing of the last layout, when something was laid out. */
-    virtual std::optional<int> laidOutInsertSendsDelta() const { return std::nullopt; }
-    /** Tells a screen reader of a change: the prefix as it is, then the text in the user's language. */
-    virtual void announceChange(const juce::String& prefix, const char* text)
-    {
-        juce::ignoreUnused(prefix, text);
-    }
-    /** Whether the view is on its way out: its channel is no longer the mixer's. */
-    virtual bool isLeavingView(const ChannelView& view) const noexcept
-    {
-        juce::ignoreUnused(view);
-        return false;
-    }
-
 private:
     /** Writes what the choice stores beside its id and bypass (values, plug-in state, preset name, key
         sources) into the settings' slot s (0..3). */
@@ -684,7 +700,35 @@ private:
     juce::var* heldRecord(int type, int number);
     /** The view that shows the channel now: views on their way out do not count. */
     ChannelView* viewOf(int type, int number) const noexcept;
-    bool leaving(const ChannelView* view) const noexcept { return view != nullptr && isLeavingView(*view); }
+    bool leaving(const ChannelView* view) const noexcept
+    {
+        return view != nullptr && screen != nullptr && screen->isLeavingView(*view);
+    }
+    // The presenter's work where there is one.
+    void relayoutViews()
+    {
+        if (screen != nullptr)
+            screen->relayoutViews();
+    }
+    void showFadersAsKnobs(bool knobs)
+    {
+        if (screen != nullptr)
+            screen->showFadersAsKnobs(knobs);
+    }
+    void showPanAsSlider(bool slider)
+    {
+        if (screen != nullptr)
+            screen->showPanAsSlider(slider);
+    }
+    std::optional<int> laidOutInsertSendsDelta() const
+    {
+        return screen != nullptr ? screen->laidOutInsertSendsDelta() : std::nullopt;
+    }
+    void announceChange(const juce::String& prefix, const char* text)
+    {
+        if (screen != nullptr)
+            screen->announceChange(prefix, text);
+    }
     /** Changes one plain value of a channel: on its view, or in its held record. */
     bool changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
                        const std::function<void(juce::DynamicObject& record)>& onRecord);
@@ -737,6 +781,7 @@ private:
     void stampChannel(const ChannelView& view);
 
     juce::ListenerList<Listener> listeners;
+    Presenter* screen = nullptr;
     juce::uint64 changeCounter = 0;
     /** One entry per open gesture, naming its channel. */
     std::vector<ChannelKey> openGestures;

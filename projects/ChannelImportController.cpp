@@ -114,7 +114,7 @@ juce::StringArray ChannelImportController::importChannelItems(const std::vector<
     std::vector<ChannelStrip*> created;
     ChannelImport::NumberMap numbers;
     {
-        const BulkChange::Scope bulk{mixer.bulkChange()};
+        const BulkChange::Scope bulk{mixer.model().bulkChange()};
         for (const auto& item : chosen)
         {
             auto* strip = frame.addImportedChannel((ChannelType) item.type);
@@ -135,9 +135,9 @@ juce::StringArray ChannelImportController::importChannelItems(const std::vector<
                 object->setProperty("type", type);
                 object->setProperty("index", number);
             }
-            mixer.setChannelRecord(record);
-            if (const auto settings = mixer.channelSettings(type, number))
-                mixer.setChannelSettings(type, number, numbers.rewire(*settings, item.name, cuts));
+            mixer.model().setChannelRecord(record);
+            if (const auto settings = mixer.model().channelSettings(type, number))
+                mixer.model().setChannelSettings(type, number, numbers.rewire(*settings, item.name, cuts));
             ListRebuildQueue::enqueue(*strip, true);
             bool keyCut = false;
             strip->remapInsertKeySources(
@@ -159,7 +159,7 @@ juce::StringArray ChannelImportController::importChannelItems(const std::vector<
             ChannelStrip::refreshRoutingListsIfChanged(mixer);
         }
     }
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     for (auto* strip : created)
         strip->setSelected(true);
     frame.layoutImportedStrips();

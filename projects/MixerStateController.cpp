@@ -81,10 +81,10 @@ MixerStateController::~MixerStateController() = default;
 
 juce::var MixerStateController::getMixerState(bool full)
 {
-    const FullCaptureScope capture(mixer.capture(), full);
+    const FullCaptureScope capture(mixer.model().capture(), full);
     frame.orderStateStrips();
     // The channels and their groups come from the model; the window adds what only it knows.
-    auto result = mixer.captureState();
+    auto result = mixer.model().captureState();
     auto* state = result.getDynamicObject();
     state->setProperty("tempo", frame.stateTempo());
     state->setProperty("samplePads", engine.samplePads().toVar());
@@ -242,8 +242,8 @@ void MixerStateController::applyMixerState(const juce::var& state)
     if (entries.empty())
         return;
 
-    mixer.trackGroupsFromVar(state["trackGroups"]);
-    mixer.deselectAll();
+    mixer.model().trackGroupsFromVar(state["trackGroups"]);
+    mixer.model().deselectAll();
     std::vector<ChannelStrip*> leftover;
     auto& strips = frame.mixerStateStrips();
     for (auto& strip : strips)
@@ -292,8 +292,8 @@ void MixerStateController::applyMixerState(const juce::var& state)
     timing.mark(Lang::tr("4 layoutStrips"));
 
     {
-        const BulkChange::Scope bulk{mixer.bulkChange()};
-        const FullCaptureScope capture(mixer.capture(), false);
+        const BulkChange::Scope bulk{mixer.model().bulkChange()};
+        const FullCaptureScope capture(mixer.model().capture(), false);
         frame.orderStateStrips();
         juce::Array<juce::var> records;
         std::unordered_set<const MixerModel::ChannelView*> fresh;
@@ -303,7 +303,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
             if (entry.created)
                 fresh.insert(entry.strip);
         }
-        const auto needed = mixer.changedRecords(records, fresh);
+        const auto needed = mixer.model().changedRecords(records, fresh);
         std::vector<ChannelStrip*> changingInserts;
         for (const auto& change : needed)
             if (auto* strip = MixerStrips::stripOf(change.view); strip != nullptr &&
@@ -312,7 +312,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
                 changingInserts.push_back(strip);
         // The strips whose chains change are silent while they change; the release follows in any case.
         const StripMutes mutes(engine, releases, changingInserts);
-        mixer.applyRecordChanges(needed);
+        mixer.model().applyRecordChanges(needed);
         if (!needed.empty())
         {
             ChannelStrip::updateVisibleInsertSlots(mixer);
@@ -415,9 +415,9 @@ void MixerStateController::dropMissingHardwarePorts()
     const int inputs = device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
     const int outputs = device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
     int changed = 0;
-    for (const auto& [type, number] : mixer.channelKeys())
+    for (const auto& [type, number] : mixer.model().channelKeys())
     {
-        auto settings = mixer.channelSettings(type, number);
+        auto settings = mixer.model().channelSettings(type, number);
         if (!settings)
             continue;
         auto& record = *settings;
@@ -439,7 +439,7 @@ void MixerStateController::dropMissingHardwarePorts()
         changed += dropped;
         const bool touched = dropped > 0;
         if (touched)
-            mixer.setChannelSettings(type, number, record);
+            mixer.model().setChannelSettings(type, number, record);
     }
     if (changed == 0 || hardware.startingUp())
         return;

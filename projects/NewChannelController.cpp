@@ -84,7 +84,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
             ++madeThisStep;
             // Placed, numbered and named as Add Channel does it; each follows the one made before it.
             auto* strip = &self->frame.placeRequestedChannel(type);
-            auto settings = self->mixer.channelSettings((int) type, strip->getNumber());
+            auto settings = self->mixer.model().channelSettings((int) type, strip->getNumber());
             if (type != ChannelType::master && settings)
             {
                 auto& record = *settings;
@@ -98,7 +98,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
                 if (type == ChannelType::aux && kind != IoRouting::SourceKind::bus &&
                     kind != IoRouting::SourceKind::none)
                     record.inputId = IoRouting::noInputId;
-                self->mixer.setChannelSettings((int) type, strip->getNumber(), record);
+                self->mixer.model().setChannelSettings((int) type, strip->getNumber(), record);
             }
             batch->added.push_back(strip);
         }
@@ -109,7 +109,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
                 self->delayedCalls.after(msBetweenSteps, [next] { (*next)(); });
             return;
         }
-        self->mixer.deselectAll();
+        self->mixer.model().deselectAll();
         for (auto& strip : batch->added)
             if (strip != nullptr)
                 strip->setSelected(true);

@@ -41,7 +41,7 @@ void AppCaptureController::start(AppCaptureManager::Backend backend)
 
 void AppCaptureController::sync()
 {
-    if (capture == nullptr || !capture->sync(ChannelApplications::of(mixer)))
+    if (capture == nullptr || !capture->sync(ChannelApplications::of(mixer.model())))
         return;
     frame.saveAppCaptureSetting("appInputs", names.appInputsToJson());
     // The pickers list the applications that play now and mark the others as not running.

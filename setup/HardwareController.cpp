@@ -324,10 +324,10 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
     const bool moving = !(from.devices == to.devices && from.master == to.master);
     // Every channel of the mixer, those it holds without a strip too; a copy, as setting a channel's
     // record must not meet a list that changes under it.
-    const auto channels = mixer.channelKeys();
+    const auto channels = mixer.model().channelKeys();
     std::map<juce::String, HardwareRemap::Routing> before;
     for (const auto& [type, number] : channels)
-        if (const auto settings = mixer.channelSettings(type, number))
+        if (const auto settings = mixer.model().channelSettings(type, number))
             before[channelKey(type, number)] = routingOf(*settings);
     std::map<juce::String, HardwareRemap::Routing> after;
     if (moving)
@@ -347,14 +347,15 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
 
     bool changedAny = false;
     {
-        const BulkChange::Scope bulk{mixer.bulkChange()};
+        const BulkChange::Scope bulk{mixer.model().bulkChange()};
         for (const auto& [type, number] : channels)
         {
             const auto key = channelKey(type, number);
             if (before.count(key) == 0 || after[key] == before[key])
                 continue;
-            ChannelSettingsEdit::change(
-                mixer, type, number, [&routing = after[key]](ChannelSettings& s) { putRouting(s, routing); });
+            ChannelSettingsEdit::change(mixer.model(), type, number,
+                                        [&routing = after[key]](ChannelSettings& s)
+                                        { putRouting(s, routing); });
             if (auto* strip = mixer.findStrip(type, number))
                 ListRebuildQueue::enqueue(*strip, true);
             changedAny = true;
@@ -463,10 +464,10 @@ void HardwareController::showHardwareSetup()
             return info;
         };
         hooks.getCurrentSetup = [this] { return hardwareSetup; };
-        hooks.defaultMasterOut = [this] { return mixer.defaultMasterOut(); };
+        hooks.defaultMasterOut = [this] { return mixer.model().defaultMasterOut(); };
         hooks.onDefaultMasterChanged = [this](int outputId)
         {
-            mixer.setDefaultMasterOut(outputId);
+            mixer.model().setDefaultMasterOut(outputId);
             if (auto* s = frame.hardwareSettings())
             {
                 s->setValue("defaultMasterOut", outputId);

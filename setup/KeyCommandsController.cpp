@@ -137,7 +137,7 @@ void KeyCommandsController::registerKeyCommands()
             if (id == "edit.delete")
                 frame.keysDeleteSelectedChannels();
             else
-                mixer.deselectAll();
+                mixer.model().deselectAll();
             return true;
         });
     add({"channel.*", "master.*"}, [this](const juce::String& id) { return frame.keysStripCommand(id); });

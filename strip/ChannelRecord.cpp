@@ -14,7 +14,7 @@ juce::var ChannelStrip::toChannelVar() const
 juce::var ChannelStrip::toChannelVar(const Settings& settings) const
 {
     // The name, colour, icon, links and switches, as the model holds them, by the model's writer.
-    return MixerModel::shownRecordOf(viewedChannel(), mixer.shownValues(*this), settings);
+    return MixerModel::shownRecordOf(viewedChannel(), mixer.model().shownValues(*this), settings);
 }
 
 juce::var ChannelStrip::freshChannelVar(ChannelType type, int number, int masterOut)
@@ -59,14 +59,14 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
     applySettings(applySettingsVar(record["settings"]));
 
     // The links are the model's: a record given to the strip directly reaches them there.
-    if (const auto links = ChannelLinks::fromRecord(record, mixer.shownValues(*this).links);
-        !(links == mixer.shownValues(*this).links))
-        mixer.editShownValues(*this).links = links;
+    if (const auto links = ChannelLinks::fromRecord(record, mixer.model().shownValues(*this).links);
+        !(links == mixer.model().shownValues(*this).links))
+        mixer.model().editShownValues(*this).links = links;
 
     // The record's name, colour, icon and switches become the model's; the strip then shows them.
-    const auto basics = MixerModel::basicsFromRecord(record, mixer.shownValues(*this).basics);
-    if (!(basics == mixer.shownValues(*this).basics))
-        mixer.editShownValues(*this).basics = basics;
+    const auto basics = MixerModel::basicsFromRecord(record, mixer.model().shownValues(*this).basics);
+    if (!(basics == mixer.model().shownValues(*this).basics))
+        mixer.model().editShownValues(*this).basics = basics;
     refreshToggleTitles();
     // Without notification: no click actions run; the next tick tells the engine.
     showSwitches();
@@ -93,13 +93,13 @@ bool ChannelStrip::insertsMatchRecord(const juce::var& record) const
 
 void ChannelStrip::pasteFromClipboard()
 {
-    if (mixer.pasteChannelClipboard((int) getType(), getNumber()))
+    if (mixer.model().pasteChannelClipboard((int) getType(), getNumber()))
         repaint();
 }
 
 void ChannelStrip::pasteToSelection(MixerStrips& mixer)
 {
-    mixer.pasteChannelClipboardToSelection();
+    mixer.model().pasteChannelClipboardToSelection();
 }
 
 // The plain channel state the model owns
@@ -107,12 +107,12 @@ void ChannelStrip::pasteToSelection(MixerStrips& mixer)
 
 MixerModel::ChannelState ChannelStrip::shownChannelState() const
 {
-    return mixer.viewState(*this).value_or(MixerModel::ChannelState{});
+    return mixer.model().viewState(*this).value_or(MixerModel::ChannelState{});
 }
 
 void ChannelStrip::showSwitches()
 {
-    const auto& basics = mixer.shownValues(*this).basics;
+    const auto& basics = mixer.model().shownValues(*this).basics;
     for (size_t t = 0; t < toggles.size(); ++t)
         toggles[t]->setToggleState(basics.*MixerModel::switchOf(t), juce::dontSendNotification);
 }
@@ -122,7 +122,7 @@ void ChannelStrip::reportChannelState()
     // Controls change while the strip is still being built; the constructor reports once at its end.
     if (!controlsBuilt)
         return;
-    mixer.viewStateEdited(*this);
+    mixer.model().viewStateEdited(*this);
     noteRecordEdit();
 }
 
@@ -131,7 +131,7 @@ void ChannelStrip::noteRecordEdit()
     // While the strip is built its record is read for the first time afterwards; while it goes the
     // model has let it go.
     if (controlsBuilt)
-        mixer.viewRecordEdited(*this);
+        mixer.model().viewRecordEdited(*this);
 }
 
 void ChannelStrip::showState(const MixerModel::ChannelState& wanted)
@@ -140,13 +140,13 @@ void ChannelStrip::showState(const MixerModel::ChannelState& wanted)
     // as a press of its button would, so its click action reaches the strip's action targets.
     refreshAccessibleTitles();
     repaint();
-    const auto& basics = mixer.shownValues(*this).basics;
+    const auto& basics = mixer.model().shownValues(*this).basics;
     for (size_t t = 0; t < toggles.size(); ++t)
         if (toggles[t]->getToggleState() != basics.*MixerModel::switchOf(t))
             applyLearnedValue(MixerModel::switchKeys[t], 127, true);
     // The fader and pan take what they can (a VCA folder head's fader does not move); their values
     // reach the model as the controls change.
-    const auto& settings = mixer.shownValues(*this).settings;
+    const auto& settings = mixer.model().shownValues(*this).settings;
     if (wanted.faderDb != settings.fader)
         remoteSetFader(wanted.faderDb);
     if (wanted.pan != settings.panValue)

@@ -49,7 +49,7 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number) : mixer(mixerModel)
 {
     // The model holds values for the strip from now on; nothing left under this address counts.
-    mixer.forgetShownValues(*this);
+    mixer.model().forgetShownValues(*this);
     ChannelEngine::applyIdentity(type, number, channel);
     name = defaultName(type, number);
     colour = typeColour(type).getARGB();
@@ -67,7 +67,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     {
         for (auto* t : actionTargets())
             if (t->getType() == ChannelType::audio || t->getType() == ChannelType::aux)
-                t->inputGain->setValue((float) t->mixer.shownValues(*t).settings.inputGain + delta);
+                t->inputGain->setValue((float) t->mixer.model().shownValues(*t).settings.inputGain + delta);
     };
     midiPortPicker = std::make_unique<juce::ComboBox>();
     midiChannelPicker = std::make_unique<juce::ComboBox>();
@@ -98,8 +98,8 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
 
     pan = std::make_unique<PanKnob>(mixer.panDisplay());
     fader = std::make_unique<FaderSlider>();
-    fader->setSliderStyle(mixer.fadersAsKnobs() ? juce::Slider::RotaryHorizontalVerticalDrag
-                                                : juce::Slider::LinearVertical);
+    fader->setSliderStyle(mixer.model().fadersAsKnobs() ? juce::Slider::RotaryHorizontalVerticalDrag
+                                                        : juce::Slider::LinearVertical);
     fader->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     fader->setRange(-96.0, 6.0, 0.1);
     fader->setValue(0.0, juce::dontSendNotification);
@@ -155,7 +155,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     installControlMirrors();
     installRecordWatch();
     controlsBuilt = true;
-    mixer.addListener(this);
+    mixer.model().addListener(this);
     reportChannelState();
 }
 
@@ -182,7 +182,7 @@ void ChannelStrip::buildSendRow(int i)
 
 ChannelStrip::~ChannelStrip()
 {
-    mixer.removeListener(this);
+    mixer.model().removeListener(this);
     controlsBuilt = false;
     recordWatch.reset();
     for (auto& mirror : controlMirrors)
@@ -202,7 +202,7 @@ ChannelStrip::~ChannelStrip()
     if (auto* engine = mixer.engine())
         engine->removeChannelFromEngine(channel);
     ChannelEngine::releaseInserts(channel);
-    mixer.forgetShownValues(*this);
+    mixer.model().forgetShownValues(*this);
 }
 
 // Routing pickers
@@ -210,12 +210,12 @@ ChannelStrip::~ChannelStrip()
 
 int ChannelStrip::inputId() const
 {
-    return mixer.shownValues(*this).settings.inputId;
+    return mixer.model().shownValues(*this).settings.inputId;
 }
 
 int ChannelStrip::outputId() const
 {
-    return mixer.shownValues(*this).settings.outputId;
+    return mixer.model().shownValues(*this).settings.outputId;
 }
 
 // Settings
@@ -229,9 +229,9 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
     for (int slot = 0; slot < numInsertSlots; ++slot)
         if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get());
             hosted != nullptr && controlsBuilt && !goingAway)
-            mixer.showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
-    Settings s = mixer.shownValues(*this).settings;
-    if (!mixer.capture().fullState)
+            mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
+    Settings s = mixer.model().shownValues(*this).settings;
+    if (!mixer.model().capture().fullState)
         return s;
     // Stored files carry a plug-in's state in full: a running plug-in's as it is now.
     for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
@@ -255,12 +255,12 @@ void ChannelStrip::applySettings(const Settings& s)
         for (auto& state : inserts.insertPluginState)
             if (state.isNotEmpty() && !PluginStateStore::isKey(state))
                 state = mixer.plugins().stateStore().intern(state);
-        mixer.takeShownInserts(*this, inserts);
+        mixer.model().takeShownInserts(*this, inserts);
     }
     const auto type = getType();
     extraOutputs = s.outputExtra;
 
-    const bool bulk = mixer.bulkChange().active();
+    const bool bulk = mixer.model().bulkChange().active();
     if (type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master)
     {
         extraAppSources.fill(-1);
@@ -648,7 +648,8 @@ void ChannelStrip::updateVisibleInsertSlots(MixerStrips& mixer)
             if (strip->insertId(i) > emptyItemId)
                 highest = juce::jmax(highest, i);
     // One empty row below the last used one, to fill next.
-    mixer.setVisibleRows(juce::jlimit(1, numInsertSlots, highest + 2), mixer.visibleSendRows());
+    mixer.model().setVisibleRows(juce::jlimit(1, numInsertSlots, highest + 2),
+                                 mixer.model().visibleSendRows());
     for (auto* strip : mixer.allStrips())
         strip->updateSlotRowVisibility();
 }
@@ -658,16 +659,17 @@ void ChannelStrip::updateVisibleSendSlots(MixerStrips& mixer)
     int highest = -1;
     for (auto* strip : mixer.allStrips())
         for (int i = 0; i < numSendSlots; ++i)
-            if (strip->mixer.shownValues(*strip).settings.sendId[(size_t) i] > emptyItemId)
+            if (strip->mixer.model().shownValues(*strip).settings.sendId[(size_t) i] > emptyItemId)
                 highest = juce::jmax(highest, i);
-    mixer.setVisibleRows(mixer.visibleInsertRows(), juce::jlimit(1, numSendSlots, highest + 2));
+    mixer.model().setVisibleRows(mixer.model().visibleInsertRows(),
+                                 juce::jlimit(1, numSendSlots, highest + 2));
     for (auto* strip : mixer.allStrips())
         strip->updateSlotRowVisibility();
 }
 
 void ChannelStrip::updateSlotRowVisibility()
 {
-    const int inserts = mixer.visibleInsertRows(), sends = mixer.visibleSendRows();
+    const int inserts = mixer.model().visibleInsertRows(), sends = mixer.model().visibleSendRows();
     for (int i = 0; i < numInsertSlots; ++i)
         insertBoxes[(size_t) i]->setVisible(i < inserts);
     for (int i = 0; i < numSendSlots; ++i)
@@ -677,8 +679,8 @@ void ChannelStrip::updateSlotRowVisibility()
         sendBoxes[slot]->setVisible(shown);
         sendKnobs[slot]->setVisible(shown);
         prePostButtons[slot]->setVisible(false);
-        sendMuteButtons[slot]->setVisible(shown &&
-                                          mixer.shownValues(*this).settings.sendId[slot] > emptyItemId);
+        sendMuteButtons[slot]->setVisible(shown && mixer.model().shownValues(*this).settings.sendId[slot] >
+                                                       emptyItemId);
     }
     resized();
     repaint();
@@ -751,7 +753,7 @@ void ChannelStrip::rebuildRoutingLists(bool full)
     if (!full)
         return;
     // A copy: the lists' controls write into the model's ids as they are rebuilt.
-    const auto ids = mixer.shownValues(*this).settings.sendId;
+    const auto ids = mixer.model().shownValues(*this).settings.sendId;
     rebuildSendLists(ids);
 }
 

@@ -110,7 +110,7 @@ public:
             }
             return *this;
         }
-        const T& get() const noexcept { return strip->mixer.shownValues(*strip).*part.*member; }
+        const T& get() const noexcept { return strip->mixer.model().shownValues(*strip).*part.*member; }
         operator const T&() const noexcept { return get(); }
         friend bool operator==(const ModelValue& a, const ModelValue& b) { return a.get() == b.get(); }
         friend bool operator==(const ModelValue& a, const T& b) { return a.get() == b; }
@@ -143,7 +143,7 @@ public:
         }
 
     private:
-        T& held() { return strip->mixer.editShownValues(*strip).*part.*member; }
+        T& held() { return strip->mixer.model().editShownValues(*strip).*part.*member; }
         ChannelStrip* strip;
     };
     /** A link of the channel, held by the model (`ChannelLinks`). */
@@ -161,8 +161,11 @@ public:
     /** Thread: message. */
     ChannelStrip(MixerStrips& mixer, ChannelType type, int number);
     ~ChannelStrip() override;
-    /** The model of the mixer the strip belongs to, with its strips. */
-    MixerStrips& mixerModel() const noexcept { return mixer; }
+    /** The model of the mixer the strip belongs to. */
+    MixerModel& mixerModel() const noexcept { return mixer.model(); }
+    /** The screen side of that mixer: its strips, this one among them, their drags and the window's
+        hooks. */
+    MixerStrips& mixerScreen() const noexcept { return mixer; }
     /** The port names the strip shows and edits, those of its mixer. */
     IoNames& ioNames() const { return mixer.ioNames(); }
     /** The plain state of the channel as the model holds it (name, fader, mute, solo, pan). */
@@ -563,7 +566,7 @@ public:
     /** The side-chain drive of filter 0 (high-pass) or 1 (low-pass), as the model's record holds it. */
     const FilterScSettings& filterScSettings(int filter) const noexcept
     {
-        const auto& held = mixer.shownValues(*this).settings;
+        const auto& held = mixer.model().shownValues(*this).settings;
         return (filter & 1) == 0 ? held.hpfSc : held.lpfSc;
     }
     /** Stores a side-chain drive clamped, through the model; with publish, the engine gets it at once. */
@@ -807,7 +810,7 @@ public:
     static constexpr int ticksPerSecond = 30;
     /** This strip's width; below 1 means the mixer's default (`MixerModel::stripWidth`). */
     int width = 0;
-    int effectiveWidth() const noexcept { return width >= 1 ? width : mixer.stripWidth(); }
+    int effectiveWidth() const noexcept { return width >= 1 ? width : mixer.model().stripWidth(); }
 
     // Layout, painting, meters, hover help and accessibility ----------------------------------------------
     // (ChannelStripLayout.cpp, ChannelStripPaint.cpp, StripMeter.cpp, ChannelStripAccessibility.cpp)

@@ -125,7 +125,7 @@ void ChannelStrip::createProxies()
                        posted(
                            [](ChannelStrip& strip)
                            {
-                               if (auto& hook = strip.mixerModel().onToggleStackCollapsed)
+                               if (auto& hook = strip.mixerScreen().onToggleStackCollapsed)
                                    hook(strip);
                            }));
     // Whole decibels: a screen reader hears the level change when it moves by one, not on every tick.

@@ -27,7 +27,7 @@ void ChannelStrip::installControlCallbacks()
         toggles[(size_t) i]->onToggleStateChange = [this] { reportChannelState(); };
         toggles[(size_t) i]->onClick = [this, which]
         {
-            const bool state = mixer.shownValues(*this).basics.*MixerModel::switchOf((size_t) which);
+            const bool state = mixer.model().shownValues(*this).basics.*MixerModel::switchOf((size_t) which);
             for (auto* t : actionTargets())
                 t->toggle(which).setToggleState(state, juce::dontSendNotification);
         };
@@ -67,7 +67,7 @@ void ChannelStrip::installControlCallbacks()
     };
     pan->onPanChange = [this] { reportChannelState(); };
     // The display is the mixer's setting: the mixer switches every pan control and tells the window.
-    pan->onDisplayChoice = [this](bool slider) { mixer.setPanAsSlider(slider); };
+    pan->onDisplayChoice = [this](bool slider) { mixer.model().setPanAsSlider(slider); };
     // A user's pan move reaches the action targets as the same difference, each within its range.
     pan->onPanDelta = [this](float delta)
     {
@@ -126,7 +126,7 @@ void ChannelStrip::installControlCallbacks()
             for (auto* t : actionTargets())
             {
                 auto& other = *t->sendKnobs[slot];
-                const auto level = (float) t->mixer.shownValues(*t).settings.sendLevel[slot];
+                const auto level = (float) t->mixer.model().shownValues(*t).settings.sendLevel[slot];
                 other.setValue(juce::jlimit(other.minDb, other.maxDb, level + delta));
                 t->repaint();
             }
@@ -166,8 +166,8 @@ void ChannelStrip::installControlCallbacks()
         gestures.push_back(&knob->gesture);
     for (auto* gesture : gestures)
     {
-        gesture->onBegin = [this] { mixer.beginGesture((int) getType(), getNumber()); };
-        gesture->onEnd = [this] { mixer.endGesture((int) getType(), getNumber()); };
+        gesture->onBegin = [this] { mixer.model().beginGesture((int) getType(), getNumber()); };
+        gesture->onEnd = [this] { mixer.model().endGesture((int) getType(), getNumber()); };
     }
 }
 

@@ -10,11 +10,11 @@ void ChannelStrip::copyToClipboard(int partsMask)
 {
     {
         // Put back on every way out, so a failed copy cannot leave later captures taking full states.
-        const juce::ScopedValueSetter<bool> fullStates(mixer.capture().fullState, true);
-        mixer.channelClipboard().record = PresetParts::keepParts(toChannelVar(), partsMask);
+        const juce::ScopedValueSetter<bool> fullStates(mixer.model().capture().fullState, true);
+        mixer.model().channelClipboard().record = PresetParts::keepParts(toChannelVar(), partsMask);
     }
-    mixer.channelClipboard().type = (int) getType();
-    mixer.channelClipboard().filled = true;
+    mixer.model().channelClipboard().type = (int) getType();
+    mixer.model().channelClipboard().filled = true;
 }
 
 void ChannelStrip::showCopyPartsDialog()
@@ -34,7 +34,7 @@ void ChannelStrip::showCopyPartsDialog()
                                     if (result != 1 || strip == nullptr)
                                         return;
                                     const int mask = chooser->selectedParts();
-                                    strip->mixerModel().chosenPresetParts() = mask;
+                                    strip->mixerScreen().chosenPresetParts() = mask;
                                     if (mask != 0)
                                         strip->copyToClipboard(mask);
                                 }),

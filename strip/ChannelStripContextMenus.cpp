@@ -198,7 +198,7 @@ juce::PopupMenu ChannelStrip::faderMenu() const
     menu.addItem(1, Lang::tr("Reset to 0 dB"));
     menu.addSeparator();
     menu.addItem(2, Lang::tr("Copy Value"));
-    menu.addItem(3, Lang::tr("Paste Value"), mixer.faderValueClipboard().hasValue);
+    menu.addItem(3, Lang::tr("Paste Value"), mixer.model().faderValueClipboard().hasValue);
     menu.addSeparator();
     FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId("fader"), faderLearnBase);
     addSectionItems(mixer, menu, faderElement, faderSectionBase);
@@ -216,7 +216,7 @@ void ChannelStrip::faderMenuResult(int result)
     if (result <= 0 || handleChannelMenuItems(result) ||
         handleSectionItems(mixer, result, faderElement, faderSectionBase))
         return;
-    auto& clipboard = mixer.faderValueClipboard();
+    auto& clipboard = mixer.model().faderValueClipboard();
     switch (result)
     {
         case 1:
@@ -280,7 +280,7 @@ juce::PopupMenu ChannelStrip::sectionMenu(int index) const
     const auto name = sectionName(index);
     // The name goes in after translation: it is the section's own title in every language.
     auto item = [&name](const char* text) { return Lang::tr(text).replace("{}", name); };
-    const auto& clipboard = mixer.sectionClipboard();
+    const auto& clipboard = mixer.model().sectionClipboard();
     menu.addSectionHeader(name);
     menu.addItem(1, item("Reset {} Settings"));
     menu.addSeparator();
@@ -297,7 +297,7 @@ void ChannelStrip::showSectionMenu(int index)
         return;
     if (!selected)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         setSelected(true);
         mixer.selectionAnchor() = this;
     }
@@ -323,7 +323,7 @@ void ChannelStrip::resetSection(int index)
     if (!validSection(index))
         return;
     {
-        const BulkChange::Scope bulk{mixer.bulkChange()};
+        const BulkChange::Scope bulk{mixer.model().bulkChange()};
         for (auto* t : menuTargets())
         {
             auto defaults = defaultSettings(t->getType());
@@ -347,20 +347,20 @@ void ChannelStrip::copySection(int index)
         return;
     juce::var written;
     {
-        const juce::ScopedValueSetter<bool> fullStates(mixer.capture().fullState, true);
+        const juce::ScopedValueSetter<bool> fullStates(mixer.model().capture().fullState, true);
         written = settingsToVar(captureSettings());
     }
-    mixer.sectionClipboard() = {index, sectionPart(written, index)};
+    mixer.model().sectionClipboard() = {index, sectionPart(written, index)};
     speak(*this, sectionName(index) + Lang::tr(" copied"));
 }
 
 void ChannelStrip::pasteSection(int index)
 {
-    const auto& clipboard = mixer.sectionClipboard();
+    const auto& clipboard = mixer.model().sectionClipboard();
     if (!validSection(index) || clipboard.index != index || !clipboard.settings.isObject())
         return;
     {
-        const BulkChange::Scope bulk{mixer.bulkChange()};
+        const BulkChange::Scope bulk{mixer.model().bulkChange()};
         for (auto* t : menuTargets())
             applyPart(*t, clipboard.settings.clone());
     }
@@ -375,7 +375,7 @@ juce::PopupMenu ChannelStrip::learnMenu(const juce::String& suffix) const
     juce::PopupMenu menu;
     if (suffix == SwitchKeys::solo)
     {
-        menu.addItem(soloSafeItem, Lang::tr("Solo Safe"), true, mixer.shownValues(*this).basics.safe);
+        menu.addItem(soloSafeItem, Lang::tr("Solo Safe"), true, mixer.model().shownValues(*this).basics.safe);
         menu.addSeparator();
     }
     menu.addSectionHeader(Lang::tr("MIDI"));
@@ -396,7 +396,7 @@ void ChannelStrip::learnMenuResult(const juce::String& suffix, int result)
     if (result == soloSafeItem && suffix == SwitchKeys::solo)
     {
         auto& safe = toggle(Toggle::safe);
-        const bool on = !mixer.shownValues(*this).basics.safe;
+        const bool on = !mixer.model().shownValues(*this).basics.safe;
         safe.setToggleState(on, juce::dontSendNotification);
         if (safe.onClick)
             safe.onClick();
@@ -472,13 +472,13 @@ void ChannelStrip::applyMeterSourceChoice(int source, MeterScope scope)
 juce::PopupMenu ChannelStrip::stripMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem(14, Lang::tr("Reset All Section Sizes"), mixer.anySectionSizeChanged());
+    menu.addItem(14, Lang::tr("Reset All Section Sizes"), mixer.model().anySectionSizeChanged());
     menu.addSeparator();
     menu.addItem(1, Lang::tr("Add Channel"));
     menu.addItem(2, Lang::tr("Delete"));
     menu.addItem(7, Lang::tr("Duplicate"));
     menu.addItem(3, Lang::tr("Copy"));
-    menu.addItem(4, Lang::tr("Paste"), mixer.channelClipboard().filled);
+    menu.addItem(4, Lang::tr("Paste"), mixer.model().channelClipboard().filled);
     menu.addSeparator();
     menu.addItem(5, Lang::tr("Rename"));
     menu.addItem(6, Lang::tr("Color"));
@@ -527,7 +527,7 @@ void ChannelStrip::showStripMenu(juce::Rectangle<int> area)
 {
     if (!selected)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         setSelected(true);
         mixer.selectionAnchor() = this;
     }
@@ -546,7 +546,7 @@ void ChannelStrip::stripMenuResult(int result)
     switch (result)
     {
         case 14:
-            mixer.resetAllSectionSizes();
+            mixer.model().resetAllSectionSizes();
             break;
         case 1:
             run(onAddChannel);
@@ -753,16 +753,17 @@ void ChannelStrip::addSectionItems(MixerStrips& mixer, juce::PopupMenu& menu, in
     const bool divider = element == insertElement || element == sendsElement;
     const int size = sectionSizeIndex(element);
     menu.addSeparator();
-    menu.addItem(baseId, Lang::tr(mixer.sectionVisible(element) ? "Hide " : "Show ") + elementName(element));
+    menu.addItem(baseId,
+                 Lang::tr(mixer.model().sectionVisible(element) ? "Hide " : "Show ") + elementName(element));
     menu.addItem(baseId + 1, Lang::tr("Reset Section Size"),
-                 divider ? mixer.currentInsertSendsSplit() != defaultInsertSendsSplit
-                         : size >= 0 && mixer.sectionSize(size) != 0);
-    menu.addItem(baseId + 4, Lang::tr("Reset All Section Sizes"), mixer.anySectionSizeChanged());
+                 divider ? mixer.model().currentInsertSendsSplit() != defaultInsertSendsSplit
+                         : size >= 0 && mixer.model().sectionSize(size) != 0);
+    menu.addItem(baseId + 4, Lang::tr("Reset All Section Sizes"), mixer.model().anySectionSizeChanged());
     if (element == faderElement)
     {
         menu.addSeparator();
-        menu.addItem(baseId + 2, Lang::tr("Show Fader as Slider"), true, !mixer.fadersAsKnobs());
-        menu.addItem(baseId + 3, Lang::tr("Show Fader as Knob"), true, mixer.fadersAsKnobs());
+        menu.addItem(baseId + 2, Lang::tr("Show Fader as Slider"), true, !mixer.model().fadersAsKnobs());
+        menu.addItem(baseId + 3, Lang::tr("Show Fader as Knob"), true, mixer.model().fadersAsKnobs());
     }
     addSectionMoveItems(mixer, menu, element, baseId + 5);
 }
@@ -776,22 +777,22 @@ bool ChannelStrip::handleSectionItems(MixerStrips& mixer, int result, int elemen
     switch (result - baseId)
     {
         case 0:
-            mixer.setElementShown(element, !mixer.sectionVisible(element));
+            mixer.model().setElementShown(element, !mixer.model().sectionVisible(element));
             break;
         case 1:
             if (element == insertElement || element == sendsElement)
-                mixer.setInsertSendsSplit(defaultInsertSendsSplit);
+                mixer.model().setInsertSendsSplit(defaultInsertSendsSplit);
             else if (const int size = sectionSizeIndex(element); size >= 0)
-                mixer.setSectionSize(size, 0);
+                mixer.model().setSectionSize(size, 0);
             break;
         case 2:
-            mixer.setFadersAsKnobs(false);
+            mixer.model().setFadersAsKnobs(false);
             break;
         case 3:
-            mixer.setFadersAsKnobs(true);
+            mixer.model().setFadersAsKnobs(true);
             break;
         default:
-            mixer.resetAllSectionSizes();
+            mixer.model().resetAllSectionSizes();
             break;
     }
     return true;
@@ -804,7 +805,7 @@ void ChannelStrip::addChannelMenuItems(MixerStrips& mixer, juce::PopupMenu& menu
     menu.addItem(9902, Lang::tr("Delete Channel"));
     menu.addItem(9903, Lang::tr("Duplicate Channel"));
     menu.addItem(9904, Lang::tr("Copy Channel"));
-    menu.addItem(9905, Lang::tr("Paste Channel"), mixer.channelClipboard().filled);
+    menu.addItem(9905, Lang::tr("Paste Channel"), mixer.model().channelClipboard().filled);
     menu.addSeparator();
     menu.addItem(9906, Lang::tr("Reset Channel"));
 }
@@ -815,7 +816,7 @@ bool ChannelStrip::handleChannelMenuItems(int result)
         return false;
     if (!selected)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         setSelected(true);
         mixer.selectionAnchor() = this;
     }

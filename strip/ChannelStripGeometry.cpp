@@ -104,7 +104,7 @@ void ChannelStrip::paintGroupBand(juce::Graphics& g)
     if (groupArea.isEmpty())
         return;
     const auto band = groupArea.toFloat();
-    const auto& groups = mixer.trackGroups();
+    const auto& groups = mixer.model().trackGroups();
     const auto found =
         std::find_if(groups.begin(), groups.end(),
                      [this](const TrackGroup& t) { return t.id == trackGroup && trackGroup > 0; });

@@ -33,7 +33,7 @@ int truncatedDistance(juce::Point<int> a, juce::Point<int> b)
 ChannelStrip* stripUnder(const ChannelStrip& from, juce::Point<int> screen)
 {
     const auto* window = from.getTopLevelComponent();
-    for (auto* strip : from.mixerModel().allStrips())
+    for (auto* strip : from.mixerScreen().allStrips())
         if (strip->isVisible() && strip->getTopLevelComponent() == window &&
             strip->getScreenBounds().contains(screen))
             return strip;
@@ -89,7 +89,7 @@ ChannelStrip::MenuChoice ChannelStrip::menuAt(juce::Point<int> p) const
         return {M::element, sMs};
     if (inside(sectionRect(sPreset), p))
         return {M::element, sPreset};
-    if (mixer.sectionVisible(sLatency) && inside(sectionRect(sLatency), p))
+    if (mixer.model().sectionVisible(sLatency) && inside(sectionRect(sLatency), p))
         return {M::element, sLatency};
     for (auto [id, menu] : titled)
         if (inside(sectionRect(id), p))
@@ -206,11 +206,11 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
         if (a != nullptr && a != this && a->isSelected() && a->isVisible() &&
             a->getParentComponent() == getParentComponent())
         {
-            mixer.deselectAll();
+            mixer.model().deselectAll();
             selectRange(a, this);
             return;
         }
-        mixer.deselectAll();
+        mixer.model().deselectAll();
     }
     else if (m.isCtrlDown())
     {
@@ -232,7 +232,7 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
             g.deferredSelection = true;
             return;
         }
-        mixer.deselectAll();
+        mixer.model().deselectAll();
     }
     setSelected(true);
     anchor = this;
@@ -450,7 +450,7 @@ void ChannelStrip::selectStripsInXRange(MixerStrips& mixer, juce::Component* con
     if (container == nullptr)
         return;
     const int lo = juce::jmin(x1, x2), hi = juce::jmax(x1, x2);
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     auto& anchor = mixer.selectionAnchor();
     anchor = nullptr;
     for (auto* child : container->getChildren())

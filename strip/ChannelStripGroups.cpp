@@ -52,7 +52,7 @@ void ChannelStrip::setTrackGroup(const std::vector<ChannelStrip*>& strips, int g
     for (auto* child : strips.front()->getParentComponent()->getChildren())
         if (auto* strip = dynamic_cast<ChannelStrip*>(child))
             used.push_back(strip->trackGroup);
-    strips.front()->mixer.pruneTrackGroups(used);
+    strips.front()->mixer.model().pruneTrackGroups(used);
 }
 
 void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
@@ -60,14 +60,14 @@ void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
     if (strips.empty())
         return;
     auto& mixer = strips.front()->mixer;
-    const int id = mixer.nextTrackGroupId();
+    const int id = mixer.model().nextTrackGroupId();
     std::vector<juce::Component::SafePointer<ChannelStrip>> weak(strips.begin(), strips.end());
     const int n = (int) strips.size();
     const auto message = Lang::tr("Group the ") + juce::String(n) +
                          Lang::tr(n == 1 ? " selected channel" : " selected channels") +
                          Lang::tr(". Group name:");
     askForName(*strips.front(), Lang::tr("New Channel Group"), message, "Group " + juce::String(id), "Create",
-               [model = juce::WeakReference<MixerModel>(&mixer), weak, id](const juce::String& name)
+               [model = juce::WeakReference<MixerModel>(&mixer.model()), weak, id](const juce::String& name)
                {
                    if (model == nullptr)
                        return;
@@ -82,19 +82,19 @@ void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
 
 void ChannelStrip::promptRenameTrackGroup()
 {
-    const auto* group = mixer.findTrackGroup(trackGroup);
+    const auto* group = mixer.model().findTrackGroup(trackGroup);
     if (group == nullptr)
         return;
     juce::Component::SafePointer<juce::Component> container(getParentComponent());
-    askForName(
-        *this, Lang::tr("Rename Channel Group"), Lang::tr("Group name:"), group->name, "Rename",
-        [model = juce::WeakReference<MixerModel>(&mixer), container, id = group->id](const juce::String& name)
-        {
-            if (model != nullptr)
-                model->renameTrackGroup(id, name);
-            if (container != nullptr)
-                container->repaint();
-        });
+    askForName(*this, Lang::tr("Rename Channel Group"), Lang::tr("Group name:"), group->name, "Rename",
+               [model = juce::WeakReference<MixerModel>(&mixer.model()), container,
+                id = group->id](const juce::String& name)
+               {
+                   if (model != nullptr)
+                       model->renameTrackGroup(id, name);
+                   if (container != nullptr)
+                       container->repaint();
+               });
 }
 
 void ChannelStrip::toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& strips)
@@ -104,12 +104,12 @@ void ChannelStrip::toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& st
     auto& mixer = strips.front()->mixer;
     std::vector<int> ids;
     for (auto* strip : strips)
-        if (strip->trackGroup > 0 && mixer.findTrackGroup(strip->trackGroup) != nullptr &&
+        if (strip->trackGroup > 0 && mixer.model().findTrackGroup(strip->trackGroup) != nullptr &&
             std::find(ids.begin(), ids.end(), strip->trackGroup) == ids.end())
             ids.push_back(strip->trackGroup);
     if (ids.empty())
         return;
-    const bool disable = mixer.toggleTrackGroups(ids);
+    const bool disable = mixer.model().toggleTrackGroups(ids);
     for (auto* strip : mixer.allStrips())
         if (std::find(ids.begin(), ids.end(), strip->trackGroup) != ids.end())
             strip->repaint(strip->sectionRect(groupSection));
@@ -130,13 +130,13 @@ juce::PopupMenu ChannelStrip::groupMenu() const
     menu.addItem(newGroupItem,
                  Lang::tr(groupMenuTargets().size() == 1 ? "New Group" : "New Group from Selection"));
     juce::PopupMenu join;
-    const auto& groups = mixer.trackGroups();
+    const auto& groups = mixer.model().trackGroups();
     for (size_t i = 0; i < groups.size(); ++i)
         join.addItem(joinBase + (int) i, groups[i].name, true, groups[i].id == trackGroup);
     menu.addSubMenu(Lang::tr("Add Channel to Group"), join, !groups.empty());
     if (trackGroup > 0)
     {
-        const auto* group = mixer.findTrackGroup(trackGroup);
+        const auto* group = mixer.model().findTrackGroup(trackGroup);
         menu.addItem(enableItem,
                      Lang::tr(group != nullptr && !group->disabled ? "Disable Group" : "Enable Group"));
         menu.addItem(deleteItem, Lang::tr("Delete Group"));
@@ -155,8 +155,8 @@ void ChannelStrip::groupMenuResult(int result, const std::vector<ChannelStrip*>&
     if (result >= joinBase && result < positionBase)
     {
         const auto index = (size_t) (result - joinBase);
-        if (index < mixer.trackGroups().size())
-            setTrackGroup(targets, mixer.trackGroups()[index].id);
+        if (index < mixer.model().trackGroups().size())
+            setTrackGroup(targets, mixer.model().trackGroups()[index].id);
         return;
     }
     switch (result)
@@ -224,5 +224,5 @@ juce::var ChannelStrip::trackGroupsToVar(const std::vector<ChannelStrip*>& strip
     std::vector<int> used;
     for (auto* strip : strips)
         used.push_back(strip->trackGroup);
-    return strips.front()->mixer.trackGroupsToVar(used);
+    return strips.front()->mixer.model().trackGroupsToVar(used);
 }

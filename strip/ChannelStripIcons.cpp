@@ -15,7 +15,7 @@ constexpr int iconSection = 8;
 /** Every selected strip, in selection order, when the strip is selected among several; else the strip. */
 std::vector<ChannelStrip*> iconTargets(ChannelStrip& strip)
 {
-    const auto& selected = strip.mixerModel().selectedStrips();
+    const auto& selected = strip.mixerScreen().selectedStrips();
     if (selected.size() > 1 && std::find(selected.begin(), selected.end(), &strip) != selected.end())
         return selected;
     return {&strip};
@@ -60,7 +60,7 @@ juce::PopupMenu ChannelStrip::iconMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem(1, Lang::tr("Copy Icon"), icon > 0);
-    menu.addItem(2, Lang::tr("Paste Icon"), mixer.iconClipboard() > 0);
+    menu.addItem(2, Lang::tr("Paste Icon"), mixer.model().iconClipboard() > 0);
     menu.addItem(3, Lang::tr("Delete Icon"), icon > 0);
     addSectionItems(mixer, menu, iconElement, iconSectionBase);
     addChannelMenuItems(mixer, menu);
@@ -87,13 +87,13 @@ bool ChannelStrip::handleIconMenuItem(int result)
     switch (result)
     {
         case 1:
-            mixer.iconClipboard() = icon;
+            mixer.model().iconClipboard() = icon;
             A11y::announce(*this, Lang::tr("Icon copied"), false);
             return true;
         case 2:
-            if (mixer.iconClipboard() > 0)
+            if (mixer.model().iconClipboard() > 0)
             {
-                applyIcon(*this, mixer.iconClipboard());
+                applyIcon(*this, mixer.model().iconClipboard());
                 A11y::announce(*this, Lang::tr("Icon pasted"), false);
             }
             return true;

@@ -153,7 +153,7 @@ void ChannelStrip::applyInsertRow(const int ids[numInsertSlots], const bool bypa
 bool ChannelStrip::showsModelChannel() const
 {
     const auto [type, number] = viewedChannel();
-    return mixer.findView(type, number) == this;
+    return mixer.model().findView(type, number) == this;
 }
 
 void ChannelStrip::removeInsertAndShift(int slot)
@@ -164,7 +164,7 @@ void ChannelStrip::removeInsertAndShift(int slot)
     // does not show its channel through does the same on its own.
     const auto [type, number] = viewedChannel();
     if (showsModelChannel())
-        mixer.removeChannelInsert(type, number, slot);
+        mixer.model().removeChannelInsert(type, number, slot);
     else
         showInsertOrder(MixerModel::insertRemoveOrder(slot));
 }
@@ -180,7 +180,7 @@ bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int posi
     source->recordPluginStates();
     const auto from = source->viewedChannel(), to = viewedChannel();
     if (&source->mixer == &mixer && source->showsModelChannel() && showsModelChannel())
-        return mixer.copyChannelInsert(from, sourceSlot, to, position, exact) >= 0;
+        return mixer.model().copyChannelInsert(from, sourceSlot, to, position, exact) >= 0;
     // A strip that its model does not show its channel through copies by the same rule on its own.
     const auto copy = MixerModel::insertCopyOf(source->captureSettings(), sourceSlot);
     int used = 0;
@@ -202,7 +202,7 @@ void ChannelStrip::moveInsertWithin(int from, int to)
     const auto [type, number] = viewedChannel();
     if (showsModelChannel())
     {
-        mixer.moveChannelInsert(type, number, from, to);
+        mixer.model().moveChannelInsert(type, number, from, to);
         return;
     }
     std::array<int, numInsertSlots> ids{};

@@ -159,7 +159,8 @@ void ChannelStrip::insertChosen(int slot)
     MixerModel::InsertChoice choice;
     choice.id = juce::jmax(emptyId, a);
     choice.bypassed = a > emptyId && bypassButtons[(size_t) slot]->getToggleState();
-    if (mixer.findView(type, number) != this || !mixer.setChannelInsert(type, number, slot, choice))
+    if (mixer.model().findView(type, number) != this ||
+        !mixer.model().setChannelInsert(type, number, slot, choice))
         followInsertChoice(slot, a);
 }
 
@@ -317,7 +318,7 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     if (current != nullptr)
     {
         current->followSwitches(mixer.engine() != nullptr ? &mixer.engine()->effectSwitches() : nullptr);
-        current->useEditHub(&mixer.editHub());
+        current->useEditHub(&mixer.model().editHub());
         listMeterSuite(*current);
     }
     // A suite taken out of its slot meters nothing of this mixer any more, however long it lingers.
@@ -347,11 +348,11 @@ void ChannelStrip::followEngineSwitches()
         if (effect != nullptr)
         {
             effect->followSwitches(engine != nullptr ? &engine->effectSwitches() : nullptr);
-            effect->useEditHub(&mixer.editHub());
+            effect->useEditHub(&mixer.model().editHub());
             listMeterSuite(*effect);
         }
     if (recordWatch != nullptr)
-        recordWatch->listenTo(mixer.editHub());
+        recordWatch->listenTo(mixer.model().editHub());
 }
 
 void ChannelStrip::listMeterSuite(InsertEffect& effect)
@@ -433,7 +434,7 @@ bool ChannelStrip::openInsertEditor(int slot)
         if (strip->showsModelChannel())
         {
             const juce::ScopedValueSetter<bool> quiet(strip->insertSlot(slot).bypassFromMenu, true);
-            byModel = strip->mixer.setChannelInsertBypass(type, number, slot, on);
+            byModel = strip->mixer.model().setChannelInsertBypass(type, number, slot, on);
         }
         if (!byModel)
             strip->setInsertBypass(slot, on);

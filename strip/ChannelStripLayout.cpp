@@ -37,7 +37,7 @@ struct Remaining
 
 bool shown(const MixerStrips& mixer, int id)
 {
-    return mixer.sectionVisible(id);
+    return mixer.model().sectionVisible(id);
 }
 
 bool insertsOrSends(const MixerStrips& mixer)
@@ -86,7 +86,7 @@ juce::Rectangle<int> ChannelStrip::sectionRect(int id) const noexcept
 
 int ChannelStrip::sectionAt(juce::Point<int> p) const
 {
-    for (int id : mixer.sectionOrder())
+    for (int id : mixer.model().sectionOrder())
         if (const auto r = sectionRect(id); !r.isEmpty() && r.contains(p))
             return id;
     return -1;
@@ -111,10 +111,10 @@ ChannelStrip::FaderColumns ChannelStrip::faderColumns(int w) noexcept
 int ChannelStrip::sizeMiddleSections(int e, int panShrink, int iconShrink)
 {
     const bool any = insertsOrSends(mixer);
-    const auto shared = widthClass(mixer.stripWidth());
+    const auto shared = widthClass(mixer.model().stripWidth());
     const bool iconShown = shown(mixer, sIcon) && shared != WidthClass::narrow;
     auto extra = [this, any](int k, bool sectionShown)
-    { return any && sectionShown ? mixer.sectionSize(k) : 0; };
+    { return any && sectionShown ? mixer.model().sectionSize(k) : 0; };
     const int xPan = extra(panExtra, shown(mixer, sPan)), xIcon = extra(iconExtra, iconShown),
               xFilter = extra(filterExtra, shown(mixer, sFilter)),
               xPreset = extra(presetExtra, shown(mixer, sPreset));
@@ -123,7 +123,7 @@ int ChannelStrip::sizeMiddleSections(int e, int panShrink, int iconShrink)
 
     const int d = any ? iconShrink + panShrink - (xIcon + xPan + xFilter + xInput + xPreset) - e : 0;
     lastInsertSendsDelta = d;
-    const int half = d / 2, rest = d - half, s = mixer.currentInsertSendsSplit();
+    const int half = d / 2, rest = d - half, s = mixer.model().currentInsertSendsSplit();
     const int insertH = juce::jmax(40, rest + s + 106), sendsH = juce::jmax(40, half - s + 106);
     const int loneH = insertH + gap + sendsH;
     const bool both = shown(mixer, sInsert) && shown(mixer, sSends);
@@ -156,12 +156,12 @@ void ChannelStrip::resized()
     groupArea = {};
 
     // Rows line up across strips: every strip shows the rows that the fullest strip needs.
-    ownInsertRows = mixer.visibleInsertRows();
-    ownSendRows = mixer.visibleSendRows();
+    ownInsertRows = mixer.model().visibleInsertRows();
+    ownSendRows = mixer.model().visibleSendRows();
 
     const auto inner =
         juce::Rectangle<int>(4, 4, juce::jmax(0, getWidth() - 8), juce::jmax(0, getHeight() - 8));
-    const auto shared = widthClass(mixer.stripWidth());
+    const auto shared = widthClass(mixer.model().stripWidth());
     const bool any = insertsOrSends(mixer);
 
     Remaining r{inner};
@@ -182,7 +182,8 @@ void ChannelStrip::resized()
         r.bottomGap();
     }
 
-    auto extra = [this, any](int k, int id) { return any && shown(mixer, id) ? mixer.sectionSize(k) : 0; };
+    auto extra = [this, any](int k, int id)
+    { return any && shown(mixer, id) ? mixer.model().sectionSize(k) : 0; };
     const int xInput = juce::jmax(shared == WidthClass::wide ? -24 : -46, extra(inputExtra, sInput));
     if (shown(mixer, sPreset))
     {
@@ -209,7 +210,7 @@ void ChannelStrip::resized()
         return space;
     };
 
-    const bool knobs = mixer.fadersAsKnobs();
+    const bool knobs = mixer.model().fadersAsKnobs();
     const int minF = knobs ? 96 : 150;
     const int xFader = extra(faderExtra, sFader);
     int space = runMiddle(0);
@@ -281,7 +282,7 @@ void ChannelStrip::layoutSections(juce::Rectangle<int> inner)
     };
     groupArea = {};
 
-    const auto& order = mixer.sectionOrder();
+    const auto& order = mixer.model().sectionOrder();
     const auto pivot = std::find(order.begin(), order.end(), sFader);
     for (auto it = order.begin(); it != pivot; ++it)
     {
@@ -714,7 +715,7 @@ void ChannelStrip::layoutFaderSection()
     fader->setVisible(!folder);
     if (folder)
         return;
-    if (mixer.fadersAsKnobs())
+    if (mixer.model().fadersAsKnobs())
     {
         const auto knobSpace = space.withLeft(x);
         const int side = juce::jlimit(16, 72, juce::jmin(knobSpace.getWidth() - 4, knobSpace.getHeight()));
@@ -754,7 +755,7 @@ void ChannelStrip::placeResizeHandles()
             }
         const bool visible = insertsOrSends(mixer) && !vcaHead && !own.isEmpty() && !ref.isEmpty() &&
                              (ids[k] != sInput || shown(mixer, sInput)) &&
-                             (ids[k] != sFader || !mixer.fadersAsKnobs());
+                             (ids[k] != sFader || !mixer.model().fadersAsKnobs());
         handle.setBounds(own.getX(), ref.getBottom() - 3, own.getWidth(), 9);
         handle.setVisible(visible);
         if (visible)

@@ -351,7 +351,7 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
     const int meterW = juce::jmin(cols.meter, inner.getWidth() - scaleW);
     const int meterX = inner.getRight() - meterW;
 
-    const bool knobs = mixer.fadersAsKnobs();
+    const bool knobs = mixer.model().fadersAsKnobs();
     // Each number in the dim text colour, moved as far as it needs to read on the panel's shading in its
     // rows (where the gradient runs from light to dark no one colour reads from the top mark down to
     // "inf"); where the grain of a texture leaves no colour that reads, the number sits on the panel's

@@ -121,7 +121,8 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     if (showsModelChannel())
     {
         const auto [type, number] = viewedChannel();
-        mixer.setChannelInsert(type, number, slot, MixerModel::insertChoiceOf(captureSettings(), slot));
+        mixer.model().setChannelInsert(type, number, slot,
+                                       MixerModel::insertChoiceOf(captureSettings(), slot));
     }
     if (openEditor)
         openInsertEditor(slot);

@@ -273,7 +273,7 @@ void ChannelStrip::showSavePresetDialog()
         const int mask = chooser->selectedParts();
         if (result != 1 || self == nullptr || name.isEmpty() || mask == 0)
             return;
-        self->mixerModel().chosenPresetParts() = mask;
+        self->mixerScreen().chosenPresetParts() = mask;
         self->nextSaveMask = mask;
         self->confirmAndSavePreset(name,
                                    [held = dialog.shared_from_this()](juce::Result saved)

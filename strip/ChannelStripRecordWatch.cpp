@@ -22,16 +22,16 @@ void ChannelStrip::installRecordWatch()
     // rest.
     const auto write = [this](auto ChannelSettings::*member, auto value)
     {
-        if (mixer.shownValues(*this).settings.*member == value)
+        if (mixer.model().shownValues(*this).settings.*member == value)
             return;
-        mixer.editShownValues(*this).settings.*member = value;
+        mixer.model().editShownValues(*this).settings.*member = value;
         noteRecordEdit();
     };
     const auto writeAt = [this](auto ChannelSettings::*member, size_t slot, auto value)
     {
-        if ((mixer.shownValues(*this).settings.*member)[slot] == value)
+        if ((mixer.model().shownValues(*this).settings.*member)[slot] == value)
             return;
-        (mixer.editShownValues(*this).settings.*member)[slot] = value;
+        (mixer.model().editShownValues(*this).settings.*member)[slot] = value;
         noteRecordEdit();
     };
     const auto number = [](const juce::var& v) { return (int) v; };
@@ -109,8 +109,8 @@ void ChannelStrip::installRecordWatch()
         w.bind(monoMonitorButton->getToggleStateValue(),
                [this, flag](const juce::var& v)
                {
-                   if (mixer.shownValues(*this).monoMonitor != flag(v))
-                       mixer.editShownValues(*this).monoMonitor = flag(v);
+                   if (mixer.model().shownValues(*this).monoMonitor != flag(v))
+                       mixer.model().editShownValues(*this).monoMonitor = flag(v);
                });
 
     // The switches are the model's: a button's every change is the model's at once, and is told.
@@ -118,9 +118,9 @@ void ChannelStrip::installRecordWatch()
         w.bind(toggles[t]->getToggleStateValue(),
                [this, flag, t](const juce::var& v)
                {
-                   if (mixer.shownValues(*this).basics.*MixerModel::switchOf(t) == flag(v))
+                   if (mixer.model().shownValues(*this).basics.*MixerModel::switchOf(t) == flag(v))
                        return;
-                   mixer.editShownValues(*this).basics.*MixerModel::switchOf(t) = flag(v);
+                   mixer.model().editShownValues(*this).basics.*MixerModel::switchOf(t) = flag(v);
                    reportChannelState();
                });
 }
@@ -128,7 +128,7 @@ void ChannelStrip::installRecordWatch()
 ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)
 {
     lookAgain();
-    listenTo(strip.mixer.editHub());
+    listenTo(strip.mixer.model().editHub());
 }
 
 ChannelStrip::RecordWatch::~RecordWatch()
@@ -226,15 +226,15 @@ void ChannelStrip::recordInsertSlot(int slot)
     const auto s = (size_t) slot;
     if (auto* effect = insertEffects[s].get())
     {
-        mixer.showInsert(*this, slot, effect);
+        mixer.model().showInsert(*this, slot, effect);
         if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect))
-            mixer.showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
+            mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
         return;
     }
     const auto& kept = keptInserts[s];
     if (!kept.held)
     {
-        mixer.showInsert(*this, slot, nullptr);
+        mixer.model().showInsert(*this, slot, nullptr);
         return;
     }
     // Records in memory keep a plug-in's state as its short key.
@@ -249,7 +249,7 @@ void ChannelStrip::recordInsertSlot(int slot)
                                           .presetName = kept.presetName,
                                           // A plug-in's key sources stay after its parameters.
                                           .keys = {}};
-    mixer.showInsert(*this, slot, nullptr, &stored);
+    mixer.model().showInsert(*this, slot, nullptr, &stored);
 }
 
 void ChannelStrip::recordPluginStates()
@@ -258,7 +258,7 @@ void ChannelStrip::recordPluginStates()
         return;
     for (int slot = 0; slot < numInsertSlots; ++slot)
         if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get()))
-            mixer.showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
+            mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
 }
 
 MixerModel::InsertChoice ChannelStrip::runningInsertChoice(int slot)

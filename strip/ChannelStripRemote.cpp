@@ -108,10 +108,11 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         if (command == MixerModel::switchKeys[t])
             return toggleCommand([t](ChannelStrip& s) -> juce::Button& { return *s.toggles[t]; },
                                  [t](const ChannelStrip& s)
-                                 { return s.mixer.shownValues(s).basics.*MixerModel::switchOf(t); });
+                                 { return s.mixer.model().shownValues(s).basics.*MixerModel::switchOf(t); });
     if (command == "phase")
         return toggleCommand([](ChannelStrip& s) -> juce::Button& { return *s.phase; },
-                             [](const ChannelStrip& s) { return s.mixer.shownValues(s).settings.phase; });
+                             [](const ChannelStrip& s)
+                             { return s.mixer.model().shownValues(s).settings.phase; });
 
     if (command == "faderUp" || command == "faderDown" || command == "faderZero")
     {
@@ -136,7 +137,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
     if (command == "gainUp" || command == "gainDown")
     {
         for (auto* s : strips)
-            s->inputGain->setValue((float) s->mixer.shownValues(*s).settings.inputGain +
+            s->inputGain->setValue((float) s->mixer.model().shownValues(*s).settings.inputGain +
                                    (command == "gainUp" ? 1.0f : -1.0f));
         return true;
     }
@@ -146,17 +147,18 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         if (n < 1 || n > numInsertSlots || first.insertId(n - 1) < 2)
             return false;
         const int slot = n - 1;
-        const bool bypassed = !first.mixer.shownValues(first).settings.insertBypassed[(size_t) slot];
+        const bool bypassed = !first.mixer.model().shownValues(first).settings.insertBypassed[(size_t) slot];
         for (auto* s : strips)
             if (s->insertId(slot) >= 2 &&
-                s->mixer.shownValues(*s).settings.insertBypassed[(size_t) slot] != bypassed)
+                s->mixer.model().shownValues(*s).settings.insertBypassed[(size_t) slot] != bypassed)
                 s->setInsertBypass(slot, bypassed);
         speak(first, Lang::tr("Insert ") + juce::String(n) + Lang::tr(bypassed ? " bypassed" : " active"));
         return true;
     }
     if (const int n = numberAfter(command, "sendMute"); n != -1)
     {
-        if (n < 1 || n > numSendSlots || first.mixer.shownValues(first).settings.sendId[(size_t) n - 1] < 2)
+        if (n < 1 || n > numSendSlots ||
+            first.mixer.model().shownValues(first).settings.sendId[(size_t) n - 1] < 2)
             return false;
         const int slot = n - 1;
         const bool muted = !first.sendMuted[(size_t) slot];
@@ -173,12 +175,12 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
             const auto slot = (size_t) n - 1;
             const float delta = command.startsWith("sendUp") ? 1.0f : -1.0f;
             for (auto* s : strips)
-                if (s->mixer.shownValues(*s).settings.sendId[slot] > 1)
+                if (s->mixer.model().shownValues(*s).settings.sendId[slot] > 1)
                 {
                     auto& knob = *s->sendKnobs[slot];
-                    knob.setValue(
-                        juce::jlimit(knob.minDb, knob.maxDb,
-                                     (float) s->mixer.shownValues(*s).settings.sendLevel[slot] + delta));
+                    knob.setValue(juce::jlimit(
+                        knob.minDb, knob.maxDb,
+                        (float) s->mixer.model().shownValues(*s).settings.sendLevel[slot] + delta));
                     s->repaint();
                 }
             return true;
@@ -373,7 +375,7 @@ bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
     auto stepLevel = [dir](SendLevelKnob& knob, double held) {
         knob.setValue(dir == 0 ? 0.0f : (float) KnobSteps::stepValue(held, dir, knob.minDb, knob.maxDb, 1.0));
     };
-    const auto& held = mixer.shownValues(*this).settings;
+    const auto& held = mixer.model().shownValues(*this).settings;
     if (suffix == "gain")
     {
         stepLevel(*inputGain, held.inputGain);
@@ -443,7 +445,7 @@ void ChannelStrip::remoteSetFader(double db)
 void ChannelStrip::remoteSetSend(int slot, double db)
 {
     if (!std::isfinite(db) || slot < 0 || slot >= numSendSlots ||
-        mixer.shownValues(*this).settings.sendId[(size_t) slot] <= 1)
+        mixer.model().shownValues(*this).settings.sendId[(size_t) slot] <= 1)
         return;
     auto& knob = *sendKnobs[(size_t) slot];
     knob.setValue((float) juce::jlimit((double) knob.minDb, (double) knob.maxDb, roundTenth(db)));
@@ -495,10 +497,10 @@ void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
             return &values.settings.insertBypassed[(size_t) slot];
         return nullptr;
     };
-    const auto* held = switchIn(mixer.shownValues(*this));
+    const auto* held = switchIn(mixer.model().shownValues(*this));
     if (held == nullptr || *held == on)
         return;
-    *switchIn(mixer.editShownValues(*this)) = on;
+    *switchIn(mixer.model().editShownValues(*this)) = on;
     reportChannelState();
     followSwitch(suffix, on);
 }
@@ -530,7 +532,7 @@ juce::var ChannelStrip::remoteState() const
 
 void ChannelStrip::addSignalReadings(MixerModel::ChannelState& state) const
 {
-    const auto& held = mixer.shownValues(*this).settings;
+    const auto& held = mixer.model().shownValues(*this).settings;
     state.inputGainDb = held.inputGain;
     state.phase = held.phase;
     state.meterDb = meterLevelDb;
@@ -563,5 +565,5 @@ juce::var ChannelStrip::remoteInsertState(int slot) const
         slot >= 0 && slot < numInsertSlots && insertId(slot) < EffectRegistry::firstHostedTypeId;
     return RemoteStateDocument::insertObject(
         built ? insertEffect(slot) : nullptr,
-        built && mixer.shownValues(*this).settings.insertBypassed[(size_t) slot]);
+        built && mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot]);
 }

@@ -147,7 +147,9 @@ void ChannelStrip::toggleOutput(int id)
     else
         list = {id};
 
-    const int main = !list.empty() ? list.front() : master ? mixer.defaultMasterOut() : IoRouting::noOutputId;
+    const int main = !list.empty() ? list.front()
+                     : master      ? mixer.model().defaultMasterOut()
+                                   : IoRouting::noOutputId;
     extraOutputs.fill(0);
     for (size_t k = 1; k < list.size() && k <= extraOutputs.size(); ++k)
         extraOutputs.edit()[k - 1] = list[k];

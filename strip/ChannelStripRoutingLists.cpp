@@ -140,7 +140,7 @@ void ChannelStrip::collectCableDevicesInUse(std::set<juce::String>& a, std::set<
         for (int id : strip->outputIds())
             if (const int ch = firstHardwareChannel(false, id); ch > 0)
                 put(b, cableOf(ioNames(), false, ch));
-        for (const int send : strip->mixer.shownValues(*strip).settings.sendId)
+        for (const int send : strip->mixer.model().shownValues(*strip).settings.sendId)
         {
             int pair = 0;
             if (IoRouting::decodeSend(send, pair) == IoRouting::SendKind::outputPair)
@@ -214,7 +214,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
         const auto k = destinationKind(output);
         if (output < 1 || (k != DestinationKind::outputMono && k != DestinationKind::outputPair &&
                            k != DestinationKind::none))
-            output = mixer.defaultMasterOut();
+            output = mixer.model().defaultMasterOut();
     }
     else
     {
@@ -428,7 +428,7 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
         bool groupSendsToBus = false;
         for (auto* strip : mixerStrips())
             if (strip->getType() == ChannelType::group)
-                for (const int send : strip->mixer.shownValues(*strip).settings.sendId)
+                for (const int send : strip->mixer.model().shownValues(*strip).settings.sendId)
                     groupSendsToBus = groupSendsToBus || IoRouting::busOfSend(send) >= 1;
         for (int g = 1; g <= 2; ++g)
         {

@@ -107,7 +107,7 @@ void spreadLater(ChannelStrip* strip, int kind, int slot, std::function<void(Cha
             if (safe == nullptr)
                 return;
             safe->applyRoutingToTargets(kind, slot, ascending);
-            ChannelStrip::refreshRoutingListsIfChanged(safe->mixerModel());
+            ChannelStrip::refreshRoutingListsIfChanged(safe->mixerScreen());
             if (safe != nullptr && then)
                 then(*safe);
         });
@@ -203,7 +203,7 @@ void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
         return;
     const int h = kind == 0   ? inputId()
                   : kind == 1 ? outputId()
-                              : mixer.shownValues(*this).settings.sendId[(size_t) sendSlot];
+                              : mixer.model().shownValues(*this).settings.sendId[(size_t) sendSlot];
     std::stable_sort(targets.begin(), targets.end(),
                      [](const ChannelStrip* a, const ChannelStrip* b) { return a->getX() < b->getX(); });
     std::vector<int> buses;
@@ -238,7 +238,7 @@ void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
         }
         else
         {
-            auto ids = t->mixer.shownValues(*t).settings.sendId;
+            auto ids = t->mixer.model().shownValues(*t).settings.sendId;
             ids[(size_t) sendSlot] = id;
             t->rebuildSendLists(ids);
             updateVisibleSendSlots(mixer);

@@ -50,7 +50,7 @@ juce::PopupMenu::Options menuAtPointer()
 void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, bool publish)
 {
     // The drive is the model's: it limits and keeps it, writes the engine and has the strip show it.
-    mixer.setViewFilterScSettings(*this, filter, in, publish);
+    mixer.model().setViewFilterScSettings(*this, filter, in, publish);
 }
 
 void ChannelStrip::showFilterSc(int filter, const ChannelSettings::FilterSc&)
@@ -62,7 +62,7 @@ void ChannelStrip::showFilterSc(int filter, const ChannelSettings::FilterSc&)
 
 void ChannelStrip::pushFilterScSettings()
 {
-    mixer.publishFilterSc(*this);
+    mixer.model().publishFilterSc(*this);
 }
 
 juce::String ChannelStrip::filterScSourceName(int keyId) const
@@ -245,7 +245,7 @@ std::unique_ptr<FilterScPanel> ChannelStrip::makeFilterScPanel(int filter)
     for (const auto& o : filterScSourceOptions())
         sources.push_back({o.id, o.label, o.enabled});
     panel->setSources(std::move(sources));
-    const auto& held = mixer.shownValues(*this).settings;
+    const auto& held = mixer.model().shownValues(*this).settings;
     panel->knobCutoffHz = (float) (f == 0 ? held.hpf : held.lpf);
     juce::Component::SafePointer<FilterScPanel> weakPanel(panel.get());
     panel->onParamMenu = [weak, weakPanel, f](int knobIndex)

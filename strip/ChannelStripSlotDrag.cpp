@@ -252,7 +252,7 @@ void ChannelStrip::copySendSlot(ChannelStrip& from, int fromSlot, int toSlot)
     const auto s = (size_t) toSlot, f = (size_t) fromSlot;
     // The copy is of the source's send as its model holds it, read before this strip's controls write
     // into a model that may be the same.
-    const auto& held = from.mixer.shownValues(from).settings;
+    const auto& held = from.mixer.model().shownValues(from).settings;
     const int id = held.sendId[f];
     const double level = held.sendLevel[f];
     const bool pre = held.sendPre[f];
@@ -281,7 +281,7 @@ int ChannelStrip::transferSends(ChannelStrip& source, ChannelStrip& target, int 
             break;
         if (!validSlot(slot))
             continue;
-        const int id = source.mixer.shownValues(source).settings.sendId[(size_t) slot];
+        const int id = source.mixer.model().shownValues(source).settings.sendId[(size_t) slot];
         // A send the target cannot take stays where it is and uses up no row.
         if (id <= emptyId || !target.sendOffered(t, id))
             continue;
@@ -327,7 +327,7 @@ void ChannelStrip::dropSendDrag(const juce::MouseEvent& e)
     if (source->sendSlotSelected[(size_t) dragged.slot])
         for (int i = 0; i < numSendSlots; ++i)
             if (source->sendSlotSelected[(size_t) i] &&
-                source->mixer.shownValues(*source).settings.sendId[(size_t) i] > emptyId)
+                source->mixer.model().shownValues(*source).settings.sendId[(size_t) i] > emptyId)
                 slots.push_back(i);
     if (slots.empty())
         slots.push_back(dragged.slot);
@@ -372,7 +372,7 @@ int ChannelStrip::copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, in
     {
         std::vector<int> listed;
         for (int i = 0; i < numSendSlots; ++i)
-            if (source.mixer.shownValues(source).settings.sendId[(size_t) i] > emptyId)
+            if (source.mixer.model().shownValues(source).settings.sendId[(size_t) i] > emptyId)
                 listed.push_back(i);
         count = transferSends(source, target, 0, listed, copy);
     }
@@ -448,7 +448,7 @@ bool ChannelStrip::runSlotTransferCommand(const juce::String& commandId,
 {
     if (shown.size() < 2)
         return false;
-    const auto& selection = shown.front()->mixerModel().selectedStrips();
+    const auto& selection = shown.front()->mixerScreen().selectedStrips();
     if (selection.empty())
         return false;
     auto* source = selection.front();

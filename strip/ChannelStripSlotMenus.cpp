@@ -29,7 +29,7 @@ void showAtPopupPoint(juce::PopupMenu menu, std::function<void(int)> done)
 
 ChannelStrip::NamedPort ChannelStrip::sendPort(int slot) const
 {
-    const int id = mixer.shownValues(*this).settings.sendId[(size_t) slot];
+    const int id = mixer.model().shownValues(*this).settings.sendId[(size_t) slot];
     if ((id >= 2 && id <= 9) || (id >= 6009 && id <= 6999))
         return {IoNames::bus, id <= 9 ? id - 1 : id - 6000};
     if (id == 10 || id == 11 || (id >= 8003 && id <= 8999))
@@ -42,7 +42,7 @@ juce::PopupMenu ChannelStrip::insertSlotMenu(int slot) const
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Insert ") + juce::String(slot + 1));
     menu.addItem(bypassItem, Lang::tr("Bypass (mute this effect)"), true,
-                 mixer.shownValues(*this).settings.insertBypassed[(size_t) slot]);
+                 mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot]);
     menu.addSectionHeader(Lang::tr("MIDI / Key Learn of the bypass"));
     FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(learnSuffix("bypass", slot)), learnBase);
     addChannelMenuItems(mixer, menu);
@@ -61,7 +61,7 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
         return;
     }
     auto& bypass = *bypassButtons[(size_t) slot];
-    const bool on = !mixer.shownValues(*this).settings.insertBypassed[(size_t) slot];
+    const bool on = !mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot];
     // The model bypasses the slot and has the strip follow, as the switch does on its click, so its
     // listeners and the undo history hear of it as of a bypass made anywhere else.
     const auto [type, number] = viewedChannel();
@@ -69,7 +69,7 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
     if (showsModelChannel())
     {
         const juce::ScopedValueSetter<bool> quiet(insertSlot(slot).bypassFromMenu, true);
-        byModel = mixer.setChannelInsertBypass(type, number, slot, on);
+        byModel = mixer.model().setChannelInsertBypass(type, number, slot, on);
     }
     if (!byModel)
     {
@@ -80,7 +80,7 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
     if (A11y::screenReaderActive())
         A11y::announce(*this,
                        Lang::tr("Insert ") + juce::String(slot + 1) +
-                           Lang::tr(mixer.shownValues(*this).settings.insertBypassed[(size_t) slot]
+                           Lang::tr(mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot]
                                         ? " bypassed"
                                         : " active"),
                        false);
@@ -150,7 +150,8 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
 
 bool ChannelStrip::showInsertSlotMenu(int slot)
 {
-    if (slot < 0 || slot >= numInsertSlots || mixer.shownValues(*this).settings.insertId[(size_t) slot] <= 1)
+    if (slot < 0 || slot >= numInsertSlots ||
+        mixer.model().shownValues(*this).settings.insertId[(size_t) slot] <= 1)
         return false;
     juce::Component::SafePointer<ChannelStrip> weak(this);
     showAtPopupPoint(insertSlotMenu(slot),
@@ -164,7 +165,8 @@ bool ChannelStrip::showInsertSlotMenu(int slot)
 
 bool ChannelStrip::showSendSlotMenu(int slot)
 {
-    if (slot < 0 || slot >= numSendSlots || mixer.shownValues(*this).settings.sendId[(size_t) slot] <= 1)
+    if (slot < 0 || slot >= numSendSlots ||
+        mixer.model().shownValues(*this).settings.sendId[(size_t) slot] <= 1)
         return false;
     juce::Component::SafePointer<ChannelStrip> weak(this);
     showAtPopupPoint(sendSlotMenu(slot),

@@ -100,7 +100,7 @@ void ChannelStrip::setSelected(bool on)
     // The flag first: what paints the strip reads it.
     selected = on;
     repaint();
-    if (on && !isSelected() && mixer.selectedChannels().empty() && countInView > 0)
+    if (on && !isSelected() && mixer.model().selectedChannels().empty() && countInView > 0)
         A11y::announce(*this,
                        name + Lang::tr(", channel ") + juce::String(positionInView) + " of " +
                            juce::String(countInView) + Lang::tr(", selected"),
@@ -129,7 +129,7 @@ std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
 
     if (trackGroup <= 0)
         return targets;
-    const auto& groups = mixer.trackGroups();
+    const auto& groups = mixer.model().trackGroups();
     const auto group = std::find_if(groups.begin(), groups.end(),
                                     [this](const TrackGroup& g) { return g.id == trackGroup; });
     auto* parent = getParentComponent();

@@ -122,9 +122,9 @@ void ChannelStrip::periodicUpdate()
     // The engine's channel takes the model's record of the channel, and only when the model wrote this
     // channel since it last did: every change of the record passes the model, so a resting tick writes
     // none of it, and a change of another channel none of this one's.
-    const auto& values = mixer.shownValues(*this);
+    const auto& values = mixer.model().shownValues(*this);
     const auto& settings = values.settings;
-    const auto changes = mixer.channelChangeCount(*this);
+    const auto changes = mixer.model().channelChangeCount(*this);
     const bool recordMoved = recordWatch == nullptr || recordWatch->publishedChanges != changes;
     if (recordMoved)
     {
@@ -209,7 +209,7 @@ void ChannelStrip::periodicUpdate()
 
 const ChannelSettings& ChannelStrip::engineSettings() const
 {
-    return mixer.shownValues(*this).settings;
+    return mixer.model().shownValues(*this).settings;
 }
 
 ChannelEngine::VcaOffset ChannelStrip::vcaAbove() const
@@ -226,7 +226,7 @@ ChannelEngine::VcaOffset ChannelStrip::vcaAbove() const
             vca.contributing = true;
             vca.headOff = vca.headOff || h->faderLevel <= ChannelEngine::faderOffDb;
         }
-        const auto& switches = h->mixer.shownValues(*h).basics;
+        const auto& switches = h->mixer.model().shownValues(*h).basics;
         vca.muted = vca.muted || switches.mute;
         vca.soloed = vca.soloed || switches.solo;
     }
@@ -249,7 +249,7 @@ void ChannelStrip::publishPan()
     const auto* engine = mixer.engine();
     const float law =
         engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
-    const auto changes = mixer.channelChangeCount(*this);
+    const auto changes = mixer.model().channelChangeCount(*this);
     if (recordWatch != nullptr)
     {
         if (recordWatch->panChanges == changes && recordWatch->panLawDb == law)
@@ -257,7 +257,7 @@ void ChannelStrip::publishPan()
         recordWatch->panChanges = changes;
         recordWatch->panLawDb = law;
     }
-    ChannelEngine::applyPan(mixer.shownValues(*this).settings, law, channel);
+    ChannelEngine::applyPan(mixer.model().shownValues(*this).settings, law, channel);
 }
 
 void ChannelStrip::publishMeters()
@@ -293,7 +293,8 @@ void ChannelStrip::publishMeters()
         peakHoldDb = shownPeak = tickPeak;
         holdTicks = 0;
     }
-    else if (mixer.getPeakHoldSeconds() >= 1 && ++holdTicks > mixer.getPeakHoldSeconds() * ticksPerSecond)
+    else if (mixer.model().getPeakHoldSeconds() >= 1 &&
+             ++holdTicks > mixer.model().getPeakHoldSeconds() * ticksPerSecond)
     {
         peakHoldDb = shownPeak = tickPeak;
         holdTicks = 0;
@@ -414,7 +415,7 @@ bool ChannelStrip::usesBus(int bus) const
     for (int id : outputIds())
         if (IoRouting::busOfDestination(id) == bus)
             return true;
-    for (const int send : mixer.shownValues(*this).settings.sendId)
+    for (const int send : mixer.model().shownValues(*this).settings.sendId)
         if (IoRouting::busOfSend(send) == bus)
             return true;
     return false;

@@ -39,7 +39,7 @@ int sumOfSectionExtras(const MixerStrips& mixer)
 {
     int sum = 0;
     for (int k = 0; k < numSectionSizes; ++k)
-        sum += mixer.sectionSize(k);
+        sum += mixer.model().sectionSize(k);
     return sum;
 }
 } // namespace
@@ -160,10 +160,11 @@ void ChannelStrip::createFilterChips()
 void ChannelStrip::createSplitHandles()
 {
     splitHandle = std::make_unique<SplitHandle>(
-        [this] { return mixer.currentInsertSendsSplit(); }, [this](int v) { mixer.setInsertSendsSplit(v); },
+        [this] { return mixer.model().currentInsertSendsSplit(); },
+        [this](int v) { mixer.model().setInsertSendsSplit(v); },
         [this]
         {
-            const int e = sumOfSectionExtras(mixer), split = mixer.currentInsertSendsSplit();
+            const int e = sumOfSectionExtras(mixer), split = mixer.model().currentInsertSendsSplit();
             const int inserts = (e / 2 + split - e + 90) / 22, sends = (90 - e / 2 - split) / 22;
             return Lang::tr("Insert shows ") + juce::String(inserts) + Lang::tr(" slots, sends ") +
                    juce::String(sends) + Lang::tr(" slots");
@@ -186,13 +187,13 @@ void ChannelStrip::createSplitHandles()
             if (info.element == faderElement)
                 return Lang::tr("Fader height ") + juce::String(elementBounds(faderElement).getHeight()) +
                        Lang::tr(" pixels");
-            return Lang::tr("Height ") + juce::String(mixer.sectionSize(k) + info.baseHeight) +
+            return Lang::tr("Height ") + juce::String(mixer.model().sectionSize(k) + info.baseHeight) +
                    Lang::tr(" pixels");
         };
         auto& handle = resizeHandles[(size_t) k];
-        handle = std::make_unique<SplitHandle>([this, k] { return mixer.sectionSize(k); },
-                                               [this, k](int v) { mixer.setSectionSize(k, v); }, valueText,
-                                               Lang::tr(info.title), hint, 0, info.direction, 4);
+        handle = std::make_unique<SplitHandle>([this, k] { return mixer.model().sectionSize(k); },
+                                               [this, k](int v) { mixer.model().setSectionSize(k, v); },
+                                               valueText, Lang::tr(info.title), hint, 0, info.direction, 4);
         handle->dragText = [this, info]
         {
             return juce::String(info.shortName) + " " +

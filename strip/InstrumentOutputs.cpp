@@ -81,7 +81,7 @@ void InstrumentOutputs::handleResult(ChannelStrip& instrument, int pairs, int r)
     auto used = [&](int k) { return frame.hasAuxForInstrumentOutput(m, k); };
     auto selectInstrument = [&]
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         mixer.setSelected(instrument, true);
     };
     if (r == createAllStereo || r == createAllMono)
@@ -109,7 +109,7 @@ void InstrumentOutputs::handleResult(ChannelStrip& instrument, int pairs, int r)
     }
     else if (r == deleteAll)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         for (int k = 3; k <= n; ++k)
             for (const bool stereo : {true, false})
                 if (auto* aux = frame.findAuxForInstrumentOutput(m, k, stereo);

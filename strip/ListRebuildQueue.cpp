@@ -17,7 +17,7 @@ void ListRebuildQueue::enqueue(ChannelStrip& strip, bool full)
     if (strip.rebuildPending)
         return;
     strip.rebuildPending = true;
-    auto& q = strip.mixerModel().listRebuilds();
+    auto& q = strip.mixerScreen().listRebuilds();
     // Strips deleted while they waited leave nothing to do.
     q.queued.erase(
         std::remove_if(q.queued.begin(), q.queued.end(), [](const auto& e) { return e == nullptr; }),

@@ -12,9 +12,29 @@
 #include "strip/ChannelStrip.h"
 #include "strip/IconFavourites.h"
 
-MixerStrips::MixerStrips() = default;
+MixerStrips::MixerStrips() : ownModel(std::make_unique<MixerModel>()), mixer(*ownModel)
+{
+    mixer.setPresenter(*this);
+}
 
-MixerStrips::~MixerStrips() = default;
+MixerStrips::MixerStrips(MixerModel& shown) : mixer(shown)
+{
+    // A model a window showed before keeps its pan display; the new strips start from it.
+    pans.setShownAsSlider(mixer.panAsSlider());
+    mixer.setPresenter(*this);
+}
+
+MixerStrips::~MixerStrips()
+{
+    // The strips went before their mixer does; any left are let go here so that the model, which stays,
+    // names no view of this window.
+    for (auto* strip : std::vector<ChannelStrip*>(strips))
+        removeStrip(*strip);
+    mixer.clearPresenter(*this);
+    // The engine's hub may go before a model that stays; the next window hands it over again.
+    if (lentEngine != nullptr)
+        mixer.useEditHub(nullptr);
+}
 
 void MixerStrips::useEngine(AudioEngine* audio)
 {
@@ -28,7 +48,7 @@ void MixerStrips::useEngine(AudioEngine* audio)
             audio->addChannelToEngine(strip->engineChannel());
     }
     lentEngine = audio;
-    useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
+    mixer.useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
     for (auto* strip : strips)
         strip->followEngineSwitches();
 }
@@ -70,7 +90,7 @@ PluginHost& MixerStrips::plugins()
     return *ownPlugins;
 }
 
-ChannelStrip* MixerStrips::stripOf(ChannelView* view) noexcept
+ChannelStrip* MixerStrips::stripOf(MixerModel::ChannelView* view) noexcept
 {
     return static_cast<ChannelStrip*>(view);
 }
@@ -80,7 +100,7 @@ void MixerStrips::addStrip(ChannelStrip& strip)
     if (std::find(strips.begin(), strips.end(), &strip) != strips.end())
         return;
     strips.push_back(&strip);
-    addView(strip);
+    mixer.addView(strip);
 }
 
 void MixerStrips::removeStrip(ChannelStrip& strip)
@@ -89,24 +109,24 @@ void MixerStrips::removeStrip(ChannelStrip& strip)
     leaving.erase(std::remove_if(leaving.begin(), leaving.end(),
                                  [&strip](const auto& going) { return going.getComponent() == &strip; }),
                   leaving.end());
-    removeView(strip);
+    mixer.removeView(strip);
 }
 
 void MixerStrips::setStripOrder(const std::vector<ChannelStrip*>& order)
 {
-    std::vector<ChannelView*> wanted;
+    std::vector<MixerModel::ChannelView*> wanted;
     wanted.reserve(order.size());
     for (auto* strip : order)
         wanted.push_back(strip);
-    setViewOrder(wanted);
+    mixer.setViewOrder(wanted);
     strips.clear();
-    for (auto* view : channelViews())
+    for (auto* view : mixer.channelViews())
         strips.push_back(stripOf(view));
 }
 
 ChannelStrip* MixerStrips::findStrip(int type, int number) const noexcept
 {
-    auto* view = findView(type, number);
+    auto* view = mixer.findView(type, number);
     return view == nullptr ? nullptr : stripOf(view);
 }
 
@@ -116,7 +136,7 @@ bool MixerStrips::isLeaving(const ChannelStrip* strip) const noexcept
                        [strip](const auto& going) { return going.getComponent() == strip; });
 }
 
-bool MixerStrips::isLeavingView(const ChannelView& view) const noexcept
+bool MixerStrips::isLeavingView(const MixerModel::ChannelView& view) const noexcept
 {
     return isLeaving(static_cast<const ChannelStrip*>(&view));
 }
@@ -127,15 +147,15 @@ bool MixerStrips::isLeavingView(const ChannelView& view) const noexcept
 std::vector<ChannelStrip*> MixerStrips::selectedStrips() const
 {
     std::vector<ChannelStrip*> list;
-    const auto& keys = selectedChannels();
+    const auto& keys = mixer.selectedChannels();
     if (keys.empty())
         return list;
     // One pass over the strips: the strip that shows each channel now, else the one still fading out.
-    std::map<ChannelKey, ChannelStrip*> shown;
+    std::map<MixerModel::ChannelKey, ChannelStrip*> shown;
     for (auto* strip : strips)
     {
-        const ChannelKey key{(int) strip->getType(), strip->getNumber()};
-        if (!isSelected(key.first, key.second))
+        const MixerModel::ChannelKey key{(int) strip->getType(), strip->getNumber()};
+        if (!mixer.isSelected(key.first, key.second))
             continue;
         auto& found = shown[key];
         if (found == nullptr || (isLeaving(found) && !isLeaving(strip)))
@@ -150,12 +170,12 @@ std::vector<ChannelStrip*> MixerStrips::selectedStrips() const
 
 bool MixerStrips::isSelected(const ChannelStrip* strip) const noexcept
 {
-    return strip != nullptr && isSelected((int) strip->getType(), strip->getNumber());
+    return strip != nullptr && mixer.isSelected((int) strip->getType(), strip->getNumber());
 }
 
 bool MixerStrips::setSelected(ChannelStrip& strip, bool on)
 {
-    return setSelected((int) strip.getType(), strip.getNumber(), on);
+    return mixer.setSelected((int) strip.getType(), strip.getNumber(), on);
 }
 
 // Layout

@@ -21,15 +21,23 @@ class IconFavourites;
 class IoNames;
 class PluginHost;
 
-/** One mixer's model with the strips that show it: the live strips in the mixer's order, the strips on
-    their way out, the selection as strips, the anchors and targets of gestures, the drags in progress
-    and the main window's hooks. What the model keeps by channel key it keeps there; this adds what only
-    a screen has. One per main window; every strip is built with a reference to it. Thread: message. */
-class MixerStrips : public MixerModel
+/** The strips that show one mixer's model: the live strips in the mixer's order, the strips on their way
+    out, the selection as strips, the anchors and targets of gestures, the drags in progress and the main
+    window's hooks. What the model keeps by channel key it keeps there (`model`); this adds what only a
+    screen has, and presents the model's changes on its strips while it lives. One per main window, on the
+    session's model; every strip is built with a reference to it. Thread: message. */
+class MixerStrips : private MixerModel::Presenter
 {
 public:
+    /** Strips on a model of their own, as a test or a tool makes them. */
     MixerStrips();
+    /** Strips on the model, which outlives them; they present its changes until they go. */
+    explicit MixerStrips(MixerModel& shown);
     ~MixerStrips() override;
+
+    /** The mixer the strips show: every channel's record, the selection, the groups and the settings. */
+    MixerModel& model() noexcept { return mixer; }
+    const MixerModel& model() const noexcept { return mixer; }
 
     // Strips -------------------------------------------------------------------------------------------
 
@@ -47,12 +55,10 @@ public:
     std::vector<juce::Component::SafePointer<ChannelStrip>>& leavingStrips() noexcept { return leaving; }
     bool isLeaving(const ChannelStrip* strip) const noexcept;
     /** The strip behind a view of this mixer; every view of it is a strip. */
-    static ChannelStrip* stripOf(ChannelView* view) noexcept;
+    static ChannelStrip* stripOf(MixerModel::ChannelView* view) noexcept;
 
     // Selection ----------------------------------------------------------------------------------------
 
-    using MixerModel::isSelected;
-    using MixerModel::setSelected;
     /** The strips of the selected channels in the order they were selected. */
     std::vector<ChannelStrip*> selectedStrips() const;
     bool isSelected(const ChannelStrip* strip) const noexcept;
@@ -150,20 +156,16 @@ public:
         application data folder of the moment it is first asked for, held from then on. */
     std::shared_ptr<IconFavourites> iconFavourites();
 
-protected:
+private:
     void relayoutViews() override;
     void showFadersAsKnobs(bool knobs) override;
     void showPanAsSlider(bool slider) override;
     std::optional<int> laidOutInsertSendsDelta() const override;
     void announceChange(const juce::String& prefix, const char* text) override;
-    bool isLeavingView(const ChannelView& view) const noexcept override;
+    bool isLeavingView(const MixerModel::ChannelView& view) const noexcept override;
 
-private:
-    /** Every view of this mixer is one of its strips: views come and go with them. */
-    using MixerModel::addView;
-    using MixerModel::removeView;
-    using MixerModel::setViewOrder;
-
+    std::unique_ptr<MixerModel> ownModel;
+    MixerModel& mixer;
     std::vector<ChannelStrip*> strips;
     std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
     juce::Component::SafePointer<ChannelStrip> anchor, sweepStart, iconTarget, presetMode;
@@ -179,7 +181,7 @@ private:
     AudioEngine* lentEngine = nullptr;
     std::unique_ptr<IoNames> ownNames;
     std::shared_ptr<IconFavourites> favourites;
-    ListRebuildQueue rebuilds{bulkChange()};
+    ListRebuildQueue rebuilds{mixer.bulkChange()};
     PanKnob::Display pans;
     SendLevelKnob::WheelGestures levelWheels;
     int presetParts = PresetParts::allParts;

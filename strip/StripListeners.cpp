@@ -30,7 +30,7 @@ void ChannelStrip::ChildClickSelect::mouseDown(const juce::MouseEvent& e)
         return;
     strip.mixerModel().deselectAll();
     strip.setSelected(true);
-    strip.mixerModel().selectionAnchor() = &strip;
+    strip.mixerScreen().selectionAnchor() = &strip;
 }
 
 ChannelStrip::HoverRelay::HoverRelay() = default;

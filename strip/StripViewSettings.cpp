@@ -54,7 +54,7 @@ void ChannelStrip::addElementMenuItems(MixerStrips& mixer, juce::PopupMenu& menu
     view.addSeparator();
     // The element names are the sections' own titles and stay as they are in every language.
     for (int e = 0; e < numElements; ++e)
-        view.addItem(baseId + e, elementNames[e], true, mixer.sectionVisible(e));
+        view.addItem(baseId + e, elementNames[e], true, mixer.model().sectionVisible(e));
     menu.addSubMenu(Lang::tr("Channel Strip View"), view);
 }
 
@@ -63,11 +63,11 @@ bool ChannelStrip::handleElementMenuResult(MixerStrips& mixer, int result, int b
     if (result < baseId || result > baseId + 12)
         return false;
     if (result == baseId + 12)
-        mixer.hideAllElements();
+        mixer.model().hideAllElements();
     else if (result == baseId + 11)
-        mixer.showAllElements();
+        mixer.model().showAllElements();
     else
-        mixer.setElementShown(result - baseId, !mixer.sectionVisible(result - baseId));
+        mixer.model().setElementShown(result - baseId, !mixer.model().sectionVisible(result - baseId));
     return true;
 }
 
@@ -75,7 +75,7 @@ void ChannelStrip::dragSection(int section, juce::Point<int> mouse)
 {
     draggedSection = section;
     int target = -1;
-    for (int id : mixer.sectionOrder())
+    for (int id : mixer.model().sectionOrder())
     {
         if (id == section)
             continue;
@@ -102,19 +102,19 @@ void ChannelStrip::endSectionDrag()
     repaint();
     if (section < 0 || target == -2)
         return;
-    const auto& order = mixer.sectionOrder();
+    const auto& order = mixer.model().sectionOrder();
     const auto at = std::find(order.begin(), order.end(), section);
     if (at == order.end())
         return;
     const bool alreadyThere = target < 0 ? std::next(at) == order.end()
                                          : (std::next(at) != order.end() && *std::next(at) == target);
     if (!alreadyThere)
-        mixer.moveSection(section, target);
+        mixer.model().moveSection(section, target);
 }
 
 void ChannelStrip::addSectionMoveItems(MixerStrips& mixer, juce::PopupMenu& menu, int section, int baseId)
 {
-    const auto& order = mixer.sectionOrder();
+    const auto& order = mixer.model().sectionOrder();
     const auto it = std::find(order.begin(), order.end(), section);
     if (it == order.end() || section == faderElement)
         return;
@@ -135,6 +135,6 @@ bool ChannelStrip::handleSectionMoveItems(MixerStrips& mixer, int result, int se
     if (result < baseId || result > baseId + 3)
         return false;
     static constexpr int steps[] = {-1, 1, 2, 0};
-    mixer.stepSection(section, steps[result - baseId]);
+    mixer.model().stepSection(section, steps[result - baseId]);
     return true;
 }

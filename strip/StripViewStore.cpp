@@ -10,47 +10,49 @@ StripViewStore::StripViewStore(MixerStrips& mixerStrips, Frame& owner) : mixer(m
 StripViewStore::~StripViewStore()
 {
     if (listening)
-        mixer.removeListener(this);
+        mixer.model().removeListener(this);
 }
 
 void StripViewStore::load()
 {
     if (auto* s = frame.viewSettings())
     {
-        mixer.setStripWidth(s->getIntValue("stripWidth", 100));
-        mixer.setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
-        mixer.setPanAsSlider(s->getBoolValue("panSlider2", true));
-        mixer.setInsertSendsSplit(s->getIntValue("insertSendsSplit", mixer.currentInsertSendsSplit()));
+        mixer.model().setStripWidth(s->getIntValue("stripWidth", 100));
+        mixer.model().setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
+        mixer.model().setPanAsSlider(s->getBoolValue("panSlider2", true));
+        mixer.model().setInsertSendsSplit(
+            s->getIntValue("insertSendsSplit", mixer.model().currentInsertSendsSplit()));
         for (int section = 0; section < MixerModel::numSectionSizes; ++section)
-            mixer.setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
-        mixer.setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
+            mixer.model().setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
+        mixer.model().setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
         for (int element = 0; element < ChannelStrip::numElements; ++element)
-            mixer.setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
-        mixer.setSectionOrderText(s->getValue("stripSectionOrder4"));
+            mixer.model().setElementShown(element,
+                                          s->getBoolValue(ChannelStrip::elementShowText(element), true));
+        mixer.model().setSectionOrderText(s->getValue("stripSectionOrder4"));
     }
     else
     {
-        mixer.setStripWidth(100);
+        mixer.model().setStripWidth(100);
     }
     // Only what changes after the start is written: the values just read are the file's already.
     if (!listening)
     {
-        mixer.addListener(this);
+        mixer.model().addListener(this);
         listening = true;
     }
 }
 
 void StripViewStore::setStripWidth(int width)
 {
-    mixer.setStripWidth(width);
-    save("stripWidth", mixer.stripWidth());
+    mixer.model().setStripWidth(width);
+    save("stripWidth", mixer.model().stripWidth());
     frame.layOutViewStrips();
 }
 
 void StripViewStore::setPeakHoldSeconds(int seconds)
 {
-    mixer.setPeakHoldSeconds(juce::jmax(0, seconds));
-    save("peakHoldSec", mixer.getPeakHoldSeconds());
+    mixer.model().setPeakHoldSeconds(juce::jmax(0, seconds));
+    save("peakHoldSec", mixer.model().getPeakHoldSeconds());
 }
 
 int StripViewStore::widthStep(int width, int direction) noexcept
@@ -68,13 +70,13 @@ int StripViewStore::widthStep(int width, int direction) noexcept
 
 void StripViewStore::stepStripWidth(int direction)
 {
-    setStripWidth(widthStep(mixer.stripWidth(), direction));
+    setStripWidth(widthStep(mixer.model().stripWidth(), direction));
 }
 
 juce::PopupMenu StripViewStore::peakHoldMenu() const
 {
     juce::PopupMenu hold;
-    const int held = mixer.getPeakHoldSeconds();
+    const int held = mixer.model().getPeakHoldSeconds();
     hold.addItem(menuPeakHoldBase, Lang::tr("Until reset"), true, held == 0);
     for (int seconds : {5, 10, 30, 60})
         hold.addItem(menuPeakHoldBase + seconds, juce::String(seconds) + Lang::tr(" seconds"), true,
@@ -90,7 +92,7 @@ void StripViewStore::addWidthMenuItems(juce::PopupMenu& menu) const
                                        "Wider (134)",  "Extra Wide (156)", "Maximum (180)"};
     for (size_t i = 0; i < widthPresets.size(); ++i)
         menu.addItem(menuWidthBase + widthPresets[i], presetNames[i], true,
-                     mixer.stripWidth() == widthPresets[i]);
+                     mixer.model().stripWidth() == widthPresets[i]);
     menu.addSeparator();
     MenuCommand::add(menu, menuWidthIn, "Zoom In", "Cmd+=");
     MenuCommand::add(menu, menuWidthOut, "Zoom Out", "Cmd+-");
@@ -129,29 +131,29 @@ void StripViewStore::mixerViewSettingChanged(MixerModel::ViewSetting setting, in
     switch (setting)
     {
         case View::insertSendsSplit:
-            save("insertSendsSplit", mixer.currentInsertSendsSplit());
+            save("insertSendsSplit", mixer.model().currentInsertSendsSplit());
             break;
         case View::sectionSize:
-            save(ChannelStrip::sectionSizeKey(index), mixer.sectionSize(index));
-            if (mixer.fadersAsKnobs())
+            save(ChannelStrip::sectionSizeKey(index), mixer.model().sectionSize(index));
+            if (mixer.model().fadersAsKnobs())
                 frame.layOutViewStrips();
             break;
         case View::fadersAsKnobs:
-            save("stripFaderKnob", mixer.fadersAsKnobs());
+            save("stripFaderKnob", mixer.model().fadersAsKnobs());
             frame.layOutViewStrips();
             break;
         case View::sectionOrder:
-            save("stripSectionOrder4", mixer.sectionOrderText());
+            save("stripSectionOrder4", mixer.model().sectionOrderText());
             break;
         case View::panDisplay:
-            save("panSlider2", mixer.panAsSlider());
+            save("panSlider2", mixer.model().panAsSlider());
             // The pan section changes its height with the display.
             frame.viewHeightsChanged();
             break;
         case View::elementsShown:
             for (int element = 0; element < ChannelStrip::numElements; ++element)
-                save(ChannelStrip::elementShowText(element), mixer.sectionVisible(element));
-            if (mixer.fadersAsKnobs())
+                save(ChannelStrip::elementShowText(element), mixer.model().sectionVisible(element));
+            if (mixer.model().fadersAsKnobs())
                 frame.layOutViewStrips();
             break;
     }

@@ -211,7 +211,7 @@ TEST(TextContrast, StripTitlesGroupBusAndNoGroupReadInEveryBuiltInTheme)
         {
             SCOPED_TRACE(width);
             StripLayoutGuard layout{mixer};
-            mixer.setStripWidth(width);
+            mixer.model().setStripWidth(width);
             ChannelStrip audio(mixer, ChannelType::audio, 1), group(mixer, ChannelType::group, 1);
             for (auto* strip : {&audio, &group})
                 strip->setSize(width, 800);
@@ -285,7 +285,7 @@ TEST(TextContrast, FaderScaleNumbersReadInEveryBuiltInTheme)
         {
             SCOPED_TRACE(width);
             StripLayoutGuard layout{mixer};
-            mixer.setStripWidth(width);
+            mixer.model().setStripWidth(width);
             ChannelStrip audio(mixer, ChannelType::audio, 1);
             audio.setSize(width, 800);
             const auto shot = paintStrip(audio);

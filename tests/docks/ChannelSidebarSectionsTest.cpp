@@ -54,7 +54,7 @@ struct SectionsRig
         }
     }
 
-    MixerStrips& mixer() { return main->mixerModel(); }
+    MixerModel& mixer() { return main->mixerModel(); }
     SecToggle& toggle(int id) { return panel->getSectionToggle(id); }
 
     /** The middle of the toggle's button part (left of its grabber), in its own coordinates. */

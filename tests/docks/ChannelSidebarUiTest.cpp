@@ -156,7 +156,7 @@ TEST(ChannelSidebarUiPanel, AClickSelectsTheChannelAndOnlySelectedHidesTheOthers
         EXPECT_FALSE(strip->hiddenInView);
 
     rig.clickRow(rig.rowOf("Aux 1"), 30);
-    const auto& selected = rig.main->mixerModel().selectedStrips();
+    const auto& selected = rig.main->mixerScreen().selectedStrips();
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0], rig.strip("Aux 1"));
     rig.panel->showOnlySelected();
@@ -281,7 +281,7 @@ TEST(ChannelSidebarUiPanel, TheListKeysSelectAllFoldHeadingsAndShowOrHideTheCurr
     auto& list = rig.panel->getList();
     rig.main->mixerModel().deselectAll();
     EXPECT_TRUE(list.keyPressed(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_EQ(rig.main->mixerModel().selectedStrips().size(), rig.main->getStrips().size());
+    EXPECT_EQ(rig.main->mixerScreen().selectedStrips().size(), rig.main->getStrips().size());
 
     // On a heading: Left folds, Right opens, Return flips; Down is the list's own.
     list.selectRow(0);
@@ -353,7 +353,7 @@ TEST(ChannelSidebarUiPanel, ARowClickMakesTheStripCurrentAndGlidesOnlyToAShownOn
     rig.clickRow(rig.rowOf("Aux 1"), 30);
     auto* aux = rig.strip("Aux 1");
     EXPECT_EQ(rig.main->getFocusedStrip(), aux);
-    EXPECT_EQ(rig.main->mixerModel().selectionAnchor().getComponent(), aux);
+    EXPECT_EQ(rig.main->mixerScreen().selectionAnchor().getComponent(), aux);
     EXPECT_EQ(rig.main->getScrollAnim().target.getComponent(), aux);
     EXPECT_TRUE(reader.heard("Aux 1, selected"));
 
@@ -361,7 +361,7 @@ TEST(ChannelSidebarUiPanel, ARowClickMakesTheStripCurrentAndGlidesOnlyToAShownOn
     rig.panel->toggleRowShown(rig.rowOf("Audio 2"), {});
     ASSERT_FALSE(rig.strip("Audio 2")->isVisible());
     rig.clickRow(rig.rowOf("Audio 2"), 30);
-    EXPECT_EQ(rig.main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{rig.strip("Audio 2")});
+    EXPECT_EQ(rig.main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{rig.strip("Audio 2")});
     EXPECT_EQ(rig.main->getFocusedStrip(), rig.strip("Audio 2"));
     EXPECT_EQ(rig.main->getScrollAnim().target.getComponent(), aux);
 }

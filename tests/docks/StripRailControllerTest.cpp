@@ -37,7 +37,7 @@ struct RailFrame : StripRailController::Frame
 struct RailRig
 {
     RailFrame frame;
-    SideDocks::StripRail rail{frame.mixer};
+    SideDocks::StripRail rail{frame.mixer.model()};
     std::unique_ptr<StripRailController> controller = std::make_unique<StripRailController>(rail, frame);
 };
 } // namespace

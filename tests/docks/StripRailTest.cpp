@@ -46,15 +46,16 @@ struct RailBesideStrip
     StripLayoutGuard guard{mixer};
     juce::Component parent;
     ChannelStrip strip{mixer, ChannelType::audio, 1};
-    SideDocks::StripRail rail{mixer};
+    SideDocks::StripRail rail{mixer.model()};
 };
 } // namespace
 
 TEST(StripRail, BoxesStandAtTheirSectionsAndStackWhereASectionHasNoArea)
 {
     RailBesideStrip r;
-    r.mixer.setSectionOrder(MixerModel::defaultSectionOrder()); // 1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5
-    r.mixer.setSectionVisible(ChannelStrip::insertElement, false);
+    r.mixer.model().setSectionOrder(
+        MixerModel::defaultSectionOrder()); // 1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5
+    r.mixer.model().setSectionVisible(ChannelStrip::insertElement, false);
     r.setAreas({{1, {0, 10, 90, 30}},    // Preset: rail y 20 .. 50
                 {0, {0, 42, 90, 6}},     // Input, 6 px high: a 10 px box
                 {2, {0, 50, 90, 20}},    // Filter starts above the Input box's bottom + 2
@@ -95,7 +96,7 @@ TEST(StripRail, BoxesStandAtTheirSectionsAndStackWhereASectionHasNoArea)
 TEST(StripRail, IdsThatAreNoElementsAreSkippedAndUnlistedElementsGetNoBox)
 {
     RailBesideStrip r;
-    r.mixer.setSectionOrder({100, 9, -3, 42, 0});
+    r.mixer.model().setSectionOrder({100, 9, -3, 42, 0});
     r.setAreas({{9, {0, 100, 90, 200}}, {0, {0, 0, 90, 20}}});
     r.rail.layoutBoxes(true);
     EXPECT_EQ(r.rail.getBoxBounds(9), Rect(1, 110, 22, 200));
@@ -161,14 +162,14 @@ TEST(StripRail, ABoxClickHidesAndShowsItsSectionAndTheBoxTurnsAtOnce)
     ASSERT_FALSE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty());
 
     clickInMiddle(insert);
-    EXPECT_FALSE(r.mixer.sectionVisible(ChannelStrip::insertElement));
+    EXPECT_FALSE(r.mixer.model().sectionVisible(ChannelStrip::insertElement));
     EXPECT_TRUE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty()) << "the strip was laid out";
     EXPECT_EQ(insert.direction, SideDocks::ArrowButton::left);
     EXPECT_TRUE(insert.dimmed);
     EXPECT_EQ(insert.getHeight(), 14);
 
     clickInMiddle(insert);
-    EXPECT_TRUE(r.mixer.sectionVisible(ChannelStrip::insertElement));
+    EXPECT_TRUE(r.mixer.model().sectionVisible(ChannelStrip::insertElement));
     EXPECT_FALSE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty());
     EXPECT_EQ(insert.direction, SideDocks::ArrowButton::down);
     EXPECT_FALSE(insert.dimmed);
@@ -210,7 +211,7 @@ TEST(StripRail, ALayoutThatChangesNothingMarksNothingForRepaintAndAChangeMarksOn
     EXPECT_TRUE(marks.marks.isEmpty()) << "marked at rest: " << marks.marks.getBounds().toString();
 
     // A section hidden in every strip: its box turns, and nothing at the fold button is marked.
-    r.mixer.setSectionVisible(ChannelStrip::faderElement, false);
+    r.mixer.model().setSectionVisible(ChannelStrip::faderElement, false);
     r.rail.layoutBoxes(false);
     const auto fold = r.rail.getFoldButton().getBoundsInParent();
     EXPECT_TRUE(marks.marks.intersects(r.rail.getBox(ChannelStrip::faderElement).getBoundsInParent()));
@@ -229,7 +230,7 @@ TEST(StripRail, ALayoutThatChangesNothingMarksNothingForRepaintAndAChangeMarksOn
 TEST(StripRail, ItFollowsItsStripByItselfWhileItsWindowIsOnTheDesktopAndVisibleAndOnlyThen)
 {
     RailBesideStrip r;
-    r.mixer.setSectionOrder(MixerModel::defaultSectionOrder());
+    r.mixer.model().setSectionOrder(MixerModel::defaultSectionOrder());
     r.setAreas({{1, {0, 10, 90, 30}}});
     r.rail.layoutBoxes(true);
     ASSERT_EQ(r.rail.getBoxBounds(1), Rect(1, 20, 22, 30));
@@ -292,7 +293,7 @@ TEST(StripRail, ALookAtRestMakesNothingAndTheTextsFollowAChangeOfSectionOrLangua
     for (const auto& c : cases)
     {
         LanguageScope language(c.language);
-        r.mixer.setSectionVisible(ChannelStrip::faderElement, c.faderShown);
+        r.mixer.model().setSectionVisible(ChannelStrip::faderElement, c.faderShown);
         r.rail.followStrips();
         r.rail.layoutBoxes(false);
         EXPECT_EQ(fader.getTooltip(), c.tip) << c.what;

@@ -171,14 +171,14 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     StripViewStore stripView{mixer, *this};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar rightBar{meterSuites};
-    SideDocks::StripRail stripRail{mixer};
+    SideDocks::StripRail stripRail{mixer.model()};
     CpuMeter cpuMeter;
     DocksController docks{*this};
     Owner owners[std::size(everyWindow)];
     std::vector<SetWindow> layoutCloses;
     /** The bounds the Meter Strip's owner was asked to place its window at. */
     std::vector<juce::Rectangle<int>> placed;
-    WindowSetsController sets{docks, mixer, stripView, rightBar, stripRail, cpuMeter, *this};
+    WindowSetsController sets{docks, mixer.model(), stripView, rightBar, stripRail, cpuMeter, *this};
     juce::var video;
     juce::Array<juce::var> appliedVideo;
     bool recording = false;

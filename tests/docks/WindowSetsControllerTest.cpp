@@ -167,10 +167,10 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     StripViewStore stripView{mixer, *this};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar rightBar{meterSuites};
-    SideDocks::StripRail stripRail{mixer};
+    SideDocks::StripRail stripRail{mixer.model()};
     CpuMeter cpuMeter;
     DocksController docks{*this};
-    WindowSetsController sets{docks, mixer, stripView, rightBar, stripRail, cpuMeter, *this};
+    WindowSetsController sets{docks, mixer.model(), stripView, rightBar, stripRail, cpuMeter, *this};
     WindowSetsController::View view;
     std::map<SetWindow, std::unique_ptr<PlainWindow>> windows;
     bool listOpen = false;
@@ -208,16 +208,16 @@ void arrangeEverything(TestHost& host)
     host.rightBar.setSplit(1, 0.7f);
     host.rightBar.setBottomTab(1, false);
     auto& mixer = host.mixer;
-    mixer.setStripWidth(134);
-    mixer.setFadersAsKnobs(true);
-    mixer.setElementShown(3, false);
-    mixer.setElementShown(9, false);
+    mixer.model().setStripWidth(134);
+    mixer.model().setFadersAsKnobs(true);
+    mixer.model().setElementShown(3, false);
+    mixer.model().setElementShown(9, false);
     auto order = MixerModel::defaultSectionOrder();
     std::swap(order[0], order[1]);
-    mixer.setSectionOrder(order);
-    mixer.setInsertSendsSplit(30);
-    mixer.setSectionSize(2, 24);
-    mixer.setSectionSize(4, 12);
+    mixer.model().setSectionOrder(order);
+    mixer.model().setInsertSendsSplit(30);
+    mixer.model().setSectionSize(2, 24);
+    mixer.model().setSectionSize(4, 12);
     host.stripRail.setFolded(true);
     host.cpuMeter.setDetailsShown(true);
     host.settings.setValue("visMode", 2);
@@ -287,21 +287,21 @@ TEST(WindowSetsController, SavingUnderAnExistingNameReplacesThatSetAndDeletingNe
 {
     TestHost host;
     auto& docks = host.docks;
-    host.mixer.setStripWidth(134);
+    host.mixer.model().setStripWidth(134);
     ASSERT_TRUE(docks.saveWindowSet("Live"));
-    host.mixer.setStripWidth(64);
+    host.mixer.model().setStripWidth(64);
     ASSERT_TRUE(docks.saveWindowSet("Mixing"));
-    host.mixer.setStripWidth(76);
+    host.mixer.model().setStripWidth(76);
     ASSERT_TRUE(docks.saveWindowSet("LIVE"));
     EXPECT_EQ(storedNames(host), juce::StringArray({"LIVE", "Mixing"})) << "in place, in the new case";
     const auto list = docks.windowSets().load();
     EXPECT_EQ(list[0]["set"]["ui"]["stripWidth"].toString(), "76");
     EXPECT_EQ(list[1]["set"]["ui"]["stripWidth"].toString(), "64");
 
-    host.mixer.setStripWidth(100);
+    host.mixer.model().setStripWidth(100);
     docks.recallWindowSet(0);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return host.mixer.stripWidth() != 100; }));
-    EXPECT_EQ(host.mixer.stripWidth(), 76) << "the replacing set is the one recalled";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return host.mixer.model().stripWidth() != 100; }));
+    EXPECT_EQ(host.mixer.model().stripWidth(), 76) << "the replacing set is the one recalled";
 
     EXPECT_FALSE(docks.deleteWindowSet(0, "Mixing"));
     EXPECT_FALSE(docks.deleteWindowSet(1, "mixing")) << "the name as stored, letter for letter";
@@ -326,7 +326,7 @@ TEST(WindowSetsController, TheSetsStripWidthIsWrittenByTheStripViewAsTheStripsTa
         SCOPED_TRACE(c.stored.toString());
         TestHost host;
         host.stripView.load();
-        host.mixer.setStripWidth(76);
+        host.mixer.model().setStripWidth(76);
         auto record = host.sets.captureWindowSet();
         auto* ui = record["ui"].getDynamicObject();
         if (c.stored.isVoid())
@@ -335,7 +335,7 @@ TEST(WindowSetsController, TheSetsStripWidthIsWrittenByTheStripViewAsTheStripsTa
             ui->setProperty("stripWidth", c.stored);
         host.stripLayouts = 0;
         host.sets.applyWindowSet(record);
-        EXPECT_EQ(host.mixer.stripWidth(), c.width);
+        EXPECT_EQ(host.mixer.model().stripWidth(), c.width);
         EXPECT_EQ(MixerSettingsFile::saved(host.home, "stripWidth"), juce::String(c.width))
             << "written at once, as the strips take it";
         EXPECT_EQ(host.stripLayouts, 1) << "the strips follow the width";

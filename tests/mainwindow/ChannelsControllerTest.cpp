@@ -193,11 +193,11 @@ protected:
                           ChannelType::instrument, ChannelType::group})
         {
             channels.addChannel(type);
-            mixer.deselectAll();
+            mixer.model().deselectAll();
         }
         ASSERT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "3:1", "4:1"}));
     }
-    void TearDown() override { mixer.deselectAll(); }
+    void TearDown() override { mixer.model().deselectAll(); }
 
     /** The mixer as "type:number" keys in list order. */
     Keys order() const
@@ -211,13 +211,13 @@ protected:
     ChannelStrip* audio(int number) const { return strip(ChannelType::audio, number); }
     void select(std::initializer_list<ChannelStrip*> list)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         for (auto* s : list)
             mixer.setSelected(*s, true);
     }
     ChannelSettings settingsOf(const ChannelStrip* s)
     {
-        return mixer.channelSettings((int) s->getType(), s->getNumber()).value_or(ChannelSettings{});
+        return mixer.model().channelSettings((int) s->getType(), s->getNumber()).value_or(ChannelSettings{});
     }
     void route(ChannelStrip* s, int output, std::vector<int> extra = {})
     {
@@ -226,7 +226,7 @@ protected:
         settings.outputExtra.fill(0);
         for (size_t i = 0; i < extra.size(); ++i)
             settings.outputExtra[i] = extra[i];
-        mixer.setChannelSettings((int) s->getType(), s->getNumber(), settings);
+        mixer.model().setChannelSettings((int) s->getType(), s->getNumber(), settings);
     }
     /** An Aux channel fed by extra output n of the instrument. */
     ChannelStrip* auxOfInstrument(int instrument, int n)
@@ -326,7 +326,7 @@ TEST_F(ChannelsControllerTest, ANewChannelGoesAfterTheLastSelectedOrBeforeAClosi
 
     // Numbers that deleted channels left are not given again.
     channels.deleteChannels({audio(2), audio(3)});
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     EXPECT_EQ(channels.addChannel(ChannelType::audio)->getNumber(), 5);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ChannelsControllerTest, DeleteRefusesTheFirstMasterAndCountsTheInstrument
     };
     for (const auto& c : cases)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         for (auto [type, number] : c.selected)
             mixer.setSelected(*strip(type, number), true);
         EXPECT_EQ(deleteMessage(), c.message);
@@ -408,13 +408,13 @@ TEST_F(ChannelsControllerTest, AChannelWithoutAStripSendingToADeletedGroupIsRout
     alone.outputId = group;
     beside.outputId = group;
     beside.outputExtra[0] = pair2;
-    ASSERT_TRUE(mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 8, "Held", alone)));
-    ASSERT_TRUE(mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 9, "Beside", beside)));
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord((int) ChannelType::audio, 8, "Held", alone)));
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord((int) ChannelType::audio, 9, "Beside", beside)));
     ASSERT_EQ(strip(ChannelType::audio, 8), nullptr);
 
     channels.deleteChannels({strip(ChannelType::group, 1)});
-    const auto held = mixer.channelSettings((int) ChannelType::audio, 8);
-    const auto other = mixer.channelSettings((int) ChannelType::audio, 9);
+    const auto held = mixer.model().channelSettings((int) ChannelType::audio, 8);
+    const auto other = mixer.model().channelSettings((int) ChannelType::audio, 9);
     ASSERT_TRUE(held.has_value() && other.has_value());
     EXPECT_EQ(held->outputId, IoRouting::masterOneId);
     EXPECT_EQ(other->outputId, pair2);
@@ -516,7 +516,7 @@ TEST_F(ChannelsControllerTest, ADropPutsTheDraggedChannelsWhereTheMarkerShows)
         channels.moveStrip(channels.indexOfStrip(strip(ChannelType::aux, 1)), 4);
         frame.layOutChannelStrips();
         ASSERT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         for (int n : c.selectedAudio)
             mixer.setSelected(*audio(n), true);
 
@@ -541,12 +541,12 @@ TEST_F(ChannelsControllerTest, ADropPutsTheDraggedChannelsWhereTheMarkerShows)
 TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNotItsSoloGroupOrRole)
 {
     auto* vocal = audio(2);
-    mixer.setChannelName(0, 2, "Vocal");
-    mixer.setChannelSolo(0, 2, true);
-    mixer.setChannelFader(0, 2, -7.5);
-    auto record = mixer.channelRecord(0, 2);
+    mixer.model().setChannelName(0, 2, "Vocal");
+    mixer.model().setChannelSolo(0, 2, true);
+    mixer.model().setChannelFader(0, 2, -7.5);
+    auto record = mixer.model().channelRecord(0, 2);
     record.getDynamicObject()->setProperty("group", 3);
-    mixer.setChannelRecord(record);
+    mixer.model().setChannelRecord(record);
     audio(3)->padsChannel = true;
     route(strip(ChannelType::master, 1), IoRouting::outputPairId(1));
 
@@ -559,12 +559,12 @@ TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNo
     EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:4", "0:3", "0:5", "1:1", "3:1", "4:1", "4:2"}));
     auto* copy = audio(4);
     EXPECT_EQ(copy->getName(), "Vocal copy");
-    const auto state = mixer.channelState(0, 4);
+    const auto state = mixer.model().channelState(0, 4);
     ASSERT_TRUE(state.has_value());
     EXPECT_FALSE(state->solo);
     EXPECT_DOUBLE_EQ(state->faderDb, -7.5);
-    EXPECT_EQ((int) mixer.channelRecord(0, 4)["group"], 0);
-    EXPECT_TRUE(mixer.channelState(0, 2)->solo);
+    EXPECT_EQ((int) mixer.model().channelRecord(0, 4)["group"], 0);
+    EXPECT_TRUE(mixer.model().channelState(0, 2)->solo);
 
     // The pads channel's copy is an ordinary channel.
     EXPECT_EQ(audio(5)->getName(), "Audio 3 copy");
@@ -593,13 +593,13 @@ TEST_F(ChannelsControllerTest, TheSamplePadChannelIsFoundOrMadeAndNeverWhileASta
     // A channel already listening to the pads is the pad channel.
     auto settings = settingsOf(audio(2));
     settings.inputId = IoRouting::samplePadsId;
-    mixer.setChannelSettings(0, 2, settings);
+    mixer.model().setChannelSettings(0, 2, settings);
     channels.ensurePadChannel();
     EXPECT_EQ(frame.strips.size(), 6u);
     EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{audio(2)});
 
     // Without one, a new Audio channel on the media player.
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     channels.ensureMediaChannel(false);
     auto* media = audio(4);
     ASSERT_NE(media, nullptr);
@@ -685,7 +685,7 @@ TEST_F(ChannelsControllerTest, StripKeyCommandsReachTheSelectedChannelsOrEveryMa
     // A second master, and a third on its way out, which is no longer the mixer's.
     auto* second = channels.addChannel(ChannelType::master);
     auto* leaving = channels.addChannel(ChannelType::master);
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     mixer.leavingStrips().push_back(leaving);
     EXPECT_TRUE(channels.runStripCommand("master.mute"));
     EXPECT_EQ(muted(), (Keys{"0:1", "0:3", "4:1", second->idKey().toStdString()}));
@@ -815,7 +815,7 @@ TEST_F(ChannelsControllerTest, EveryRequestOfAPlacedStripReachesTheControllerTha
         {"drag start",
          [&]
          {
-             mixer.deselectAll();
+             mixer.model().deselectAll();
              frame.layOutChannelStrips();
              return fire(audio(3)->onDragStart, audio(3));
          },
@@ -861,7 +861,7 @@ TEST_F(ChannelsControllerTest, EditMenuItemsShowTheirShortcutsAndNeedASelectionA
         channels.addEditMenuItems(built);
         return built;
     };
-    mixer.channelClipboard().filled = false;
+    mixer.model().channelClipboard().filled = false;
     EXPECT_EQ(MenuItems::topLevelTexts(menu()).joinIntoString("|"),
               "Copy Channel|Paste Channel|Cut Channel|Delete Channel|-|Select All Channels|Deselect");
     EXPECT_EQ(MenuItems::ids(menu()), juce::Array<int>({3, 4, 8, 5, 6, 7}));
@@ -879,9 +879,9 @@ TEST_F(ChannelsControllerTest, EditMenuItemsShowTheirShortcutsAndNeedASelectionA
     for (const auto& item : items)
         EXPECT_EQ(MenuItems::find(menu(), item.id)->isEnabled, item.id != ChannelsController::editMenuPaste)
             << item.text;
-    mixer.channelClipboard().filled = true;
+    mixer.model().channelClipboard().filled = true;
     EXPECT_TRUE(MenuItems::find(menu(), ChannelsController::editMenuPaste)->isEnabled);
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     EXPECT_FALSE(MenuItems::find(menu(), ChannelsController::editMenuPaste)->isEnabled);
 }
 
@@ -929,20 +929,21 @@ TEST_F(ChannelsControllerTest, EachEditMenuItemCarriesItsActionOutOnTheSelection
     for (const auto& c : cases)
     {
         SCOPED_TRACE("id " + juce::String(c.id) + (c.copiedBefore ? " after a copy" : ""));
-        mixer.channelClipboard() = {};
+        mixer.model().channelClipboard() = {};
         for (int number : {1, 2, 3})
-            mixer.setChannelFader(0, number, number == 2 ? -7.5 : 0.0);
+            mixer.model().setChannelFader(0, number, number == 2 ? -7.5 : 0.0);
         if (c.copiedBefore)
             audio(2)->copyToClipboard(63);
         std::vector<ChannelStrip*> chosen;
         for (int number : c.selectedAudio)
             chosen.push_back(audio(number));
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         for (auto* s : chosen)
             mixer.setSelected(*s, true);
 
         EXPECT_EQ(channels.handleEditMenuItem(c.id), c.handled);
-        EXPECT_EQ(mixer.channelClipboard().filled ? mixer.channelClipboard().type : -1, c.clipboardType);
+        EXPECT_EQ(mixer.model().channelClipboard().filled ? mixer.model().channelClipboard().type : -1,
+                  c.clipboardType);
         if (c.question.isNotEmpty())
         {
             ASSERT_TRUE(Alerts::waitForCount(1, 2000));

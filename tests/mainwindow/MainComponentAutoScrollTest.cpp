@@ -57,7 +57,7 @@ TEST(MainComponentAutoScroll, DragsAndSweepsScrollTheViewNearItsEdges)
     const auto left = juce::ModifierKeys::leftButtonModifier;
     first.mouseDown(mouseEventOn(first, press, left, 1, press));
     first.mouseDrag(mouseEventOn(first, press.translated(40.0f, 0.0f), left, 1, press));
-    ASSERT_EQ(main->mixerModel().sweepOrigin().getComponent(), &first);
+    ASSERT_EQ(main->mixerScreen().sweepOrigin().getComponent(), &first);
     ASSERT_TRUE(pointerTo({area.getRight() - 1, middleY}));
     const int furthest = view.getViewedComponent()->getWidth() - view.getViewWidth();
     before = view.getViewPositionX();
@@ -75,10 +75,10 @@ TEST(MainComponentAutoScroll, DragsAndSweepsScrollTheViewNearItsEdges)
     for (auto* s : main->shownStrips())
         if (s->getRight() > first.getX() + (int) press.x && s->getX() <= underPointer.x)
             expected.push_back(s);
-    EXPECT_EQ(main->mixerModel().selectedStrips().size(), expected.size());
+    EXPECT_EQ(main->mixerScreen().selectedStrips().size(), expected.size());
     for (auto* s : expected)
         EXPECT_TRUE(s->isSelected()) << s->getName();
     first.mouseUp(mouseEventOn(first, press, {}, 1, press));
-    EXPECT_EQ(main->mixerModel().sweepOrigin().getComponent(), nullptr);
+    EXPECT_EQ(main->mixerScreen().sweepOrigin().getComponent(), nullptr);
     main->mixerModel().deselectAll();
 }

@@ -157,7 +157,7 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     main->mixerModel().setElementShown(2, false);
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(2)), "0");
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(3)), "1");
-    main->mixerModel().effectWindowsHost()->effectWindowsOnTopChosen(false);
+    main->mixerScreen().effectWindowsHost()->effectWindowsOnTopChosen(false);
     EXPECT_EQ(MixerSettingsFile::saved(home, "fxWindowsOnTop"), "0");
 
     main.reset();
@@ -165,7 +165,7 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     EXPECT_EQ(main->getMidiRouter().disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
     EXPECT_TRUE(main->mixerModel().fadersAsKnobs());
     EXPECT_FALSE(main->mixerModel().sectionVisible(2));
-    EXPECT_FALSE(main->mixerModel().effectWindowsHost()->effectWindowsOnTop());
+    EXPECT_FALSE(main->mixerScreen().effectWindowsHost()->effectWindowsOnTop());
     main.reset();
 }
 
@@ -322,7 +322,7 @@ TEST_F(MainCallbacks, RenamedPortsAreSavedAndTheStripsRebuildTheirLists)
     EXPECT_EQ(MixerSettingsFile::saved(home, "namesFollowHardware"), "1");
     bool full = false;
     auto& strip = *main->getStrips().front();
-    EXPECT_TRUE(strip.mixerModel().listRebuilds().isQueued(strip, full));
+    EXPECT_TRUE(strip.mixerScreen().listRebuilds().isQueued(strip, full));
     EXPECT_TRUE(full);
 }
 

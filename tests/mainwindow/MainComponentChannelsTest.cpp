@@ -123,7 +123,7 @@ TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
     auto* audio = main->addChannel(ChannelType::audio);
     EXPECT_EQ(order(), (A{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "4:1"}));
     EXPECT_EQ(audio->getName(), "Audio 5");
-    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{audio});
+    EXPECT_EQ(main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{audio});
 
     // After the last selected strip, not the first one selected.
     select({strip(ChannelType::audio, 1), strip(ChannelType::audio, 3)});
@@ -364,9 +364,9 @@ TEST_F(MainChannels, DuplicatesStandRightOfTheirSourcesAsPlainSelectedCopies)
     EXPECT_TRUE(a->padsChannel);
     ASSERT_DOUBLE_EQ(a->captureSettings().inputGain, 4.5);
     EXPECT_DOUBLE_EQ(copy->captureSettings().inputGain, 4.5);
-    EXPECT_EQ(main->mixerModel().selectedStrips(),
+    EXPECT_EQ(main->mixerScreen().selectedStrips(),
               (std::vector<ChannelStrip*>{copy, strip(ChannelType::audio, 6)}));
-    EXPECT_EQ(main->mixerModel().selectionAnchor().getComponent(), copy);
+    EXPECT_EQ(main->mixerScreen().selectionAnchor().getComponent(), copy);
     expectListConsistent();
 }
 
@@ -380,7 +380,7 @@ TEST_F(MainChannels, ADuplicateTakesTheRecordOfItsOwnSourceThroughTheModel)
     third->panKnob().setPan(-35.0);
     select({third});
     main->duplicateSelectedChannels();
-    auto* copy = main->mixerModel().selectedStrips().front();
+    auto* copy = main->mixerScreen().selectedStrips().front();
     ASSERT_NE(copy, third);
     const auto state = main->mixerModel().channelState((int) copy->getType(), copy->getNumber());
     ASSERT_TRUE(state.has_value());
@@ -616,7 +616,7 @@ TEST_F(MainChannels, AWizardResultIsMadeEightChannelsAStepAndEndsWithAllOfThemSe
     main->addRequestedChannels({request});
     EXPECT_EQ(main->getStrips().size(), before + 8) << "the first step runs at once and makes eight";
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->getStrips().size() == before + 20; }, 5000));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 20; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerScreen().selectedStrips().size() == 20; }, 5000));
     for (int k = 0; k < 20; ++k)
     {
         auto* made = strip(ChannelType::audio, firstNumber + k);
@@ -637,7 +637,7 @@ TEST_F(MainChannels, WizardChannelsArePlacedNamedAndRoutedAsAddChannelMakesThem)
     group.type = (int) ChannelType::group;
     master.type = (int) ChannelType::master;
     main->addRequestedChannels({audio, group, master});
-    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 4; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerScreen().selectedStrips().size() == 4; }, 5000));
     EXPECT_EQ(order(),
               (A{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "0:6", "3:2", "4:1", "4:2"}));
     auto* second = strip(ChannelType::master, 2);
@@ -649,7 +649,7 @@ TEST_F(MainChannels, WizardChannelsArePlacedNamedAndRoutedAsAddChannelMakesThem)
     select({strip(ChannelType::audio, 2)});
     audio.count = 3;
     main->addRequestedChannels({audio});
-    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 3; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerScreen().selectedStrips().size() == 3; }, 5000));
     EXPECT_EQ(order(), (A{"0:1", "0:2", "0:7", "0:8", "0:9", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "0:6",
                           "3:2", "4:1", "4:2"}));
     expectListConsistent();
@@ -722,7 +722,7 @@ TEST_F(MainChannels, TheEmptyStripAreaOpensItsMenuOnARightClickAndItsItemsAddOrP
     ASSERT_NE(pasted, nullptr);
     EXPECT_DOUBLE_EQ(pasted->captureSettings().fader, -7.5);
     EXPECT_EQ(pasted->getName(), "Aux 2");
-    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{pasted});
+    EXPECT_EQ(main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{pasted});
 
     main->handleEmptyAreaMenuResult(1);
     ASSERT_TRUE(
@@ -752,7 +752,7 @@ TEST_F(MainChannels, ThePadAndMediaChannelsAreMadeOnceMarkedAndFound)
     select({strip(ChannelType::audio, 1)});
     main->ensurePadChannel();
     EXPECT_EQ(main->getStrips().size(), before + 1) << "the marked channel is used again";
-    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{pads});
+    EXPECT_EQ(main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{pads});
 
     main->ensureMediaChannel(false);
     ASSERT_EQ(main->getStrips().size(), before + 2);
@@ -764,11 +764,11 @@ TEST_F(MainChannels, ThePadAndMediaChannelsAreMadeOnceMarkedAndFound)
     main->mixerModel().deselectAll();
     select({strip(ChannelType::audio, 2)});
     main->ensureMediaChannel(false);
-    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{strip(ChannelType::audio, 2)})
+    EXPECT_EQ(main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{strip(ChannelType::audio, 2)})
         << "without reveal the selection stays";
     main->ensureMediaChannel(true);
     EXPECT_EQ(main->getStrips().size(), before + 2);
-    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{media});
+    EXPECT_EQ(main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{media});
 
     // A channel the user put on the pads by hand counts as the Sample Pad channel.
     main->fadeOutThenRemove({pads}, nullptr);
@@ -778,6 +778,6 @@ TEST_F(MainChannels, ThePadAndMediaChannelsAreMadeOnceMarkedAndFound)
     strip(ChannelType::audio, 3)->applySettings(settings);
     main->ensurePadChannel();
     EXPECT_EQ(main->getStrips().size(), before + 1);
-    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{strip(ChannelType::audio, 3)});
+    EXPECT_EQ(main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{strip(ChannelType::audio, 3)});
     expectListConsistent();
 }

@@ -62,7 +62,7 @@ protected:
     }
     std::vector<ChannelStrip*> selectedLeftToRight() const
     {
-        auto selected = main().mixerModel().selectedStrips();
+        auto selected = main().mixerScreen().selectedStrips();
         std::sort(selected.begin(), selected.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
         return selected;
     }
@@ -186,24 +186,24 @@ TEST_F(Focus, SteppingTheSelectionWalksTheShownStrips)
 {
     // Nothing selected: next lands on the first strip, previous on the last.
     main().selectAdjacentChannel(1, false);
-    ASSERT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    ASSERT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
     EXPECT_EQ(main().getFocusedStrip(), &strip(0));
-    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(0));
+    EXPECT_EQ(main().mixerScreen().selectionAnchor().getComponent(), &strip(0));
 
     // Previous on the first keeps it and glides to it again.
     main().selectAdjacentChannel(-1, false);
-    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    EXPECT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
     EXPECT_TRUE(main().getScrollAnim().isTimerRunning());
 
     // Hidden strips are passed by.
     strip(1).hiddenInView = true;
     main().layoutStrips();
     main().selectAdjacentChannel(1, false);
-    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(2)});
+    EXPECT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(2)});
 
     main().mixerModel().deselectAll();
     main().selectAdjacentChannel(-1, false);
-    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(7)});
+    EXPECT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(7)});
 }
 
 TEST_F(Focus, SteppingToAStripThatIsNotShownDoesNothing)
@@ -211,7 +211,7 @@ TEST_F(Focus, SteppingToAStripThatIsNotShownDoesNothing)
     strip(0).hiddenInView = true;
     main().layoutStrips();
     main().selectAdjacentChannel(1, false);
-    EXPECT_TRUE(main().mixerModel().selectedStrips().empty());
+    EXPECT_TRUE(main().mixerScreen().selectedStrips().empty());
     EXPECT_EQ(main().getFocusedStrip(), nullptr);
 }
 
@@ -219,20 +219,20 @@ TEST_F(Focus, ExtendingSelectsTheRangeFromTheAnchorOrFromTheStripSteppedFrom)
 {
     main().selectAdjacentChannel(1, false);
     main().selectAdjacentChannel(1, false);
-    ASSERT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(1)});
+    ASSERT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(1)});
     main().selectAdjacentChannel(1, true);
     main().selectAdjacentChannel(1, true);
     EXPECT_EQ(selectedLeftToRight(), (std::vector<ChannelStrip*>{&strip(1), &strip(2), &strip(3)}));
-    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(1));
+    EXPECT_EQ(main().mixerScreen().selectionAnchor().getComponent(), &strip(1));
     EXPECT_EQ(main().getFocusedStrip(), &strip(3));
 
     // No anchor left: the strip stepped from becomes it.
     main().mixerModel().deselectAll();
     strip(5).setSelected(true);
-    main().mixerModel().selectionAnchor() = nullptr;
+    main().mixerScreen().selectionAnchor() = nullptr;
     main().selectAdjacentChannel(-1, true);
     EXPECT_EQ(selectedLeftToRight(), (std::vector<ChannelStrip*>{&strip(4), &strip(5)}));
-    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(5));
+    EXPECT_EQ(main().mixerScreen().selectionAnchor().getComponent(), &strip(5));
 }
 
 TEST_F(Focus, TheGlideEasesOutTowardsTheStripsCentreAndStaysWithinTheContent)
@@ -288,7 +288,7 @@ TEST_F(Focus, AGlideToADeletedStripStopsAtTheNextFrame)
     {
         // The strip goes as the mixer deletes one: out of the container, then destroyed.
         std::unique_ptr<ChannelStrip> gone =
-            std::make_unique<ChannelStrip>(main().mixerModel(), ChannelType::aux, 9);
+            std::make_unique<ChannelStrip>(main().mixerScreen(), ChannelType::aux, 9);
         main().getStripViewport().getViewedComponent()->addAndMakeVisible(*gone);
         glide.start(gone.get());
     }
@@ -328,8 +328,8 @@ TEST_F(Focus, FindChannelListsShownAndHiddenStripsAndPickingShowsAndSelects)
     EXPECT_FALSE(strip(5).hiddenInView);
     EXPECT_TRUE(strip(5).isVisible());
     EXPECT_GT(strip(5).getWidth(), 0);
-    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(5)});
-    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(5));
+    EXPECT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(5)});
+    EXPECT_EQ(main().mixerScreen().selectionAnchor().getComponent(), &strip(5));
     EXPECT_EQ(main().getFocusedStrip(), &strip(5));
     EXPECT_EQ(main().getScrollAnim().target.getComponent(), &strip(5));
 }
@@ -351,11 +351,11 @@ TEST_F(Focus, FocusedZoomAsTheEngineerSeesIt)
 TEST_F(Focus, ViewKeyCommandsReachTheirActions)
 {
     EXPECT_TRUE(main().runKeyCommand("mixer.next"));
-    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    EXPECT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
     EXPECT_TRUE(main().runKeyCommand("mixer.extNext"));
     EXPECT_EQ(selectedLeftToRight(), (std::vector<ChannelStrip*>{&strip(0), &strip(1)}));
     EXPECT_TRUE(main().runKeyCommand("mixer.prev"));
-    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    EXPECT_EQ(main().mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
 
     EXPECT_TRUE(main().runKeyCommand("mixer.focusZoom"));
     EXPECT_EQ(strip(0).width, 180);
@@ -379,7 +379,7 @@ TEST_F(Focus, ViewKeyCommandsReachTheirActions)
     }
 
     EXPECT_TRUE(main().runKeyCommand("edit.selectAll"));
-    EXPECT_EQ(main().mixerModel().selectedStrips().size(), 8u);
+    EXPECT_EQ(main().mixerScreen().selectedStrips().size(), 8u);
     EXPECT_TRUE(main().runKeyCommand("edit.find"));
     EXPECT_NE(dynamic_cast<FindChannelUi::Panel*>(GlassPopup::current()->getContent()), nullptr);
     EXPECT_FALSE(main().runKeyCommand("mixer.noSuchCommand"));

@@ -189,11 +189,11 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
               [](Organisation& o)
               {
                   o.select({"2:2", "0:2"});
-                  o.main->mixerModel().onToggleStackCollapsed(*o.s("2:2"));
+                  o.main->mixerScreen().onToggleStackCollapsed(*o.s("2:2"));
                   EXPECT_EQ(o.shown(), (Keys{"2:2", "0:4", "1:1", "2:1", "3:1", "4:1"}));
-                  EXPECT_EQ(o.main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{o.s("2:2")});
+                  EXPECT_EQ(o.main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{o.s("2:2")});
               }},
-             {"unfold", [](Organisation& o) { o.main->mixerModel().onToggleStackCollapsed(*o.s("2:2")); }},
+             {"unfold", [](Organisation& o) { o.main->mixerScreen().onToggleStackCollapsed(*o.s("2:2")); }},
              {"nest two members",
               [](Organisation& o)
               {
@@ -244,7 +244,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
                   auto* vca = o.s("2:2");
                   EXPECT_EQ(vca->getName(), "VCA 1");
                   EXPECT_EQ(vca->vcaNum, 1);
-                  EXPECT_EQ(o.main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{vca});
+                  EXPECT_EQ(o.main->mixerScreen().selectedStrips(), std::vector<ChannelStrip*>{vca});
                   EXPECT_EQ(o.order(), (Keys{"2:2", "0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
               }},
              {"folder of the VCA head and one more, masters left out",
@@ -270,7 +270,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
              {"fold the folder",
               [](Organisation& o)
               {
-                  o.main->mixerModel().onToggleVcaCollapsed(*o.s("2:3"));
+                  o.main->mixerScreen().onToggleVcaCollapsed(*o.s("2:3"));
                   EXPECT_EQ(o.shown(), (Keys{"2:3", "0:3", "1:1", "2:1", "3:1", "4:1"}));
               }},
              {"expand it", [](Organisation& o) { o.main->toggleVcaCollapsed(o.s("2:3")); }},
@@ -350,7 +350,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
              {"fold",
               [](Organisation& o)
               {
-                  o.main->mixerModel().onToggleOutputsCollapsed(*o.s("1:1"));
+                  o.main->mixerScreen().onToggleOutputsCollapsed(*o.s("1:1"));
                   EXPECT_FALSE(o.s("2:2")->isVisible());
                   EXPECT_FALSE(o.s("2:3")->isVisible());
               }},
@@ -779,7 +779,7 @@ TEST(MainComponentFolders, OperationsTellTheScreenReaderWhatTheyDid)
 TEST(MainComponentFolders, TheStripRowIsAsTallAsTheShownSectionsNeed)
 {
     Organisation o;
-    StripLayoutGuard layout{o.main->mixerModel()};
+    StripLayoutGuard layout{o.main->mixerScreen()};
     o.main->setSize(1400, 400);
     auto& view = o.main->getStripViewport();
     auto& container = *view.getViewedComponent();

@@ -153,7 +153,7 @@ TEST_F(MainKeys, EditCommandsNeedASelection)
     EXPECT_FALSE(main->runKeyCommand("no.such.command"));
     main->findStrip(ChannelType::audio, 2)->setSelected(true);
     EXPECT_TRUE(main->runKeyCommand("edit.deselect"));
-    EXPECT_TRUE(main->mixerModel().selectedStrips().empty());
+    EXPECT_TRUE(main->mixerScreen().selectedStrips().empty());
     EXPECT_TRUE(main->runKeyCommand("scene.store"));
 }
 
@@ -198,25 +198,25 @@ TEST_F(MainKeys, PresetKeysStepTheSelectedStripsAndThePresetModeStrip)
     EXPECT_EQ(shown(a), "P2") << "wraps to the last";
 
     // Preset mode: Left and Right step that strip's presets instead of moving the selection.
-    main->mixerModel().setPresetModeStrip(c);
+    main->mixerScreen().setPresetModeStrip(c);
     EXPECT_TRUE(main->runKeyCommand("mixer.next"));
     EXPECT_EQ(shown(c), "P1");
     EXPECT_TRUE(main->runKeyCommand("mixer.prev"));
     EXPECT_TRUE(main->runKeyCommand("mixer.prev"));
     EXPECT_EQ(shown(c), "P2");
-    EXPECT_EQ(main->mixerModel().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
+    EXPECT_EQ(main->mixerScreen().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
 
     // A press in the preset row keeps the mode; one anywhere else ends it.
     auto* watcher = main->keyCommands().presetModeWatcher();
     ASSERT_NE(watcher, nullptr);
     const auto row = c->sectionRect(1);
     watcher->mouseDown(mouseEventOn(*c, row.getCentre().toFloat()));
-    EXPECT_EQ(main->mixerModel().presetModeStrip(), c);
+    EXPECT_EQ(main->mixerScreen().presetModeStrip(), c);
     watcher->mouseDown(mouseEventOn(*c, c->sectionRect(9).getCentre().toFloat()));
-    EXPECT_EQ(main->mixerModel().presetModeStrip(), nullptr);
+    EXPECT_EQ(main->mixerScreen().presetModeStrip(), nullptr);
     EXPECT_TRUE(main->runKeyCommand("mixer.next"));
     EXPECT_EQ(shown(c), "P2") << "the keys move the selection again";
-    EXPECT_NE(main->mixerModel().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
+    EXPECT_NE(main->mixerScreen().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
 }
 
 // Guards against commands of the key list that the mixer window does not carry out (Space, Media, ...).
@@ -232,8 +232,8 @@ TEST_F(MainKeys, EveryCommandOfTheKeyListActs)
         // give them some.
         if (command.id.startsWith("channel.bypass") || command.id.startsWith("channel.sendMute"))
             continue;
-        if (main->mixerModel().selectedStrips().empty())
-            for (auto* strip : main->mixerModel().allStrips())
+        if (main->mixerScreen().selectedStrips().empty())
+            for (auto* strip : main->mixerScreen().allStrips())
                 if (strip->getType() == ChannelType::audio)
                 {
                     strip->setSelected(true);
@@ -249,15 +249,15 @@ TEST_F(MainKeys, EveryCommandOfTheKeyListActs)
 TEST_F(MainKeys, EveryCommandOfTheKeyListAndEveryLearnTargetHasAnOwner)
 {
     const auto& registry = main->commandRegistry();
-    ASSERT_EQ(&main->mixerModel().commands(), &registry) << "the strips' learn menus use it";
+    ASSERT_EQ(&main->mixerScreen().commands(), &registry) << "the strips' learn menus use it";
     for (const auto& command : KeyCommands::allCommands())
         EXPECT_TRUE(registry.hasCommand(command.id)) << command.id;
 
     auto targets = FaderMidi::applicationTargets();
     EXPECT_TRUE(targets.contains("app/mediaPlay"));
     targets.addArray({"app/scene1", "pads/gain5"});
-    ASSERT_FALSE(main->mixerModel().allStrips().empty());
-    targets.add(main->mixerModel().allStrips().front()->learnTargetId("fader"));
+    ASSERT_FALSE(main->mixerScreen().allStrips().empty());
+    targets.add(main->mixerScreen().allStrips().front()->learnTargetId("fader"));
     for (const auto& target : targets)
         EXPECT_TRUE(registry.hasTarget(target)) << target;
     EXPECT_FALSE(registry.hasTarget("app/nothing")) << "a target no owner registered has none";
@@ -282,8 +282,8 @@ TEST_F(MainKeys, TwoWindowsSideBySideKeepTheirOwnKeysLearnedControlsAndLearn)
     FaderMidi::setMidiCode(theirs, "app/ducking", 20);
     EXPECT_TRUE(FaderMidi::midiMap(mine).empty()) << "a code learned in the other window";
 
-    const auto target = main->mixerModel().allStrips().front()->learnTargetId("fader");
-    const auto otherTarget = second->mixerModel().allStrips().front()->learnTargetId("mute");
+    const auto target = main->mixerScreen().allStrips().front()->learnTargetId("fader");
+    const auto otherTarget = second->mixerScreen().allStrips().front()->learnTargetId("mute");
     std::vector<bool> told;
     FaderMidi::startLearn(mine, target, [&told](bool on) { told.push_back(on); });
     FaderMidi::startLearn(theirs, otherTarget, {});

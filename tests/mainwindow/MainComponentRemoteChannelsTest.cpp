@@ -10,7 +10,7 @@ TEST(MainComponentRemoteChannels, TheRemoteFindsAChannelByTypeAndNumberAndMovesI
     auto& main = *rig.main;
     auto* strip = main.findStrip(ChannelType::audio, 2);
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip, main.mixerModel().findStrip((int) ChannelType::audio, 2));
+    EXPECT_EQ(strip, main.mixerScreen().findStrip((int) ChannelType::audio, 2));
 
     main.getMixerHistory().noteEditWithoutMouse(0);
     struct Case

@@ -32,7 +32,7 @@ TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
     TempHome home;
     auto main = std::make_unique<SessionMain>();
     auto& engine = main->getEngine();
-    EXPECT_EQ(&main->mixerModel().ioNames(), &engine.ioNames()) << "the strips name with their engine";
+    EXPECT_EQ(&main->mixerScreen().ioNames(), &engine.ioNames()) << "the strips name with their engine";
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&engine) % 128, 0u);
     EXPECT_EQ(engine.getWorkerCount(), 0);
 
@@ -163,7 +163,7 @@ TEST(MainComponent, TeardownLeavesNothingToldOfItAndItsEngineWithoutAHost)
     auto main = std::make_unique<MainComponent>(session);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
-    ASSERT_EQ(&main->mixerModel().commands(), &main->commandRegistry()) << "the strips learn with it";
+    ASSERT_EQ(&main->mixerScreen().commands(), &main->commandRegistry()) << "the strips learn with it";
     EXPECT_TRUE(main->commandRegistry().namesTargets());
     EXPECT_TRUE(main->commandRegistry().namesEffectTargets());
     EXPECT_EQ(session.engine().ioNames().host(), &main->getEngineHost())
@@ -193,6 +193,52 @@ TEST(MainComponent, TheMediaPlayerIsTheSessionsAndOutlivesItsWindow)
     main = std::make_unique<MainComponent>(session);
     ASSERT_TRUE(main->commandRegistry().runCommand("media.shuffle"));
     EXPECT_EQ(player.shuffle(), before) << "a later window drives the same player";
+}
+
+// Guards against the mixer's model going with its window, or keeping what the window lent it: the
+// session's model stays with no view, no presenter and no listener of the gone window, and a window made
+// later shows it and works on it.
+TEST(MainComponent, TheMixerModelIsTheSessionsAndOutlivesItsWindow)
+{
+    TempHome home;
+    AppSession session([] {});
+    auto& model = session.mixerModel();
+    const int listenersAlone = model.numListeners();
+    auto main = std::make_unique<MainComponent>(session);
+    ASSERT_EQ(&main->mixerModel(), &model);
+    EXPECT_EQ(&main->mixerScreen().model(), &model);
+    ASSERT_FALSE(main->getStrips().empty());
+    EXPECT_EQ(model.channelViews().size(), main->getStrips().size()) << "the window's strips are its views";
+    EXPECT_NE(model.presenter(), nullptr);
+    auto* strip = main->getStrips().front().get();
+    const MixerModel::ChannelKey key{(int) strip->getType(), strip->getNumber()};
+    model.channelClipboard() = {model.channelRecord(key.first, key.second), key.first, true};
+
+    main.reset();
+    EXPECT_TRUE(model.channelViews().empty());
+    EXPECT_EQ(model.presenter(), nullptr);
+    EXPECT_EQ(model.numListeners(), listenersAlone) << "nothing of the gone window listens";
+    EXPECT_TRUE(model.channelRecords().isEmpty()) << "the channels went with their strips";
+    EXPECT_TRUE(model.selectedChannels().empty());
+    EXPECT_TRUE(model.channelClipboard().filled) << "the clipboard is the session's";
+    model.setFadersAsKnobs(!model.fadersAsKnobs());
+    pumpMessages(50);
+
+    main = std::make_unique<MainComponent>(session);
+    ASSERT_EQ(&main->mixerModel(), &model);
+    ASSERT_FALSE(main->getStrips().empty());
+    EXPECT_EQ(model.channelViews().size(), main->getStrips().size());
+    strip = main->getStrips().front().get();
+    EXPECT_TRUE(model.setChannelName(key.first, key.second, "Later"));
+    EXPECT_EQ(main->findStrip((ChannelType) key.first, key.second)->getName(), "Later");
+    const bool knobs = !model.fadersAsKnobs();
+    model.setFadersAsKnobs(knobs);
+    EXPECT_EQ(strip->faderSlider().getSliderStyle(),
+              knobs ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearVertical)
+        << "the later window's strips present the model";
+    EXPECT_TRUE(model.pasteChannelClipboard(key.first, key.second));
+    main.reset();
+    EXPECT_EQ(model.numListeners(), listenersAlone);
 }
 
 // Guards against a window that closes taking the names of another session's window with it.
@@ -277,8 +323,8 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoEffectWindowHostAndNoEffectClipb
     ASSERT_NE(window, nullptr);
     auto* host = window->host();
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(host, first->mixerModel().effectWindowsHost());
-    EXPECT_NE(host, second->mixerModel().effectWindowsHost());
+    EXPECT_EQ(host, first->mixerScreen().effectWindowsHost());
+    EXPECT_NE(host, second->mixerScreen().effectWindowsHost());
 
     auto gate = createEffect(2);
     EXPECT_EQ(&host->effectClipboard(), &first->getSession().effectClipboard());
@@ -403,7 +449,7 @@ TEST(MainComponent, TwoSessionsSideBySideShareNoPluginHostAndNoLyricsEngine)
     // The strips list and load from their own session's host.
     auto* master = second->findStrip(ChannelType::master, 1);
     ASSERT_NE(master, nullptr);
-    EXPECT_EQ(&master->mixerModel().plugins(), &second->getSession().pluginHost());
+    EXPECT_EQ(&master->mixerScreen().plugins(), &second->getSession().pluginHost());
     EXPECT_NE(&first->getSession().pluginHost(), &second->getSession().pluginHost());
     first.reset();
     EXPECT_TRUE(ticked(*second, MainComponent::setupLyricsItem));

@@ -373,7 +373,7 @@ TEST(MainComponentToolbar, EachButtonDoesWhatItsControllerDoesWithIt)
     { return *dynamic_cast<juce::Button*>(main->toolbarGroupComponents(group).at(index)); };
     auto menuShown = [] { return OpenMenus::close(); };
     auto nothing = [] {};
-    main->mixerModel().setSelected(*main->getStrips().front(), true);
+    main->mixerScreen().setSelected(*main->getStrips().front(), true);
     const struct
     {
         const char* name;

@@ -157,14 +157,14 @@ TEST_F(ViewMenus, SelectAllSelectsEveryStripInOrderAndDeselectClears)
 {
     strip(4).setSelected(true);
     main().handleEditMenuResult(MainComponent::editMenuSelectAll);
-    const auto& selected = main().mixerModel().selectedStrips();
+    const auto& selected = main().mixerScreen().selectedStrips();
     ASSERT_EQ(selected.size(), main().getStrips().size());
     for (size_t i = 0; i < selected.size(); ++i)
         EXPECT_EQ(selected[i], &strip(i)) << i;
-    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(0));
+    EXPECT_EQ(main().mixerScreen().selectionAnchor().getComponent(), &strip(0));
 
     main().handleEditMenuResult(MainComponent::editMenuDeselect);
-    EXPECT_TRUE(main().mixerModel().selectedStrips().empty());
+    EXPECT_TRUE(main().mixerScreen().selectedStrips().empty());
     for (auto& s : main().getStrips())
         EXPECT_FALSE(s->isSelected());
 }

@@ -34,7 +34,7 @@ struct OrganisedWindow : OrganisationController::Frame
     }
     ~OrganisedWindow() override
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         organisation.emptyHooks();
     }
 
@@ -99,7 +99,7 @@ struct OrganisedWindow : OrganisationController::Frame
     }
     void select(const Keys& keys)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         for (auto& key : keys)
             s(key)->setSelected(true);
     }
@@ -212,7 +212,8 @@ TEST(OrganisationController, ANewStackTakesNoSumBusThatAChannelWithoutAStripUses
         OrganisedWindow window;
         ChannelSettings held;
         put(held);
-        ASSERT_TRUE(window.mixer.setChannelRecord(channelRecord((int) ChannelType::aux, 7, "Held", held)));
+        ASSERT_TRUE(
+            window.mixer.model().setChannelRecord(channelRecord((int) ChannelType::aux, 7, "Held", held)));
         window.select({"0:1", "0:2"});
         window.organisation.sumSelectedChannels();
         ASSERT_TRUE(window.has("2:2"));
@@ -367,7 +368,7 @@ TEST(OrganisationController, CollapsingHidesTheMembersAndKeepsTheHeadShown)
         // The stack heads took the numbers in the order they were made: Sum 1 is 2:3, Sum 2 is 2:4.
         ASSERT_TRUE(window.s("2:4")->stackHead);
         ASSERT_EQ(window.s("2:3")->stackParent, window.s("2:4")->stackOf);
-        window.mixer.deselectAll();
+        window.mixer.model().deselectAll();
         const auto undoSteps = window.undoSteps;
 
         c.act(window);

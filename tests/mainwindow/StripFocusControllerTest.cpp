@@ -80,7 +80,7 @@ protected:
         focus.getScrollAnim().clock = &fakeClock;
         fakeNow = 1000.0;
     }
-    ~StripFocusControllerTest() override { frame.mixer.deselectAll(); }
+    ~StripFocusControllerTest() override { frame.mixer.model().deselectAll(); }
 
     ChannelStrip& strip(size_t index) const { return *frame.strips[index]; }
     std::vector<int> widths() const
@@ -110,13 +110,13 @@ TEST_F(StripFocusControllerTest, FocusedZoomWidensTheStripSelectedLastAndLaysOut
     EXPECT_EQ(frame.layouts, 1);
 
     // The derived width follows the default strip width until a step stores a width of its own.
-    frame.mixer.setStripWidth(156);
+    frame.mixer.model().setStripWidth(156);
     focus.applyFocusedZoom(false);
     EXPECT_EQ(strip(3).width, 236);
     ASSERT_TRUE(focus.stepFocusZoomWidth(-1));
     EXPECT_EQ(strip(3).width, 216);
     EXPECT_EQ(frame.settings.getValue("focusZoomWidth"), "216");
-    frame.mixer.setStripWidth(100);
+    frame.mixer.model().setStripWidth(100);
     focus.applyFocusedZoom(false);
     EXPECT_EQ(strip(3).width, 216);
 
@@ -139,7 +139,7 @@ TEST_F(StripFocusControllerTest, TheStoredFocusedWidthIsReadWithinItsLimits)
         frame.settings.setValue("focusZoomWidth", c.stored);
         focus.loadSettings();
         EXPECT_EQ(focus.getFocusZoomWidth(), c.loaded);
-        frame.mixer.deselectAll();
+        frame.mixer.model().deselectAll();
         strip(0).setSelected(true);
         ASSERT_TRUE(focus.toggleFocusedZoom());
         ASSERT_TRUE(focus.stepFocusZoomWidth(1));
@@ -164,7 +164,7 @@ TEST_F(StripFocusControllerTest, ASelectionChangeMovesTheZoomAfterTheChangeAndGl
     EXPECT_EQ(widths(), std::vector<int>(8, 0));
 
     ASSERT_TRUE(focus.toggleFocusedZoom());
-    frame.mixer.deselectAll();
+    frame.mixer.model().deselectAll();
     strip(6).setSelected(true);
     EXPECT_EQ(strip(2).width, 180);
     ASSERT_TRUE(pumpPostedMessages());

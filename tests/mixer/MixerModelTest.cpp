@@ -1625,3 +1625,103 @@ TEST(MixerModel, TheLinksReaderKeepsAHeadsValuesToHeadsAndAPartialRecordsWindowS
     EXPECT_EQ(ChannelLinks::fromRecord(record(R"({"partial": true, "fxWin": [9, 8]})"), sized).fxWindowSizes,
               (std::array<int, 8>{9, 8, 0, 0, 0, 0, 0, 0}));
 }
+
+namespace
+{
+/** A screen of the test's own over the model: it notes what the model has it do. */
+struct NotingScreen : MixerModel::Presenter
+{
+    void relayoutViews() override { ++layouts; }
+    void showFadersAsKnobs(bool shown) override { knobs = shown; }
+    void showPanAsSlider(bool shown) override { slider = shown; }
+    std::optional<int> laidOutInsertSendsDelta() const override { return delta; }
+    void announceChange(const juce::String& prefix, const char* text) override
+    {
+        told.add(prefix + juce::String(text));
+    }
+    bool isLeavingView(const MixerModel::ChannelView& view) const noexcept override
+    {
+        return &view == goingView;
+    }
+
+    int layouts = 0;
+    std::optional<bool> knobs, slider;
+    std::optional<int> delta;
+    juce::StringArray told;
+    const MixerModel::ChannelView* goingView = nullptr;
+};
+} // namespace
+
+// Guards against the model's changes reaching a screen that let go of it, or none reaching the one set.
+TEST(MixerModel, ThePresenterSetIsToldOfViewChangesUntilItClearsItself)
+{
+    MixerModel mixer;
+    NotingScreen first, second;
+    EXPECT_EQ(mixer.presenter(), nullptr);
+    mixer.setPresenter(first);
+    EXPECT_EQ(mixer.presenter(), &first);
+
+    mixer.setFadersAsKnobs(true);
+    mixer.setPanAsSlider(false);
+    mixer.setElementShown(5, false);
+    EXPECT_EQ(first.knobs, std::optional<bool>(true));
+    EXPECT_EQ(first.slider, std::optional<bool>(false));
+    EXPECT_EQ(first.layouts, 1) << "a hidden element lays the views out again";
+    EXPECT_EQ(first.told, juce::StringArray({"Faders shown as knobs", "Latency hidden"}));
+
+    // The split keeps both areas 40 px wide around the fader balancing of the presenter's last layout.
+    first.delta = 0;
+    mixer.setInsertSendsSplit(200);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), 66);
+    first.delta = 40;
+    mixer.setInsertSendsSplit(200);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), 86);
+
+    // A view the presenter says is on its way out is no channel of the mixer's any more.
+    PlainView shown(mixer, audio, 1), going(mixer, audio, 2);
+    first.goingView = &going;
+    ASSERT_EQ(mixer.channelRecords().size(), 1);
+    EXPECT_EQ(mixer.channelRecords()[0]["index"], juce::var(1));
+    EXPECT_FALSE(mixer.setChannelRecord(partialRecord(audio, 2, {{"name", "Late"}})));
+
+    mixer.setPresenter(second);
+    mixer.clearPresenter(first);
+    EXPECT_EQ(mixer.presenter(), &second) << "a presenter that is no longer set clears none";
+    mixer.setFadersAsKnobs(false);
+    EXPECT_EQ(first.knobs, std::optional<bool>(true)) << "the one set before hears nothing more";
+    EXPECT_EQ(second.knobs, std::optional<bool>(false));
+    EXPECT_EQ(mixer.channelRecords().size(), 2) << "the presenter now set sees both views staying";
+
+    mixer.clearPresenter(second);
+    EXPECT_EQ(mixer.presenter(), nullptr);
+    mixer.setFadersAsKnobs(true);
+    EXPECT_EQ(second.knobs, std::optional<bool>(false));
+}
+
+// Guards against a model without a screen failing its operations or losing its settings.
+TEST(MixerModel, AModelWithoutAPresenterKeepsItsViewSettingsAndCountsEveryViewAsStaying)
+{
+    MixerModel mixer;
+    MixerEvents events(mixer);
+    using View = MixerModel::ViewSetting;
+    std::vector<View> heard;
+    events.onView = [&](View setting, int) { heard.push_back(setting); };
+
+    mixer.setFadersAsKnobs(true);
+    mixer.setPanAsSlider(false);
+    mixer.setElementShown(5, false);
+    mixer.moveSection(9, -1);
+    mixer.setInsertSendsSplit(200);
+    EXPECT_TRUE(mixer.fadersAsKnobs());
+    EXPECT_FALSE(mixer.panAsSlider());
+    EXPECT_FALSE(mixer.sectionVisible(5));
+    EXPECT_EQ(mixer.sectionOrder().back(), 9);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), 66) << "without a layout the section sizes are the delta";
+    EXPECT_EQ(heard, (std::vector<View>{View::fadersAsKnobs, View::panDisplay, View::elementsShown,
+                                        View::sectionOrder, View::insertSendsSplit}));
+
+    PlainView one(mixer, audio, 1), two(mixer, audio, 2);
+    EXPECT_EQ(mixer.channelRecords().size(), 2);
+    EXPECT_TRUE(mixer.setChannelFader(audio, 2, -10.0));
+    EXPECT_EQ(mixer.channelState(audio, 2)->faderDb, -10.0);
+}

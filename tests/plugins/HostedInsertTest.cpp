@@ -155,9 +155,9 @@ TEST_F(HostedInsert, APluginsStateTravelsInTheStoredSettingsAndIsHeardAgainAfter
 
         const auto inMemory = a.captureSettings();
         EXPECT_TRUE(PluginStateStore::isKey(inMemory.insertPluginState[0])) << "memory records hold the key";
-        mixer.capture().fullState = true;
+        mixer.model().capture().fullState = true;
         const auto full = a.captureSettings();
-        mixer.capture().fullState = false;
+        mixer.model().capture().fullState = false;
         EXPECT_FALSE(PluginStateStore::isKey(full.insertPluginState[0]));
         EXPECT_EQ(full.insertPluginName[0], "TessaroTestGain");
         stored = juce::JSON::toString(ChannelStrip::settingsToVar(full));
@@ -205,26 +205,26 @@ TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
     mix.tick({&a});
     const double unity = toneDb(mix, {tone, tone}, 9600);
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
-    const auto before = mixer.channelRecord(0, 1);
+    mixer.model().deliverChannelChanges();
+    const auto before = mixer.model().channelRecord(0, 1);
     const auto stateOf = [](const juce::var& record)
     { return record["settings"]["insertPluginState"][0].toString(); };
 
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     editParameter(hosted(a), "Gain", 0.125f); // as the plug-in's own editor does
     mix.rig.render({tone, tone}, 512);        // the new value reaches the plug-in's processing
     mix.tick({&a});
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
+    mixer.model().deliverChannelChanges();
     EXPECT_GE(events.channelChanges, 1) << "the listeners hear the plug-in's change";
-    const auto after = mixer.channelRecord(0, 1);
+    const auto after = mixer.model().channelRecord(0, 1);
     EXPECT_NE(stateOf(after), stateOf(before)) << "the record holds the plug-in's new state";
     EXPECT_EQ(juce::JSON::toString(after), juce::JSON::toString(a.toChannelVar()));
 
-    ASSERT_TRUE(mixer.setChannelRecord(before));
+    ASSERT_TRUE(mixer.model().setChannelRecord(before));
     mix.tick({&a});
     EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity, 0.1) << "undo brings the plug-in's state back";
-    EXPECT_EQ(stateOf(mixer.channelRecord(0, 1)), stateOf(before));
+    EXPECT_EQ(stateOf(mixer.model().channelRecord(0, 1)), stateOf(before));
 }
 
 // Guards against a change the plug-in makes of its own, without a gesture, reaching the model's record,
@@ -241,31 +241,32 @@ TEST_F(HostedInsert, AChangeThePluginMakesWithoutAGestureReachesTheModelsRecordW
     mix.tick({&a});
     const double unity = toneDb(mix, {tone, tone}, 9600);
     // The strip has looked at the arrived plug-in once, so that only the change itself can tell.
-    mixer.editHub().noteMovedElsewhere();
-    mixer.editHub().deliverMoves();
+    mixer.model().editHub().noteMovedElsewhere();
+    mixer.model().editHub().deliverMoves();
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
-    const auto before = mixer.channelRecord(0, 1);
+    mixer.model().deliverChannelChanges();
+    const auto before = mixer.model().channelRecord(0, 1);
     const auto stateOf = [](const juce::var& record)
     { return record["settings"]["insertPluginState"][0].toString(); };
 
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     setParameter(hosted(a), "Gain", 0.125f); // as the plug-in's own automation does: no gesture
     mix.rig.render({tone, tone}, 512);       // the new value reaches the plug-in's processing
     // Nothing here asks for the record: the model has to be told.
     EXPECT_TRUE(pumpMessagesUntil(
         [&]
         {
-            mixer.deliverChannelChanges();
+            mixer.model().deliverChannelChanges();
             return events.channelChanges >= 1;
         },
         5000))
         << "the listeners hear the plug-in's change";
-    EXPECT_NE(stateOf(mixer.channelRecord(0, 1)), stateOf(before))
+    EXPECT_NE(stateOf(mixer.model().channelRecord(0, 1)), stateOf(before))
         << "the record holds the plug-in's new state";
-    EXPECT_EQ(juce::JSON::toString(mixer.channelRecord(0, 1)), juce::JSON::toString(a.toChannelVar()));
+    EXPECT_EQ(juce::JSON::toString(mixer.model().channelRecord(0, 1)),
+              juce::JSON::toString(a.toChannelVar()));
 
-    ASSERT_TRUE(mixer.setChannelRecord(before));
+    ASSERT_TRUE(mixer.model().setChannelRecord(before));
     mix.tick({&a});
     EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity, 0.1) << "undo brings the plug-in's state back";
 }
@@ -298,7 +299,7 @@ TEST_F(HostedInsert, ACopyOfARunningPluginToAnotherStripLoadsThereWithTheStateIt
     EXPECT_EQ(b.insertEditorWindow(0), nullptr) << "a copy opens no editor";
     EXPECT_NEAR(toneDb(mix, {silence, silence, tone, tone}, 9600), unity + 20.0 * std::log10(0.25), 0.1)
         << "the copy plays at the gain its source has now";
-    EXPECT_EQ(mixer.channelInsert(0, 2, 0)->id, gain.id);
+    EXPECT_EQ(mixer.model().channelInsert(0, 2, 0)->id, gain.id);
 }
 
 // A plug-in that arrives in its slot becomes the mixer model's choice of the slot, with its name and
@@ -310,16 +311,16 @@ TEST_F(HostedInsert, APluginThatArrivesIsTheModelsChoiceWithItsNameAndStateAndIs
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1);
     a.applySettings(StripMixer::onPairOne());
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     juce::String nameHeard;
     events.onChannel = [&](int, int)
     {
         if (a.insertEffect(0) != nullptr)
-            nameHeard = mixer.channelInsert(0, 1, 0)->pluginName;
+            nameHeard = mixer.model().channelInsert(0, 1, 0)->pluginName;
     };
     ASSERT_TRUE(load(a, mix, gain.id));
     auto* arrived = a.insertEffect(0);
-    const auto choice = mixer.channelInsert(0, 1, 0);
+    const auto choice = mixer.model().channelInsert(0, 1, 0);
     EXPECT_EQ(choice->id, gain.id);
     EXPECT_EQ(choice->pluginName, "TessaroTestGain");
     EXPECT_TRUE(PluginStateStore::isKey(choice->pluginState)) << "the state it arrived with";

@@ -45,7 +45,7 @@ struct ImportFrame : ChannelImportController::Frame
     ~ImportFrame() override
     {
         Alerts::closeAll();
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         strips.clear();
     }
 
@@ -69,7 +69,7 @@ struct ImportFrame : ChannelImportController::Frame
         for (auto& s : strips)
             order.push_back(s.get());
         mixer.setStripOrder(order);
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         strip->setSelected(true);
         return strip;
     }
@@ -148,9 +148,9 @@ TEST(ChannelImportController, CopiesComeInAfterTheSelectionOnNewNumbersWithTheir
     ASSERT_NE(instrument, nullptr);
     ASSERT_NE(aux, nullptr);
     ASSERT_NE(vox, nullptr);
-    EXPECT_EQ(r.mixer.channelRecord((int) ChannelType::instrument, 5)["name"].toString(), "Synth");
-    EXPECT_EQ(r.mixer.channelSettings((int) ChannelType::aux, 1)->inputId, instrumentOutput(5, 3));
-    EXPECT_EQ(r.mixer.channelSettings((int) ChannelType::audio, 2)->outputId, IoRouting::noOutputId);
+    EXPECT_EQ(r.mixer.model().channelRecord((int) ChannelType::instrument, 5)["name"].toString(), "Synth");
+    EXPECT_EQ(r.mixer.model().channelSettings((int) ChannelType::aux, 1)->inputId, instrumentOutput(5, 3));
+    EXPECT_EQ(r.mixer.model().channelSettings((int) ChannelType::audio, 2)->outputId, IoRouting::noOutputId);
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_TRUE(cuts[0].startsWith("Vox")) << cuts[0];
     EXPECT_EQ(r.mixer.selectedStrips(), (std::vector<ChannelStrip*>{instrument, aux, vox}));

@@ -138,7 +138,7 @@ TEST(MainComponentInsertKeys, AnInsertWithExtraStateKeepsItsExtraKeySourcesWhere
              r.main->mixerModel().deselectAll();
              r.strip()->setSelected(true);
              r.main->duplicateSelectedChannels();
-             const auto selected = r.main->mixerModel().selectedStrips();
+             const auto selected = r.main->mixerScreen().selectedStrips();
              EXPECT_TRUE(keepsKeys(r.chain())) << "the source keeps them";
              EXPECT_EQ(selected.size(), 1u);
              auto* copy = selected.size() == 1 && selected.front() != r.strip() ? selected.front() : nullptr;

@@ -87,7 +87,7 @@ struct Rig
     Rig() { mixer.useEngine(&engine.engine); }
     ~Rig()
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         frame.strips.clear();
         mixer.useEngine(nullptr);
     }
@@ -185,13 +185,14 @@ TEST(MixerStateController, AStateKeepsTheStripsItNamesMakesTheNewOnesAndRemovesT
     EXPECT_FALSE(hat->isVisible());
     EXPECT_EQ(hat->engineChannel().fadeTarget.load(), 0.0f);
 
-    EXPECT_EQ(r.mixer.channelRecord((int) ChannelType::audio, 2)["name"].toString(), "Vocals");
-    EXPECT_EQ(r.mixer.channelSettings((int) ChannelType::audio, 2)->outputId, IoRouting::outputMonoId(3));
+    EXPECT_EQ(r.mixer.model().channelRecord((int) ChannelType::audio, 2)["name"].toString(), "Vocals");
+    EXPECT_EQ(r.mixer.model().channelSettings((int) ChannelType::audio, 2)->outputId,
+              IoRouting::outputMonoId(3));
     // The window's timer hands the strip's settings to its engine channel.
     snare->periodicUpdate();
     EXPECT_EQ(snare->engineChannel().outputId.load(), IoRouting::outputMonoId(3));
     ASSERT_NE(r.strip(ChannelType::audio, 5), nullptr);
-    EXPECT_EQ(r.mixer.channelRecord((int) ChannelType::audio, 5)["name"].toString(), "Keys");
+    EXPECT_EQ(r.mixer.model().channelRecord((int) ChannelType::audio, 5)["name"].toString(), "Keys");
 
     Rig::pastRemoval();
     EXPECT_EQ(r.order(), "a2 a1 a5 m1");
@@ -225,7 +226,7 @@ TEST(MixerStateController, TheStateJustCapturedAppliesNoRecordAndAStateWithoutSt
     Rig r;
     startWithThreeAudios(r);
     const auto before = r.order();
-    const ChannelChanges changes(r.mixer);
+    const ChannelChanges changes(r.mixer.model());
 
     r.controller.applyMixerState(r.controller.getMixerState(false));
     EXPECT_EQ(changes.count, 0);
@@ -384,7 +385,7 @@ TEST(MixerStateController, PortsTheOpenDeviceLacksGoToNoneAndTheNoticeCountsThem
         for (const auto& rec : c.records)
         {
             const int number = rec["index"];
-            const auto settings = r.mixer.channelSettings((int) ChannelType::audio, number);
+            const auto settings = r.mixer.model().channelSettings((int) ChannelType::audio, number);
             ASSERT_TRUE(settings.has_value());
             const auto stored = ChannelSettings::fromVar(rec["settings"]);
             int n = 0;

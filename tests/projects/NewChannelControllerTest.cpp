@@ -19,7 +19,7 @@ struct NewChannelFrame : NewChannelController::Frame, HardwareController::Frame
     explicit NewChannelFrame(MixerStrips& model) : mixer(model) {}
     ~NewChannelFrame() override
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         strips.clear();
     }
 
@@ -35,7 +35,7 @@ struct NewChannelFrame : NewChannelController::Frame, HardwareController::Frame
             if ((*it)->isSelected())
                 place = it + 1;
         auto& strip = **strips.insert(place, std::make_unique<ChannelStrip>(mixer, type, number));
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         strip.setSelected(true);
         return strip;
     }
@@ -123,12 +123,12 @@ TEST(NewChannelController, ManyChannelsComeInStepsOnAscendingPortsAndEndSelected
     for (size_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(i);
-        const auto settings = r.mixer.channelSettings((int) ChannelType::audio, 4 + (int) i);
+        const auto settings = r.mixer.model().channelSettings((int) ChannelType::audio, 4 + (int) i);
         ASSERT_TRUE(settings.has_value());
         EXPECT_EQ(settings->inputId,
                   inputs[i] == IoRouting::noInputId ? inputs[i] : IoRouting::inputMonoId(inputs[i]));
         EXPECT_EQ(settings->outputId,
                   outputs[i] == IoRouting::noOutputId ? outputs[i] : IoRouting::outputMonoId(outputs[i]));
     }
-    EXPECT_EQ(r.mixer.channelSettings((int) ChannelType::aux, 1)->inputId, IoRouting::noInputId);
+    EXPECT_EQ(r.mixer.model().channelSettings((int) ChannelType::aux, 1)->inputId, IoRouting::noInputId);
 }

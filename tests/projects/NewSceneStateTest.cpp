@@ -59,7 +59,7 @@ TEST(NewSceneState, FreshRecordsAreTheRecordsOfJustMadeStrips)
     for (int masterOut : {IoRouting::outputPairId(1), IoRouting::outputPairId(3)})
     {
         MixerStrips mixer;
-        mixer.setDefaultMasterOut(masterOut);
+        mixer.model().setDefaultMasterOut(masterOut);
         for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                           ChannelType::master})
             for (int number : {1, 3})

@@ -90,11 +90,11 @@ TEST_F(AppCaptureControllerTest, CapturesTheApplicationsTheModelsChannelsTake)
     ChannelStrip shown(mixer, ChannelType::audio, 1);
     ChannelSettings held;
     held.inputId = IoRouting::applicationSourceId(codeOf("player"));
-    ASSERT_TRUE(mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 2, "Held", held)));
-    auto settings = mixer.channelSettings((int) ChannelType::audio, 1);
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord((int) ChannelType::audio, 2, "Held", held)));
+    auto settings = mixer.model().channelSettings((int) ChannelType::audio, 1);
     ASSERT_TRUE(settings.has_value());
     settings->extraAppHashes[0] = codeOf("radio");
-    ASSERT_TRUE(mixer.setChannelSettings((int) ChannelType::audio, 1, *settings));
+    ASSERT_TRUE(mixer.model().setChannelSettings((int) ChannelType::audio, 1, *settings));
 
     controller.start(system.backend());
     EXPECT_TRUE(controller.manager().muteCaptured) << "muted without a stored choice";

@@ -375,9 +375,9 @@ TEST(HardwareController, TwoControllersSideBySideCountTheirOwnDeviceAndKeepTheir
     ASSERT_NE(stagePanel, nullptr);
     ASSERT_GE(deskPanel->masterBox.indexOfItemId(IoRouting::outputPairId(2)), 0);
     deskPanel->masterBox.setSelectedId(IoRouting::outputPairId(2), juce::sendNotificationSync);
-    EXPECT_EQ(desk.mixer.defaultMasterOut(), IoRouting::outputPairId(2));
+    EXPECT_EQ(desk.mixer.model().defaultMasterOut(), IoRouting::outputPairId(2));
     EXPECT_EQ(desk.frame.settings.getIntValue("defaultMasterOut"), IoRouting::outputPairId(2));
-    EXPECT_EQ(stage.mixer.defaultMasterOut(), IoRouting::outputPairId(1));
+    EXPECT_EQ(stage.mixer.model().defaultMasterOut(), IoRouting::outputPairId(1));
     EXPECT_FALSE(stage.frame.settings.containsKey("defaultMasterOut"));
     stagePanel->refresh();
     EXPECT_EQ(stagePanel->masterBox.getSelectedId(), IoRouting::outputPairId(1));
@@ -422,14 +422,15 @@ TEST(HardwareController, TheRoutingOfEveryChannelFollowsTheNumberingWithOrWithou
     routed.inputId = IoRouting::inputMonoId(1);   // A's first input
     routed.outputId = IoRouting::outputPairId(2); // B's first pair
     ChannelStrip strip(rig.mixer, ChannelType::audio, 1);
-    ASSERT_TRUE(rig.mixer.setChannelSettings((int) ChannelType::audio, 1, routed));
-    ASSERT_TRUE(rig.mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 2, "Held", routed)));
-    ASSERT_EQ(rig.mixer.channelSettings((int) ChannelType::audio, 1)->outputId, routed.outputId);
+    ASSERT_TRUE(rig.mixer.model().setChannelSettings((int) ChannelType::audio, 1, routed));
+    ASSERT_TRUE(
+        rig.mixer.model().setChannelRecord(channelRecord((int) ChannelType::audio, 2, "Held", routed)));
+    ASSERT_EQ(rig.mixer.model().channelSettings((int) ChannelType::audio, 1)->outputId, routed.outputId);
 
     rig.controller.remapStripIo(ab, bOnly, false);
     for (int number : {1, 2})
     {
-        const auto settings = rig.mixer.channelSettings((int) ChannelType::audio, number);
+        const auto settings = rig.mixer.model().channelSettings((int) ChannelType::audio, number);
         ASSERT_TRUE(settings.has_value()) << number;
         EXPECT_EQ(settings->inputId, IoRouting::noInputId) << number;
         EXPECT_EQ(settings->outputId, IoRouting::outputPairId(1)) << number;

@@ -78,7 +78,7 @@ protected:
     void TearDown() override
     {
         controller.close();
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         strips.clear();
         mixer.useCommands(nullptr);
     }
@@ -138,14 +138,14 @@ TEST_F(KeyCommandsControllerTest, EachCommandReachesItsOwnerAsAnEditWithoutAMous
     };
     for (const auto& c : cases)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         if (c.selected)
             strips[0]->setSelected(true);
         frame.take();
         EXPECT_EQ(controller.runKeyCommand(c.id), c.result) << c.id;
         EXPECT_EQ(frame.take(), c.seen) << c.id;
     }
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     strips[1]->setSelected(true);
     EXPECT_TRUE(controller.runKeyCommand("edit.deselect"));
     EXPECT_TRUE(mixer.selectedStrips().empty());

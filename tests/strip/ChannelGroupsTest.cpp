@@ -13,7 +13,7 @@ struct GroupMixer
     GroupMixer()
     {
         X11Support::tolerateXErrors();
-        model.trackGroupsFromVar({});
+        model.model().trackGroupsFromVar({});
         for (int i = 1; i <= 6; ++i)
         {
             strips.push_back(std::make_unique<ChannelStrip>(model, ChannelType::audio, i));
@@ -23,9 +23,9 @@ struct GroupMixer
     ~GroupMixer()
     {
         Alerts::closeAll();
-        model.deselectAll();
-        model.trackGroupsFromVar({});
-        model.setSectionOrder(ChannelStrip::defaultSectionOrder());
+        model.model().deselectAll();
+        model.model().trackGroupsFromVar({});
+        model.model().setSectionOrder(ChannelStrip::defaultSectionOrder());
     }
     ChannelStrip& operator[](size_t i) { return *strips[i]; }
     std::vector<ChannelStrip*> pick(std::initializer_list<size_t> indexes)
@@ -96,8 +96,8 @@ TEST(ChannelGroups, NewGroupDialogMakesAGroupOfTheStripsStillThere)
     m.strips[2].reset(); // gone before the answer
     alert->getTextEditor("name")->setText("  Drums  ");
     ASSERT_TRUE(Alerts::press(*alert, "Create"));
-    ASSERT_EQ(mixer.trackGroups().size(), 1u);
-    const auto& group = mixer.trackGroups()[0];
+    ASSERT_EQ(mixer.model().trackGroups().size(), 1u);
+    const auto& group = mixer.model().trackGroups()[0];
     EXPECT_EQ(group.id, 1);
     EXPECT_EQ(group.name, "Drums");
     EXPECT_EQ(group.colour, 0xFF4A90E2u);
@@ -111,10 +111,10 @@ TEST(ChannelGroups, NewGroupDialogMakesAGroupOfTheStripsStillThere)
     EXPECT_TRUE(Alerts::message(*Alerts::top()).endsWith(". Group the 1 selected channel. Group name:"));
     EXPECT_EQ(Alerts::top()->getTextEditorContents("name"), "Group 2");
     GroupMixer::answer("   ", "Create");
-    EXPECT_EQ(mixer.trackGroups().size(), 1u) << "a blank name makes nothing";
+    EXPECT_EQ(mixer.model().trackGroups().size(), 1u) << "a blank name makes nothing";
     ChannelStrip::promptNewTrackGroup(m.pick({3}));
     GroupMixer::answer("Keys", "Cancel");
-    EXPECT_EQ(mixer.trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.model().trackGroups().size(), 1u);
     EXPECT_EQ(m[3].trackGroup, 0);
 }
 
@@ -122,20 +122,20 @@ TEST(ChannelGroups, EmptiedGroupsArePrunedAndIdsKeepRising)
 {
     GroupMixer m;
     auto& mixer = m.model;
-    mixer.setTrackGroups({{1, "A", 0, false}, {2, "B", 0, false}, {3, "C", 0, false}});
+    mixer.model().setTrackGroups({{1, "A", 0, false}, {2, "B", 0, false}, {3, "C", 0, false}});
     m[2].trackGroup = 3;
     ChannelStrip::setTrackGroup(m.pick({0, 1}), 1);
-    ASSERT_EQ(mixer.trackGroups().size(), 2u) << "B had no member";
+    ASSERT_EQ(mixer.model().trackGroups().size(), 2u) << "B had no member";
     ChannelStrip::setTrackGroup(m.pick({2}), 0);
-    ASSERT_EQ(mixer.trackGroups().size(), 1u) << "C lost its last member";
-    EXPECT_EQ(mixer.trackGroups()[0].name, "A");
+    ASSERT_EQ(mixer.model().trackGroups().size(), 1u) << "C lost its last member";
+    EXPECT_EQ(mixer.model().trackGroups()[0].name, "A");
 
-    mixer.addTrackGroup({7, "G", 0, false});
+    mixer.model().addTrackGroup({7, "G", 0, false});
     m[4].trackGroup = 7;
     ChannelStrip::promptNewTrackGroup(m.pick({5}));
     GroupMixer::answer("H", "Create");
-    ASSERT_EQ(mixer.trackGroups().size(), 3u);
-    EXPECT_EQ(mixer.trackGroups()[2].id, 8) << "one above the highest id";
+    ASSERT_EQ(mixer.model().trackGroups().size(), 3u);
+    EXPECT_EQ(mixer.model().trackGroups()[2].id, 8) << "one above the highest id";
     EXPECT_EQ(m[5].trackGroup, 8);
 
     for (int id : {1, 9, 17})
@@ -149,20 +149,20 @@ TEST(ChannelGroups, ToggleDisablesAllWhenAnyIsOnAndUnlinksTheMembers)
     auto& mixer = m.model;
     ScreenReaderRunning reader;
     reader.listensTo(m.mixer);
-    mixer.setTrackGroups({{1, "A", 0, false}, {2, "B", 0, true}});
+    mixer.model().setTrackGroups({{1, "A", 0, false}, {2, "B", 0, true}});
     m[2].trackGroup = m[3].trackGroup = 2;
     ChannelStrip::setTrackGroup(m.pick({0, 1}), 1);
     m[0].setSelected(true);
     m[4].setSelected(true);
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({0, 2}));
-    EXPECT_TRUE(mixer.trackGroups()[0].disabled);
-    EXPECT_TRUE(mixer.trackGroups()[1].disabled);
+    EXPECT_TRUE(mixer.model().trackGroups()[0].disabled);
+    EXPECT_TRUE(mixer.model().trackGroups()[1].disabled);
     EXPECT_EQ(m[0].actionTargets(), m.pick({4})) << "the selection still follows, the group no longer";
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({0, 2}));
-    EXPECT_FALSE(mixer.trackGroups()[0].disabled);
-    EXPECT_FALSE(mixer.trackGroups()[1].disabled);
+    EXPECT_FALSE(mixer.model().trackGroups()[0].disabled);
+    EXPECT_FALSE(mixer.model().trackGroups()[1].disabled);
     EXPECT_EQ(m[0].actionTargets(), m.pick({4, 1}));
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({5})); // no group: nothing, not announced
@@ -190,8 +190,8 @@ TEST(ChannelGroups, MenuItemsDoWhatTheySay)
     EXPECT_EQ(itemsOf(m[0].groupMenu()).at(1).text, "New Group from Selection");
     m[0].groupMenuResult(1, m[0].groupMenuTargets());
     GroupMixer::answer("Drums", "Create");
-    mixer.deselectAll();
-    mixer.addTrackGroup({5, "Keys", 0, false});
+    mixer.model().deselectAll();
+    mixer.model().addTrackGroup({5, "Keys", 0, false});
     m[5].trackGroup = 5;
 
     auto items = itemsOf(m[2].groupMenu());
@@ -210,17 +210,17 @@ TEST(ChannelGroups, MenuItemsDoWhatTheySay)
     EXPECT_EQ(m[2].trackGroup, 1);
 
     m[2].groupMenuResult(5, m[2].groupMenuTargets());
-    EXPECT_TRUE(mixer.trackGroups()[0].disabled);
+    EXPECT_TRUE(mixer.model().trackGroups()[0].disabled);
     EXPECT_EQ(itemsOf(m[2].groupMenu()).at(5).text, "Enable Group");
     m[2].groupMenuResult(5, m[2].groupMenuTargets());
-    EXPECT_FALSE(mixer.trackGroups()[0].disabled);
+    EXPECT_FALSE(mixer.model().trackGroups()[0].disabled);
 
     m[2].groupMenuResult(3, m[2].groupMenuTargets());
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::top()->getName(), "Rename Channel Group");
     EXPECT_EQ(Alerts::top()->getTextEditorContents("name"), "Drums");
     GroupMixer::answer(" Kit ", "Rename");
-    EXPECT_EQ(mixer.trackGroups()[0].name, "Kit");
+    EXPECT_EQ(mixer.model().trackGroups()[0].name, "Kit");
 
     m[2].groupMenuResult(2, m[2].groupMenuTargets());
     EXPECT_EQ(m[2].trackGroup, 0) << "Remove from Group";
@@ -229,8 +229,8 @@ TEST(ChannelGroups, MenuItemsDoWhatTheySay)
     m[0].groupMenuResult(4, m[0].groupMenuTargets());
     EXPECT_EQ(m[0].trackGroup, 0) << "Delete Group empties every member";
     EXPECT_EQ(m[1].trackGroup, 0);
-    ASSERT_EQ(mixer.trackGroups().size(), 1u);
-    EXPECT_EQ(mixer.trackGroups()[0].name, "Keys");
+    ASSERT_EQ(mixer.model().trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.model().trackGroups()[0].name, "Keys");
 
     m[5].trackGroup = 9; // names no group
     items = itemsOf(m[5].groupMenu());
@@ -245,18 +245,18 @@ TEST(ChannelGroups, GroupBandMovesThroughTheSectionPositionItems)
 {
     GroupMixer m;
     auto& mixer = m.model;
-    const auto& order = mixer.sectionOrder();
+    const auto& order = mixer.model().sectionOrder();
     const auto at = [&order](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
     auto items = itemsOf(m[0].groupMenu());
     EXPECT_EQ(items.at(900).text, "Move Up");
     EXPECT_EQ(items.at(902).text, "Move Above the Fader") << "the band sits under the fader by default";
     EXPECT_FALSE(items.at(903).enabled) << "the order is the default";
 
-    const int generation = mixer.sectionOrderGeneration();
+    const int generation = mixer.model().sectionOrderGeneration();
     const auto before = at(100);
     m[0].groupMenuResult(900, {});
     EXPECT_EQ(at(100), before - 1);
-    EXPECT_GT(mixer.sectionOrderGeneration(), generation);
+    EXPECT_GT(mixer.model().sectionOrderGeneration(), generation);
     EXPECT_EQ(itemsOf(m[0].groupMenu()).at(902).text, "Move Below the Fader");
     m[0].groupMenuResult(902, {});
     EXPECT_EQ(at(100), at(ChannelStrip::faderElement) + 1);
@@ -280,9 +280,9 @@ TEST(ChannelGroups, SceneFormKeepsUsedGroupsAndTheOffStateOfUnchangedOnes)
 {
     GroupMixer m;
     auto& mixer = m.model;
-    mixer.setTrackGroups({{1, "Drums", ChannelStrip::trackGroupColour(1), true},
-                          {2, "Keys", ChannelStrip::trackGroupColour(2), true},
-                          {3, "Unsaved", 0, false}});
+    mixer.model().setTrackGroups({{1, "Drums", ChannelStrip::trackGroupColour(1), true},
+                                  {2, "Keys", ChannelStrip::trackGroupColour(2), true},
+                                  {3, "Unsaved", 0, false}});
     m[0].trackGroup = 1;
     m[1].trackGroup = 2;
     m[2].trackGroup = 3;
@@ -294,8 +294,8 @@ TEST(ChannelGroups, SceneFormKeepsUsedGroupsAndTheOffStateOfUnchangedOnes)
     renamed->setProperty("name", "Piano");
     saved.getArray()->add(juce::JSON::parse(R"({"id": 4, "name": "Hash", "colour": "#FF50C878"})"));
     saved.getArray()->add(juce::JSON::parse(R"({"id": 0, "name": "Zero"})"));
-    mixer.trackGroupsFromVar(saved);
-    const auto& groups = mixer.trackGroups();
+    mixer.model().trackGroupsFromVar(saved);
+    const auto& groups = mixer.model().trackGroups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_TRUE(groups[0].disabled) << "same id and name stay off";
     EXPECT_FALSE(groups[1].disabled) << "a renamed group comes back on";

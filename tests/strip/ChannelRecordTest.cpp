@@ -18,11 +18,11 @@ struct Guard
     MixerStrips& mixer;
     ~Guard()
     {
-        mixer.channelClipboard().record = juce::var();
-        mixer.channelClipboard().type = 0;
-        mixer.channelClipboard().filled = false;
-        mixer.deselectAll();
-        mixer.trackGroupsFromVar({});
+        mixer.model().channelClipboard().record = juce::var();
+        mixer.model().channelClipboard().type = 0;
+        mixer.model().channelClipboard().filled = false;
+        mixer.model().deselectAll();
+        mixer.model().trackGroupsFromVar({});
     }
 };
 
@@ -214,7 +214,7 @@ TEST(ChannelStripSelection, SelectionOrderHookAndAnnouncement)
     a.setPositionInView(3, 12);
     b.setPositionInView(4, 12);
     std::vector<ChannelStrip*> seen;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     events.onSelection = [&]
     { seen.push_back(mixer.selectedStrips().empty() ? nullptr : mixer.selectedStrips().back()); };
     a.setSelected(true);
@@ -228,7 +228,7 @@ TEST(ChannelStripSelection, SelectionOrderHookAndAnnouncement)
     EXPECT_EQ(spoken[0], "Vocals, channel 3 of 12, selected");
 
     seen.clear();
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     EXPECT_EQ(seen, (std::vector<ChannelStrip*>{&b, &a, nullptr})) << "the last selected goes first";
     EXPECT_FALSE(a.isSelected());
 }
@@ -245,7 +245,7 @@ TEST(ChannelStripSelection, ActionTargetsAreTheOtherSelectedThenTheEnabledGroup)
         mixer.addAndMakeVisible(*strips.back());
     }
     auto& s = strips;
-    model.addTrackGroup({.id = 2, .name = "Drums"});
+    model.model().addTrackGroup({.id = 2, .name = "Drums"});
     for (int i : {0, 3, 4, 5})
         s[(size_t) i]->trackGroup = 2;
     s[0]->setSelected(true);
@@ -255,10 +255,10 @@ TEST(ChannelStripSelection, ActionTargetsAreTheOtherSelectedThenTheEnabledGroup)
     const std::vector<ChannelStrip*> expected{s[1].get(), s[2].get(), s[3].get(), s[4].get(), s[5].get()};
     EXPECT_EQ(s[0]->actionTargets(), expected) << "the selection first, then the rest of the group";
 
-    model.deselectAll();
-    model.toggleTrackGroups({model.trackGroups()[0].id});
+    model.model().deselectAll();
+    model.model().toggleTrackGroups({model.model().trackGroups()[0].id});
     EXPECT_TRUE(s[0]->actionTargets().empty()) << "a disabled group reaches nobody";
     s[0]->trackGroup = 9;
-    model.toggleTrackGroups({model.trackGroups()[0].id});
+    model.model().toggleTrackGroups({model.model().trackGroups()[0].id});
     EXPECT_TRUE(s[0]->actionTargets().empty()) << "a group id that names no group";
 }

@@ -202,7 +202,7 @@ TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
     instrument.setSize(100, 800);
     EXPECT_TRUE(instrument.monoBadgeArea().isEmpty());
     const auto iconPlace = centre(audio.sectionRect(8));
-    mixer.setSectionVisible(8, false);
+    mixer.model().setSectionVisible(8, false);
     instrument.resized();
     EXPECT_TRUE(instrument.tooltipAt(iconPlace).isEmpty());
     EXPECT_EQ(instrument.tooltipAt(centre(instrument.nameRowArea())), VellHelp::text("h.s.name"));

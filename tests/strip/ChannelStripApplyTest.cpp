@@ -53,7 +53,7 @@ struct StripRig
     }
     ~StripRig()
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         mixer.useEngine(nullptr);
     }
 
@@ -349,7 +349,7 @@ TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSa
     s.insertPluginState[1] = "64.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
     voice.applySettings(s);
     EXPECT_TRUE(voice.captureSettings().insertPluginState[1].startsWith("#ps:"));
-    auto& full = mixer.capture().fullState;
+    auto& full = mixer.model().capture().fullState;
     full = true;
     EXPECT_EQ(voice.captureSettings().insertPluginState[1], s.insertPluginState[1]);
     full = false;
@@ -390,13 +390,13 @@ TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips
 
     // The target does not spread the value back, and an applied record is not spread at all.
     b.periodicUpdate();
-    mixer.editHub().deliverMoves();
+    mixer.model().editHub().deliverMoves();
     EXPECT_EQ(gateA->getParam(10), 3.0f);
     s.insertId[0] = gateType;
     s.insertParams[0] = {-33.0};
     a.applySettings(s);
     a.periodicUpdate();
-    mixer.editHub().deliverMoves();
+    mixer.model().editHub().deliverMoves();
     EXPECT_EQ(gateA->getParam(0), -33.0f);
     EXPECT_EQ(gateB->getParam(0), -12.0f);
 }
@@ -410,14 +410,14 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
     auto gone = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, 1);
     ASSERT_EQ(hardwareRows(a->inputBox()), 6) << "4 mono inputs, 2 pairs";
     mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
-    const int rowsBefore = mixer.visibleInsertRows();
+    const int rowsBefore = mixer.model().visibleInsertRows();
 
     auto s = voiceOnInput1();
     s.inputId = IoRouting::inputPairId(3);
     s.insertId[2] = gateType;
     s.sendId[0] = IoRouting::sendIdForBus(2);
     {
-        const BulkChange::Scope bulk{mixer.bulkChange()};
+        const BulkChange::Scope bulk{mixer.model().bulkChange()};
         for (auto* strip : {a.get(), b.get(), gone.get()})
         {
             strip->applySettings(s);
@@ -427,7 +427,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
         EXPECT_EQ(a->inputId(), IoRouting::inputPairId(3));
         EXPECT_EQ(a->captureSettings().inputId, IoRouting::inputPairId(3));
         EXPECT_EQ(a->inputBox().getNumItems(), 1) << "only the chosen pair";
-        EXPECT_EQ(mixer.visibleInsertRows(), rowsBefore) << "no all-strip refresh inside";
+        EXPECT_EQ(mixer.model().visibleInsertRows(), rowsBefore) << "no all-strip refresh inside";
         auto& queue = mixer.listRebuilds();
         EXPECT_EQ(queue.pending(), 3) << "each strip once, however often it was applied";
         bool full = false;
@@ -456,9 +456,9 @@ TEST(ChannelStripApply, ABulkChangeOfOneMixerLeavesAnotherMixersPickersAlone)
     ChannelStrip held(busy, ChannelType::audio, 1), free(other, ChannelType::audio, 1);
     auto s = voiceOnInput1();
     s.inputId = IoRouting::inputPairId(2);
-    const BulkChange::Scope bulk{busy.bulkChange()};
-    EXPECT_TRUE(busy.bulkChange().active());
-    EXPECT_FALSE(other.bulkChange().active());
+    const BulkChange::Scope bulk{busy.model().bulkChange()};
+    EXPECT_TRUE(busy.model().bulkChange().active());
+    EXPECT_FALSE(other.model().bulkChange().active());
     for (auto* strip : {&held, &free})
         strip->applySettings(s);
     EXPECT_EQ(held.inputBox().getNumItems(), 1) << "the busy mixer's strip waits";
@@ -474,16 +474,16 @@ TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     auto s = voiceOnInput1();
     a.applySettings(s);
-    EXPECT_EQ(mixer.visibleInsertRows(), 1);
-    EXPECT_EQ(mixer.visibleSendRows(), 1);
+    EXPECT_EQ(mixer.model().visibleInsertRows(), 1);
+    EXPECT_EQ(mixer.model().visibleSendRows(), 1);
     EXPECT_TRUE(a.insertBox(0).isVisible());
     EXPECT_FALSE(a.insertBox(1).isVisible());
 
     s.insertId[1] = gateType;
     s.sendId[0] = IoRouting::sendIdForBus(1);
     b.applySettings(s);
-    EXPECT_EQ(mixer.visibleInsertRows(), 3);
-    EXPECT_EQ(mixer.visibleSendRows(), 2);
+    EXPECT_EQ(mixer.model().visibleInsertRows(), 3);
+    EXPECT_EQ(mixer.model().visibleSendRows(), 2);
     for (auto* strip : {&a, &b})
     {
         EXPECT_TRUE(strip->insertBox(2).isVisible());
@@ -499,10 +499,10 @@ TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
 
     s.insertId[3] = gateType;
     a.applySettings(s);
-    EXPECT_EQ(mixer.visibleInsertRows(), 4) << "at most four";
+    EXPECT_EQ(mixer.model().visibleInsertRows(), 4) << "at most four";
     b.applySettings(voiceOnInput1());
     a.applySettings(voiceOnInput1());
-    EXPECT_EQ(mixer.visibleInsertRows(), 1);
+    EXPECT_EQ(mixer.model().visibleInsertRows(), 1);
 }
 
 TEST(ChannelStripApply, RoutingListsAreRebuiltOnlyWhenSomeStripsRoutingChanged)

@@ -22,10 +22,10 @@ struct ClipboardGuard
     MixerStrips& mixer;
     ~ClipboardGuard()
     {
-        mixer.channelClipboard().record = juce::var();
-        mixer.channelClipboard().type = 0;
-        mixer.channelClipboard().filled = false;
-        mixer.capture().fullState = false;
+        mixer.model().channelClipboard().record = juce::var();
+        mixer.model().channelClipboard().type = 0;
+        mixer.model().channelClipboard().filled = false;
+        mixer.model().capture().fullState = false;
     }
 };
 
@@ -94,14 +94,14 @@ TEST(ChannelStripClipboard, ACopyHoldsTheChosenPartsWithFullPluginStates)
     CopiedStrip c{mixer};
     for (bool raisedBefore : {false, true})
     {
-        mixer.capture().fullState = raisedBefore;
+        mixer.model().capture().fullState = raisedBefore;
         c.strip.copyToClipboard(PresetParts::allParts);
-        EXPECT_EQ(mixer.capture().fullState, raisedBefore) << "the flag is put back";
+        EXPECT_EQ(mixer.model().capture().fullState, raisedBefore) << "the flag is put back";
     }
-    mixer.capture().fullState = false;
-    EXPECT_TRUE(mixer.channelClipboard().filled);
-    EXPECT_EQ(mixer.channelClipboard().type, 2);
-    const auto& whole = mixer.channelClipboard().record;
+    mixer.model().capture().fullState = false;
+    EXPECT_TRUE(mixer.model().channelClipboard().filled);
+    EXPECT_EQ(mixer.model().channelClipboard().type, 2);
+    const auto& whole = mixer.model().channelClipboard().record;
     EXPECT_EQ(whole["name"].toString(), "Vox");
     EXPECT_FALSE(whole.hasProperty("partial"));
     // The clipboard outlives the process's state store entries, so it carries the text itself.
@@ -113,7 +113,7 @@ TEST(ChannelStripClipboard, ACopyHoldsTheChosenPartsWithFullPluginStates)
 
     // Parts 1 and 3: the look and the routing stay out.
     c.strip.copyToClipboard(2 | 8);
-    const auto& part = mixer.channelClipboard().record;
+    const auto& part = mixer.model().channelClipboard().record;
     EXPECT_TRUE((bool) part["partial"]);
     EXPECT_FALSE(part.hasProperty("name"));
     EXPECT_TRUE(part.hasProperty("mute"));
@@ -153,12 +153,12 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
         },
         1);
     EXPECT_EQ(mixer.chosenPresetParts(), 2 | 8);
-    ASSERT_TRUE(mixer.channelClipboard().filled);
-    EXPECT_TRUE((bool) mixer.channelClipboard().record["partial"]);
-    EXPECT_FALSE(mixer.channelClipboard().record.hasProperty("name"));
+    ASSERT_TRUE(mixer.model().channelClipboard().filled);
+    EXPECT_TRUE((bool) mixer.model().channelClipboard().record["partial"]);
+    EXPECT_FALSE(mixer.model().channelClipboard().record.hasProperty("name"));
 
     // The next dialog starts from that choice; Cancel changes nothing.
-    const auto before = juce::JSON::toString(mixer.channelClipboard().record);
+    const auto before = juce::JSON::toString(mixer.model().channelClipboard().record);
     runDialog(
         [](PresetParts::Chooser& ch)
         {
@@ -167,7 +167,7 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
         },
         0);
     EXPECT_EQ(mixer.chosenPresetParts(), 2 | 8);
-    EXPECT_EQ(juce::JSON::toString(mixer.channelClipboard().record), before);
+    EXPECT_EQ(juce::JSON::toString(mixer.model().channelClipboard().record), before);
 
     // Copy with nothing ticked remembers the empty choice and leaves the clipboard alone.
     runDialog(
@@ -178,7 +178,7 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
         },
         1);
     EXPECT_EQ(mixer.chosenPresetParts(), 0);
-    EXPECT_EQ(juce::JSON::toString(mixer.channelClipboard().record), before);
+    EXPECT_EQ(juce::JSON::toString(mixer.model().channelClipboard().record), before);
 
     // Another window's mixer remembers a choice of its own: its dialog starts from every part.
     MixerStrips otherMixer;
@@ -208,5 +208,5 @@ TEST(ChannelStripClipboard, ADialogWhoseStripIsGoneCopiesNothing)
     strip.reset();
     window->exitModalState(1);
     ASSERT_TRUE(pumpMessagesUntil([&] { return shown == nullptr; }));
-    EXPECT_FALSE(mixer.channelClipboard().filled);
+    EXPECT_FALSE(mixer.model().channelClipboard().filled);
 }

@@ -70,27 +70,27 @@ struct MenuStateGuard
 {
     MixerStrips& mixer;
     explicit MenuStateGuard(MixerStrips& model)
-        : mixer(model), fader(mixer.faderValueClipboard()), section(mixer.sectionClipboard()),
-          record(mixer.channelClipboard().record), filled(mixer.channelClipboard().filled)
+        : mixer(model), fader(mixer.model().faderValueClipboard()), section(mixer.model().sectionClipboard()),
+          record(mixer.model().channelClipboard().record), filled(mixer.model().channelClipboard().filled)
     {
         X11Support::tolerateXErrors();
-        mixer.faderValueClipboard() = {};
-        mixer.sectionClipboard() = {};
-        mixer.channelClipboard().filled = false;
-        mixer.deselectAll();
-        mixer.trackGroupsFromVar({});
+        mixer.model().faderValueClipboard() = {};
+        mixer.model().sectionClipboard() = {};
+        mixer.model().channelClipboard().filled = false;
+        mixer.model().deselectAll();
+        mixer.model().trackGroupsFromVar({});
     }
     ~MenuStateGuard()
     {
         Alerts::closeAll();
         juce::PopupMenu::dismissAllActiveMenus();
-        mixer.faderValueClipboard() = fader;
-        mixer.sectionClipboard() = section;
-        mixer.channelClipboard().record = record;
-        mixer.channelClipboard().filled = filled;
+        mixer.model().faderValueClipboard() = fader;
+        mixer.model().sectionClipboard() = section;
+        mixer.model().channelClipboard().record = record;
+        mixer.model().channelClipboard().filled = filled;
         FaderMidi::endLearn(mixer.commands());
-        mixer.deselectAll();
-        mixer.trackGroupsFromVar({});
+        mixer.model().deselectAll();
+        mixer.model().trackGroupsFromVar({});
     }
     ChannelStrip::FaderValueClipboard fader;
     ChannelStrip::SectionClipboard section;
@@ -115,13 +115,13 @@ struct MenuMixer
     }
     ~MenuMixer()
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         area.removeAllChildren();
     }
     ChannelStrip& operator[](size_t i) { return *strips[i]; }
     void select(std::initializer_list<size_t> which)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         for (auto i : which)
             strips[i]->setSelected(true);
     }
@@ -182,7 +182,7 @@ TEST(ChannelStripContextMenus, FaderMenuResetsEveryGroupMemberToExactlyZeroAndPa
 {
     MixerStrips mixer;
     MenuMixer m{mixer};
-    mixer.addTrackGroup({1, "Vox", ChannelStrip::trackGroupColour(1), false});
+    mixer.model().addTrackGroup({1, "Vox", ChannelStrip::trackGroupColour(1), false});
     const double start[] = {-10.0, -4.0, -20.0};
     for (size_t i = 0; i < 3; ++i)
     {
@@ -247,7 +247,7 @@ TEST(ChannelStripContextMenus, PanSectionCopyCarriesTheModeAndResetKeepsIt)
     s.panMode = 1;
     m[0].applySettings(s);
     m[0].sectionMenuResult(1, 2);
-    EXPECT_EQ(mixer.sectionClipboard().index, 1);
+    EXPECT_EQ(mixer.model().sectionClipboard().index, 1);
     EXPECT_TRUE(enabled(m[1].sectionMenu(1), 3));
     EXPECT_FALSE(enabled(m[1].sectionMenu(0), 3)) << "the Fader section takes no Pan copy";
 
@@ -444,14 +444,14 @@ TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettin
     EXPECT_EQ(std::make_tuple(added, deleted, duplicated), std::make_tuple(1, 1, 1));
 
     m[1].stripMenuResult(900 + 7);
-    EXPECT_FALSE(mixer.sectionVisible(7)) << "Pan hidden through the view submenu";
+    EXPECT_FALSE(mixer.model().sectionVisible(7)) << "Pan hidden through the view submenu";
     m[1].stripMenuResult(900 + 11);
-    EXPECT_TRUE(mixer.sectionVisible(7));
+    EXPECT_TRUE(mixer.model().sectionVisible(7));
 
-    mixer.setSectionSize(2, 40);
+    mixer.model().setSectionSize(2, 40);
     EXPECT_TRUE(enabled(m[1].stripMenu(), 14));
     m[1].stripMenuResult(14);
-    EXPECT_EQ(mixer.sectionSize(2), 0);
+    EXPECT_EQ(mixer.model().sectionSize(2), 0);
 
     m[1].stripMenuResult(5);
     ASSERT_NE(m[1].nameEditorBox(), nullptr);
@@ -464,7 +464,7 @@ TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettin
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), "Copy Channel");
     dialog->exitModalState(1);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.channelClipboard().filled; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.model().channelClipboard().filled; }));
     EXPECT_TRUE(enabled(m[1].stripMenu(), 4));
 
     m.select({0, 2});
@@ -630,31 +630,31 @@ TEST(ChannelStripContextMenus, ElementMenusCarryTheirSectionItems)
     EXPECT_EQ(itemWithId(latency, 52), nullptr);
 
     strip.elementMenuResult(ChannelStrip::faderElement, 53);
-    EXPECT_TRUE(mixer.fadersAsKnobs());
+    EXPECT_TRUE(mixer.model().fadersAsKnobs());
     strip.elementMenuResult(ChannelStrip::faderElement, 52);
-    EXPECT_FALSE(mixer.fadersAsKnobs());
+    EXPECT_FALSE(mixer.model().fadersAsKnobs());
 
-    mixer.setSectionSize(ChannelStrip::sectionSizeIndex(2), -20);
+    mixer.model().setSectionSize(ChannelStrip::sectionSizeIndex(2), -20);
     EXPECT_TRUE(enabled(strip.elementMenu(2), 51));
     strip.elementMenuResult(2, 51);
-    EXPECT_EQ(mixer.sectionSize(5), 0) << "Filter's own size";
+    EXPECT_EQ(mixer.model().sectionSize(5), 0) << "Filter's own size";
 
-    mixer.setInsertSendsSplit(30);
+    mixer.model().setInsertSendsSplit(30);
     EXPECT_TRUE(enabled(strip.elementMenu(ChannelStrip::sendsElement), 51));
     strip.elementMenuResult(ChannelStrip::sendsElement, 51);
-    EXPECT_EQ(mixer.currentInsertSendsSplit(), ChannelStrip::defaultInsertSendsSplit);
-    EXPECT_FALSE(mixer.anySectionSizeChanged());
+    EXPECT_EQ(mixer.model().currentInsertSendsSplit(), ChannelStrip::defaultInsertSendsSplit);
+    EXPECT_FALSE(mixer.model().anySectionSizeChanged());
 
-    mixer.setSectionSize(0, 50);
-    mixer.setSectionSize(4, -30);
+    mixer.model().setSectionSize(0, 50);
+    mixer.model().setSectionSize(4, -30);
     strip.elementMenuResult(8, 54);
-    EXPECT_FALSE(mixer.anySectionSizeChanged());
+    EXPECT_FALSE(mixer.model().anySectionSizeChanged());
 
     strip.elementMenuResult(7, 50);
-    EXPECT_FALSE(mixer.sectionVisible(7));
+    EXPECT_FALSE(mixer.model().sectionVisible(7));
     EXPECT_EQ(textOf(strip.elementMenu(7), 50), "Show Pan");
     strip.elementMenuResult(7, 50);
-    EXPECT_TRUE(mixer.sectionVisible(7));
+    EXPECT_TRUE(mixer.model().sectionVisible(7));
     EXPECT_TRUE(strip.elementMenu(11).getNumItems() > 0) << "channel items still";
     EXPECT_TRUE(header(strip.elementMenu(11)).isEmpty());
 }
@@ -678,25 +678,26 @@ TEST(ChannelStripContextMenus, SectionPositionItemsMoveTheSharedOrder)
     EXPECT_FALSE(enabled(submenuOf(1), 55)) << "Preset is first";
     EXPECT_FALSE(enabled(submenuOf(1), 58)) << "the default order needs no reset";
     strip.elementMenuResult(1, 55);
-    EXPECT_EQ(mixer.sectionOrder(), ChannelStrip::defaultSectionOrder());
+    EXPECT_EQ(mixer.model().sectionOrder(), ChannelStrip::defaultSectionOrder());
 
     strip.elementMenuResult(8, 56);
-    EXPECT_EQ(mixer.sectionOrder(), (Order{1, 0, 2, 3, 4, 6, 8, 10, 7, 9, 100, 5}));
+    EXPECT_EQ(mixer.model().sectionOrder(), (Order{1, 0, 2, 3, 4, 6, 8, 10, 7, 9, 100, 5}));
     EXPECT_TRUE(reader.heard("Section moved"));
     EXPECT_TRUE(enabled(submenuOf(1), 58));
 
     strip.elementMenuResult(8, 58);
-    EXPECT_EQ(mixer.sectionOrder(), ChannelStrip::defaultSectionOrder());
+    EXPECT_EQ(mixer.model().sectionOrder(), ChannelStrip::defaultSectionOrder());
     EXPECT_TRUE(reader.heard("Section order reset"));
 
     EXPECT_EQ(textOf(submenuOf(1), 57), "Move Below the Fader");
     strip.elementMenuResult(1, 57);
-    EXPECT_EQ(mixer.sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 9, 1, 100, 5}));
+    EXPECT_EQ(mixer.model().sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 9, 1, 100, 5}));
     EXPECT_EQ(textOf(submenuOf(5), 57), "Move Above the Fader");
     strip.elementMenuResult(5, 57);
-    EXPECT_EQ(mixer.sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100}));
-    mixer.stepSection(ChannelStrip::faderElement, 1);
-    EXPECT_EQ(mixer.sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100})) << "the fader stays";
+    EXPECT_EQ(mixer.model().sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100}));
+    mixer.model().stepSection(ChannelStrip::faderElement, 1);
+    EXPECT_EQ(mixer.model().sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100}))
+        << "the fader stays";
 }
 
 TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
@@ -734,7 +735,7 @@ TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
     auto* dialog = dynamic_cast<juce::AlertWindow*>(topModal());
     ASSERT_NE(dialog, nullptr);
     dialog->exitModalState(1);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.channelClipboard().filled; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.model().channelClipboard().filled; }));
     m.select({1, 2});
     m[1].sectionMenuResult(2, 9905);
     EXPECT_DOUBLE_EQ(m[1].faderSlider().getValue(), -9.0);
@@ -755,7 +756,7 @@ TEST(ChannelStripContextMenus, ControlTogglesPassAClickToTheSelectionOnly)
         auto& t = window[strip].toggle(which);
         mouse.click(t, t.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
     };
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     for (int i : {0, 1, 2})
         window[i].setSelected(true);
     click(1, Toggle::solo);
@@ -765,7 +766,7 @@ TEST(ChannelStripContextMenus, ControlTogglesPassAClickToTheSelectionOnly)
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(window[i].toggle(Toggle::solo).getToggleState()) << i;
 
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     click(3, Toggle::mute);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(window[i].toggle(Toggle::mute).getToggleState(), i == 3) << i;

@@ -76,7 +76,7 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
     {
         // Medium (60 px, Input 62 high): the picker across the inner width, badge and knob below;
         // APP and INV narrow down to leave the title 16 px between them.
-        mixer.setStripWidth(60);
+        mixer.model().setStripWidth(60);
         ChannelStrip aux(mixer, Type::aux, 1);
         aux.setSize(60, 800);
         ASSERT_EQ(aux.sectionRect(inputId), R(4, 53, 52, 62));
@@ -88,23 +88,23 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
     }
     {
         // Narrow (56 px): the badge gives way so it never covers the knob.
-        mixer.setStripWidth(56);
+        mixer.model().setStripWidth(56);
         ChannelStrip audio(mixer, Type::audio, 1);
         audio.setSize(56, 800);
         EXPECT_EQ(shownBounds(audio.gainKnob()), R(28, 90, 20, 20));
         EXPECT_FALSE(audio.monoBadgeArea().isEmpty());
         EXPECT_FALSE(audio.monoBadgeArea().intersects(audio.gainKnob().getBounds()));
         EXPECT_EQ(audio.monoBadgeArea().getY(), 90);
-        mixer.setStripWidth(100);
+        mixer.model().setStripWidth(100);
     }
     {
         // On a narrow strip the port would get no width beside the channel: each takes a row.
-        mixer.setStripWidth(56);
+        mixer.model().setStripWidth(56);
         ChannelStrip instrument(mixer, Type::instrument, 1);
         instrument.setSize(56, 800);
         EXPECT_EQ(shownBounds(instrument.midiPortBox()), R(8, 70, 40, 18));
         EXPECT_EQ(shownBounds(instrument.midiChannelBox()), R(8, 90, 40, 18));
-        mixer.setStripWidth(100);
+        mixer.model().setStripWidth(100);
     }
     {
         ChannelStrip instrument(mixer, Type::instrument, 1);
@@ -170,8 +170,8 @@ TEST(StripGeometry, FilterLabelsKnobsAndChipsFollowTheSectionHeight)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        mixer.setStripWidth(c.stripWidth);
-        mixer.setSectionSize(filterExtra, c.extra);
+        mixer.model().setStripWidth(c.stripWidth);
+        mixer.model().setSectionSize(filterExtra, c.extra);
         ChannelStrip strip(mixer, Type::audio, 1);
         strip.setSize(c.stripWidth, 800);
         const auto fl = strip.sectionRect(filterId);
@@ -202,7 +202,7 @@ TEST(StripGeometry, PanAndOutputSitBelowTheirTitles)
     EXPECT_EQ(strip.panKnob().getBounds(), R(10, 495, 80, 30)) << "a 30 px slider, 2 px below centre";
     EXPECT_EQ(strip.outputBox().getBounds(), R(8, 411, 84, 18));
 
-    mixer.setPanAsSlider(false);
+    mixer.model().setPanAsSlider(false);
     strip.resized();
     const auto knobPan = strip.sectionRect(panId);
     ASSERT_EQ(knobPan.getHeight(), 65);
@@ -222,7 +222,7 @@ TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsR
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.width);
-        mixer.setStripWidth(c.width);
+        mixer.model().setStripWidth(c.width);
         ChannelStrip strip(mixer, Type::audio, 1);
         strip.setSize(c.width, 800);
         const auto f = strip.sectionRect(faderId);
@@ -241,7 +241,7 @@ TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsR
     }
 
     // The column widths hold the fader where the handle fits.
-    mixer.setStripWidth(100);
+    mixer.model().setStripWidth(100);
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     EXPECT_EQ(strip.meterArea(), R(66, 542, 26, 159));
@@ -261,11 +261,11 @@ TEST(StripGeometry, FadersAsKnobsAreSquaresOf16To72Px)
 {
     MixerStrips mixer;
     StripLayoutGuard guard{mixer};
-    mixer.setFadersAsKnobs(true);
+    mixer.model().setFadersAsKnobs(true);
     for (const auto& [width, side] : {std::pair{100, 50}, std::pair{180, 58}, std::pair{52, 16}})
     {
         SCOPED_TRACE(width);
-        mixer.setStripWidth(width);
+        mixer.model().setStripWidth(width);
         ChannelStrip strip(mixer, Type::audio, 1);
         strip.setSize(width, 800);
         const auto b = strip.faderSlider().getBounds();
@@ -323,7 +323,7 @@ TEST(StripGeometry, TheGroupBandHasItsOwnRowWhereTheOrderPutsIt)
     EXPECT_EQ(strip.menuAt(band.getCentre()).menu, ChannelStrip::StripMenu::group);
 
     // Moved to the top of the order, it is the first row.
-    mixer.setSectionOrder({100, 1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 5});
+    mixer.model().setSectionOrder({100, 1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 5});
     strip.resized();
     EXPECT_EQ(strip.sectionRect(ChannelStrip::groupSection), R(4, 4, 92, ChannelStrip::groupBandHeight));
     EXPECT_EQ(strip.sectionRect(1).getY(), 4 + ChannelStrip::groupBandHeight + 3);
@@ -401,11 +401,11 @@ TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReac
 
     // The learn item starts learning for this send and leaves its position alone.
     a.sendPositionMenuResult(1, ChannelStrip::sendLearnBase);
-    EXPECT_EQ(FaderMidi::learningTarget(a.mixerModel().commands()), a.learnTargetId("send1"));
+    EXPECT_EQ(FaderMidi::learningTarget(a.mixerScreen().commands()), a.learnTargetId("send1"));
     EXPECT_TRUE(a.prePostButton(1).getToggleState());
     a.sendPositionMenuResult(1, ChannelStrip::sendLearnBase);
-    EXPECT_TRUE(FaderMidi::learningTarget(a.mixerModel().commands()).isEmpty()) << "chosen again it cancels";
-    FaderMidi::endLearn(a.mixerModel().commands());
+    EXPECT_TRUE(FaderMidi::learningTarget(a.mixerScreen().commands()).isEmpty()) << "chosen again it cancels";
+    FaderMidi::endLearn(a.mixerScreen().commands());
     a.sendPositionMenuResult(1, 0);
     EXPECT_TRUE(a.prePostButton(1).getToggleState()) << "a dismissed menu changes nothing";
 }
@@ -475,7 +475,7 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
     for (int width : {100, 60, 52})
         for (int height : {800, 640})
         {
-            mixer.setStripWidth(width);
+            mixer.model().setStripWidth(width);
             TessaroLookAndFeel lf;
             juce::Component row;
             row.setLookAndFeel(&lf);
@@ -499,7 +499,7 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
                 strips.push_back(std::move(strip));
             }
             ChannelStrip::setTrackGroup({strips[0].get(), strips[3].get()}, 1);
-            mixer.setTrackGroups({{1, "Band", ChannelStrip::trackGroupColour(1), false}});
+            mixer.model().setTrackGroups({{1, "Band", ChannelStrip::trackGroupColour(1), false}});
             for (auto& s : strips)
             {
                 SCOPED_TRACE(juce::String(width) + " x " + juce::String(height) + " type " +
@@ -520,7 +520,7 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
             if (height == 800)
                 saveArtefact(row.createComponentSnapshot({0, 40, row.getWidth(), 120}, true, 3.0f),
                              "strip-geometry-" + juce::String(width) + "-input-and-filter-zoomed");
-            mixer.trackGroupsFromVar({});
+            mixer.model().trackGroupsFromVar({});
         }
 }
 
@@ -536,7 +536,7 @@ TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
     grouped.setBounds(0, 0, 100, 800);
     loose.setBounds(100, 0, 100, 800);
     ChannelStrip::setTrackGroup({&grouped}, 3);
-    model.setTrackGroups({{3, "Drums", ChannelStrip::trackGroupColour(3), false}});
+    model.model().setTrackGroups({{3, "Drums", ChannelStrip::trackGroupColour(3), false}});
     const juce::Colour groupColour(ChannelStrip::trackGroupColour(3));
     const auto band = grouped.sectionRect(ChannelStrip::groupSection);
     auto shot = [](ChannelStrip& s) { return s.createComponentSnapshot(s.getLocalBounds(), true, 1.0f); };
@@ -546,10 +546,10 @@ TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
     EXPECT_TRUE(coloursNear(shot(grouped).getPixelAt(corner.x, corner.y), groupColour, 6));
     EXPECT_FALSE(coloursNear(shot(loose).getPixelAt(corner.x, corner.y), groupColour, 40));
     // Switched off, it is dimmed.
-    model.toggleTrackGroups({model.trackGroups()[0].id});
+    model.model().toggleTrackGroups({model.model().trackGroups()[0].id});
     const auto dim = shot(grouped).getPixelAt(corner.x, corner.y);
     EXPECT_LT(dim.getPerceivedBrightness(), groupColour.getPerceivedBrightness() - 0.1f);
-    model.toggleTrackGroups({model.trackGroups()[0].id});
+    model.model().toggleTrackGroups({model.model().trackGroups()[0].id});
 
     // A left press released in place, and a right-click, open the group menu.
     std::vector<ChannelStrip::StripMenu> opened;
@@ -566,5 +566,5 @@ TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
     grouped.mouseUp(mouseEventOn(grouped, p, {}, 1, p));
     EXPECT_EQ(opened, (std::vector<ChannelStrip::StripMenu>{ChannelStrip::StripMenu::group,
                                                             ChannelStrip::StripMenu::group}));
-    model.trackGroupsFromVar({});
+    model.model().trackGroupsFromVar({});
 }

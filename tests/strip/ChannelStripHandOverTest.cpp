@@ -39,7 +39,7 @@ struct Desk
             tick();
         undo.resetMixerHistory();
     }
-    ~Desk() { mixer.deselectAll(); }
+    ~Desk() { mixer.model().deselectAll(); }
 
     void tick()
     {
@@ -54,7 +54,7 @@ struct Desk
     /** The mixer's state with one channel's input gain changed, as a scene or a step would hold it. */
     juce::var stateWithGain(int number, double db)
     {
-        auto state = mixer.captureState();
+        auto state = mixer.model().captureState();
         for (auto& record : *state["strips"].getArray())
             if ((int) record["index"] == number)
                 record["settings"].getDynamicObject()->setProperty("inputGain", db);
@@ -62,11 +62,11 @@ struct Desk
     }
 
     MixerStrips mixer;
-    ModelUndoFrame frame{mixer};
+    ModelUndoFrame frame{mixer.model()};
     ChannelStrip one{mixer, ChannelType::audio, 1}, two{mixer, ChannelType::audio, 2},
         three{mixer, ChannelType::audio, 3};
     std::array<ChannelStrip*, 3> strips{&one, &two, &three};
-    MixerUndoController undo{mixer, frame};
+    MixerUndoController undo{mixer.model(), frame};
 };
 } // namespace
 
@@ -85,18 +85,18 @@ TEST(ChannelStripHandOver, EachStripHandsOverOnlyWhatTheModelWroteOfItsOwnChanne
          [](Desk& d) { d.one.gainKnob().setValueNotifying(-6.0f); },
          {true, false, false}},
         {"the model's operation, as the web remote's",
-         [](Desk& d) { ASSERT_TRUE(d.mixer.setChannelInputGain(audio, 1, -6.0)); },
+         [](Desk& d) { ASSERT_TRUE(d.mixer.model().setChannelInputGain(audio, 1, -6.0)); },
          {true, false, false}},
         {"a scene recalled",
-         [](Desk& d) { d.mixer.applyState(d.stateWithGain(1, -6.0)); },
+         [](Desk& d) { d.mixer.model().applyState(d.stateWithGain(1, -6.0)); },
          {true, false, false}},
         {"a step undone",
          [](Desk& d)
          {
              // The step before the mixer's present state holds channel 1 at -6 dB.
-             d.mixer.applyState(d.stateWithGain(1, -6.0));
+             d.mixer.model().applyState(d.stateWithGain(1, -6.0));
              d.undo.noteMixerChange();
-             ASSERT_TRUE(d.mixer.setChannelInputGain(audio, 1, 0.0));
+             ASSERT_TRUE(d.mixer.model().setChannelInputGain(audio, 1, 0.0));
              d.undo.noteMixerChange();
              d.tick();
              d.markAll();
@@ -107,10 +107,10 @@ TEST(ChannelStripHandOver, EachStripHandsOverOnlyWhatTheModelWroteOfItsOwnChanne
          [](Desk& d)
          {
              // Copied with the channel's own routing: another routing has every strip's lists made again.
-             auto copy = d.mixer.channelRecord(audio, 1);
+             auto copy = d.mixer.model().channelRecord(audio, 1);
              copy["settings"].getDynamicObject()->setProperty("inputGain", -6.0);
-             d.mixer.channelClipboard() = {copy, audio, true};
-             ASSERT_TRUE(d.mixer.pasteChannelClipboard(audio, 1));
+             d.mixer.model().channelClipboard() = {copy, audio, true};
+             ASSERT_TRUE(d.mixer.model().pasteChannelClipboard(audio, 1));
          },
          {true, false, false}},
         {"a knob turned on one of two selected strips",
@@ -149,16 +149,16 @@ TEST(ChannelStripHandOver, TheMastersMonoMonitoringIsTheModelsReachesTheEngineOn
     MixerStrips mixer;
     ChannelStrip master(mixer, ChannelType::master, 1);
     master.periodicUpdate();
-    const auto recordBefore = juce::JSON::toString(mixer.channelRecord((int) ChannelType::master, 1));
+    const auto recordBefore = juce::JSON::toString(mixer.model().channelRecord((int) ChannelType::master, 1));
     auto& channel = master.engineChannel();
     ASSERT_FALSE(channel.monoMaster.load());
 
     master.monoMonitorToggle().setToggleState(true, juce::sendNotificationSync);
-    EXPECT_TRUE(mixer.shownValues(master).monoMonitor) << "the model holds the button's state";
+    EXPECT_TRUE(mixer.model().shownValues(master).monoMonitor) << "the model holds the button's state";
     EXPECT_EQ(master.monoMonitorToggle().getButtonText(), "MONO");
     master.periodicUpdate();
     EXPECT_TRUE(channel.monoMaster.load()) << "the engine takes it at the next tick";
-    EXPECT_EQ(juce::JSON::toString(mixer.channelRecord((int) ChannelType::master, 1)), recordBefore)
+    EXPECT_EQ(juce::JSON::toString(mixer.model().channelRecord((int) ChannelType::master, 1)), recordBefore)
         << "projects and presets stay as they were";
 
     // At rest nothing is handed over again: a mark in the engine's channel survives.
@@ -168,7 +168,7 @@ TEST(ChannelStripHandOver, TheMastersMonoMonitoringIsTheModelsReachesTheEngineOn
     EXPECT_FALSE(channel.monoMaster.load());
 
     master.monoMonitorToggle().setToggleState(false, juce::sendNotificationSync);
-    EXPECT_FALSE(mixer.shownValues(master).monoMonitor);
+    EXPECT_FALSE(mixer.model().shownValues(master).monoMonitor);
     channel.monoMaster.store(true);
     master.periodicUpdate();
     EXPECT_FALSE(channel.monoMaster.load()) << "switched off, the engine follows at the next tick";
@@ -185,12 +185,12 @@ TEST(ChannelStripHandOver, TheModelsSwitchesAreSetInTheModelAndTheButtonsAndActi
         std::function<bool(AudioEngine::Channel&)> played;
     };
     const Case cases[] = {
-        {"polarity", [](MixerStrips& m, bool on) { return m.setChannelPhase(audio, 1, on); },
+        {"polarity", [](MixerStrips& m, bool on) { return m.model().setChannelPhase(audio, 1, on); },
          [](const ChannelSettings& s) { return s.phase; },
          [](ChannelStrip& s) -> juce::Button& { return s.phaseButton(); },
          [](AudioEngine::Channel& c) { return c.polarity.load(); }},
         {"bypass of insert slot 1",
-         [](MixerStrips& m, bool on) { return m.setChannelInsertBypass(audio, 1, 0, on); },
+         [](MixerStrips& m, bool on) { return m.model().setChannelInsertBypass(audio, 1, 0, on); },
          [](const ChannelSettings& s) { return s.insertBypassed[0]; },
          [](ChannelStrip& s) -> juce::Button& { return s.bypassButton(0); },
          [](AudioEngine::Channel& c) { return c.insertBypassed[0].load(); }},
@@ -202,7 +202,7 @@ TEST(ChannelStripHandOver, TheModelsSwitchesAreSetInTheModelAndTheButtonsAndActi
         MixerModel::InsertChoice gain;
         gain.id = EffectTypeId::utility;
         for (const int number : {1, 2})
-            ASSERT_TRUE(d.mixer.setChannelInsert(audio, number, 0, gain));
+            ASSERT_TRUE(d.mixer.model().setChannelInsert(audio, number, 0, gain));
         d.one.setSelected(true);
         d.two.setSelected(true);
         d.tick();
@@ -214,11 +214,13 @@ TEST(ChannelStripHandOver, TheModelsSwitchesAreSetInTheModelAndTheButtonsAndActi
             for (auto* strip : {&d.one, &d.two})
             {
                 SCOPED_TRACE(strip->getNumber());
-                EXPECT_EQ(c.held(d.mixer.shownValues(*strip).settings), on) << "the model holds it";
+                EXPECT_EQ(c.held(d.mixer.model().shownValues(*strip).settings), on) << "the model holds it";
                 EXPECT_EQ(c.button(*strip).getToggleState(), on) << "the button follows the model";
             }
-            EXPECT_EQ(c.held(*d.mixer.channelSettings(audio, 1)), on) << "a wanted state, not a toggle";
-            EXPECT_FALSE(c.held(d.mixer.shownValues(d.three).settings)) << "an unselected strip stays";
+            EXPECT_EQ(c.held(*d.mixer.model().channelSettings(audio, 1)), on)
+                << "a wanted state, not a toggle";
+            EXPECT_FALSE(c.held(d.mixer.model().shownValues(d.three).settings))
+                << "an unselected strip stays";
             d.tick();
             EXPECT_EQ(c.played(d.one.engineChannel()), on) << "the engine plays it at the next tick";
         }
@@ -230,12 +232,12 @@ TEST(ChannelStripHandOver, AWantedSwitchStateIsComparedWithTheModelsNotWithTheBu
     // The model holds the channel's polarity inverted before any button shows it, as an operation's
     // write stands until its view follows.
     Desk d;
-    d.mixer.editShownValues(d.one).settings.phase = true;
-    d.mixer.viewRecordEdited(d.one);
+    d.mixer.model().editShownValues(d.one).settings.phase = true;
+    d.mixer.model().viewRecordEdited(d.one);
     d.one.remoteSetToggle("inv", false);
-    EXPECT_FALSE(d.mixer.channelSettings(audio, 1)->phase) << "the wanted state is the model's";
+    EXPECT_FALSE(d.mixer.model().channelSettings(audio, 1)->phase) << "the wanted state is the model's";
     EXPECT_FALSE(d.one.phaseButton().getToggleState());
     d.one.remoteSetToggle("inv", true);
-    EXPECT_TRUE(d.mixer.channelSettings(audio, 1)->phase);
+    EXPECT_TRUE(d.mixer.model().channelSettings(audio, 1)->phase);
     EXPECT_TRUE(d.one.phaseButton().getToggleState());
 }

@@ -193,7 +193,7 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
     {
         SCOPED_TRACE(c.what);
         StripLayoutGuard guard{mixer};
-        mixer.setStripWidth(c.sharedWidth);
+        mixer.model().setStripWidth(c.sharedWidth);
         ChannelStrip strip(mixer, c.type, 1);
         c.setUp(strip);
         strip.setSize(c.width, c.height);
@@ -225,11 +225,11 @@ TEST(ChannelStripLayout, TheSharedSplitAndExtrasMoveInsertsAndSends)
     StripLayoutGuard guard{mixer};
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
-    mixer.setInsertSendsSplit(-10);
+    mixer.model().setInsertSendsSplit(-10);
     EXPECT_EQ(strip.sectionRect(insert).getHeight(), 96);
     EXPECT_EQ(strip.sectionRect(sends).getHeight(), 116);
     // A smaller Preset gives its pixels to inserts and sends: d = 20, 10 each.
-    mixer.setSectionSize(3, -20);
+    mixer.model().setSectionSize(3, -20);
     EXPECT_EQ(strip.sectionRect(preset).getHeight(), 26);
     EXPECT_EQ(strip.insertSendsDelta(), 20);
     EXPECT_EQ(strip.sectionRect(insert).getHeight(), 106);
@@ -276,7 +276,7 @@ TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
     EXPECT_EQ(meter.getWidth(), 26);
     EXPECT_FALSE(meter.intersects(wide.faderSlider().getBounds()));
 
-    mixer.setStripWidth(56);
+    mixer.model().setStripWidth(56);
     ChannelStrip narrow(mixer, Type::audio, 2);
     narrow.setSize(56, 800);
     EXPECT_TRUE(narrow.toggle(ChannelStrip::Toggle::mute).isVisible());
@@ -293,12 +293,12 @@ TEST(ChannelStripPlacement, SqueezedSectionsHideWhatWouldStickOut)
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     ASSERT_TRUE(strip.highPassKnob().isVisible());
-    mixer.setSectionSize(5, -34); // Filter 16 px: only its title fits.
+    mixer.model().setSectionSize(5, -34); // Filter 16 px: only its title fits.
     EXPECT_EQ(strip.sectionRect(2).getHeight(), 16);
     EXPECT_FALSE(strip.highPassKnob().isVisible());
     EXPECT_TRUE(strip.filterLabelArea(0).isEmpty());
 
-    mixer.setSectionVisible(0, false);
+    mixer.model().setSectionVisible(0, false);
     strip.resized();
     EXPECT_FALSE(strip.inputBox().isVisible());
     EXPECT_TRUE(strip.monoBadgeArea().isEmpty()) << "hiding Input hides the mono/stereo button";
@@ -317,7 +317,7 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
         strip.sendBox(i).setSelectedId(IoRouting::sendIdForBus(1), juce::dontSendNotification);
     }
     ChannelStrip::updateVisibleSendSlots(mixer);
-    ASSERT_EQ(mixer.visibleSendRows(), 4);
+    ASSERT_EQ(mixer.model().visibleSendRows(), 4);
     strip.setSize(100, 800);
     auto& view = strip.sendsViewport();
     const auto* content = view.getViewedComponent();

@@ -106,21 +106,21 @@ TEST(ChannelStripOperations, KeysWidthsAndSectionFlags)
     EXPECT_FALSE(audio.groupOrMasterType());
     EXPECT_EQ(audio.inputWidth(), 1);
 
-    const int saved = mixer.stripWidth();
+    const int saved = mixer.model().stripWidth();
     for (auto [asked, stored] : {std::pair{10, 52}, {181, 180}, {120, 120}, {51, 52}})
     {
-        mixer.setStripWidth(asked);
-        EXPECT_EQ(mixer.stripWidth(), stored);
+        mixer.model().setStripWidth(asked);
+        EXPECT_EQ(mixer.model().stripWidth(), stored);
     }
-    mixer.setStripWidth(saved);
+    mixer.model().setStripWidth(saved);
 
-    mixer.setSectionVisible(11, false);
-    mixer.setSectionVisible(-1, false);
+    mixer.model().setSectionVisible(11, false);
+    mixer.model().setSectionVisible(-1, false);
     for (int i = 0; i < 11; ++i)
-        EXPECT_TRUE(mixer.sectionVisible(i));
-    mixer.setSectionVisible(4, false);
-    EXPECT_FALSE(mixer.sectionVisible(4));
-    mixer.setSectionVisible(4, true);
+        EXPECT_TRUE(mixer.model().sectionVisible(i));
+    mixer.model().setSectionVisible(4, false);
+    EXPECT_FALSE(mixer.model().sectionVisible(4));
+    mixer.model().setSectionVisible(4, true);
 }
 
 TEST(ChannelStripOperations, SectionSizesAreClampedToTheirRanges)
@@ -128,23 +128,23 @@ TEST(ChannelStripOperations, SectionSizesAreClampedToTheirRanges)
     MixerStrips mixer;
     EngineRig rig;
     ChannelStrip strip(mixer, ChannelType::audio, 4);
-    mixer.setSectionSize(3, -4); // Preset may shrink
-    EXPECT_EQ(mixer.sectionSize(3), -4);
-    mixer.setSectionSize(3, 4); // but not grow beyond its basic height
-    EXPECT_EQ(mixer.sectionSize(3), 0);
+    mixer.model().setSectionSize(3, -4); // Preset may shrink
+    EXPECT_EQ(mixer.model().sectionSize(3), -4);
+    mixer.model().setSectionSize(3, 4); // but not grow beyond its basic height
+    EXPECT_EQ(mixer.model().sectionSize(3), 0);
     // Pan's range ends at 120, but the send area would fall below 40 px there: 113 is the most.
-    mixer.setSectionSize(0, 500);
-    EXPECT_EQ(mixer.sectionSize(0), 113);
-    mixer.setSectionSize(0, 0);
-    mixer.setSectionSize(9, 5);
-    EXPECT_EQ(mixer.sectionSize(9), 0);
+    mixer.model().setSectionSize(0, 500);
+    EXPECT_EQ(mixer.model().sectionSize(0), 113);
+    mixer.model().setSectionSize(0, 0);
+    mixer.model().setSectionSize(9, 5);
+    EXPECT_EQ(mixer.model().sectionSize(9), 0);
 
-    const int split = mixer.currentInsertSendsSplit();
-    mixer.applyInsertSendsSplitToAll(1000);
-    EXPECT_EQ(mixer.currentInsertSendsSplit(), 66);
-    mixer.applyInsertSendsSplitToAll(-1000);
-    EXPECT_EQ(mixer.currentInsertSendsSplit(), -66);
-    mixer.applyInsertSendsSplitToAll(split);
+    const int split = mixer.model().currentInsertSendsSplit();
+    mixer.model().applyInsertSendsSplitToAll(1000);
+    EXPECT_EQ(mixer.model().currentInsertSendsSplit(), 66);
+    mixer.model().applyInsertSendsSplitToAll(-1000);
+    EXPECT_EQ(mixer.model().currentInsertSendsSplit(), -66);
+    mixer.model().applyInsertSendsSplitToAll(split);
 }
 
 TEST(ChannelStripOperations, TeardownCancelsOnlyItsOwnPendingLearnAndLeavesTheEngine)

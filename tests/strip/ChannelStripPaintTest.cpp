@@ -77,7 +77,7 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
             SCOPED_TRACE((theme + " " + juce::String(width)).toStdString());
             ASSERT_TRUE(applyBuiltInTheme(theme));
             StripLayoutGuard layout{mixer};
-            mixer.setStripWidth(width);
+            mixer.model().setStripWidth(width);
             StripRow row(mixer, width, 760);
             auto& audio = *row.strips[0];
             audio.setName("Vocals");
@@ -191,7 +191,7 @@ TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
     {
         SCOPED_TRACE(c.titles);
         StripLayoutGuard layout{mixer};
-        mixer.setStripWidth(c.width);
+        mixer.model().setStripWidth(c.width);
         ChannelStrip strip(mixer, c.type, c.number);
         strip.setSize(c.width, 800);
         const auto shot = paintStrip(strip);
@@ -240,10 +240,10 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     // Inserts that overflow their viewport: a blue title with a down arrow.
     const auto insertTitle = strip.sectionRect(3).withHeight(14);
     EXPECT_EQ(glyphsIn(shot, insertTitle, Theme::accentBlue), 0);
-    mixer.setSectionSize(3, -30);
-    mixer.setSectionSize(4, -46);
-    mixer.setSectionSize(5, -34);
-    mixer.setInsertSendsSplit(-66);
+    mixer.model().setSectionSize(3, -30);
+    mixer.model().setSectionSize(4, -46);
+    mixer.model().setSectionSize(5, -34);
+    mixer.model().setInsertSendsSplit(-66);
     for (int i = 0; i < 3; ++i)
     {
         strip.insertBox(i).addItem("Gate", 2);
@@ -262,7 +262,7 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
         << "the arrow right of the title";
 
     // Faders as knobs: no marks, no "inf"; the meter bed stays.
-    mixer.setFadersAsKnobs(true);
+    mixer.model().setFadersAsKnobs(true);
     strip.setSize(100, 800);
     shot = paintStrip(strip);
     EXPECT_EQ(
@@ -355,7 +355,7 @@ TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
     {
         SCOPED_TRACE(width);
         StripLayoutGuard layout{mixer};
-        mixer.setStripWidth(width);
+        mixer.model().setStripWidth(width);
         StripRow row(mixer, width, 760);
         const auto picture = row.createComponentSnapshot(row.getLocalBounds(), true, 3.0f);
         saveArtefact(picture, "strips-narrow-" + juce::String(width));
@@ -414,7 +414,7 @@ TEST(ChannelStripPaint, ARenamedInputShowsWholeInTheInputBox)
     {
         SCOPED_TRACE(width);
         StripLayoutGuard layout{mixer};
-        mixer.setStripWidth(width);
+        mixer.model().setStripWidth(width);
         StripRow row(mixer, width, 760);
         auto& audio = *row.strips[0];
         audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);

@@ -338,7 +338,7 @@ TEST(ChannelStripRoutingLists, ChoicesAreNormalisedOrKeptAsUnavailable)
     EXPECT_EQ(a1.outputId(), masterOneId) << "there is no master 3";
 
     m.route(m.master ? *m.master : a1, [](Settings& s) { s.outputId = busDestinationId(1); });
-    EXPECT_EQ(m.master->outputId(), mixer.defaultMasterOut());
+    EXPECT_EQ(m.master->outputId(), mixer.model().defaultMasterOut());
 
     m.route(a1,
             [](Settings& s)

@@ -231,7 +231,7 @@ TEST(ChannelStripRoutingMenus, ChoicesReachTheSelectedStripsOnlyWhereTheRouteIsA
     EXPECT_TRUE(RoutingMixer::heard(levels[2])) << "through bus 4 to pair 2: " << levels[2];
 
     // Without targets nothing is copied.
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     a.rebuildIoLists(inputMonoId(7), -1);
     a.applyRoutingToTargets(0, 0, false);
     EXPECT_EQ(b.inputId(), inputMonoId(1));
@@ -262,5 +262,5 @@ TEST(ChannelStripRoutingMenus, AChoiceInOneSelectedStripsPickerReachesTheOthersA
     flushMessages();
     EXPECT_EQ(b.sendBox(1).getSelectedId(), sendIdForBus(2));
     EXPECT_EQ(busesUsed, (std::vector<int>{2, 2})) << "the bus the other strip was given, then this strip's";
-    EXPECT_EQ(mixer.visibleSendRows(), 3) << "one free row below the used one";
+    EXPECT_EQ(mixer.model().visibleSendRows(), 3) << "one free row below the used one";
 }

@@ -171,15 +171,15 @@ TEST(SlotDrag, ACopiedSendIsTheSourcesAsItsModelHoldsIt)
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     a.applySettings(withSends({}));
     b.applySettings(withSends({}));
-    auto& held = mixer.editShownValues(a).settings;
+    auto& held = mixer.model().editShownValues(a).settings;
     held.sendId[0] = bus(2);
     held.sendLevel[0] = -7.0;
     held.sendPre[0] = true;
-    mixer.viewRecordEdited(a);
+    mixer.model().viewRecordEdited(a);
 
     EXPECT_EQ(ChannelStrip::copyOrMoveSlots(a, b, 2, true), 1);
     EXPECT_EQ(sendsOf(b)[0], (Send{bus(2), -7.0, true}));
-    const auto copied = mixer.channelSettings((int) ChannelType::audio, 2);
+    const auto copied = mixer.model().channelSettings((int) ChannelType::audio, 2);
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(copied->sendId[0], bus(2));
     EXPECT_DOUBLE_EQ(copied->sendLevel[0], -7.0);
@@ -324,7 +324,7 @@ TEST(SlotDrag, TheBypassOfAnInsertReachesSelectedStripsHoldingTheSameEffect)
     a.setInsertBypass(0, true);
     EXPECT_TRUE(b.bypassButton(0).getToggleState());
     EXPECT_FALSE(c.bypassButton(0).getToggleState()) << "a different effect keeps its own bypass";
-    model.deselectAll();
+    model.model().deselectAll();
 }
 
 TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndMovesWithout)
@@ -380,5 +380,5 @@ TEST(SlotDrag, TheMoveCommandOnTheLastStripMovesToTheStripBeforeIt)
     EXPECT_EQ(idsOf(c), (Ids{1, 1, 1, 1}));
     EXPECT_TRUE(ChannelStrip::runSlotTransferCommand("channel.copyInserts", {&c, &a}));
     EXPECT_EQ(idsOf(a), (Ids{1, 1, 1, 1})) << "c has nothing left to copy";
-    mixer.deselectAll();
+    mixer.model().deselectAll();
 }

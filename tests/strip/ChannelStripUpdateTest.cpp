@@ -39,7 +39,7 @@ struct Mix
     }
     ~Mix()
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         mixer.useEngine(nullptr);
     }
 
@@ -81,7 +81,7 @@ Settings onInput(int inputId)
 
 bool registered(ChannelStrip& strip)
 {
-    const auto& channels = strip.mixerModel().engine()->getChannels();
+    const auto& channels = strip.mixerScreen().engine()->getChannels();
     return std::find(channels.begin(), channels.end(), &strip.engineChannel()) != channels.end();
 }
 } // namespace
@@ -278,7 +278,7 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     EXPECT_EQ(voice.peakText().getText(), "-inf");
 
     // With a hold time of 2 s the label falls back after 61 ticks without a higher peak.
-    mixer.setPeakHoldSeconds(2);
+    mixer.model().setPeakHoldSeconds(2);
     mix.play({&voice});
     voice.periodicUpdate();
     for (int i = 0; i < 60; ++i)
@@ -286,7 +286,7 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     EXPECT_EQ(voice.peakText().getText(), "-6.0");
     silentTick();
     EXPECT_EQ(voice.peakText().getText(), "-inf");
-    mixer.setPeakHoldSeconds(0);
+    mixer.model().setPeakHoldSeconds(0);
 
     // A VCA head's meter follows its loudest member while its own channel is silent.
     ChannelStrip head(mixer, ChannelType::aux, 1);
@@ -401,7 +401,7 @@ TEST(ChannelStripUpdate, AFaderSetThroughTheModelOrDraggedIsHeardAndHeldByTheMod
     const Case cases[] = {
         {"the model's edit (web remote, scene, MIDI)",
          [](MixerStrips& m, ChannelStrip&)
-         { ASSERT_TRUE(m.setChannelFader((int) ChannelType::audio, 1, -12.0)); },
+         { ASSERT_TRUE(m.model().setChannelFader((int) ChannelType::audio, 1, -12.0)); },
          false},
         {"a drag of the strip's fader",
          [](MixerStrips&, ChannelStrip& s) { s.faderSlider().setValue(-12.0, juce::sendNotificationSync); },
@@ -421,7 +421,7 @@ TEST(ChannelStripUpdate, AFaderSetThroughTheModelOrDraggedIsHeardAndHeldByTheMod
 
         c.move(mixer, voice);
         EXPECT_DOUBLE_EQ(voice.faderSlider().getValue(), -12.0) << "the control shows it";
-        const auto state = mixer.channelState((int) ChannelType::audio, 1);
+        const auto state = mixer.model().channelState((int) ChannelType::audio, 1);
         ASSERT_TRUE(state.has_value());
         EXPECT_DOUBLE_EQ(state->faderDb, -12.0) << "the model holds it";
         const auto levels = mix.listen();
@@ -611,7 +611,7 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
     EXPECT_EQ(channel.inputGainTarget.load(), 0.125f);
 
     voice.gainKnob().setValueNotifying(-3.0f);
-    const auto held = mixer.channelSettings((int) ChannelType::audio, 1);
+    const auto held = mixer.model().channelSettings((int) ChannelType::audio, 1);
     ASSERT_TRUE(held.has_value());
     EXPECT_DOUBLE_EQ(held->inputGain, -3.0) << "the model holds the knob's value";
     voice.periodicUpdate();
@@ -622,7 +622,7 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
 
     // A value the model's own operation sets, as the web remote does: the knob shows it, the engine
     // plays it.
-    ASSERT_TRUE(mixer.setChannelSendLevel((int) ChannelType::audio, 1, 0, -20.0));
+    ASSERT_TRUE(mixer.model().setChannelSendLevel((int) ChannelType::audio, 1, 0, -20.0));
     EXPECT_FLOAT_EQ(voice.sendKnob(0).getValue(), -20.0f);
     voice.periodicUpdate();
     EXPECT_NEAR(channel.sendGains[0].load(), 0.1f, 1e-5f);
@@ -645,7 +645,7 @@ TEST(ChannelStripUpdate, TheRemoteReadingsAndSettersGoByTheModelsRecord)
                     s.sendLevel[2] = -30.0;
                 });
 
-    const auto state = mixer.channelState((int) ChannelType::audio, 1);
+    const auto state = mixer.model().channelState((int) ChannelType::audio, 1);
     ASSERT_TRUE(state.has_value());
     EXPECT_DOUBLE_EQ(state->inputGainDb, -9.0);
     EXPECT_TRUE(state->phase);
@@ -699,7 +699,7 @@ TEST(ChannelStripUpdate, TheFaderShowsTheModelsLevelAndEveryLevelItTakesIsTheMod
         c.act(voice);
         voice.periodicUpdate();
         EXPECT_NEAR(voice.faderSlider().getValue(), c.expected, 1e-6) << "the fader shows the model";
-        const auto held = mixer.channelSettings((int) ChannelType::audio, 1);
+        const auto held = mixer.model().channelSettings((int) ChannelType::audio, 1);
         ASSERT_TRUE(held.has_value());
         EXPECT_NEAR(held->fader, c.expected, 1e-6);
         EXPECT_NEAR(voice.engineChannel().faderGain.load(),

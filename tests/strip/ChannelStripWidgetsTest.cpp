@@ -58,7 +58,7 @@ struct StripRow : juce::Component
 
     ~StripRow() override
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         strips.clear();
     }
 

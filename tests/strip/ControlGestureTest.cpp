@@ -107,13 +107,13 @@ TEST(ControlGesture, EachPressToItsReleaseAndEachWheelStepOfAStripsLevelControlI
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const auto ended = model.gesturesEnded();
+        const auto ended = model.model().gesturesEnded();
         c.press();
-        EXPECT_EQ(model.gestureOpen(), c.release != nullptr) << "open from the press to the release";
+        EXPECT_EQ(model.model().gestureOpen(), c.release != nullptr) << "open from the press to the release";
         if (c.release)
             c.release();
-        EXPECT_FALSE(model.gestureOpen()) << "no gesture is left open";
-        EXPECT_EQ(model.gesturesEnded() - ended, c.gestures);
+        EXPECT_FALSE(model.model().gestureOpen()) << "no gesture is left open";
+        EXPECT_EQ(model.model().gesturesEnded() - ended, c.gestures);
         EXPECT_TRUE(c.moved());
     }
 }

@@ -305,7 +305,7 @@ TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
 TEST(FilterSidechain, AnEditInTheKnobMenusPanelIsTheModelsAnUndoStepAndShownBackByTheStrip)
 {
     VoiceAndMusic channels;
-    auto& model = channels.model;
+    auto& model = channels.model.model();
     auto& music = channels.music;
     channels.mix.tick({&channels.voice, &music});
     model.deliverChannelChanges();

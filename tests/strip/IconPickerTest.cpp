@@ -98,7 +98,7 @@ struct PopupGuard
             GlassPopup::close(*popup);
             pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 5000);
         }
-        mixer.deselectAll();
+        mixer.model().deselectAll();
     }
 };
 } // namespace
@@ -413,7 +413,7 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
 {
     MixerStrips mixer;
     X11Support::tolerateXErrors();
-    mixer.iconClipboard() = 0;
+    mixer.model().iconClipboard() = 0;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
         c(mixer, ChannelType::audio, 3), d(mixer, ChannelType::audio, 4);
     auto enabled = [](const ChannelStrip& strip)
@@ -433,7 +433,7 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
     d.setIcon(130);
     EXPECT_EQ(enabled(d), "101");
     d.handleIconMenuItem(1);
-    EXPECT_EQ(mixer.iconClipboard(), 130);
+    EXPECT_EQ(mixer.model().iconClipboard(), 130);
     EXPECT_EQ(enabled(a), "010");
 
     for (auto* s : {&a, &b, &c})

@@ -38,7 +38,7 @@ struct UtilityStrip
     ~UtilityStrip()
     {
         undo.reset();
-        mixer.deselectAll();
+        mixer.model().deselectAll();
     }
 
     InsertEffect& utility() { return *voice.insertEffect(0); }
@@ -179,7 +179,7 @@ TEST(InsertParamWritePath, AChangeOfAnInsertFromAnywhereReachesTheMixerModelWith
          {
              EffectEdit::write(r.utility(), Utility::gain, -9.0f);
              r.settle();
-             r.mixer.deliverChannelChanges();
+             r.mixer.model().deliverChannelChanges();
              ASSERT_TRUE(r.undo->step(false));
          }},
         {"the effect's own move on another thread", -3.0f,
@@ -187,24 +187,24 @@ TEST(InsertParamWritePath, AChangeOfAnInsertFromAnywhereReachesTheMixerModelWith
          {
              std::thread audio([&] { r.utility().setParam(Utility::gain, -3.0f); });
              audio.join();
-             r.mixer.editHub().deliverMoves();
+             r.mixer.model().editHub().deliverMoves();
          }},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         UtilityStrip r;
-        r.mixer.editHub().deliverMoves();
+        r.mixer.model().editHub().deliverMoves();
         // Until the model has nothing left to tell: a strip that hears of its channel reads it once more.
         for (int i = 0; i < 3; ++i)
-            r.mixer.deliverChannelChanges();
-        ChannelHeard heard(r.mixer);
+            r.mixer.model().deliverChannelChanges();
+        ChannelHeard heard(r.mixer.model());
         c.change(r);
         const int before = heard.times;
-        r.mixer.deliverChannelChanges();
+        r.mixer.model().deliverChannelChanges();
         EXPECT_GT(heard.times, before) << "the model tells of the channel's change at once";
         EXPECT_FLOAT_EQ(r.utility().getParam(Utility::gain), c.expectedGain);
-        const auto settings = r.mixer.channelSettings((int) ChannelType::audio, 1);
+        const auto settings = r.mixer.model().channelSettings((int) ChannelType::audio, 1);
         ASSERT_TRUE(settings.has_value());
         ASSERT_GT(settings->insertParams[0].size(), (size_t) Utility::gain);
         EXPECT_FLOAT_EQ((float) settings->insertParams[0][(size_t) Utility::gain], c.expectedGain);
@@ -227,7 +227,7 @@ struct LinkedStrips
             s->setSelected(true);
         }
     }
-    ~LinkedStrips() { mixer.deselectAll(); }
+    ~LinkedStrips() { mixer.model().deselectAll(); }
 
     InsertEffect& effectOf(ChannelStrip& s) { return *s.insertEffect(0); }
 
@@ -263,7 +263,7 @@ TEST(InsertParamWritePath, AnEditOnASelectedStripReachesTheSameEffectOnTheOthers
          {
              std::thread audio([&] { r.effectOf(r.a).setParam(Utility::gain, -12.0f); });
              audio.join();
-             r.mixer.editHub().deliverMoves();
+             r.mixer.model().editHub().deliverMoves();
          },
          true},
         // Stored values are the strip's own; a linked value is spread by the strip it came from.
@@ -280,7 +280,7 @@ TEST(InsertParamWritePath, AnEditOnASelectedStripReachesTheSameEffectOnTheOthers
     {
         SCOPED_TRACE(c.name);
         LinkedStrips r;
-        r.mixer.editHub().deliverMoves();
+        r.mixer.model().editHub().deliverMoves();
         const float gateValue = r.effectOf(r.other).getParam(Utility::gain);
         WriteLog log{r.effectOf(r.a)};
         c.change(r);
@@ -309,7 +309,7 @@ TEST(InsertParamWritePath, AppliedSettingsAreNotSpreadToTheOtherSelectedStrips)
     settings.insertParams[0][(size_t) Utility::gain] = -18.0;
     settings.insertNp[0] = r.effectOf(r.a).numParams();
     r.a.applySettings(settings);
-    r.mixer.editHub().deliverMoves();
+    r.mixer.model().editHub().deliverMoves();
     EXPECT_FLOAT_EQ(r.effectOf(r.a).getParam(Utility::gain), -18.0f);
     EXPECT_FLOAT_EQ(r.effectOf(r.b).getParam(Utility::gain), 0.0f);
 

@@ -32,7 +32,7 @@ protected:
             n += s->getType() == ChannelType::aux ? 1 : 0;
         return n;
     }
-    std::vector<ChannelStrip*> selected() const { return main().mixerModel().selectedStrips(); }
+    std::vector<ChannelStrip*> selected() const { return main().mixerScreen().selectedStrips(); }
 
     MainWindowRig rig;
     ChannelStrip* instrument = nullptr;

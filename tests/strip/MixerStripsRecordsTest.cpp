@@ -304,24 +304,24 @@ TEST(MixerStripsRecords, EveryKindOfStripEditReachesTheModelsRecordAndListenersA
         if (c.prepare)
             c.prepare(strip);
         ASSERT_TRUE(pumpPostedMessages());
-        mixer.deliverChannelChanges();
-        const auto before = mixer.channelRecord(type, 1);
+        mixer.model().deliverChannelChanges();
+        const auto before = mixer.model().channelRecord(type, 1);
         ASSERT_FALSE(c.holds(before)) << "the case must change something";
 
-        MixerEvents events(mixer);
+        MixerEvents events(mixer.model());
         bool heard = false;
         events.onChannel = [&](int t, int n) { heard = heard || (t == type && n == 1); };
         c.edit(strip);
         EXPECT_TRUE(pumpMessagesUntil([&] { return heard; }, 10000)) << "the listeners hear the edit";
 
-        const auto held = mixer.channelRecord(type, 1);
+        const auto held = mixer.model().channelRecord(type, 1);
         EXPECT_TRUE(c.holds(held)) << "the model's record holds the edit";
         EXPECT_EQ(jsonOf(held), jsonOf(strip.toChannelVar())) << "and nothing else differs from the strip";
 
         // Undo: the record from before goes back through the model.
-        ASSERT_TRUE(mixer.setChannelRecord(before));
+        ASSERT_TRUE(mixer.model().setChannelRecord(before));
         ASSERT_TRUE(pumpPostedMessages());
-        EXPECT_EQ(jsonOf(mixer.channelRecord(type, 1)), jsonOf(before)) << "undo restores the record";
+        EXPECT_EQ(jsonOf(mixer.model().channelRecord(type, 1)), jsonOf(before)) << "undo restores the record";
         EXPECT_EQ(jsonOf(strip.toChannelVar()), jsonOf(before)) << "and the strip shows it";
     }
 }
@@ -331,20 +331,20 @@ TEST(MixerStripsRecords, ReadingAnUnchangedMixerDoesNotAskTheStripsAgain)
     MixerStrips mixer;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
-    mixer.channelRecords();
-    const int reads = mixer.viewRecordReads();
-    mixer.channelRecords();
-    mixer.captureState();
-    EXPECT_EQ(mixer.viewRecordReads(), reads) << "the model answers from the records it holds";
+    mixer.model().deliverChannelChanges();
+    mixer.model().channelRecords();
+    const int reads = mixer.model().viewRecordReads();
+    mixer.model().channelRecords();
+    mixer.model().captureState();
+    EXPECT_EQ(mixer.model().viewRecordReads(), reads) << "the model answers from the records it holds";
 
     b.faderSlider().setValue(-5.0, juce::sendNotificationSync);
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
-    const int afterEdit = mixer.viewRecordReads();
-    EXPECT_DOUBLE_EQ((double) mixer.channelRecord(0, 2)["settings"]["fader"], -5.0);
-    mixer.channelRecords();
-    EXPECT_EQ(mixer.viewRecordReads(), afterEdit) << "the edit was read in once, when it was over";
+    mixer.model().deliverChannelChanges();
+    const int afterEdit = mixer.model().viewRecordReads();
+    EXPECT_DOUBLE_EQ((double) mixer.model().channelRecord(0, 2)["settings"]["fader"], -5.0);
+    mixer.model().channelRecords();
+    EXPECT_EQ(mixer.model().viewRecordReads(), afterEdit) << "the edit was read in once, when it was over";
 }
 
 TEST(MixerStripsRecords, AReadDuringAnEditSeesTheWholeEdit)
@@ -353,11 +353,11 @@ TEST(MixerStripsRecords, AReadDuringAnEditSeesTheWholeEdit)
     MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
+    mixer.model().deliverChannelChanges();
     strip.vcaOf = 3;
-    EXPECT_EQ((int) mixer.channelRecord(0, 1)["vcaOf"], 3);
+    EXPECT_EQ((int) mixer.model().channelRecord(0, 1)["vcaOf"], 3);
     strip.stackPrevOut = 7; // same turn of the message loop, after a read
-    EXPECT_EQ((int) mixer.channelRecord(0, 1)["stackPrevOut"], 7);
+    EXPECT_EQ((int) mixer.model().channelRecord(0, 1)["stackPrevOut"], 7);
 }
 
 TEST(MixerStripsRecords, AnEditThatEndsWhereItStartedIsNotTold)
@@ -365,15 +365,15 @@ TEST(MixerStripsRecords, AnEditThatEndsWhereItStartedIsNotTold)
     MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
-    mixer.channelRecord(0, 1);
-    MixerEvents events(mixer);
+    mixer.model().deliverChannelChanges();
+    mixer.model().channelRecord(0, 1);
+    MixerEvents events(mixer.model());
     strip.vcaOf = 2;
     strip.vcaOf = 0;
     strip.lowPassKnob().setValue(900.0, juce::dontSendNotification);
     strip.lowPassKnob().setValue(20000.0, juce::dontSendNotification);
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
+    mixer.model().deliverChannelChanges();
     EXPECT_EQ(events.channelChanges, 0);
 }
 
@@ -383,14 +383,14 @@ TEST(MixerStripsRecords, AStripsLinksAreTheModelsWhicheverSideChangesThem)
     MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
-    MixerEvents events(mixer);
+    mixer.model().deliverChannelChanges();
+    MixerEvents events(mixer.model());
 
     ChannelLinks links;
     links.group = 4;
     links.vcaOf = 2;
     links.fxWindowSizes[0] = 320;
-    ASSERT_TRUE(mixer.setChannelLinks(0, 1, links));
+    ASSERT_TRUE(mixer.model().setChannelLinks(0, 1, links));
     EXPECT_EQ((int) strip.trackGroup, 4) << "the strip reads the model's at once";
     EXPECT_EQ((int) strip.vcaOf, 2);
     EXPECT_EQ(strip.fxWindowSizes[0], 320);
@@ -399,14 +399,15 @@ TEST(MixerStripsRecords, AStripsLinksAreTheModelsWhicheverSideChangesThem)
 
     strip.stackOf = 5;
     strip.hiddenInView = true;
-    EXPECT_EQ(mixer.channelLinks(0, 1)->stackOf, 5);
-    EXPECT_TRUE(mixer.channelLinks(0, 1)->hidden);
+    EXPECT_EQ(mixer.model().channelLinks(0, 1)->stackOf, 5);
+    EXPECT_TRUE(mixer.model().channelLinks(0, 1)->hidden);
 
     auto record = strip.toChannelVar();
     record.getDynamicObject()->setProperty("stackOf", 6);
     strip.applyChannelVar(record);
-    EXPECT_EQ(mixer.channelLinks(0, 1)->stackOf, 6) << "a record given to the strip reaches the model";
-    EXPECT_EQ(mixer.channelLinks(0, 1)->group, 4);
+    EXPECT_EQ(mixer.model().channelLinks(0, 1)->stackOf, 6)
+        << "a record given to the strip reaches the model";
+    EXPECT_EQ(mixer.model().channelLinks(0, 1)->group, 4);
 }
 
 // Guards against a control changed quietly by program code reaching the model only when the message loop
@@ -442,12 +443,14 @@ TEST(MixerStripsRecords, AControlChangedQuietlyIsTheModelsBeforeTheMessageLoopTu
         const HardwarePorts ports{mixer};
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         ASSERT_TRUE(pumpPostedMessages());
-        mixer.deliverChannelChanges();
-        ASSERT_FALSE(c.holds(*mixer.channelSettings(0, 1))) << "the case must change something";
+        mixer.model().deliverChannelChanges();
+        ASSERT_FALSE(c.holds(*mixer.model().channelSettings(0, 1))) << "the case must change something";
 
         c.change(strip);
-        EXPECT_TRUE(c.holds(*mixer.channelSettings(0, 1))) << "read in the same turn of the message loop";
-        EXPECT_TRUE(c.holds(mixer.shownValues(strip).settings)) << "the model holds the control's value";
+        EXPECT_TRUE(c.holds(*mixer.model().channelSettings(0, 1)))
+            << "read in the same turn of the message loop";
+        EXPECT_TRUE(c.holds(mixer.model().shownValues(strip).settings))
+            << "the model holds the control's value";
         EXPECT_TRUE(c.holds(strip.captureSettings()));
     }
 }

@@ -23,7 +23,7 @@ void holdChannel(MixerStrips& mixer)
     settings.insertId[0] = EffectTypeId::gate;
     settings.sendId[0] = IoRouting::sendIdForBus(1);
     record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(settings));
-    ASSERT_TRUE(mixer.setChannelRecord(record));
+    ASSERT_TRUE(mixer.model().setChannelRecord(record));
 }
 } // namespace
 
@@ -39,38 +39,44 @@ TEST(MixerStripsRemoteEdits, AHeldChannelTakesEachEditLimitedAndRefusesWhatItCan
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {"safe", [](MixerStrips& m) { return m.setChannelSafe(audio, 1, true); }, true,
+        {"safe", [](MixerStrips& m) { return m.model().setChannelSafe(audio, 1, true); }, true,
          [](const State& s, const ChannelSettings&) { return s.safe; }},
-        {"polarity", [](MixerStrips& m) { return m.setChannelPhase(audio, 1, true); }, true,
+        {"polarity", [](MixerStrips& m) { return m.model().setChannelPhase(audio, 1, true); }, true,
          [](const State& s, const ChannelSettings& c) { return s.phase && c.phase; }},
-        {"input gain", [](MixerStrips& m) { return m.setChannelInputGain(audio, 1, -6.04); }, true,
+        {"input gain", [](MixerStrips& m) { return m.model().setChannelInputGain(audio, 1, -6.04); }, true,
          [](const State& s, const ChannelSettings& c)
          { return s.inputGainDb == -6.0 && c.inputGain == -6.0; }},
-        {"input gain above its end", [](MixerStrips& m) { return m.setChannelInputGain(audio, 1, 40.0); },
-         true, [](const State& s, const ChannelSettings&) { return s.inputGainDb == 6.0; }},
-        {"input gain not a number", [nan](MixerStrips& m) { return m.setChannelInputGain(audio, 1, nan); },
-         false, [](const State& s, const ChannelSettings&) { return s.inputGainDb == 0.0; }},
-        {"bypass of the gate", [](MixerStrips& m) { return m.setChannelInsertBypass(audio, 1, 0, true); },
-         true,
+        {"input gain above its end",
+         [](MixerStrips& m) { return m.model().setChannelInputGain(audio, 1, 40.0); }, true,
+         [](const State& s, const ChannelSettings&) { return s.inputGainDb == 6.0; }},
+        {"input gain not a number",
+         [nan](MixerStrips& m) { return m.model().setChannelInputGain(audio, 1, nan); }, false,
+         [](const State& s, const ChannelSettings&) { return s.inputGainDb == 0.0; }},
+        {"bypass of the gate",
+         [](MixerStrips& m) { return m.model().setChannelInsertBypass(audio, 1, 0, true); }, true,
          [](const State& s, const ChannelSettings& c)
          { return s.inserts.size() == 1 && s.inserts[0].bypassed && c.insertBypassed[0]; }},
         {"bypass of an empty slot",
-         [](MixerStrips& m) { return m.setChannelInsertBypass(audio, 1, 1, true); }, false,
+         [](MixerStrips& m) { return m.model().setChannelInsertBypass(audio, 1, 1, true); }, false,
          [](const State&, const ChannelSettings& c) { return !c.insertBypassed[1]; }},
-        {"bypass of slot 4", [](MixerStrips& m) { return m.setChannelInsertBypass(audio, 1, 4, true); },
-         false, [](const State& s, const ChannelSettings&) { return !s.inserts[0].bypassed; }},
-        {"send level", [](MixerStrips& m) { return m.setChannelSendLevel(audio, 1, 0, -9.96); }, true,
+        {"bypass of slot 4",
+         [](MixerStrips& m) { return m.model().setChannelInsertBypass(audio, 1, 4, true); }, false,
+         [](const State& s, const ChannelSettings&) { return !s.inserts[0].bypassed; }},
+        {"send level", [](MixerStrips& m) { return m.model().setChannelSendLevel(audio, 1, 0, -9.96); }, true,
          [](const State& s, const ChannelSettings& c)
          { return s.sends.size() == 1 && s.sends[0].levelDb == -10.0 && c.sendLevel[0] == -10.0; }},
-        {"send level above its end", [](MixerStrips& m) { return m.setChannelSendLevel(audio, 1, 0, 99.0); },
-         true, [](const State& s, const ChannelSettings&) { return s.sends[0].levelDb == 12.0; }},
-        {"level of an unused send", [](MixerStrips& m) { return m.setChannelSendLevel(audio, 1, 1, -3.0); },
-         false, [](const State&, const ChannelSettings& c) { return c.sendLevel[1] == -96.0; }},
+        {"send level above its end",
+         [](MixerStrips& m) { return m.model().setChannelSendLevel(audio, 1, 0, 99.0); }, true,
+         [](const State& s, const ChannelSettings&) { return s.sends[0].levelDb == 12.0; }},
+        {"level of an unused send",
+         [](MixerStrips& m) { return m.model().setChannelSendLevel(audio, 1, 1, -3.0); }, false,
+         [](const State&, const ChannelSettings& c) { return c.sendLevel[1] == -96.0; }},
         {"effect parameter of an effect not made",
-         [](MixerStrips& m) { return m.setChannelInsertParam(audio, 1, 0, 0, -33.0); }, false,
+         [](MixerStrips& m) { return m.model().setChannelInsertParam(audio, 1, 0, 0, -33.0); }, false,
          [](const State&, const ChannelSettings& c) { return c.insertParams[0].empty(); }},
-        {"a channel the model does not have", [](MixerStrips& m) { return m.setChannelSafe(audio, 9, true); },
-         false, [](const State& s, const ChannelSettings&) { return !s.safe; }},
+        {"a channel the model does not have",
+         [](MixerStrips& m) { return m.model().setChannelSafe(audio, 9, true); }, false,
+         [](const State& s, const ChannelSettings&) { return !s.safe; }},
     };
     for (const auto& c : cases)
     {
@@ -78,13 +84,14 @@ TEST(MixerStripsRemoteEdits, AHeldChannelTakesEachEditLimitedAndRefusesWhatItCan
         MixerStrips mixer;
         holdChannel(mixer);
         ASSERT_TRUE(mixer.allStrips().empty());
-        MixerEvents events(mixer);
+        MixerEvents events(mixer.model());
         EXPECT_EQ(c.edit(mixer), c.taken);
         EXPECT_EQ(events.channelChanges, c.taken ? 1 : 0) << "the listeners hear of a change only";
-        const auto state = mixer.channelState(audio, 1);
-        const auto settings = mixer.channelSettings(audio, 1);
+        const auto state = mixer.model().channelState(audio, 1);
+        const auto settings = mixer.model().channelSettings(audio, 1);
         ASSERT_TRUE(state.has_value() && settings.has_value());
         EXPECT_TRUE(c.holds(*state, *settings));
-        EXPECT_EQ(mixer.channelInsertEffect(audio, 1, 0), nullptr) << "a held channel's effects are not made";
+        EXPECT_EQ(mixer.model().channelInsertEffect(audio, 1, 0), nullptr)
+            << "a held channel's effects are not made";
     }
 }

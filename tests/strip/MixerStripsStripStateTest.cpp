@@ -67,14 +67,14 @@ TEST(MixerStripsStripState, EveryPlainControlChangeOnAStripReachesTheModelAndIts
     {
         MixerStrips mixer;
         ChannelStrip strip(mixer, ChannelType::audio, 1);
-        MixerEvents events(mixer);
+        MixerEvents events(mixer.model());
         c.edit(strip);
-        const auto state = mixer.viewState(strip);
+        const auto state = mixer.model().viewState(strip);
         ASSERT_TRUE(state.has_value()) << c.what;
         EXPECT_TRUE(c.holds(*state)) << c.what << ": the model holds what the control shows";
         EXPECT_GE(events.channelChanges, 1) << c.what << ": the listeners hear the strip's edit";
         EXPECT_EQ(events.lastChannel, std::make_pair(audio, 1)) << c.what;
-        const auto read = mixer.channelState(audio, 1);
+        const auto read = mixer.model().channelState(audio, 1);
         ASSERT_TRUE(read.has_value());
         EXPECT_TRUE(c.holds(*read)) << c.what;
     }
@@ -85,7 +85,7 @@ TEST(MixerStripsStripState, AnEditThatChangesNothingIsNotTold)
     MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.faderSlider().setValue(-6.0, juce::sendNotificationSync);
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     strip.faderSlider().setValue(-6.0, juce::sendNotificationSync);
     strip.setName(strip.getName());
     EXPECT_EQ(events.channelChanges, 0);
@@ -96,9 +96,9 @@ TEST(MixerStripsStripState, AStripShowsWhatTheModelSetsAndGivesBackWhatItCannotT
     MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     ChannelStrip other(mixer, ChannelType::audio, 2);
-    EXPECT_TRUE(mixer.setChannelFader(audio, 1, -9.0));
-    EXPECT_TRUE(mixer.setChannelPan(audio, 1, 25.0));
-    EXPECT_TRUE(mixer.setChannelSolo(audio, 1, true));
+    EXPECT_TRUE(mixer.model().setChannelFader(audio, 1, -9.0));
+    EXPECT_TRUE(mixer.model().setChannelPan(audio, 1, 25.0));
+    EXPECT_TRUE(mixer.model().setChannelSolo(audio, 1, true));
     EXPECT_DOUBLE_EQ(strip.faderSlider().getValue(), -9.0);
     EXPECT_DOUBLE_EQ(strip.panKnob().getPan(), 25.0);
     EXPECT_TRUE(strip.toggle(ChannelStrip::Toggle::solo).getToggleState());
@@ -108,10 +108,11 @@ TEST(MixerStripsStripState, AStripShowsWhatTheModelSetsAndGivesBackWhatItCannotT
     // A VCA folder head's fader follows its members: the model keeps the level the head shows.
     strip.vcaHead = true;
     strip.vcaFolder = true;
-    EXPECT_TRUE(mixer.setChannelFader(audio, 1, 3.0));
+    EXPECT_TRUE(mixer.model().setChannelFader(audio, 1, 3.0));
     EXPECT_DOUBLE_EQ(strip.faderSlider().getValue(), -9.0);
-    EXPECT_DOUBLE_EQ(mixer.channelState(audio, 1)->faderDb, -9.0) << "the model must not hold a level no "
-                                                                     "control shows";
+    EXPECT_DOUBLE_EQ(mixer.model().channelState(audio, 1)->faderDb, -9.0)
+        << "the model must not hold a level no "
+           "control shows";
 }
 
 TEST(MixerStripsStripState, AChangeFromTheModelOrAControlIsTheModelsAndTheEngineChannelsAfterATick)
@@ -137,8 +138,8 @@ TEST(MixerStripsStripState, AChangeFromTheModelOrAControlIsTheModelsAndTheEngine
         s.setFilterScSettings(1, drive, false);
     };
     const std::vector<Case> cases = {
-        {"pan from the model", [](MixerStrips& m, ChannelStrip&) { m.setChannelPan(audio, 1, -40.0); },
-         panLeft, panned},
+        {"pan from the model",
+         [](MixerStrips& m, ChannelStrip&) { m.model().setChannelPan(audio, 1, -40.0); }, panLeft, panned},
         {"pan knob", [](MixerStrips&, ChannelStrip& s) { s.panKnob().setPan(-40.0); }, panLeft, panned},
         {"stereo pan narrowed",
          [](MixerStrips&, ChannelStrip& s)
@@ -153,7 +154,8 @@ TEST(MixerStripsStripState, AChangeFromTheModelOrAControlIsTheModelsAndTheEngine
          { s.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::sendNotificationSync); },
          [](const State& s, const ChannelSettings&) { return s.mute; },
          [](const Engine& c) { return c.mute.load(); }},
-        {"polarity from the model", [](MixerStrips& m, ChannelStrip&) { m.setChannelPhase(audio, 1, true); },
+        {"polarity from the model",
+         [](MixerStrips& m, ChannelStrip&) { m.model().setChannelPhase(audio, 1, true); },
          [](const State&, const ChannelSettings& c) { return c.phase; },
          [](const Engine& c) { return c.polarity.load(); }},
         {"fader drag",
@@ -172,14 +174,14 @@ TEST(MixerStripsStripState, AChangeFromTheModelOrAControlIsTheModelsAndTheEngine
         {"a record set through the model",
          [](MixerStrips& m, ChannelStrip& s)
          {
-             auto record = m.channelRecord(audio, 1);
+             auto record = m.model().channelRecord(audio, 1);
              auto settings = s.captureSettings();
              settings.lpf = 5000.0;
              settings.panValue = -40.0;
              settings.hpfSc.src = 2;
              settings.hpfSc.amount = -20.0;
              record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(settings));
-             m.setChannelRecord(record);
+             m.model().setChannelRecord(record);
          },
          [](const State&, const ChannelSettings& c) { return c.lpf == 5000.0 && c.hpfSc.src == 2; },
          [panned](const Engine& c)
@@ -196,9 +198,9 @@ TEST(MixerStripsStripState, AChangeFromTheModelOrAControlIsTheModelsAndTheEngine
         strip.periodicUpdate();
         ASSERT_FALSE(c.inEngine(strip.engineChannel())) << c.what << ": the fresh channel is not the edit";
         c.edit(mixer, strip);
-        mixer.deliverChannelChanges();
-        const auto state = mixer.channelState(audio, 1);
-        const auto settings = mixer.channelSettings(audio, 1);
+        mixer.model().deliverChannelChanges();
+        const auto state = mixer.model().channelState(audio, 1);
+        const auto settings = mixer.model().channelSettings(audio, 1);
         ASSERT_TRUE(state.has_value() && settings.has_value()) << c.what;
         EXPECT_TRUE(c.inModel(*state, *settings)) << c.what << ": the model holds the edit";
         strip.periodicUpdate();
@@ -220,14 +222,14 @@ TEST(MixerStripsStripState, PasteKeepsTheTargetsNameGroupAndLinksAndTakesTheRest
     target.vcaOf = 2;
     source.copyToClipboard(63);
 
-    EXPECT_TRUE(mixer.pasteChannelClipboard(audio, 2));
+    EXPECT_TRUE(mixer.model().pasteChannelClipboard(audio, 2));
     EXPECT_EQ(target.getName(), "Gtr");
     EXPECT_EQ(target.trackGroup, 3);
     EXPECT_EQ(target.vcaOf, 2) << "the target stays in its VCA";
     EXPECT_DOUBLE_EQ(target.captureSettings().fader, -11.0);
     EXPECT_DOUBLE_EQ(target.captureSettings().panValue, 30.0);
-    EXPECT_DOUBLE_EQ(mixer.channelState(audio, 2)->faderDb, -11.0);
-    EXPECT_FALSE(mixer.pasteChannelClipboard(audio, 9)) << "no such channel";
+    EXPECT_DOUBLE_EQ(mixer.model().channelState(audio, 2)->faderDb, -11.0);
+    EXPECT_FALSE(mixer.model().pasteChannelClipboard(audio, 9)) << "no such channel";
 }
 
 TEST(MixerStripsStripState, APasteLandsOnTheStripShowingTheChannelNotOnOneFadingOut)
@@ -241,10 +243,10 @@ TEST(MixerStripsStripState, APasteLandsOnTheStripShowingTheChannelNotOnOneFading
     mixer.leavingStrips().push_back(&going);
     ChannelStrip fresh(mixer, ChannelType::audio, 1);
 
-    EXPECT_TRUE(mixer.pasteChannelClipboard(audio, 1));
+    EXPECT_TRUE(mixer.model().pasteChannelClipboard(audio, 1));
     EXPECT_DOUBLE_EQ(fresh.captureSettings().fader, -14.0);
     EXPECT_DOUBLE_EQ(going.captureSettings().fader, 0.0);
-    EXPECT_TRUE(mixer.setChannelMute(audio, 1, true));
+    EXPECT_TRUE(mixer.model().setChannelMute(audio, 1, true));
     EXPECT_TRUE(fresh.toggle(ChannelStrip::Toggle::mute).getToggleState());
     EXPECT_FALSE(going.toggle(ChannelStrip::Toggle::mute).getToggleState());
 }
@@ -264,7 +266,7 @@ TEST(MixerStripsStripState, PastingToTheSelectionReachesEverySelectedChannel)
     for (auto* strip : {&a, &c})
     {
         EXPECT_DOUBLE_EQ(strip->captureSettings().fader, -4.0) << strip->getNumber();
-        EXPECT_TRUE(mixer.channelState(audio, strip->getNumber())->mute) << strip->getNumber();
+        EXPECT_TRUE(mixer.model().channelState(audio, strip->getNumber())->mute) << strip->getNumber();
     }
     EXPECT_DOUBLE_EQ(b.captureSettings().fader, 0.0) << "an unselected strip stays";
 }
@@ -301,21 +303,21 @@ TEST(MixerStripsStripState,
         {"the remote's commands",
          [](MixerStrips& m, ChannelStrip&)
          {
-             m.setChannelMute(audio, 1, true);
-             m.setChannelSolo(audio, 1, true);
-             m.setChannelName(audio, 1, "Phone");
+             m.model().setChannelMute(audio, 1, true);
+             m.model().setChannelSolo(audio, 1, true);
+             m.model().setChannelName(audio, 1, "Phone");
          },
          [](const Basics& b) { return b.mute && b.solo && b.name == "Phone"; }},
         {"a record through the model",
          [](MixerStrips& m, ChannelStrip&)
          {
-             auto record = m.channelRecord(audio, 1);
+             auto record = m.model().channelRecord(audio, 1);
              auto* object = record.getDynamicObject();
              object->setProperty("name", "Scene");
              object->setProperty("mute", true);
              object->setProperty("arm", true);
              object->setProperty("icon", 9);
-             m.setChannelRecord(record);
+             m.model().setChannelRecord(record);
          },
          [](const Basics& b) { return b.name == "Scene" && b.mute && b.arm && b.icon == 9; }},
     };
@@ -326,8 +328,8 @@ TEST(MixerStripsStripState,
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         strip.periodicUpdate();
         c.edit(mixer, strip);
-        mixer.deliverChannelChanges();
-        const auto& basics = mixer.shownValues(strip).basics;
+        mixer.model().deliverChannelChanges();
+        const auto& basics = mixer.model().shownValues(strip).basics;
         EXPECT_TRUE(c.holds(basics)) << "the model holds the edit";
         for (size_t t = 0; t < 4; ++t)
             EXPECT_EQ(strip.toggle((Toggle) t).getToggleState(), basics.*MixerModel::switchOf(t))
@@ -335,9 +337,9 @@ TEST(MixerStripsStripState,
         EXPECT_EQ(strip.getName(), basics.name);
         EXPECT_EQ(strip.getColour().getARGB(), basics.colour);
         EXPECT_EQ(strip.getIcon(), basics.icon);
-        const auto record = mixer.channelRecord(audio, 1);
+        const auto record = mixer.model().channelRecord(audio, 1);
         EXPECT_EQ(MixerModel::basicsFromRecord(record, {}), basics) << "the record is the model's";
-        const auto state = mixer.channelState(audio, 1);
+        const auto state = mixer.model().channelState(audio, 1);
         ASSERT_TRUE(state.has_value());
         EXPECT_EQ(state->name, basics.name);
         EXPECT_EQ(

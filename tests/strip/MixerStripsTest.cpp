@@ -45,7 +45,7 @@ struct Row
 TEST(MixerStrips, StripsJoinInConstructionOrderTakeANewOrderAndLeaveTheSelectionAsTheyGo)
 {
     MixerStrips mixer;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     auto a = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
     auto b = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, 1);
     ChannelStrip master(mixer, ChannelType::master, 1);
@@ -72,7 +72,7 @@ TEST(MixerStrips, SelectionKeepsItsOrderTellsEachChangeOnceAndDeselectsTheLastFi
 {
     MixerStrips mixer;
     Row row(mixer, 4);
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     std::vector<size_t> sizes;
     events.onSelection = [&] { sizes.push_back(mixer.selectedStrips().size()); };
 
@@ -88,7 +88,7 @@ TEST(MixerStrips, SelectionKeepsItsOrderTellsEachChangeOnceAndDeselectsTheLastFi
     std::vector<ChannelStrip*> leftAfterEach;
     events.onSelection = [&]
     { leftAfterEach.push_back(mixer.selectedStrips().empty() ? nullptr : mixer.selectedStrips().back()); };
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     EXPECT_EQ(leftAfterEach, (std::vector<ChannelStrip*>{&row[2], nullptr}))
         << "the last selected goes first";
     EXPECT_FALSE(row[0].isSelected());
@@ -100,31 +100,33 @@ TEST(MixerStrips, AStripShowsTheSelectionTheModelKeepsByChannelWhoeverChangesIt)
     MixerStrips mixer;
     Row row(mixer, 3);
     std::vector<bool> seenBySecond;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     events.onSelection = [&] { seenBySecond.push_back(row[1].isSelected()); };
 
-    mixer.setSelected((int) ChannelType::audio, 2, true);
+    mixer.model().setSelected((int) ChannelType::audio, 2, true);
     EXPECT_TRUE(row[1].isSelected()) << "selected through the model alone, by channel";
     EXPECT_EQ(mixer.selectedStrips(), row.pick({1}));
-    EXPECT_EQ(mixer.selectedChannels(), (std::vector<MixerModel::ChannelKey>{{(int) ChannelType::audio, 2}}));
+    EXPECT_EQ(mixer.model().selectedChannels(),
+              (std::vector<MixerModel::ChannelKey>{{(int) ChannelType::audio, 2}}));
     row[0].setSelected(true);
-    EXPECT_EQ(mixer.selectedChannels(), (std::vector<MixerModel::ChannelKey>{{(int) ChannelType::audio, 2},
-                                                                             {(int) ChannelType::audio, 1}}));
-    mixer.deselectAll();
+    EXPECT_EQ(
+        mixer.model().selectedChannels(),
+        (std::vector<MixerModel::ChannelKey>{{(int) ChannelType::audio, 2}, {(int) ChannelType::audio, 1}}));
+    mixer.model().deselectAll();
     EXPECT_FALSE(row[0].isSelected());
     EXPECT_FALSE(row[1].isSelected());
     EXPECT_EQ(seenBySecond, (std::vector<bool>{true, true, true, false}))
         << "every listener reads the strip's state as the model's";
 
     // A strip painted selected while the model changes without it: the picture follows.
-    mixer.setSelected((int) ChannelType::audio, 3, true);
+    mixer.model().setSelected((int) ChannelType::audio, 3, true);
     juce::Image picture(juce::Image::ARGB, 100, 800, true);
     juce::Image plain(juce::Image::ARGB, 100, 800, true);
     {
         juce::Graphics g(picture);
         row[2].paintEntireComponent(g, false);
     }
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     {
         juce::Graphics g(plain);
         row[2].paintEntireComponent(g, false);
@@ -154,7 +156,7 @@ TEST(MixerStrips, ARangeRunsFromTheAnchorToTheClickedStripInEitherDirection)
     };
     for (const auto& c : cases)
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         mixer.selectionAnchor() = &row[c.anchor];
         ChannelStrip::selectRange(mixer.selectionAnchor().getComponent(), &row[c.clicked]);
         std::vector<size_t> selected;
@@ -174,42 +176,42 @@ TEST(MixerStrips, ARangeRunsFromTheAnchorToTheClickedStripInEitherDirection)
 TEST(MixerStrips, GroupsTakeRisingIdsPaletteColoursAndAreToldToTheListeners)
 {
     MixerStrips mixer;
-    MixerEvents events(mixer);
-    EXPECT_EQ(mixer.nextTrackGroupId(), 1);
-    mixer.addTrackGroup(1, "Drums");
-    mixer.addTrackGroup(mixer.nextTrackGroupId(), "Voices");
-    ASSERT_EQ(mixer.trackGroups().size(), 2u);
-    EXPECT_EQ(mixer.trackGroups()[0].colour, 0xFF4A90E2u);
-    EXPECT_EQ(mixer.trackGroups()[1].id, 2);
+    MixerEvents events(mixer.model());
+    EXPECT_EQ(mixer.model().nextTrackGroupId(), 1);
+    mixer.model().addTrackGroup(1, "Drums");
+    mixer.model().addTrackGroup(mixer.model().nextTrackGroupId(), "Voices");
+    ASSERT_EQ(mixer.model().trackGroups().size(), 2u);
+    EXPECT_EQ(mixer.model().trackGroups()[0].colour, 0xFF4A90E2u);
+    EXPECT_EQ(mixer.model().trackGroups()[1].id, 2);
     EXPECT_EQ(MixerModel::trackGroupColour(9), MixerModel::trackGroupColour(1))
         << "eight colours, then again";
     EXPECT_EQ(events.groupChanges, 2);
 
-    EXPECT_TRUE(mixer.renameTrackGroup(2, "Choir"));
-    EXPECT_FALSE(mixer.renameTrackGroup(7, "Nobody"));
-    EXPECT_EQ(mixer.findTrackGroup(2)->name, "Choir");
+    EXPECT_TRUE(mixer.model().renameTrackGroup(2, "Choir"));
+    EXPECT_FALSE(mixer.model().renameTrackGroup(7, "Nobody"));
+    EXPECT_EQ(mixer.model().findTrackGroup(2)->name, "Choir");
     EXPECT_EQ(events.groupChanges, 3) << "a rename of no group tells nobody";
 
-    EXPECT_TRUE(mixer.toggleTrackGroups({1, 2})) << "one on: both go off";
-    EXPECT_TRUE(mixer.findTrackGroup(1)->disabled && mixer.findTrackGroup(2)->disabled);
-    EXPECT_FALSE(mixer.toggleTrackGroups({1, 2})) << "all off: both come on";
-    EXPECT_FALSE(mixer.findTrackGroup(1)->disabled || mixer.findTrackGroup(2)->disabled);
+    EXPECT_TRUE(mixer.model().toggleTrackGroups({1, 2})) << "one on: both go off";
+    EXPECT_TRUE(mixer.model().findTrackGroup(1)->disabled && mixer.model().findTrackGroup(2)->disabled);
+    EXPECT_FALSE(mixer.model().toggleTrackGroups({1, 2})) << "all off: both come on";
+    EXPECT_FALSE(mixer.model().findTrackGroup(1)->disabled || mixer.model().findTrackGroup(2)->disabled);
 
-    mixer.pruneTrackGroups({0, 2});
-    ASSERT_EQ(mixer.trackGroups().size(), 1u);
-    EXPECT_EQ(mixer.trackGroups()[0].name, "Choir");
-    EXPECT_EQ(mixer.nextTrackGroupId(), 3) << "ids keep rising past the pruned one";
+    mixer.model().pruneTrackGroups({0, 2});
+    ASSERT_EQ(mixer.model().trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.model().trackGroups()[0].name, "Choir");
+    EXPECT_EQ(mixer.model().nextTrackGroupId(), 3) << "ids keep rising past the pruned one";
     const int before = events.groupChanges;
-    mixer.pruneTrackGroups({2});
+    mixer.model().pruneTrackGroups({2});
     EXPECT_EQ(events.groupChanges, before) << "nothing pruned, nobody told";
 }
 
 TEST(MixerStrips, TheGroupsStoredFormKeepsUsedGroupsAndTheOffStateOfUnchangedOnes)
 {
     MixerStrips mixer;
-    mixer.setTrackGroups(
+    mixer.model().setTrackGroups(
         {{1, "Drums", 0xff112233, true}, {2, "Unused", 0, false}, {3, "Keys", 0xff445566, true}});
-    const auto stored = mixer.trackGroupsToVar({3, 1, 1, 0});
+    const auto stored = mixer.model().trackGroupsToVar({3, 1, 1, 0});
     ASSERT_EQ(stored.getArray()->size(), 2);
     EXPECT_EQ(stored[0]["name"].toString(), "Drums");
     EXPECT_EQ(stored[0]["colour"].toString(), "ff112233");
@@ -219,28 +221,28 @@ TEST(MixerStrips, TheGroupsStoredFormKeepsUsedGroupsAndTheOffStateOfUnchangedOne
     auto renamed = stored.clone();
     renamed[1].getDynamicObject()->setProperty("name", "Piano");
     renamed.getArray()->add(juce::JSON::parse(R"({"id": 0, "name": "Broken"})"));
-    mixer.trackGroupsFromVar(renamed);
-    ASSERT_EQ(mixer.trackGroups().size(), 2u) << "an id below 1 is passed over";
-    EXPECT_TRUE(mixer.trackGroups()[0].disabled) << "same id and name: still off";
-    EXPECT_FALSE(mixer.trackGroups()[1].disabled) << "renamed: a new group, on";
+    mixer.model().trackGroupsFromVar(renamed);
+    ASSERT_EQ(mixer.model().trackGroups().size(), 2u) << "an id below 1 is passed over";
+    EXPECT_TRUE(mixer.model().trackGroups()[0].disabled) << "same id and name: still off";
+    EXPECT_FALSE(mixer.model().trackGroups()[1].disabled) << "renamed: a new group, on";
 
-    mixer.trackGroupsFromVar(juce::var("not a list"));
-    EXPECT_TRUE(mixer.trackGroups().empty());
+    mixer.model().trackGroupsFromVar(juce::var("not a list"));
+    EXPECT_TRUE(mixer.model().trackGroups().empty());
 }
 
 TEST(MixerStrips, ClipboardsAndDragsAreTheModelsOwn)
 {
     MixerStrips mixer;
     Row row(mixer, 2);
-    EXPECT_FALSE(mixer.channelClipboard().filled);
-    EXPECT_FALSE(mixer.faderValueClipboard().hasValue);
-    EXPECT_EQ(mixer.sectionClipboard().index, -1);
-    EXPECT_EQ(mixer.iconClipboard(), 0);
+    EXPECT_FALSE(mixer.model().channelClipboard().filled);
+    EXPECT_FALSE(mixer.model().faderValueClipboard().hasValue);
+    EXPECT_EQ(mixer.model().sectionClipboard().index, -1);
+    EXPECT_EQ(mixer.model().iconClipboard(), 0);
 
     row[0].setIcon(12);
     row[0].copyToClipboard(63);
-    EXPECT_TRUE(mixer.channelClipboard().filled);
-    EXPECT_EQ(mixer.channelClipboard().type, (int) ChannelType::audio);
+    EXPECT_TRUE(mixer.model().channelClipboard().filled);
+    EXPECT_EQ(mixer.model().channelClipboard().type, (int) ChannelType::audio);
     row[1].setSelected(true);
     ChannelStrip::pasteToSelection(mixer);
     EXPECT_EQ(row[1].getIcon(), 12);
@@ -253,44 +255,44 @@ TEST(MixerStrips, ClipboardsAndDragsAreTheModelsOwn)
 TEST(MixerStrips, ViewSettingsAreClampedAndToldOnlyWhenTheyChange)
 {
     MixerStrips mixer;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     using View = MixerModel::ViewSetting;
     std::vector<std::pair<View, int>> told;
     events.onView = [&](View setting, int index) { told.push_back({setting, index}); };
 
-    mixer.moveSection(9, 9);
-    mixer.moveSection(42, 1);
-    mixer.setSectionSize(3, 10);
-    mixer.setElementShown(5, true);
-    mixer.setFadersAsKnobs(false);
+    mixer.model().moveSection(9, 9);
+    mixer.model().moveSection(42, 1);
+    mixer.model().setSectionSize(3, 10);
+    mixer.model().setElementShown(5, true);
+    mixer.model().setFadersAsKnobs(false);
     EXPECT_TRUE(told.empty()) << "nothing changed";
 
-    const int generation = mixer.sectionOrderGeneration();
-    mixer.moveSection(9, -1);
-    EXPECT_EQ(mixer.sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
-    EXPECT_EQ(mixer.sectionOrderGeneration(), generation + 1);
-    mixer.setSectionSize(0, 120);
-    EXPECT_EQ(mixer.sectionSize(0), 113) << "the send area keeps 40 pixels";
-    mixer.setElementShown(5, false);
-    mixer.setFadersAsKnobs(true);
-    mixer.setInsertSendsSplit(5);
+    const int generation = mixer.model().sectionOrderGeneration();
+    mixer.model().moveSection(9, -1);
+    EXPECT_EQ(mixer.model().sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
+    EXPECT_EQ(mixer.model().sectionOrderGeneration(), generation + 1);
+    mixer.model().setSectionSize(0, 120);
+    EXPECT_EQ(mixer.model().sectionSize(0), 113) << "the send area keeps 40 pixels";
+    mixer.model().setElementShown(5, false);
+    mixer.model().setFadersAsKnobs(true);
+    mixer.model().setInsertSendsSplit(5);
     EXPECT_EQ(told, (std::vector<std::pair<View, int>>{{View::sectionOrder, 0},
                                                        {View::sectionSize, 0},
                                                        {View::elementsShown, 0},
                                                        {View::fadersAsKnobs, 0},
                                                        {View::insertSendsSplit, 0}}));
-    EXPECT_TRUE(mixer.anySectionSizeChanged());
-    mixer.resetAllSectionSizes();
-    EXPECT_FALSE(mixer.anySectionSizeChanged());
-    mixer.setStripWidth(500);
-    EXPECT_EQ(mixer.stripWidth(), 180);
+    EXPECT_TRUE(mixer.model().anySectionSizeChanged());
+    mixer.model().resetAllSectionSizes();
+    EXPECT_FALSE(mixer.model().anySectionSizeChanged());
+    mixer.model().setStripWidth(500);
+    EXPECT_EQ(mixer.model().stripWidth(), 180);
 }
 
 TEST(MixerStrips, StripsShowTheFaderFormTheirModelSets)
 {
     MixerStrips knobs, faders;
     ChannelStrip a(knobs, ChannelType::audio, 1), b(faders, ChannelType::audio, 1);
-    knobs.setFadersAsKnobs(true);
+    knobs.model().setFadersAsKnobs(true);
     EXPECT_EQ(a.faderSlider().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     EXPECT_EQ(b.faderSlider().getSliderStyle(), juce::Slider::LinearVertical);
     ChannelStrip c(knobs, ChannelType::audio, 2);
@@ -304,7 +306,7 @@ TEST(MixerStrips, TwoMixersShareNoSelectionGroupsClipboardOrViewSettings)
 {
     MixerStrips first, second;
     Row one(first, 3), two(second, 3);
-    MixerEvents heardBySecond(second);
+    MixerEvents heardBySecond(second.model());
 
     one[0].setSelected(true);
     one[1].setSelected(true);
@@ -313,14 +315,14 @@ TEST(MixerStrips, TwoMixersShareNoSelectionGroupsClipboardOrViewSettings)
     EXPECT_EQ(second.selectedStrips(), two.pick({2}));
     EXPECT_EQ(one[0].actionTargets(), one.pick({1})) << "the other window's selection is no target";
 
-    first.deselectAll();
+    first.model().deselectAll();
     EXPECT_TRUE(two[2].isSelected());
     EXPECT_EQ(heardBySecond.selectionChanges, 1) << "only its own selection is told";
 
-    first.addTrackGroup(1, "Drums");
+    first.model().addTrackGroup(1, "Drums");
     ChannelStrip::setTrackGroup(one.pick({0, 2}), 1);
-    EXPECT_EQ(first.trackGroups().size(), 1u);
-    EXPECT_TRUE(second.trackGroups().empty());
+    EXPECT_EQ(first.model().trackGroups().size(), 1u);
+    EXPECT_TRUE(second.model().trackGroups().empty());
     EXPECT_EQ(heardBySecond.groupChanges, 0);
     EXPECT_EQ(one[0].actionTargets(), one.pick({2}));
     two[0].trackGroup = 1;
@@ -328,29 +330,29 @@ TEST(MixerStrips, TwoMixersShareNoSelectionGroupsClipboardOrViewSettings)
     EXPECT_TRUE(two[0].actionTargets().empty()) << "group 1 of the other window does not exist here";
 
     one[0].copyToClipboard(63);
-    EXPECT_TRUE(first.channelClipboard().filled);
-    EXPECT_FALSE(second.channelClipboard().filled);
+    EXPECT_TRUE(first.model().channelClipboard().filled);
+    EXPECT_FALSE(second.model().channelClipboard().filled);
 
-    first.setFadersAsKnobs(true);
-    first.moveSection(9, -1);
-    EXPECT_FALSE(second.fadersAsKnobs());
-    EXPECT_EQ(second.sectionOrder(), MixerModel::defaultSectionOrder());
+    first.model().setFadersAsKnobs(true);
+    first.model().moveSection(9, -1);
+    EXPECT_FALSE(second.model().fadersAsKnobs());
+    EXPECT_EQ(second.model().sectionOrder(), MixerModel::defaultSectionOrder());
     EXPECT_EQ(heardBySecond.viewChanges, 0);
-    first.capture().fullState = true;
-    EXPECT_FALSE(second.capture().fullState);
+    first.model().capture().fullState = true;
+    EXPECT_FALSE(second.model().capture().fullState);
 }
 
 TEST(MixerStrips, TheCaptureSwitchComesBackThroughRestoreFullState)
 {
     MixerStrips mixer;
-    EXPECT_FALSE(mixer.capture().fullState);
+    EXPECT_FALSE(mixer.model().capture().fullState);
     for (bool saved : {false, true})
     {
-        mixer.capture().fullState = saved;
-        const bool previous = mixer.capture().fullState;
-        mixer.capture().fullState = !saved;
-        mixer.capture().restoreFullState(previous);
-        EXPECT_EQ(mixer.capture().fullState, saved);
+        mixer.model().capture().fullState = saved;
+        const bool previous = mixer.model().capture().fullState;
+        mixer.model().capture().fullState = !saved;
+        mixer.model().capture().restoreFullState(previous);
+        EXPECT_EQ(mixer.model().capture().fullState, saved);
     }
 }
 
@@ -555,4 +557,38 @@ TEST(MixerStrips, EachMixerPansCompensatesAndRunsItsEffectsByTheSwitchesOfTheEng
     EXPECT_EQ(a.insertEffect(0)->latencySamples(), lookAhead);
     leftModel.useEngine(&left.rig.engine);
     EXPECT_EQ(a.insertEffect(0)->latencySamples(), 1);
+}
+
+// Guards against the model's changes missing the strips that show it, or reaching strips that went.
+TEST(MixerStrips, StripsOnAModelPresentItsChangesUntilTheyGoAndLaterStripsTakeItsSettings)
+{
+    MixerModel model;
+    auto strips = std::make_unique<MixerStrips>(model);
+    EXPECT_NE(model.presenter(), nullptr);
+    EXPECT_EQ(&strips->model(), &model);
+    {
+        Row row(*strips, 2);
+        const auto faderBefore = row[1].faderSlider().getBounds();
+        model.setSectionSize(2, 60);
+        EXPECT_NE(row[1].faderSlider().getBounds(), faderBefore) << "the strips were laid out again";
+        model.setFadersAsKnobs(true);
+        EXPECT_EQ(row[0].faderSlider().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        model.setPanAsSlider(false);
+        EXPECT_FALSE(strips->panDisplay().shownAsSlider());
+        EXPECT_EQ(model.channelViews().size(), 2u);
+        strips->leavingStrips().push_back(&row[1]);
+        EXPECT_EQ(model.channelRecords().size(), 1) << "a strip on its way out is no channel of the mixer";
+    }
+    EXPECT_TRUE(model.channelViews().empty());
+    strips.reset();
+    EXPECT_EQ(model.presenter(), nullptr);
+    model.setFadersAsKnobs(false);
+    model.setFadersAsKnobs(true);
+
+    MixerStrips later(model);
+    Row row(later, 1);
+    EXPECT_EQ(row[0].faderSlider().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_FALSE(later.panDisplay().shownAsSlider()) << "the pan display the model holds";
+    model.setSectionSize(2, 0);
+    EXPECT_EQ(model.channelRecords().size(), 1);
 }

@@ -339,7 +339,7 @@ TEST(PanKnobInput, AUsersChangeReachesTheSelectedAndGroupedStripsByTheSameAmount
     StripLayoutGuard layout{mixer};
     StripWindow window(mixer,
                        {ChannelType::audio, ChannelType::audio, ChannelType::audio, ChannelType::audio});
-    mixer.setTrackGroups({{1, "Drums", 0, false}});
+    mixer.model().setTrackGroups({{1, "Drums", 0, false}});
     ChannelStrip::setTrackGroup({&window[2], &window[3]}, 1);
     window[0].setSelected(true);
     window[1].setSelected(true);

@@ -24,20 +24,20 @@ TEST(PanKnob, AKnobsDisplayChoiceIsItsMixersSettingWhichSwitchesEveryKnobAndIsTo
     ChannelStrip first(mixer, ChannelStrip::ChannelType::audio, 1);
     ChannelStrip second(mixer, ChannelStrip::ChannelType::audio, 2);
     std::vector<MixerModel::ViewSetting> heard;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     events.onView = [&](MixerModel::ViewSetting setting, int) { heard.push_back(setting); };
-    ASSERT_TRUE(mixer.panAsSlider());
+    ASSERT_TRUE(mixer.model().panAsSlider());
 
     constexpr int sliderItem = 5;
     first.panKnob().modeMenuResult(sliderItem);
-    EXPECT_FALSE(mixer.panAsSlider());
+    EXPECT_FALSE(mixer.model().panAsSlider());
     EXPECT_FALSE(second.panKnob().shownAsSlider());
     EXPECT_EQ(second.panKnob().getMouseCursor(),
               juce::MouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor));
     EXPECT_EQ(heard, std::vector<MixerModel::ViewSetting>{MixerModel::ViewSetting::panDisplay});
 
     second.panKnob().modeMenuResult(sliderItem);
-    EXPECT_TRUE(mixer.panAsSlider());
+    EXPECT_TRUE(mixer.model().panAsSlider());
     EXPECT_EQ(heard.size(), 2u);
 }
 
@@ -122,7 +122,7 @@ TEST(PanKnob, TheStripGivesItsKnobTheAreaAboveTheValueTextOnlyInTheKnobDisplay)
     strip.setSize(100, 800);
     EXPECT_EQ(strip.panKnob().getKnobAreaHeight(), 0);
     EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 0);
-    mixer.setPanAsSlider(false);
+    mixer.model().setPanAsSlider(false);
     strip.resized();
     const int r = strip.sectionRect(7).getHeight() - 14;
     ASSERT_GE(r, 32);
@@ -167,7 +167,7 @@ TEST(PanKnob, TwoMixersSideBySideShareNeitherTheirPanDisplayNorTheirKnobs)
     const int sliderHeight = b.sectionRect(panSection).getHeight();
     ASSERT_TRUE(a.panAsSlider() && b.panAsSlider());
 
-    left.setPanAsSlider(false);
+    left.model().setPanAsSlider(false);
     for (auto* strip : {&a, &b})
         strip->resized();
     EXPECT_FALSE(a.panKnob().shownAsSlider());
@@ -176,7 +176,7 @@ TEST(PanKnob, TwoMixersSideBySideShareNeitherTheirPanDisplayNorTheirKnobs)
     EXPECT_TRUE(b.panKnob().shownAsSlider());
     EXPECT_EQ(b.sectionRect(panSection).getHeight(), sliderHeight);
     EXPECT_EQ(b.panKnob().getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
-    EXPECT_TRUE(right.panAsSlider());
+    EXPECT_TRUE(right.model().panAsSlider());
 
     EXPECT_EQ(a.panKnob().allKnobs(), std::vector<PanKnob*>{&a.panKnob()});
     EXPECT_EQ(b.panKnob().allKnobs(), std::vector<PanKnob*>{&b.panKnob()});
@@ -186,20 +186,20 @@ TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheMixersListene
 {
     MixerStrips mixer;
     StripLayoutGuard layout{mixer};
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     PanKnob a(mixer.panDisplay()), b(mixer.panDisplay());
     ASSERT_TRUE(a.shownAsSlider());
     EXPECT_EQ(a.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 
-    mixer.setPanAsSlider(false);
+    mixer.model().setPanAsSlider(false);
     EXPECT_FALSE(b.shownAsSlider());
     EXPECT_EQ(events.viewChanges, 1);
     for (auto* knob : {&a, &b})
         EXPECT_EQ(knob->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor));
 
-    mixer.setPanAsSlider(false);
+    mixer.model().setPanAsSlider(false);
     EXPECT_EQ(events.viewChanges, 1) << "no change, no call";
-    mixer.setPanAsSlider(true);
+    mixer.model().setPanAsSlider(true);
     EXPECT_EQ(events.viewChanges, 2);
     EXPECT_EQ(b.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }

@@ -226,13 +226,13 @@ TEST(SlotMenus, TheInsertMenusBypassIsTheModelsToldAtOnceAndReachesTheOtherSelec
     reader.listensTo(pair.other);
     auto &voice = pair.voice, &other = pair.other;
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
+    mixer.model().deliverChannelChanges();
 
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     voice.insertSlotMenuResult(1, 1);
     EXPECT_EQ(events.channelChanges, 1) << "the listeners hear of it at once";
     EXPECT_EQ(events.lastChannel, (std::pair<int, int>{0, 1}));
-    EXPECT_TRUE(mixer.channelInsert(0, 1, 1)->bypassed);
+    EXPECT_TRUE(mixer.model().channelInsert(0, 1, 1)->bypassed);
     EXPECT_TRUE(voice.bypassButton(1).getToggleState());
     EXPECT_TRUE(other.bypassButton(1).getToggleState()) << "the other selected strip follows";
     EXPECT_TRUE(reader.heard("Insert 2 bypassed"));
@@ -240,10 +240,10 @@ TEST(SlotMenus, TheInsertMenusBypassIsTheModelsToldAtOnceAndReachesTheOtherSelec
     EXPECT_TRUE(voice.engineChannel().insertBypassed[1].load());
 
     voice.insertSlotMenuResult(1, 1);
-    EXPECT_FALSE(mixer.channelInsert(0, 1, 1)->bypassed);
+    EXPECT_FALSE(mixer.model().channelInsert(0, 1, 1)->bypassed);
     EXPECT_FALSE(other.bypassButton(1).getToggleState());
     EXPECT_TRUE(reader.heard("Insert 2 active"));
-    mixer.deselectAll();
+    mixer.model().deselectAll();
 }
 
 namespace
@@ -272,20 +272,20 @@ TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
     ASSERT_NE(window->frame(), nullptr);
     auto& bypass = window->frame()->bypassButton;
     ASSERT_TRUE(pumpPostedMessages());
-    mixer.deliverChannelChanges();
+    mixer.model().deliverChannelChanges();
 
-    MixerHistory history({.snapshot = [this] { return mixer.captureState(); },
-                          .changeCount = [this] { return mixer.changeCount(); }});
+    MixerHistory history({.snapshot = [this] { return mixer.model().captureState(); },
+                          .changeCount = [this] { return mixer.model().changeCount(); }});
     history.reset();
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     // A press of the switch, handled as the press comes: it toggles itself and runs its click.
     bypass.setToggleState(true, juce::dontSendNotification);
     ASSERT_TRUE(bypass.onClick != nullptr);
     bypass.onClick();
     EXPECT_EQ(events.channelChanges, 1) << "the listeners hear of it at once";
     EXPECT_EQ(events.lastChannel, (std::pair<int, int>{0, 1}));
-    ASSERT_TRUE(mixer.channelInsert(0, 1, 1).has_value());
-    EXPECT_TRUE(mixer.channelInsert(0, 1, 1)->bypassed);
+    ASSERT_TRUE(mixer.model().channelInsert(0, 1, 1).has_value());
+    EXPECT_TRUE(mixer.model().channelInsert(0, 1, 1)->bypassed);
     EXPECT_TRUE(voice.bypassButton(1).getToggleState());
     EXPECT_TRUE(voice.engineChannel().insertBypassed[1].load()) << "the effect is left out at once";
     EXPECT_TRUE(other.bypassButton(1).getToggleState()) << "the other selected strip follows";
@@ -303,11 +303,11 @@ TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
     ASSERT_TRUE(history.noteChange()) << "the bypass is an undo step of its own";
     const auto* undone = history.stepBack();
     ASSERT_NE(undone, nullptr);
-    mixer.applyState(*undone);
+    mixer.model().applyState(*undone);
     history.applied();
     ASSERT_TRUE(pumpPostedMessages());
-    EXPECT_FALSE(mixer.channelInsert(0, 1, 1)->bypassed) << "undo takes it back";
+    EXPECT_FALSE(mixer.model().channelInsert(0, 1, 1)->bypassed) << "undo takes it back";
     EXPECT_FALSE(voice.bypassButton(1).getToggleState());
     EXPECT_FALSE(voice.engineChannel().insertBypassed[1].load());
-    mixer.deselectAll();
+    mixer.model().deselectAll();
 }

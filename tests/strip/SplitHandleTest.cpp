@@ -45,14 +45,14 @@ struct SharedLayoutGuard
     explicit SharedLayoutGuard(MixerStrips& model) : mixer(model)
     {
         for (int k = 0; k < 6; ++k)
-            sizes[k] = mixer.sectionSize(k);
-        split = mixer.currentInsertSendsSplit();
+            sizes[k] = mixer.model().sectionSize(k);
+        split = mixer.model().currentInsertSendsSplit();
     }
     ~SharedLayoutGuard()
     {
         for (int k = 0; k < 6; ++k)
-            mixer.setSectionSize(k, sizes[k]);
-        mixer.setInsertSendsSplit(split);
+            mixer.model().setSectionSize(k, sizes[k]);
+        mixer.model().setInsertSendsSplit(split);
     }
     int sizes[6];
     int split;
@@ -187,8 +187,8 @@ TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
     EngineRig engine;
     SharedLayoutGuard guard{mixer};
     for (int k = 0; k < 6; ++k)
-        mixer.setSectionSize(k, 0);
-    mixer.setInsertSendsSplit(0);
+        mixer.model().setSectionSize(k, 0);
+    mixer.model().setInsertSendsSplit(0);
     ChannelStrip strip(mixer, ChannelType::audio, 1);
 
     // Preset sits above its handle: Up makes it smaller, and it cannot grow beyond its basic height.
@@ -196,25 +196,25 @@ TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
     EXPECT_EQ(preset.baseTitle(), "Preset size divider");
     EXPECT_EQ(preset.getTitle(), "Preset size divider, Audio 1") << "the divider says whose strip it is";
     preset.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    EXPECT_EQ(mixer.sectionSize(3), 0);
+    EXPECT_EQ(mixer.model().sectionSize(3), 0);
     preset.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
-    EXPECT_EQ(mixer.sectionSize(3), -4);
+    EXPECT_EQ(mixer.model().sectionSize(3), -4);
     // Pan sits below its handle: Up makes it taller.
     auto& pan = strip.sectionResizeHandle(0);
     pan.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
-    EXPECT_EQ(mixer.sectionSize(0), 4);
+    EXPECT_EQ(mixer.model().sectionSize(0), 4);
     pan.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    EXPECT_EQ(mixer.sectionSize(0), 0);
-    mixer.setSectionSize(3, 0);
+    EXPECT_EQ(mixer.model().sectionSize(0), 0);
+    mixer.model().setSectionSize(3, 0);
 
     ScreenReaderRunning reader;
     reader.listensTo(strip);
     auto& split = strip.insertSendsHandle();
     EXPECT_EQ(split.defaultValue, 10);
     split.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    EXPECT_EQ(mixer.currentInsertSendsSplit(), 22);
+    EXPECT_EQ(mixer.model().currentInsertSendsSplit(), 22);
     split.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
-    EXPECT_EQ(mixer.currentInsertSendsSplit(), 0);
+    EXPECT_EQ(mixer.model().currentInsertSendsSplit(), 0);
     strip.sectionResizeHandle(1).keyPressed(juce::KeyPress(juce::KeyPress::upKey));
     strip.setSize(100, 800);
     strip.sectionResizeHandle(2).keyPressed(juce::KeyPress(juce::KeyPress::upKey));

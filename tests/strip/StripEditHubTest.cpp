@@ -35,7 +35,7 @@ TEST(StripEditHub, AStripsEffectAndItsChannelRecordFollowTheSessionTheMixerPlays
     HubWrites inFirst(first.engine.editHub()), inSecond(second.engine.editHub());
     const auto recordedGain = [&]
     {
-        const auto settings = mixer.channelSettings((int) ChannelType::audio, 1);
+        const auto settings = mixer.model().channelSettings((int) ChannelType::audio, 1);
         return settings.has_value() && settings->insertParams[0].size() > (size_t) Utility::gain
                    ? (float) settings->insertParams[0][(size_t) Utility::gain]
                    : NAN;
@@ -58,7 +58,7 @@ TEST(StripEditHub, AStripsEffectAndItsChannelRecordFollowTheSessionTheMixerPlays
     {
         SCOPED_TRACE(c.name);
         mixer.useEngine(c.engine);
-        EXPECT_EQ(fx->editHub(), c.engine != nullptr ? &c.engine->editHub() : &mixer.editHub());
+        EXPECT_EQ(fx->editHub(), c.engine != nullptr ? &c.engine->editHub() : &mixer.model().editHub());
 
         EffectEdit::write(*fx, Utility::gain, c.written);
         EXPECT_EQ(recordedGain(), c.written) << "the model's record hears the edit in its session";
@@ -68,7 +68,7 @@ TEST(StripEditHub, AStripsEffectAndItsChannelRecordFollowTheSessionTheMixerPlays
         // The effect's own move on another thread reaches the record through the hub it now tells.
         std::thread audio([&] { fx->setParam(Utility::gain, c.moved); });
         audio.join();
-        mixer.editHub().deliverMoves();
+        mixer.model().editHub().deliverMoves();
         EXPECT_EQ(recordedGain(), c.moved);
     }
 }

@@ -32,12 +32,12 @@ struct StripRow
             strips.back()->setBounds(100 * i, 0, 100, 800);
             container.addAndMakeVisible(*strips.back());
         }
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         mixer.selectionAnchor() = nullptr;
     }
     ~StripRow()
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         mixer.selectionAnchor() = nullptr;
         mixer.onStripDragStart = nullptr;
         mixer.onStripDragMove = nullptr;
@@ -104,7 +104,7 @@ TEST(StripGestures, ClicksSelectExtendAndToggleTheSelection)
     EXPECT_EQ(row.selection(), Numbers({1, 2, 3, 4, 5}));
 
     // Control+click on the anchor among the selected: it goes, the last selected becomes the anchor.
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     row.click(3, row.painted(3));
     row.click(1, row.painted(1), ctrlLeft);
     row.click(5, row.painted(5), ctrlLeft);
@@ -115,7 +115,7 @@ TEST(StripGestures, ClicksSelectExtendAndToggleTheSelection)
     EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[5]);
 
     // Shift+click without a selected anchor selects only the clicked strip.
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     mixer.selectionAnchor() = nullptr;
     row.click(3, row.painted(3), shiftLeft);
     EXPECT_EQ(row.selection(), Numbers({4}));
@@ -154,7 +154,7 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
     EXPECT_EQ(row.selection(), Numbers({3}));
 
     // A hidden strip inside the range stays out; hidden ends are taken.
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     row[2].setVisible(false);
     row[4].setVisible(false);
     ChannelStrip::selectRange(&row[4], &row[0]);
@@ -164,12 +164,12 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
 
     // Strips at the same x keep their child order: the range from the first to the third of three
     // stacked strips takes the one between them too.
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     for (int i : {3, 4, 5})
         row[i].setTopLeftPosition(300, 0);
     ChannelStrip::selectRange(&row[3], &row[5]);
     EXPECT_EQ(row.selection(), Numbers({4, 5, 6}));
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     ChannelStrip::selectRange(&row[3], &row[4]);
     EXPECT_EQ(row.selection(), Numbers({4, 5}));
     for (int i : {3, 4, 5})
@@ -179,7 +179,7 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
     juce::Component elsewhere;
     ChannelStrip stranger(mixer, ChannelType::audio, 9);
     elsewhere.addAndMakeVisible(stranger);
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     ChannelStrip::selectRange(&row[0], &stranger);
     EXPECT_EQ(row.selection(), Numbers());
 
@@ -389,13 +389,13 @@ TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrd
     EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Section lifted: drag it, then release"), spoken.end());
 
     // Over the upper half of Pan, which follows the M / S row already: the release changes nothing.
-    const auto order = mixer.sectionOrderText();
+    const auto order = mixer.model().sectionOrderText();
     const auto pan = s.sectionRect(7);
     s.mouseDrag(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), left, 1, p.toFloat()));
     EXPECT_EQ(s.sectionDropTarget(), 7);
     s.mouseUp(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), {}, 1, p.toFloat()));
     EXPECT_FALSE(s.sectionLifted());
-    EXPECT_EQ(mixer.sectionOrderText(), order);
+    EXPECT_EQ(mixer.model().sectionOrderText(), order);
     EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 
     // A press that wanders 7 px during the wait never lifts.
@@ -411,7 +411,7 @@ TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrd
     ASSERT_FALSE(s.liftTick(g.pressTimeMs + 600, fader, true));
     s.mouseDrag(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), left, 1, fader.toFloat()));
     s.mouseUp(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), {}, 1, fader.toFloat()));
-    EXPECT_EQ(mixer.sectionOrderText(), "1,0,2,3,4,8,6,10,9,7,100,5");
+    EXPECT_EQ(mixer.model().sectionOrderText(), "1,0,2,3,4,8,6,10,9,7,100,5");
     EXPECT_EQ(row.selection(), Numbers({1})) << "the presses selected the strip, the lift kept it";
 }
 
@@ -460,7 +460,7 @@ TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpen
 
     // The Insert header dragged onto the second strip without modifiers: a move; the press selected the
     // strip and the drag swept nothing.
-    mixer.deselectAll();
+    mixer.model().deselectAll();
     const auto header = s.sectionRect(3).getTopLeft().translated(20, 5);
     s.mouseDown(mouseEventOn(s, header.toFloat(), left, 1, header.toFloat()));
     s.mouseDrag(mouseEventOn(s, header.translated(100, 0).toFloat(), left, 1, header.toFloat()));

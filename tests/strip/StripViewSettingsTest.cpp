@@ -25,7 +25,7 @@ void onView(MixerEvents& events, View kind, std::function<void(int index)> call)
 TEST(StripViewSettings, SectionOrderTextsAndMoves)
 {
     MixerStrips mixer;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     const juce::String standard = "1,0,2,3,4,8,6,10,7,9,100,5";
     struct Case
     {
@@ -41,72 +41,73 @@ TEST(StripViewSettings, SectionOrderTextsAndMoves)
     };
     for (const auto& c : cases)
     {
-        const int generation = mixer.sectionOrderGeneration();
-        mixer.setSectionOrderText(c.text);
-        EXPECT_EQ(mixer.sectionOrderText(), c.result) << c.text;
-        EXPECT_EQ(mixer.sectionOrderGeneration(), generation + 1);
+        const int generation = mixer.model().sectionOrderGeneration();
+        mixer.model().setSectionOrderText(c.text);
+        EXPECT_EQ(mixer.model().sectionOrderText(), c.result) << c.text;
+        EXPECT_EQ(mixer.model().sectionOrderGeneration(), generation + 1);
     }
 
-    mixer.setSectionOrderText(standard);
+    mixer.model().setSectionOrderText(standard);
     int stored = 0;
     onView(events, View::sectionOrder, [&](int) { ++stored; });
-    mixer.moveSection(9, 9);
-    mixer.moveSection(42, 1);
+    mixer.model().moveSection(9, 9);
+    mixer.model().moveSection(42, 1);
     EXPECT_EQ(stored, 0) << "nothing moved";
-    mixer.moveSection(9, -1);
-    EXPECT_EQ(mixer.sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
-    mixer.moveSection(5, 1);
-    EXPECT_EQ(mixer.sectionOrderText(), "5,1,0,2,3,4,8,6,10,7,100,9");
+    mixer.model().moveSection(9, -1);
+    EXPECT_EQ(mixer.model().sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
+    mixer.model().moveSection(5, 1);
+    EXPECT_EQ(mixer.model().sectionOrderText(), "5,1,0,2,3,4,8,6,10,7,100,9");
     EXPECT_EQ(stored, 2);
 }
 
 TEST(StripViewSettings, ElementsSizesAndKnobsAreStoredThroughTheHooks)
 {
     MixerStrips mixer;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     std::vector<std::pair<int, int>> sizes;
     int shownStores = 0;
     std::vector<bool> knobStores;
     std::vector<int> splits;
     onView(events, View::elementsShown, [&](int) { ++shownStores; });
-    onView(events, View::sectionSize, [&](int k) { sizes.push_back({k, mixer.sectionSize(k)}); });
-    onView(events, View::fadersAsKnobs, [&](int) { knobStores.push_back(mixer.fadersAsKnobs()); });
-    onView(events, View::insertSendsSplit, [&](int) { splits.push_back(mixer.currentInsertSendsSplit()); });
+    onView(events, View::sectionSize, [&](int k) { sizes.push_back({k, mixer.model().sectionSize(k)}); });
+    onView(events, View::fadersAsKnobs, [&](int) { knobStores.push_back(mixer.model().fadersAsKnobs()); });
+    onView(events, View::insertSendsSplit,
+           [&](int) { splits.push_back(mixer.model().currentInsertSendsSplit()); });
 
-    mixer.setElementShown(5, false);
-    mixer.setElementShown(5, false);
-    EXPECT_FALSE(mixer.sectionVisible(5));
+    mixer.model().setElementShown(5, false);
+    mixer.model().setElementShown(5, false);
+    EXPECT_FALSE(mixer.model().sectionVisible(5));
     EXPECT_EQ(ChannelStrip::elementShowText(10), "stripShowM / S / Safe");
-    mixer.hideAllElements();
-    mixer.hideAllElements();
+    mixer.model().hideAllElements();
+    mixer.model().hideAllElements();
     EXPECT_EQ(shownStores, 2) << "unchanged flags store nothing";
 
-    mixer.setSectionSize(3, 10);
-    mixer.setSectionSize(0, 120);
+    mixer.model().setSectionSize(3, 10);
+    mixer.model().setSectionSize(0, 120);
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{0, 113}})) << "a Preset size of 10 is 0, no change";
     EXPECT_EQ(ChannelStrip::sectionSizeKey(0), "stripSizePan");
-    mixer.setSectionSize(0, 0);
+    mixer.model().setSectionSize(0, 0);
 
-    mixer.setInsertSendsSplit(30);
+    mixer.model().setInsertSendsSplit(30);
     EXPECT_EQ(splits, (std::vector<int>{30}));
 
-    mixer.setFadersAsKnobs(true);
-    mixer.setFadersAsKnobs(true);
+    mixer.model().setFadersAsKnobs(true);
+    mixer.model().setFadersAsKnobs(true);
     EXPECT_EQ(knobStores, (std::vector<bool>{true}));
     EXPECT_TRUE(strip.faderSlider().isRotary());
     ChannelStrip later(mixer, ChannelType::aux, 1);
     EXPECT_TRUE(later.faderSlider().isRotary()) << "a new strip starts as a knob too";
-    mixer.setFadersAsKnobs(false);
+    mixer.model().setFadersAsKnobs(false);
     EXPECT_FALSE(strip.faderSlider().isRotary());
 }
 
 TEST(StripViewSettings, ChannelStripViewSubmenuListsAndToggles)
 {
     MixerStrips mixer;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     constexpr int base = 500;
-    mixer.setElementShown(5, false);
+    mixer.model().setElementShown(5, false);
     juce::PopupMenu menu;
     ChannelStrip::addElementMenuItems(mixer, menu, base);
 
@@ -150,15 +151,15 @@ TEST(StripViewSettings, ChannelStripViewSubmenuListsAndToggles)
     for (const auto& c : cases)
     {
         EXPECT_EQ(ChannelStrip::handleElementMenuResult(mixer, c.result, base), c.handled) << c.result - base;
-        EXPECT_EQ(mixer.sectionVisible(5), c.latencyShown) << c.result - base;
-        EXPECT_EQ(mixer.sectionVisible(0), c.inputShown) << c.result - base;
+        EXPECT_EQ(mixer.model().sectionVisible(5), c.latencyShown) << c.result - base;
+        EXPECT_EQ(mixer.model().sectionVisible(0), c.inputShown) << c.result - base;
     }
 }
 
 TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
 {
     MixerStrips mixer;
-    MixerEvents events(mixer);
+    MixerEvents events(mixer.model());
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 900);
     int stored = 0;
@@ -171,7 +172,7 @@ TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
     EXPECT_EQ(strip.draggedSectionId(), 9);
     EXPECT_EQ(strip.sectionDropTarget(), 2);
     strip.endSectionDrag();
-    EXPECT_EQ(mixer.sectionOrderText(), "1,0,9,2,3,4,8,6,10,7,100,5");
+    EXPECT_EQ(mixer.model().sectionOrderText(), "1,0,9,2,3,4,8,6,10,7,100,5");
     EXPECT_EQ(strip.draggedSectionId(), -1);
     EXPECT_EQ(strip.sectionDropTarget(), -2);
     EXPECT_EQ(stored, 1);
@@ -189,7 +190,7 @@ TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
     strip.dragSection(1, {50, 5000});
     EXPECT_EQ(strip.sectionDropTarget(), -1);
     strip.endSectionDrag();
-    EXPECT_EQ(mixer.sectionOrderText(), "0,9,2,3,4,8,6,10,7,100,5,1");
+    EXPECT_EQ(mixer.model().sectionOrderText(), "0,9,2,3,4,8,6,10,7,100,5,1");
     EXPECT_EQ(stored, 2);
 }
 
@@ -204,12 +205,12 @@ TEST(StripViewSettings, AStripLaysItsSectionsOutInAnOrderSetFromAText)
     { return strip.elementBounds(upper).getBottom() <= strip.elementBounds(lower).getY(); };
     ASSERT_TRUE(above(1, 0)) << "the default order starts with section 1";
 
-    mixer.setSectionOrderText("0,1,2,3,4,5,6,7,8,9,10,100");
+    mixer.model().setSectionOrderText("0,1,2,3,4,5,6,7,8,9,10,100");
     EXPECT_TRUE(above(0, 1));
     EXPECT_TRUE(above(9, 10));
     EXPECT_TRUE(above(4, 5));
 
-    mixer.setSectionOrderText("");
+    mixer.model().setSectionOrderText("");
     EXPECT_TRUE(above(1, 0)) << "back to the default";
     EXPECT_TRUE(above(10, 7));
 }

@@ -54,15 +54,15 @@ TEST(StripViewStore, TheStartGivesTheMixerTheStoredViewAndWritesNothing)
     MixerStrips mixer;
     StripViewStore store(mixer, frame);
     store.load();
-    EXPECT_EQ(mixer.stripWidth(), 140);
-    EXPECT_EQ(mixer.getPeakHoldSeconds(), 3);
-    EXPECT_FALSE(mixer.panAsSlider());
-    EXPECT_TRUE(mixer.fadersAsKnobs());
-    EXPECT_FALSE(mixer.sectionVisible(2));
-    EXPECT_TRUE(mixer.sectionVisible(3));
-    EXPECT_EQ(mixer.sectionSize(0), 30);
-    EXPECT_EQ(mixer.sectionOrderText(), knobsFirst);
-    EXPECT_EQ(mixer.currentInsertSendsSplit(), 10);
+    EXPECT_EQ(mixer.model().stripWidth(), 140);
+    EXPECT_EQ(mixer.model().getPeakHoldSeconds(), 3);
+    EXPECT_FALSE(mixer.model().panAsSlider());
+    EXPECT_TRUE(mixer.model().fadersAsKnobs());
+    EXPECT_FALSE(mixer.model().sectionVisible(2));
+    EXPECT_TRUE(mixer.model().sectionVisible(3));
+    EXPECT_EQ(mixer.model().sectionSize(0), 30);
+    EXPECT_EQ(mixer.model().sectionOrderText(), knobsFirst);
+    EXPECT_EQ(mixer.model().currentInsertSendsSplit(), 10);
 
     EXPECT_EQ(frame.saved(ChannelStrip::elementShowText(3)), "<none>") << "nothing read is written back";
     EXPECT_EQ(frame.layouts, 0);
@@ -71,10 +71,10 @@ TEST(StripViewStore, TheStartGivesTheMixerTheStoredViewAndWritesNothing)
     ViewFrame bare;
     bare.withSettings = false;
     MixerStrips fresh;
-    fresh.setStripWidth(60);
+    fresh.model().setStripWidth(60);
     StripViewStore freshStore(fresh, bare);
     freshStore.load();
-    EXPECT_EQ(fresh.stripWidth(), 100) << "without a file, the default width";
+    EXPECT_EQ(fresh.model().stripWidth(), 100) << "without a file, the default width";
 }
 
 // Guards against a change of the view kept only until the program ends, and against strips that keep their
@@ -93,21 +93,23 @@ TEST(StripViewStore, EachLaterChangeIsWrittenAtOnceAndTheStripsFollowIt)
         int layouts, heightChanges;
     };
     const Case cases[] = {
-        {"faders as knobs", [](MixerStrips& m) { m.setFadersAsKnobs(true); }, "stripFaderKnob", "1", 1, 0},
-        {"an element hidden, knobs on", [](MixerStrips& m) { m.setElementShown(4, false); },
+        {"faders as knobs", [](MixerStrips& m) { m.model().setFadersAsKnobs(true); }, "stripFaderKnob", "1",
+         1, 0},
+        {"an element hidden, knobs on", [](MixerStrips& m) { m.model().setElementShown(4, false); },
          ChannelStrip::elementShowText(4), "0", 1, 0},
-        {"a section size, knobs on", [](MixerStrips& m) { m.setSectionSize(0, 40); },
+        {"a section size, knobs on", [](MixerStrips& m) { m.model().setSectionSize(0, 40); },
          ChannelStrip::sectionSizeKey(0), "40", 1, 0},
-        {"faders again", [](MixerStrips& m) { m.setFadersAsKnobs(false); }, "stripFaderKnob", "0", 1, 0},
-        {"a section size, knobs off", [](MixerStrips& m) { m.setSectionSize(0, 20); },
+        {"faders again", [](MixerStrips& m) { m.model().setFadersAsKnobs(false); }, "stripFaderKnob", "0", 1,
+         0},
+        {"a section size, knobs off", [](MixerStrips& m) { m.model().setSectionSize(0, 20); },
          ChannelStrip::sectionSizeKey(0), "20", 0, 0},
-        {"an element shown, knobs off", [](MixerStrips& m) { m.setElementShown(4, true); },
+        {"an element shown, knobs off", [](MixerStrips& m) { m.model().setElementShown(4, true); },
          ChannelStrip::elementShowText(4), "1", 0, 0},
-        {"pan as knobs", [](MixerStrips& m) { m.setPanAsSlider(false); }, "panSlider2", "0", 0, 1},
-        {"a section moved", [](MixerStrips& m) { m.moveSection(5, 1); }, "stripSectionOrder4",
+        {"pan as knobs", [](MixerStrips& m) { m.model().setPanAsSlider(false); }, "panSlider2", "0", 0, 1},
+        {"a section moved", [](MixerStrips& m) { m.model().moveSection(5, 1); }, "stripSectionOrder4",
          "5,1,0,2,3,4,8,6,10,7,9,100", 0, 0},
-        {"the insert and send split", [](MixerStrips& m) { m.setInsertSendsSplit(12); }, "insertSendsSplit",
-         "12", 0, 0},
+        {"the insert and send split", [](MixerStrips& m) { m.model().setInsertSendsSplit(12); },
+         "insertSendsSplit", "12", 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -129,8 +131,8 @@ TEST(StripViewStore, AStoreThatWentWritesNoMore)
     auto store = std::make_unique<StripViewStore>(mixer, frame);
     store->load();
     store.reset();
-    mixer.setFadersAsKnobs(true);
-    mixer.setPanAsSlider(false);
+    mixer.model().setFadersAsKnobs(true);
+    mixer.model().setPanAsSlider(false);
     EXPECT_EQ(frame.saved("stripFaderKnob"), "<none>");
     EXPECT_EQ(frame.saved("panSlider2"), "<none>");
     EXPECT_EQ(frame.layouts + frame.heightChanges, 0);
@@ -145,16 +147,16 @@ TEST(StripViewStore, TheUsersWidthAndHoldTimeReachTheMixerAndAreWrittenAtOnce)
     StripViewStore store(mixer, frame);
     store.load();
     store.setStripWidth(140);
-    EXPECT_EQ(mixer.stripWidth(), 140);
+    EXPECT_EQ(mixer.model().stripWidth(), 140);
     EXPECT_EQ(frame.saved("stripWidth"), "140");
     EXPECT_EQ(frame.layouts, 1) << "the strips are placed at the new width";
     store.setStripWidth(500);
-    EXPECT_EQ(mixer.stripWidth(), 180);
+    EXPECT_EQ(mixer.model().stripWidth(), 180);
     EXPECT_EQ(frame.saved("stripWidth"), "180") << "the width the strips take";
     for (const auto& [asked, held] : {std::pair{5, 5}, std::pair{-3, 0}})
     {
         store.setPeakHoldSeconds(asked);
-        EXPECT_EQ(mixer.getPeakHoldSeconds(), held) << asked;
+        EXPECT_EQ(mixer.model().getPeakHoldSeconds(), held) << asked;
         EXPECT_EQ(frame.saved("peakHoldSec"), juce::String(held)) << asked;
     }
 }
@@ -206,8 +208,8 @@ TEST(StripViewStore, TheViewMenusWidthAndHoldItemsShowTheViewAndEachSetsItsOwn)
         SCOPED_TRACE(c.id);
         frame.layouts = 0;
         EXPECT_TRUE(store.handleViewMenuItem(c.id));
-        EXPECT_EQ(mixer.stripWidth(), c.width);
-        EXPECT_EQ(mixer.getPeakHoldSeconds(), c.hold);
+        EXPECT_EQ(mixer.model().stripWidth(), c.width);
+        EXPECT_EQ(mixer.model().getPeakHoldSeconds(), c.hold);
         EXPECT_EQ(frame.saved("stripWidth"), juce::String(c.width));
         EXPECT_EQ(frame.saved("peakHoldSec"), juce::String(c.hold));
         EXPECT_EQ(frame.layouts, c.id < 600 ? 1 : 0);
@@ -216,7 +218,7 @@ TEST(StripViewStore, TheViewMenusWidthAndHoldItemsShowTheViewAndEachSetsItsOwn)
     {
         SCOPED_TRACE(other);
         EXPECT_FALSE(store.handleViewMenuItem(other));
-        EXPECT_EQ(mixer.stripWidth(), 100);
-        EXPECT_EQ(mixer.getPeakHoldSeconds(), 60);
+        EXPECT_EQ(mixer.model().stripWidth(), 100);
+        EXPECT_EQ(mixer.model().getPeakHoldSeconds(), 60);
     }
 }

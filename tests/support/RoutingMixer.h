@@ -37,7 +37,7 @@ struct RoutingMixer
     }
     ~RoutingMixer()
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         extra.clear();
     }
 

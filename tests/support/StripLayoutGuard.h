@@ -8,43 +8,44 @@
 class StripLayoutGuard
 {
 public:
-    explicit StripLayoutGuard(MixerStrips& model)
-        : mixer(model), width(model.stripWidth()), order(model.sectionOrder()), knobs(model.fadersAsKnobs()),
-          slider(model.panAsSlider()), split(model.currentInsertSendsSplit())
+    explicit StripLayoutGuard(MixerStrips& strips)
+        : mixer(strips), width(strips.model().stripWidth()), order(strips.model().sectionOrder()),
+          knobs(strips.model().fadersAsKnobs()), slider(strips.model().panAsSlider()),
+          split(strips.model().currentInsertSendsSplit())
     {
         for (int i = 0; i < ChannelStrip::numElements; ++i)
-            flags[(size_t) i] = mixer.sectionVisible(i);
+            flags[(size_t) i] = mixer.model().sectionVisible(i);
         for (int k = 0; k < 6; ++k)
-            extras[(size_t) k] = mixer.sectionSize(k);
+            extras[(size_t) k] = mixer.model().sectionSize(k);
         setDefaults(mixer);
     }
 
     ~StripLayoutGuard()
     {
-        mixer.setStripWidth(width);
-        mixer.setSectionOrder(order);
-        mixer.setFadersAsKnobs(knobs);
-        mixer.setPanAsSlider(slider);
+        mixer.model().setStripWidth(width);
+        mixer.model().setSectionOrder(order);
+        mixer.model().setFadersAsKnobs(knobs);
+        mixer.model().setPanAsSlider(slider);
         for (int i = 0; i < ChannelStrip::numElements; ++i)
-            mixer.setSectionVisible(i, flags[(size_t) i]);
+            mixer.model().setSectionVisible(i, flags[(size_t) i]);
         for (int k = 0; k < 6; ++k)
-            mixer.setSectionSize(k, 0);
-        mixer.setInsertSendsSplit(split);
+            mixer.model().setSectionSize(k, 0);
+        mixer.model().setInsertSendsSplit(split);
         for (int k = 0; k < 6; ++k)
-            mixer.setSectionSize(k, extras[(size_t) k]);
+            mixer.model().setSectionSize(k, extras[(size_t) k]);
     }
 
     static void setDefaults(MixerStrips& mixer)
     {
-        mixer.setStripWidth(100);
-        mixer.setSectionOrder({1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5});
-        mixer.setFadersAsKnobs(false);
-        mixer.setPanAsSlider(true);
+        mixer.model().setStripWidth(100);
+        mixer.model().setSectionOrder({1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5});
+        mixer.model().setFadersAsKnobs(false);
+        mixer.model().setPanAsSlider(true);
         for (int i = 0; i < ChannelStrip::numElements; ++i)
-            mixer.setSectionVisible(i, true);
+            mixer.model().setSectionVisible(i, true);
         for (int k = 0; k < 6; ++k)
-            mixer.setSectionSize(k, 0);
-        mixer.setInsertSendsSplit(10);
+            mixer.model().setSectionSize(k, 0);
+        mixer.model().setInsertSendsSplit(10);
     }
 
 private:

@@ -24,7 +24,7 @@ struct StripMixer
     }
     ~StripMixer()
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         // Strips of the test that outlive this one must not find the engine gone.
         mixer.useEngine(nullptr);
     }

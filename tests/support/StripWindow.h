@@ -33,7 +33,7 @@ struct StripWindow : juce::Component
     }
     ~StripWindow() override
     {
-        mixer.deselectAll();
+        mixer.model().deselectAll();
         strips.clear();
         mixer.useEngine(nullptr);
     }

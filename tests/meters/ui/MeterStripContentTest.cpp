@@ -46,7 +46,7 @@ struct Rig
         host.inputChannel = [this] { return input; };
         host.setInputChannel = [this](ChannelStrip* s) { input = s; };
     }
-    ~Rig() { mixer.deselectAll(); }
+    ~Rig() { mixer.model().deselectAll(); }
 
     std::unique_ptr<Content> make(int w, int h)
     {

@@ -156,39 +156,39 @@ TEST(MainComponentWebRemote, APhoneCommandChangesTheModelTheStripAndTheEngineAnd
     {
         const char* command;
         /** Read from the model: its channel state, or the effect it finds in the slot. */
-        std::function<bool(MixerStrips&, const State&)> inModel;
+        std::function<bool(MixerModel&, const State&)> inModel;
         std::function<bool(ChannelStrip&)> onStrip;
         std::function<bool(Channel&)> inEngine;
     };
     const auto near = [](float a, float b) { return std::abs(a - b) < 1e-4f; };
     const Case cases[] = {
-        {R"({"c":"set","t":0,"i":1,"p":"mute","v":1})", [](MixerStrips&, const State& s) { return s.mute; },
+        {R"({"c":"set","t":0,"i":1,"p":"mute","v":1})", [](MixerModel&, const State& s) { return s.mute; },
          [](ChannelStrip& s) { return s.toggle(ChannelStrip::Toggle::mute).getToggleState(); },
          [](Channel& c) { return c.mute.load(); }},
-        {R"({"c":"set","t":0,"i":1,"p":"safe","v":1})", [](MixerStrips&, const State& s) { return s.safe; },
+        {R"({"c":"set","t":0,"i":1,"p":"safe","v":1})", [](MixerModel&, const State& s) { return s.safe; },
          [](ChannelStrip& s) { return s.toggle(ChannelStrip::Toggle::safe).getToggleState(); },
          [](Channel& c) { return c.soloSafe.load(); }},
-        {R"({"c":"set","t":0,"i":1,"p":"inv","v":1})", [](MixerStrips&, const State& s) { return s.phase; },
+        {R"({"c":"set","t":0,"i":1,"p":"inv","v":1})", [](MixerModel&, const State& s) { return s.phase; },
          [](ChannelStrip& s) { return s.phaseButton().getToggleState(); },
          [](Channel& c) { return c.polarity.load(); }},
         {R"({"c":"set","t":0,"i":1,"p":"bypass0","v":1})",
-         [](MixerStrips&, const State& s) { return !s.inserts.empty() && s.inserts[0].bypassed; },
+         [](MixerModel&, const State& s) { return !s.inserts.empty() && s.inserts[0].bypassed; },
          [](ChannelStrip& s) { return s.bypassButton(0).getToggleState(); },
          [](Channel& c) { return c.insertBypassed[0].load(); }},
         {R"({"c":"fader","t":0,"i":1,"db":-12.04})",
-         [](MixerStrips&, const State& s) { return s.faderDb == -12.0; },
+         [](MixerModel&, const State& s) { return s.faderDb == -12.0; },
          [](ChannelStrip& s) { return s.faderLevelDb() == -12.0; },
          [&](Channel& c) { return near(c.faderGain.load(), juce::Decibels::decibelsToGain(-12.0f)); }},
         {R"({"c":"gain","t":0,"i":1,"db":-6.04})",
-         [](MixerStrips&, const State& s) { return s.inputGainDb == -6.0; },
+         [](MixerModel&, const State& s) { return s.inputGainDb == -6.0; },
          [](ChannelStrip& s) { return s.gainKnob().getValue() == -6.0f; },
          [&](Channel& c) { return near(c.inputGainTarget.load(), juce::Decibels::decibelsToGain(-6.0f)); }},
         {R"({"c":"send","t":0,"i":1,"s":0,"db":-9.96})",
-         [](MixerStrips&, const State& s) { return !s.sends.empty() && s.sends[0].levelDb == -10.0; },
+         [](MixerModel&, const State& s) { return !s.sends.empty() && s.sends[0].levelDb == -10.0; },
          [](ChannelStrip& s) { return s.sendKnob(0).getValue() == -10.0f; },
          [&](Channel& c) { return near(c.sendGains[0].load(), juce::Decibels::decibelsToGain(-10.0f)); }},
         {R"({"c":"fxp","t":0,"i":1,"s":0,"p":0,"v":-33})",
-         [](MixerStrips& m, const State&)
+         [](MixerModel& m, const State&)
          {
              auto* effect = m.channelInsertEffect((int) ChannelType::audio, 1, 0);
              return effect != nullptr && effect->getParam(0) == -33.0f;
