@@ -160,9 +160,13 @@ void InsertEffect::finishBlock(float inPeak, float keyPeak, float outLeft, float
     {
         // The counter stays within the ring: however long the show runs, it never overflows.
         const int index = historyWrite.load(std::memory_order_relaxed) & (historyLength - 1);
-        history[0][index].store(toDb(blockInPeak), std::memory_order_relaxed);
+        // An effect keyed on its own input (every one run on a mono channel) has the same key peak as
+        // input peak: one logarithm serves both.
+        const float inDb = toDb(blockInPeak);
+        history[0][index].store(inDb, std::memory_order_relaxed);
         history[1][index].store(toDb(blockOutPeak), std::memory_order_relaxed);
-        history[2][index].store(toDb(blockKeyPeak), std::memory_order_relaxed);
+        history[2][index].store(blockKeyPeak == blockInPeak ? inDb : toDb(blockKeyPeak),
+                                std::memory_order_relaxed);
         history[3][index].store(blockMinGr, std::memory_order_relaxed);
         // The audio thread is the only writer: a plain release store, no locked add.
         historyWrite.store((index + 1) & (historyLength - 1), std::memory_order_release);
