@@ -39,13 +39,16 @@ protected:
 // reader's press (or a click the window manager has not yet turned into focus) brings none.
 TEST_F(PopupMenuFocus, AMenuOpenedWhileAnotherProgramHasTheFocusStaysOpen)
 {
-    // The window holds the X focus and the framework has taken it in, so that losing it is seen too.
+    // The window holds the X focus and the framework has taken it in, so that losing it is seen too. The
+    // framework's own view is asked first: asking the display server reads the focus event into the
+    // connection's queue, where the framework, which waits on the socket, never finds it, and a window
+    // of an earlier test that went while in front leaves the framework believing the program is in front.
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
-            return juce::Process::isForegroundProcess() && window.getPeer() != nullptr &&
-                   window.getPeer()->isFocused() &&
-                   juce::Component::getCurrentlyFocusedComponent() != nullptr;
+            return juce::Component::getCurrentlyFocusedComponent() != nullptr &&
+                   juce::Process::isForegroundProcess() && window.getPeer() != nullptr &&
+                   window.getPeer()->isFocused();
         },
         20000));
     ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
