@@ -10,6 +10,7 @@
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -163,8 +164,9 @@ public:
     {
         setUsingNativeTitleBar(true);
         setContentOwned(new juce::Component(), false);
-        setSize(200, 120);
+        setSize(width, 120);
     }
+    static constexpr int width = 200;
     void closeButtonPressed() override
     {
         ++closes;
@@ -233,6 +235,16 @@ protected:
 
     void connect()
     {
+        // A loaded window manager frames the windows late, and while it frames one it reports a passing
+        // size and place of its own: a helper's move in that moment would keep that size, and the
+        // pictures would show the window where it stood for a moment.
+        const auto settled = [](const juce::Component& window)
+        {
+            return WindowSettling::isFramed(window) && WindowSettling::isWhereTheFrameworkThinks(window) &&
+                   window.getWidth() == ToolWindow::width;
+        };
+        for (auto* window : {&settings, &locked})
+            ASSERT_TRUE(WindowSettling::pumpUntil(*window, [&] { return settled(*window); }));
         ASSERT_NE(customer->client, nullptr);
         ASSERT_NE(helper->client, nullptr);
         VeyraHelp::Actions& asking = customerClient();
