@@ -19,13 +19,14 @@
 #include "player/ui/WaveColour.h"
 #include "plugins/PluginHost.h"
 #include "remotehelp/RemoteGuard.h"
+#include "webremote/ui/WebRemoteHost.h"
 
 /** What one run of the program owns beside its windows: the plug-in host, the audio engine, the audio
     bridge that joins the engine to the jam-room client, the jam room with its account record and client
     and the window-free half of remote help, the lyrics engine, the remote-control guard,
     the user's preferences that its windows' controls follow, the effect settings clipboard its effect
     windows share, the media library and player (with or without a Media window open), the mixer's
-    model (which the main window's strips show), the song
+    model (which the main window's strips show), the web remote's host, the song
     clipboard of its Media window and compact player, the colour their waveforms draw with, the speech output
    its windows announce through, and the way it shows the download web page. The application makes one and
    hands it to the main window; each part is given what it needs when it is made, so two sessions in one
@@ -75,6 +76,10 @@ public:
         change. Its channels are those of the window's strips: they go with them, while the rest stays
         for the next window. */
     MixerModel& mixerModel() noexcept { return mixer; }
+    /** The web remote: the phones' commands on the mixer model and the pads, and the pages' documents.
+        Its server is made by the main window as it starts and closed as it goes; a window attaches itself
+        for what only it knows (scenes, key commands, undo). */
+    WebRemoteHost& webRemote() noexcept { return remoteHost; }
     /** Takes what the session's own parts keep in the mixer's settings file: the engine's start values
         (`EngineStartSettings`), whether the lyrics engine runs ("karaokeLyrics", on when missing) and
         the user's preferences. Null settings give every fallback and leave the preferences as they are.
@@ -127,6 +132,8 @@ private:
     // After the engine, which plays the channels its views hold and whose edit hub its insert records
     // hear while a window lends it.
     MixerModel mixer;
+    // After the mixer model and the engine's pads, which the phones' commands act on.
+    WebRemoteHost remoteHost{mixer, audioEngine.samplePads()};
     // Stopped and joined when the session goes, with whatever it had still to say.
     SpeechOutput speechOutput;
     std::function<void()> pageOpener;

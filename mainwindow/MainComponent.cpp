@@ -124,8 +124,10 @@ MainComponent::~MainComponent()
     if (setupController.logWriter().isDue())
         writeAudioDiagnostics();
     setupController.logWriter().waitUntilWritten();
-    // No phone command reaches the window while it comes down.
+    // No phone command reaches the window while it comes down, and the server goes with the window that
+    // made it; the session's host stays for the next window.
     webRemoteController.detach();
+    webRemote.close();
     // A take still running ends here, while the retrospective recorder's controller it gives the ring back
     // to, declared after the media controller, still exists.
     mediaController.close();

@@ -1792,7 +1792,8 @@ private:
     void remotePadKeysChanged() override { repaint(); }
     void remoteWrongPinsPiledUp(int count) override { webRemoteController.tellOfWrongPins(count); }
     CommandRegistry& remoteCommands() override { return *keyRegistry; }
-    WebRemoteHost webRemote{mixer.model(), engine.samplePads()};
+    /** The session's web remote, whose server this window makes as it starts and closes as it goes. */
+    WebRemoteHost& webRemote = session.webRemote();
     /** Attaches this window to the host while the window lives; after the host it attaches to. */
     WebRemoteController webRemoteController{webRemote, *this, *this};
 
@@ -1809,9 +1810,9 @@ private:
     JamRoomController jamRoomController{session.jamRoom(), session.remoteGuard(), deviceManager, *this};
     /** The engine's host, given to the engine while the window lives; after the mixer, the hardware set-up
         and the jam room it answers from. */
-    MixerEngineHost engineHost{
-        mixer.model(), hardwareController.setup(), session.jamRoom(),
-        engine, Lang::engineText(),         [this] { hardwareController.portNamesChanged(); }};
+    MixerEngineHost engineHost{mixer.model(),      hardwareController.setup(),
+                               session.jamRoom(),  engine,
+                               Lang::engineText(), [this] { hardwareController.portNamesChanged(); }};
     // The right sidebar's pages and the account button.
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
     /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */

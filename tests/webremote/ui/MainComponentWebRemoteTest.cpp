@@ -677,3 +677,37 @@ TEST(MainComponentWebRemote, APadChangeReachesTheViewsAndThePagesAtOnce)
     EXPECT_EQ(state["sp"][3]["k"].toString(), letter);
     EXPECT_EQ(state["sp"][2]["k"].toString(), "");
 }
+
+// Guards against the web remote's host going with its window, or its server outliving the window that
+// made it: the session keeps the host, the window's going closes the server and leaves no frame behind,
+// and a window made later starts a server on the same host that acts on the model.
+TEST(MainComponentWebRemote, TheHostIsTheSessionsAndItsServerGoesWithTheWindow)
+{
+    TempHome home;
+    AppSession session([] {});
+    auto& host = session.webRemote();
+    HeldPort held;
+    const juce::File settings = home.file("remote/webremote.json");
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(held.port) + "}");
+
+    auto main = std::make_unique<MainComponent>(session);
+    ASSERT_EQ(&main->webRemoteHost(), &host);
+    main->setupWebRemote(settings.getFullPathName());
+    ASSERT_NE(host.server(), nullptr);
+    ASSERT_FALSE(main->getScenes().empty());
+    EXPECT_EQ(juce::JSON::parse(host.stateJson())["scenes"].size(), (int) main->getScenes().size());
+
+    main.reset();
+    EXPECT_EQ(host.server(), nullptr) << "the server goes with the window that made it";
+    EXPECT_EQ(juce::JSON::parse(host.stateJson())["scenes"].size(), 0) << "no frame of the gone window";
+
+    main = std::make_unique<MainComponent>(session);
+    ASSERT_EQ(&main->webRemoteHost(), &host);
+    EXPECT_NE(host.server(), nullptr) << "the later window makes its server on the session's host";
+    auto* master = main->findStrip(ChannelType::master, 1);
+    ASSERT_NE(master, nullptr);
+    ASSERT_TRUE(host.setChannelFader(ChannelType::master, 1, -12.0));
+    EXPECT_NEAR(session.mixerModel().channelState(4, 1)->faderDb, -12.0, 1.0e-6);
+    main.reset();
+}
