@@ -272,6 +272,17 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate, bool handOuts
     adaptPending = true;
     // A sleeper woken only by the hand-out would start its jobs a wake-up later than the others.
     wokeAtStart = handOutsExpected && wakeSleepers();
+    if (handOutsExpected)
+    {
+        // The lanes' words and the done count were written last by the workers that claimed and
+        // counted the jobs. Asked for to be written now, they are this core's by the first hand-out,
+        // which the block's sources come before, instead of each store of the hand-out waiting for its
+        // line in turn.
+        const int used = juce::jlimit(1, maxLanes, laneCount.load(std::memory_order_relaxed));
+        for (int l = 0; l < used; ++l)
+            __builtin_prefetch(&lanes[(size_t) l].word, 1, 3);
+        __builtin_prefetch(&jobsDone, 1, 3);
+    }
 }
 
 bool WorkerPool::wakeSleepers() noexcept
