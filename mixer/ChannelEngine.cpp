@@ -14,6 +14,18 @@ static_assert(ChannelSettings::numExtraOutputs == AudioEngine::Channel::numExtra
 static_assert(ChannelSettings::numSendSlots <= AudioEngine::Channel::numSends);
 static_assert(ChannelSettings::numInsertSlots <= AudioEngine::Channel::numInserts);
 
+namespace
+{
+/** For the values every tick hands over: a store of the value the channel already holds would still
+    take its cache line from the audio thread, which reads it at every block, and make that thread fetch
+    it back. */
+template <typename Value> void storeIfChanged(std::atomic<Value>& target, Value value) noexcept
+{
+    if (target.load(std::memory_order_relaxed) != value)
+        target.store(value);
+}
+} // namespace
+
 namespace ChannelEngine
 {
 float gainOf(double db) noexcept
@@ -186,7 +198,7 @@ void applyInsertBypass(const ChannelSettings& settings, AudioEngine::Channel& ch
 void applyInsertBypass(int slot, bool bypassed, AudioEngine::Channel& channel)
 {
     if (slot >= 0 && slot < ChannelSettings::numInsertSlots)
-        channel.insertBypassed[(size_t) slot].exchange(bypassed);
+        storeIfChanged(channel.insertBypassed[(size_t) slot], bypassed);
 }
 
 void applyInsertEffect(int slot, InsertEffect* effect, AudioEngine::Channel& channel)
@@ -203,8 +215,8 @@ void releaseInserts(AudioEngine::Channel& channel)
 
 void applyIdentity(ChannelType type, int number, AudioEngine::Channel& channel)
 {
-    channel.type.exchange((int) type);
-    channel.number.exchange(number);
+    storeIfChanged(channel.type, (int) type);
+    storeIfChanged(channel.number, number);
 }
 
 void applyAppMono(bool mono, AudioEngine::Channel& channel)
@@ -214,12 +226,14 @@ void applyAppMono(bool mono, AudioEngine::Channel& channel)
 
 void applyMakesSound(bool makesSound, AudioEngine::Channel& channel)
 {
-    channel.generatesSound.exchange(makesSound);
+    storeIfChanged(channel.generatesSound, makesSound);
 }
 
 void markPublished(AudioEngine::Channel& channel)
 {
-    channel.ready.store(true, std::memory_order_release);
+    // Once set it stays: what the tick hands over later is published by the atomics themselves.
+    if (!channel.ready.load(std::memory_order_relaxed))
+        channel.ready.store(true, std::memory_order_release);
 }
 
 void applyRecord(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel,

@@ -1414,6 +1414,8 @@ private:
     /** The "slotOff" marks last set on the insert and send boxes (the look and feel reads them). */
     std::array<int, numInsertSlots> insertSlotOff{};
     std::array<int, numSendSlots> sendSlotOff{};
+    /** The "safeMark" last set on the solo button. */
+    bool soloSafeMarked = false;
     int positionInView = 0, countInView = 0;
 
     std::array<std::vector<float>, numInsertSlots> snapshots;

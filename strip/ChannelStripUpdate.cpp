@@ -148,9 +148,12 @@ void ChannelStrip::periodicUpdate()
     if (recordMoved || vcaMoved)
         ChannelEngine::applySwitches(switches.mute, switches.solo, safe, values.monoMonitor, channel, vca);
 
-    auto& solo = toggle(Toggle::solo);
-    if ((bool) solo.getProperties().getWithDefault(safeMarkKey(), false) != safe)
+    if (soloSafeMarked != safe)
     {
+        // The mark is only ever set here, so the strip's own copy says what the button carries without
+        // a look into its properties at every tick.
+        soloSafeMarked = safe;
+        auto& solo = toggle(Toggle::solo);
         solo.getProperties().set(safeMarkKey(), safe);
         solo.setDescription(safe ? Lang::tr("Solo Safe is on.") : juce::String());
         solo.repaint();
@@ -269,9 +272,13 @@ void ChannelStrip::publishMeters()
     const int s = selector == 0 || selector == 1 ? selector : 2;
     bool repaintMeter = false;
     float tickPeak = meterFloorDb;
+    // A peak is taken only when there is one: a silent channel's meters are then only read, and their
+    // lines stay shared with the audio thread, which reads them at every block.
+    const auto take = [](std::atomic<float>& peak)
+    { return peak.load(std::memory_order_relaxed) != 0.0f ? peak.exchange(0.0f) : 0.0f; };
     for (int j = 0; j < 2; ++j)
     {
-        float u = peakToDb(peaks[s][j]->exchange(0.0f));
+        float u = peakToDb(take(*peaks[s][j]));
         if (vcaHead)
             for (const auto& member : vcaMembers)
                 if (auto* m = member.getComponent(); m != nullptr && m != this)
@@ -285,7 +292,7 @@ void ChannelStrip::publishMeters()
     for (int other = 0; other < 3; ++other)
         if (other != s)
             for (auto* p : peaks[other])
-                p->exchange(0.0f);
+                take(*p);
 
     float shownPeak = peakHoldDb;
     if (tickPeak > peakHoldDb)

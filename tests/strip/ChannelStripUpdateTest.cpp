@@ -628,6 +628,40 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
     EXPECT_NEAR(channel.sendGains[0].load(), 0.1f, 1e-5f);
 }
 
+// Guards against a tick that, handing the engine its slot bypasses only when they differ, misses one
+// changed after a rest, or leaves a value something else wrote in place of the strip's.
+TEST(ChannelStripUpdate, AnInsertBypassChangedAfterRestReachesTheEngineAtTheNextTick)
+{
+    MixerStrips mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    auto s = onInput(IoRouting::inputPairId(1));
+    constexpr int gateType = 2;
+    s.insertId[2] = gateType;
+    voice.applySettings(s);
+    auto& channel = voice.engineChannel();
+    for (int i = 0; i < 3; ++i)
+        voice.periodicUpdate();
+    ASSERT_NE(channel.inserts[2].load(), nullptr);
+    ASSERT_FALSE(channel.insertBypassed[2].load());
+    ASSERT_TRUE(channel.ready.load());
+
+    for (const bool bypassed : {true, false, true})
+    {
+        ASSERT_TRUE(mixer.model().setChannelInsertBypass((int) ChannelType::audio, 1, 2, bypassed));
+        voice.periodicUpdate();
+        EXPECT_EQ(channel.insertBypassed[2].load(), bypassed);
+        EXPECT_FALSE(channel.insertBypassed[1].load()) << "its neighbour stays";
+        voice.periodicUpdate();
+        EXPECT_EQ(channel.insertBypassed[2].load(), bypassed) << "and stays at rest";
+    }
+
+    // The slot's bypass is the model's at every tick, whoever wrote the engine's.
+    channel.insertBypassed[2].store(false);
+    voice.periodicUpdate();
+    EXPECT_TRUE(channel.insertBypassed[2].load());
+}
+
 // What the strip tells from outside (the web remote's readings, its setters, key commands) is the
 // model's record of the channel, not what its controls show.
 TEST(ChannelStripUpdate, TheRemoteReadingsAndSettersGoByTheModelsRecord)

@@ -168,6 +168,26 @@ TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherO
     EXPECT_TRUE(row[1].engineChannel().soloSafe.load());
 }
 
+// Guards against a strip that keeps its own note of the safe mark and leaves the ring on S once Solo
+// Safe is off again, or marks a strip whose safe was never on.
+TEST(ChannelStripToggles, TheSafeMarkOnSoloComesAndGoesWithSoloSafe)
+{
+    MixerStrips model;
+    ChannelStrip strip(model, ChannelType::audio, 1);
+    auto& solo = strip.toggle(Toggle::solo);
+    auto& safe = strip.toggle(Toggle::safe);
+    strip.periodicUpdate();
+    EXPECT_FALSE(solo.getProperties().contains("safeMark")) << "never on";
+    for (const bool on : {true, false, true})
+    {
+        safe.setToggleState(on, juce::dontSendNotification);
+        strip.periodicUpdate();
+        strip.periodicUpdate();
+        EXPECT_EQ((bool) solo.getProperties()["safeMark"], on);
+        EXPECT_EQ(solo.getDescription(), on ? "Solo Safe is on." : "");
+    }
+}
+
 TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
 {
     MixerStrips mixer;
