@@ -425,9 +425,14 @@ void ProjectsController::saveAsChosen(juce::File chosen)
 void ProjectsController::updateTitle()
 {
     auto& owner = frame.projectsFrameComponent();
-    auto* window = owner.findParentComponentOfClass<juce::DocumentWindow>();
     // Every tick of the main window asks: the text is made again only when what it is made of changed.
     const bool same = file == titledFile && changed == titledChanged && Lang::uiLanguage == titledLanguage;
+    // Nor is the window looked for again while the component sits where it sat when it was titled: a
+    // search up its parents asks each one's type.
+    if (same && titledWindow != nullptr && owner.getParentComponent() == titledParent &&
+        owner.getTopLevelComponent() == titledTop)
+        return;
+    auto* window = owner.findParentComponentOfClass<juce::DocumentWindow>();
     if (same && window == titledWindow)
         return;
     titledFile = file;
@@ -443,6 +448,8 @@ void ProjectsController::updateTitle()
     // The window counts as titled only once it carries the text: the window's component is made before
     // it is put into its window.
     titledWindow = owner.findParentComponentOfClass<juce::DocumentWindow>();
+    titledParent = owner.getParentComponent();
+    titledTop = owner.getTopLevelComponent();
     for (auto* parent = owner.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
         if (dynamic_cast<juce::DocumentWindow*>(parent) != nullptr)
             parent->setName(title);

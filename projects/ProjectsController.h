@@ -139,6 +139,8 @@ private:
     juce::RecentlyOpenedFilesList recent;
     juce::String lastTitle;
     juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
+    /** Where the component sat when its window was titled. */
+    juce::Component::SafePointer<juce::Component> titledParent, titledTop;
     // What the last title was made of, so a tick that finds them as they were makes no text.
     juce::File titledFile;
     bool titledChanged = false;

@@ -335,7 +335,13 @@ void KeyCommandsController::pollLearnedMidi()
 {
     auto& activity = FaderMidi::midiActivity(registry);
     const auto learning = FaderMidi::learningTarget(registry);
-    frame.keysShowLearnState(learning.isNotEmpty() ? Lang::tr("LRN") : "CC");
+    // The mark is handed to the frame only when it changed, so a resting tick makes no text.
+    const int learnMark = (learning.isNotEmpty() ? 1 : 0) + 2 * (Lang::uiLanguage + 1);
+    if (learnMark != shownLearnMark)
+    {
+        shownLearnMark = learnMark;
+        frame.keysShowLearnState(learning.isNotEmpty() ? Lang::tr("LRN") : "CC");
+    }
 
     // The total is read before the codes: a message recorded while they are looked at raises it after
     // its own count, so the next poll sees that total moved and looks again.

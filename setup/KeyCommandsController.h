@@ -167,6 +167,8 @@ private:
     std::array<int, 256> midiCountSeen{}, midiValueSeen{};
     /** The activity's total when those were taken: while it stays, no code has anything new. */
     int midiTotalSeen = 0;
+    /** Whether a learn was shown, and in which language; -1 before the first poll. */
+    int shownLearnMark = -1;
     bool keyCommandsLoaded = false;
     /** Key codes of pad keys held down: a held key does not play its pad again. */
     std::vector<int> heldPadKeys;

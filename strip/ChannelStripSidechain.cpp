@@ -158,6 +158,10 @@ void ChannelStrip::refreshFilterLiveLabels()
         const auto area = filterLabels[(size_t) f];
         const bool shown =
             scLive[(size_t) f] && knobs[f] != nullptr && knobs[f]->isVisible() && !area.isEmpty();
+        // A hidden label that stays hidden is left alone: the tick of a resting strip then touches
+        // neither label, and one about to show takes its place first.
+        if (!shown && !label.isVisible())
+            continue;
         label.setBounds(area);
         if (shown)
         {

@@ -554,6 +554,35 @@ TEST(MainComponentProjects, TheTitleIsMadeAgainOnlyWhenItsProjectMarkOrLanguageC
     window.clearContentComponent();
 }
 
+// Guards against a resting tick that trusts the window it titled and leaves a window it moved into
+// untitled.
+TEST(MainComponentProjects, TheTitleFollowsTheWindowAsMovedIntoAnotherOne)
+{
+    ProjectRig r;
+    juce::DocumentWindow first("", juce::Colours::black, 0);
+    first.setContentNonOwned(r.main.get(), false);
+    r.main->updateTitle();
+    r.main->updateTitle();
+    ASSERT_EQ(first.getName(), "Tessaro Nomi - Untitled");
+
+    first.clearContentComponent();
+    juce::DocumentWindow second("", juce::Colours::black, 0);
+    second.setContentNonOwned(r.main.get(), false);
+    r.main->updateTitle();
+    EXPECT_EQ(second.getName(), "Tessaro Nomi - Untitled") << "the window it sits in now";
+
+    // Put in a holder inside the same window: its parent changed, its window did not.
+    second.clearContentComponent();
+    juce::Component holder;
+    holder.addAndMakeVisible(*r.main);
+    juce::DocumentWindow third("", juce::Colours::black, 0);
+    third.setContentNonOwned(&holder, false);
+    r.main->setProjectChanged(true);
+    EXPECT_EQ(third.getName(), "Tessaro Nomi - Untitled *");
+    third.clearContentComponent();
+    holder.removeChildComponent(r.main.get());
+}
+
 // Guards against an answer reaching another scene after the list changed or when names repeat.
 TEST(MainComponentProjects, ADeleteQuestionAnsweredLateRemovesTheSceneItWasAskedFor)
 {

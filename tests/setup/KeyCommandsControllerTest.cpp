@@ -12,6 +12,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PresetModeWatcher.h"
+#include "support/LanguageScope.h"
 #include "support/MessagePump.h"
 #include "support/SamplePadsProbe.h"
 #include "support/TempFolder.h"
@@ -48,7 +49,11 @@ struct FakeFrame : KeyCommandsController::Frame
     void keysRecallScene(int index) override { note("recall " + juce::String(index)); }
     juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { note("ducking"); }
-    void keysShowLearnState(const juce::String& text) override { learnState = text; }
+    void keysShowLearnState(const juce::String& text) override
+    {
+        learnState = text;
+        ++learnStatesShown;
+    }
 
     bool note(const juce::String& what)
     {
@@ -63,6 +68,7 @@ struct FakeFrame : KeyCommandsController::Frame
     juce::TextButton duckingButton;
     std::vector<juce::String> seen;
     juce::String learnState;
+    int learnStatesShown = 0;
 };
 
 class KeyCommandsControllerTest : public ::testing::Test
@@ -308,6 +314,37 @@ TEST_F(KeyCommandsControllerTest, TheLearnStepShowsTheLearnAndKeepsTheLearnedCod
     activity.record(juce::MidiMessage::controllerEvent(1, 41, 127));
     controller.pollLearnedMidi();
     EXPECT_EQ(frame.take(), (Seen{"no mouse", "tap"})) << "pressed";
+}
+
+// Guards against a learn step that hands the frame its mark at every tick, or that, handing it only on
+// a change, misses a learn that starts or ends after a rest.
+TEST_F(KeyCommandsControllerTest, TheLearnMarkIsHandedToTheFrameOnlyWhenTheLearnStartsOrEnds)
+{
+    auto& activity = FaderMidi::midiActivity(registry);
+    controller.pollLearnedMidi();
+    ASSERT_EQ(frame.learnState, "CC");
+    const int shown = frame.learnStatesShown;
+    for (int i = 0; i < 5; ++i)
+        controller.pollLearnedMidi();
+    EXPECT_EQ(frame.learnStatesShown, shown) << "a resting poll hands nothing over";
+
+    FaderMidi::startLearn(registry, "app/tapTempo", {});
+    controller.pollLearnedMidi();
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.learnState, "LRN");
+    EXPECT_EQ(frame.learnStatesShown, shown + 1);
+
+    activity.record(juce::MidiMessage::controllerEvent(1, 41, 100));
+    controller.pollLearnedMidi();
+    controller.pollLearnedMidi();
+    EXPECT_EQ(frame.learnState, "CC") << "the learn took its code";
+    EXPECT_EQ(frame.learnStatesShown, shown + 2);
+
+    {
+        LanguageScope indonesian(1);
+        controller.pollLearnedMidi();
+        EXPECT_EQ(frame.learnStatesShown, shown + 3) << "shown again in the language of the interface";
+    }
 }
 
 TEST_F(KeyCommandsControllerTest, ThePresetModeWatchStartsWithThePresetModeAndEndsWithTheController)

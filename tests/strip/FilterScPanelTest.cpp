@@ -416,6 +416,25 @@ TEST(FilterScPanelTest, TheLiveBarAndGraphShowTheSourceLevelAndThreshold)
     EXPECT_TRUE(found);
 }
 
+// Guards against a hidden live label, left alone by the tick, that shows where the filter's name was
+// before the strip was laid out anew.
+TEST(FilterSidechain, ALiveLabelShowsWhereTheNameIsNowAfterTheStripWasLaidOutAnew)
+{
+    VoiceAndMusic channels;
+    auto& music = channels.music;
+    auto& high = music.filterLiveLabel(0);
+    ASSERT_FALSE(high.isVisible());
+    const auto before = music.filterLabelArea(0);
+    music.setSize(160, 640);
+    music.periodicUpdate();
+    const auto after = music.filterLabelArea(0);
+    ASSERT_NE(after, before) << "the new layout moves the name";
+
+    music.highPassKnob().setValue(120.0, juce::sendNotificationSync);
+    ASSERT_TRUE(high.isVisible());
+    EXPECT_EQ(high.getBounds(), after);
+}
+
 TEST(FilterSidechain, ALiveFilterShowsItsCutoffInPlaceOfItsName)
 {
     VoiceAndMusic channels;
