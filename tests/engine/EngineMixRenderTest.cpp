@@ -39,6 +39,18 @@ std::unique_ptr<InsertEffect> channelEq()
     return eq;
 }
 
+/** One input per mixer input of bursts of noise at the levels in turn, each input's bursts `burstStep`
+    samples longer than the one before and its noise seeded apart. */
+std::vector<Signal> burstInputs(int total, const std::array<float, 8>& levels, int firstBurst, int burstStep,
+                                uint32_t firstSeed)
+{
+    std::vector<Signal> in;
+    for (int i = 0; i < numInputs; ++i)
+        in.push_back(
+            Signals::noiseBursts(total, levels, firstBurst + burstStep * i, firstSeed + (uint32_t) i));
+    return in;
+}
+
 /** The meters a render hashes after each block, in the channels' order: each one's input, post-fader
     and output peaks, or its input and output peaks only. */
 std::vector<std::atomic<float>*> metersOf(const std::vector<Channel*>& channels, bool postFader)
@@ -222,9 +234,7 @@ uint64_t renderMonoBuses(float& peak)
 
     const int total = busBlocks * block;
     const std::array<float, 8> levels{0.4f, 0.02f, 0.7f, 0.003f, 0.0f, 0.25f, 0.06f, 0.5f};
-    std::vector<Signal> in;
-    for (int i = 0; i < numInputs; ++i)
-        in.push_back(Signals::noiseBursts(total, levels, 700 + 41 * i, 301u + (uint32_t) i));
+    const auto in = burstInputs(total, levels, 700, 41, 301u);
 
     return hashBlocks(
         rig, in, busBlocks,
@@ -302,9 +312,7 @@ uint64_t renderWideLevel(float& peak)
 
     const int total = wideBlocks * block;
     const std::array<float, 8> levels{0.2f, 0.01f, 0.6f, 0.002f, 0.0f, 0.3f, 0.05f, 0.4f};
-    std::vector<Signal> in;
-    for (int i = 0; i < numInputs; ++i)
-        in.push_back(Signals::noiseBursts(total, levels, 500 + 29 * i, 701u + (uint32_t) i));
+    const auto in = burstInputs(total, levels, 500, 29, 701u);
 
     return hashBlocks(
         rig, in, wideBlocks,
@@ -370,9 +378,7 @@ uint64_t renderRunsIntoBuses(bool sums64, float& peak)
 
     const int total = runBlocks * block;
     const std::array<float, 8> levels{0.3f, 0.02f, 0.5f, 0.004f, 0.0f, 0.2f, 0.07f, 0.6f};
-    std::vector<Signal> in;
-    for (int i = 0; i < numInputs; ++i)
-        in.push_back(Signals::noiseBursts(total, levels, 600 + 31 * i, 901u + (uint32_t) i));
+    const auto in = burstInputs(total, levels, 600, 31, 901u);
 
     return hashBlocks(
         rig, in, runBlocks,

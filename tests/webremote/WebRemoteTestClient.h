@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "webremote/WebRemote.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -99,6 +101,24 @@ inline Reply signIn(int port, const juce::String& pin)
 inline juce::String tokenOf(const Reply& reply)
 {
     return juce::JSON::parse(reply.body).getProperty("token", {}).toString();
+}
+
+/** Wrong PINs from that many phones of the local network, routed into the server as its listener hands
+    them over; false unless each was refused. */
+inline bool guessWrongPins(WebRemote& server, int port, int count)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        WebRemote::Request guess;
+        guess.method = "POST";
+        guess.path = "/api/auth";
+        guess.body = R"({"pin":"000000"})";
+        guess.peer = "192.168.7." + juce::String(k + 1);
+        guess.headers["host"] = "127.0.0.1:" + juce::String(port);
+        if (server.route(guess).status != 403)
+            return false;
+    }
+    return true;
 }
 
 /** A WebSocket link; open is false when the upgrade was refused. */

@@ -587,16 +587,7 @@ TEST(MainComponentWebRemote, TheWindowTellsOfWrongPinsPilingUpAndOffersANewOne)
     juce::uint32 now = 1000;
     server->clock = [&now] { return now += 61000; }; // no try waits here
     const auto pin = server->getPin();
-    for (int k = 0; k < 10; ++k)
-    {
-        WebRemote::Request guess;
-        guess.method = "POST";
-        guess.path = "/api/auth";
-        guess.body = R"({"pin":"000000"})";
-        guess.peer = "192.168.7." + juce::String(k + 1);
-        guess.headers["host"] = "127.0.0.1:" + juce::String(r.port);
-        ASSERT_EQ(server->route(guess).status, 403);
-    }
+    ASSERT_TRUE(guessWrongPins(*server, r.port, 10));
     ASSERT_TRUE(Alerts::waitForCount(1));
     const auto text = Alerts::message(*Alerts::top());
     EXPECT_TRUE(text.contains("10 wrong PINs were typed on the Web Remote")) << text;

@@ -302,16 +302,7 @@ TEST(WebRemoteHost, WrongPinsPiledUpWithNoWindowAreToldToTheNextOneAttachedOnce)
     ASSERT_NE(server, nullptr);
     juce::uint32 now = 1000;
     server->clock = [&now] { return now += 61000; }; // no try waits here
-    for (int k = 0; k < 10; ++k)
-    {
-        WebRemote::Request guess;
-        guess.method = "POST";
-        guess.path = "/api/auth";
-        guess.body = R"({"pin":"000000"})";
-        guess.peer = "192.168.7." + juce::String(k + 1);
-        guess.headers["host"] = "127.0.0.1:" + juce::String(phone.held.port);
-        ASSERT_EQ(server->route(guess).status, 403);
-    }
+    ASSERT_TRUE(WebRemoteTestClient::guessWrongPins(*server, phone.held.port, 10));
     rig.host.tick(1);
     rig.host.attach(rig.frame);
     rig.host.tick(2);
