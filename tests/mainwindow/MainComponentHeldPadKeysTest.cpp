@@ -30,6 +30,21 @@ struct PadKeysWindow
     {
         return (SamplePadsProbe::pad(main->getEngine().samplePads(), pad).pendingVelocity);
     }
+    /** Pumps until the condition holds, waking the framework's event handler now and then: a request to
+        the display server outside the handler reads the key events that have arrived into the
+        connection's queue, where the handler finds them only once more arrive. */
+    template <typename Condition> bool pumpUntil(Condition condition, int timeoutMs)
+    {
+        int rounds = 0;
+        return pumpMessagesUntil(
+            [&]
+            {
+                if (++rounds % 20 == 0)
+                    X11Support::wakeEventHandler(shown.window.getPeer()->getNativeHandle());
+                return condition();
+            },
+            timeoutMs);
+    }
     bool send(char key, bool down)
     {
         return X11Support::sendKey(shown.window.getPeer()->getNativeHandle(), (unsigned long) key, down,
@@ -74,12 +89,12 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
         marker.store(0.0f);
         ASSERT_TRUE(send('e', true));
         ASSERT_TRUE(send('e', false));
-        ASSERT_TRUE(pumpMessagesUntil([&] { return marker.load() == 1.0f; }, 5000));
+        ASSERT_TRUE(keys.pumpUntil([&] { return marker.load() == 1.0f; }, 5000));
     };
 
     // The window manager's focus can arrive after the main component took the keys and hand them to the
     // window: wait until a marker tap reaches the main component, taking the focus back meanwhile.
-    ASSERT_TRUE(pumpMessagesUntil(
+    ASSERT_TRUE(keys.pumpUntil(
         [&]
         {
             if (marker.load() == 1.0f)
@@ -93,13 +108,13 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
         10000));
 
     ASSERT_TRUE(send('q', true));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return q.load() == 1.0f; }, 5000)) << "the first press plays";
+    ASSERT_TRUE(keys.pumpUntil([&] { return q.load() == 1.0f; }, 5000)) << "the first press plays";
     q.store(0.0f);
     // Auto-repeat sends presses without releases.
     ASSERT_TRUE(send('q', true));
     ASSERT_TRUE(send('q', true));
     ASSERT_TRUE(send('w', true));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return w.load() == 1.0f; }, 5000)) << "a second held key plays";
+    ASSERT_TRUE(keys.pumpUntil([&] { return w.load() == 1.0f; }, 5000)) << "a second held key plays";
     EXPECT_EQ(q.load(), 0.0f) << "the held key's repeats do not play again";
     w.store(0.0f);
 
@@ -109,14 +124,14 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
     settle();
     EXPECT_EQ(w.load(), 0.0f);
     ASSERT_TRUE(send('q', true));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return q.load() == 1.0f; }, 5000)) << "pressed again, it plays again";
+    ASSERT_TRUE(keys.pumpUntil([&] { return q.load() == 1.0f; }, 5000)) << "pressed again, it plays again";
     EXPECT_EQ(w.load(), 0.0f);
 
     ASSERT_TRUE(send('q', false));
     ASSERT_TRUE(send('w', false));
     settle();
     ASSERT_TRUE(send('w', true));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return w.load() == 1.0f; }, 5000)) << "released, W plays again";
+    ASSERT_TRUE(keys.pumpUntil([&] { return w.load() == 1.0f; }, 5000)) << "released, W plays again";
     ASSERT_TRUE(send('w', false));
     settle();
 }
@@ -130,7 +145,7 @@ TEST_F(HeldPadKeys, AKeyReleasedWhileAnotherWindowHadTheKeysPlaysOnItsNextPress)
     auto& q = keys.pendingVelocity(2);
     auto send = [&](bool down) { return keys.send('q', down); };
 
-    ASSERT_TRUE(pumpMessagesUntil(
+    ASSERT_TRUE(keys.pumpUntil(
         [&]
         {
             if (q.load() == 1.0f)
@@ -153,6 +168,6 @@ TEST_F(HeldPadKeys, AKeyReleasedWhileAnotherWindowHadTheKeysPlaysOnItsNextPress)
     main->grabKeyboardFocus();
     ASSERT_TRUE(main->hasKeyboardFocus(true));
     ASSERT_TRUE(send(true));
-    EXPECT_TRUE(pumpMessagesUntil([&] { return q.load() == 1.0f; }, 5000))
+    EXPECT_TRUE(keys.pumpUntil([&] { return q.load() == 1.0f; }, 5000))
         << "pressed again after the keys came back, it plays again";
 }
