@@ -9,8 +9,9 @@
 #include "support/X11Support.h"
 
 /** A test suite whose tests open real top-level windows: a window manager frames them, and a test
-    skips itself where the display has none. The manager stays for the rest of the process, so suites
-    that follow one another do not wait for one to go and the next to come. */
+    skips itself where the display has none. The manager goes with the suite: a suite that follows in
+    the same process and opens its windows without one would otherwise find them framed, placed and
+    handed the focus late, and its menus closed by the framework while none of its windows is focused. */
 class WindowManagedTest : public ::testing::Test
 {
 protected:
@@ -22,6 +23,7 @@ protected:
             wm = std::make_unique<ScopedWindowManager>();
         }
     }
+    static void TearDownTestSuite() { wm.reset(); }
     void SetUp() override
     {
         if (wm == nullptr || !wm->available())
