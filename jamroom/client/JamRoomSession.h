@@ -65,7 +65,6 @@ public:
     /** The servers every account record loaded from now on signs in to and plays through; none until the
         program hands them in, so a session nobody pointed anywhere contacts nothing. */
     void setServers(const VeyraAuth::Servers& next) { servers = next; }
-    const VeyraAuth::Servers& accountServers() const noexcept { return servers; }
     /** Loads the stored account record unless one is held. */
     void loadAccountIfNone();
     /** Makes the account record and the client when they do not exist yet; true when a client exists

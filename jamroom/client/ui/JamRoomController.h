@@ -93,7 +93,7 @@ public:
     bool ensureClient(bool quiet);
     /** The session's servers (`JamRoomSession::setServers`). */
     void setServers(const VeyraAuth::Servers& next) { jamRoom.setServers(next); }
-    const VeyraAuth::Servers& accountServers() const noexcept { return jamRoom.accountServers(); }
+    /** Loads the session's stored account record unless it holds one. */
     void loadAccountIfNone() { jamRoom.loadAccountIfNone(); }
     /** The session's account record; null until first needed. */
     VeyraAuth::Account* account() const noexcept { return jamRoom.account(); }
