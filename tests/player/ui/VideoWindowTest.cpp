@@ -190,9 +190,17 @@ TEST_F(VideoWindowTest, ThePictureFollowsThePlayerLessItsOutputLatencyOfAtMostOn
     ASSERT_NE(rig.window(), nullptr);
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, patience));
     rig.content->playPause();
+    // A device asks for its blocks in real time while the stream's reader decodes ahead; under load the
+    // reader can still be behind twenty blocks asked at once, where the player holds at the end of what
+    // is decoded, so the blocks go on until the player is two seconds in.
     std::vector<float> l(4800), r(4800);
-    for (int i = 0; i < 20; ++i)
-        rig.player.render(l.data(), r.data(), 4800, 48000.0); // two seconds in
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            rig.player.render(l.data(), r.data(), 4800, 48000.0);
+            return rig.player.positionSeconds() >= 2.0;
+        },
+        patience));
     const double at = rig.player.positionSeconds();
     ASSERT_GT(at, 1.5);
     for (const auto& [latency, shown] : {std::pair{0.2, at - 0.2}, std::pair{1.5, at - 1.0}})
