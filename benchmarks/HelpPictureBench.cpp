@@ -146,13 +146,13 @@ struct PeerDecoder
 };
 
 /** The helper's side: every tile of a whole window decoded into its surface (half size scaled back up),
-    with the second decompressor that the receiver gives each surface's decoder (helper_share: the tiles
-    its thread took), beside libturbojpeg alone on one thread; ours_alone_ms is our decoder without that
-    helper, on the caller's thread only. At full size the peer does the same work (ours also reads each
-    header first, to refuse an image larger than its rectangle) and sameBytes tells whether the surfaces
-    came out equal. At half size peer_ms is libturbojpeg decoding the half-size images alone, without
-    scaling them up, and peer_scaled_ms libturbojpeg scaling them up itself in its inverse DCT, a filter
-    other than ours, so its pixels differ; peerRatio is over the scaling peer. */
+    with the further decompressors that the receiver gives each surface's decoder (lanes: their number;
+    helper_share: the tiles their threads took), beside libturbojpeg alone on one thread; ours_alone_ms is
+    our decoder without them, on the caller's thread only. At full size the peer does the same work (ours
+    also reads each header first, to refuse an image larger than its rectangle) and sameBytes tells whether
+    the surfaces came out equal. At half size peer_ms is libturbojpeg decoding the half-size images alone,
+    without scaling them up, and peer_scaled_ms libturbojpeg scaling them up itself in its inverse DCT, a
+    filter other than ours, so its pixels differ; peerRatio is over the scaling peer. */
 void BM_HelpDecodeWholeWindow(benchmark::State& state)
 {
     const KernelForm form(state.range(1) != 0);
@@ -218,6 +218,7 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     state.counters["ours_alone_ms"] = aloneMs / double(frames);
     state.counters["peer_ms"] = peerMs / double(frames);
     state.counters["helper_share"] = double(helperTiles) / double(frames * int64_t(chunk.tiles.size()));
+    state.counters["lanes"] = double(helper.laneCount());
     const double against = half ? scaledMs : peerMs;
     state.counters["peerRatio"] = against > 0 ? oursMs / against : 0.0;
     state.counters["failed tiles"] = decoder.failedTiles() + alone.failedTiles() + peerFailed;

@@ -1,5 +1,7 @@
 #include "remotehelp/lib/TileDecodeHelper.h"
 
+#include <algorithm>
+#include <numeric>
 #include <system_error>
 
 namespace norvex::veyra::help
@@ -25,97 +27,121 @@ bool disjoint(const std::vector<Tile>& tiles) noexcept
 
 } // namespace
 
+int TileDecodeHelper::defaultLanes()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 3);
+}
+
+TileDecodeHelper::TileDecodeHelper(int laneCount) : lanesWanted(std::clamp(laneCount, 0, maxLanes)) {}
+
 TileDecodeHelper::~TileDecodeHelper()
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
     }
-    wake.notify_one();
-    if (thread.joinable())
-        thread.join();
+    wake.notify_all();
+    for (auto& lane : lanes)
+        lane->thread.join();
 }
 
 bool TileDecodeHelper::started()
 {
-    if (thread.joinable())
-        return true;
-    if (failedToStart)
-        return false;
-    try
+    while (!failedToStart && int(lanes.size()) < lanesWanted)
     {
-        thread = std::thread([this] { run(); });
+        lanes.push_back(std::make_unique<Lane>());
+        Lane& lane = *lanes.back();
+        try
+        {
+            lane.thread = std::thread([this, &lane] { run(lane); });
+        }
+        catch (const std::system_error&)
+        {
+            lanes.pop_back();
+            failedToStart = true;
+        }
     }
-    catch (const std::system_error&)
-    {
-        failedToStart = true;
-    }
-    return thread.joinable();
+    return !lanes.empty();
 }
 
-int32_t TileDecodeHelper::takeTiles(JpegDecompressor& decompressor, const Job& job, int64_t& count)
+int64_t TileDecodeHelper::takeTiles(JpegDecompressor& decompressor, bool lane)
 {
-    int32_t failed = 0;
-    const std::vector<Tile>& tiles = *job.tiles;
-    for (size_t i = next.fetch_add(1); i < tiles.size(); i = next.fetch_add(1))
+    int64_t count = 0;
+    for (;;)
     {
-        const Tile& t = tiles[i];
-        if (!decompressor.decodeInto(t.jpeg.data(), t.jpeg.size(), job.pixels, job.stride, t.x, t.y, t.width,
+        const uint64_t at = cursor.fetch_add(1);
+        const uint64_t total = at >> 32;
+        if ((at & indexMask) >= total)
+            return count;
+        // The position is this taker's alone, and the caller keeps the job as it is until every taken
+        // tile is done.
+        const Tile& t = (*jobTiles)[order[size_t(at & indexMask)]];
+        if (!decompressor.decodeInto(t.jpeg.data(), t.jpeg.size(), jobPixels, jobStride, t.x, t.y, t.width,
                                      t.height))
-            ++failed;
+            failed.fetch_add(1);
         ++count;
+        if (lane)
+            taken.fetch_add(1);
+        if (uint64_t(done.fetch_add(1)) + 1 == total)
+        {
+            // The lock makes the caller either see the count before it sleeps or be woken after.
+            std::lock_guard<std::mutex> lock(mutex);
+            finished.notify_one();
+        }
     }
-    return failed;
 }
 
 int32_t TileDecodeHelper::decode(JpegDecompressor& own, const std::vector<Tile>& tiles, uint8_t* pixels,
                                  int stride)
 {
-    const Job job{&tiles, pixels, stride};
-    int64_t ownCount = 0;
-    if (tiles.size() < 2 || !disjoint(tiles) || !started())
+    const size_t n = tiles.size();
+    if (n < 2 || n > indexMask / 2 || !disjoint(tiles) || !started())
     {
-        next.store(0);
-        return takeTiles(own, job, ownCount);
+        int32_t failures = 0;
+        for (const Tile& t : tiles)
+            if (!own.decodeInto(t.jpeg.data(), t.jpeg.size(), pixels, stride, t.x, t.y, t.width, t.height))
+                ++failures;
+        return failures;
     }
-    next.store(0);
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&tiles](uint32_t a, uint32_t b) { return tiles[a].jpeg.size() > tiles[b].jpeg.size(); });
+    jobTiles = &tiles;
+    jobPixels = pixels;
+    jobStride = stride;
+    done.store(0);
+    failed.store(0);
+    cursor.store(uint64_t(n) << 32);
     {
         std::lock_guard<std::mutex> lock(mutex);
-        offered = &job;
+        ++generation;
     }
-    wake.notify_one();
-    int32_t failed = takeTiles(own, job, ownCount);
-    std::unique_lock<std::mutex> lock(mutex);
-    if (offered == &job)
+    // A lane more than there are tiles to share would only wake to find none.
+    for (size_t k = 0; k < std::min(lanes.size(), n - 1); ++k)
+        wake.notify_one();
+    takeTiles(own, false);
+    if (done.load() != n)
     {
-        // The thread never came for it: the caller has done every tile, and nothing refers to the job.
-        offered = nullptr;
-        return failed;
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this, n] { return done.load() == n; });
     }
-    finished.wait(lock, [this] { return !working; });
-    taken += helperTaken;
-    return failed + helperFailed;
+    return failed.load();
 }
 
-void TileDecodeHelper::run()
+void TileDecodeHelper::run(Lane& lane)
 {
+    uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;)
     {
-        wake.wait(lock, [this] { return stopping || offered != nullptr; });
+        wake.wait(lock, [this, &seen] { return stopping || generation != seen; });
         if (stopping)
             return;
-        const Job* job = offered;
-        offered = nullptr;
-        working = true;
+        seen = generation;
         lock.unlock();
-        int64_t count = 0;
-        const int32_t failed = takeTiles(mine, *job, count);
+        takeTiles(lane.decompressor, true);
         lock.lock();
-        helperFailed = failed;
-        helperTaken = count;
-        working = false;
-        finished.notify_one();
     }
 }
 

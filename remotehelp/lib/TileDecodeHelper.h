@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,53 +15,75 @@
 namespace norvex::veyra::help
 {
 
-/** A second JPEG decompressor on a thread of its own, which takes tiles of a chunk while the decoder that
-    hands it the chunk decodes the others, so that a whole window decodes on two cores.
+/** More JPEG decompressors, each on a thread of its own (a lane), which take tiles of a chunk while the
+    decoder that hands it the chunk decodes the others, so that a whole window decodes on several cores.
 
-    Both take the next tile that nobody took yet, so a helper thread that the system starts late only
-    leaves more tiles to the caller, and each tile comes out as either decompressor alone gives it. The
-    thread starts with the first chunk it is given; when it cannot be started the caller decodes alone.
+    Every decompressor takes the next tile that nobody took yet, the largest first, so that the last tiles
+    to finish are short ones and a lane that the system starts late only leaves more tiles to the others;
+    each tile comes out as either decompressor alone gives it. The lanes start with the first chunk they
+    are given; when one cannot be started the others (at least the caller) decode without it.
     Thread: one caller at a time (the receiver's surfaces share one under its surfaces lock).
 */
 class TileDecodeHelper
 {
 public:
-    TileDecodeHelper() = default;
+    /** One lane fewer than the processor has cores, at least one and at most three: a fourth decompressor
+        still shortens a whole window, while more would mostly wait for the last tiles. */
+    static int defaultLanes();
+
+    explicit TileDecodeHelper(int lanes = defaultLanes());
     ~TileDecodeHelper();
     TileDecodeHelper(const TileDecodeHelper&) = delete;
     TileDecodeHelper& operator=(const TileDecodeHelper&) = delete;
 
-    /** Decodes every tile into the buffer with own and this helper's decompressor, and returns when all
-        are done, with the number that failed. Overlapping tiles are decoded by own alone, in their order,
-        so that the later one wins as it would without a helper. */
+    /** Decodes every tile into the buffer with own and the lanes' decompressors, and returns when all are
+        done, with the number that failed. Overlapping tiles are decoded by own alone, in their order, so
+        that the later one wins as it would without a helper. */
     int32_t decode(JpegDecompressor& own, const std::vector<Tile>& tiles, uint8_t* pixels, int stride);
 
-    /** The tiles that this helper's own thread has decoded so far. Thread: the caller's. */
-    int64_t tilesTaken() const noexcept { return taken; }
+    /** The tiles that the lanes' threads have decoded so far. Thread: any. */
+    int64_t tilesTaken() const noexcept { return taken.load(); }
+
+    int laneCount() const noexcept { return lanesWanted; }
 
 private:
-    struct Job
+    struct Lane
     {
-        const std::vector<Tile>* tiles = nullptr;
-        uint8_t* pixels = nullptr;
-        int stride = 0;
+        JpegDecompressor decompressor;
+        std::thread thread;
     };
 
+    /** Starts the lanes not yet running; false when none runs. */
     bool started();
-    void run();
-    /** Takes and decodes tiles until none is left; returns how many failed and counts those taken. */
-    int32_t takeTiles(JpegDecompressor& decompressor, const Job& job, int64_t& count);
+    void run(Lane& lane);
+    /** Takes and decodes tiles of the job in hand until none is left; returns how many it took. */
+    int64_t takeTiles(JpegDecompressor& decompressor, bool lane);
 
-    JpegDecompressor mine;
+    static constexpr int maxLanes = 3;
+    static constexpr uint64_t indexMask = 0xffffffffu;
+
+    const int lanesWanted;
+    std::vector<std::unique_ptr<Lane>> lanes;
+    bool failedToStart = false;
+
     std::mutex mutex;
     std::condition_variable wake, finished;
-    const Job* offered = nullptr;
-    bool working = false, stopping = false, failedToStart = false;
-    int32_t helperFailed = 0;
-    int64_t helperTaken = 0, taken = 0;
-    /** The next tile of the job in hand; taken under no lock, by either side. */
-    std::atomic<size_t> next{0};
-    std::thread thread;
+    uint64_t generation = 0;
+    bool stopping = false;
+
+    // The job in hand; written by the caller only while no tile of it is out, read by whoever took one.
+    const std::vector<Tile>* jobTiles = nullptr;
+    uint8_t* jobPixels = nullptr;
+    int jobStride = 0;
+    /** The tiles' indices, the largest image first; kept between chunks. */
+    std::vector<uint32_t> order;
+
+    /** The job's tile count (above bit 32) and the next position in order to take; a taker adds one and
+        owns the position it read when that is below the count, so no lock is taken per tile. */
+    std::atomic<uint64_t> cursor{0};
+    std::atomic<uint32_t> done{0};
+    std::atomic<int32_t> failed{0};
+    std::atomic<int64_t> taken{0};
 };
 
 } // namespace norvex::veyra::help

@@ -41,17 +41,18 @@ constexpr int framesForTheHelper = 2000;
 
 } // namespace
 
-// Guards the sharing of a chunk's tiles between two threads: whatever tiles the helper takes, a window's
-// first picture and then its changes come out byte for byte as the decoder alone gives them, at full and
-// half size, at sizes that are and are not a multiple of the tile, with no tile lost or decoded twice
-// (which the counts of failed tiles would show).
+// Guards the sharing of a chunk's tiles between threads: whatever tiles the helper's one or three lanes
+// take, a window's first picture and then its changes come out byte for byte as the decoder alone gives
+// them, at full and half size, at sizes that are and are not a multiple of the tile, with no tile lost or
+// decoded twice (which the counts of failed tiles would show).
 TEST(TileDecodeHelper, AWindowComesOutAsTheDecoderAloneGivesItWhicheverTilesTheHelperTakes)
 {
     struct Case
     {
-        int width, height, rung;
+        int width, height, rung, lanes;
     };
-    for (const Case& c : {Case{1400, 800, 2}, Case{1400, 800, 8}, Case{1401, 803, 7}, Case{333, 129, 4}})
+    for (const Case& c : {Case{1400, 800, 2, 1}, Case{1400, 800, 2, 3}, Case{1400, 800, 8, 3},
+                          Case{1401, 803, 7, 1}, Case{1401, 803, 7, 3}, Case{333, 129, 4, 3}})
     {
         const int stride = c.width * 4;
         const std::vector<uint8_t> pictures[2] = {helptest::renderConsole(c.width, c.height, 0.2),
@@ -78,7 +79,8 @@ TEST(TileDecodeHelper, AWindowComesOutAsTheDecoderAloneGivesItWhicheverTilesTheH
             ASSERT_EQ(alone.failedTiles(), 0);
         }
 
-        TileDecodeHelper helper;
+        TileDecodeHelper helper(c.lanes);
+        ASSERT_EQ(helper.laneCount(), c.lanes);
         int frames = 0;
         for (; frames < framesForTheHelper && (frames < 4 || helper.tilesTaken() == 0); frames += 2)
         {
@@ -89,7 +91,8 @@ TEST(TileDecodeHelper, AWindowComesOutAsTheDecoderAloneGivesItWhicheverTilesTheH
             {
                 ASSERT_TRUE(shared.apply(chunks[k], 0, surface.data(), stride).done);
                 ASSERT_EQ(firstDifference(surface, expected[k], stride), "none")
-                    << c.width << " x " << c.height << " at rung " << c.rung << ", frame " << k;
+                    << c.width << " x " << c.height << " at rung " << c.rung << ", frame " << k << ", "
+                    << c.lanes << " lanes";
             }
             ASSERT_EQ(shared.failedTiles(), 0);
         }
