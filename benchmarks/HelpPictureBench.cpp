@@ -149,10 +149,10 @@ struct PeerDecoder
     with the further decompressors that the receiver gives each surface's decoder (lanes: their number;
     helper_share: the tiles their threads took), beside libturbojpeg alone on one thread; ours_alone_ms is
     our decoder without them, on the caller's thread only. At full size the peer does the same work (ours
-    also reads each header first, to refuse an image larger than its rectangle) and sameBytes tells whether
-    the surfaces came out equal. At half size peer_ms is libturbojpeg decoding the half-size images alone,
-    without scaling them up, and peer_scaled_ms libturbojpeg scaling them up itself in its inverse DCT, a
-    filter other than ours, so its pixels differ; peerRatio is over the scaling peer. */
+    also walks to each frame header first, to refuse an image larger than its rectangle) and sameBytes
+    tells whether the surfaces came out equal. At half size peer_ms is libturbojpeg decoding the half-size
+    images alone, without scaling them up, and peer_scaled_ms libturbojpeg scaling them up itself in its
+    inverse DCT, a filter other than ours, so its pixels differ; peerRatio is over the scaling peer. */
 void BM_HelpDecodeWholeWindow(benchmark::State& state)
 {
     const KernelForm form(state.range(1) != 0);

@@ -161,6 +161,49 @@ int doubleAcrossNarrow(const uint16_t*, int, uint8_t*) noexcept
 
 } // namespace
 
+bool jpegFrameSize(const uint8_t* jpeg, size_t size, int& width, int& height) noexcept
+{
+    if (jpeg == nullptr || size < 4 || jpeg[0] != 0xff || jpeg[1] != 0xd8)
+        return false;
+    size_t at = 2;
+    while (at + 4 <= size)
+    {
+        if (jpeg[at] != 0xff)
+            return false;
+        const uint8_t marker = jpeg[at + 1];
+        if (marker == 0xff)
+        {
+            // A fill byte before the marker.
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+        {
+            at += 2;
+            continue;
+        }
+        // Image data or its end before any frame header, or no marker at all.
+        if (marker == 0xda || marker == 0xd9 || marker == 0x00)
+            return false;
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (length < 2)
+            return false;
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame)
+        {
+            // Length, sample precision, then the height and the width.
+            if (length < 7 || at + 9 > size)
+                return false;
+            height = jpeg[at + 5] << 8 | jpeg[at + 6];
+            width = jpeg[at + 7] << 8 | jpeg[at + 8];
+            return true;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
 JpegDecompressor::JpegDecompressor()
 {
     handle = tj3::tj3Init(tj3::TJINIT_DECOMPRESS);
@@ -178,17 +221,18 @@ bool JpegDecompressor::decodeInto(const uint8_t* jpeg, size_t size, uint8_t* pix
 {
     if (handle == nullptr || jpeg == nullptr || size == 0 || pixels == nullptr)
         return false;
-    if (tj3::tj3DecompressHeader(handle, jpeg, size) != 0)
+    // The size from a walk to the frame header, so that the library reads the header once, as it decodes,
+    // and is held to that size however it reads the header itself.
+    int w = 0, h = 0;
+    if (!jpegFrameSize(jpeg, size, w, h))
         return false;
-    const int w = tj3::tj3Get(handle, tj3::TJPARAM_JPEGWIDTH),
-              h = tj3::tj3Get(handle, tj3::TJPARAM_JPEGHEIGHT);
     uint8_t* target = pixels + size_t(y) * size_t(stride) + size_t(x) * 4;
     if (w == width && h == height)
-        return tj3::tj3Decompress8(handle, jpeg, size, target, stride, TJPF_BGRA) == 0;
+        return tj3::tj3DecompressSized(handle, jpeg, size, target, w, stride, h, TJPF_BGRA) == 0;
     if (w <= 0 || h <= 0 || w > width || h > height)
         return false;
     scratch.resize(size_t(w) * size_t(h) * 4);
-    if (tj3::tj3Decompress8(handle, jpeg, size, scratch.data(), w * 4, TJPF_BGRA) != 0)
+    if (tj3::tj3DecompressSized(handle, jpeg, size, scratch.data(), w, w * 4, h, TJPF_BGRA) != 0)
         return false;
     scaler.scaleUp(scratch.data(), w, h, w * 4, target, width, height, stride);
     return true;

@@ -60,6 +60,11 @@ private:
     BilinearScaler scaler;
 };
 
+/** The width and height that a JPEG image's frame header gives, found by walking the segments before it
+    (tables, application data, comments, fill bytes); false when image data, the end of the image or the
+    end of the bytes comes first. Thread: any. */
+bool jpegFrameSize(const uint8_t* jpeg, size_t size, int& width, int& height) noexcept;
+
 /** Fills the target from the source, each target pixel from the source position of its centre (8 fractional
     bits, edges repeated). Thread: any. */
 void scaleUpBilinear(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,

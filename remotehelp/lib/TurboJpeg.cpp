@@ -127,6 +127,18 @@ int tj3Decompress8(Handle* handle, const uint8_t* jpeg, size_t size, uint8_t* pi
                : -1;
 }
 
+int tj3DecompressSized(Handle* handle, const uint8_t* jpeg, size_t size, uint8_t* pixels, int width,
+                       int pitch, int height, int pixelFormat)
+{
+    if (handle == nullptr || handle->compress || jpeg == nullptr || size == 0 || size > ULONG_MAX ||
+        width < 1 || height < 1)
+        return -1;
+    return tjDecompress2(handle->library, jpeg, (unsigned long) size, pixels, width, pitch, height,
+                         pixelFormat, handle->flags()) == 0
+               ? 0
+               : -1;
+}
+
 void tj3Free(void* buffer)
 {
     tjFree(static_cast<unsigned char*>(buffer));

@@ -46,6 +46,12 @@ int tj3DecompressHeader(Handle* handle, const uint8_t* jpeg, size_t size);
     parameters as the last tj3DecompressHeader set them. */
 int tj3Decompress8(Handle* handle, const uint8_t* jpeg, size_t size, uint8_t* pixels, int pitch,
                    int pixelFormat);
+/** Decompresses an image that its header says is width x height, reading that header as it goes (once,
+    where tj3DecompressHeader and tj3Decompress8 read it twice). The older call writes at most width x
+    height pixels whatever the header holds: an image that is larger after all comes out scaled down to fit,
+    or not at all. Not a version 3 call: it stands for the pair where the size is known beforehand. */
+int tj3DecompressSized(Handle* handle, const uint8_t* jpeg, size_t size, uint8_t* pixels, int width,
+                       int pitch, int height, int pixelFormat);
 void tj3Free(void* buffer);
 
 } // namespace norvex::veyra::help::tj3

@@ -336,3 +336,63 @@ TEST(TileDecoder, ATileLargerThanItsRectangleOrUnreadableCountsAsFailedAndTheRes
     EXPECT_EQ(out[0], 0) << "a failed tile leaves its area as it was";
     EXPECT_LT(helptest::meanAbsError(fits.data(), 1024, out.data() + 256 * 4, 512 * 4, 256, 128), 3.0);
 }
+
+// Guards the size read ahead of the library, which decides between decoding in place, scaling up and
+// refusing: it finds the frame header past whatever segments and fill bytes the library itself reads past,
+// so such a tile still decodes as before, and it gives up where the bytes end or the image data comes first.
+TEST(JpegFrameSize, FindsTheFrameHeaderPastEverySegmentBeforeItOrGivesUp)
+{
+    FrameEncoder encoder(85, 1);
+    const auto picture = helptest::renderConsole(256, 128, 0);
+    const auto tiles = encoder.encode({picture.data(), 256, 128, 1024}, nullptr).tiles;
+    ASSERT_EQ(tiles.size(), 1u);
+    const std::vector<uint8_t>& plain = tiles[0].jpeg;
+    const std::vector<uint8_t> frameMarker = {0xff, 0xc0};
+    const auto frameAt = size_t(
+        std::search(plain.begin(), plain.end(), frameMarker.begin(), frameMarker.end()) - plain.begin());
+    ASSERT_LT(frameAt, plain.size());
+
+    // After the start marker: a comment, an application segment and fill bytes before the next marker.
+    const std::vector<uint8_t> segments = {0xff, 0xfe, 0x00, 0x05, 'a',  'b',  'c', 0xff,
+                                           0xe1, 0x00, 0x04, 0xc0, 0xd9, 0xff, 0xff};
+    std::vector<uint8_t> padded(plain.begin(), plain.begin() + 2);
+    padded.insert(padded.end(), segments.begin(), segments.end());
+    padded.insert(padded.end(), plain.begin() + 2, plain.end());
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool found;
+    };
+    const std::vector<uint8_t> sosFirst = {0xff, 0xd8, 0xff, 0xda, 0x00, 0x02, 0xff, 0xc0, 0x00, 0x0b,
+                                           0x08, 0x00, 0x10, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00};
+    for (const Case& c :
+         {Case{"as sent", plain, true}, Case{"with segments before", padded, true},
+          Case{"cut inside the frame header",
+               std::vector<uint8_t>(plain.begin(), plain.begin() + long(frameAt) + 7), false},
+          Case{"cut before the frame header",
+               std::vector<uint8_t>(plain.begin(), plain.begin() + long(frameAt)), false},
+          Case{"without its start marker", std::vector<uint8_t>(plain.begin() + 2, plain.end()), false},
+          Case{"image data first", sosFirst, false}})
+    {
+        int width = -1, height = -1;
+        EXPECT_EQ(jpegFrameSize(c.bytes.data(), c.bytes.size(), width, height), c.found) << c.name;
+        if (!c.found)
+            continue;
+        EXPECT_EQ(width, 256) << c.name;
+        EXPECT_EQ(height, 128) << c.name;
+        // The library reads the same header: the tile decodes as the plain one does.
+        std::vector<uint8_t> ours(256 * 128 * 4, 0), reference = ours;
+        JpegDecompressor decompressor;
+        ASSERT_TRUE(
+            decompressor.decodeInto(c.bytes.data(), c.bytes.size(), ours.data(), 1024, 0, 0, 256, 128))
+            << c.name;
+        tjhandle library = tjInitDecompress();
+        ASSERT_EQ(tjDecompress2(library, plain.data(), plain.size(), reference.data(), 0, 1024, 0, TJPF_BGRA,
+                                TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE),
+                  0);
+        tjDestroy(library);
+        EXPECT_TRUE(ours == reference) << c.name;
+    }
+}
