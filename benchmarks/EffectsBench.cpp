@@ -85,6 +85,24 @@ void BM_Compressor(benchmark::State& state)
     runEffect(state, *fx);
 }
 
+/** The Compressor as each channel of the realistic mix runs it: one channel, -24 dB, 3:1. */
+void BM_CompressorMonoChannel(benchmark::State& state)
+{
+    const CaseKernelForm form{state};
+    auto fx = makeCompressor();
+    fx->setParam(Compressor::threshold, -24.0f);
+    fx->setParam(Compressor::ratio, 3.0f);
+    fx->prepare(rate, block);
+    Input in;
+    PerSampleTimer timer{state};
+    for (auto _ : state)
+    {
+        in.next();
+        fx->runMono(in.work.getWritePointer(0), block);
+        benchmark::DoNotOptimize(in.work.getReadPointer(0));
+    }
+}
+
 template <typename Processor>
 void runJuce(benchmark::State& state, Processor& processor,
              BenchInput::Signal signal = BenchInput::Signal::programme)
@@ -126,4 +144,5 @@ BENCHMARK(BM_EqAllBands)->ArgName("wide")->Arg(0)->Arg(1);
 BENCHMARK(BM_EqMonoChannel)->ArgName("wide")->Arg(0)->Arg(1);
 BENCHMARK(BM_JuceIirEightSections);
 BENCHMARK(BM_Compressor);
+BENCHMARK(BM_CompressorMonoChannel)->ArgName("wide")->Arg(0)->Arg(1);
 BENCHMARK(BM_JuceCompressor);

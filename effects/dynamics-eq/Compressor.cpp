@@ -210,51 +210,70 @@ TESSARO_WIDE inline __m256 exponentialWide(__m256 x) noexcept
     return _mm256_mul_ps(p, scale);
 }
 
-/** The static curve above, eight at a time; the knee's division is a multiply by its reciprocal. */
-TESSARO_WIDE inline __m256 curveWide(__m256 over, float halfKnee, float knee, float slope) noexcept
+/** The static curve above, eight at a time, with the block's constants in registers; the knee's division
+    is a multiply by its reciprocal. */
+struct CurveWide
 {
-    const __m256 hk = _mm256_set1_ps(halfKnee);
-    const __m256 above = knee > 0.0f ? _mm256_cmp_ps(over, hk, _CMP_GE_OQ)
-                                     : _mm256_cmp_ps(over, _mm256_setzero_ps(), _CMP_GT_OQ);
-    __m256 target = _mm256_and_ps(above, _mm256_mul_ps(over, _mm256_set1_ps(slope)));
-    if (knee > 0.0f)
+    __m256 halfKnee, lowKnee, slope, softScale;
+    bool soft;
+
+    TESSARO_WIDE static CurveWide of(float halfKnee, float knee, float slope) noexcept
     {
-        const __m256 inKnee =
-            _mm256_and_ps(_mm256_cmp_ps(over, _mm256_sub_ps(_mm256_setzero_ps(), hk), _CMP_GT_OQ),
-                          _mm256_cmp_ps(over, hk, _CMP_LT_OQ));
-        const __m256 into = _mm256_add_ps(over, hk);
-        const __m256 soft = _mm256_mul_ps(_mm256_mul_ps(into, into), _mm256_set1_ps(slope / (2.0f * knee)));
-        target = _mm256_blendv_ps(target, soft, inKnee);
+        return {_mm256_set1_ps(halfKnee), _mm256_sub_ps(_mm256_setzero_ps(), _mm256_set1_ps(halfKnee)),
+                _mm256_set1_ps(slope), _mm256_set1_ps(knee > 0.0f ? slope / (2.0f * knee) : 0.0f),
+                knee > 0.0f};
     }
-    return target;
-}
 
-/** One group's attack/release recursion, kept in the low lane of a register so the choice is a blend
-    rather than a branch; each candidate is one fused multiply-add. */
-struct Recursion
-{
-    __m128 attackCoef, releaseCoef;
-    const float *target, *attackPart, *releasePart;
-    float* smoothed;
-
-    TESSARO_WIDE void step(int i, __m128& g, __m128& least) const noexcept
+    TESSARO_WIDE __m256 operator()(__m256 over) const noexcept
     {
-        const __m128 attacked = _mm_fmadd_ss(attackCoef, g, _mm_load_ss(attackPart + i));
-        const __m128 released = _mm_fmadd_ss(releaseCoef, g, _mm_load_ss(releasePart + i));
-        g = _mm_blendv_ps(released, attacked, _mm_cmp_ss(g, _mm_load_ss(target + i), _CMP_GT_OQ));
-        least = _mm_min_ss(g, least);
-        _mm_store_ss(smoothed + i, g);
+        const __m256 above = soft ? _mm256_cmp_ps(over, halfKnee, _CMP_GE_OQ)
+                                  : _mm256_cmp_ps(over, _mm256_setzero_ps(), _CMP_GT_OQ);
+        __m256 target = _mm256_and_ps(above, _mm256_mul_ps(over, slope));
+        if (soft)
+        {
+            const __m256 inKnee = _mm256_and_ps(_mm256_cmp_ps(over, lowKnee, _CMP_GT_OQ),
+                                                _mm256_cmp_ps(over, halfKnee, _CMP_LT_OQ));
+            const __m256 into = _mm256_add_ps(over, halfKnee);
+            target = _mm256_blendv_ps(target, _mm256_mul_ps(_mm256_mul_ps(into, into), softScale), inKnee);
+        }
+        return target;
     }
 };
 
+/** One sample of the attack/release recursion, kept in the low lane of a register so the choice is a
+    blend rather than a branch; each candidate is one fused multiply-add, so from one gain to the next
+    there is a multiply-add and a blend. */
+TESSARO_WIDE inline __m128 smoothStep(__m128 g, __m128 attackCoef, __m128 releaseCoef, const float* target,
+                                      const float* attackPart, const float* releasePart, int i) noexcept
+{
+    const __m128 attacked = _mm_fmadd_ss(attackCoef, g, _mm_load_ss(attackPart + i));
+    const __m128 released = _mm_fmadd_ss(releaseCoef, g, _mm_load_ss(releasePart + i));
+    return _mm_blendv_ps(released, attacked, _mm_cmp_ss(g, _mm_load_ss(target + i), _CMP_GT_OQ));
+}
+
+/** The smallest lane, where no lane is NaN. */
+TESSARO_WIDE inline float smallestLane(__m256 v) noexcept
+{
+    __m128 m = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+    return _mm_cvtss_f32(_mm_min_ss(m, _mm_shuffle_ps(m, m, 1)));
+}
+
+/** The largest lane of a running peak. */
+TESSARO_WIDE inline float largestLane(__m256 v) noexcept
+{
+    return EffectLevels::largestLane(_mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1)));
+}
+
 /** The run above on AVX2 and FMA, eight samples a group, for any length. The groups go through three
     stages at once: the detector and curve of one group, the recursion of the one before it and the gain
-    and mix of the one three back, so the vector work fills the time the recursion's latency leaves. Each
-    candidate of the recursion is one fused multiply-add. A last, short group is padded, and its lanes
-    round as full ones do, so the output does not depend on where blocks end. */
+    and mix of the one three back, so the vector work fills the time the recursion's latency leaves. The
+    output's peaks (and, for the mono form, whether it is finite) are measured on the way and raised into
+    `peaks`, as `blockPeak` measures them. A last, short group is padded, and its lanes round as full ones
+    do, so the output does not depend on where blocks end. */
 template <bool mono>
 TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const float* kl, const float* kr, int n,
-                          bool listen, float& gain, float& minGain) noexcept
+                          bool listen, float& gain, float& minGain, BlockPeaks& peaks) noexcept
 {
     alignas(32) float target[4][8], attackPart[4][8], releasePart[4][8], smoothed[4][8];
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -262,9 +281,16 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
     const __m256 attackRest = _mm256_set1_ps(s.attackRest), releaseRest = _mm256_set1_ps(s.releaseRest);
     const __m256 toNepers = _mm256_set1_ps(0.11512925f), makeup = _mm256_set1_ps(s.makeupDb);
     const __m256 wet = _mm256_set1_ps(s.wet);
+    const __m256i largestFinite = _mm256_set1_epi32(0x7f7fffff);
+    const CurveWide curve = CurveWide::of(s.halfKnee, s.knee, s.slope);
     const __m128 attackCoef = _mm_set_ss(s.attackCoef), releaseCoef = _mm_set_ss(s.releaseCoef);
     __m128 g = _mm_set_ss(gain);
-    __m128 least = _mm_set_ss(minGain);
+    // The least gain of whole groups is taken eight at a time after the recursion, that of a short last
+    // group sample by sample in it.
+    __m128 tailLeast = _mm_set_ss(minGain);
+    __m256 least = _mm256_set1_ps(minGain);
+    __m256 peakLeft = _mm256_setzero_ps(), peakRight = _mm256_setzero_ps();
+    __m256i nonFinite = _mm256_setzero_si256();
     const int groups = (n + 7) / 8;
 
     for (int group = 0; group < groups + 3; ++group)
@@ -277,7 +303,7 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
             if constexpr (!mono)
                 level = _mm256_max_ps(level, _mm256_and_ps(_mm256_maskload_ps(kr + at, lanes), magnitude));
             const __m256 over = _mm256_sub_ps(decibelsWide(_mm256_add_ps(level, floorLevel)), threshold);
-            const __m256 change = curveWide(over, s.halfKnee, s.knee, s.slope);
+            const __m256 change = curve(over);
             const int slot = group & 3;
             _mm256_store_ps(target[slot], change);
             _mm256_store_ps(attackPart[slot], _mm256_mul_ps(change, attackRest));
@@ -286,52 +312,86 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
         if (group >= 1 && group <= groups)
         {
             const int at = (group - 1) * 8, slot = (group - 1) & 3;
-            const Recursion r{attackCoef,       releaseCoef,       target[slot],
-                              attackPart[slot], releasePart[slot], smoothed[slot]};
             if (n - at >= 8)
                 for (int i = 0; i < 8; ++i)
-                    r.step(i, g, least);
+                {
+                    g = smoothStep(g, attackCoef, releaseCoef, target[slot], attackPart[slot],
+                                   releasePart[slot], i);
+                    _mm_store_ss(smoothed[slot] + i, g);
+                }
             else
                 for (int i = 0; i < n - at; ++i)
-                    r.step(i, g, least);
+                {
+                    g = smoothStep(g, attackCoef, releaseCoef, target[slot], attackPart[slot],
+                                   releasePart[slot], i);
+                    _mm_store_ss(smoothed[slot] + i, g);
+                    tailLeast = _mm_min_ss(g, tailLeast);
+                }
         }
         // Two groups behind the recursion, so its scalar stores have left for the cache before the
         // vector load reads them.
-        if (group >= 3 && !listen)
+        if (group < 3)
+            continue;
+        const int at = (group - 3) * 8, slot = (group - 3) & 3, count = n - at;
+        const __m256 smoothed8 = _mm256_load_ps(smoothed[slot]);
+        if (count >= 8)
+            least = _mm256_min_ps(smoothed8, least);
+        if (listen)
+            continue;
+        const __m256 gain8 = exponentialWide(_mm256_mul_ps(_mm256_add_ps(smoothed8, makeup), toNepers));
+        if (count >= 8)
         {
-            const int at = (group - 3) * 8, slot = (group - 3) & 3;
-            const __m256 gain8 = exponentialWide(
-                _mm256_mul_ps(_mm256_add_ps(_mm256_load_ps(smoothed[slot]), makeup), toNepers));
-            if (n - at >= 8)
-            {
-                const __m256 a = _mm256_loadu_ps(x + at);
-                _mm256_storeu_ps(x + at, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a));
-                if constexpr (!mono)
-                {
-                    const __m256 b = _mm256_loadu_ps(y + at);
-                    _mm256_storeu_ps(y + at, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b));
-                }
-            }
+            const __m256 a = _mm256_loadu_ps(x + at);
+            const __m256 outA = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a);
+            _mm256_storeu_ps(x + at, outA);
+            const __m256 magnitudeA = _mm256_and_ps(outA, magnitude);
+            peakLeft = _mm256_max_ps(magnitudeA, peakLeft);
+            if constexpr (mono)
+                nonFinite = _mm256_or_si256(
+                    nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(magnitudeA), largestFinite));
             else
             {
-                // A masked store is slow on some processors; the short tail goes through the stack.
-                const int count = n - at;
-                const __m256i lanes = WideLanes::first(count);
-                alignas(32) float out[8];
-                const __m256 a = _mm256_maskload_ps(x + at, lanes);
-                _mm256_store_ps(out, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a));
-                std::copy(out, out + count, x + at);
-                if constexpr (!mono)
-                {
-                    const __m256 b = _mm256_maskload_ps(y + at, lanes);
-                    _mm256_store_ps(out, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b));
-                    std::copy(out, out + count, y + at);
-                }
+                const __m256 b = _mm256_loadu_ps(y + at);
+                const __m256 outB = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b);
+                _mm256_storeu_ps(y + at, outB);
+                peakRight = _mm256_max_ps(_mm256_and_ps(outB, magnitude), peakRight);
+            }
+        }
+        else
+        {
+            // A masked store is slow on some processors; the short tail goes through the stack. The lanes
+            // past the end load as 0 and so measure as silence.
+            const __m256i lanes = WideLanes::first(count);
+            alignas(32) float out[8];
+            const __m256 a = _mm256_maskload_ps(x + at, lanes);
+            const __m256 outA = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a);
+            _mm256_store_ps(out, outA);
+            std::copy(out, out + count, x + at);
+            const __m256 magnitudeA = _mm256_and_ps(outA, magnitude);
+            peakLeft = _mm256_max_ps(magnitudeA, peakLeft);
+            if constexpr (mono)
+                nonFinite = _mm256_or_si256(
+                    nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(magnitudeA), largestFinite));
+            else
+            {
+                const __m256 b = _mm256_maskload_ps(y + at, lanes);
+                const __m256 outB = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b);
+                _mm256_store_ps(out, outB);
+                std::copy(out, out + count, y + at);
+                peakRight = _mm256_max_ps(_mm256_and_ps(outB, magnitude), peakRight);
             }
         }
     }
     gain = _mm_cvtss_f32(g);
-    minGain = _mm_cvtss_f32(least);
+    minGain = std::min(smallestLane(least), _mm_cvtss_f32(tailLeast));
+    peaks.left = std::max(peaks.left, largestLane(peakLeft));
+    if constexpr (mono)
+    {
+        peaks.right = peaks.left;
+        peaks.finite = peaks.finite && _mm256_testz_si256(nonFinite, nonFinite) != 0;
+    }
+    else
+        peaks.right = std::max(peaks.right, largestLane(peakRight));
 }
 
 /** The mix formula at a gain of exactly 1, as the full path computes it, so the skipped blocks give the
@@ -418,10 +478,13 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
                                  .releaseRest = releaseRest,
                                  .makeupDb = makeupDb,
                                  .wet = wet};
+    // The wide form measures the output's peaks in its last pass, so the base need not scan it again.
+    BlockPeaks peaks;
     if (CpuFeatures::wideKernels() && !filtered && !listen)
     {
         wideRun<mono>(settings, left, right, keyLeft != nullptr ? keyLeft : left,
-                      keyRight != nullptr ? keyRight : right, numSamples, false, gain, minGain);
+                      keyRight != nullptr ? keyRight : right, numSamples, false, gain, minGain, peaks);
+        peaks.measured = true;
     }
     else
     {
@@ -443,7 +506,7 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
                 kr = filteredRight;
             }
             if (wide)
-                wideRun<mono>(settings, x, y, kl, kr, n, listen, gain, minGain);
+                wideRun<mono>(settings, x, y, kl, kr, n, listen, gain, minGain, peaks);
             else
                 plainChunk<mono>(settings, x, y, kl, kr, n, listen, gain, minGain);
             if (listen)
@@ -453,7 +516,9 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
                     std::copy(kr, kr + n, y);
             }
         }
+        peaks.measured = wide && !listen;
     }
+    tellOutputPeaks(peaks);
 
     detectorState.gainDb = std::isfinite(gain) ? gain : 0.0f;
     gainReductionDb.store(minGain, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Compressor.h"
+#include "effects/framework/EffectLevels.h"
 #include "support/EffectBlocks.h"
 #include "support/KernelForms.h"
 #include "support/Signals.h"
@@ -397,4 +398,68 @@ TEST(Compressor, WideFormMeasuresTheSameAsThePlainForm)
         ASSERT_GT(plainRelease, burstEnd);
         EXPECT_NEAR(wideRelease, plainRelease, 1);
     }
+}
+
+TEST(Compressor, TheMetersReadTheOutputPeaksTheLastPassMeasured)
+{
+    // The last pass measures the output peaks for the meters, so the block is not scanned again: each
+    // block's held peaks, the mono run's peak and its finite flag must be what a scan of the output gives,
+    // for blocks of any length, with and without the key filter, in both forms, and for a block that
+    // turns infinite or NaN.
+    struct Case
+    {
+        bool mono;
+        float keyHpHz;
+        int blockSize;
+        float lastBlockSample; // the last input sample of the last block: 0 for none
+    };
+    const float huge = 3.0e38f; // 12 dB of makeup take it beyond a float
+    for (const auto& form : KernelForms::available())
+        for (const auto c :
+             {Case{false, 20.0f, 128, 0.0f}, Case{true, 20.0f, 128, 0.0f}, Case{false, 20.0f, 77, 0.0f},
+              Case{true, 20.0f, 13, 0.0f}, Case{true, 300.0f, 77, 0.0f}, Case{false, 300.0f, 300, 0.0f},
+              Case{true, 20.0f, 300, 0.0f}, Case{true, 20.0f, 128, huge}, Case{false, 20.0f, 77, huge},
+              Case{true, 20.0f, 77, std::nanf("")}, Case{true, 300.0f, 128, std::nanf("")},
+              Case{false, 20.0f, 128, std::nanf("")}})
+        {
+            const KernelForms::Use use(form.wide);
+            SCOPED_TRACE(testing::Message()
+                         << form.name << (c.mono ? ", mono" : ", stereo") << ", key HP " << c.keyHpHz
+                         << ", blocks of " << c.blockSize << ", last " << c.lastBlockSample);
+            auto fx = prepared();
+            fx->setParam(Compressor::threshold, -30.0f);
+            fx->setParam(Compressor::makeup, 12.0f);
+            fx->setParam(Compressor::mix, 80.0f);
+            fx->setParam(Compressor::keyHp, c.keyHpHz);
+            const int blocks = 4;
+            auto left = Signals::noise(blocks * c.blockSize, 0.4f, 31),
+                 right = Signals::noise(blocks * c.blockSize, 0.3f, 32);
+            // Each block's loudest input sample is its last, where a pass that goes eight at a time has its
+            // tail; the left channel's in one block, the right's in the next.
+            for (int b = 0; b < blocks; ++b)
+                (b % 2 == 0 ? left : right)[(size_t) (b * c.blockSize + c.blockSize - 1)] = 0.95f;
+            if (c.lastBlockSample != 0.0f)
+                left[(size_t) (blocks * c.blockSize - 1)] = c.lastBlockSample;
+            for (int b = 0; b < blocks; ++b)
+            {
+                SCOPED_TRACE(testing::Message() << "block " << b);
+                float* l = left.data() + b * c.blockSize;
+                float* r = right.data() + b * c.blockSize;
+                if (c.mono)
+                {
+                    bool finite = true;
+                    const float peak = fx->runMono(l, c.blockSize, blockPeak(l, c.blockSize), finite);
+                    bool scannedFinite = true;
+                    EXPECT_EQ(peak, blockPeakAndFinite(l, c.blockSize, scannedFinite));
+                    EXPECT_EQ(finite, scannedFinite);
+                    EXPECT_EQ(fx->takeOutPeakLeft(), blockPeak(l, c.blockSize));
+                }
+                else
+                {
+                    fx->run(l, r, nullptr, nullptr, c.blockSize);
+                    EXPECT_EQ(fx->takeOutPeakLeft(), blockPeak(l, c.blockSize));
+                    EXPECT_EQ(fx->takeOutPeakRight(), blockPeak(r, c.blockSize));
+                }
+            }
+        }
 }
