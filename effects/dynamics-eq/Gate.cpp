@@ -150,20 +150,117 @@ TESSARO_WIDE inline void finiteCopy(const float* from, float* to, int n) noexcep
     }
 }
 
-/** The gate on AVX2 and FMA, a chunk at a time: the input guard and the key's level eight samples at a
-    time, the detector and the gate's state sample by sample, then the look-ahead and the gain. */
-template <bool mono>
-TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDelay& delay,
-                           KeyFilter& keyFilter, float* left, float* right, const float* keyLeft,
-                           const float* keyRight, int numSamples, float& minGain) noexcept
+/** The key filters over a run in the wide form: compiled for AVX2 and FMA whole, with their multiply-adds
+    fused, whether or not the compiler would have inlined them into the kernel. */
+TESSARO_WIDE __attribute__((flatten)) void filterKeyWide(KeyFilter& keyFilter, const float* left,
+                                                         const float* right, float* outLeft, float* outRight,
+                                                         int n) noexcept
 {
-    alignas(32) float xs[chunk], ys[chunk], kls[chunk], krs[chunk], level[chunk], gains[chunk];
-    alignas(32) float delayedLeft[chunk], delayedRight[chunk];
+    keyFilter.processRun(left, right, outLeft, outRight, n);
+}
+
+/** The largest of eight lanes. */
+TESSARO_WIDE inline float largestLane(__m256 v) noexcept
+{
+    __m128 four = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    four = _mm_max_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_max_ss(four, _mm_shuffle_ps(four, four, 1)));
+}
+
+/** Whether the detector, from `envelope`, stays at or above the closing level at each of n samples whose
+    levels at `holdingLevel` are the bits of `holding`. Each decay rounds down at most a little, so such a
+    level keeps it there for the seven samples after, and a start at `holdingEnvelope` for the first
+    eight: a run in which every eight samples hold one surely stays above. A run that does not is left to
+    the full rule. */
+inline bool staysAboveClosing(uint64_t holding, int n, float envelope, const GateSettings& s) noexcept
+{
+    // A sample is covered when one of itself and the seven before it holds.
+    uint64_t covered = holding | holding << 1;
+    covered |= covered << 2;
+    covered |= covered << 4;
+    if (envelope >= s.holdingEnvelope)
+        covered |= 0xff;
+    const uint64_t run = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    return (covered & run) == run;
+}
+
+/** The envelope after n levels (n at most a chunk) from `envelope`, bit for bit what the detector's
+    recursion gives sample by sample.
+
+    The recursion leaves the largest of every level decayed over the samples after it and of the start
+    decayed over all of them, each decay rounded. So each of those terms is first estimated in one scale,
+    level j times the coefficient to the power -j (`estimate`, with `largestEstimate` the largest), and
+    only the terms whose estimate comes within the rounding of the largest are decayed one sample at a
+    time: in a signal that is one or two terms, not the run's whole chain of multiplies. */
+TESSARO_WIDE float envelopeAfter(const float* level, const float* estimate, float largestEstimate, int n,
+                                 float envelope, float coef) noexcept
+{
+    // The start stands one sample before the first level.
+    const float startEstimate = envelope * coef;
+    const float largest = std::max(largestEstimate, startEstimate);
+    // The estimates' error bound holds only well inside the normal range.
+    if (!(largest >= 1.0e-30f && largest <= 1.0e30f))
+    {
+        for (int j = 0; j < n; ++j)
+            envelope = std::max(coef * envelope, level[j]);
+        return envelope;
+    }
+    // Each estimate is off by at most two roundings, each decayed term by one a sample (at most a chunk's
+    // worth): a term that could be the largest is estimated within twice their sum of the largest
+    // estimate. The margin is twice that again.
+    const float least = largest * (1.0f - 272.0f * 0x1p-24f);
+    auto decayed = [coef](float v, int samples)
+    {
+        for (int k = 0; k < samples; ++k)
+            v = coef * v;
+        return v;
+    };
+    float result = startEstimate >= least ? decayed(envelope, n) : 0.0f;
+    const __m256 mark = _mm256_set1_ps(least);
+    for (int j = 0; j < n; j += 8)
+    {
+        auto near =
+            (unsigned) _mm256_movemask_ps(_mm256_cmp_ps(_mm256_load_ps(estimate + j), mark, _CMP_GE_OQ));
+        while (near != 0)
+        {
+            const int at = j + __builtin_ctz(near);
+            near &= near - 1;
+            result = std::max(result, decayed(level[at], n - 1 - at));
+        }
+    }
+    return result;
+}
+
+/** The first n samples of `from` times the gain into `to`, which may be `from`. */
+TESSARO_WIDE inline void scaleRun(const float* from, float* to, int n, float gain) noexcept
+{
+    const __m256 g = _mm256_set1_ps(gain);
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+        _mm256_storeu_ps(to + j, _mm256_mul_ps(g, _mm256_loadu_ps(from + j)));
+    for (; j < n; ++j)
+        to[j] = gain * from[j];
+}
+
+/** The gate on AVX2 and FMA, a chunk at a time: the input guard and the key's level eight samples at a
+    time; then the detector and the gain over the whole chunk where the gate stays open or shut
+    throughout, else the detector and the gate's state sample by sample; then the look-ahead and the
+    gain. */
+template <bool mono>
+TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState& state,
+                           LookaheadDelay& delay, KeyFilter& keyFilter, float* left, float* right,
+                           const float* keyLeft, const float* keyRight, int numSamples,
+                           float& minGain) noexcept
+{
+    alignas(32) float xs[chunk], ys[chunk], kls[chunk], krs[chunk], level[chunk], estimate[chunk];
+    alignas(32) float gains[chunk], delayedLeft[chunk], delayedRight[chunk];
     const bool filtered = keyFilter.isActive();
     const float settled = smoothWide(state.gain, 1.0f, s);
     bool fast = state.open && settled == state.gain && !s.listen && !filtered;
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 holdingMark = _mm256_set1_ps(s.holdingLevel);
     __m256 least = _mm256_set1_ps(minGain);
+    float leastResting = minGain;
 
     for (int start = 0; start < numSamples; start += chunk)
     {
@@ -191,23 +288,77 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
         }
         if (filtered || s.listen)
         {
-            keyFilter.processRun(kl, kr, kls, krs, n);
+            filterKeyWide(keyFilter, kl, kr, kls, krs, n);
             kl = kls;
             kr = krs;
         }
+        // The levels, and what the whole-chunk forms below ask of them: the samples that hold the gate
+        // open, the largest level and each level's estimate at the chunk's end. Lanes past the chunk are
+        // zero.
+        uint64_t holding = 0;
+        __m256 peak = _mm256_setzero_ps(), best = _mm256_setzero_ps();
         for (int i = 0; i < n; i += 8)
         {
             __m256 l = _mm256_and_ps(_mm256_load_ps(kl + i), magnitude);
             if constexpr (!mono)
                 l = _mm256_max_ps(l, _mm256_and_ps(_mm256_load_ps(kr + i), magnitude));
+            if (n - i < 8)
+                l = _mm256_and_ps(l, _mm256_castsi256_ps(WideLanes::first(n - i)));
             _mm256_store_ps(level + i, l);
+            holding |= (uint64_t) (unsigned) _mm256_movemask_ps(_mm256_cmp_ps(l, holdingMark, _CMP_GE_OQ))
+                       << i;
+            const __m256 e = _mm256_mul_ps(l, _mm256_loadu_ps(growth + i));
+            _mm256_store_ps(estimate + i, e);
+            best = _mm256_max_ps(best, e);
+            peak = _mm256_max_ps(peak, l);
         }
 
         float envelope = state.envelope, gain = state.gain;
+        bool resting = false;
         int i = 0;
+        if (s.detectorRuns && state.open && smoothWide(gain, 1.0f, s) == gain &&
+            staysAboveClosing(holding, n, envelope, s))
+        {
+            // Open all through: every sample re-arms the hold, every target is 1 and the gain rests; only
+            // the detector's last envelope is needed.
+            envelope = envelopeAfter(level, estimate, largestLane(best), n, envelope, s.detectorCoef);
+            state.holdCounter = s.holdSamples;
+            resting = true;
+            i = n;
+        }
+        else if (s.detectorRuns && !state.open && state.holdCounter <= 0 && envelope <= s.openLevel &&
+                 largestLane(peak) <= s.openLevel)
+        {
+            // Shut all through: the envelope is never above the larger of its start and the levels, so
+            // it never opens, and every target is the floor; the hold is spent.
+            envelope = envelopeAfter(level, estimate, largestLane(best), n, envelope, s.detectorCoef);
+            if (smoothWide(gain, s.floorGain, s) == gain)
+            {
+                resting = true;
+            }
+            else if (s.floorGain == 0.0f)
+            {
+                // Towards silence each step is the release's multiply alone (a gain is never below 0),
+                // which is what both candidates' choice would give.
+                for (int j = 0; j < n; ++j)
+                {
+                    gain = s.releaseCoef * gain;
+                    gains[j] = gain;
+                }
+            }
+            else
+            {
+                for (int j = 0; j < n; ++j)
+                {
+                    gain = smoothWide(gain, s.floorGain, s);
+                    gains[j] = gain;
+                }
+            }
+            i = n;
+        }
         // Fully open and settled: while the detector stays at or above the closing level every target is 1
         // and the hold is full, and the gain stays where its smoothing leaves it; only the detector runs.
-        if (fast)
+        if (fast && i < n)
         {
             for (; i < n; ++i)
             {
@@ -229,24 +380,62 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
         }
         state.envelope = envelope;
         state.gain = gain;
-        for (int j = 0; j < n; j += 8)
+        if (resting)
         {
-            const __m256i lanes = WideLanes::first(n - j);
-            least = _mm256_min_ps(
-                _mm256_blendv_ps(least, _mm256_load_ps(gains + j), _mm256_castsi256_ps(lanes)), least);
+            leastResting = std::min(leastResting, gain);
+        }
+        else
+        {
+            for (int j = 0; j < n; j += 8)
+            {
+                const __m256i lanes = WideLanes::first(n - j);
+                least = _mm256_min_ps(
+                    _mm256_blendv_ps(least, _mm256_load_ps(gains + j), _mm256_castsi256_ps(lanes)), least);
+            }
+        }
+
+        float* outLeft = left + start;
+        float* outRight = right + start;
+        if (resting && !s.listen)
+        {
+            // A resting gain scales the delayed samples where the look-ahead puts them, in the output.
+            if (s.lookaheadSamples > 0)
+            {
+                if constexpr (mono)
+                    delay.writeAndReadMono(xs, outLeft, n, s.lookaheadSamples);
+                else
+                    delay.writeAndRead(xs, y, outLeft, outRight, n, s.lookaheadSamples);
+                if (gain != 1.0f)
+                {
+                    scaleRun(outLeft, outLeft, n, gain);
+                    if constexpr (!mono)
+                        scaleRun(outRight, outRight, n, gain);
+                }
+            }
+            else
+            {
+                if constexpr (mono)
+                    delay.writeBlockMono(xs, n);
+                else
+                    delay.writeBlock(xs, y, n);
+                scaleRun(xs, outLeft, n, gain);
+                if constexpr (!mono)
+                    scaleRun(y, outRight, n, gain);
+            }
+            continue;
         }
 
         // Without a look-ahead the delayed samples are the chunk itself: only the ring is written.
-        const float* outLeft = xs;
-        const float* outRight = y;
+        const float* fromLeft = xs;
+        const float* fromRight = y;
         if (s.lookaheadSamples > 0)
         {
             if constexpr (mono)
                 delay.writeAndReadMono(xs, delayedLeft, n, s.lookaheadSamples);
             else
                 delay.writeAndRead(xs, y, delayedLeft, delayedRight, n, s.lookaheadSamples);
-            outLeft = delayedLeft;
-            outRight = delayedRight;
+            fromLeft = delayedLeft;
+            fromRight = delayedRight;
         }
         else if constexpr (mono)
         {
@@ -258,9 +447,9 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
         }
         if (s.listen)
         {
-            std::copy_n(kl, n, left + start);
+            std::copy_n(kl, n, outLeft);
             if constexpr (!mono)
-                std::copy_n(kr, n, right + start);
+                std::copy_n(kr, n, outRight);
             continue;
         }
         for (int j = 0; j < n; j += 8)
@@ -269,24 +458,24 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
             const __m256 g = _mm256_load_ps(gains + j);
             if (count == 8)
             {
-                _mm256_storeu_ps(left + start + j, _mm256_mul_ps(g, _mm256_load_ps(outLeft + j)));
+                _mm256_storeu_ps(outLeft + j, _mm256_mul_ps(g, _mm256_load_ps(fromLeft + j)));
                 if constexpr (!mono)
-                    _mm256_storeu_ps(right + start + j, _mm256_mul_ps(g, _mm256_load_ps(outRight + j)));
+                    _mm256_storeu_ps(outRight + j, _mm256_mul_ps(g, _mm256_load_ps(fromRight + j)));
             }
             else
             {
                 for (int k = 0; k < count; ++k)
                 {
-                    left[start + j + k] = gains[j + k] * outLeft[j + k];
+                    outLeft[j + k] = gains[j + k] * fromLeft[j + k];
                     if constexpr (!mono)
-                        right[start + j + k] = gains[j + k] * outRight[j + k];
+                        outRight[j + k] = gains[j + k] * fromRight[j + k];
                 }
             }
         }
     }
     __m128 least4 = _mm_min_ps(_mm256_castps256_ps128(least), _mm256_extractf128_ps(least, 1));
     least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
-    minGain = _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1)));
+    minGain = std::min(leastResting, _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1))));
 }
 } // namespace
 
@@ -316,18 +505,34 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
         const float rangeDb = getParam(range);
         const float attackCoef = onePoleCoefficient(getParam(attack), rate);
         const float releaseCoef = onePoleCoefficient(getParam(release), rate);
+        const float detectorCoef = onePoleCoefficient(5.0, rate);
+        const float closeLevel = std::pow(10.0f, (thresholdDb - getParam(hysteresis)) / 20.0f);
+        // Each decay is the exact product rounded once, at most one part in 2^24 low; the levels that keep
+        // the detector above the closing level take a margin well above that.
+        auto holding = [&](int samples)
+        { return (float) ((double) closeLevel / std::pow((double) detectorCoef, samples) * (1.0 + 1.0e-5)); };
+        static_assert(std::tuple_size_v<decltype(detectorGrowth)> == chunk);
+        double power = 1.0;
+        for (auto& g : detectorGrowth)
+        {
+            g = (float) power;
+            power /= (double) detectorCoef;
+        }
         settings = GateSettings{
             .openLevel = std::pow(10.0f, thresholdDb / 20.0f),
-            .closeLevel = std::pow(10.0f, (thresholdDb - getParam(hysteresis)) / 20.0f),
+            .closeLevel = closeLevel,
             .floorGain = rangeDb <= -79.9f ? 0.0f : std::pow(10.0f, rangeDb / 20.0f),
             .attackCoef = attackCoef,
             .releaseCoef = releaseCoef,
             .attackRest = 1.0f - attackCoef,
             .releaseRest = 1.0f - releaseCoef,
-            .detectorCoef = onePoleCoefficient(5.0, rate),
+            .detectorCoef = detectorCoef,
+            .holdingLevel = holding(7),
+            .holdingEnvelope = holding(8),
             .holdSamples = (int) ((double) getParam(hold) * rate * 0.001),
             .lookaheadSamples = 0,
             .listen = getParam(keyListen) > 0.5f,
+            .detectorRuns = std::isfinite(detectorGrowth.back()) && detectorGrowth.back() < 1.0e30f,
         };
     }
     GateSettings s = settings;
@@ -339,7 +544,8 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
     GateState state = detectorState;
 
     if (CpuFeatures::wideKernels())
-        wideGate<mono>(s, state, delay, keyFilter, left, right, keyLeft, keyRight, numSamples, minGain);
+        wideGate<mono>(s, detectorGrowth.data(), state, delay, keyFilter, left, right, keyLeft, keyRight,
+                       numSamples, minGain);
     else
         plainGate<mono>(s, state, delay, keyFilter, left, right, keyLeft, keyRight, numSamples, minGain);
 

@@ -2,6 +2,7 @@
 
 #include "effects/dynamics-eq/KeyedLookahead.h"
 
+#include <array>
 #include <memory>
 
 /** What a block of the gate's kernels needs of its parameters. */
@@ -9,8 +10,13 @@ struct GateSettings
 {
     float openLevel, closeLevel, floorGain;
     float attackCoef, releaseCoef, attackRest, releaseRest, detectorCoef;
+    /** Levels that keep the detector at or above the closing level for the next 7 samples (a key level)
+        and the next 8 (an envelope), with room for the rounding of each decay. */
+    float holdingLevel, holdingEnvelope;
     int holdSamples, lookaheadSamples;
     bool listen;
+    /** Whether `Gate::detectorGrowth` holds finite powers, so the wide kernel may take whole runs. */
+    bool detectorRuns;
 };
 
 /** The gate's detector and gain, as a reset leaves them: closed, silent, no hold. */
@@ -80,6 +86,10 @@ private:
     /** The settings of the parameters and rate `settingsSeen` holds. */
     GateSettings settings{};
     ParamsSeen settingsSeen;
+    /** The detector coefficient to the powers 0, -1, -2 ... over a run of the wide kernel: a level
+        times its power, in one scale for the whole run, estimates what the level leaves of itself at
+        the run's end. */
+    std::array<float, 64> detectorGrowth{};
     /** The block's least gain the meter last showed, and that gain in dB: a gate held open or shut
         gives the same least gain block after block, and its logarithm need not be taken again. */
     float shownMinGain = 1.0f, shownMinGainDb = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "effects/framework/EffectSwitches.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/framework/OnePole.h"
 #include "support/KernelForms.h"
 #include "support/Signals.h"
 
@@ -518,5 +519,68 @@ TEST(Gate, MeterFollowsTheGateOpenAndShutAgainAndAgain)
             EXPECT_GT(last, -0.01f) << "open";
         else
             EXPECT_NEAR(last, -30.0f, 0.1f) << "shut to the range";
+    }
+}
+
+namespace
+{
+/** A gate whose detector a test can read. */
+class DetectorProbe : public Gate
+{
+public:
+    float envelope() const { return detectorState.envelope; }
+};
+} // namespace
+
+// Guards against the detector's whole-run forms leaving its recursion: after every block the envelope is,
+// to the bit, the larger of the decayed envelope and the key's level, sample after sample. The signals
+// give decayed peaks that tie within a few roundings, long decays across chunks and blocks, silence, and
+// levels too small for the estimates, with the gate open and shut.
+TEST(Gate, DetectorFollowsItsRecursionToTheBit)
+{
+    const float coef = onePoleCoefficient(5.0, 48000.0);
+    std::vector<float> signal;
+    // Peaks each decaying at the detector's own rate, rounded once from the exact power rather than once a
+    // sample, so each one's decayed terms come within a few roundings of the others.
+    for (int peak = 0; peak < 60; ++peak)
+    {
+        const double height = 0.9 * std::pow(0.93, peak % 30);
+        for (int j = 0; j < 70 + 13 * (peak % 7); ++j)
+            signal.push_back((float) (height * std::pow((double) coef, j)) * (j % 2 == 0 ? 1.0f : -1.0f));
+    }
+    // A lone click into silence, then a level far below the estimates' range, then noise bursts.
+    signal.push_back(0.7f);
+    signal.insert(signal.end(), 3000, 0.0f);
+    signal.insert(signal.end(), 500, 1.0e-33f);
+    const auto noise = bursts(12000, 3u);
+    signal.insert(signal.end(), noise.begin(), noise.end());
+
+    for (const auto form : KernelForms::available())
+    {
+        SCOPED_TRACE(form.name);
+        const KernelForms::Use use(form.wide);
+        for (const int size : {128, 64, 37, 200, 1})
+        {
+            SCOPED_TRACE(size);
+            DetectorProbe probe;
+            probe.prepare(48000.0, size);
+            probe.setParam(Gate::threshold, -30.0f);
+            probe.setParam(Gate::hold, 2.0f);
+            float envelope = 0.0f;
+            int differing = 0;
+            auto left = signal, right = signal;
+            for (auto& v : right)
+                v *= 0.5f;
+            for (int at = 0; at < (int) signal.size(); at += size)
+            {
+                const int n = std::min(size, (int) signal.size() - at);
+                for (int i = at; i < at + n; ++i)
+                    envelope = std::max(coef * envelope,
+                                        std::max(std::abs(left[(size_t) i]), std::abs(right[(size_t) i])));
+                probe.run(left.data() + at, right.data() + at, nullptr, nullptr, n);
+                differing += probe.envelope() != envelope ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
