@@ -24,7 +24,9 @@ void EqEffect::designIfChanged() noexcept
 {
     if (paramsChangedSince(designed, rate))
     {
+        EqStage sections[EqLayout::numSections];
         designEqStages(*this, rate, sections);
+        planEqSections(sections, plan);
         outGain = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
     }
 }
@@ -32,7 +34,7 @@ void EqEffect::designIfChanged() noexcept
 void EqEffect::processMono(float* data, int numSamples)
 {
     designIfChanged();
-    runEqSectionsMono(sections, sectionState, data, numSamples);
+    runEqSectionsMono(plan, sectionState, data, numSamples);
     // The output gain and the analyser's feed in one pass, the last over the block.
     BlockPeaks peaks;
     scaleAndCapture(capture.get(), captureWrite, data, data, numSamples, outGain, peaks);
@@ -42,7 +44,7 @@ void EqEffect::processMono(float* data, int numSamples)
 void EqEffect::process(float* left, float* right, int numSamples)
 {
     designIfChanged();
-    runEqSections(sections, sectionState, left, right, numSamples);
+    runEqSections(plan, sectionState, left, right, numSamples);
     BlockPeaks peaks;
     scaleAndCapture(capture.get(), captureWrite, left, right, numSamples, outGain, peaks);
     tellOutputPeaks(peaks);

@@ -86,7 +86,8 @@ private:
     /** Per section: s1 of the left and right channel, then s2 of both (the order the kernel keeps them in
         its registers). */
     double sectionState[EqLayout::numSections][4] = {};
-    EqStage sections[EqLayout::numSections];
+    /** The sections of the last design as the kernels run them. */
+    EqSectionPlan plan;
     /** The parameters and rate of the last design. */
     ParamsSeen designed;
     /** The output gain as a factor, worked out with the sections. */

@@ -61,25 +61,24 @@ void runSections(const StereoSection* sections, float* left, float* right, int n
     the stereo kernel, so the output and the states match the left channel there bit for bit. The first
     and last steps, where some sections have no sample yet or any more, keep those sections' states. */
 template <int count>
-void runSectionsMono(const EqStage* const* sections, double* const* states, float* data,
+void runSectionsMono(const double (*coefficients)[4], double* const* states, float* data,
                      int numSamples) noexcept
 {
     constexpr int pairs = (count + 1) / 2;
     __m128d b0[pairs], b1[pairs], b2[pairs], a1[pairs], a2[pairs], z1[pairs], z2[pairs], y[pairs];
     // An odd count pairs the last section with an identity whose state is never stored.
-    const EqStage identity{};
     double rest[4] = {};
-    auto section = [&](int s) -> const EqStage& { return s < count ? *sections[s] : identity; };
+    auto section = [&](int which, int s) {
+        return s < count ? coefficients[which][s] : which == 0 ? 1.0 : 0.0;
+    };
     auto state = [&](int s) -> double* { return s < count ? states[s] : rest; };
     for (int v = 0; v < pairs; ++v)
     {
-        const auto& lo = section(2 * v);
-        const auto& hi = section(2 * v + 1);
-        b0[v] = _mm_set_pd(hi.b0, lo.b0);
-        b1[v] = _mm_set_pd(hi.b1, lo.b1);
-        b2[v] = _mm_set_pd(hi.b2, lo.b2);
-        a1[v] = _mm_set_pd(hi.a1, lo.a1);
-        a2[v] = _mm_set_pd(hi.a2, lo.a2);
+        b0[v] = _mm_set_pd(section(0, 2 * v + 1), section(0, 2 * v));
+        b1[v] = _mm_set_pd(section(1, 2 * v + 1), section(1, 2 * v));
+        b2[v] = _mm_set_pd(section(2, 2 * v + 1), section(2, 2 * v));
+        a1[v] = _mm_set_pd(section(3, 2 * v + 1), section(3, 2 * v));
+        a2[v] = _mm_set_pd(section(4, 2 * v + 1), section(4, 2 * v));
         z1[v] = _mm_set_pd(state(2 * v + 1)[0], state(2 * v)[0]);
         z2[v] = _mm_set_pd(state(2 * v + 1)[2], state(2 * v)[2]);
         y[v] = _mm_setzero_pd();
@@ -163,49 +162,36 @@ template <typename Run> void withCount(int count, Run&& run)
     }
 }
 
-/** Hands the active sections to run in groups of up to four (the most that fit the registers), in
-    order, as their indexes; an inactive section's state is cleared, so it starts from rest when it
-    returns. */
-template <typename Run> void forEachGroup(const EqStage* sections, double (*states)[4], Run&& run)
+/** Clears the states of the inactive sections, so each starts from rest when it returns. */
+void clearInactive(const EqSectionPlan& plan, double (*states)[4]) noexcept
 {
-    constexpr int groupSize = 4;
-    int group[groupSize];
-    int inGroup = 0;
-    for (int s = 0; s < EqLayout::numSections; ++s)
+    for (unsigned rest = plan.inactive; rest != 0; rest &= rest - 1)
     {
-        if (!sections[s].active)
-        {
-            states[s][0] = states[s][1] = states[s][2] = states[s][3] = 0.0;
-            continue;
-        }
-        group[inGroup++] = s;
-        if (inGroup == groupSize)
-        {
-            run(group, inGroup);
-            inGroup = 0;
-        }
+        double* state = states[__builtin_ctz(rest)];
+        state[0] = state[1] = state[2] = state[3] = 0.0;
     }
-    if (inGroup > 0)
-        run(group, inGroup);
 }
+
+/** The states of a group's sections, in its order. */
+struct GroupStates
+{
+    double* of[4];
+
+    GroupStates(const EqSectionPlan::Group& group, double (*states)[4]) noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+            of[k] = states[group.index[k]];
+    }
+};
 
 // The wide form: AVX2 registers of four doubles and fused multiply-adds.
 #define EQ_WIDE_INLINE TESSARO_WIDE __attribute__((always_inline)) inline
 
-/** One section rewritten for the wide form. With y = b0 x + s1, the section's two states follow
-        s1' = -a1 s1 + s2 + c1 x,    s2' = -a2 s1 + c2 x,    c1 = b1 - a1 b0, c2 = b2 - a2 b0,
-    so that s1 one sample on is -a1 s1 + (-a2 s1_before + c2 x_before + c1 x): everything but the last
-    product is known a sample early, and the recursion waits on one fused multiply-add per sample
-    instead of a multiply and two additions. */
-struct WideSection
-{
-    double b0 = 1.0, c1 = 0.0, c2 = 0.0, na1 = 0.0, na2 = 0.0;
-};
-
-WideSection wideSection(const EqStage& c) noexcept
-{
-    return {c.b0, c.b1 - c.a1 * c.b0, c.b2 - c.a2 * c.b0, -c.a1, -c.a2};
-}
+// Each section runs rewritten in the wide form. With y = b0 x + s1, the section's two states follow
+//     s1' = -a1 s1 + s2 + c1 x,    s2' = -a2 s1 + c2 x,    c1 = b1 - a1 b0, c2 = b2 - a2 b0,
+// so that s1 one sample on is -a1 s1 + (-a2 s1_before + c2 x_before + c1 x): everything but the last
+// product is known a sample early, and the recursion waits on one fused multiply-add per sample
+// instead of a multiply and two additions. The plan holds b0, c1, c2, -a1 and -a2.
 
 /** How many steps each section in a wide register works behind the one before it: its input is then
     the output of a step that finished that long ago, which covers the shuffle into place and the
@@ -245,24 +231,32 @@ template <int count, bool stereo> struct WideCascade
     static constexpr int sectionOf(int v, int lane) { return v * perRegister + (stereo ? lane / 2 : lane); }
     static constexpr int channelOf(int lane) { return stereo ? lane % 2 : 0; }
 
-    EQ_WIDE_INLINE void load(const WideSection* sections, double* const* states, int numSamples) noexcept
+    /** Takes the group's coefficients and states. A plan kept from block to block (settled) is read as
+        vectors; one made for this block alone is read as scalars, since a vector read of four fresh
+        scalar stores waits for them to reach the cache. */
+    EQ_WIDE_INLINE void load(const EqSectionPlan::Group& group, bool settled, double* const* states,
+                             int numSamples) noexcept
     {
-        // Lanes past the last section run an identity whose state is never stored.
-        const WideSection identity{};
         for (int v = 0; v < registers; ++v)
         {
-            auto section = [&](int lane) -> const WideSection&
-            { return sectionOf(v, lane) < count ? sections[sectionOf(v, lane)] : identity; };
+            // Lanes past the last section run the plan's identity, from a state of rest that is never
+            // stored.
             auto state = [&](int lane, int which) {
                 return sectionOf(v, lane) < count ? states[sectionOf(v, lane)][which + channelOf(lane)] : 0.0;
             };
-            // Built from scalars rather than stored and read back: a vector read of four fresh
-            // scalar stores waits for them to reach the cache.
-            b0[v] = _mm256_set_pd(section(3).b0, section(2).b0, section(1).b0, section(0).b0);
-            c1[v] = _mm256_set_pd(section(3).c1, section(2).c1, section(1).c1, section(0).c1);
-            c2[v] = _mm256_set_pd(section(3).c2, section(2).c2, section(1).c2, section(0).c2);
-            na1[v] = _mm256_set_pd(section(3).na1, section(2).na1, section(1).na1, section(0).na1);
-            na2[v] = _mm256_set_pd(section(3).na2, section(2).na2, section(1).na2, section(0).na2);
+            __m256d* const targets[5] = {b0 + v, c1 + v, c2 + v, na1 + v, na2 + v};
+            for (int which = 0; which < 5; ++which)
+            {
+                const double* lane = group.mono[which];
+                if (settled)
+                    *targets[which] = _mm256_load_pd(stereo ? group.stereo[which][v] : lane);
+                else if (stereo)
+                    *targets[which] =
+                        _mm256_set_pd(lane[2 * v + 1], lane[2 * v + 1], lane[2 * v], lane[2 * v]);
+                else
+                    *targets[which] = _mm256_set_pd(lane[3], lane[2], lane[1], lane[0]);
+            }
+            // The states the last block stored, likewise built from scalars.
             s1[v] = _mm256_set_pd(state(3, 0), state(2, 0), state(1, 0), state(0, 0));
             c2xBefore[v] = _mm256_set_pd(state(3, 2), state(2, 2), state(1, 2), state(0, 2));
             s1Before[v] = _mm256_setzero_pd();
@@ -485,12 +479,12 @@ EQ_WIDE_INLINE void runGroup(WideCascade<count, stereo>& cascade, float* left, f
 
 /** Runs `count` sections in the wide form over left and right, or over left alone (right unused). */
 template <int count, bool stereo>
-TESSARO_WIDE void runSectionsWide(const WideSection* sections, double* const* states, float* left,
-                                  float* right, int numSamples) noexcept
+TESSARO_WIDE void runSectionsWide(const EqSectionPlan::Group& group, bool settled, double* const* states,
+                                  float* left, float* right, int numSamples) noexcept
 {
     using Cascade = WideCascade<count, stereo>;
     Cascade cascade;
-    cascade.load(sections, states, numSamples);
+    cascade.load(group, settled, states, numSamples);
     const int steps = numSamples + Cascade::latency;
     // Three loops, so the middle one, where every section has a sample, keeps the cascade in registers.
     int base = 0;
@@ -526,65 +520,181 @@ TESSARO_WIDE void runSectionsWide(const WideSection* sections, double* const* st
     cascade.store(states);
 }
 
-/** Runs the active sections in their wide form, group by group as `forEachGroup` makes them, over left
-    and right or (stereo false) over left alone. */
+/** Runs a group in the wide form over left and right or (stereo false) over left alone. */
 template <bool stereo>
-void runWideGroups(const EqStage* sections, double (*states)[4], float* left, float* right,
-                   int numSamples) noexcept
+void wideGroup(const EqSectionPlan::Group& group, bool settled, double (*states)[4], float* left,
+               float* right, int numSamples) noexcept
 {
-    forEachGroup(sections, states,
-                 [&](const int* indexes, int count)
-                 {
-                     WideSection group[4];
-                     double* groupStates[4];
-                     for (int k = 0; k < count; ++k)
-                     {
-                         group[k] = wideSection(sections[indexes[k]]);
-                         groupStates[k] = states[indexes[k]];
-                     }
-                     withCount(
-                         count, [&](auto n)
-                         { runSectionsWide<n.value, stereo>(group, groupStates, left, right, numSamples); });
-                 });
+    const GroupStates groupStates(group, states);
+    withCount(group.count, [&](auto n)
+              { runSectionsWide<n.value, stereo>(group, settled, groupStates.of, left, right, numSamples); });
+}
+
+void plainStereoGroup(const EqSectionPlan::Group& group, double (*states)[4], float* left, float* right,
+                      int numSamples) noexcept
+{
+    StereoSection run[4];
+    const auto& c = group.plain;
+    for (int k = 0; k < group.count; ++k)
+        run[k] = {_mm_set1_pd(c[0][k]), _mm_set1_pd(c[1][k]), _mm_set1_pd(c[2][k]),
+                  _mm_set1_pd(c[3][k]), _mm_set1_pd(c[4][k]), states[group.index[k]]};
+    withCount(group.count, [&](auto n) { runSections<n.value>(run, left, right, numSamples); });
+}
+
+void plainMonoGroup(const EqSectionPlan::Group& group, double (*states)[4], float* data,
+                    int numSamples) noexcept
+{
+    const GroupStates groupStates(group, states);
+    withCount(group.count,
+              [&](auto n) { runSectionsMono<n.value>(group.plain, groupStates.of, data, numSamples); });
+}
+
+/** The layouts a group holds: all of them in a plan kept from block to block, whose form may change
+    between blocks; only what the form at hand reads in one that runs at once (and is read as scalars,
+    so it needs no wide stereo layout). */
+enum Layouts : unsigned
+{
+    plainLayout = 1,
+    wideLayout = 2,
+    wideStereoLayout = 4,
+    allLayouts = 7
+};
+
+/** Adds a section to the group, after those it holds. */
+void addSection(EqSectionPlan::Group& group, int s, const BiquadCoefficients& c, unsigned layouts) noexcept
+{
+    const int k = group.count++;
+    group.index[k] = s;
+    if (layouts & plainLayout)
+    {
+        const double designed[5] = {c.b0, c.b1, c.b2, c.a1, c.a2};
+        for (int which = 0; which < 5; ++which)
+            group.plain[which][k] = designed[which];
+    }
+    if (layouts & wideLayout)
+    {
+        // Worked out in the build's baseline, which has no fused multiply-add: each product is rounded
+        // on its own, whichever form planned it.
+        const double wide[5] = {c.b0, c.b1 - c.a1 * c.b0, c.b2 - c.a2 * c.b0, -c.a1, -c.a2};
+        for (int which = 0; which < 5; ++which)
+            group.mono[which][k] = wide[which];
+    }
+}
+
+/** Completes a group once it holds its sections. */
+void finishGroup(EqSectionPlan::Group& group, unsigned layouts) noexcept
+{
+    // Lanes past the last section: an identity, run from a state of rest that is never stored.
+    for (int k = group.count; k < 4; ++k)
+    {
+        group.index[k] = group.index[0];
+        if (layouts & wideLayout)
+            for (int which = 0; which < 5; ++which)
+                group.mono[which][k] = which == 0 ? 1.0 : 0.0;
+    }
+    if (layouts & wideStereoLayout)
+        for (int which = 0; which < 5; ++which)
+            for (int k = 0; k < 4; ++k)
+                group.stereo[which][k / 2][2 * (k % 2)] = group.stereo[which][k / 2][2 * (k % 2) + 1] =
+                    group.mono[which][k];
+}
+
+/** Hands the active sections of a design made for this block to run in groups of up to four, in order,
+    each planned in the layouts given; an inactive section's state is cleared. One group at a time, so
+    a design that lives for one block costs no more than the groups it has. */
+template <typename Run>
+void forEachGroup(const EqStage* sections, double (*states)[4], unsigned layouts, Run&& run) noexcept
+{
+    EqSectionPlan::Group group;
+    group.count = 0;
+    for (int s = 0; s < EqLayout::numSections; ++s)
+    {
+        if (!sections[s].active)
+        {
+            states[s][0] = states[s][1] = states[s][2] = states[s][3] = 0.0;
+            continue;
+        }
+        addSection(group, s, sections[s], layouts);
+        if (group.count == 4)
+        {
+            finishGroup(group, layouts);
+            run(group);
+            group.count = 0;
+        }
+    }
+    if (group.count > 0)
+    {
+        finishGroup(group, layouts);
+        run(group);
+    }
 }
 } // namespace
+
+void planEqSections(const EqStage* sections, EqSectionPlan& plan) noexcept
+{
+    plan.groups = 0;
+    plan.inactive = 0;
+    for (int s = 0; s < EqLayout::numSections; ++s)
+    {
+        if (!sections[s].active)
+        {
+            plan.inactive |= 1u << s;
+            continue;
+        }
+        if (plan.groups == 0 || plan.group[plan.groups - 1].count == 4)
+            plan.group[plan.groups++].count = 0;
+        addSection(plan.group[plan.groups - 1], s, sections[s], allLayouts);
+    }
+    for (int g = 0; g < plan.groups; ++g)
+        finishGroup(plan.group[g], allLayouts);
+}
+
+void runEqSections(const EqSectionPlan& plan, double (*states)[4], float* left, float* right,
+                   int numSamples) noexcept
+{
+    clearInactive(plan, states);
+    const bool wide = CpuFeatures::wideKernels();
+    for (int g = 0; g < plan.groups; ++g)
+        if (wide)
+            wideGroup<true>(plan.group[g], true, states, left, right, numSamples);
+        else
+            plainStereoGroup(plan.group[g], states, left, right, numSamples);
+}
+
+void runEqSectionsMono(const EqSectionPlan& plan, double (*states)[4], float* data, int numSamples) noexcept
+{
+    // The same groups as the stereo run in the same form, so the cascade leaves double at the same
+    // places.
+    clearInactive(plan, states);
+    const bool wide = CpuFeatures::wideKernels();
+    for (int g = 0; g < plan.groups; ++g)
+        if (wide)
+            wideGroup<false>(plan.group[g], true, states, data, nullptr, numSamples);
+        else
+            plainMonoGroup(plan.group[g], states, data, numSamples);
+}
 
 void runEqSections(const EqStage* sections, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept
 {
     if (CpuFeatures::wideKernels())
-        return runWideGroups<true>(sections, states, left, right, numSamples);
-    forEachGroup(sections, states,
-                 [&](const int* indexes, int count)
-                 {
-                     StereoSection group[4];
-                     for (int k = 0; k < count; ++k)
-                     {
-                         const auto& c = sections[indexes[k]];
-                         group[k] = {_mm_set1_pd(c.b0), _mm_set1_pd(c.b1), _mm_set1_pd(c.b2),
-                                     _mm_set1_pd(c.a1), _mm_set1_pd(c.a2), states[indexes[k]]};
-                     }
-                     withCount(count, [&](auto n) { runSections<n.value>(group, left, right, numSamples); });
-                 });
+        forEachGroup(sections, states, wideLayout,
+                     [&](const EqSectionPlan::Group& group)
+                     { wideGroup<true>(group, false, states, left, right, numSamples); });
+    else
+        forEachGroup(sections, states, plainLayout,
+                     [&](const EqSectionPlan::Group& group)
+                     { plainStereoGroup(group, states, left, right, numSamples); });
 }
 
 void runEqSectionsMono(const EqStage* sections, double (*states)[4], float* data, int numSamples) noexcept
 {
-    // The same groups as the stereo run in the same form, so the cascade leaves double at the same
-    // places.
     if (CpuFeatures::wideKernels())
-        return runWideGroups<false>(sections, states, data, nullptr, numSamples);
-    forEachGroup(sections, states,
-                 [&](const int* indexes, int count)
-                 {
-                     const EqStage* group[4];
-                     double* groupStates[4];
-                     for (int k = 0; k < count; ++k)
-                     {
-                         group[k] = sections + indexes[k];
-                         groupStates[k] = states[indexes[k]];
-                     }
-                     withCount(count, [&](auto n)
-                               { runSectionsMono<n.value>(group, groupStates, data, numSamples); });
-                 });
+        forEachGroup(sections, states, wideLayout,
+                     [&](const EqSectionPlan::Group& group)
+                     { wideGroup<false>(group, false, states, data, nullptr, numSamples); });
+    else
+        forEachGroup(sections, states, plainLayout,
+                     [&](const EqSectionPlan::Group& group)
+                     { plainMonoGroup(group, states, data, numSamples); });
 }

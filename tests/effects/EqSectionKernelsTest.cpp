@@ -207,3 +207,53 @@ TEST(EqSectionKernels, SineLevelsThroughAFullEqAreTheSameInBothForms)
         EXPECT_NEAR(levelDb(true, true, p.frequency), plain, 0.001);
     }
 }
+
+TEST(EqSectionKernels, APlanKeptFromBlockToBlockRunsAsTheDesignOfEachBlockBitForBit)
+{
+    // A design held for a few blocks at a time, then another, through section counts that fill one to
+    // four groups and leave the last one partly empty: sections go off (their state must be cleared)
+    // and come back, and the form may change between blocks. The plan, made once per design, must run
+    // exactly as the design handed over at every block.
+    const int counts[] = {4, 1, 7, 14, 2, 4, 9, 3, 12, 5};
+    const auto inLeft = Signals::noise(6000, 0.5f, 61u), inRight = Signals::noise(6000, 0.5f, 67u);
+    const auto forms = KernelForms::available();
+    for (const bool mono : {false, true})
+    {
+        SCOPED_TRACE(mono ? "mono" : "stereo");
+        States byBlock = {}, byPlan = {};
+        auto left = inLeft, right = mono ? inLeft : inRight;
+        auto planLeft = left, planRight = right;
+        EqSectionPlan plan;
+        std::vector<EqStage> sections;
+        int index = 0;
+        for (int at = 0; at < (int) left.size(); ++index)
+        {
+            sections = designedSections(counts[(index / 3) % std::size(counts)]);
+            if (index % 3 == 0)
+                planEqSections(sections.data(), plan);
+            const int n = std::min(blocks[index % std::size(blocks)], (int) left.size() - at);
+            const KernelForms::Use form{forms[(size_t) (index / 2) % forms.size()].wide};
+            if (mono)
+            {
+                runEqSectionsMono(sections.data(), byBlock, left.data() + at, n);
+                runEqSectionsMono(plan, byPlan, planLeft.data() + at, n);
+            }
+            else
+            {
+                runEqSections(sections.data(), byBlock, left.data() + at, right.data() + at, n);
+                runEqSections(plan, byPlan, planLeft.data() + at, planRight.data() + at, n);
+            }
+            at += n;
+        }
+        EXPECT_TRUE(sameBits(left.data(), planLeft.data(), left.size() * sizeof(float)));
+        EXPECT_TRUE(sameBits(right.data(), planRight.data(), right.size() * sizeof(float)));
+        EXPECT_TRUE(sameBits(byBlock, byPlan, sizeof(States)));
+        // It filtered, and the sections the last design left out are at rest.
+        EXPECT_FALSE(sameBits(inLeft.data(), planLeft.data(), planLeft.size() * sizeof(float)));
+        ASSERT_LT(activeCount(sections), EqLayout::numSections);
+        for (int s = 0; s < EqLayout::numSections; ++s)
+            if (!sections[(size_t) s].active)
+                for (double v : byPlan[s])
+                    EXPECT_EQ(v, 0.0);
+    }
+}
