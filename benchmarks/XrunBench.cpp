@@ -37,6 +37,12 @@
 // its switches forced by the scheduler ("program_nvcsw") and its real-time priority beside the trivial
 // client's ("program_rtprio", "trivial_rtprio") tell what else might make it late.
 //
+// The server signals its clients one after the other in the order of the numbers it gave them as they
+// opened, and a cycle it starts late is checked at once by the next one, which catches the client
+// signalled last in its block more often than the others: the two peers are opened before the program
+// and signalled before it for the first half of each round, then opened again behind it for the second
+// ("*_xruns_peers_ahead", "*_xruns_peers_behind").
+//
 // TESSARO_XRUN_SECONDS (30 by default) sets the measured seconds of a round and TESSARO_XRUN_ROUNDS (1)
 // the rounds, each with a fresh start of the program; counts and distributions are over all rounds.
 #include <benchmark/benchmark.h>
@@ -592,6 +598,125 @@ int settingOf(const char* name, int fallback)
     return value > 0 ? value : fallback;
 }
 
+/** Clients opened and never activated: they hold the server's lowest free client numbers, which it
+    hands out in turn and signals its clients by, so the clients opened after them come behind a client
+    opened before. */
+class HeldClientNumbers
+{
+public:
+    explicit HeldClientNumbers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            jack_status_t status{};
+            if (auto* client =
+                    jack_client_open(("held-number-" + std::to_string(i)).c_str(),
+                                     (jack_options_t) (JackNoStartServer | JackUseExactName), &status))
+                clients.push_back(client);
+        }
+    }
+
+    ~HeldClientNumbers()
+    {
+        for (auto* client : clients)
+            jack_client_close(client);
+    }
+
+    HeldClientNumbers(const HeldClientNumbers&) = delete;
+    HeldClientNumbers& operator=(const HeldClientNumbers&) = delete;
+
+private:
+    std::vector<jack_client_t*> clients;
+};
+
+/** What the case adds up over its rounds and their two halves. */
+struct XrunFigures
+{
+    std::map<std::string, double> sums;
+    std::vector<double> programUs, trivialUs;
+    MicrosHistogram programRun, programWait, trivialRun, trivialWait, sameRun, sameWait;
+    MicrosHistogram programManyWakes, trivialManyWakes, sameManyWakes;
+    MicrosHistogram trivialStart, trivialLength, sameStart, sameLength;
+    ThreadCounts programCounts;
+    int trivialPriority = 0;
+};
+
+/** Measures the given seconds of the running program beside the two peers and adds them to the figures,
+    the xruns also under the name ending in `half` (which side of the program the peers are signalled
+    on); false, with the case marked failed, when a client's process thread is not found. */
+bool measureHalf(benchmark::State& state, const juce::File& serverLog, ProgramRun& run,
+                 TrivialClient& trivial, TrivialClient& sameBlock, int seconds, const std::string& half,
+                 XrunFigures& figures)
+{
+    // The start's one-off work (the splash, the first layout, the strips' first meters) or the peers'
+    // new start done, and the same-block client's cycles brought to the program's length meanwhile.
+    SameBlock follower(run.processId(), trivial, sameBlock);
+    follower.follow(8);
+    follower.clear();
+    const int programThread = follower.programThread();
+    if (programThread == 0 || trivial.threadId() == 0 || sameBlock.threadId() == 0)
+    {
+        state.SkipWithError("the clients' process threads were not found");
+        return false;
+    }
+    const int self = (int) ::getpid();
+    ThreadWatch watch(
+        {{run.processId(), programThread}, {self, trivial.threadId()}, {self, sameBlock.threadId()}});
+    LateClients late(serverLog);
+    const auto countsBefore = countsOf(run.processId(), programThread);
+    late.start();
+    watch.start();
+    trivial.setTiming(true);
+    sameBlock.setTiming(true);
+    const int serverBefore = trivial.xruns();
+    follower.follow(seconds);
+    auto& sums = figures.sums;
+    sums["server_xruns"] += trivial.xruns() - serverBefore;
+    trivial.setTiming(false);
+    sameBlock.setTiming(false);
+    watch.stop();
+    late.stop();
+    const auto countsAfter = countsOf(run.processId(), programThread);
+    figures.programCounts.minorFaults += countsAfter.minorFaults - countsBefore.minorFaults;
+    figures.programCounts.majorFaults += countsAfter.majorFaults - countsBefore.majorFaults;
+    figures.programCounts.forcedSwitches += countsAfter.forcedSwitches - countsBefore.forcedSwitches;
+    figures.programCounts.realtimePriority = countsAfter.realtimePriority;
+    figures.trivialPriority = countsOf(self, trivial.threadId()).realtimePriority;
+
+    const std::string trivialName = TrivialClient::trivialName, peerName = TrivialClient::sameBlockName;
+    const int programXruns = countBut(late.late, {trivialName, peerName});
+    sums["program_xruns"] += programXruns;
+    sums["program_running"] += countBut(late.running, {trivialName, peerName});
+    sums["program_after_late"] += countBut(late.afterServerLate, {trivialName, peerName});
+    sums["trivial_xruns"] += countFor(late.late, trivialName);
+    sums["trivial_running"] += countFor(late.running, trivialName);
+    sums["trivial_after_late"] += countFor(late.afterServerLate, trivialName);
+    sums["same_xruns"] += countFor(late.late, peerName);
+    sums["same_running"] += countFor(late.running, peerName);
+    sums["same_after_late"] += countFor(late.afterServerLate, peerName);
+    sums["server_late"] += late.serverLate;
+    sums["program_xruns_" + half] += programXruns;
+    sums["trivial_xruns_" + half] += countFor(late.late, trivialName);
+    sums["same_xruns_" + half] += countFor(late.late, peerName);
+    figures.programUs.insert(figures.programUs.end(), follower.programUs.begin(), follower.programUs.end());
+    figures.trivialUs.insert(figures.trivialUs.end(), follower.trivialUs.begin(), follower.trivialUs.end());
+    figures.programRun.addFrom(watch.of(0).runUs);
+    figures.programWait.addFrom(watch.of(0).waitUs);
+    figures.trivialRun.addFrom(watch.of(1).runUs);
+    figures.trivialWait.addFrom(watch.of(1).waitUs);
+    figures.sameRun.addFrom(watch.of(2).runUs);
+    figures.sameWait.addFrom(watch.of(2).waitUs);
+    figures.programManyWakes.addFrom(watch.of(0).manyWakesRunUs);
+    figures.trivialManyWakes.addFrom(watch.of(1).manyWakesRunUs);
+    figures.sameManyWakes.addFrom(watch.of(2).manyWakesRunUs);
+    figures.trivialStart.addFrom(trivial.startUs);
+    figures.trivialLength.addFrom(trivial.lengthUs);
+    figures.sameStart.addFrom(sameBlock.startUs);
+    figures.sameLength.addFrom(sameBlock.lengthUs);
+    sums["watch_gap_max_us"] = juce::jmax(sums["watch_gap_max_us"], (double) watch.of(0).longestGapUs);
+    return true;
+}
+
 void ProgramXruns(benchmark::State& state)
 {
     const bool realistic = state.range(0) != 0;
@@ -605,120 +730,77 @@ void ProgramXruns(benchmark::State& state)
     ProgramStage stage(state, server);
     if (!stage.ready())
         return;
-    TrivialClient trivial(TrivialClient::trivialName);
-    TrivialClient sameBlock(TrivialClient::sameBlockName);
-    if (!trivial.isOpen() || !sameBlock.isOpen())
-    {
-        state.SkipWithError("the trivial clients did not open");
-        return;
-    }
     std::vector<int> inserts;
     if (realistic)
         inserts = {EffectTypeId::gate, EffectTypeId::eq, EffectTypeId::compressor, 1};
-    const std::string trivialName = TrivialClient::trivialName, peerName = TrivialClient::sameBlockName;
+    // Half of each round with the peers ahead of the program in the server's order, half behind it.
+    const int aheadSeconds = (seconds + 1) / 2, behindSeconds = juce::jmax(1, seconds - aheadSeconds);
     for (auto _ : state)
     {
-        std::map<std::string, double> sums;
-        std::vector<double> programUs, trivialUs;
-        MicrosHistogram programRun, programWait, trivialRun, trivialWait, sameRun, sameWait;
-        MicrosHistogram programManyWakes, trivialManyWakes, sameManyWakes;
-        ThreadCounts programCounts;
-        int trivialPriority = 0;
+        XrunFigures figures;
         for (int round = 0; round < rounds; ++round)
         {
+            auto trivial = std::make_unique<TrivialClient>(TrivialClient::trivialName);
+            auto sameBlock = std::make_unique<TrivialClient>(TrivialClient::sameBlockName);
+            if (!trivial->isOpen() || !sameBlock->isOpen())
+            {
+                state.SkipWithError("the trivial clients did not open");
+                return;
+            }
             ProgramRun run(64, inserts);
             ProgramRun::Windows windows;
             if (!run.startForCase(state, windows))
                 return;
-            // The start's one-off work (the splash, the first layout, the strips' first meters) done, and
-            // the same-block client's cycles brought to the program's length meanwhile.
-            SameBlock follower(run.processId(), trivial, sameBlock);
-            follower.follow(8);
-            follower.clear();
-            const int programThread = follower.programThread();
-            if (programThread == 0 || trivial.threadId() == 0 || sameBlock.threadId() == 0)
+            if (!measureHalf(state, server.log, run, *trivial, *sameBlock, aheadSeconds, "peers_ahead",
+                             figures))
+                return;
+            // The numbers the peers free, and any the program's start left free below its own, are held,
+            // so the peers opened again come behind the program.
+            trivial.reset();
+            sameBlock.reset();
+            HeldClientNumbers held(8);
+            trivial = std::make_unique<TrivialClient>(TrivialClient::trivialName);
+            sameBlock = std::make_unique<TrivialClient>(TrivialClient::sameBlockName);
+            if (!trivial->isOpen() || !sameBlock->isOpen())
             {
-                state.SkipWithError("the clients' process threads were not found");
+                state.SkipWithError("the trivial clients did not open again");
                 return;
             }
-            const int self = (int) ::getpid();
-            ThreadWatch watch(
-                {{run.processId(), programThread}, {self, trivial.threadId()}, {self, sameBlock.threadId()}});
-            LateClients late(server.log);
-            const auto countsBefore = countsOf(run.processId(), programThread);
-            late.start();
-            watch.start();
-            trivial.setTiming(true);
-            sameBlock.setTiming(true);
-            const int serverBefore = trivial.xruns();
-            follower.follow(seconds);
-            sums["server_xruns"] += trivial.xruns() - serverBefore;
-            trivial.setTiming(false);
-            sameBlock.setTiming(false);
-            watch.stop();
-            late.stop();
-            const auto countsAfter = countsOf(run.processId(), programThread);
-            programCounts.minorFaults += countsAfter.minorFaults - countsBefore.minorFaults;
-            programCounts.majorFaults += countsAfter.majorFaults - countsBefore.majorFaults;
-            programCounts.forcedSwitches += countsAfter.forcedSwitches - countsBefore.forcedSwitches;
-            programCounts.realtimePriority = countsAfter.realtimePriority;
-            trivialPriority = countsOf(self, trivial.threadId()).realtimePriority;
-
-            sums["program_xruns"] += countBut(late.late, {trivialName, peerName});
-            sums["program_running"] += countBut(late.running, {trivialName, peerName});
-            sums["program_after_late"] += countBut(late.afterServerLate, {trivialName, peerName});
-            sums["trivial_xruns"] += countFor(late.late, trivialName);
-            sums["trivial_running"] += countFor(late.running, trivialName);
-            sums["trivial_after_late"] += countFor(late.afterServerLate, trivialName);
-            sums["same_xruns"] += countFor(late.late, peerName);
-            sums["same_running"] += countFor(late.running, peerName);
-            sums["same_after_late"] += countFor(late.afterServerLate, peerName);
-            sums["server_late"] += late.serverLate;
-            programUs.insert(programUs.end(), follower.programUs.begin(), follower.programUs.end());
-            trivialUs.insert(trivialUs.end(), follower.trivialUs.begin(), follower.trivialUs.end());
-            programRun.addFrom(watch.of(0).runUs);
-            programWait.addFrom(watch.of(0).waitUs);
-            trivialRun.addFrom(watch.of(1).runUs);
-            trivialWait.addFrom(watch.of(1).waitUs);
-            sameRun.addFrom(watch.of(2).runUs);
-            sameWait.addFrom(watch.of(2).waitUs);
-            programManyWakes.addFrom(watch.of(0).manyWakesRunUs);
-            trivialManyWakes.addFrom(watch.of(1).manyWakesRunUs);
-            sameManyWakes.addFrom(watch.of(2).manyWakesRunUs);
-            sums["watch_gap_max_us"] =
-                juce::jmax(sums["watch_gap_max_us"], (double) watch.of(0).longestGapUs);
+            if (!measureHalf(state, server.log, run, *trivial, *sameBlock, behindSeconds, "peers_behind",
+                             figures))
+                return;
             run.quit();
         }
-        state.SetIterationTime((double) (seconds * rounds));
-        for (const auto& [name, sum] : sums)
+        state.SetIterationTime((double) ((aheadSeconds + behindSeconds) * rounds));
+        for (const auto& [name, sum] : figures.sums)
             state.counters[name] = sum;
-        state.counters["program_block_us"] = SameBlock::mean(programUs);
-        state.counters["trivial_block_us"] = SameBlock::mean(trivialUs);
-        setDistribution(state, "program_run", programRun);
-        setDistribution(state, "program_wait", programWait);
-        setDistribution(state, "trivial_run", trivialRun);
-        setDistribution(state, "trivial_wait", trivialWait);
-        setDistribution(state, "same_run", sameRun);
-        setDistribution(state, "same_wait", sameWait);
-        setDistribution(state, "trivial_start", trivial.startUs);
-        setDistribution(state, "trivial_len", trivial.lengthUs);
-        setDistribution(state, "same_start", sameBlock.startUs);
-        setDistribution(state, "same_len", sameBlock.lengthUs);
-        state.counters["program_cycles_seen"] = (double) programRun.size();
+        state.counters["program_block_us"] = SameBlock::mean(figures.programUs);
+        state.counters["trivial_block_us"] = SameBlock::mean(figures.trivialUs);
+        setDistribution(state, "program_run", figures.programRun);
+        setDistribution(state, "program_wait", figures.programWait);
+        setDistribution(state, "trivial_run", figures.trivialRun);
+        setDistribution(state, "trivial_wait", figures.trivialWait);
+        setDistribution(state, "same_run", figures.sameRun);
+        setDistribution(state, "same_wait", figures.sameWait);
+        setDistribution(state, "trivial_start", figures.trivialStart);
+        setDistribution(state, "trivial_len", figures.trivialLength);
+        setDistribution(state, "same_start", figures.sameStart);
+        setDistribution(state, "same_len", figures.sameLength);
+        state.counters["program_cycles_seen"] = (double) figures.programRun.size();
         for (const auto& [name, values] :
-             {std::pair<const char*, const MicrosHistogram*>{"program", &programManyWakes},
-              {"trivial", &trivialManyWakes},
-              {"same", &sameManyWakes}})
+             {std::pair<const char*, const MicrosHistogram*>{"program", &figures.programManyWakes},
+              {"trivial", &figures.trivialManyWakes},
+              {"same", &figures.sameManyWakes}})
         {
             state.counters[std::string(name) + "_many_wakes"] = (double) values->size();
             state.counters[std::string(name) + "_many_wakes_run_max"] = (double) values->max();
         }
-        state.counters["trivial_cycles"] = (double) trivial.lengthUs.size();
-        state.counters["program_minflt"] = (double) programCounts.minorFaults;
-        state.counters["program_majflt"] = (double) programCounts.majorFaults;
-        state.counters["program_nvcsw"] = (double) programCounts.forcedSwitches;
-        state.counters["program_rtprio"] = programCounts.realtimePriority;
-        state.counters["trivial_rtprio"] = trivialPriority;
+        state.counters["trivial_cycles"] = (double) figures.trivialLength.size();
+        state.counters["program_minflt"] = (double) figures.programCounts.minorFaults;
+        state.counters["program_majflt"] = (double) figures.programCounts.majorFaults;
+        state.counters["program_nvcsw"] = (double) figures.programCounts.forcedSwitches;
+        state.counters["program_rtprio"] = figures.programCounts.realtimePriority;
+        state.counters["trivial_rtprio"] = figures.trivialPriority;
         state.counters["load1"] = loadAverage();
     }
 }
