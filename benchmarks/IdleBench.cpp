@@ -11,9 +11,12 @@
 // With TESSARO_BENCH_PEER naming another build of the program, each round runs both, one after the
 // other and in turns first, so both meet the same load of a shared machine; peer_cpu_percent is the
 // other build's figure and every figure is the median of TESSARO_BENCH_ROUNDS rounds (3 with a peer,
-// else 1). load_average is the machine's one-minute load over the rounds.
+// else 1). load_average is the machine's one-minute load over the rounds. display_hz is the refresh rate
+// the display's mode gives (0 for Xvfb's own, where the framework paces its frames at 100 a second;
+// TESSARO_BENCH_REFRESH_HZ gives the display a mode of that rate, as a real screen has).
 #include <benchmark/benchmark.h>
 
+#include "DisplayRefresh.h"
 #include "ProgramRun.h"
 #include "support/AccessibilityBus.h"
 
@@ -216,6 +219,7 @@ void IdleMixer(benchmark::State& state)
         state.counters["pss_mib"] = median(pss);
         state.counters["strips"] = (double) state.range(0);
         state.counters["load_average"] = median(loads);
+        state.counters["display_hz"] = DisplayRefresh::currentHz();
         if (peer.isNotEmpty())
         {
             state.counters["peer_cpu_percent"] = median(peers);

@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 
+#include "DisplayRefresh.h"
 #include "app/Resources.h"
 #include "app/PlistFile.h"
 #include "support/PrivateDisplay.h"
@@ -189,6 +190,14 @@ ProgramStage::ProgramStage(benchmark::State& state, const JackTestServer::Option
     static std::optional<PrivateDisplay> display;
     if (!display)
         display.emplace();
+    // A display's own pace for the framework's frames, as a real screen gives, in place of Xvfb's none.
+    static std::optional<DisplayRefresh> refresh;
+    if (const char* hz = std::getenv("TESSARO_BENCH_REFRESH_HZ"); hz != nullptr && !refresh)
+    {
+        refresh.emplace(juce::String(hz).getIntValue());
+        if (!refresh->isSet())
+            state.SkipWithError("the display's refresh rate could not be set");
+    }
     isReady = jack.waitUntilReady();
     if (!isReady)
         state.SkipWithError("the JACK server did not start");
