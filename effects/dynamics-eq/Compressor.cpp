@@ -160,50 +160,50 @@ void plainChunk(const ChunkSettings& s, float* x, float* y, const float* kl, con
     }
 }
 
-/** The decibels above, eight at a time; the division becomes a reciprocal estimate refined once, which
-    leaves t within about two units in its last place, a few 1e-7 dB. */
-TESSARO_WIDE inline __m256 decibelsWide(__m256 x) noexcept
+/** How far eight positive levels lie above a threshold, in dB: 20 x log10(x) less the threshold, to
+    about 5e-6 dB; infinity and NaN pass through as infinity and NaN. The octaves come from the exponent
+    and the rest from a polynomial of 20 log10(1 + u) in the mantissa less 1, u in [0, 1) (fitted at the
+    Chebyshev nodes of degree 7, within 5e-6 dB in single precision), which needs no division and has a
+    short chain; the threshold is its constant term. x must be at or above the smallest normal float. */
+TESSARO_WIDE inline __m256 overWide(__m256 x, __m256 minusThreshold) noexcept
 {
     const __m256i bits = _mm256_castps_si256(x);
-    __m256i exponent = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127));
-    __m256 m = _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007fffff)),
-                                                   _mm256_set1_epi32(0x3f800000)));
-    const __m256 big = _mm256_cmp_ps(m, _mm256_set1_ps(1.41421356f), _CMP_GT_OQ);
-    m = _mm256_blendv_ps(m, _mm256_mul_ps(m, _mm256_set1_ps(0.5f)), big);
-    exponent = _mm256_sub_epi32(exponent, _mm256_castps_si256(big));
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 denominator = _mm256_add_ps(m, one);
-    __m256 r = _mm256_rcp_ps(denominator);
-    r = _mm256_fmadd_ps(r, _mm256_fnmadd_ps(denominator, r, one), r);
-    const __m256 t = _mm256_mul_ps(_mm256_sub_ps(m, one), r);
-    const __m256 t2 = _mm256_mul_ps(t, t);
-    __m256 p = _mm256_set1_ps(1.0f / 9.0f);
-    p = _mm256_fmadd_ps(p, t2, _mm256_set1_ps(1.0f / 7.0f));
-    p = _mm256_fmadd_ps(p, t2, _mm256_set1_ps(1.0f / 5.0f));
-    p = _mm256_fmadd_ps(p, t2, _mm256_set1_ps(1.0f / 3.0f));
-    p = _mm256_fmadd_ps(p, t2, one);
-    // 2 atanh(t) in nepers, then to dB: 20 / ln(10) per neper, 20 log10(2) per octave.
-    const __m256 lnM = _mm256_mul_ps(p, t);
-    const __m256 db = _mm256_fmadd_ps(_mm256_cvtepi32_ps(exponent), _mm256_set1_ps(6.0205999f),
-                                      _mm256_mul_ps(lnM, _mm256_set1_ps(2.0f * 8.6858896f)));
+    const __m256 octaves =
+        _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127)));
+    const __m256 u = _mm256_sub_ps(
+        _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007fffff)),
+                                            _mm256_set1_epi32(0x3f800000))),
+        _mm256_set1_ps(1.0f));
+    __m256 p = _mm256_set1_ps(0.0869395882f);
+    p = _mm256_fmadd_ps(p, u, _mm256_set1_ps(-0.455466658f));
+    p = _mm256_fmadd_ps(p, u, _mm256_set1_ps(1.13640475f));
+    p = _mm256_fmadd_ps(p, u, _mm256_set1_ps(-1.93839407f));
+    p = _mm256_fmadd_ps(p, u, _mm256_set1_ps(2.84224653f));
+    p = _mm256_fmadd_ps(p, u, _mm256_set1_ps(-4.33673477f));
+    p = _mm256_fmadd_ps(p, u, _mm256_set1_ps(8.6856041f));
+    // 20 log10(2) dB per octave.
+    const __m256 over =
+        _mm256_fmadd_ps(octaves, _mm256_set1_ps(6.0205999f), _mm256_fmadd_ps(p, u, minusThreshold));
     const __m256 finite = _mm256_cmp_ps(x, _mm256_set1_ps(3.40282347e38f), _CMP_LE_OQ);
-    return _mm256_blendv_ps(x, db, finite);
+    return _mm256_blendv_ps(x, over, finite);
 }
 
-/** The exponential above, eight at a time. */
-TESSARO_WIDE inline __m256 exponentialWide(__m256 x) noexcept
+/** The linear gain of eight gains in dB with the makeup added, to about 3e-7 of itself; exactly 1 at 0 dB.
+    The octaves (log2(10) / 20 to the dB) go into the exponent and the fraction, within half an octave,
+    through a polynomial of 2^f of degree 5 (fitted at the Chebyshev nodes, its constant term held at 1;
+    within 3e-7 of itself in single precision). Results below 2^-126 are limited to it, and NaN gives that
+    least value too, which the gain state's check then clears. */
+TESSARO_WIDE inline __m256 gainWide(__m256 gainDb, __m256 makeupOctaves) noexcept
 {
-    __m256 z = _mm256_mul_ps(x, _mm256_set1_ps(1.44269504f));
+    __m256 z = _mm256_fmadd_ps(gainDb, _mm256_set1_ps(0.166096405f), makeupOctaves);
     z = _mm256_min_ps(_mm256_max_ps(z, _mm256_set1_ps(-126.0f)), _mm256_set1_ps(127.0f));
-    const __m256i whole = _mm256_cvtps_epi32(z);
-    const __m256 f = _mm256_mul_ps(_mm256_sub_ps(z, _mm256_cvtepi32_ps(whole)), _mm256_set1_ps(0.69314718f));
-    __m256 p = _mm256_set1_ps(1.0f / 5040.0f);
-    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 720.0f));
-    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 120.0f));
-    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 24.0f));
-    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 6.0f));
-    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(0.5f));
-    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f));
+    const __m256i whole = _mm256_cvtps_epi32(z); // rounds to nearest
+    const __m256 f = _mm256_sub_ps(z, _mm256_cvtepi32_ps(whole));
+    __m256 p = _mm256_set1_ps(0.00133908633f);
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(0.00967603177f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(0.0555035695f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(0.240221068f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(0.693147182f));
     p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f));
     const __m256 scale =
         _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(whole, _mm256_set1_epi32(127)), 23));
@@ -211,44 +211,53 @@ TESSARO_WIDE inline __m256 exponentialWide(__m256 x) noexcept
 }
 
 /** The static curve above, eight at a time, with the block's constants in registers; the knee's division
-    is a multiply by its reciprocal. */
+    is a multiply by its reciprocal. Below the knee its square is of nothing, so the soft part needs no
+    test of its own. */
 struct CurveWide
 {
-    __m256 halfKnee, lowKnee, slope, softScale;
+    __m256 halfKnee, slope, softScale;
     bool soft;
 
     TESSARO_WIDE static CurveWide of(float halfKnee, float knee, float slope) noexcept
     {
-        return {_mm256_set1_ps(halfKnee), _mm256_sub_ps(_mm256_setzero_ps(), _mm256_set1_ps(halfKnee)),
-                _mm256_set1_ps(slope), _mm256_set1_ps(knee > 0.0f ? slope / (2.0f * knee) : 0.0f),
-                knee > 0.0f};
+        return {_mm256_set1_ps(halfKnee), _mm256_set1_ps(slope),
+                _mm256_set1_ps(knee > 0.0f ? slope / (2.0f * knee) : 0.0f), knee > 0.0f};
     }
 
     TESSARO_WIDE __m256 operator()(__m256 over) const noexcept
     {
-        const __m256 above = soft ? _mm256_cmp_ps(over, halfKnee, _CMP_GE_OQ)
-                                  : _mm256_cmp_ps(over, _mm256_setzero_ps(), _CMP_GT_OQ);
-        __m256 target = _mm256_and_ps(above, _mm256_mul_ps(over, slope));
-        if (soft)
-        {
-            const __m256 inKnee = _mm256_and_ps(_mm256_cmp_ps(over, lowKnee, _CMP_GT_OQ),
-                                                _mm256_cmp_ps(over, halfKnee, _CMP_LT_OQ));
-            const __m256 into = _mm256_add_ps(over, halfKnee);
-            target = _mm256_blendv_ps(target, _mm256_mul_ps(_mm256_mul_ps(into, into), softScale), inKnee);
-        }
-        return target;
+        const __m256 hard = _mm256_mul_ps(over, slope);
+        if (!soft)
+            return _mm256_and_ps(_mm256_cmp_ps(over, _mm256_setzero_ps(), _CMP_GT_OQ), hard);
+        // The second operand is what a NaN gives: nothing.
+        const __m256 into = _mm256_max_ps(_mm256_add_ps(over, halfKnee), _mm256_setzero_ps());
+        const __m256 inKnee = _mm256_mul_ps(_mm256_mul_ps(into, into), softScale);
+        return _mm256_blendv_ps(inKnee, hard, _mm256_cmp_ps(over, halfKnee, _CMP_GE_OQ));
     }
 };
 
-/** One sample of the attack/release recursion, kept in the low lane of a register so the choice is a
-    blend rather than a branch; each candidate is one fused multiply-add, so from one gain to the next
-    there is a multiply-add and a blend. */
-TESSARO_WIDE inline __m128 smoothStep(__m128 g, __m128 attackCoef, __m128 releaseCoef, const float* target,
+/** One sample of the attack/release recursion, kept in the low lane of a register; each candidate is one
+    fused multiply-add. Both lie between the gain and its target, the one with the shorter time nearer the
+    target, so the one the direction asks for (the attack while more reduction is wanted) is the smaller
+    of the two when the attack is the shorter and the larger when it is the longer: a minimum or maximum
+    makes the choice without the test, and from one gain to the next there is a multiply-add and that.
+    Where the two candidates round to within a few units in their last place of each other the choice may
+    go the other way, by less than the recursion's own rounding. The other lanes carry nothing:
+    whole-register operations leave the compiler free to take each part straight into its multiply-add
+    without copying a register. */
+template <bool attackShorter>
+TESSARO_WIDE inline __m128 smoothStep(__m128 g, __m128 attackCoef, __m128 releaseCoef,
                                       const float* attackPart, const float* releasePart, int i) noexcept
 {
-    const __m128 attacked = _mm_fmadd_ss(attackCoef, g, _mm_load_ss(attackPart + i));
-    const __m128 released = _mm_fmadd_ss(releaseCoef, g, _mm_load_ss(releasePart + i));
-    return _mm_blendv_ps(released, attacked, _mm_cmp_ss(g, _mm_load_ss(target + i), _CMP_GT_OQ));
+    const __m128 attacked = _mm_fmadd_ps(attackCoef, g, _mm_load_ss(attackPart + i));
+    const __m128 released = _mm_fmadd_ps(releaseCoef, g, _mm_load_ss(releasePart + i));
+    return attackShorter ? _mm_min_ps(attacked, released) : _mm_max_ps(attacked, released);
+}
+
+/** The wet part mixed in: x + (g x - x) wet, or the gained sample alone when all of it is wet. */
+TESSARO_WIDE inline __m256 mixWide(__m256 gain, __m256 x, __m256 wet, bool allWet) noexcept
+{
+    return allWet ? _mm256_mul_ps(gain, x) : _mm256_fmadd_ps(_mm256_fmsub_ps(gain, x, x), wet, x);
 }
 
 /** The smallest lane, where no lane is NaN. */
@@ -267,23 +276,24 @@ TESSARO_WIDE inline float largestLane(__m256 v) noexcept
 
 /** The run above on AVX2 and FMA, eight samples a group, for any length. The groups go through three
     stages at once: the detector and curve of one group, the recursion of the one before it and the gain
-    and mix of the one three back, so the vector work fills the time the recursion's latency leaves. The
+    and mix of the one two back, so the vector work fills the time the recursion's latency leaves. The
     output's peaks (and, for the mono form, whether it is finite) are measured on the way and raised into
     `peaks`, as `blockPeak` measures them. A last, short group is padded, and its lanes round as full ones
     do, so the output does not depend on where blocks end. */
-template <bool mono>
+template <bool mono, bool attackShorter>
 TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const float* kl, const float* kr, int n,
                           bool listen, float& gain, float& minGain, BlockPeaks& peaks) noexcept
 {
-    alignas(32) float target[4][8], attackPart[4][8], releasePart[4][8], smoothed[4][8];
+    alignas(32) float attackPart[4][8], releasePart[4][8], smoothed[4][8];
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    const __m256 floorLevel = _mm256_set1_ps(1.0e-9f), threshold = _mm256_set1_ps(s.threshold);
+    const __m256 floorLevel = _mm256_set1_ps(1.0e-9f), minusThreshold = _mm256_set1_ps(-s.threshold);
     const __m256 attackRest = _mm256_set1_ps(s.attackRest), releaseRest = _mm256_set1_ps(s.releaseRest);
-    const __m256 toNepers = _mm256_set1_ps(0.11512925f), makeup = _mm256_set1_ps(s.makeupDb);
+    const __m256 makeupOctaves = _mm256_set1_ps(s.makeupDb * 0.166096405f);
     const __m256 wet = _mm256_set1_ps(s.wet);
+    const bool allWet = s.wet == 1.0f;
     const __m256i largestFinite = _mm256_set1_epi32(0x7f7fffff);
     const CurveWide curve = CurveWide::of(s.halfKnee, s.knee, s.slope);
-    const __m128 attackCoef = _mm_set_ss(s.attackCoef), releaseCoef = _mm_set_ss(s.releaseCoef);
+    const __m128 attackCoef = _mm_set1_ps(s.attackCoef), releaseCoef = _mm_set1_ps(s.releaseCoef);
     __m128 g = _mm_set_ss(gain);
     // The least gain of whole groups is taken eight at a time after the recursion, that of a short last
     // group sample by sample in it.
@@ -293,19 +303,29 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
     __m256i nonFinite = _mm256_setzero_si256();
     const int groups = (n + 7) / 8;
 
-    for (int group = 0; group < groups + 3; ++group)
+    for (int group = 0; group < groups + 2; ++group)
     {
         if (group < groups)
         {
             const int at = group * 8;
-            const __m256i lanes = WideLanes::first(n - at);
-            __m256 level = _mm256_and_ps(_mm256_maskload_ps(kl + at, lanes), magnitude);
+            __m256 left8, right8;
+            if (n - at >= 8)
+            {
+                left8 = _mm256_loadu_ps(kl + at);
+                right8 = mono ? left8 : _mm256_loadu_ps(kr + at);
+            }
+            else
+            {
+                const __m256i lanes = WideLanes::first(n - at);
+                left8 = _mm256_maskload_ps(kl + at, lanes);
+                right8 = mono ? left8 : _mm256_maskload_ps(kr + at, lanes);
+            }
+            __m256 level = _mm256_and_ps(left8, magnitude);
             if constexpr (!mono)
-                level = _mm256_max_ps(level, _mm256_and_ps(_mm256_maskload_ps(kr + at, lanes), magnitude));
-            const __m256 over = _mm256_sub_ps(decibelsWide(_mm256_add_ps(level, floorLevel)), threshold);
+                level = _mm256_max_ps(level, _mm256_and_ps(right8, magnitude));
+            const __m256 over = overWide(_mm256_add_ps(level, floorLevel), minusThreshold);
             const __m256 change = curve(over);
             const int slot = group & 3;
-            _mm256_store_ps(target[slot], change);
             _mm256_store_ps(attackPart[slot], _mm256_mul_ps(change, attackRest));
             _mm256_store_ps(releasePart[slot], _mm256_mul_ps(change, releaseRest));
         }
@@ -313,36 +333,37 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
         {
             const int at = (group - 1) * 8, slot = (group - 1) & 3;
             if (n - at >= 8)
+#pragma GCC unroll 8
                 for (int i = 0; i < 8; ++i)
                 {
-                    g = smoothStep(g, attackCoef, releaseCoef, target[slot], attackPart[slot],
-                                   releasePart[slot], i);
+                    g = smoothStep<attackShorter>(g, attackCoef, releaseCoef, attackPart[slot],
+                                                  releasePart[slot], i);
                     _mm_store_ss(smoothed[slot] + i, g);
                 }
             else
                 for (int i = 0; i < n - at; ++i)
                 {
-                    g = smoothStep(g, attackCoef, releaseCoef, target[slot], attackPart[slot],
-                                   releasePart[slot], i);
+                    g = smoothStep<attackShorter>(g, attackCoef, releaseCoef, attackPart[slot],
+                                                  releasePart[slot], i);
                     _mm_store_ss(smoothed[slot] + i, g);
                     tailLeast = _mm_min_ss(g, tailLeast);
                 }
         }
-        // Two groups behind the recursion, so its scalar stores have left for the cache before the
-        // vector load reads them.
-        if (group < 3)
+        // A group behind the recursion, so its scalar stores have left for the cache before the vector
+        // load reads them.
+        if (group < 2)
             continue;
-        const int at = (group - 3) * 8, slot = (group - 3) & 3, count = n - at;
+        const int at = (group - 2) * 8, slot = (group - 2) & 3, count = n - at;
         const __m256 smoothed8 = _mm256_load_ps(smoothed[slot]);
         if (count >= 8)
             least = _mm256_min_ps(smoothed8, least);
         if (listen)
             continue;
-        const __m256 gain8 = exponentialWide(_mm256_mul_ps(_mm256_add_ps(smoothed8, makeup), toNepers));
+        const __m256 gain8 = gainWide(smoothed8, makeupOctaves);
         if (count >= 8)
         {
             const __m256 a = _mm256_loadu_ps(x + at);
-            const __m256 outA = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a);
+            const __m256 outA = mixWide(gain8, a, wet, allWet);
             _mm256_storeu_ps(x + at, outA);
             const __m256 magnitudeA = _mm256_and_ps(outA, magnitude);
             peakLeft = _mm256_max_ps(magnitudeA, peakLeft);
@@ -352,7 +373,7 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
             else
             {
                 const __m256 b = _mm256_loadu_ps(y + at);
-                const __m256 outB = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b);
+                const __m256 outB = mixWide(gain8, b, wet, allWet);
                 _mm256_storeu_ps(y + at, outB);
                 peakRight = _mm256_max_ps(_mm256_and_ps(outB, magnitude), peakRight);
             }
@@ -364,7 +385,7 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
             const __m256i lanes = WideLanes::first(count);
             alignas(32) float out[8];
             const __m256 a = _mm256_maskload_ps(x + at, lanes);
-            const __m256 outA = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a);
+            const __m256 outA = mixWide(gain8, a, wet, allWet);
             _mm256_store_ps(out, outA);
             std::copy(out, out + count, x + at);
             const __m256 magnitudeA = _mm256_and_ps(outA, magnitude);
@@ -375,7 +396,7 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
             else
             {
                 const __m256 b = _mm256_maskload_ps(y + at, lanes);
-                const __m256 outB = _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b);
+                const __m256 outB = mixWide(gain8, b, wet, allWet);
                 _mm256_store_ps(out, outB);
                 std::copy(out, out + count, y + at);
                 peakRight = _mm256_max_ps(_mm256_and_ps(outB, magnitude), peakRight);
@@ -392,6 +413,17 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
     }
     else
         peaks.right = std::max(peaks.right, largestLane(peakRight));
+}
+
+/** The wide run with the recursion's choice for the block's times. */
+template <bool mono>
+TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const float* kl, const float* kr, int n,
+                          bool listen, float& gain, float& minGain, BlockPeaks& peaks) noexcept
+{
+    if (s.attackCoef <= s.releaseCoef)
+        wideRun<mono, true>(s, x, y, kl, kr, n, listen, gain, minGain, peaks);
+    else
+        wideRun<mono, false>(s, x, y, kl, kr, n, listen, gain, minGain, peaks);
 }
 
 /** The mix formula at a gain of exactly 1, as the full path computes it, so the skipped blocks give the

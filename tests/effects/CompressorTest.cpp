@@ -6,6 +6,8 @@
 #include "support/KernelForms.h"
 #include "support/Signals.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -461,5 +463,85 @@ TEST(Compressor, TheMetersReadTheOutputPeaksTheLastPassMeasured)
                     EXPECT_EQ(fx->takeOutPeakRight(), blockPeak(r, c.blockSize));
                 }
             }
+        }
+}
+
+// The wide form's logarithm and exponential are polynomials short enough to keep up with the recursion;
+// they hold the gain within 1e-4 dB of the plain form's (an error of about 1e-5 of the signal, 99 dB
+// under it), where the library's own functions would give within about 2e-6 dB, on music-like signals
+// across the curve and the timing: levels sample by sample, the meter, and the gain reduction a tone
+// settles at.
+TEST(Compressor, EveryFormsGainStaysWithinATenThousandthOfADecibelOfThePlainForms)
+{
+    constexpr double bound = 1.0e-4;
+    const int total = 3 * (int) rate;
+    const std::array<float, 8> levels{0.3f, 0.001f, 0.05f, 0.8f, 0.0f, 0.02f, 0.5f, 0.004f};
+    const auto bursts = Signals::noiseBursts(total, levels, 2400, 5u);
+    auto tone = Signals::sine(440.0, rate, total, 1.0f);
+    for (int i = 0; i < total; ++i)
+        tone[(size_t) i] *= (float) std::pow(10.0, (-50.0 + 50.0 * i / total) / 20.0); // -50 dB up to 0 dB
+    auto bassAndTreble = Signals::sine(60.0, rate, total, 0.6f);
+    const auto treble = Signals::sine(3000.0, rate, total, 0.3f);
+    for (size_t i = 0; i < bassAndTreble.size(); ++i)
+        bassAndTreble[i] += treble[i];
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(InsertEffect&)> set;
+        const std::vector<float>& signal;
+    };
+    const std::vector<Case> cases{
+        {"defaults, noise bursts", [](InsertEffect&) {}, bursts},
+        {"-24 dB 3:1, noise bursts",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Compressor::threshold, -24.0f);
+             fx.setParam(Compressor::ratio, 3.0f);
+         },
+         bursts},
+        {"hard knee 20:1, fast attack, rising tone",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Compressor::knee, 0.0f);
+             fx.setParam(Compressor::ratio, 20.0f);
+             fx.setParam(Compressor::attack, 0.1f);
+             fx.setParam(Compressor::release, 5.0f);
+         },
+         tone},
+        {"wide knee, makeup, half wet, rising tone",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Compressor::threshold, -40.0f);
+             fx.setParam(Compressor::knee, 24.0f);
+             fx.setParam(Compressor::makeup, 18.0f);
+             fx.setParam(Compressor::mix, 50.0f);
+         },
+         tone},
+        {"key high-pass, bass and treble", [](InsertEffect& fx) { fx.setParam(Compressor::keyHp, 1000.0f); },
+         bassAndTreble},
+        {"attack longer than the release, rising tone",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Compressor::attack, 150.0f);
+             fx.setParam(Compressor::release, 20.0f);
+         },
+         tone},
+    };
+    for (const auto& form : KernelForms::available())
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << form.name << ", " << c.what);
+            const auto plain = runUnder(false, c.set, c.signal);
+            const auto wide = runUnder(form.wide, c.set, c.signal);
+            EXPECT_LT(KernelForms::worstDbApart(plain.left, wide.left), bound);
+            EXPECT_LT(KernelForms::worstDbApart(plain.right, wide.right), bound);
+            ASSERT_EQ(plain.meter.size(), wide.meter.size());
+            double worstMeter = 0.0;
+            for (size_t b = 0; b < plain.meter.size(); ++b)
+                worstMeter = std::max(worstMeter, (double) std::abs(plain.meter[b] - wide.meter[b]));
+            EXPECT_LT(worstMeter, bound);
+            // Each case does compress, or the comparison would say nothing.
+            EXPECT_LT(*std::min_element(plain.meter.begin(), plain.meter.end()), -3.0f);
         }
 }

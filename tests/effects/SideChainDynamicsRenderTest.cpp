@@ -61,19 +61,19 @@ std::vector<RenderHash::Case> cases()
          configured(makeCompander,
                     {{Compander::compRatio, 3.0f}, {Compander::keyHp, 150.0f}, {Compander::keyLp, 6000.0f}}),
          0xd08fb913612567f2ull, 0xd08fb913612567f2ull},
-        {"CompressorDefaults", configured(makeCompressor, {}), 0xb3d19f32ce1eb7c6ull, 0xdefa2c2d3864a176ull},
+        {"CompressorDefaults", configured(makeCompressor, {}), 0xb3d19f32ce1eb7c6ull, 0x3c8ac841be3f7aa6ull},
         {"CompressorParallelMakeup",
          configured(makeCompressor, {{Compressor::threshold, -24.0f},
                                      {Compressor::ratio, 3.0f},
                                      {Compressor::makeup, 4.0f},
                                      {Compressor::mix, 70.0f}}),
-         0x92e25f37ef821d75ull, 0x4c2b864d946d782ull},
+         0x92e25f37ef821d75ull, 0x115978144feea724ull},
         {"CompressorHardKneeKeyFiltered",
          configured(makeCompressor, {{Compressor::knee, 0.0f}, {Compressor::keyHp, 250.0f}}),
-         0x2e916131774faf81ull, 0xdbd0e7260df46b7dull},
+         0x2e916131774faf81ull, 0x9dd3cee170e0a927ull},
         {"CompressorListen",
          configured(makeCompressor, {{Compressor::keyHp, 250.0f}, {Compressor::keyListen, 1.0f}}),
-         0xd58ceea9178c7b7eull, 0x440b6e0803698034ull},
+         0xd58ceea9178c7b7eull, 0x98cce1265f8186ull},
     };
 }
 } // namespace

@@ -184,7 +184,7 @@ uint64_t renderMix(bool skipSilent, float& peak)
 
 TEST(EngineMixRender, ARealisticMixGivesTheSameBitsAsBefore)
 {
-    const uint64_t expected[2] = {0xc67a19c50aecc1d5ull, 0x3970a9ccbb9a6341ull};
+    const uint64_t expected[2] = {0xc67a19c50aecc1d5ull, 0xc639549617f3735dull};
     for (const auto& form : KernelForms::available())
     {
         KernelForms::Use use(form.wide);
