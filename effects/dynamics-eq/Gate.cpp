@@ -12,7 +12,7 @@
 namespace
 {
 /** Samples per pass of the wide form; its buffers live on the stack. */
-constexpr int chunk = 64;
+constexpr int chunk = 128;
 
 /** Where the gain heads for at the detector's new envelope: open above the threshold, closed below the
     closing level once the hold has run out, the state kept in between. Advances the hold. */
@@ -172,15 +172,18 @@ TESSARO_WIDE inline float largestLane(__m256 v) noexcept
     level keeps it there for the seven samples after, and a start at `holdingEnvelope` for the first
     eight: a run in which every eight samples hold one surely stays above. A run that does not is left to
     the full rule. */
-inline bool staysAboveClosing(uint64_t holding, int n, float envelope, const GateSettings& s) noexcept
+inline bool staysAboveClosing(unsigned __int128 holding, int n, float envelope,
+                              const GateSettings& s) noexcept
 {
+    static_assert(chunk <= 128, "a chunk's samples are the bits of one word");
     // A sample is covered when one of itself and the seven before it holds.
-    uint64_t covered = holding | holding << 1;
+    unsigned __int128 covered = holding | holding << 1;
     covered |= covered << 2;
     covered |= covered << 4;
     if (envelope >= s.holdingEnvelope)
         covered |= 0xff;
-    const uint64_t run = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    const unsigned __int128 one = 1;
+    const unsigned __int128 run = n >= 128 ? ~(unsigned __int128) 0 : (one << n) - 1;
     return (covered & run) == run;
 }
 
@@ -208,7 +211,7 @@ TESSARO_WIDE float envelopeAfter(const float* level, const float* estimate, floa
     // Each estimate is off by at most two roundings, each decayed term by one a sample (at most a chunk's
     // worth): a term that could be the largest is estimated within twice their sum of the largest
     // estimate. The margin is twice that again.
-    const float least = largest * (1.0f - 272.0f * 0x1p-24f);
+    const float least = largest * (1.0f - 4.0f * (chunk + 8) * 0x1p-24f);
     auto decayed = [coef](float v, int samples)
     {
         for (int k = 0; k < samples; ++k)
@@ -295,7 +298,7 @@ TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState
         // The levels, and what the whole-chunk forms below ask of them: the samples that hold the gate
         // open, the largest level and each level's estimate at the chunk's end. Lanes past the chunk are
         // zero.
-        uint64_t holding = 0;
+        unsigned __int128 holding = 0;
         __m256 peak = _mm256_setzero_ps(), best = _mm256_setzero_ps();
         for (int i = 0; i < n; i += 8)
         {
@@ -305,8 +308,9 @@ TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState
             if (n - i < 8)
                 l = _mm256_and_ps(l, _mm256_castsi256_ps(WideLanes::first(n - i)));
             _mm256_store_ps(level + i, l);
-            holding |= (uint64_t) (unsigned) _mm256_movemask_ps(_mm256_cmp_ps(l, holdingMark, _CMP_GE_OQ))
-                       << i;
+            holding |=
+                (unsigned __int128) (unsigned) _mm256_movemask_ps(_mm256_cmp_ps(l, holdingMark, _CMP_GE_OQ))
+                << i;
             const __m256 e = _mm256_mul_ps(l, _mm256_loadu_ps(growth + i));
             _mm256_store_ps(estimate + i, e);
             best = _mm256_max_ps(best, e);
