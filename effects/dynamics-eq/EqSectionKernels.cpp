@@ -200,8 +200,11 @@ struct GroupStates
 constexpr int wideSkew = 4;
 
 /** `count` cascaded sections in wide registers. Mono: four sections to a register, lane j of register
-    v is section 4v + j. Stereo: two sections to a register, lanes 2j and 2j + 1 of register v are the
-    left and right channel of section 2v + j. Section d works `wideSkew` * d steps behind the first,
+    v is section 4v + j. Stereo: two sections to a register, lanes j and 2 + j of register v are the
+    left and right channel of section 2v + j, so a sample goes from section to section within a half
+    of the register and never waits on a move across the halves, which only one of the processor's
+    pipes can make and which it would otherwise need at every step beside its share of the
+    multiply-adds. Section d works `wideSkew` * d steps behind the first,
     so at every step each section has a sample of its own and the registers move as one. In the first
     and last steps of a block some sections have no sample yet or any more: their lanes either keep
     their states step by step (a mask), or, where the block is whole groups of four, run on what
@@ -228,8 +231,8 @@ template <int count, bool stereo> struct WideCascade
     /** The outputs of the last `wideSkew` steps, step i in slot i % wideSkew. */
     __m256d out[wideSkew][registers];
 
-    static constexpr int sectionOf(int v, int lane) { return v * perRegister + (stereo ? lane / 2 : lane); }
-    static constexpr int channelOf(int lane) { return stereo ? lane % 2 : 0; }
+    static constexpr int sectionOf(int v, int lane) { return v * perRegister + (stereo ? lane % 2 : lane); }
+    static constexpr int channelOf(int lane) { return stereo ? lane / 2 : 0; }
 
     /** Takes the group's coefficients and states. A plan kept from block to block (settled) is read as
         vectors; one made for this block alone is read as scalars, since a vector read of four fresh
@@ -252,7 +255,7 @@ template <int count, bool stereo> struct WideCascade
                     *targets[which] = _mm256_load_pd(stereo ? group.stereo[which][v] : lane);
                 else if (stereo)
                     *targets[which] =
-                        _mm256_set_pd(lane[2 * v + 1], lane[2 * v + 1], lane[2 * v], lane[2 * v]);
+                        _mm256_set_pd(lane[2 * v + 1], lane[2 * v], lane[2 * v + 1], lane[2 * v]);
                 else
                     *targets[which] = _mm256_set_pd(lane[3], lane[2], lane[1], lane[0]);
             }
@@ -297,8 +300,9 @@ template <int count, bool stereo> struct WideCascade
 
     /** One step: each section takes the output its predecessor made `wideSkew` steps ago; the first
         takes the group's sample for this slot from `input` (mono: the group's four samples; stereo:
-        left and right of the group's samples 0 and 2, or 1 and 3, as the pairs the slot needs).
-        A masked step moves on only the lanes whose section has a sample of the block at step i. */
+        left samples 0 and 1 and right samples 0 and 1 of the group, or of its samples 2 and 3, as the
+        slot needs). A masked step moves on only the lanes whose section has a sample of the block at
+        step i. */
     template <int slot, bool masked> EQ_WIDE_INLINE void step(__m256d input, int i) noexcept
     {
         auto& previous = out[slot];
@@ -306,13 +310,19 @@ template <int count, bool stereo> struct WideCascade
 #pragma GCC unroll 4
         for (int v = 0; v < registers; ++v)
         {
+            if constexpr (stereo)
+            {
+                // Lanes 0 and 2 from the slot's left and right sample or from the register before's
+                // lanes 1 and 3, lanes 1 and 3 from this register's lanes 0 and 2.
+                x[v] = v > 0 ? _mm256_shuffle_pd(previous[v - 1], previous[v], 5)
+                             : _mm256_shuffle_pd(input, previous[v], slot % 2 == 0 ? 0 : 5);
+                continue;
+            }
             // The input's half that holds this slot's sample, or the register before's upper half.
             const __m256d below = v == 0 ? input : previous[v - 1];
             const __m256d pair = v == 0 && slot < 2 ? _mm256_permute2f128_pd(below, previous[v], 0x20)
                                                     : _mm256_permute2f128_pd(below, previous[v], 0x21);
-            if constexpr (stereo)
-                x[v] = pair;
-            else if (v == 0 && slot % 2 == 0)
+            if (v == 0 && slot % 2 == 0)
                 // Lane 0 from the pair's lower sample, lanes 1-3 from this register's lanes 0-2.
                 x[v] = _mm256_shuffle_pd(pair, previous[v], 4);
             else
@@ -384,18 +394,19 @@ template <int count, bool stereo> struct WideCascade
     /** Four steps from `base`, a multiple of `wideSkew`, on the group's samples a (and b, right). */
     template <bool masked> EQ_WIDE_INLINE void group(__m128 a4, __m128 b4, int base) noexcept
     {
-        const __m256d a = _mm256_cvtps_pd(a4);
         if constexpr (stereo)
         {
-            const __m256d b = _mm256_cvtps_pd(b4);
-            const __m256d evens = _mm256_unpacklo_pd(a, b), odds = _mm256_unpackhi_pd(a, b);
-            step<0, masked>(evens, base);
-            step<1, masked>(odds, base + 1);
-            step<2, masked>(evens, base + 2);
-            step<3, masked>(odds, base + 3);
+            // Paired as the steps take them while still floats, where the pairing stays in halves.
+            const __m256d first2 = _mm256_cvtps_pd(_mm_movelh_ps(a4, b4));
+            const __m256d last2 = _mm256_cvtps_pd(_mm_movehl_ps(b4, a4));
+            step<0, masked>(first2, base);
+            step<1, masked>(first2, base + 1);
+            step<2, masked>(last2, base + 2);
+            step<3, masked>(last2, base + 3);
         }
         else
         {
+            const __m256d a = _mm256_cvtps_pd(a4);
             step<0, masked>(a, base);
             step<1, masked>(a, base + 1);
             step<2, masked>(a, base + 2);
@@ -410,11 +421,14 @@ template <int count, bool stereo> struct WideCascade
         constexpr int r = last / perRegister;
         if constexpr (stereo)
         {
-            constexpr int half = last % 2 == 0 ? 0x20 : 0x31;
-            const __m256d t02 = _mm256_permute2f128_pd(out[0][r], out[2][r], half);
-            const __m256d t13 = _mm256_permute2f128_pd(out[1][r], out[3][r], half);
-            to = _mm256_cvtpd_ps(_mm256_unpacklo_pd(t02, t13));
-            toRight = _mm256_cvtpd_ps(_mm256_unpackhi_pd(t02, t13));
+            // Left 0, 1 and right 0, 1, then the same of samples 2 and 3, paired back as floats.
+            const __m256d t01 = last % 2 == 0 ? _mm256_unpacklo_pd(out[0][r], out[1][r])
+                                              : _mm256_unpackhi_pd(out[0][r], out[1][r]);
+            const __m256d t23 = last % 2 == 0 ? _mm256_unpacklo_pd(out[2][r], out[3][r])
+                                              : _mm256_unpackhi_pd(out[2][r], out[3][r]);
+            const __m128 f01 = _mm256_cvtpd_ps(t01), f23 = _mm256_cvtpd_ps(t23);
+            to = _mm_movelh_ps(f01, f23);
+            toRight = _mm_movehl_ps(f23, f01);
         }
         else
         {
@@ -595,7 +609,7 @@ void finishGroup(EqSectionPlan::Group& group, unsigned layouts) noexcept
     if (layouts & wideStereoLayout)
         for (int which = 0; which < 5; ++which)
             for (int k = 0; k < 4; ++k)
-                group.stereo[which][k / 2][2 * (k % 2)] = group.stereo[which][k / 2][2 * (k % 2) + 1] =
+                group.stereo[which][k / 2][k % 2] = group.stereo[which][k / 2][2 + k % 2] =
                     group.mono[which][k];
 }
 

@@ -22,7 +22,7 @@ struct EqSectionPlan
         /** The wide form's coefficients (b0, c1, c2, -a1, -a2, see the kernels), lane j for section j;
             lanes past count hold an identity. */
         alignas(32) double mono[5][4];
-        /** The same for two channels: register v holds section 2v + j in lanes 2j and 2j + 1. */
+        /** The same for two channels: register v holds section 2v + j in lanes j and 2 + j. */
         alignas(32) double stereo[5][2][4];
     };
 
