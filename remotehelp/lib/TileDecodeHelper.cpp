@@ -51,6 +51,7 @@ bool TileDecodeHelper::started()
     {
         lanes.push_back(std::make_unique<Lane>());
         Lane& lane = *lanes.back();
+        lane.index = int(lanes.size());
         try
         {
             lane.thread = std::thread([this, &lane] { run(lane); });
@@ -64,31 +65,37 @@ bool TileDecodeHelper::started()
     return !lanes.empty();
 }
 
-int64_t TileDecodeHelper::takeTiles(JpegDecompressor& decompressor, bool lane)
+int64_t TileDecodeHelper::takeTiles(JpegDecompressor& decompressor, int self)
 {
     int64_t count = 0;
-    for (;;)
+    for (int k = 0; k <= maxLanes; ++k)
     {
-        const uint64_t at = cursor.fetch_add(1);
-        const uint64_t total = at >> 32;
-        if ((at & indexMask) >= total)
-            return count;
-        // The position is this taker's alone, and the caller keeps the job as it is until every taken
-        // tile is done.
-        const Tile& t = (*jobTiles)[order[size_t(at & indexMask)]];
-        if (!decompressor.decodeInto(t.jpeg.data(), t.jpeg.size(), jobPixels, jobStride, t.x, t.y, t.width,
-                                     t.height))
-            failed.fetch_add(1);
-        ++count;
-        if (lane)
-            taken.fetch_add(1);
-        if (uint64_t(done.fetch_add(1)) + 1 == total)
+        std::atomic<uint64_t>& cursor = cursors[size_t((self + k) % (maxLanes + 1))];
+        for (;;)
         {
-            // The lock makes the caller either see the count before it sleeps or be woken after.
-            std::lock_guard<std::mutex> lock(mutex);
-            finished.notify_one();
+            const uint64_t at = cursor.fetch_add(1);
+            if ((at & indexMask) >= (at >> 32))
+                break;
+            // The position is this taker's alone, and the caller keeps the job as it is until every taken
+            // tile is done.
+            const Tile& t = (*jobTiles)[order[size_t(at & indexMask)]];
+            // Read while the job is still held: once the count is reached, the caller may begin the next.
+            const size_t total = jobCount;
+            if (!decompressor.decodeInto(t.jpeg.data(), t.jpeg.size(), jobPixels, jobStride, t.x, t.y,
+                                         t.width, t.height))
+                failed.fetch_add(1);
+            ++count;
+            if (self != 0)
+                taken.fetch_add(1);
+            if (size_t(done.fetch_add(1)) + 1 == total)
+            {
+                // The lock makes the caller either see the count before it sleeps or be woken after.
+                std::lock_guard<std::mutex> lock(mutex);
+                finished.notify_one();
+            }
         }
     }
+    return count;
 }
 
 int32_t TileDecodeHelper::decode(JpegDecompressor& own, const std::vector<Tile>& tiles, uint8_t* pixels,
@@ -103,24 +110,33 @@ int32_t TileDecodeHelper::decode(JpegDecompressor& own, const std::vector<Tile>&
                 ++failures;
         return failures;
     }
+    // Each taker first takes a run of neighbouring tiles of its own, the same from frame to frame, so that
+    // a whole window's rows stay in the cache of the core that wrote them; within the run the largest
+    // go first, so that what is left for the others to take over at the end are short ones.
+    const size_t takers = std::min(lanes.size() + 1, n);
     order.resize(n);
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&tiles](uint32_t a, uint32_t b) { return tiles[a].jpeg.size() > tiles[b].jpeg.size(); });
     jobTiles = &tiles;
     jobPixels = pixels;
     jobStride = stride;
+    jobCount = n;
     done.store(0);
     failed.store(0);
-    cursor.store(uint64_t(n) << 32);
+    for (size_t p = 0; p < takers; ++p)
+    {
+        const size_t begin = p * n / takers, end = (p + 1) * n / takers;
+        std::sort(order.begin() + long(begin), order.begin() + long(end),
+                  [&tiles](uint32_t a, uint32_t b) { return tiles[a].jpeg.size() > tiles[b].jpeg.size(); });
+        cursors[p].store(uint64_t(end) << 32 | begin);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++generation;
     }
     // A lane more than there are tiles to share would only wake to find none.
-    for (size_t k = 0; k < std::min(lanes.size(), n - 1); ++k)
+    for (size_t k = 0; k + 1 < takers; ++k)
         wake.notify_one();
-    takeTiles(own, false);
+    takeTiles(own, 0);
     if (done.load() != n)
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -140,7 +156,7 @@ void TileDecodeHelper::run(Lane& lane)
             return;
         seen = generation;
         lock.unlock();
-        takeTiles(lane.decompressor, true);
+        takeTiles(lane.decompressor, lane.index);
         lock.lock();
     }
 }

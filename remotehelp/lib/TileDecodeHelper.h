@@ -18,9 +18,10 @@ namespace norvex::veyra::help
 /** More JPEG decompressors, each on a thread of its own (a lane), which take tiles of a chunk while the
     decoder that hands it the chunk decodes the others, so that a whole window decodes on several cores.
 
-    Every decompressor takes the next tile that nobody took yet, the largest first, so that the last tiles
-    to finish are short ones and a lane that the system starts late only leaves more tiles to the others;
-    each tile comes out as either decompressor alone gives it. The lanes start with the first chunk they
+    Each decompressor takes the tiles of a run of its own, the same from one whole window to the next, and
+    then those that nobody took yet of the others' runs, each run the largest first: so a lane that the
+    system starts late only leaves more tiles to the others, the last tiles to finish are short ones, and
+    each tile comes out as any decompressor alone gives it. The lanes start with the first chunk they
     are given; when one cannot be started the others (at least the caller) decode without it.
     Thread: one caller at a time (the receiver's surfaces share one under its surfaces lock).
 */
@@ -50,6 +51,8 @@ private:
     struct Lane
     {
         JpegDecompressor decompressor;
+        /** Its run of tiles: the caller's is 0. */
+        int index = 0;
         std::thread thread;
     };
 
@@ -57,7 +60,7 @@ private:
     bool started();
     void run(Lane& lane);
     /** Takes and decodes tiles of the job in hand until none is left; returns how many it took. */
-    int64_t takeTiles(JpegDecompressor& decompressor, bool lane);
+    int64_t takeTiles(JpegDecompressor& decompressor, int self);
 
     static constexpr int maxLanes = 3;
     static constexpr uint64_t indexMask = 0xffffffffu;
@@ -75,12 +78,14 @@ private:
     const std::vector<Tile>* jobTiles = nullptr;
     uint8_t* jobPixels = nullptr;
     int jobStride = 0;
-    /** The tiles' indices, the largest image first; kept between chunks. */
+    size_t jobCount = 0;
+    /** The tiles' indices in the takers' runs, each the largest image first; kept between chunks. */
     std::vector<uint32_t> order;
 
-    /** The job's tile count (above bit 32) and the next position in order to take; a taker adds one and
-        owns the position it read when that is below the count, so no lock is taken per tile. */
-    std::atomic<uint64_t> cursor{0};
+    /** Each taker's run of positions in order: its end (above bit 32) and the next position to take; a
+        taker adds one and owns the position it read when that is below the end, so no lock is taken per
+        tile, and one whose own run is done goes on in the others'. */
+    std::atomic<uint64_t> cursors[maxLanes + 1] = {};
     std::atomic<uint32_t> done{0};
     std::atomic<int32_t> failed{0};
     std::atomic<int64_t> taken{0};
