@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <set>
 #include <string>
@@ -50,6 +51,14 @@ void timed(double& totalMs, const std::function<void()>& work)
     const auto t0 = Clock::now();
     work();
     totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+/** The processor time of the whole process so far, in ms: a decoder's own thread and the lanes beside it. */
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 /** The picture kernels' form that a case asks for, for the case's length. */
@@ -147,12 +156,13 @@ struct PeerDecoder
 
 /** The helper's side: every tile of a whole window decoded into its surface (half size scaled back up),
     with the further decompressors that the receiver gives each surface's decoder (lanes: their number;
-    helper_share: the tiles their threads took), beside libturbojpeg alone on one thread; ours_alone_ms is
-    our decoder without them, on the caller's thread only. At full size the peer does the same work (ours
-    also walks to each frame header first, to refuse an image larger than its rectangle) and sameBytes
-    tells whether the surfaces came out equal. At half size peer_ms is libturbojpeg decoding the half-size
-    images alone, without scaling them up, and peer_scaled_ms libturbojpeg scaling them up itself in its
-    inverse DCT, a filter other than ours, so its pixels differ; peerRatio is over the scaling peer. */
+    helper_share: the tiles their threads took; ours_cpu_ms: the processor time of all of them), beside
+    libturbojpeg alone on one thread; ours_alone_ms is our decoder without them, on the caller's thread
+    only. At full size the peer does the same work (ours also walks to each frame header first, to refuse
+    an image larger than its rectangle) and sameBytes tells whether the surfaces came out equal. At half
+    size peer_ms is libturbojpeg decoding the half-size images alone, without scaling them up, and
+    peer_scaled_ms libturbojpeg scaling them up itself in its inverse DCT, a filter other than ours, so its
+    pixels differ; peerRatio is over the scaling peer. */
 void BM_HelpDecodeWholeWindow(benchmark::State& state)
 {
     const KernelForm form(state.range(1) != 0);
@@ -178,7 +188,7 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
         state.SkipWithError("libturbojpeg did not start");
         return;
     }
-    double oursMs = 0, aloneMs = 0, peerMs = 0, scaledMs = 0;
+    double oursMs = 0, oursCpuMs = 0, aloneMs = 0, peerMs = 0, scaledMs = 0;
     int64_t frames = 0;
     int peerFailed = 0;
     for (auto _ : state)
@@ -187,8 +197,10 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
             [&]
             {
                 chunk.frame = uint32_t(frames + 1);
+                const double cpu = processCpuMs();
                 timed(oursMs, [&]
                       { benchmark::DoNotOptimize(decoder.apply(chunk, 0, surface.data(), width * 4).done); });
+                oursCpuMs += processCpuMs() - cpu;
             },
             [&]
             {
@@ -215,6 +227,7 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     else
         state.counters["peer_scaled_ms"] = scaledMs / double(frames);
     state.counters["ours_ms"] = oursMs / double(frames);
+    state.counters["ours_cpu_ms"] = oursCpuMs / double(frames);
     state.counters["ours_alone_ms"] = aloneMs / double(frames);
     state.counters["peer_ms"] = peerMs / double(frames);
     state.counters["helper_share"] = double(helperTiles) / double(frames * int64_t(chunk.tiles.size()));
