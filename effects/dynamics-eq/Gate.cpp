@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <immintrin.h>
 
 namespace
@@ -143,8 +144,8 @@ TESSARO_WIDE inline void finiteCopy(const float* from, float* to, int n) noexcep
     const __m256 largest = _mm256_set1_ps(3.40282347e38f);
     for (int i = 0; i < n; i += 8)
     {
-        const __m256i lanes = WideLanes::first(n - i);
-        const __m256 v = _mm256_maskload_ps(from + i, lanes);
+        const __m256 v =
+            n - i >= 8 ? _mm256_loadu_ps(from + i) : _mm256_maskload_ps(from + i, WideLanes::first(n - i));
         _mm256_store_ps(to + i,
                         _mm256_and_ps(v, _mm256_cmp_ps(_mm256_and_ps(v, magnitude), largest, _CMP_LE_OQ)));
     }
@@ -298,7 +299,7 @@ TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState
         // The levels, and what the whole-chunk forms below ask of them: the samples that hold the gate
         // open, the largest level and each level's estimate at the chunk's end. Lanes past the chunk are
         // zero.
-        unsigned __int128 holding = 0;
+        unsigned char holdingBits[chunk / 8] = {};
         __m256 peak = _mm256_setzero_ps(), best = _mm256_setzero_ps();
         for (int i = 0; i < n; i += 8)
         {
@@ -308,14 +309,16 @@ TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState
             if (n - i < 8)
                 l = _mm256_and_ps(l, _mm256_castsi256_ps(WideLanes::first(n - i)));
             _mm256_store_ps(level + i, l);
-            holding |=
-                (unsigned __int128) (unsigned) _mm256_movemask_ps(_mm256_cmp_ps(l, holdingMark, _CMP_GE_OQ))
-                << i;
+            holdingBits[i / 8] =
+                (unsigned char) _mm256_movemask_ps(_mm256_cmp_ps(l, holdingMark, _CMP_GE_OQ));
             const __m256 e = _mm256_mul_ps(l, _mm256_loadu_ps(growth + i));
             _mm256_store_ps(estimate + i, e);
             best = _mm256_max_ps(best, e);
             peak = _mm256_max_ps(peak, l);
         }
+        unsigned __int128 holding;
+        static_assert(sizeof holding == sizeof holdingBits);
+        std::memcpy(&holding, holdingBits, sizeof holding);
 
         float envelope = state.envelope, gain = state.gain;
         bool resting = false;
