@@ -26,7 +26,7 @@ void EqEffect::designIfChanged() noexcept
     {
         EqStage sections[EqLayout::numSections];
         designEqStages(*this, rate, sections);
-        planEqSections(sections, plan);
+        planEqSections(sections, plan, sectionState);
         outGain = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
     }
 }

@@ -269,8 +269,9 @@ template <int count, bool stereo> struct WideCascade
             first[v] = _mm256_set_pd(wideSkew * sectionOf(v, 3), wideSkew * sectionOf(v, 2),
                                      wideSkew * sectionOf(v, 1), wideSkew * sectionOf(v, 0));
             end[v] = _mm256_add_pd(first[v], _mm256_set1_pd((double) numSamples));
-            for (auto& slot : out)
-                slot[v] = _mm256_setzero_pd();
+            // One by one: as a loop the compiler clears them through memory, in a string store whose
+            // start costs more than the rest of the block's setup.
+            out[0][v] = out[1][v] = out[2][v] = out[3][v] = _mm256_setzero_pd();
         }
     }
 
@@ -644,7 +645,7 @@ void forEachGroup(const EqStage* sections, double (*states)[4], unsigned layouts
 }
 } // namespace
 
-void planEqSections(const EqStage* sections, EqSectionPlan& plan) noexcept
+void planEqSections(const EqStage* sections, EqSectionPlan& plan, double (*states)[4]) noexcept
 {
     plan.groups = 0;
     plan.inactive = 0;
@@ -661,12 +662,12 @@ void planEqSections(const EqStage* sections, EqSectionPlan& plan) noexcept
     }
     for (int g = 0; g < plan.groups; ++g)
         finishGroup(plan.group[g], allLayouts);
+    clearInactive(plan, states);
 }
 
 void runEqSections(const EqSectionPlan& plan, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept
 {
-    clearInactive(plan, states);
     const bool wide = CpuFeatures::wideKernels();
     for (int g = 0; g < plan.groups; ++g)
         if (wide)
@@ -679,7 +680,6 @@ void runEqSectionsMono(const EqSectionPlan& plan, double (*states)[4], float* da
 {
     // The same groups as the stereo run in the same form, so the cascade leaves double at the same
     // places.
-    clearInactive(plan, states);
     const bool wide = CpuFeatures::wideKernels();
     for (int g = 0; g < plan.groups; ++g)
         if (wide)

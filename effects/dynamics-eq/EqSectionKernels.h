@@ -27,16 +27,20 @@ struct EqSectionPlan
     };
 
     int groups = 0;
-    /** The inactive sections, bit s for section s: their states are cleared at every run. */
+    /** The inactive sections, bit s for section s. */
     unsigned inactive = 0;
     Group group[maxGroups];
 };
 
-/** Works out the plan of the fourteen designed sections. Thread: any (no locks, no allocation). */
-void planEqSections(const EqStage* sections, EqSectionPlan& plan) noexcept;
+/** Works out the plan of the fourteen designed sections for the states it will run on, and clears the
+    states of the sections it leaves out: no run of the plan touches them, so each starts from rest when
+    a later plan takes it up again. Thread: audio, or any while the states are not running (no locks, no
+    allocation). */
+void planEqSections(const EqStage* sections, EqSectionPlan& plan, double (*states)[4]) noexcept;
 
-/** Runs the fourteen sections of the EQ layout in order over both channels; an inactive section's
-    state is cleared. states holds s1 left, s1 right, then s2 left, s2 right per section.
+/** Runs the fourteen sections of the EQ layout in order over both channels, as planned for these
+    states; those of the sections the plan leaves out stay at rest. states holds s1 left, s1 right, then
+    s2 left, s2 right per section.
 
     Each block runs in one of two forms: the plain one (SSE2) or, where `CpuFeatures::wideKernels()`
     allows it, a wide one (AVX2 and FMA) that rounds differently but filters the same. Both read and
@@ -50,7 +54,8 @@ void runEqSections(const EqSectionPlan& plan, double (*states)[4], float* left, 
     Thread: audio (no locks, no allocation). */
 void runEqSectionsMono(const EqSectionPlan& plan, double (*states)[4], float* data, int numSamples) noexcept;
 
-/** The same runs for a design made for this block alone: they plan it first. */
+/** The same runs for a design made for this block alone: they plan it first, and clear the states of
+    its inactive sections. */
 void runEqSections(const EqStage* sections, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept;
 void runEqSectionsMono(const EqStage* sections, double (*states)[4], float* data, int numSamples) noexcept;

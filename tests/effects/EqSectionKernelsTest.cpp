@@ -230,7 +230,7 @@ TEST(EqSectionKernels, APlanKeptFromBlockToBlockRunsAsTheDesignOfEachBlockBitFor
         {
             sections = designedSections(counts[(index / 3) % std::size(counts)]);
             if (index % 3 == 0)
-                planEqSections(sections.data(), plan);
+                planEqSections(sections.data(), plan, byPlan);
             const int n = std::min(blocks[index % std::size(blocks)], (int) left.size() - at);
             const KernelForms::Use form{forms[(size_t) (index / 2) % forms.size()].wide};
             if (mono)
