@@ -234,6 +234,18 @@ template <int count, bool stereo> struct WideCascade
     static constexpr int sectionOf(int v, int lane) { return v * perRegister + (stereo ? lane % 2 : lane); }
     static constexpr int channelOf(int lane) { return stereo ? lane / 2 : 0; }
 
+    /** One of the group's coefficients (which: b0, c1, c2, -a1, -a2) for register v. */
+    static EQ_WIDE_INLINE __m256d coefficients(const EqSectionPlan::Group& group, bool settled, int which,
+                                               int v) noexcept
+    {
+        const double* lane = group.mono[which];
+        if (settled)
+            return _mm256_load_pd(stereo ? group.stereo[which][v] : lane);
+        if (stereo)
+            return _mm256_set_pd(lane[2 * v + 1], lane[2 * v], lane[2 * v + 1], lane[2 * v]);
+        return _mm256_set_pd(lane[3], lane[2], lane[1], lane[0]);
+    }
+
     /** Takes the group's coefficients and states. A plan kept from block to block (settled) is read as
         vectors; one made for this block alone is read as scalars, since a vector read of four fresh
         scalar stores waits for them to reach the cache. */
@@ -247,18 +259,11 @@ template <int count, bool stereo> struct WideCascade
             auto state = [&](int lane, int which) {
                 return sectionOf(v, lane) < count ? states[sectionOf(v, lane)][which + channelOf(lane)] : 0.0;
             };
-            __m256d* const targets[5] = {b0 + v, c1 + v, c2 + v, na1 + v, na2 + v};
-            for (int which = 0; which < 5; ++which)
-            {
-                const double* lane = group.mono[which];
-                if (settled)
-                    *targets[which] = _mm256_load_pd(stereo ? group.stereo[which][v] : lane);
-                else if (stereo)
-                    *targets[which] =
-                        _mm256_set_pd(lane[2 * v + 1], lane[2 * v], lane[2 * v + 1], lane[2 * v]);
-                else
-                    *targets[which] = _mm256_set_pd(lane[3], lane[2], lane[1], lane[0]);
-            }
+            b0[v] = coefficients(group, settled, 0, v);
+            c1[v] = coefficients(group, settled, 1, v);
+            c2[v] = coefficients(group, settled, 2, v);
+            na1[v] = coefficients(group, settled, 3, v);
+            na2[v] = coefficients(group, settled, 4, v);
             // The states the last block stored, likewise built from scalars.
             s1[v] = _mm256_set_pd(state(3, 0), state(2, 0), state(1, 0), state(0, 0));
             c2xBefore[v] = _mm256_set_pd(state(3, 2), state(2, 2), state(1, 2), state(0, 2));
