@@ -10,6 +10,7 @@
 #include "effects/framework/ExtraKeySources.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CpuFeatures.h"
 #include "platform/CycleClock.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -124,6 +126,53 @@ bool exactlySilent(const float* data, int n) noexcept
         rest |= b;
     }
     return rest == 0;
+}
+
+/** The samples done of copyWithPeak's eight-wide form, a whole number of sixteens; peak holds their
+    peak. */
+__attribute__((target("avx2"))) int copyWithPeakWide(float* destination, const float* source, int n,
+                                                     float& peak) noexcept
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256 a = _mm256_setzero_ps(), b = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m256 x = _mm256_loadu_ps(source + i);
+        const __m256 y = _mm256_loadu_ps(source + i + 8);
+        _mm256_storeu_ps(destination + i, x);
+        _mm256_storeu_ps(destination + i + 8, y);
+        a = _mm256_max_ps(_mm256_andnot_ps(sign, x), a);
+        b = _mm256_max_ps(_mm256_andnot_ps(sign, y), b);
+    }
+    const __m256 both = _mm256_max_ps(a, b);
+    peak =
+        EffectLevels::largestLane(_mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1)));
+    return i;
+}
+
+/** Copies a block and returns its peak as blockPeak gives it, in one pass over the samples instead of a
+    read for the peak and another for the copy: a peak is a largest magnitude, the same in any order. */
+float copyWithPeak(float* destination, const float* source, int n) noexcept
+{
+    float peak = 0.0f;
+    int i = CpuFeatures::wideKernels() ? copyWithPeakWide(destination, source, n, peak) : 0;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 a = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps(source + i);
+        _mm_storeu_ps(destination + i, x);
+        a = _mm_max_ps(_mm_andnot_ps(sign, x), a);
+    }
+    peak = juce::jmax(peak, EffectLevels::largestLane(a));
+    for (; i < n; ++i)
+    {
+        destination[i] = source[i];
+        const float m = std::abs(source[i]);
+        peak = m > peak ? m : peak;
+    }
+    return peak;
 }
 
 void copyOrClear(float* destination, const float* source, int n) noexcept
@@ -644,8 +693,25 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
     }
 
     const float gainTarget = channel.inputGainTarget.load(std::memory_order_relaxed);
-    float peakLeft = blockPeak(left, n);
-    float peakRight = right == left ? peakLeft : blockPeak(right, n);
+    float peakLeft = 0.0f, peakRight = 0.0f;
+    if (left != nullptr && channel.insertsActive)
+    {
+        // The inserts run on the work pair, so the input goes there now, measured on the way; the
+        // gain stage and the chain then find it in place.
+        float* workLeft = channel.workLeft.data();
+        peakLeft = copyWithPeak(workLeft, left, n);
+        if (right == left)
+            peakRight = peakLeft;
+        else if (right != nullptr)
+            peakRight = copyWithPeak(channel.workRight.data(), right, n);
+        right = right == left ? workLeft : (right != nullptr ? channel.workRight.data() : nullptr);
+        left = workLeft;
+    }
+    else
+    {
+        peakLeft = blockPeak(left, n);
+        peakRight = right == left ? peakLeft : blockPeak(right, n);
+    }
     raiseTo(channel.inPeakLeft, peakLeft * gainTarget);
     raiseTo(channel.inPeakRight, peakRight * gainTarget);
 

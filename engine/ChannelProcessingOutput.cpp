@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -465,8 +466,27 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
         return;
     }
 
-    // Most channels send nowhere: every send without a target and at rest there plans nothing and
-    // changes nothing, told in one pass without a branch per send.
+    // Most channels send nowhere and never did: no target set, and every send's state as new, told by
+    // one OR over the targets and one over the states' bits (a gain state of -0 takes the walk below,
+    // which plans nothing for it either).
+    int targets = 0;
+    for (const auto& target : channel.sendTargets)
+        targets |= target.load(std::memory_order_relaxed);
+    if (targets == 0)
+    {
+        std::uint32_t states = 0;
+        for (int s = 0; s < Channel::numSends; ++s)
+        {
+            std::uint32_t gainBits;
+            std::memcpy(&gainBits, &channel.sendGainState[s], sizeof(gainBits));
+            states |= gainBits | (std::uint32_t) channel.sendTargetState[s];
+        }
+        if (states == 0)
+            return;
+    }
+
+    // Every send without a target and at rest there plans nothing and changes nothing, told in one pass
+    // without a branch per send.
     bool anyToPlan = false;
     for (int s = 0; s < Channel::numSends; ++s)
     {

@@ -141,6 +141,7 @@ void EngineRouting::prepare(int maxBlock)
     busSlots64.clear();
     for (auto& used : busUsed)
         used = false;
+    usedBusCount = 0;
     for (auto& slot : busSlotOf)
         slot = 0;
     slotCount = 0;
@@ -208,13 +209,26 @@ void EngineRouting::beginBlock(const float* const* inputs, int numInputs, int nu
         busSlotOf[slotBus[s]] = 0;
     slotCount = 0;
     slotBlockLength = n;
-    for (int bus = 1; bus <= numBuses; ++bus)
-        if (busUsed[bus] || longer)
+    if (longer)
+    {
+        for (int bus = 1; bus <= numBuses; ++bus)
         {
             busBuffer.clear(2 * bus - 2, 0, n);
             busBuffer.clear(2 * bus - 1, 0, n);
             busUsed[bus] = false;
         }
+    }
+    else
+    {
+        for (int u = 0; u < usedBusCount; ++u)
+        {
+            const int bus = usedBuses[u];
+            busBuffer.clear(2 * bus - 2, 0, n);
+            busBuffer.clear(2 * bus - 1, 0, n);
+            busUsed[bus] = false;
+        }
+    }
+    usedBusCount = 0;
 }
 
 void EngineRouting::endBlock() noexcept
@@ -453,7 +467,7 @@ EngineRouting::DoubleBusSum EngineRouting::doubleBusSum(int bus, int n) noexcept
         busSlots64.clear(2 * slot - 2, 0, n);
         slotRightIsLeft[slot - 1] = true;
     }
-    busUsed[bus] = true;
+    markBusUsed(bus);
     return {busSlots64.getWritePointer(2 * slot - 2), busSlots64.getWritePointer(2 * slot - 1),
             &slotRightIsLeft[slot - 1]};
 }
@@ -484,7 +498,7 @@ void EngineRouting::addToBus(int bus, const float* left, const float* right, int
     // Single precision when the slots are used up for this block.
     addRamp(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
     addRamp(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
-    busUsed[bus] = true;
+    markBusUsed(bus);
 }
 
 void EngineRouting::addToOutputChannel(int outputNumber, const float* source, int n, float startGain,

@@ -134,6 +134,13 @@ public:
 
 private:
     int masterSlot(int masterNumber) const noexcept { return juce::jlimit(1, masterCount, masterNumber) - 1; }
+    void markBusUsed(int bus) noexcept
+    {
+        if (busUsed[bus])
+            return;
+        busUsed[bus] = true;
+        usedBuses[usedBusCount++] = (juce::int16) bus;
+    }
     void flushDoubleSlots() noexcept;
     static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                              juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
@@ -143,6 +150,10 @@ private:
 
     juce::AudioBuffer<float> busBuffer{2 * numBuses, 0};
     bool busUsed[numBuses + 1] = {};
+    /** The buses marked used, in the order they were marked, so a block clears them without a walk
+        over every bus's mark. */
+    juce::int16 usedBuses[numBuses] = {};
+    int usedBusCount = 0;
     juce::AudioBuffer<float> masterBuffers[numMasters];
     bool masterClear[numMasters] = {};
     int masterCount = 1;

@@ -101,10 +101,12 @@ static_assert(familiesKeptTogether(), "the rows of a family stand together");
 constexpr Rows familyRows[] = {rowsOf(Family::source), rowsOf(Family::destination), rowsOf(Family::send),
                                rowsOf(Family::recording)};
 
-/** The kind and index of an id in its family; false when no range holds it. */
-bool decode(Family family, int id, int& kind, int& index) noexcept
+/** The kind and index of an id in its family; false when no range holds it. One family's rows unrolled
+    into tests against constants: the block decodes a few ids of every channel. */
+template <Family family> bool decode(int id, int& kind, int& index) noexcept
 {
-    const auto rows = familyRows[(int) family];
+    constexpr Rows rows = familyRows[(int) family];
+#pragma GCC unroll 16
     for (int i = rows.begin; i < rows.end; ++i)
     {
         const auto& r = table[i];
@@ -141,11 +143,11 @@ int encode(Family family, int kind, int n) noexcept
 }
 
 /** The kind and index of an id, or `otherwise` with `otherwiseIndex` when no range of the family holds it. */
-template <typename Kind>
-Kind decodeAs(Family family, int id, int& index, Kind otherwise, int otherwiseIndex) noexcept
+template <Family family, typename Kind>
+Kind decodeAs(int id, int& index, Kind otherwise, int otherwiseIndex) noexcept
 {
     int kind = 0;
-    if (decode(family, id, kind, index))
+    if (decode<family>(id, kind, index))
         return (Kind) kind;
     index = otherwiseIndex;
     return otherwise;
@@ -167,23 +169,23 @@ std::span<const IdRange> idRanges() noexcept
 
 SourceKind decodeSource(int id, int& index) noexcept
 {
-    return decodeAs(Family::source, id, index, SourceKind::none, 0);
+    return decodeAs<Family::source>(id, index, SourceKind::none, 0);
 }
 
 DestinationKind decodeDestination(int id, int& index) noexcept
 {
     // Anything that names nothing routes to master 1, so decoding never fails.
-    return decodeAs(Family::destination, id, index, DestinationKind::master, 1);
+    return decodeAs<Family::destination>(id, index, DestinationKind::master, 1);
 }
 
 SendKind decodeSend(int id, int& index) noexcept
 {
-    return decodeAs(Family::send, id, index, SendKind::none, 0);
+    return decodeAs<Family::send>(id, index, SendKind::none, 0);
 }
 
 RecordingKind decodeRecordingSource(int id, int& index) noexcept
 {
-    return decodeAs(Family::recording, id, index, RecordingKind::none, 0);
+    return decodeAs<Family::recording>(id, index, RecordingKind::none, 0);
 }
 
 bool recordingChannel(int id, ChannelType& type, int& number) noexcept

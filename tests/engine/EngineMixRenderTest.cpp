@@ -404,3 +404,108 @@ TEST(EngineMixRender, ALevelCutIntoRunsIntoBusesGivesTheSameBitsAsBefore)
                                      sums64 ? 0xd31d6acbedc8dc52ull : 0x83d96479fcde4aebull, 16.0f);
     }
 }
+
+namespace
+{
+/** Inserts behind every input stage: a delayed mono input, a mono one through the input gain (ramped
+    on the way) with its high-pass switched in, a delayed stereo pair through a high-pass, a pair whose
+    right device channel does not exist, and a channel sending to a bus it later leaves; in blocks of
+    changing lengths, some longer than the one before. Returns the hash of every device output sample
+    and of every channel's meters after each block; peak becomes the main outputs' peak. */
+uint64_t renderInputStages(float& peak)
+{
+    constexpr int lengths[] = {128, 64, 128, 96, 256, 32, 128, 200, 128, 64};
+    constexpr int stageBlocks = 40;
+    // The last device input is missing: pair 12 reads input 23 and nothing on its right.
+    EngineRig rig(block, rate, 23, 2);
+    std::vector<std::unique_ptr<InsertEffect>> effects;
+    auto insert = [&](Channel& c, int slot, std::unique_ptr<InsertEffect> fx)
+    {
+        fx->prepare(rate, rig.engine.getMaxBlock());
+        c.inserts[(size_t) slot] = fx.get();
+        effects.push_back(std::move(fx));
+    };
+    auto compressor = []
+    {
+        auto fx = makeCompressor();
+        fx->setParam(Compressor::threshold, -30.0f);
+        fx->setParam(Compressor::ratio, 4.0f);
+        return fx;
+    };
+    std::vector<Channel*> all;
+    auto& delayed = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
+    delayed.inputDelay = 200;
+    insert(delayed, 0, makeGate());
+    insert(delayed, 1, channelEq());
+    insert(delayed, 2, compressor());
+    auto& gained = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    gained.inputGainTarget = 0.5f;
+    insert(gained, 0, channelEq());
+    auto& pair = rig.add(ChannelType::audio, 3, IoRouting::inputPairId(5), IoRouting::masterId(1));
+    pair.inputDelay = 64;
+    pair.highPassHz = 90.0f;
+    insert(pair, 0, channelEq());
+    insert(pair, 1, compressor());
+    auto& halfPair = rig.add(ChannelType::audio, 4, IoRouting::inputPairId(12), IoRouting::masterId(1));
+    insert(halfPair, 0, channelEq());
+    auto& sender = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(3), IoRouting::busDestinationId(1));
+    sender.sendTargets[0] = IoRouting::sendIdForBus(2);
+    sender.sendGains[0] = 0.7f;
+    insert(sender, 0, compressor());
+    for (auto* c : {&delayed, &gained, &pair, &halfPair, &sender})
+    {
+        c->faderGain = 0.6f;
+        all.push_back(c);
+    }
+    for (int b = 1; b <= 2; ++b)
+        all.push_back(&rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1)));
+    all.push_back(&rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1)));
+    rig.order();
+
+    const std::array<float, 8> levels{0.5f, 0.01f, 0.3f, 0.002f, 0.0f, 0.7f, 0.04f, 0.2f};
+    const auto in = burstInputs(stageBlocks * 256, levels, 400, 53, 1201u);
+    const auto meters = metersOf(all, true);
+    RenderHash::Hasher h;
+    std::vector<Signal> out;
+    int offset = 0;
+    for (int b = 0; b < stageBlocks; ++b)
+    {
+        if (b == 10)
+            gained.highPassHz = 120.0f;
+        if (b == 16)
+            sender.sendTargets[0] = 0;
+        if (b == 20)
+            gained.inputGainTarget = 1.2f;
+        if (b == 30)
+            pair.highPassHz = 20.0f;
+        const int n = lengths[b % (int) std::size(lengths)];
+        out.clear();
+        rig.runBlock(n, in, offset, &out);
+        offset += n;
+        for (const auto& o : out)
+            h.add(o.data(), o.size() * sizeof(float));
+        peak = std::max({peak, Signals::peak(out[0], 0, n), Signals::peak(out[1], 0, n)});
+        for (auto* meter : meters)
+            h.add(meter->exchange(0.0f));
+    }
+    for (auto* c : all)
+        for (auto& slot : c->inserts)
+            slot = nullptr;
+    return h.value;
+}
+} // namespace
+
+TEST(EngineMixRender, InsertsBehindEveryInputStageGiveTheSameBitsAsBefore)
+{
+    // The effects' own plain and wide kernels round apart, so each form has its fingerprint.
+    const uint64_t expected[2] = {0x2b1d4de6597ed28full, 0xc64f28fc3d091791ull};
+    for (const auto& form : KernelForms::available())
+    {
+        KernelForms::Use use(form.wide);
+        float peak = 0.0f;
+        const auto hash = renderInputStages(peak);
+        EXPECT_GT(peak, 0.1f) << form.name;
+        EXPECT_LT(peak, 8.0f) << form.name;
+        EXPECT_EQ(hash, expected[form.wide ? 1 : 0]) << form.name << " 0x" << std::hex << hash;
+    }
+}
