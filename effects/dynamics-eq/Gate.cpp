@@ -296,6 +296,33 @@ TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState
             kl = kls;
             kr = krs;
         }
+        // The look-ahead first: its ring was last touched a block ago and may have left the nearest cache,
+        // and its loads then overlap the work below. The delayed samples go straight to the output, to be
+        // scaled there once the gains are known, unless the pair shares one buffer.
+        float* outLeft = left + start;
+        float* outRight = right + start;
+        const bool direct = mono || left != right;
+        const float* fromLeft = xs;
+        const float* fromRight = y;
+        if (s.lookaheadSamples > 0)
+        {
+            float* toLeft = direct ? outLeft : delayedLeft;
+            float* toRight = direct ? outRight : delayedRight;
+            if constexpr (mono)
+                delay.writeAndReadMono(xs, toLeft, n, s.lookaheadSamples);
+            else
+                delay.writeAndRead(xs, y, toLeft, toRight, n, s.lookaheadSamples);
+            fromLeft = toLeft;
+            fromRight = toRight;
+        }
+        else if constexpr (mono)
+        {
+            delay.writeBlockMono(xs, n);
+        }
+        else
+        {
+            delay.writeBlock(xs, y, n);
+        }
         // The levels, and what the whole-chunk forms below ask of them: the samples that hold the gate
         // open, the largest level and each level's estimate at the chunk's end. Lanes past the chunk are
         // zero.
@@ -401,62 +428,21 @@ TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState
             }
         }
 
-        float* outLeft = left + start;
-        float* outRight = right + start;
-        if (resting && !s.listen)
-        {
-            // A resting gain scales the delayed samples where the look-ahead puts them, in the output.
-            if (s.lookaheadSamples > 0)
-            {
-                if constexpr (mono)
-                    delay.writeAndReadMono(xs, outLeft, n, s.lookaheadSamples);
-                else
-                    delay.writeAndRead(xs, y, outLeft, outRight, n, s.lookaheadSamples);
-                if (gain != 1.0f)
-                {
-                    scaleRun(outLeft, outLeft, n, gain);
-                    if constexpr (!mono)
-                        scaleRun(outRight, outRight, n, gain);
-                }
-            }
-            else
-            {
-                if constexpr (mono)
-                    delay.writeBlockMono(xs, n);
-                else
-                    delay.writeBlock(xs, y, n);
-                scaleRun(xs, outLeft, n, gain);
-                if constexpr (!mono)
-                    scaleRun(y, outRight, n, gain);
-            }
-            continue;
-        }
-
-        // Without a look-ahead the delayed samples are the chunk itself: only the ring is written.
-        const float* fromLeft = xs;
-        const float* fromRight = y;
-        if (s.lookaheadSamples > 0)
-        {
-            if constexpr (mono)
-                delay.writeAndReadMono(xs, delayedLeft, n, s.lookaheadSamples);
-            else
-                delay.writeAndRead(xs, y, delayedLeft, delayedRight, n, s.lookaheadSamples);
-            fromLeft = delayedLeft;
-            fromRight = delayedRight;
-        }
-        else if constexpr (mono)
-        {
-            delay.writeBlockMono(xs, n);
-        }
-        else
-        {
-            delay.writeBlock(xs, y, n);
-        }
         if (s.listen)
         {
             std::copy_n(kl, n, outLeft);
             if constexpr (!mono)
                 std::copy_n(kr, n, outRight);
+            continue;
+        }
+        if (resting)
+        {
+            if (fromLeft != outLeft || gain != 1.0f)
+            {
+                scaleRun(fromLeft, outLeft, n, gain);
+                if constexpr (!mono)
+                    scaleRun(fromRight, outRight, n, gain);
+            }
             continue;
         }
         for (int j = 0; j < n; j += 8)
@@ -465,9 +451,9 @@ TESSARO_WIDE void wideGate(const GateSettings& s, const float* growth, GateState
             const __m256 g = _mm256_load_ps(gains + j);
             if (count == 8)
             {
-                _mm256_storeu_ps(outLeft + j, _mm256_mul_ps(g, _mm256_load_ps(fromLeft + j)));
+                _mm256_storeu_ps(outLeft + j, _mm256_mul_ps(g, _mm256_loadu_ps(fromLeft + j)));
                 if constexpr (!mono)
-                    _mm256_storeu_ps(outRight + j, _mm256_mul_ps(g, _mm256_load_ps(fromRight + j)));
+                    _mm256_storeu_ps(outRight + j, _mm256_mul_ps(g, _mm256_loadu_ps(fromRight + j)));
             }
             else
             {
