@@ -500,17 +500,23 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
         const float releaseCoef = onePoleCoefficient(getParam(release), rate);
         const float detectorCoef = onePoleCoefficient(5.0, rate);
         const float closeLevel = std::pow(10.0f, (thresholdDb - getParam(hysteresis)) / 20.0f);
+        static_assert(std::tuple_size_v<decltype(detectorGrowth)> == chunk);
+        // The powers follow the rate alone, not the parameters a moving control changes every block.
+        if (detectorCoef != growthCoef)
+        {
+            growthCoef = detectorCoef;
+            double power = 1.0;
+            for (auto& g : detectorGrowth)
+            {
+                g = (float) power;
+                power /= (double) detectorCoef;
+            }
+        }
         // Each decay is the exact product rounded once, at most one part in 2^24 low; the levels that keep
         // the detector above the closing level take a margin well above that.
-        auto holding = [&](int samples)
-        { return (float) ((double) closeLevel / std::pow((double) detectorCoef, samples) * (1.0 + 1.0e-5)); };
-        static_assert(std::tuple_size_v<decltype(detectorGrowth)> == chunk);
-        double power = 1.0;
-        for (auto& g : detectorGrowth)
-        {
-            g = (float) power;
-            power /= (double) detectorCoef;
-        }
+        auto holding = [&](int samples) {
+            return (float) ((double) closeLevel * (double) detectorGrowth[(size_t) samples] * (1.0 + 1.0e-5));
+        };
         settings = GateSettings{
             .openLevel = std::pow(10.0f, thresholdDb / 20.0f),
             .closeLevel = closeLevel,

@@ -90,6 +90,8 @@ private:
         times its power, in one scale for the whole run, estimates what the level leaves of itself at
         the run's end. */
     std::array<float, 128> detectorGrowth{};
+    /** The detector coefficient `detectorGrowth` holds the powers of; none yet. */
+    float growthCoef = -1.0f;
     /** The block's least gain the meter last showed, and that gain in dB: a gate held open or shut
         gives the same least gain block after block, and its logarithm need not be taken again. */
     float shownMinGain = 1.0f, shownMinGainDb = 0.0f;

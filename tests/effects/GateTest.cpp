@@ -538,22 +538,25 @@ public:
 // levels too small for the estimates, with the gate open and shut.
 TEST(Gate, DetectorFollowsItsRecursionToTheBit)
 {
-    const float coef = onePoleCoefficient(5.0, 48000.0);
-    std::vector<float> signal;
-    // Peaks each decaying at the detector's own rate, rounded once from the exact power rather than once a
-    // sample, so each one's decayed terms come within a few roundings of the others.
-    for (int peak = 0; peak < 60; ++peak)
+    auto signalFor = [](float coef)
     {
-        const double height = 0.9 * std::pow(0.93, peak % 30);
-        for (int j = 0; j < 70 + 13 * (peak % 7); ++j)
-            signal.push_back((float) (height * std::pow((double) coef, j)) * (j % 2 == 0 ? 1.0f : -1.0f));
-    }
-    // A lone click into silence, then a level far below the estimates' range, then noise bursts.
-    signal.push_back(0.7f);
-    signal.insert(signal.end(), 3000, 0.0f);
-    signal.insert(signal.end(), 500, 1.0e-33f);
-    const auto noise = bursts(12000, 3u);
-    signal.insert(signal.end(), noise.begin(), noise.end());
+        std::vector<float> signal;
+        // Peaks each decaying at the detector's own rate, rounded once from the exact power rather than once
+        // a sample, so each one's decayed terms come within a few roundings of the others.
+        for (int peak = 0; peak < 60; ++peak)
+        {
+            const double height = 0.9 * std::pow(0.93, peak % 30);
+            for (int j = 0; j < 70 + 13 * (peak % 7); ++j)
+                signal.push_back((float) (height * std::pow((double) coef, j)) * (j % 2 == 0 ? 1.0f : -1.0f));
+        }
+        // A lone click into silence, then a level far below the estimates' range, then noise bursts.
+        signal.push_back(0.7f);
+        signal.insert(signal.end(), 3000, 0.0f);
+        signal.insert(signal.end(), 500, 1.0e-33f);
+        const auto noise = bursts(12000, 3u);
+        signal.insert(signal.end(), noise.begin(), noise.end());
+        return signal;
+    };
 
     for (const auto form : KernelForms::available())
     {
@@ -563,24 +566,30 @@ TEST(Gate, DetectorFollowsItsRecursionToTheBit)
         {
             SCOPED_TRACE(size);
             DetectorProbe probe;
-            probe.prepare(48000.0, size);
             probe.setParam(Gate::threshold, -30.0f);
             probe.setParam(Gate::hold, 2.0f);
-            float envelope = 0.0f;
-            int differing = 0;
-            auto left = signal, right = signal;
-            for (auto& v : right)
-                v *= 0.5f;
-            for (int at = 0; at < (int) signal.size(); at += size)
+            // The same gate prepared again at another rate: its detector's coefficient changes with it.
+            for (const double rate : {48000.0, 96000.0})
             {
-                const int n = std::min(size, (int) signal.size() - at);
-                for (int i = at; i < at + n; ++i)
-                    envelope = std::max(coef * envelope,
-                                        std::max(std::abs(left[(size_t) i]), std::abs(right[(size_t) i])));
-                probe.run(left.data() + at, right.data() + at, nullptr, nullptr, n);
-                differing += probe.envelope() != envelope ? 1 : 0;
+                SCOPED_TRACE(rate);
+                probe.prepare(rate, size);
+                const float coef = onePoleCoefficient(5.0, rate);
+                auto left = signalFor(coef), right = left;
+                for (auto& v : right)
+                    v *= 0.5f;
+                float envelope = 0.0f;
+                int differing = 0;
+                for (int at = 0; at < (int) left.size(); at += size)
+                {
+                    const int n = std::min(size, (int) left.size() - at);
+                    for (int i = at; i < at + n; ++i)
+                        envelope = std::max(coef * envelope, std::max(std::abs(left[(size_t) i]),
+                                                                      std::abs(right[(size_t) i])));
+                    probe.run(left.data() + at, right.data() + at, nullptr, nullptr, n);
+                    differing += probe.envelope() != envelope ? 1 : 0;
+                }
+                EXPECT_EQ(differing, 0);
             }
-            EXPECT_EQ(differing, 0);
         }
     }
 }
