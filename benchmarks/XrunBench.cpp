@@ -35,7 +35,11 @@
 // ("trivial_len_…").
 // Over the measured seconds the program's audio thread's page faults ("program_minflt", "_majflt"),
 // its switches forced by the scheduler ("program_nvcsw") and its real-time priority beside the trivial
-// client's ("program_rtprio", "trivial_rtprio") tell what else might make it late.
+// client's ("program_rtprio", "trivial_rtprio") tell what else might make it late. Once the program has
+// settled its audio thread touches no new memory, so its minor faults are pages of the heap that the
+// kernel's compaction moved meanwhile: each one waits for the compaction thread to finish the move,
+// tens of µs on a quiet machine and milliseconds on a loaded one, where that thread waits for a processor
+// at normal priority.
 //
 // The server signals its clients one after the other in the order of the numbers it gave them as they
 // opened, and a cycle it starts late is checked at once by the next one, which catches the client
