@@ -211,8 +211,8 @@ TESSARO_WIDE inline __m256 gainWide(__m256 gainDb, __m256 makeupOctaves) noexcep
 }
 
 /** The static curve above, eight at a time, with the block's constants in registers; the knee's division
-    is a multiply by its reciprocal. Below the knee its square is of nothing, so the soft part needs no
-    test of its own. */
+    is a multiply by its reciprocal. Below the knee the distance into it is held at 0 before it is
+    squared, so the soft part needs no test of its own. */
 struct CurveWide
 {
     __m256 halfKnee, slope, softScale;
