@@ -645,6 +645,12 @@ void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcep
 
 void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
 {
+    // Most channels have none: every id below 1, told by their largest without a branch per id.
+    int largest = 0;
+    for (const auto& extra : channel.extraOutputIds)
+        largest = juce::jmax(largest, extra.load(std::memory_order_relaxed));
+    if (largest < 1)
+        return;
     auto& plan = channel.plan;
     const auto type = channel.getType();
     for (auto& extra : channel.extraOutputIds)
