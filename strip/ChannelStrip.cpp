@@ -192,7 +192,11 @@ ChannelStrip::~ChannelStrip()
         slot->editor.reset();
     removeMouseListener(childClickSelect.get());
     for (int f = 0; f < 2; ++f)
-        (f == 0 ? *hpfKnob : *lpfKnob).removeMouseListener(filterHoverListeners[(size_t) f].get());
+    {
+        auto& knob = f == 0 ? *hpfKnob : *lpfKnob;
+        knob.removeMouseListener(filterHoverListeners[(size_t) f].get());
+        knob.onFocusChange = nullptr;
+    }
 
     mixer.removeStrip(*this);
 

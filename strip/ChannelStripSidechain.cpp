@@ -126,7 +126,11 @@ void ChannelStrip::updateFilterScTexts()
             repaint(filterLabelArea(f));
         }
     }
-    updateFilterScLiveState();
+    // A filter turns live on its knob's hover, focus or move, each of which looks at once; the
+    // tick looks only while one is live, to let it go once all of them have ended, so a resting strip's
+    // tick walks neither the mouse sources nor the live labels.
+    if (scLive[0] || scLive[1])
+        updateFilterScLiveState();
 }
 
 void ChannelStrip::createFilterLiveLabels()

@@ -151,9 +151,14 @@ void ChannelStrip::createFilterChips()
         {
             filterHover[(size_t) f] = over;
             repaint();
+            updateFilterScLiveState();
         };
+        // A filter turns live on the knob's own news (a press comes with the pointer over it); the tick
+        // looks again only while one is live.
+        auto& knob = f == 0 ? *hpfKnob : *lpfKnob;
+        knob.onFocusChange = [this] { updateFilterScLiveState(); };
         // The knob itself only: the typed-entry editor beside it is not the knob.
-        (f == 0 ? *hpfKnob : *lpfKnob).addMouseListener(hover.get(), false);
+        knob.addMouseListener(hover.get(), false);
     }
 }
 

@@ -273,7 +273,28 @@ FilterKnob::FilterKnob()
 
 FilterKnob::~FilterKnob()
 {
+    // The editor's focus leaving as it goes is no news to whoever watches a knob that is going too.
+    onFocusChange = nullptr;
     editor.reset();
+}
+
+void FilterKnob::focusGained(FocusChangeType)
+{
+    if (onFocusChange)
+        onFocusChange();
+}
+
+void FilterKnob::focusLost(FocusChangeType)
+{
+    if (onFocusChange)
+        onFocusChange();
+}
+
+void FilterKnob::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    juce::Slider::focusOfChildComponentChanged(cause);
+    if (onFocusChange)
+        onFocusChange();
 }
 
 void FilterKnob::mouseDown(const juce::MouseEvent& e)

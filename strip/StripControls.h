@@ -116,10 +116,15 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     juce::TextEditor* getEditor() const noexcept { return editor.get(); }
 
     bool userChanging = false;
+    /** Called when the keyboard focus comes to the knob or its editor, or leaves them. */
+    std::function<void()> onFocusChange;
 
 private:
     /** Runs a change with userChanging raised, then puts its earlier state back. */

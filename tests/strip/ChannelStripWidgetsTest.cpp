@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/SmoothViewport.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
@@ -263,6 +265,59 @@ TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
     EXPECT_TRUE(row[0].isSelected());
     EXPECT_FALSE(row[1].isSelected());
     EXPECT_FALSE(row[2].isSelected());
+}
+
+// Guards against a filter turning live only at a tick that polls its knob, once the tick no longer does.
+TEST(ChannelStripFilters, TheKnobsHoverFocusAndMoveMakeAFilterLiveAtOnceAndTheTickLetsItGo)
+{
+    MixerStrips mixer;
+    StripRow row(mixer, 1);
+    PeerMouse mouse(row);
+    auto& strip = row[0];
+    auto& knob = strip.highPassKnob();
+    mouse.move(strip, {30.0f, 300.0f});
+    strip.periodicUpdate();
+    ASSERT_FALSE(strip.filterScLive(0));
+
+    struct Way
+    {
+        const char* name;
+        std::function<void()> start, end;
+    };
+    const Way ways[] = {
+        {"the pointer over the knob",
+         [&] {
+             mouse.move(knob, {20.0f, 20.0f});
+         },
+         [&] {
+             mouse.move(strip, {30.0f, 300.0f});
+         }},
+        {"the keyboard focus on the knob", [&] { knob.grabKeyboardFocus(); },
+         [&] { row.grabKeyboardFocus(); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        way.start();
+        EXPECT_TRUE(strip.filterScLive(0)) << "live before any tick";
+        EXPECT_FALSE(strip.filterScLive(1));
+        strip.periodicUpdate();
+        EXPECT_TRUE(strip.filterScLive(0)) << "and at the tick while it lasts";
+        way.end();
+        strip.periodicUpdate();
+        EXPECT_FALSE(strip.filterScLive(0));
+    }
+
+    // A move holds the filter live for a while: the strip's own tick lets it go once the hold is over.
+    knob.setValue(300.0, juce::sendNotificationSync);
+    EXPECT_TRUE(strip.filterScLive(0));
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            strip.periodicUpdate();
+            return !strip.filterScLive(0);
+        },
+        10000));
 }
 
 TEST(ChannelStripFilters, TheStripKnowsWhileThePointerIsOverAFilterKnob)
