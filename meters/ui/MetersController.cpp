@@ -76,21 +76,35 @@ void MetersController::refreshCpuMeter()
     const int xruns = xrunCount();
     cpuMeter.setLoad(engineLoad(), xruns);
 
+    const auto& switches = engine.effectSwitches();
+    const Shown now{.xruns = xruns,
+                    .overruns = overruns,
+                    .skipped = skipped,
+                    .helpers = helpers,
+                    .language = Lang::uiLanguage,
+                    .peakLoad = figures.peakLoad,
+                    .deviceCounts = deviceXruns.read(frame.metersAudioDevice()) >= 0,
+                    .wide = switches.processing64.load(),
+                    .live = switches.liveMode.load(),
+                    .pdc = switches.pdcEnabled.load()};
+    if (now == shown)
+        return;
+    shown = now;
+
     statusLine = "XR " + juce::String(xruns);
     if (helpers > 0)
         statusLine << "  MC" << (helpers + 1);
-    const auto& switches = engine.effectSwitches();
-    statusLine << Lang::tr(switches.processing64.load() ? "  64" : "  32");
-    if (switches.liveMode.load())
+    statusLine << Lang::tr(now.wide ? "  64" : "  32");
+    if (now.live)
         statusLine << Lang::tr("  LIVE");
-    if (switches.pdcEnabled.load())
+    if (now.pdc)
         statusLine << Lang::tr("  PDC");
     cpuMeter.statusText = statusLine;
 
     // The tooltip names the figure the toolbar shows first: with JACK that is the server's count, which
     // holds cycles other clients made late, so the engine's own overruns below may well be fewer.
     auto tip = VellHelp::text("h.st.cpu") + "\nXR " + juce::String(xruns);
-    if (deviceXruns.read(frame.metersAudioDevice()) >= 0)
+    if (now.deviceCounts)
         tip << Lang::tr(": xruns the audio device counted");
     tip << Lang::tr("\nOverruns: ") + juce::String(overruns) + Lang::tr("  Lock misses: ") +
                juce::String(skipped) + Lang::tr("  Worst block: ") + juce::String(figures.peakLoad * 100.0) +

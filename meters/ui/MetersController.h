@@ -55,4 +55,15 @@ private:
     Frame& frame;
     DeviceXruns deviceXruns;
     juce::String statusLine;
+
+    /** What the status line and the tooltip were last made of: at rest they stay the same, and the texts
+        are not made again. */
+    struct Shown
+    {
+        int xruns = -1, overruns = -1, skipped = -1, helpers = -1, language = -1;
+        float peakLoad = -1.0f;
+        bool deviceCounts = false, wide = false, live = false, pdc = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown;
 };

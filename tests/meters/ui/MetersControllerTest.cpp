@@ -2,12 +2,15 @@
 // snapshot shows with and without a device, the status line the engine's modes give, and its hooks.
 #include <gtest/gtest.h>
 
+#include "app/VellHelp.h"
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "meters/ui/MetersController.h"
 #include "support/FakeAudioDevice.h"
+#include "support/LanguageScope.h"
 #include "support/TempFolder.h"
 
+#include <functional>
 #include <map>
 
 namespace
@@ -154,4 +157,65 @@ TEST(MetersController, TheStartShowsTheDetailsAsTheSettingsKeepThem)
         EXPECT_EQ(rig.meter.detailsShown, c.withSettings ? c.shown : !c.shown);
         EXPECT_TRUE(rig.frame.saved.empty());
     }
+}
+
+// Guards against a status line or a tooltip left as the last refresh made it once the refresh no longer
+// makes them again while nothing they show moved.
+TEST(MetersController, AChangeAfterRestReachesTheStatusLineAndTheTooltipAtTheNextRefresh)
+{
+    Rig rig;
+    auto& switches = rig.engine.effectSwitches();
+    switches.processing64.store(false);
+    switches.liveMode.store(false);
+    switches.pdcEnabled.store(false);
+    rig.meters.refreshCpuMeter();
+    rig.meters.refreshCpuMeter();
+    ASSERT_EQ(rig.meters.getStatusLine(), "XR 0  32");
+    ASSERT_TRUE(rig.meter.getTooltip().contains("Overruns: 0  Lock misses: 0  Worst block: 0%"))
+        << rig.meter.getTooltip();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* line;
+        const char* inTip;
+    };
+    const Case cases[] = {
+        {"a mode", [&] { rig.engine.effectSwitches().pdcEnabled.store(true); }, "XR 0  32  PDC",
+         "Overruns: 0"},
+        {"an overrun and the worst block",
+         [&]
+         {
+             auto figures = rig.engine.loadFigures();
+             figures.overruns = 2;
+             figures.peakLoad = 1.5f;
+             rig.engine.setLoadFigures(figures);
+         },
+         "XR 2  32  PDC", "Overruns: 2  Lock misses: 0  Worst block: 150%"},
+        {"a lock miss",
+         [&]
+         {
+             auto figures = rig.engine.loadFigures();
+             figures.skippedLockBlocks = 1;
+             rig.engine.setLoadFigures(figures);
+         },
+         "XR 3  32  PDC", "Lock misses: 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change();
+        rig.meters.refreshCpuMeter();
+        EXPECT_EQ(rig.meters.getStatusLine(), c.line);
+        EXPECT_EQ(rig.meters.cpuSnapshot().statusText, c.line);
+        EXPECT_TRUE(rig.meter.getTooltip().contains(c.inTip)) << rig.meter.getTooltip();
+    }
+
+    // The language: the tooltip's help text is the other language's.
+    const auto english = rig.meter.getTooltip();
+    LanguageScope indonesian(1);
+    rig.meters.refreshCpuMeter();
+    EXPECT_NE(rig.meter.getTooltip(), english);
+    EXPECT_TRUE(rig.meter.getTooltip().startsWith(VellHelp::text("h.st.cpu"))) << rig.meter.getTooltip();
 }
