@@ -1,9 +1,30 @@
 #include "DisplayRefresh.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <string>
+
+namespace
+{
+bool hasWorkArea(Display* display)
+{
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
+    if (workArea == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), workArea, 0, 4, False,
+                                          XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                       type == XA_CARDINAL && count == 4;
+    if (data != nullptr)
+        XFree(data);
+    return found;
+}
+} // namespace
 
 DisplayRefresh::DisplayRefresh(int hz)
 {
@@ -39,6 +60,14 @@ DisplayRefresh::DisplayRefresh(int hz)
             resources != nullptr && XRRSetCrtcConfig(display, resources, resources->crtcs[0], CurrentTime, 0,
                                                      0, mode, RR_Rotate_0, resources->outputs, 1) == Success;
         XSync(display, False);
+        if (set && !hasWorkArea(display))
+        {
+            long area[4] = {0, 0, screen.width, screen.height};
+            XChangeProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
+            XSync(display, False);
+            publishedWorkArea = true;
+        }
     }
     if (resources != nullptr)
         XRRFreeScreenResources(resources);
@@ -46,8 +75,11 @@ DisplayRefresh::DisplayRefresh(int hz)
 
 DisplayRefresh::~DisplayRefresh()
 {
-    if (display != nullptr)
-        XCloseDisplay(display);
+    if (display == nullptr)
+        return;
+    if (publishedWorkArea)
+        XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False));
+    XCloseDisplay(display);
 }
 
 double DisplayRefresh::currentHz()
@@ -56,6 +88,11 @@ double DisplayRefresh::currentHz()
     if (reader == nullptr)
         return 0.0;
     double hz = 0.0;
+    if (!hasWorkArea(reader))
+    {
+        XCloseDisplay(reader);
+        return hz;
+    }
     if (XRRScreenResources* resources = XRRGetScreenResources(reader, DefaultRootWindow(reader)))
     {
         if (resources->ncrtc > 0)

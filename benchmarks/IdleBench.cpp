@@ -12,8 +12,8 @@
 // other and in turns first, so both meet the same load of a shared machine; peer_cpu_percent is the
 // other build's figure and every figure is the median of TESSARO_BENCH_ROUNDS rounds (3 with a peer,
 // else 1). load_average is the machine's one-minute load over the rounds. display_hz is the refresh rate
-// the display's mode gives (0 for Xvfb's own, where the framework paces its frames at 100 a second;
-// TESSARO_BENCH_REFRESH_HZ gives the display a mode of that rate, as a real screen has).
+// the framework finds for the display (0 for Xvfb's own mode, where it paces its frames at 100 a second;
+// TESSARO_BENCH_REFRESH_HZ gives the display a mode of that rate and a work area, as a real desktop has).
 #include <benchmark/benchmark.h>
 
 #include "DisplayRefresh.h"
