@@ -4,6 +4,7 @@
 #include "effects/framework/EffectLevels.h"
 #include "support/EffectBlocks.h"
 #include "support/KernelForms.h"
+#include "support/ReportedPeaks.h"
 #include "support/Signals.h"
 
 #include <algorithm>
@@ -433,36 +434,7 @@ TEST(Compressor, TheMetersReadTheOutputPeaksTheLastPassMeasured)
             fx->setParam(Compressor::makeup, 12.0f);
             fx->setParam(Compressor::mix, 80.0f);
             fx->setParam(Compressor::keyHp, c.keyHpHz);
-            const int blocks = 4;
-            auto left = Signals::noise(blocks * c.blockSize, 0.4f, 31),
-                 right = Signals::noise(blocks * c.blockSize, 0.3f, 32);
-            // Each block's loudest input sample is its last, where a pass that goes eight at a time has its
-            // tail; the left channel's in one block, the right's in the next.
-            for (int b = 0; b < blocks; ++b)
-                (b % 2 == 0 ? left : right)[(size_t) (b * c.blockSize + c.blockSize - 1)] = 0.95f;
-            if (c.lastBlockSample != 0.0f)
-                left[(size_t) (blocks * c.blockSize - 1)] = c.lastBlockSample;
-            for (int b = 0; b < blocks; ++b)
-            {
-                SCOPED_TRACE(testing::Message() << "block " << b);
-                float* l = left.data() + b * c.blockSize;
-                float* r = right.data() + b * c.blockSize;
-                if (c.mono)
-                {
-                    bool finite = true;
-                    const float peak = fx->runMono(l, c.blockSize, blockPeak(l, c.blockSize), finite);
-                    bool scannedFinite = true;
-                    EXPECT_EQ(peak, blockPeakAndFinite(l, c.blockSize, scannedFinite));
-                    EXPECT_EQ(finite, scannedFinite);
-                    EXPECT_EQ(fx->takeOutPeakLeft(), blockPeak(l, c.blockSize));
-                }
-                else
-                {
-                    fx->run(l, r, nullptr, nullptr, c.blockSize);
-                    EXPECT_EQ(fx->takeOutPeakLeft(), blockPeak(l, c.blockSize));
-                    EXPECT_EQ(fx->takeOutPeakRight(), blockPeak(r, c.blockSize));
-                }
-            }
+            expectReportedPeaksOfAScan(*fx, c.mono, c.blockSize, c.lastBlockSample, 31);
         }
 }
 
