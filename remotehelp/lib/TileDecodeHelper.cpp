@@ -102,7 +102,7 @@ int32_t TileDecodeHelper::decode(JpegDecompressor& own, const std::vector<Tile>&
                                  int stride)
 {
     const size_t n = tiles.size();
-    if (n < 2 || n > indexMask / 2 || !disjoint(tiles) || !started())
+    if (n < 2 || n > maxSharedTiles || !disjoint(tiles) || !started())
     {
         int32_t failures = 0;
         for (const Tile& t : tiles)

@@ -39,13 +39,18 @@ public:
 
     /** Decodes every tile into the buffer with own and the lanes' decompressors, and returns when all are
         done, with the number that failed. Overlapping tiles are decoded by own alone, in their order, so
-        that the later one wins as it would without a helper. */
+        that the later one wins as it would without a helper; so is a chunk of more than maxSharedTiles. */
     int32_t decode(JpegDecompressor& own, const std::vector<Tile>& tiles, uint8_t* pixels, int stride);
 
     /** The tiles that the lanes' threads have decoded so far. Thread: any. */
     int64_t tilesTaken() const noexcept { return taken.load(); }
 
     int laneCount() const noexcept { return lanesWanted; }
+
+    /** The most tiles of one chunk that are shared. The overlap check compares every pair, and a chunk from
+        the network may carry 65535 tiles; a sender's whole window stays far below (a 3840 x 2160 screen is
+        255 of its largest pieces), and a chunk of more is of small pieces that one decompressor does fast. */
+    static constexpr size_t maxSharedTiles = 1024;
 
 private:
     struct Lane

@@ -165,3 +165,43 @@ TEST(TileDecodeHelper, OverlappingTilesAreDecodedInTheirOrderByTheCallerAlone)
     }
     EXPECT_EQ(helper.tilesTaken(), 0);
 }
+
+// Guards the receiver against a chunk of very many tiles, whose pairwise overlap check would take seconds:
+// up to the bound the lanes share the tiles, beyond it the caller decodes them alone, and either way the
+// picture comes out as the decoder alone gives it.
+TEST(TileDecodeHelper, AChunkOfMoreTilesThanTheBoundIsDecodedByTheCallerAlone)
+{
+    const int piece = 32, across = 40;
+    const auto picture = helptest::renderConsole(piece, piece, 0.3);
+    FrameEncoder encoder(85, 1);
+    const auto one = encoder.encode({picture.data(), piece, piece, piece * 4}, nullptr).tiles;
+    ASSERT_EQ(one.size(), 1u);
+    for (const size_t count : {TileDecodeHelper::maxSharedTiles, TileDecodeHelper::maxSharedTiles + 1})
+    {
+        SCOPED_TRACE(testing::Message() << count << " tiles");
+        std::vector<Tile> tiles(count, one[0]);
+        for (size_t k = 0; k < count; ++k)
+        {
+            tiles[k].x = int(k % across) * piece;
+            tiles[k].y = int(k / across) * piece;
+        }
+        const int width = across * piece, height = int((count + across - 1) / across) * piece;
+        const FrameChunk chunk = chunkOf(tiles, width, height, 1);
+        std::vector<uint8_t> expected(size_t(width) * size_t(height) * 4, 0), surface = expected;
+        TileDecoder alone;
+        alone.apply(chunk, 0, expected.data(), width * 4);
+
+        TileDecodeHelper helper;
+        TileDecoder shared;
+        shared.helper = &helper;
+        const bool sharedOut = count <= TileDecodeHelper::maxSharedTiles;
+        // Shared, the frames go on until the lanes took some; beyond the bound a few frames give them
+        // every chance to take tiles they must not.
+        const int frames = sharedOut ? framesForTheHelper : 20;
+        for (int f = 0; f < frames && (!sharedOut || helper.tilesTaken() == 0); ++f)
+            shared.apply(chunk, 0, surface.data(), width * 4);
+        EXPECT_EQ(shared.failedTiles(), 0);
+        EXPECT_EQ(helper.tilesTaken() > 0, sharedOut);
+        EXPECT_EQ(firstDifference(surface, expected, width * 4), "none");
+    }
+}
