@@ -63,20 +63,27 @@ void BM_EqAllBands(benchmark::State& state)
     runEffect(state, *fx);
 }
 
-/** The EQ as each channel of the realistic mix runs it: one channel, high-pass and three bands. */
-void BM_EqMonoChannel(benchmark::State& state)
+/** The effect on one channel, through `InsertEffect::runMono`, as each channel of the realistic mix runs it.
+ */
+void runMonoChannel(benchmark::State& state, InsertEffect& fx)
 {
-    const CaseKernelForm form{state};
-    auto fx = BenchEqs::realisticChannel();
-    fx->prepare(rate, block);
+    fx.prepare(rate, block);
     Input in;
     PerSampleTimer timer{state};
     for (auto _ : state)
     {
         in.next();
-        fx->runMono(in.work.getWritePointer(0), block);
+        fx.runMono(in.work.getWritePointer(0), block);
         benchmark::DoNotOptimize(in.work.getReadPointer(0));
     }
+}
+
+/** The EQ as each channel of the realistic mix runs it: one channel, high-pass and three bands. */
+void BM_EqMonoChannel(benchmark::State& state)
+{
+    const CaseKernelForm form{state};
+    auto fx = BenchEqs::realisticChannel();
+    runMonoChannel(state, *fx);
 }
 
 void BM_Compressor(benchmark::State& state)
@@ -92,15 +99,7 @@ void BM_CompressorMonoChannel(benchmark::State& state)
     auto fx = makeCompressor();
     fx->setParam(Compressor::threshold, -24.0f);
     fx->setParam(Compressor::ratio, 3.0f);
-    fx->prepare(rate, block);
-    Input in;
-    PerSampleTimer timer{state};
-    for (auto _ : state)
-    {
-        in.next();
-        fx->runMono(in.work.getWritePointer(0), block);
-        benchmark::DoNotOptimize(in.work.getReadPointer(0));
-    }
+    runMonoChannel(state, *fx);
 }
 
 template <typename Processor>

@@ -298,6 +298,16 @@ EffectBlocks::Output runUnder(bool wide, const std::function<void(InsertEffect&)
     return EffectBlocks::run(*fx, signal, right, block);
 }
 
+/** A 60 Hz bass under a quieter 3 kHz treble: a key high-pass hears mostly the treble. */
+std::vector<float> bassWithTreble(int numSamples)
+{
+    auto sum = Signals::sine(60.0, rate, numSamples, 0.6f);
+    const auto treble = Signals::sine(3000.0, rate, numSamples, 0.3f);
+    for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] += treble[i];
+    return sum;
+}
+
 /** The first sample from `from` on where the gain (output over input, in dB) has passed `levelDb`:
     fallen to or below it when `falling`, else risen to or above it; -1 if it never does. */
 int gainCrossing(const std::vector<float>& out, const std::vector<float>& in, int from, double levelDbMark,
@@ -328,10 +338,7 @@ TEST(Compressor, WideFormMeasuresTheSameAsThePlainForm)
     for (int i = 0; i < total; ++i)
         burst[(size_t) i] *= i >= burstStart && i < burstEnd ? 0.5f : 0.005f;
     const auto noise = Signals::noise(48000, 0.8f, 77u);
-    auto bassAndTreble = Signals::sine(60.0, rate, 48000, 0.6f);
-    const auto treble = Signals::sine(3000.0, rate, 48000, 0.3f);
-    for (size_t i = 0; i < bassAndTreble.size(); ++i)
-        bassAndTreble[i] += treble[i];
+    const auto bassAndTreble = bassWithTreble(48000);
 
     struct Case
     {
@@ -452,10 +459,7 @@ TEST(Compressor, EveryFormsGainStaysWithinATenThousandthOfADecibelOfThePlainForm
     auto tone = Signals::sine(440.0, rate, total, 1.0f);
     for (int i = 0; i < total; ++i)
         tone[(size_t) i] *= (float) std::pow(10.0, (-50.0 + 50.0 * i / total) / 20.0); // -50 dB up to 0 dB
-    auto bassAndTreble = Signals::sine(60.0, rate, total, 0.6f);
-    const auto treble = Signals::sine(3000.0, rate, total, 0.3f);
-    for (size_t i = 0; i < bassAndTreble.size(); ++i)
-        bassAndTreble[i] += treble[i];
+    const auto bassAndTreble = bassWithTreble(total);
 
     struct Case
     {
