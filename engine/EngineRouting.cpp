@@ -84,6 +84,29 @@ __attribute__((target("avx2"))) void addDoubleToFloatWide(float* destination, co
         destination[i] = (float) ((double) destination[i] + source[i]);
 }
 
+__attribute__((target("avx2"))) void addDoubleWide(double* destination, const double* source, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm256_storeu_pd(destination + i,
+                         _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_loadu_pd(source + i)));
+    for (; i < n; ++i)
+        destination[i] += source[i];
+}
+
+/** Adds a 64-bit sum into a 64-bit bus, four samples a step where the processor has them: each run of a
+    wide level is added into its master this way, once a side and block. */
+void addDouble(double* destination, const double* source, int n) noexcept
+{
+    if (CpuFeatures::wideKernels())
+    {
+        addDoubleWide(destination, source, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        destination[i] += source[i];
+}
+
 /** Adds a 64-bit sum into a float bus, rounding each sample once. */
 void addDoubleToFloat(float* destination, const double* source, int n) noexcept
 {
@@ -546,8 +569,8 @@ void EngineRouting::addRunToMaster(int m, const double* left, const double* righ
             bus.clear(0, n);
             masterWritten64[m] = true;
         }
-        juce::FloatVectorOperations::add(bus.getWritePointer(0), left, n);
-        juce::FloatVectorOperations::add(bus.getWritePointer(1), right, n);
+        addDouble(bus.getWritePointer(0), left, n);
+        addDouble(bus.getWritePointer(1), right, n);
         return;
     }
     addDoubleToFloat(masterBuffers[m].getWritePointer(0), left, n);
