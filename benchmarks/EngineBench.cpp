@@ -273,6 +273,10 @@ public:
     /** The block the following calls of runBlock run. Thread: the benchmark's, between blocks. */
     void setBlock(std::function<void()> newBlock) { block = std::move(newBlock); }
 
+    /** Whether the thread spins until each block's period instead of sleeping: a core kept busy between
+        blocks shows what waking an idle one costs a block. Thread: the benchmark's, between blocks. */
+    void setKeepAwake(bool awake) { keepAwake.store(awake, std::memory_order_relaxed); }
+
     /** Runs the block there at its next period and returns its time in microseconds. Thread: the
         benchmark's. */
     double runBlock()
@@ -294,7 +298,11 @@ public:
                 WorkerPool::pause();
                 continue;
             }
-            std::this_thread::sleep_until(due);
+            if (keepAwake.load(std::memory_order_relaxed))
+                while (std::chrono::steady_clock::now() < due)
+                    WorkerPool::pause();
+            else
+                std::this_thread::sleep_until(due);
             const auto start = std::chrono::steady_clock::now();
             block();
             const auto end = std::chrono::steady_clock::now();
@@ -307,6 +315,7 @@ public:
 private:
     std::function<void()> block;
     std::atomic<bool> pending{false};
+    std::atomic<bool> keepAwake{false};
     double blockUs = 0.0;
 };
 
@@ -676,7 +685,11 @@ void runRealisticMix(benchmark::State& state, double& singleThreadUs, bool onDev
     the iterations: "budgetFraction" (the engine's block over the block's length), "effectsFraction"
     (the inserts alone over it), "overheadFraction" (the engine's block less the inserts alone, over
     the block's length: what the engine adds to its effects) and "engineOverhead" (the first over the
-    second), with the two block times ("engineUs", "effectsUs"). The time is the engine's block. */
+    second), with the two block times ("engineUs", "effectsUs"). Each iteration then times both again
+    with the device thread spinning between blocks instead of sleeping ("awakeBudgetFraction",
+    "awakeEffectsFraction", "awakeEngineUs", "awakeEffectsUs"): the difference is what a core's wake from
+    idle costs each block, which the running program's audio thread meets as it sleeps between
+    callbacks. The time is the engine's block. */
 void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
 {
     constexpr int blocksPerRun = 200;
@@ -699,24 +712,34 @@ void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
     DeviceThread device;
 
     const double periodUs = blockSize * 1.0e6 / sampleRate;
-    std::vector<double> engineTimes, effectsTimes, overheads, ratios;
+    std::vector<double> engineTimes, effectsTimes, overheads, ratios, awakeEngineTimes, awakeEffectsTimes;
     for (auto _ : state)
     {
+        device.setKeepAwake(false);
         const double engineUs = meanBlockUs(
             device, [&] { io.run(*rig.engine); }, blocksPerRun);
         const double effectsUs = meanBlockUs(device, effectsAlone, blocksPerRun);
+        device.setKeepAwake(true);
+        awakeEngineTimes.push_back(meanBlockUs(
+            device, [&] { io.run(*rig.engine); }, blocksPerRun));
+        awakeEffectsTimes.push_back(meanBlockUs(device, effectsAlone, blocksPerRun));
         state.SetIterationTime(engineUs * 1.0e-6);
         engineTimes.push_back(engineUs);
         effectsTimes.push_back(effectsUs);
         overheads.push_back((engineUs - effectsUs) / periodUs);
         ratios.push_back(effectsUs > 0.0 ? engineUs / effectsUs : 0.0);
     }
+    device.setKeepAwake(false);
     state.counters["budgetFraction"] = median(engineTimes) / periodUs;
     state.counters["effectsFraction"] = median(effectsTimes) / periodUs;
     state.counters["overheadFraction"] = median(overheads);
     state.counters["engineOverhead"] = median(ratios);
     state.counters["engineUs"] = median(engineTimes);
     state.counters["effectsUs"] = median(effectsTimes);
+    state.counters["awakeBudgetFraction"] = median(awakeEngineTimes) / periodUs;
+    state.counters["awakeEffectsFraction"] = median(awakeEffectsTimes) / periodUs;
+    state.counters["awakeEngineUs"] = median(awakeEngineTimes);
+    state.counters["awakeEffectsUs"] = median(awakeEffectsTimes);
 }
 
 /** The realistic mix, the blocks called from the benchmark's thread. */
