@@ -326,17 +326,21 @@ TEST(RecorderSongMenu, TheMenuOfThreeSelectedSongsGreysOutTheOneSongItemsAndIsSh
         juce::PopupMenu::Options()
             .withTargetScreenArea({rowArea.getCentreX() + 100, rowArea.getCentreY() + 100, 1, 1})
             .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()));
-    juce::Component* shown = nullptr;
+    // The menu's own window, by the name the framework gives it: a window an earlier test of the same
+    // process left closing would otherwise be taken, and freed under the snapshot.
+    juce::Component::SafePointer<juce::Component> shown;
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
             for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-                if (auto* w = juce::Desktop::getInstance().getComponent(i); w != &window && w->isShowing())
+                if (auto* w = juce::Desktop::getInstance().getComponent(i);
+                    w->getName() == "menu" && w->isShowing())
                     shown = w;
             return shown != nullptr;
         },
         10000));
     pumpMessages(20);
+    ASSERT_NE(shown.getComponent(), nullptr) << "the menu stays open until it is dismissed";
     const auto image = shown->createComponentSnapshot(shown->getLocalBounds());
     EXPECT_GT(image.getHeight(), 30 * 10) << "the menu's rows are 30 pixels high";
     ASSERT_TRUE(saveArtefact(image, "player/song-menu").exists());
