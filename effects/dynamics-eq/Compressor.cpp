@@ -260,6 +260,24 @@ TESSARO_WIDE inline __m256 mixWide(__m256 gain, __m256 x, __m256 wet, bool allWe
     return allWet ? _mm256_mul_ps(gain, x) : _mm256_fmadd_ps(_mm256_fmsub_ps(gain, x, x), wet, x);
 }
 
+/** mixWide on the up to eight samples at `at`, written back in place; returns all eight lanes of the
+    result. A masked store is slow on some processors, so a short tail goes through the stack; its lanes
+    past the end load as 0 and so measure as silence. */
+TESSARO_WIDE inline __m256 mixInPlace(__m256 gain, float* at, int count, __m256 wet, bool allWet) noexcept
+{
+    if (count >= 8)
+    {
+        const __m256 out = mixWide(gain, _mm256_loadu_ps(at), wet, allWet);
+        _mm256_storeu_ps(at, out);
+        return out;
+    }
+    const __m256 out = mixWide(gain, _mm256_maskload_ps(at, WideLanes::first(count)), wet, allWet);
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, out);
+    std::copy(lanes, lanes + count, at);
+    return out;
+}
+
 /** The smallest lane, where no lane is NaN. */
 TESSARO_WIDE inline float smallestLane(__m256 v) noexcept
 {
@@ -360,48 +378,15 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
         if (listen)
             continue;
         const __m256 gain8 = gainWide(smoothed8, makeupOctaves);
-        if (count >= 8)
-        {
-            const __m256 a = _mm256_loadu_ps(x + at);
-            const __m256 outA = mixWide(gain8, a, wet, allWet);
-            _mm256_storeu_ps(x + at, outA);
-            const __m256 magnitudeA = _mm256_and_ps(outA, magnitude);
-            peakLeft = _mm256_max_ps(magnitudeA, peakLeft);
-            if constexpr (mono)
-                nonFinite = _mm256_or_si256(
-                    nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(magnitudeA), largestFinite));
-            else
-            {
-                const __m256 b = _mm256_loadu_ps(y + at);
-                const __m256 outB = mixWide(gain8, b, wet, allWet);
-                _mm256_storeu_ps(y + at, outB);
-                peakRight = _mm256_max_ps(_mm256_and_ps(outB, magnitude), peakRight);
-            }
-        }
+        const __m256 outA = mixInPlace(gain8, x + at, count, wet, allWet);
+        const __m256 magnitudeA = _mm256_and_ps(outA, magnitude);
+        peakLeft = _mm256_max_ps(magnitudeA, peakLeft);
+        if constexpr (mono)
+            nonFinite = _mm256_or_si256(nonFinite,
+                                        _mm256_cmpgt_epi32(_mm256_castps_si256(magnitudeA), largestFinite));
         else
-        {
-            // A masked store is slow on some processors; the short tail goes through the stack. The lanes
-            // past the end load as 0 and so measure as silence.
-            const __m256i lanes = WideLanes::first(count);
-            alignas(32) float out[8];
-            const __m256 a = _mm256_maskload_ps(x + at, lanes);
-            const __m256 outA = mixWide(gain8, a, wet, allWet);
-            _mm256_store_ps(out, outA);
-            std::copy(out, out + count, x + at);
-            const __m256 magnitudeA = _mm256_and_ps(outA, magnitude);
-            peakLeft = _mm256_max_ps(magnitudeA, peakLeft);
-            if constexpr (mono)
-                nonFinite = _mm256_or_si256(
-                    nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(magnitudeA), largestFinite));
-            else
-            {
-                const __m256 b = _mm256_maskload_ps(y + at, lanes);
-                const __m256 outB = mixWide(gain8, b, wet, allWet);
-                _mm256_store_ps(out, outB);
-                std::copy(out, out + count, y + at);
-                peakRight = _mm256_max_ps(_mm256_and_ps(outB, magnitude), peakRight);
-            }
-        }
+            peakRight = _mm256_max_ps(_mm256_and_ps(mixInPlace(gain8, y + at, count, wet, allWet), magnitude),
+                                      peakRight);
     }
     gain = _mm_cvtss_f32(g);
     minGain = std::min(smallestLane(least), _mm_cvtss_f32(tailLeast));
