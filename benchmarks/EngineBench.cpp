@@ -709,6 +709,7 @@ void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
                 rig.effects[(size_t) (realisticEffectsPerChannel * c + k)]->runMono(data.data(), blockSize);
         }
     };
+    const auto engineBlock = [&] { io.run(*rig.engine); };
     DeviceThread device;
 
     const double periodUs = blockSize * 1.0e6 / sampleRate;
@@ -716,12 +717,10 @@ void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
     for (auto _ : state)
     {
         device.setKeepAwake(false);
-        const double engineUs = meanBlockUs(
-            device, [&] { io.run(*rig.engine); }, blocksPerRun);
+        const double engineUs = meanBlockUs(device, engineBlock, blocksPerRun);
         const double effectsUs = meanBlockUs(device, effectsAlone, blocksPerRun);
         device.setKeepAwake(true);
-        awakeEngineTimes.push_back(meanBlockUs(
-            device, [&] { io.run(*rig.engine); }, blocksPerRun));
+        awakeEngineTimes.push_back(meanBlockUs(device, engineBlock, blocksPerRun));
         awakeEffectsTimes.push_back(meanBlockUs(device, effectsAlone, blocksPerRun));
         state.SetIterationTime(engineUs * 1.0e-6);
         engineTimes.push_back(engineUs);

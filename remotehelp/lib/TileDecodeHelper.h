@@ -69,6 +69,9 @@ private:
 
     static constexpr int maxLanes = 3;
     static constexpr uint64_t indexMask = 0xffffffffu;
+    // A cursor's position, which every taker that finds its run done moves one past the end, never carries
+    // out of the low half of its word into the run's end.
+    static_assert(maxSharedTiles <= indexMask / 2);
 
     const int lanesWanted;
     std::vector<std::unique_ptr<Lane>> lanes;

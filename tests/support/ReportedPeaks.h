@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 
 /** Runs four blocks of noise through the effect (mono through `runMono`, else stereo) and checks after each
