@@ -144,31 +144,60 @@ TEST(MainComponentJack, TheXrunCountShownIsTheServersOwnCount)
     JackLateClient late;
     ASSERT_TRUE(late.isOpen());
     ASSERT_TRUE(pumpMessagesUntil([&] { return late.cyclesRun() > 20; }, 20000)) << "the client never ran";
-    const int before = late.xruns();
-    main->resetPeaksAndXruns();
     const auto shown = [&]
     {
         main->refreshCpuMeter();
         return main->getCpuMeter().getDropouts();
     };
-    EXPECT_EQ(shown(), 0);
+    // The server tells its clients of an xrun one after the other, and a loaded machine makes xruns of
+    // its own: a reset is only a common starting point when no xrun is on its way to either client.
+    int before = 0;
+    const auto resetWhileQuiet = [&](auto reset)
+    {
+        return pumpMessagesUntil(
+            [&]
+            {
+                const int heard = late.xruns();
+                pumpMessages(100);
+                if (late.xruns() != heard)
+                    return false;
+                reset();
+                pumpMessages(100);
+                before = heard;
+                return late.xruns() == heard && shown() == 0;
+            },
+            20000);
+    };
+    ASSERT_TRUE(resetWhileQuiet([&] { main->resetPeaksAndXruns(); })) << "the shown count never read 0";
 
     late.runLate(12);
     ASSERT_TRUE(pumpMessagesUntil([&] { return late.lateCyclesLeft() == 0; }, 20000));
-    const auto serverCount = [&] { return late.xruns() - before; };
-    // The server tells its clients one after the other: wait until both have heard the last one.
-    pumpMessagesUntil([&] { return serverCount() >= 5 && shown() == serverCount(); }, 10000);
-    EXPECT_GE(serverCount(), 5) << "the late cycles made no xruns";
-    EXPECT_EQ(shown(), serverCount());
-    EXPECT_TRUE(main->getStatusLine().startsWith("XR " + juce::String(shown()))) << main->getStatusLine();
+    // Only a reading with the client's count the same on both sides of it is one in which both have heard
+    // the same xruns.
+    int serverCount = -1, agreed = -1;
+    juce::String status, tooltip;
+    pumpMessagesUntil(
+        [&]
+        {
+            const int heard = late.xruns();
+            const int count = shown();
+            status = main->getStatusLine();
+            tooltip = main->getCpuMeter().getTooltip();
+            serverCount = heard - before;
+            agreed = count;
+            return late.xruns() == heard && serverCount >= 5 && count == serverCount;
+        },
+        10000);
+    EXPECT_GE(serverCount, 5) << "the late cycles made no xruns";
+    EXPECT_EQ(agreed, serverCount);
+    EXPECT_TRUE(status.startsWith("XR " + juce::String(agreed))) << status;
     // The tooltip gives the same figure as the toolbar, not only the engine's own overruns.
-    EXPECT_TRUE(main->getCpuMeter().getTooltip().contains("\nXR " + juce::String(shown()) + ":"))
-        << main->getCpuMeter().getTooltip();
+    EXPECT_TRUE(tooltip.contains("\nXR " + juce::String(agreed) + ":")) << tooltip;
     // The engine itself was never late: its own overruns are no part of what the server counted.
-    EXPECT_LT(main->getEngine().loadFigures().overruns, serverCount());
+    EXPECT_LT(main->getEngine().loadFigures().overruns, serverCount);
 
-    main->getCpuMeter().handleMenuResult(1); // "Reset XR"
-    EXPECT_EQ(shown(), 0);
+    EXPECT_TRUE(resetWhileQuiet([&] { main->getCpuMeter().handleMenuResult(1); })) // "Reset XR"
+        << "the shown count was not reset";
 }
 
 TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFader)

@@ -1,6 +1,7 @@
 #include "../../../remotehelp/lib/FakeHelpService.h"
 #include "../../../remotehelp/lib/TurnRelay.h"
 
+#include "app/WindowPlace.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/ui/VeyraHostWindows.h"
@@ -11,6 +12,7 @@
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
+#include "support/X11Support.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -167,6 +169,10 @@ public:
         setSize(width, 120);
     }
     static constexpr int width = 200;
+    // As the program's own windows are: a loaded window manager that frames the window late tells of a
+    // place and size of its own meanwhile (its top left corner, 128 wide), which the framework would
+    // otherwise keep.
+    WindowPlace::OpenOnWorkArea placement{*this};
     void closeButtonPressed() override
     {
         ++closes;
@@ -235,16 +241,27 @@ protected:
 
     void connect()
     {
-        // A loaded window manager frames the windows late, and while it frames one it reports a passing
-        // size and place of its own: a helper's move in that moment would keep that size, and the
-        // pictures would show the window where it stood for a moment.
-        const auto settled = [](const juce::Component& window)
+        // A helper's move while the window manager still frames a window would keep the manager's passing
+        // size, and the pictures would show the window where it stood for a moment.
+        const auto settled = [](const ToolWindow& window)
         {
-            return WindowSettling::isFramed(window) && WindowSettling::isWhereTheFrameworkThinks(window) &&
+            return !window.placement.isSettling() && WindowSettling::isFramed(window) &&
+                   WindowSettling::isWhereTheFrameworkThinks(window) &&
                    window.getWidth() == ToolWindow::width;
         };
+        const auto describe = [](const juce::Component& window)
+        {
+            int x = -1, y = -1;
+            if (const auto* peer = window.getPeer())
+                X11Support::serverPosition(peer->getNativeHandle(), x, y);
+            return juce::String(window.getName()) +
+                   (WindowSettling::isFramed(window) ? " framed" : " unframed") + ", at " +
+                   window.getScreenPosition().toString() + " (server " + juce::String(x) + ", " +
+                   juce::String(y) + "), width " + juce::String(window.getWidth());
+        };
         for (auto* window : {&settings, &locked})
-            ASSERT_TRUE(WindowSettling::pumpUntil(*window, [&] { return settled(*window); }));
+            ASSERT_TRUE(WindowSettling::pumpUntil(*window, [&] { return settled(*window); }))
+                << describe(*window);
         ASSERT_NE(customer->client, nullptr);
         ASSERT_NE(helper->client, nullptr);
         VeyraHelp::Actions& asking = customerClient();
