@@ -140,7 +140,13 @@ OpenOnWorkArea::~OpenOnWorkArea()
 
 void OpenOnWorkArea::place(juce::Rectangle<int> bounds)
 {
+    hold(bounds, true);
+}
+
+void OpenOnWorkArea::hold(juce::Rectangle<int> bounds, bool fitted)
+{
     wanted = bounds;
+    fitting = fitted;
     attempts = 0;
     looks = 0;
     settling = window.isOnDesktop();
@@ -170,7 +176,7 @@ void OpenOnWorkArea::apply()
         settling = false;
         return;
     }
-    const auto target = fittedBounds(window, wanted);
+    const auto target = fitting ? fittedBounds(window, wanted) : wanted;
     if (window.getBounds() != target)
     {
         if (++attempts > maxAttempts)
@@ -198,8 +204,18 @@ void OpenOnWorkArea::apply()
 
 void OpenOnWorkArea::componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized)
 {
-    if (!settling || applying)
+    if (applying)
         return;
+    if (!settling)
+    {
+        // A notice the window manager sent before it carried out this move may still be on its way, and
+        // the framework takes the place it tells of (the one from before) as the window's: the window is
+        // held where the program put it until the display server has it there. Held, not fitted: where
+        // the program puts an open window is its own choice.
+        if (setByTheProgram(window) && window.isVisible() && !isMaximised(window))
+            hold(window.getBounds(), false);
+        return;
+    }
     // What the program asks for meanwhile (the content's new size, a place of its own) is kept, and
     // fitted. The window manager's notices while it frames the window may tell of a size or a place
     // from before the last one asked for: those are put back.

@@ -46,7 +46,9 @@ juce::Rectangle<int> fittedBounds(const juce::Component& window, juce::Rectangle
     included, at each move the window manager makes until it stands where it was asked to be with its
     frame known; without a window manager it stands there at once. The size kept is the last one the
     program asked for, not one the window manager tells of late. A window shown again after it was
-    hidden comes back where it was. A maximised window is left alone.
+    hidden comes back where it was. A maximised window is left alone. Once it has opened, a place or
+    size the program gives it is held the same way, though not fitted, until the display server has it
+    there: a notice the window manager sent before it would otherwise take the window back.
     Thread: message */
 class OpenOnWorkArea : private juce::ComponentListener, private juce::Timer
 {
@@ -66,12 +68,15 @@ private:
     void componentMovedOrResized(juce::Component&, bool, bool) override;
     void componentVisibilityChanged(juce::Component&) override;
     void timerCallback() override;
+    /** Keeps the window at these bounds until the display server has it there, fitted to the work area
+        or exactly as given. */
+    void hold(juce::Rectangle<int> bounds, bool fitted);
     void apply();
 
     juce::Component& window;
     WindowServerBounds server;
     juce::Rectangle<int> wanted;
-    bool settling = false, applying = false, managed = false;
+    bool settling = false, applying = false, managed = false, fitting = true;
     int attempts = 0, looks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpenOnWorkArea)
