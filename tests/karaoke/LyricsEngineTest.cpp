@@ -250,7 +250,9 @@ TEST(LyricsEngine, MakesTheLyricsOfAQueuedSongAndStoresThemInTheCache)
     engine.setLibraryFolder(library);
     const auto job = jobFor(library, "Long Song.wav", "Long Song");
     engine.setQueue({job});
-    EXPECT_EQ(engine.jobState(job.key), Karaoke::Engine::waiting);
+    // The engine's thread may have taken the song up already.
+    const int queued = engine.jobState(job.key);
+    EXPECT_TRUE(queued == Karaoke::Engine::waiting || queued == Karaoke::Engine::making) << queued;
 
     // A song over 40 s is made in two passes: partial lyrics first, at 0.3.
     bool sawPartial = false;
