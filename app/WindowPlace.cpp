@@ -140,6 +140,9 @@ OpenOnWorkArea::~OpenOnWorkArea()
 
 void OpenOnWorkArea::place(juce::Rectangle<int> bounds)
 {
+    // Asked once as the window opens, over a connection of its own; a move of the open window, which
+    // may come at every step of a drag, goes by the answer.
+    managed = window.isOnDesktop() && WindowManagerPresence::running();
     hold(bounds, true);
 }
 
@@ -150,7 +153,6 @@ void OpenOnWorkArea::hold(juce::Rectangle<int> bounds, bool fitted)
     attempts = 0;
     looks = 0;
     settling = window.isOnDesktop();
-    managed = settling && WindowManagerPresence::running();
     apply();
     if (settling)
         startTimer(lookIntervalMs);
