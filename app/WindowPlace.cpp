@@ -236,6 +236,14 @@ void OpenOnWorkArea::componentVisibilityChanged(juce::Component&)
     // Shown (again): where it was asked to be or was left, which the window manager may change.
     if (window.isVisible() && !isMaximised(window))
         place(window.getBounds());
+    // Hidden: nothing is on the screen to keep, and a place asked for now would reach the window
+    // manager while it lets the window go.
+    else if (!window.isVisible() && settling)
+    {
+        settling = false;
+        stopTimer();
+        server.close();
+    }
 }
 
 SettledSave::SettledSave(int settle) : settleMs(settle) {}

@@ -6,7 +6,6 @@
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
 #include "karaoke/LyricsEngine.h"
-#include "app/WindowPlace.h"
 #include "platform/WindowWithdraw.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
@@ -473,10 +472,11 @@ void Window::setVisible(bool shouldBeVisible)
     }
     juce::DocumentWindow::setVisible(true);
     // Asked for once more now that the window manager has it again: it places a window shown again by
-    // its own rules, and the framework sends nothing for bounds it believes it already has.
+    // its own rules, and the framework sends nothing for bounds it believes it already has. A loaded
+    // manager may carry out its own place after this one, so the window is held there until it stands.
     if (getBounds() == place)
         setBounds(place.translated(0, 1));
-    setBounds(place);
+    placement.place(place);
 }
 
 bool Window::keyPressed(const juce::KeyPress& key)

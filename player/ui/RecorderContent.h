@@ -11,6 +11,7 @@
 #include "app/ContentSizeLimits.h"
 #include "app/KnobSteps.h"
 #include "app/ValueEntry.h"
+#include "app/WindowPlace.h"
 #include "karaoke/LyricsEditorWindow.h"
 #include "karaoke/LyricsWindow.h"
 #include "karaoke/SubtitleBar.h"
@@ -536,6 +537,7 @@ public:
 
 private:
     ContentSizeLimits limits{*this};
+    WindowPlace::OpenOnWorkArea placement{*this};
     juce::Rectangle<int> placeWhenHidden;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
