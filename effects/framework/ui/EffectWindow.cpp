@@ -89,7 +89,9 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
     setBounds(WindowPlace::keptInside({x, y, getWidth(), getHeight()}, area));
 
     // The native window is made only now, at its final size: a size requested earlier could arrive
-    // back from the window system after this one and undo it.
+    // back from the window system after this one and undo it. A loaded window manager may still carry
+    // out a place of its own after the program's, such as the strip's beside its inserts.
+    placement = std::make_unique<WindowPlace::OpenOnWorkArea>(*this);
     addToDesktop();
     setVisible(true);
     toFront(true);
@@ -131,6 +133,7 @@ EffectWindow::~EffectWindow()
 {
     // Taking the content and the constrainer away lays the window out again; the owner, which is
     // deleting it, must not hear of that.
+    placement.reset();
     constructing = true;
     onResized = nullptr;
     clearContentComponent();

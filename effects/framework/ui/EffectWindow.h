@@ -4,6 +4,7 @@
 
 #include "app/DelayedCalls.h"
 #include "app/A11yContextMenuKey.h"
+#include "app/WindowPlace.h"
 #include "app/WindowServices.h"
 #include "effects/framework/EffectClipboard.h"
 
@@ -120,6 +121,9 @@ private:
     bool ownOnTop = true;
     /** The refits after the window shows; they go with the window. */
     DelayedCalls delayedCalls;
+    /** Holds the window where the program put it until the display server has it there; let go first
+        as the window goes, whose last layout is nothing to hold. */
+    std::unique_ptr<WindowPlace::OpenOnWorkArea> placement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWindow)
 };
