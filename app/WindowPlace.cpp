@@ -213,8 +213,10 @@ void OpenOnWorkArea::componentMovedOrResized(juce::Component&, bool wasMoved, bo
         // A notice the window manager sent before it carried out this move may still be on its way, and
         // the framework takes the place it tells of (the one from before) as the window's: the window is
         // held where the program put it until the display server has it there. Held, not fitted: where
-        // the program puts an open window is its own choice.
-        if (setByTheProgram(window) && window.isVisible() && !isMaximised(window))
+        // the program puts an open window is its own choice. A size alone is not held: the program sets
+        // one at every step of a drag on the window's resizer, and in answer to the user's own drag of
+        // the frame, which a hold would then fight.
+        if (wasMoved && setByTheProgram(window) && window.isVisible() && !isMaximised(window))
             hold(window.getBounds(), false);
         return;
     }

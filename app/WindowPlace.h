@@ -46,9 +46,10 @@ juce::Rectangle<int> fittedBounds(const juce::Component& window, juce::Rectangle
     included, at each move the window manager makes until it stands where it was asked to be with its
     frame known; without a window manager it stands there at once. The size kept is the last one the
     program asked for, not one the window manager tells of late. A window shown again after it was
-    hidden comes back where it was. A maximised window is left alone. Once it has opened, a place or
-    size the program gives it is held the same way, though not fitted, until the display server has it
-    there: a notice the window manager sent before it would otherwise take the window back.
+    hidden comes back where it was. A maximised window is left alone. Once it has opened, a place the
+    program moves it to (with the size given along) is held the same way, though not fitted, until the
+    display server has it there: a notice the window manager sent before the move would otherwise take
+    the window back.
     Thread: message */
 class OpenOnWorkArea : private juce::ComponentListener, private juce::Timer
 {
