@@ -91,6 +91,9 @@ TEST(ConnectionDiagnostics, VerboseLogShowsTheRequestWithoutTheToken)
     } restore;
     FakeService service;
     SocketRig rig;
+    // The handshake's keys are random base64, so a token made only of base64 letters could turn up in
+    // them by chance; the hyphens cannot.
+    rig.token.token = "the-secret-token";
     ServiceSocket socket(service.url(), rig.hooks(), rig.timing());
     ASSERT_TRUE(socket.start());
     ASSERT_TRUE(rig.record.waitForLine("service socket connected"));
@@ -98,7 +101,7 @@ TEST(ConnectionDiagnostics, VerboseLogShowsTheRequestWithoutTheToken)
     EXPECT_EQ(rig.record.linesWith("veyra: ws > Authorization: <hidden>"), 1u);
     EXPECT_EQ(rig.record.linesWith("veyra: ws > User-Agent: Veyra"), 1u);
     EXPECT_EQ(rig.record.linesWith("veyra: ws < HTTP/1.1 101"), 1u);
-    EXPECT_EQ(rig.record.linesWith("tok"), 0u);
+    EXPECT_EQ(rig.record.linesWith("secret"), 0u);
 }
 
 TEST(ConnectionDiagnostics, UntrustedCertificateFailsAtTheTlsStage)
