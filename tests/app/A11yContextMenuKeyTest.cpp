@@ -192,7 +192,8 @@ TEST_F(ContextMenuKeyTest, OnlyPlainShiftF10CountsAndTheWindowCanClaimIt)
         target.clicks.clear();
         window.unusedKeys.clear();
         const bool used = press(c.key);
-        pumpMessages(60);
+        // The key posts its click; a marker posted after it is delivered once the click has been.
+        ASSERT_TRUE(pumpPostedMessages()) << c.name;
 
         EXPECT_EQ(used, c.opensMenu) << c.name;
         EXPECT_EQ(target.clicks.size(), c.opensMenu ? 1u : 0u) << c.name;

@@ -177,12 +177,16 @@ TEST(A11yAnnounce, NeverWaitsForAMissingOrHungSpeechService)
         const auto address = "unix_socket:" + nothingThere.getFile().getFullPathName();
         ScopedEnvironment missing("SPEECHD_ADDRESS", address.toRawUTF8());
         SpeakingWindow window;
+        // Asked first, so the time below is the speech path's alone and not the bus's answer too; and
+        // without a screen reader, announcing would return at once whatever the speech service does.
+        ASSERT_TRUE(A11y::screenReaderActive());
         EXPECT_LT(millisecondsTaken([&] { A11y::announce(window, "Into the void", false); }), 100);
         pumpMessages(100);
     }
 
     FakeSpeechServer hung(false);
     SpeakingWindow window;
+    ASSERT_TRUE(A11y::screenReaderActive());
     EXPECT_LT(millisecondsTaken(
                   [&]
                   {

@@ -225,14 +225,14 @@ TEST_F(DialogUtilPlacement, PlacesAgainAfterTheCurrentMessage)
     DialogUtil::placeNearMouseSoon(box);
     EXPECT_EQ(box.getBounds().getCentre(), juce::Point<int>(500, 400));
     box.setTopLeftPosition(0, 0); // as the framework's own layout of a new window might
-    pumpMessages(50);
+    ASSERT_TRUE(pumpPostedMessages());
     EXPECT_EQ(box.getBounds().getCentre(), juce::Point<int>(500, 400));
 
     auto gone = std::make_unique<juce::Component>();
     gone->setSize(10, 10);
     DialogUtil::placeNearMouseSoon(*gone);
     gone.reset();
-    pumpMessages(50); // the late placement finds nothing and does nothing
+    ASSERT_TRUE(pumpPostedMessages()); // the late placement finds nothing and does nothing
 }
 
 //==============================================================================

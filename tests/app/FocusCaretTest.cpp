@@ -83,18 +83,25 @@ TEST(FocusCaret, AnEditorsCaretShowsAndBlinksWhileTheEditorHasTheFocusAndRestsWi
     EXPECT_FALSE(first->isBlinking());
     EXPECT_FALSE(second->isBlinking());
 
-    ASSERT_TRUE(holdFocus(w.first));
+    // Each caret is read as its editor takes the focus: the window holds the display's focus, so the
+    // grab is immediate, and the second holdFocus spends leaves the blink anywhere in its cycle.
+    w.first.grabKeyboardFocus();
+    ASSERT_TRUE(w.first.hasKeyboardFocus(false));
     EXPECT_TRUE(first->isVisible()) << "a caret shows at once as its editor takes the focus";
     EXPECT_TRUE(first->isBlinking());
     EXPECT_FALSE(second->isBlinking());
+    ASSERT_TRUE(holdFocus(w.first));
     EXPECT_TRUE(blinksOnce(*first));
 
     // The focus moves on: the caret it left goes out and rests, the other shows and blinks.
-    ASSERT_TRUE(holdFocus(w.second));
+    w.second.grabKeyboardFocus();
+    ASSERT_TRUE(w.second.hasKeyboardFocus(false));
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(first->isBlinking());
     EXPECT_TRUE(second->isVisible());
     EXPECT_TRUE(second->isBlinking());
+    ASSERT_TRUE(holdFocus(w.second));
+    EXPECT_FALSE(first->isBlinking());
     EXPECT_TRUE(blinksOnce(*second));
 
     // Typing moves the caret; it shows at the new place at once.

@@ -35,10 +35,13 @@ TEST(GlassPopup, OpensUnderTheTargetOrAboveItAndOnlyOneAtATime)
     GlassPopup::launch(box(84, 28), low);
     auto* second = GlassPopup::current();
     EXPECT_EQ(second->getY(), low.getY() - 40 - 2);
-    EXPECT_TRUE(pumpMessagesUntil([&] { return first == nullptr; }, 1000)) << "the first pop-up closed";
+    // A closed pop-up goes with the modal manager's update, posted as it closed.
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(first, nullptr) << "the first pop-up closed";
 
     EXPECT_TRUE(second->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_TRUE(pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 1000));
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(GlassPopup::current(), nullptr);
 }
 
 TEST(KnobSteps, SnapClampsAndRoundsToTheStep)

@@ -16,6 +16,7 @@
 #include "support/AppStart.h"
 #include "support/ChildProgram.h"
 #include "support/DisplayLock.h"
+#include "support/FocusedWindow.h"
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
@@ -507,6 +508,9 @@ struct RestingWindow : juce::DocumentWindow
 TEST_F(ScreenReaderAccess, SendsNothingAtRestAndStillReportsAChangeBelowAGroup)
 {
     RestingWindow window;
+    // The window manager's focus of a new window is news for a screen reader: it arrives before the
+    // reader listens, so that the span at rest is one.
+    ASSERT_TRUE(focusWindow(window));
     AtspiBridge bridge;
     ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
 

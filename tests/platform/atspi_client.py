@@ -346,12 +346,16 @@ def window_check(app, title):
     pyatspi.Registry.registerEventListener(on_inserted, "object:text-changed:insert")
     action = by_name["Add"].queryAction()
     action.doAction(0)
-    if not wait_for(lambda: any(child == "Added" for _, child in added) and inserted and any(t.endswith("accessible-name") for t, _, _ in events.seen)
+    # Another name may change on the way (the window's, say); the one looked for is the label's to "Busy".
+    def renamed_busy():
+        return any(t.endswith("accessible-name") and n == "Busy" for t, n, _ in events.seen)
+
+    if not wait_for(lambda: any(child == "Added" for _, child in added) and inserted and renamed_busy()
                     and events.has("object:state-changed:focused", "Notes", 1)):
         print("no change events", events.seen, added, inserted)
         return 1
     print("added", "Added", "to", [parent for parent, child in added if child == "Added"][0])
-    print("renamed", [n for t, n, _ in events.seen if t.endswith("accessible-name")][0])
+    print("renamed", "Busy")
     print("inserted", inserted[0])
     print("focus Notes")
     return 0
