@@ -15,6 +15,8 @@ Sender::Sender(Options o) : options(o)
     options.maxFps = std::clamp(options.maxFps, 1, 60);
     options.quality = std::clamp(options.quality, 30, 95);
     options.encodeWorkers = std::clamp(options.encodeWorkers, 1, 8);
+    if (options.clock == nullptr)
+        options.clock = nowMillis;
     encodeThread = std::thread([this] { encodeLoop(); });
 }
 
@@ -156,7 +158,7 @@ bool Sender::frameWanted(bool countSkips)
             ++skipEncoderBusy;
         return false;
     }
-    const int64_t now = nowMillis();
+    const int64_t now = options.clock();
     const bool priority = inputApplied.load() != inputSent.load();
     if (!priority && now - lastFrameMs < std::max<int64_t>(1000 / options.maxFps - 5, 1))
         return false;
@@ -216,7 +218,7 @@ bool Sender::submitFrame(const std::vector<SurfacePicture>& pictures, uint32_t h
     std::unique_lock<std::mutex> lock(frameMutex);
     if (!frameWanted(false))
         return false;
-    const int64_t now = nowMillis();
+    const int64_t now = options.clock();
     const bool forced = inputApplied.load() != inputSent.load();
     const int64_t sinceFull = now - lastFullDiffMs;
     for (auto& [id, s] : surfaces)
@@ -541,7 +543,7 @@ void Sender::controllerTick()
     bool moved = false;
     {
         std::lock_guard<std::mutex> lock(controllerMutex);
-        moved = controller.step(nowMillis());
+        moved = controller.step(options.clock());
     }
     if (moved && helperChose.load())
         sendPictureState();
@@ -566,7 +568,7 @@ void Sender::refine()
             return;
     }
     std::unique_lock<std::mutex> lock(frameMutex);
-    const int64_t now = nowMillis();
+    const int64_t now = options.clock();
     size_t buffered = 0;
     withPeer([&](Peer& p) { buffered = p.videoBuffered(); });
     if (busy.load() || now - lastFrameMs < 500 || now - lastSkipMs < 1000 || now - lastRefineMs < 3000 ||
@@ -617,7 +619,7 @@ void Sender::onMessage(const uint8_t* data, size_t size)
             std::lock_guard<std::mutex> lock(controllerMutex);
             if (!helperChose.load() || request->mode != controller.mode ||
                 request->halfSizeAllowed != controller.halfAllowed)
-                controller.setMode(request->mode, request->halfSizeAllowed, nowMillis());
+                controller.setMode(request->mode, request->halfSizeAllowed, options.clock());
             helperChose.store(true);
         }
         sendPictureState();
@@ -683,7 +685,7 @@ void Sender::sendPointer()
     PointerUpdate update;
     {
         std::lock_guard<std::mutex> lock(pointerMutex);
-        const int64_t now = nowMillis();
+        const int64_t now = options.clock();
         if (!pointerDirty || now - pointerSentMs <= 32)
             return;
         pointerDirty = false;
@@ -756,7 +758,7 @@ void Sender::sendPictureState()
 
 void Sender::statsTick()
 {
-    const int64_t now = nowMillis();
+    const int64_t now = options.clock();
     int64_t previous = lastStatsMs.load();
     if (previous == 0)
     {

@@ -56,6 +56,8 @@ public:
         int maxFps = 30;
         int quality = 85;
         int encodeWorkers = 2;
+        /** The steady milliseconds the sender paces pictures, the pointer and its statistics by. */
+        int64_t (*clock)() = nowMillis;
     };
 
     /** An input event or window command waiting for the application, as read from "input". */

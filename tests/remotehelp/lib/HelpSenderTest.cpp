@@ -21,9 +21,9 @@ namespace
 struct SenderRig
 {
     PeerPair pair{{}, true};
-    Sender sender{Sender::Options{30, 85, 2}};
+    Sender sender;
 
-    SenderRig()
+    explicit SenderRig(Sender::Options options = {30, 85, 2}) : sender(options)
     {
         if (!pair.waitOpen(60) ||
             !pair.customerEvents.waitFor([&] { return pair.customer->channelsOpen() == 2; }, 60))
@@ -314,7 +314,12 @@ TEST(HelpSender, APausedHelpersInputIsDroppedWhilePingsAndModesAreStillAnswered)
 
 TEST(HelpSender, ThePointerGoesOutAtMostEvery32MsAndOnceWhenItLeaves)
 {
-    SenderRig rig;
+    // The sender's clock is the test's: a loaded machine's pause between two moves must not decide
+    // whether they fall within one pacing step.
+    static std::atomic<int64_t> clockMs{1000000};
+    Sender::Options options{30, 85, 2};
+    options.clock = [] { return clockMs.load(); };
+    SenderRig rig(options);
     auto& h = rig.pair.helperEvents;
     const auto updates = [&]
     {
@@ -327,14 +332,17 @@ TEST(HelpSender, ThePointerGoesOutAtMostEvery32MsAndOnceWhenItLeaves)
     const auto send = [&] { rig.sender.sendPointer(); };
     rig.sender.setPointer(0.25f, 0.5f, true);
     ASSERT_TRUE(h.waitFor([&] { return updates().size() == 1; }));
+    clockMs += 20;
     rig.sender.setPointer(0.3f, 0.5f, true);
     rig.sender.setPointer(0.35f, 0.5f, true); // within 32 ms of the first: kept dirty
+    clockMs += 20;
     ASSERT_TRUE(rig.pollUntil(send, [&] { return updates().size() == 2; }));
     {
         std::lock_guard<std::mutex> lock(h.mutex);
         EXPECT_FLOAT_EQ(updates()[1].x, 0.35f);
         EXPECT_EQ(updates().size(), 2u) << "the middle position was never sent";
     }
+    clockMs += 40;
     rig.sender.setPointer(0.9f, 0.9f, false);
     ASSERT_TRUE(rig.pollUntil(send, [&] { return updates().size() == 3; }));
     {
@@ -346,6 +354,7 @@ TEST(HelpSender, ThePointerGoesOutAtMostEvery32MsAndOnceWhenItLeaves)
     const auto t0 = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(100))
     {
+        clockMs += 40;
         rig.sender.setPointer(0.1f, 0.1f, false);
         rig.sender.sendPointer();
     }
