@@ -2,6 +2,7 @@
 
 #include "app/OtaInstall.h"
 #include "app/TessaroLookAndFeel.h"
+#include "support/ClosedPort.h"
 #include "support/Alerts.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
@@ -205,7 +206,8 @@ TEST_F(OtaFlowFixture, CheckReadsTheSignedManifestOfTheServer)
     }
     EXPECT_EQ(server.requests().size(), std::size(cases));
 
-    makeFlow("http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort()));
+    const ClosedPort closed;
+    makeFlow("http://127.0.0.1:" + juce::String(closed.port));
     const auto offline = checked();
     ASSERT_TRUE(offline.has_value());
     EXPECT_FALSE(offline->ok);

@@ -1,4 +1,5 @@
 #include "karaoke/LyricsEngine.h"
+#include "support/ClosedPort.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempHome.h"
 
@@ -229,8 +230,8 @@ TEST_F(LyricsEngineDownload, WithoutAConnectionTheSongWaitsForTheModel)
 {
     Karaoke::Engine engine;
     engine.modelSource() = source;
-    engine.modelSource().baseAddress =
-        "http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort()) + "/";
+    const ClosedPort closed;
+    engine.modelSource().baseAddress = "http://127.0.0.1:" + juce::String(closed.port) + "/";
     EXPECT_EQ(engine.downloadModel({"song", "song.mp3", "Song"}), "");
     EXPECT_EQ(engine.jobState("song"), Karaoke::Engine::waiting);
     EXPECT_EQ(engine.jobMessage("song"), "The speech model could not be downloaded (no connection?).");

@@ -3,6 +3,7 @@
 #include "app/OtaFlow.h"
 #include "app/UpdateCheck.h"
 #include "mainwindow/AppSession.h"
+#include "support/ClosedPort.h"
 #include "support/Alerts.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
@@ -266,9 +267,9 @@ TEST_F(MainUpdates, NewerWebReleaseOffersTheDownloadPage)
 
 TEST_F(MainUpdates, ManualCheckWithNoServerSaysSo)
 {
+    const ClosedPort closed;
     Ota::Settings offline;
-    offline.updateServer = offline.webSite =
-        "http://127.0.0.1:" + juce::String(LoopbackHttpServer::closedPort());
+    offline.updateServer = offline.webSite = "http://127.0.0.1:" + juce::String(closed.port);
     main->updates.setServers(offline);
     EXPECT_EQ(manualCheckMessage(),
               "Could not check for updates. Check your internet connection and try again.");

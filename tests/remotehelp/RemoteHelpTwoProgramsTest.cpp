@@ -116,7 +116,8 @@ TEST(RemoteHelpTwoPrograms, AHelperProgramSeesTheCustomerProgramsWindowAndItsCli
     ASSERT_TRUE(helper.waitLine("sees the patch at ", 180000).has_value())
         << helper.report() << customer.report();
     ASSERT_TRUE(customer.waitLine("clicked ", 60000).has_value()) << customer.report() << helper.report();
-    EXPECT_TRUE(customer.record().contains("pointer over the patch")) << customer.report();
+    // Written just after the click's line, so it is waited for too; a pointer elsewhere fails the wait.
+    EXPECT_TRUE(customer.waitLine("pointer over the patch", 60000).has_value()) << customer.report();
     EXPECT_EQ(service.pairing.count(true, "helpAccept"), 1) << "the customer allowed it once, on the sheet";
 
     folder.file("end").create();

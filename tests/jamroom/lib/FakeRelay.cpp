@@ -3,6 +3,7 @@
 #include "remotehelp/lib/LittleEndian.h"
 #include "jamroom/lib/relay/RelayClient.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -192,9 +193,16 @@ void FakeRelay::enqueue(std::vector<uint8_t> bytes, uint8_t type, uint32_t numbe
     entry.duplicated = unit(random) < faults.duplicateRate;
     entry.delayMs = unit(random) * faults.jitterMs;
     traceEntries.push_back(entry);
+    auto at = Clock::now() + std::chrono::microseconds(static_cast<int64_t>(entry.delayMs * 1000.0));
+    // The jitter reorders packets by a few places at a stream's pace; a pause of this thread that left
+    // a long run of them to be handled at one moment would let it reorder them past any replay window.
+    // Lost packets keep their place in the count, as they do in the packets' numbers.
+    auto& slot = mediaSendTimes[mediaScheduled++ % mediaOrderSpan];
+    mediaFloor = std::max(mediaFloor, slot);
+    at = std::max(at, mediaFloor);
+    slot = at;
     if (entry.lost)
         return;
-    const auto at = Clock::now() + std::chrono::microseconds(static_cast<int64_t>(entry.delayMs * 1000.0));
     if (entry.duplicated)
         delayed.emplace(at + std::chrono::milliseconds(1), Delayed{bytes, clientOverStream});
     delayed.emplace(at, Delayed{std::move(bytes), clientOverStream});

@@ -167,6 +167,12 @@ private:
     Faults faults;
     std::mt19937 random{1};
     std::multimap<std::chrono::steady_clock::time_point, Delayed> delayed;
+    /** When the last media packets go out, by their order modulo the ring, and the latest of those
+        older than the ring: no packet goes out before one sent that many packets ahead of it. */
+    static constexpr size_t mediaOrderSpan = 32;
+    std::array<std::chrono::steady_clock::time_point, mediaOrderSpan> mediaSendTimes{};
+    std::chrono::steady_clock::time_point mediaFloor{};
+    size_t mediaScheduled = 0;
     std::vector<TraceEntry> traceEntries;
     std::vector<Received> receivedPackets;
     std::vector<RoomSession> room;

@@ -392,6 +392,8 @@ TEST(RelayClient, UnansweredPingsMakeItJoinAgain)
     RelayRig rig;
     rig.client->configure(rig.credentials(1, false));
     ASSERT_TRUE(rig.joinedOnce());
+    // Before the answers stop, so that no pause of this thread after it is counted as the client's wait.
+    const auto start = std::chrono::steady_clock::now();
     rig.fake.setAnswerPings(false);
     // Other members' media keeps the link from falling silent; only the pings go unanswered.
     std::atomic<bool> done{false};
@@ -404,7 +406,6 @@ TEST(RelayClient, UnansweredPingsMakeItJoinAgain)
                 std::this_thread::sleep_for(50ms);
             }
         });
-    const auto start = std::chrono::steady_clock::now();
     const bool noticed = rig.recorder.waitForLine("relay: our pings are not answered, joining again");
     const auto waited = std::chrono::steady_clock::now() - start;
     const bool rejoined =
@@ -413,7 +414,7 @@ TEST(RelayClient, UnansweredPingsMakeItJoinAgain)
     media.join();
     ASSERT_TRUE(noticed);
     // The limit at the default 250 ms ping interval is 2 s from the last answer, which came at most one
-    // interval before the pings stopped being answered.
+    // interval before the start.
     EXPECT_GE(waited, 1700ms);
     EXPECT_TRUE(rejoined);
     EXPECT_TRUE(rig.client->isJoined());

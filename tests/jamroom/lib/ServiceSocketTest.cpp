@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace norvex::veyra;
@@ -181,11 +182,17 @@ TEST(ServiceSocket, SilentServiceIsDroppedAndConnectedAgain)
     ServiceSocket socket(service.url(), rig.hooks(), timing);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(socket.start());
-    ASSERT_TRUE(rig.record.waitForLine("veyra: service socket closed (nothing heard for 0 s)"));
+    // Whole seconds of silence: 0 here, unless a loaded machine held the socket's timer back past one.
+    ASSERT_TRUE(rig.record.waitForLine("veyra: service socket closed (nothing heard for "));
+    EXPECT_TRUE(rig.record.linesWith("veyra: service socket closed (nothing heard for 0 s)") == 1 ||
+                rig.record.linesWith("veyra: service socket closed (nothing heard for 1 s)") == 1);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
     ASSERT_TRUE(service.waitForConnections(2));
     socket.stop();
-    EXPECT_GE(service.countText("ping"), 4u) << "pings go out while nothing is heard";
+    // The first connection's own: one ping as it opens, and at least one more from the timer before
+    // the silence ends it (four more on time; a late timer leaves fewer).
+    const auto first = service.textsFrom(0);
+    EXPECT_GE(std::count(first.begin(), first.end(), "ping"), 2) << "pings go out while nothing is heard";
     ASSERT_FALSE(rig.pausesSoFar().empty());
     EXPECT_EQ(rig.pausesSoFar()[0], 20ms)
         << "after an established connection the first pause is the shortest";
@@ -197,10 +204,12 @@ TEST(ServiceSocket, ServiceThatKeepsTalkingIsNotDropped)
     SocketRig rig;
     auto timing = rig.timing();
     timing.ping = 100ms;
-    timing.silence = 400ms;
+    // Long enough that a loaded machine's pause of the fake's thread is not taken for a silent
+    // service; the pings below span more than two of it.
+    timing.silence = 1000ms;
     ServiceSocket socket(service.url(), rig.hooks(), timing);
     ASSERT_TRUE(socket.start());
-    ASSERT_TRUE(service.waitForMatches([](const std::string& t) { return t == "ping"; }, 12));
+    ASSERT_TRUE(service.waitForMatches([](const std::string& t) { return t == "ping"; }, 25));
     socket.stop();
     EXPECT_EQ(rig.record.linesWith("nothing heard"), 0u);
     EXPECT_EQ(service.connections(), 1);

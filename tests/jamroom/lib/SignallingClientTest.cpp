@@ -1,4 +1,4 @@
-#include "ClosedPort.h"
+#include "support/ClosedPort.h"
 #include "FakeService.h"
 #include "Recorder.h"
 #include "TransportRig.h"
@@ -104,7 +104,8 @@ TEST(SignallingClient, FailedAttemptsWaitLongerEachTimeUpTo15Seconds)
     EXPECT_EQ(delays, (std::vector<int64_t>{0, 500, 1000, 2000, 4000, 8000, 15000, 15000}));
 
     // The same waits on the client's own clock against a port where nothing listens.
-    ClientRig rig("https://127.0.0.1:" + std::to_string(closedPort()));
+    const ClosedPort closed;
+    ClientRig rig("https://127.0.0.1:" + std::to_string(closed.port));
     rig.start();
     ASSERT_TRUE(eventually([&] { return rig.waitsSoFar().size() >= 8; }));
     rig.client->stop();
@@ -118,7 +119,8 @@ TEST(SignallingClient, FailedAttemptsWaitLongerEachTimeUpTo15Seconds)
 TEST(SignallingClient, AnUnencryptedAddressIsNeverOpened)
 {
     // The signalling token would travel in the clear: the attempt fails and is retried like any other.
-    ClientRig rig("http://127.0.0.1:" + std::to_string(closedPort()), "secret");
+    const ClosedPort closed;
+    ClientRig rig("http://127.0.0.1:" + std::to_string(closed.port), "secret");
     rig.start();
     ASSERT_TRUE(eventually([&] { return rig.waitsSoFar().size() >= 3; }));
     rig.client->stop();
@@ -156,7 +158,8 @@ TEST(SignallingClient, ConnectsToTheRoomAndExchangesItsMessages)
 
 TEST(SignallingClient, SendBeforeTheSocketOpensReturnsFalse)
 {
-    ClientRig rig("https://127.0.0.1:" + std::to_string(closedPort()));
+    const ClosedPort closed;
+    ClientRig rig("https://127.0.0.1:" + std::to_string(closed.port));
     rig.start();
     json::Value v;
     v.set("type", "x");

@@ -1,4 +1,4 @@
-#include "ClosedPort.h"
+#include "support/ClosedPort.h"
 #include "Recorder.h"
 
 #include "jamroom/lib/signal/WebSocket.h"
@@ -30,7 +30,8 @@ size_t openDescriptors()
 // descriptors and the TLS context) for ever through the handlers its close and its end left queued.
 TEST(WebSocket, ASocketGoneAfterItsConnectionFailedReleasesItsDescriptors)
 {
-    const std::string refused = "wss://127.0.0.1:" + std::to_string(closedPort()) + "/ws";
+    const ClosedPort closed;
+    const std::string refused = "wss://127.0.0.1:" + std::to_string(closed.port) + "/ws";
     for (const bool closes : {true, false})
     {
         const size_t before = openDescriptors();

@@ -6,10 +6,12 @@
 #include "remotehelp/lib/HelpSession.h"
 #include "remotehelp/lib/Worker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,8 @@ template <typename Session> struct Watch : LogRecord
 {
     Session* session = nullptr;
     std::vector<int> phases;
+    /** The status as each phase of `phases` began. */
+    std::vector<typename Session::Status> statuses;
 
     norvex::veyra::help::Hooks hooks()
     {
@@ -198,9 +202,13 @@ template <typename Session> struct Watch : LogRecord
             std::lock_guard<std::mutex> lock(mutex);
             if (session != nullptr)
             {
-                const int p = session->status().phase;
+                const auto status = session->status();
+                const int p = status.phase;
                 if (phases.empty() || phases.back() != p)
+                {
                     phases.push_back(p);
+                    statuses.push_back(status);
+                }
             }
             changed.notify_all();
         };
@@ -218,6 +226,17 @@ template <typename Session> struct Watch : LogRecord
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(seconds),
                                 [&] { return session != nullptr && session->status().phase == phase; });
+    }
+
+    /** Waits until the session has been in the phase, however briefly: a passing phase may be over
+        before the waiting thread runs. Gives the status as the phase began. */
+    std::optional<typename Session::Status> waitReached(int phase, int seconds = 60)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        const auto at = [&] { return std::find(phases.begin(), phases.end(), phase); };
+        if (!changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return at() != phases.end(); }))
+            return std::nullopt;
+        return statuses[(size_t) (at() - phases.begin())];
     }
 
     std::vector<int> history()

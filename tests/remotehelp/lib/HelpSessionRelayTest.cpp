@@ -286,8 +286,9 @@ TEST(HelpSessionRelay, ALostConnectionComesBackWithANewOfferAndThePicturesGoOn)
 
     // The helper's connection is replaced by a repeated offer: the customer's peer loses its channels.
     rig.service.replayLastOffer();
-    ASSERT_TRUE(rig.customerWatch.waitPhase(CustomerSession::reconnecting, 60)) << rig.customerWatch.allLog();
-    EXPECT_GT(rig.customer->status().reconnectSecondsLeft, 25);
+    const auto reconnecting = rig.customerWatch.waitReached(CustomerSession::reconnecting, 60);
+    ASSERT_TRUE(reconnecting.has_value()) << rig.customerWatch.allLog();
+    EXPECT_GT(reconnecting->reconnectSecondsLeft, 25);
     ASSERT_TRUE(rig.customerWatch.waitPhase(CustomerSession::connected, 90)) << rig.customerWatch.allLog();
     ASSERT_TRUE(rig.helperWatch.waitPhase(HelperSession::connected, 90)) << rig.helperWatch.allLog();
     EXPECT_TRUE(rig.helperWatch.logHas("help: connection closed (a new offer arrived)"));

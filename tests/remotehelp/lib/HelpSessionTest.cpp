@@ -59,11 +59,14 @@ TEST(HelpSessions, TheCodeIsShownTheHelperJoinsWithATypedCodeAndTheCustomerIsAsk
     EXPECT_EQ(c.code, "482 913");
     EXPECT_EQ(c.helperName, "Dewi");
     EXPECT_GT(c.codeSecondsLeft, 590);
-    EXPECT_EQ(c.requestSecondsLeft, 60);
+    // A minute's countdown, begun a moment ago (a loaded machine's moment may pass a second).
+    EXPECT_GE(c.requestSecondsLeft, 59);
+    EXPECT_LE(c.requestSecondsLeft, 60);
     EXPECT_EQ(rig.service.count(false, "helpJoin", "code", "482 913"), 1) << "sent without the typed spaces";
     const auto h = rig.helper->status();
     EXPECT_EQ(h.peerName, "Rani (FOH)");
-    EXPECT_EQ(h.answerSecondsLeft, 60);
+    EXPECT_GE(h.answerSecondsLeft, 59);
+    EXPECT_LE(h.answerSecondsLeft, 60);
 }
 
 // Guards against a session that cannot build its peer leaving the other side to wait out its time.

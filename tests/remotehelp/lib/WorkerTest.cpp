@@ -112,19 +112,26 @@ TEST(HelpWorker, ATimerSlowerThanItsPeriodRunsAgainAtOnceAndDropsTheMissedTicks)
     Journal journal;
     Worker worker;
     std::atomic<int> runs{0};
+    // The slow run ends about 230 ms before the tick after it would be due on the grid (at 750 ms), so a
+    // timer that waited for that tick is told from one that runs at once, with room for a loaded
+    // machine's late wake between the two.
+    std::atomic<Clock::time_point> slowEnded{};
     worker.setTimer(250,
                     [&]
                     {
                         journal.add(runs);
                         if (runs++ == 0)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                        {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(520));
+                            slowEnded = Clock::now();
+                        }
                     });
     ASSERT_TRUE(journal.waitFor(4));
     worker.setTimer(0, nullptr);
     const auto t = journal.timesSnapshot();
-    // The second run follows the slow first one at once (600 ms after it began), not two catch-up runs.
-    EXPECT_GE(msBetween(t[0], t[1]), 590.0);
-    EXPECT_LT(msBetween(t[0], t[1]), 800.0);
+    // The second run follows the slow first one at once, not two catch-up runs.
+    EXPECT_GE(msBetween(t[0], t[1]), 510.0);
+    EXPECT_LT(msBetween(slowEnded.load(), t[1]), 200.0);
     // Then the period holds again. The ticks keep a grid, so a tick that was dispatched late (a loaded
     // machine) is followed by a shorter gap: a missed tick run as a catch-up would come at once instead.
     EXPECT_GE(msBetween(t[1], t[2]), 200.0);
