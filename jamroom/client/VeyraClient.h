@@ -255,6 +255,8 @@ public:
     uint32_t lastReportMs = 0;
     /** When the last picture was handed over (millisecond counter). */
     uint32_t lastPictureMs = 0;
+    /** The millisecond counter the help pump paces pictures by: the system's, or a test's own. */
+    uint32_t (*pictureClock)() = &juce::Time::getMillisecondCounter;
     std::map<int, SurfaceTitle> surfaceTitles;
     uint32_t lastAccountCheckMs = 0;
     /** Why the last sign-in failed, empty after one that worked or a sign-out: the reconnect that follows

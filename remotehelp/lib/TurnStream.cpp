@@ -140,6 +140,11 @@ std::unique_ptr<TurnStream> TurnStream::create(const sockaddr* server, socklen_t
     return s;
 }
 
+int64_t TurnStream::now() const
+{
+    return clock != nullptr ? clock() : nowMs();
+}
+
 TurnStream::~TurnStream()
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -315,16 +320,16 @@ int TurnStream::process(short revents)
             return 3;
         }
     }
-    if (rawState != closed && deadlineMs != 0 && nowMs() >= deadlineMs)
+    if (rawState != closed && deadlineMs != 0 && now() >= deadlineMs)
         closeWith("timeout");
     return currentState();
 }
 
-void TurnStream::dropStale(int64_t now)
+void TurnStream::dropStale(int64_t atMs)
 {
     if (retryLength != 0 || headSent != 0)
         return;
-    while (count > 0 && ring[head].droppable && now - ring[head].queuedAt > staleMs)
+    while (count > 0 && ring[head].droppable && atMs - ring[head].queuedAt > staleMs)
     {
         sendStart += ring[head].size;
         sendLength -= ring[head].size;
@@ -367,7 +372,7 @@ bool TurnStream::writeQueued()
     wantWrite = false;
     for (;;)
     {
-        dropStale(nowMs());
+        dropStale(now());
         if (sendLength == 0)
         {
             sendStart = 0;
@@ -425,7 +430,7 @@ int TurnStream::send(const uint8_t* data, size_t size, bool* wake)
         return -EWOULDBLOCK;
     const bool channelData = data[0] >= 0x40 && data[0] <= 0x4F;
     const size_t padded = channelData ? (size + 3) / 4 * 4 : size;
-    dropStale(nowMs());
+    dropStale(now());
     if (count >= queueLength)
         return -EWOULDBLOCK;
     if (sendStart + sendLength + padded > sendBytes)
@@ -441,7 +446,7 @@ int TurnStream::send(const uint8_t* data, size_t size, bool* wake)
     sendLength += padded;
     const bool indication =
         !channelData && size >= 20 && data[0] < 0x40 && (data[0] & 0x01) == 0 && (data[1] & 0x10) != 0;
-    ring[(head + count) % queueLength] = Queued{padded, channelData || indication, nowMs()};
+    ring[(head + count) % queueLength] = Queued{padded, channelData || indication, now()};
     ++count;
     if (!writeQueued())
     {

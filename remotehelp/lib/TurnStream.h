@@ -69,13 +69,19 @@ public:
 
     /** Forgets the shared TLS context, so the next TLS stream loads the trust anchors again. For tests. */
     static void resetTlsContext();
+    /** Times the queue and the connection by the given steady milliseconds instead of the system's
+        (nullptr); a test's clock starts from the system's, as the connection's deadline was set by it. */
+    void useClock(int64_t (*steadyMs)()) noexcept { clock = steadyMs; }
 
 private:
     TurnStream() = default;
+    int64_t now() const;
+
+    int64_t (*clock)() = nullptr;
 
     void closeWith(const char* reason);
     bool writeQueued();
-    void dropStale(int64_t now);
+    void dropStale(int64_t atMs);
     int currentState() const;
     void consumeWritten(size_t written);
 

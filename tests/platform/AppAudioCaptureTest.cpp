@@ -204,6 +204,15 @@ juce::String pactl(const juce::StringArray& arguments)
     return out;
 }
 
+/** The streams playing on the server now. */
+int playingStreams()
+{
+    int count = 0;
+    for (const auto& line : juce::StringArray::fromLines(pactl({"list", "short", "sink-inputs"})))
+        count += line.trim().isNotEmpty() ? 1 : 0;
+    return count;
+}
+
 /** Moves every playing stream of the server to the named device. */
 void moveAllStreamsTo(const juce::String& sink)
 {
@@ -230,6 +239,12 @@ TEST(AppAudioCapture, MixesEveryStreamOfTheTreeIncludingLaterAndMovedOnes)
     Recorder r;
     auto capture = startRunning(shell.processId(), r);
     ASSERT_EQ(capture->state(), AppAudioCapture::Stream::State::running) << capture->error();
+    // The outsider and both of the tree's, the later one among them, before anything is measured: a
+    // loaded machine may start the later player well after its pause.
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+    while (playingStreams() < 3 && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep(20);
+    ASSERT_EQ(playingStreams(), 3);
 
     // The last second of 1.5 s heard from now on.
     const auto measure = [&](const char* when)

@@ -483,7 +483,12 @@ TEST_F(WebRemoteTest, WebSocketPushesTheStateAndCarriesCommands)
     EXPECT_FALSE(refused.open);
 
     server->forgetPhones();
-    EXPECT_TRUE(link.receive().isEmpty()) << "a forgotten phone's link ends";
+    // The state sent again each second may be on its way as the phone is forgotten; then the link ends,
+    // where a link left open would go on hearing it.
+    juce::String frame;
+    for (int frames = 0; frames < 3 && (frame = link.receive()).isNotEmpty(); ++frames)
+        EXPECT_EQ(frame, "{\"v\": 2}");
+    EXPECT_TRUE(frame.isEmpty()) << "a forgotten phone's link ends";
 }
 
 TEST_F(WebRemoteTest, TheLinkLimitHoldsWhenManyUpgradesArriveTogether)

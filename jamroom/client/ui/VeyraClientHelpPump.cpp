@@ -86,7 +86,7 @@ void VeyraClient::helpHostPump(juce::Component& root, VeyraHelp::HostWindows& wi
     veyra_help_pointer(handle, (float) mouse.x / w, (float) mouse.y / h, inside ? 1 : 0);
 
     // 4. Pacing: a picture follows input at once, otherwise at most one every 66 ms.
-    const uint32_t now = juce::Time::getMillisecondCounter();
+    const uint32_t now = pictureClock();
     if (!(tookInput || now - lastPictureMs >= idlePictureMs) || veyra_help_frame_wanted(handle) == 0)
         return;
 

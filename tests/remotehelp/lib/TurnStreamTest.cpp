@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
@@ -238,6 +239,13 @@ TEST(TurnStream, DatagramsQueuedLongerThanTheirUseAreDroppedAndFreshOnesStillGoO
     RawServer server; // reads only once the datagrams have gone stale
     auto s = server.connect();
     ASSERT_TRUE(driveTo(*s, 2));
+    // The queue's age is told by the test's clock: a loaded machine that held this thread up while it
+    // drains the backlog would let the fresh datagram go stale as well.
+    static std::atomic<int64_t> clockMs;
+    clockMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+    s->useClock([] { return clockMs.load(); });
     // Channel data until bytes stay queued in the stream itself, then a few more behind them.
     const auto data = channelData(996);
     bool wake = false;
@@ -251,7 +259,7 @@ TEST(TurnStream, DatagramsQueuedLongerThanTheirUseAreDroppedAndFreshOnesStillGoO
     ASSERT_GE(queuedBefore, 8u);
 
     // What is queued outlives its use while nothing reads it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(TurnStream::staleMs + 100));
+    clockMs += TurnStream::staleMs + 100;
     auto fresh = channelData(96);
     fresh[4] = 0x5A;
     ASSERT_EQ(s->send(fresh.data(), fresh.size(), &wake), int(fresh.size()));

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -480,11 +481,15 @@ TEST_F(VeyraHelpPump, WithoutInputPicturesWaitSixtySixMillisecondsAndFollowInput
     stopTimer();
     VeyraClient& c = customerClient();
     const auto noPointer = [](juce::Point<int>, bool) {};
+    // The pump's clock is the test's: the pump asks the display server for the pointer before it looks
+    // at the time, which a loaded machine can stretch past the pacing's step.
+    static std::atomic<uint32_t> clockMs{1000000};
+    c.pictureClock = [] { return clockMs.load(); };
 
     // 40 ms after the last picture, with the library wanting one: no picture.
     ASSERT_TRUE(pumpMessagesUntil([&] { return veyra_help_frame_wanted(c.handle) == 1; }, 20000));
     const int before = windows.captures;
-    c.lastPictureMs = juce::Time::getMillisecondCounter() - 40;
+    c.lastPictureMs = clockMs - 40;
     const uint32_t held = c.lastPictureMs;
     c.helpHostPump(face, windows, noPointer);
     EXPECT_EQ(windows.captures, before);
@@ -494,7 +499,7 @@ TEST_F(VeyraHelpPump, WithoutInputPicturesWaitSixtySixMillisecondsAndFollowInput
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
         {
-            c.lastPictureMs = juce::Time::getMillisecondCounter() - 70;
+            c.lastPictureMs = clockMs - 70;
             const uint32_t old = c.lastPictureMs;
             c.helpHostPump(face, windows, noPointer);
             return c.lastPictureMs != old;
@@ -510,7 +515,7 @@ TEST_F(VeyraHelpPump, WithoutInputPicturesWaitSixtySixMillisecondsAndFollowInput
         [&]
         {
             const int captures = windows.captures;
-            c.lastPictureMs = juce::Time::getMillisecondCounter();
+            c.lastPictureMs = clockMs;
             const size_t seen = pointers.size();
             c.helpHostPump(face, windows,
                            [this](juce::Point<int> p, bool b) { pointers.emplace_back(p, b); });
