@@ -442,10 +442,15 @@ TEST(InsertEffect, EachLiveMeterWrittenOnTheAudioThreadReadsBackOnTheMessageThre
 
     constexpr int blocks = 4000;
     std::atomic<bool> finished{false};
+    // The blocks begin only once the reader reads, or a reader held up as the thread starts would find
+    // them all done and read nothing while they ran.
+    std::atomic<bool> reading{false};
     std::thread audio(
         [&]
         {
             Block b(64, 0.25f);
+            while (!reading.load(std::memory_order_acquire))
+                std::this_thread::yield();
             for (int i = 0; i < blocks; ++i)
                 fx.run(b.left.data(), b.right.data(), nullptr, nullptr, 64);
             finished.store(true, std::memory_order_release);
@@ -454,6 +459,7 @@ TEST(InsertEffect, EachLiveMeterWrittenOnTheAudioThreadReadsBackOnTheMessageThre
     // place ever goes back to an older block.
     std::array<float, InsertEffect::numLiveMeters> newest{};
     int wrongPlace = 0, wentBack = 0, reads = 0;
+    reading.store(true, std::memory_order_release);
     while (!finished.load(std::memory_order_acquire))
     {
         for (int k = 0; k < InsertEffect::numLiveMeters; ++k)

@@ -309,15 +309,32 @@ TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
     EXPECT_GT(rig.engine.loadFigures().lastBlockUs, 3000.0f);
     EXPECT_EQ(rig.engine.loadFigures().lastForkedUs, 0.0f);
 
+    // A light block's own time replaces it: no more than the block took as the test saw it, which a
+    // loaded machine may stretch past the stalled block's.
     c.inserts[1] = nullptr;
+    const auto lightStart = std::chrono::steady_clock::now();
     rig.runBlock(64, sound);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    rig.runBlock(64, sound);
-    EXPECT_LT(rig.engine.loadFigures().lastBlockUs, 3000.0f) << "a light block's time replaces it";
-    stats = rig.engine.recentBlockStats();
-    ASSERT_FALSE(stats.empty());
-    EXPECT_EQ(stats.back().kind, BlockStats::late);
-    EXPECT_GT(stats.back().intervalUs, 30000.0f);
+    const auto lightUs =
+        std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - lightStart).count();
+    EXPECT_GT(rig.engine.loadFigures().lastBlockUs, 0.0f);
+    EXPECT_LE(rig.engine.loadFigures().lastBlockUs, lightUs) << "a light block's time replaces it";
+
+    // The block after a pause of the device is late, unless its own time ran over as well (an overrun
+    // wins, tested apart): a loaded machine may run the first block after a pause slowly, so the pause
+    // is made again until a block fits its budget.
+    bool fitted = false;
+    for (int pause = 0; pause < 20 && !fitted; ++pause)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        rig.runBlock(64, sound);
+        stats = rig.engine.recentBlockStats();
+        ASSERT_FALSE(stats.empty());
+        ASSERT_GT(stats.back().intervalUs, 30000.0f) << "the block after a pause is recorded";
+        fitted = stats.back().blockUs <= stats.back().budgetUs;
+        if (fitted)
+            EXPECT_EQ(stats.back().kind, BlockStats::late);
+    }
+    EXPECT_TRUE(fitted) << "no block after a pause fitted its budget";
 
     // A device start clears the counts.
     rig.engine.audioDeviceAboutToStart(&rig.device);

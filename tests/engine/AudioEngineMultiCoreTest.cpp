@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "effects/framework/InsertEffect.h"
@@ -735,21 +736,51 @@ TEST(AudioEngineMultiCore, DecayingTailsGiveTheSameBitsOnThePoolAsOnTheAudioThre
             << "output " << o + 1;
 }
 
+namespace
+{
+/** Runs 20 blocks and expects none to fork the level whose measured cost was below the fork's threshold
+    as the block began, and whose block before did not fork (its lanes may go out once more, ahead of
+    the weighing). A loaded machine that pre-empts a timed channel lifts its cost over the threshold for
+    a few blocks, which are left out; most blocks must still be checked. */
+void expectCheapBlocksStayHere(EngineRig& rig, const std::vector<const AudioEngine::Channel*>& level,
+                               const std::function<void()>& block)
+{
+    const float thresholdUs = 0.12f * 128.0f * 1.0e6f / 48000.0f;
+    int checked = 0;
+    bool lastForked = false;
+    for (int b = 0; b < 20; ++b)
+    {
+        float costUs = 0.0f;
+        for (const auto* channel : level)
+            costUs += channel->costUs.load();
+        const auto before = rig.engine.forkedLevelCount();
+        block();
+        const bool forked = rig.engine.forkedLevelCount() != before;
+        if (costUs < thresholdUs && !lastForked)
+        {
+            ++checked;
+            EXPECT_FALSE(forked) << "block " << b << ", the level measured at " << costUs << " us";
+        }
+        lastForked = forked;
+    }
+    EXPECT_GE(checked, 15) << "the level stayed costly";
+}
+} // namespace
+
 TEST(AudioEngineMultiCore, CheapOrSingleChannelLevelsStayOnTheAudioThread)
 {
     EngineRig rig(128, 48000.0);
-    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    const std::vector<const AudioEngine::Channel*> level = {
+        &rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1)),
+        &rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1))};
     rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1)); // a level of its own
     rig.order();
     rig.engine.setMultiCore(2);
     // A new channel is costed at 1000 us until measured: the first blocks fork the two-channel level.
     rig.render({}, 128 * 40);
-    const auto forked = rig.engine.forkedLevelCount();
-    EXPECT_GT(forked, 0);
+    EXPECT_GT(rig.engine.forkedLevelCount(), 0);
     // Measured at a few microseconds, far below 12 % of a 2.67 ms block, it runs here again.
-    rig.render({}, 128 * 20);
-    EXPECT_EQ(rig.engine.forkedLevelCount(), forked);
+    expectCheapBlocksStayHere(rig, level, [&] { rig.render({}, 128); });
     rig.engine.setMultiCore(0);
 }
 
@@ -760,12 +791,14 @@ TEST(AudioEngineMultiCore, ALevelGrownCheapStopsForkingThoughItsLastHandOutGoesO
     EngineRig rig(128, 48000.0, 4, 4);
     // One level of sixteen costly channels into the master.
     std::vector<std::unique_ptr<CostlyGain>> gains;
+    std::vector<const AudioEngine::Channel*> level;
     for (int i = 0; i < 16; ++i)
     {
         auto& c =
             rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
         gains.push_back(std::make_unique<CostlyGain>(0.9f, 25));
         c.inserts[0] = gains.back().get();
+        level.push_back(&c);
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
@@ -787,9 +820,7 @@ TEST(AudioEngineMultiCore, ALevelGrownCheapStopsForkingThoughItsLastHandOutGoesO
     for (auto& gain : gains)
         gain->spinUs = 0;
     play(60);
-    const auto forkedOnceCheap = rig.engine.forkedLevelCount();
-    play(10);
-    EXPECT_EQ(rig.engine.forkedLevelCount(), forkedOnceCheap);
+    expectCheapBlocksStayHere(rig, level, [&] { play(1); });
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;

@@ -457,9 +457,8 @@ TEST(WorkerPool, EveryWorkerTakesUpANewWorkgroup)
     {
         // Each worker looks at the generation on every pass; a sleeping one within its 20 ms sleep.
         const auto& worker = pool.getWorker(i);
-        for (int wait = 0; wait < 100 && worker.joinedWorkgroupGeneration() != before + 1; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(worker.joinedWorkgroupGeneration(), before + 1) << "worker " << i + 1;
+        EXPECT_TRUE(eventually([&] { return worker.joinedWorkgroupGeneration() == before + 1; }))
+            << "worker " << i + 1;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "setup/HardwareController.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
+#include "support/DelayedWitness.h"
 #include "support/Alerts.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
@@ -110,7 +111,8 @@ struct Rig
     }
 
     /** Waits past the removal of faded-out strips. */
-    static void pastRemoval() { pumpMessages(MixerStateController::removalDelayMs * 4); }
+    /** Past the delayed removal of strips, however late a loaded machine delivers it. */
+    static void pastRemoval() { EXPECT_TRUE(pumpMessagesPast(MixerStateController::removalDelayMs + 20)); }
 
     // The load-timing log goes to the test's own home.
     TempHome home;

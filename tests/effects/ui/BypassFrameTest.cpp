@@ -16,6 +16,7 @@
 #include "effects/editors/GenericEffectEditor.h"
 #include "support/Artefacts.h"
 #include "support/EngineRig.h"
+#include "support/DelayedWitness.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/TableEffect.h"
@@ -188,11 +189,11 @@ TEST(BypassFrame, PasteIsEnabledOnlyForTheCopiedTypeAndFollowsOtherWindows)
     EXPECT_TRUE(a.frame.pasteButton.isEnabled());
     EXPECT_TRUE(pumpMessagesUntil([&] { return b.frame.pasteButton.isEnabled(); }, 10000))
         << "another window of the same type follows within its 100 ms tick";
-    pumpMessages(150);
+    // Past a tick of every frame's timer, however late a loaded machine delivers them.
+    ASSERT_TRUE(pumpMessagesPast(250));
     EXPECT_FALSE(c.frame.pasteButton.isEnabled());
     c.frame.copySettings();
-    pumpMessages(150);
-    EXPECT_FALSE(a.frame.pasteButton.isEnabled());
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !a.frame.pasteButton.isEnabled(); }, 10000));
 }
 
 TEST(BypassFrame, PasteCarriesValuesButNotTheKeySourceAndRebuildsTheEditor)

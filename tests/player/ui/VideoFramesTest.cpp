@@ -75,12 +75,18 @@ TEST(FramePlayer, ASeekShowsTheFrameAtTheTargetWhilePausedAndPlayingShowsTheFram
     juce::Thread::sleep(100);
     EXPECT_DOUBLE_EQ(player.position(), held) << "a paused clock stands";
     player.setRate(2.0);
-    const double before = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    // Each call is bracketed by the time before and after it, as a loaded machine may hold this thread
+    // up in either: the clock ran at twice the time between the calls, within those brackets.
+    const auto seconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+    const double beforePlay = seconds();
     player.play();
+    const double afterPlay = seconds();
     juce::Thread::sleep(200);
+    const double beforeRead = seconds();
     const double moved = player.position() - held;
-    const double elapsed = juce::Time::getMillisecondCounterHiRes() * 0.001 - before;
-    EXPECT_NEAR(moved, 2.0 * elapsed, 0.01) << "twice as fast";
+    const double afterRead = seconds();
+    EXPECT_GE(moved, 2.0 * (beforeRead - afterPlay) - 0.01) << "twice as fast";
+    EXPECT_LE(moved, 2.0 * (afterRead - beforePlay) + 0.01) << "twice as fast";
 }
 
 namespace

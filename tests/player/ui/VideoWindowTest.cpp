@@ -369,6 +369,14 @@ TEST_F(VideoWindowTest, AVideoSongPlayedWithADoubleClickShowsItsWindowInFrontOfA
     const juce::Point<int> at(rowArea.getX() + 60, rowArea.getCentreY());
     ASSERT_TRUE(media.getScreenBounds().contains(at)) << at.toString();
 
+    // The window that opens between the two clicks may keep a loaded machine past the framework's
+    // double-click limit, which is the desktop's setting and not what is tested here.
+    struct DoubleClickLimit
+    {
+        const int was = juce::MouseEvent::getDoubleClickTimeout();
+        DoubleClickLimit() { juce::MouseEvent::setDoubleClickTimeout(10000); }
+        ~DoubleClickLimit() { juce::MouseEvent::setDoubleClickTimeout(was); }
+    } limit;
     ClicksSeen click;
     ASSERT_TRUE(X11Support::clickAt(at.x, at.y));
     const auto first = juce::Time::getMillisecondCounterHiRes();
