@@ -1,13 +1,11 @@
 #include "FakeService.h"
 #include "Recorder.h"
 #include "SocketRig.h"
+#include "support/ClosedPort.h"
 
 #include "jamroom/lib/service/ConnectionDiagnostics.h"
 
 #include <gtest/gtest.h>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 
 using namespace norvex::veyra;
 using veyratest::FakeService;
@@ -120,13 +118,9 @@ TEST(ConnectionDiagnostics, UntrustedCertificateFailsAtTheTlsStage)
 
 TEST(ConnectionDiagnostics, RefusedConnectionFailsAtTheConnectStageWithItsErrno)
 {
-    // A port that was free a moment ago and has no listener now.
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    const int port = probe.local_endpoint().port();
-    probe.close();
+    const ClosedPort closed;
     SocketRig rig;
-    ServiceSocket socket("wss://127.0.0.1:" + std::to_string(port) + "/", rig.hooks(), rig.timing());
+    ServiceSocket socket("wss://127.0.0.1:" + std::to_string(closed.port) + "/", rig.hooks(), rig.timing());
     ASSERT_TRUE(socket.start());
     ASSERT_TRUE(rig.record.waitForLine("veyra: service connect failed: stage=connect "));
     socket.stop();

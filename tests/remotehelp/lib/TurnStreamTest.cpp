@@ -1,4 +1,5 @@
 #include "remotehelp/lib/TurnStream.h"
+#include "support/ClosedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -203,11 +204,11 @@ TEST(TurnStream, ASmallReceiveBufferAndAnUnconnectedStreamAreRefused)
 
 TEST(TurnStream, ARefusedConnectionClosesWithConnect)
 {
+    const ClosedPort closed;
     sockaddr_in nowhere{};
-    {
-        RawServer gone; // a port that was free a moment ago and has no listener now
-        nowhere = gone.address;
-    }
+    nowhere.sin_family = AF_INET;
+    nowhere.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    nowhere.sin_port = htons((uint16_t) closed.port);
     auto s =
         TurnStream::create(reinterpret_cast<sockaddr*>(&nowhere), sizeof nowhere, false, "127.0.0.1", 8000);
     ASSERT_TRUE(s);
