@@ -15,8 +15,6 @@ Sender::Sender(Options o) : options(o)
     options.maxFps = std::clamp(options.maxFps, 1, 60);
     options.quality = std::clamp(options.quality, 30, 95);
     options.encodeWorkers = std::clamp(options.encodeWorkers, 1, 8);
-    if (options.clock == nullptr)
-        options.clock = nowMillis;
     encodeThread = std::thread([this] { encodeLoop(); });
 }
 

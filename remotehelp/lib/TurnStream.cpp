@@ -113,6 +113,7 @@ std::unique_ptr<TurnStream> TurnStream::create(const sockaddr* server, socklen_t
         return nullptr;
     }
     std::unique_ptr<TurnStream> s(new TurnStream());
+    s->clock = nowMs;
     s->tls = useTls;
     s->host = hostName.substr(0, 255);
     s->fd = ::socket(server->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -136,13 +137,8 @@ std::unique_ptr<TurnStream> TurnStream::create(const sockaddr* server, socklen_t
     ::setsockopt(s->fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ::setsockopt(s->fd, SOL_SOCKET, SO_SNDBUF, &sendBufferBytes, sizeof sendBufferBytes);
     s->rawState = connecting;
-    s->deadlineMs = nowMs() + timeoutMs;
+    s->deadlineMs = s->clock() + timeoutMs;
     return s;
-}
-
-int64_t TurnStream::now() const
-{
-    return clock != nullptr ? clock() : nowMs();
 }
 
 TurnStream::~TurnStream()
@@ -320,7 +316,7 @@ int TurnStream::process(short revents)
             return 3;
         }
     }
-    if (rawState != closed && deadlineMs != 0 && now() >= deadlineMs)
+    if (rawState != closed && deadlineMs != 0 && clock() >= deadlineMs)
         closeWith("timeout");
     return currentState();
 }
@@ -372,7 +368,7 @@ bool TurnStream::writeQueued()
     wantWrite = false;
     for (;;)
     {
-        dropStale(now());
+        dropStale(clock());
         if (sendLength == 0)
         {
             sendStart = 0;
@@ -430,7 +426,7 @@ int TurnStream::send(const uint8_t* data, size_t size, bool* wake)
         return -EWOULDBLOCK;
     const bool channelData = data[0] >= 0x40 && data[0] <= 0x4F;
     const size_t padded = channelData ? (size + 3) / 4 * 4 : size;
-    dropStale(now());
+    dropStale(clock());
     if (count >= queueLength)
         return -EWOULDBLOCK;
     if (sendStart + sendLength + padded > sendBytes)
@@ -446,7 +442,7 @@ int TurnStream::send(const uint8_t* data, size_t size, bool* wake)
     sendLength += padded;
     const bool indication =
         !channelData && size >= 20 && data[0] < 0x40 && (data[0] & 0x01) == 0 && (data[1] & 0x10) != 0;
-    ring[(head + count) % queueLength] = Queued{padded, channelData || indication, now()};
+    ring[(head + count) % queueLength] = Queued{padded, channelData || indication, clock()};
     ++count;
     if (!writeQueued())
     {

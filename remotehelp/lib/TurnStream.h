@@ -69,14 +69,14 @@ public:
 
     /** Forgets the shared TLS context, so the next TLS stream loads the trust anchors again. For tests. */
     static void resetTlsContext();
-    /** Times the queue and the connection by the given steady milliseconds instead of the system's
-        (nullptr); a test's clock starts from the system's, as the connection's deadline was set by it. */
+    /** Times the queue and the connection by the given steady milliseconds instead of the system's; a
+        test's clock starts from the system's, as the connection's deadline was set by it. */
     void useClock(int64_t (*steadyMs)()) noexcept { clock = steadyMs; }
 
 private:
     TurnStream() = default;
-    int64_t now() const;
 
+    /** Steady milliseconds: the system's from `create` on. */
     int64_t (*clock)() = nullptr;
 
     void closeWith(const char* reason);

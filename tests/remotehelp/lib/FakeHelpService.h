@@ -190,9 +190,8 @@ inline bool SideChannel::send(const std::string& text)
 template <typename Session> struct Watch : LogRecord
 {
     Session* session = nullptr;
-    std::vector<int> phases;
-    /** The status as each phase of `phases` began. */
-    std::vector<typename Session::Status> statuses;
+    /** The status as each phase began, one for each change of phase. */
+    std::vector<typename Session::Status> phaseStarts;
 
     norvex::veyra::help::Hooks hooks()
     {
@@ -203,12 +202,8 @@ template <typename Session> struct Watch : LogRecord
             if (session != nullptr)
             {
                 const auto status = session->status();
-                const int p = status.phase;
-                if (phases.empty() || phases.back() != p)
-                {
-                    phases.push_back(p);
-                    statuses.push_back(status);
-                }
+                if (phaseStarts.empty() || phaseStarts.back().phase != status.phase)
+                    phaseStarts.push_back(status);
             }
             changed.notify_all();
         };
@@ -233,15 +228,22 @@ template <typename Session> struct Watch : LogRecord
     std::optional<typename Session::Status> waitReached(int phase, int seconds = 60)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        const auto at = [&] { return std::find(phases.begin(), phases.end(), phase); };
-        if (!changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return at() != phases.end(); }))
+        const auto at = [&]
+        {
+            return std::find_if(phaseStarts.begin(), phaseStarts.end(),
+                                [&](const auto& status) { return status.phase == phase; });
+        };
+        if (!changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return at() != phaseStarts.end(); }))
             return std::nullopt;
-        return statuses[(size_t) (at() - phases.begin())];
+        return *at();
     }
 
     std::vector<int> history()
     {
         std::lock_guard<std::mutex> lock(mutex);
+        std::vector<int> phases;
+        for (const auto& status : phaseStarts)
+            phases.push_back(status.phase);
         return phases;
     }
 };

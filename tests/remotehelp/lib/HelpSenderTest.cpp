@@ -23,7 +23,7 @@ struct SenderRig
     PeerPair pair{{}, true};
     Sender sender;
 
-    explicit SenderRig(Sender::Options options = {30, 85, 2}) : sender(options)
+    explicit SenderRig(Sender::Options options = {}) : sender(options)
     {
         if (!pair.waitOpen(60) ||
             !pair.customerEvents.waitFor([&] { return pair.customer->channelsOpen() == 2; }, 60))
@@ -317,7 +317,7 @@ TEST(HelpSender, ThePointerGoesOutAtMostEvery32MsAndOnceWhenItLeaves)
     // The sender's clock is the test's: a loaded machine's pause between two moves must not decide
     // whether they fall within one pacing step.
     static std::atomic<int64_t> clockMs{1000000};
-    Sender::Options options{30, 85, 2};
+    Sender::Options options;
     options.clock = [] { return clockMs.load(); };
     SenderRig rig(options);
     auto& h = rig.pair.helperEvents;
