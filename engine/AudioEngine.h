@@ -561,6 +561,8 @@ private:
         }
     };
     static constexpr int maxRuns = 32;
+    /** The least cost of a level's channels, in microseconds, that a hand-out to the pool pays for. */
+    static constexpr float forkWorthUs = 60.0f;
     /** Levels narrower than this have runs of one channel: every sum in its place. */
     static constexpr int minRunLevel = 64;
     /** The run length for a level this wide: 1, or as long as keeps the level within maxRuns runs. */

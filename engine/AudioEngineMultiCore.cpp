@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr float forkWorthUs = 60.0f;
 constexpr float forkShareOfBlock = 0.12f;
 constexpr float keepSlackUs = 15.0f;
 constexpr float keepImbalance = 1.2f;

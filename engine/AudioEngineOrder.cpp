@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr float forkWorthUs = 60.0f;
 constexpr float reportedCostUs = 5.0f;
 
 const char* typeName(ChannelType type) noexcept
