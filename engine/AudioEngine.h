@@ -561,7 +561,9 @@ private:
         }
     };
     static constexpr int maxRuns = 32;
-    /** The least cost of a level's channels, in microseconds, that a hand-out to the pool pays for. */
+    /** The summed cost of a level's channels, in microseconds, below which a hand-out to the pool never
+        pays: the block forks from the larger of this and a share of its own length, the pool's and the
+        serial channels' reports count from this alone. */
     static constexpr float forkWorthUs = 60.0f;
     /** Levels narrower than this have runs of one channel: every sum in its place. */
     static constexpr int minRunLevel = 64;

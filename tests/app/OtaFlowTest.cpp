@@ -2,8 +2,8 @@
 
 #include "app/OtaInstall.h"
 #include "app/TessaroLookAndFeel.h"
-#include "support/ClosedPort.h"
 #include "support/Alerts.h"
+#include "support/ClosedPort.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"

@@ -1,5 +1,6 @@
 #include "platform/AppAudioCapture.h"
 
+#include "support/AppStart.h"
 #include "support/PulseTestServer.h"
 #include "support/Signals.h"
 #include "support/ToneMeasure.h"
@@ -241,9 +242,7 @@ TEST(AppAudioCapture, MixesEveryStreamOfTheTreeIncludingLaterAndMovedOnes)
     ASSERT_EQ(capture->state(), AppAudioCapture::Stream::State::running) << capture->error();
     // The outsider and both of the tree's, the later one among them, before anything is measured: a
     // loaded machine may start the later player well after its pause.
-    const auto until = juce::Time::getMillisecondCounter() + 20000;
-    while (playingStreams() < 3 && juce::Time::getMillisecondCounter() < until)
-        juce::Thread::sleep(20);
+    ASSERT_TRUE(waitUntil([] { return playingStreams() >= 3; }));
     ASSERT_EQ(playingStreams(), 3);
 
     // The last second of 1.5 s heard from now on.

@@ -11,8 +11,8 @@
 #include "setup/HardwareController.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
-#include "support/DelayedWitness.h"
 #include "support/Alerts.h"
+#include "support/DelayedWitness.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
@@ -110,7 +110,6 @@ struct Rig
         return keys.joinIntoString(" ");
     }
 
-    /** Waits past the removal of faded-out strips. */
     /** Past the delayed removal of strips, however late a loaded machine delivers it. */
     static void pastRemoval() { EXPECT_TRUE(pumpMessagesPast(MixerStateController::removalDelayMs + 20)); }
 
