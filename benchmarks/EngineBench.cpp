@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -493,12 +494,14 @@ double median(std::vector<double> v)
     return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-/** The mean time of `blocks` blocks on the device thread after 50 that let caches and measured costs
-    settle, in microseconds. */
+/** Blocks run before a timed run, to let caches and measured costs settle. */
+constexpr int settleBlocks = 50;
+
+/** The mean time of `blocks` blocks on the device thread after settleBlocks, in microseconds. */
 double meanBlockUs(DeviceThread& device, std::function<void()> block, int blocks)
 {
     device.setBlock(std::move(block));
-    for (int b = 0; b < 50; ++b)
+    for (int b = 0; b < settleBlocks; ++b)
         device.runBlock();
     double totalUs = 0.0;
     for (int b = 0; b < blocks; ++b)
@@ -553,7 +556,15 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     beside that of "engineManyUs" over "ceilingManyUs" tells the jobs' own cost from the time lanes
     spend waiting for a hand-out, for each other or for the in-order part; "load_average" is the
     machine's one-minute load over the iterations, so figures of two builds taken in turn can be weighed
-    against the load each met. The time is the engine's block on 7 workers. */
+    against the load each met. The time is the engine's block on 7 workers.
+    The engine forks a level only when its channels' measured cost reaches the fork threshold (12 % of
+    the block here). Measured on one core, the costly channels can come in just below it on a fast
+    moment of the machine, and the engine on 7 workers then runs the whole round on the audio thread.
+    Such a round says nothing of the pool: "unforkedBlocks" counts the timed blocks on 7 workers that
+    handed nothing out and "pooledRounds" the rounds without one. The figures of the 7-worker and the
+    8-lane blocks ("speedUp", "ceilingSpeedUp", "ceilingFraction", "plainCeilingFraction",
+    "engineManyUs", "ceilingManyUs", "finishUs" and the lanes' busy times) are taken over those rounds
+    alone (over all rounds when there is none); the one-core figures over all rounds. */
 void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 {
     constexpr int workers = 7;
@@ -567,7 +578,11 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 
     std::vector<double> speedUps, ceilings, fractions, engineOnes, engineManys, ceilingOnes, ceilingManys,
         overheads, plainFractions, loads;
-    double finishUs = 0.0, finishOneUs = 0.0, engineBusyUs = 0.0, ceilingBusyUs = 0.0;
+    // Rounds in which the engine handed its level out in every timed block: see the case's comment.
+    std::vector<bool> pooled;
+    int unforkedBlocks = 0;
+    std::vector<double> finishes, engineBusies, ceilingBusies;
+    double finishOneUs = 0.0;
     for (auto _ : state)
     {
         rig.engine->setMultiCore(0);
@@ -580,23 +595,29 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
                 finishOneTicks += rig.engine->lastFinishTicks();
             },
             blocksPerRun);
-        finishOneUs += CycleClock::toMicroseconds(finishOneTicks) / (double) (blocksPerRun + 50);
+        finishOneUs += CycleClock::toMicroseconds(finishOneTicks) / (double) (blocksPerRun + settleBlocks);
         rig.engine->setMultiCore(workers);
         juce::int64 finishTicks = 0;
         const auto engineBusyBefore = laneBusyTicks(rig.engine->workerPool());
+        int blocksRun = 0, unforked = 0;
         const double engineMany = meanBlockUs(
             device,
             [&]
             {
+                const auto forkedBefore = rig.engine->forkedLevelCount();
                 io.run(*rig.engine);
                 finishTicks += rig.engine->lastFinishTicks();
+                if (blocksRun++ >= settleBlocks && rig.engine->forkedLevelCount() == forkedBefore)
+                    ++unforked;
             },
             blocksPerRun);
-        engineBusyUs += juce::Time::highResolutionTicksToSeconds(laneBusyTicks(rig.engine->workerPool()) -
-                                                                 engineBusyBefore) *
-                        1.0e6 / (double) (blocksPerRun + 50);
+        unforkedBlocks += unforked;
+        pooled.push_back(unforked == 0);
+        engineBusies.push_back(juce::Time::highResolutionTicksToSeconds(
+                                   laneBusyTicks(rig.engine->workerPool()) - engineBusyBefore) *
+                               1.0e6 / (double) (blocksPerRun + settleBlocks));
         rig.engine->setMultiCore(0);
-        finishUs += CycleClock::toMicroseconds(finishTicks) / (double) (blocksPerRun + 50);
+        finishes.push_back(CycleClock::toMicroseconds(finishTicks) / (double) (blocksPerRun + settleBlocks));
 
         ceiling.setLanes(1);
         const double ceilingOne = meanBlockUs(
@@ -605,9 +626,9 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         const auto ceilingBusyBefore = laneBusyTicks(ceiling.workerPool());
         const double ceilingMany = meanBlockUs(
             device, [&] { ceiling.runBlock(); }, blocksPerRun);
-        ceilingBusyUs += juce::Time::highResolutionTicksToSeconds(laneBusyTicks(ceiling.workerPool()) -
-                                                                  ceilingBusyBefore) *
-                         1.0e6 / (double) (blocksPerRun + 50);
+        ceilingBusies.push_back(juce::Time::highResolutionTicksToSeconds(laneBusyTicks(ceiling.workerPool()) -
+                                                                         ceilingBusyBefore) *
+                                1.0e6 / (double) (blocksPerRun + settleBlocks));
         ceiling.setLanes(1);
 
         state.SetIterationTime(engineMany * 1.0e-6);
@@ -622,26 +643,42 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         ceilingManys.push_back(ceilingMany);
         loads.push_back(ProcessFigures::loadAverage());
     }
-    state.counters["speedUp"] = median(speedUps);
-    state.counters["ceilingSpeedUp"] = median(ceilings);
-    state.counters["ceilingFraction"] = median(fractions);
+    const auto pooledValues = [&pooled](const std::vector<double>& values)
+    {
+        std::vector<double> kept;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (pooled[i])
+                kept.push_back(values[i]);
+        return kept.empty() ? values : kept;
+    };
+    const auto pooledOnly = [&](const std::vector<double>& values) { return median(pooledValues(values)); };
+    const auto pooledMean = [&](const std::vector<double>& values)
+    {
+        const auto kept = pooledValues(values);
+        return kept.empty() ? 0.0 : std::accumulate(kept.begin(), kept.end(), 0.0) / (double) kept.size();
+    };
+    state.counters["speedUp"] = pooledOnly(speedUps);
+    state.counters["ceilingSpeedUp"] = pooledOnly(ceilings);
+    state.counters["ceilingFraction"] = pooledOnly(fractions);
     // The engine's own overhead: its one-core block over the same effects run alone in a plain loop.
     state.counters["engineOverhead"] = median(overheads);
     // The workers' speed-up taken over the plain loop's one lane instead of the engine's own one-core
     // block, against the ceiling: what the pool reaches of what the effects alone would allow.
-    state.counters["plainCeilingFraction"] = median(plainFractions);
+    state.counters["plainCeilingFraction"] = pooledOnly(plainFractions);
+    state.counters["unforkedBlocks"] = unforkedBlocks;
+    state.counters["pooledRounds"] = (double) std::count(pooled.begin(), pooled.end(), true);
     // The audio thread's in-order finishing of the channels, their sums included, per block on 7 workers.
     const auto rounds = (double) juce::jmax((std::size_t) 1, speedUps.size());
-    state.counters["finishUs"] = finishUs / rounds;
+    state.counters["finishUs"] = pooledMean(finishes);
     // The same without workers, and the four block times the ratios are made of (medians, us).
     state.counters["finishOneUs"] = finishOneUs / rounds;
-    // Every lane's time on jobs per block (means over the rounds, us).
-    state.counters["engineLaneBusyUs"] = engineBusyUs / rounds;
-    state.counters["ceilingLaneBusyUs"] = ceilingBusyUs / rounds;
+    // Every lane's time on jobs per block (means over the pooled rounds, us).
+    state.counters["engineLaneBusyUs"] = pooledMean(engineBusies);
+    state.counters["ceilingLaneBusyUs"] = pooledMean(ceilingBusies);
     state.counters["engineOneUs"] = median(engineOnes);
-    state.counters["engineManyUs"] = median(engineManys);
+    state.counters["engineManyUs"] = pooledOnly(engineManys);
     state.counters["ceilingOneUs"] = median(ceilingOnes);
-    state.counters["ceilingManyUs"] = median(ceilingManys);
+    state.counters["ceilingManyUs"] = pooledOnly(ceilingManys);
     state.counters["load_average"] = median(loads);
 }
 
