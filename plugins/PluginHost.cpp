@@ -2,6 +2,7 @@
 
 #include "effects/framework/EffectRegistry.h"
 #include "engine/OutsideXml.h"
+#include "platform/StandardFolders.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/OutOfProcessScanner.h"
 #include "plugins/PluginCategories.h"
@@ -46,10 +47,7 @@ juce::String PluginHost::hostedEffectName(int typeId) const
 
 juce::File PluginHost::dataFolder()
 {
-    auto base = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
-    if (base == juce::File())
-        base = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    auto folder = base.getChildFile("Tessaro");
+    auto folder = StandardFolders::applicationData().getChildFile("Tessaro");
     folder.createDirectory();
     return folder;
 }

@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/Spectrum.h"
 
+#include "platform/StandardFolders.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -44,11 +46,7 @@ std::unique_ptr<InsertEffect> makeSpectrum()
 
 juce::File spectrumColourFile()
 {
-    auto base = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    if (juce::File::isAbsolutePath(xdg))
-        base = juce::File(xdg);
-    return base.getChildFile("Tessaro").getChildFile("spectrum_colour");
+    return StandardFolders::applicationData().getChildFile("Tessaro").getChildFile("spectrum_colour");
 }
 
 int readSpectrumColourIndex(const juce::File& file)

@@ -1,5 +1,7 @@
 #include "jamroom/client/VeyraBell.h"
 
+#include "platform/StandardFolders.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -32,8 +34,7 @@ juce::File bellFile()
 {
     auto* app = juce::JUCEApplicationBase::getInstance();
     const auto name = app != nullptr ? app->getApplicationName() : juce::String("Tessaro");
-    const auto folder =
-        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(name);
+    const auto folder = StandardFolders::applicationData().getChildFile(name);
     folder.createDirectory();
     return folder.getChildFile("veyra-invite-bell.wav");
 }

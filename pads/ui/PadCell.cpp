@@ -6,6 +6,7 @@
 #include "pads/SamplePads.h"
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
+#include "platform/StandardFolders.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
@@ -41,9 +42,7 @@ juce::Colour padDisplayColour(const SamplePads& pads, int index)
 
 juce::File padWaveMarkerFile()
 {
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Tessaro")
-        .getChildFile("padwave_shown");
+    return StandardFolders::applicationData().getChildFile("Tessaro").getChildFile("padwave_shown");
 }
 
 PadIconButton::PadIconButton(int k, const juce::String& title, const juce::String& tooltip)

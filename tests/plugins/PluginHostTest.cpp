@@ -2,7 +2,9 @@
 
 #include "effects/framework/EffectRegistry.h"
 #include "plugins/PluginHost.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "support/TempHome.h"
 
 namespace
 {
@@ -41,6 +43,16 @@ int idOf(const PluginHost& host, const juce::PluginDescription& d)
     return 0;
 }
 } // namespace
+
+TEST(PluginHost, TheUsersDataFolderIsInXdgConfigHomeWhereverHomeIs)
+{
+    TempHome home;
+    const auto config = home.file("elsewhere");
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+    EXPECT_EQ(PluginHost::dataFolder(), config.getChildFile("Tessaro"));
+    EXPECT_TRUE(config.getChildFile("Tessaro").isDirectory());
+    EXPECT_FALSE(home.file(".config/Tessaro").exists());
+}
 
 TEST(PluginHost, ATypeIdIsTheIdentifiersHashFoldedAboveTheBuiltInIds)
 {

@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
 
@@ -119,6 +120,15 @@ TEST(VeyraBellFile, SynthesisedChimeHasTheFormatLengthPeakAndSilentEnd)
     EXPECT_LT(peakOf(slice(x, 1.5, 1.6, rate)), 0.01f);
     EXPECT_GT(ToneMeasure::rmsDb(slice(x, 0.0, 0.3, rate)),
               ToneMeasure::rmsDb(slice(x, 0.9, 1.2, rate)) + 20.0);
+}
+
+TEST(VeyraBellFile, LiesInXdgConfigHomeWhereverHomeIs)
+{
+    TempHome home;
+    const auto config = home.file("elsewhere");
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+    EXPECT_EQ(VeyraUi::bellFile(), config.getChildFile("Tessaro").getChildFile("veyra-invite-bell.wav"));
+    EXPECT_FALSE(home.file(".config/Tessaro").exists());
 }
 
 TEST(VeyraBellFile, WritingToAnUnopenablePathFails)
