@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "support/RunUserFolders.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const RunUserFolders userFolders;
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;

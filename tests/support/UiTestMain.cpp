@@ -7,25 +7,16 @@
 
 #include "remotehelp/HelpPeerProgram.h"
 #include "support/PrivateDisplay.h"
-#include "support/ScopedEnvironment.h"
+#include "support/RunUserFolders.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // What the program keeps per user (a host's plug-in lists and preferences among it, for every host
-    // a test makes over no folder of its own), and what the display's window manager and the desktop's
-    // libraries cache, stays out of the user's own folders in a test run. The folder outlives the
-    // display, whose window manager writes its log there until it ends.
-    const juce::TemporaryFile userData;
-    const auto root = userData.getFile();
-    root.createDirectory();
+    // First: the display's window manager writes its log into them until it ends.
+    const RunUserFolders userFolders;
+    PrivateDisplay display;
     int result = 0;
     {
-        const ScopedEnvironment config("XDG_CONFIG_HOME",
-                                       root.getChildFile("config").getFullPathName().toRawUTF8());
-        const ScopedEnvironment cache("XDG_CACHE_HOME",
-                                      root.getChildFile("cache").getFullPathName().toRawUTF8());
-        PrivateDisplay display;
         juce::ScopedJuceInitialiser_GUI framework;
         // The remote-help test starts this binary again as each of its two programs.
         if (argc > 1 && std::string(argv[1]) == HelpPeerProgram::flag)
@@ -33,6 +24,5 @@ int main(int argc, char** argv)
         else
             result = RUN_ALL_TESTS();
     }
-    root.deleteRecursively();
     return result;
 }
