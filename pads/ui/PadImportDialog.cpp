@@ -4,6 +4,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "pads/SamplePads.h"
+#include "platform/StandardFolders.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ void Body::resized()
 void chooseFolder(std::unique_ptr<juce::FileChooser>& holder, SamplePads& pads, int firstPad,
                   juce::Component* parent, std::function<void(int)> done)
 {
-    const auto music = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
+    const auto music = StandardFolders::music();
     holder = std::make_unique<juce::FileChooser>(Lang::tr("Import a folder to the pads"),
                                                  music.isDirectory() ? music : juce::File());
     juce::Component::SafePointer<juce::Component> safe(parent);

@@ -6,6 +6,7 @@
 #include "support/SamplePadsProbe.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "PadViews.h"
@@ -218,4 +219,13 @@ TEST_F(PadCellTest, ScreenshotOfEveryState)
     EXPECT_GT(lit.getPixelAt(20, h - 4).getBrightness(), 0.7f);
     EXPECT_LT(rest.getPixelAt(20, h - 4).getBrightness(), 0.5f);
 }
+
+TEST(PadWaveMarker, LiesInXdgConfigHomeWhereverHomeIs)
+{
+    TempHome home;
+    const auto config = home.file("elsewhere");
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+    EXPECT_EQ(padWaveMarkerFile(), config.getChildFile("Tessaro").getChildFile("padwave_shown"));
+}
+
 } // namespace

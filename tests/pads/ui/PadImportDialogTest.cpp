@@ -4,7 +4,9 @@
 #include "pads/ui/PadImportDialog.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
+#include "support/MessagePump.h"
 #include "support/TempFolder.h"
+#include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 
 #include "PadViews.h"
@@ -35,6 +37,43 @@ protected:
     TempFolder temp;
     SamplePads pads;
 };
+
+/** The file browser inside the component, if there is one. */
+juce::FileBrowserComponent* browserIn(juce::Component& component)
+{
+    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&component))
+        return browser;
+    for (auto* child : component.getChildren())
+        if (auto* browser = browserIn(*child))
+            return browser;
+    return nullptr;
+}
+
+/** The file browser of the framework's own file chooser on the desktop, if one is open. */
+juce::FileBrowserComponent* openFileBrowser()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
+            return browserIn(*box);
+    return nullptr;
+}
+
+TEST_F(PadImportDialogTest, TheFolderChooserStartsInTheMusicFolderTheUsersFoldersFileNames)
+{
+    TempHome home;
+    const auto config = home.file("elsewhere");
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+    // The desktop's folder names, in the user's config folder, which need not lie in the home.
+    home.file("Musik").createDirectory();
+    writeFile(config.getChildFile("user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+    std::unique_ptr<juce::FileChooser> holder;
+    PadImport::chooseFolder(holder, pads, 0, nullptr, {});
+    juce::FileBrowserComponent* browser = nullptr;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return (browser = openFileBrowser()) != nullptr; }, 5000));
+    EXPECT_EQ(browser->getRoot().getFullPathName(), home.file("Musik").getFullPathName());
+    holder.reset();
+}
 
 TEST_F(PadImportDialogTest, TheSummarySaysWhatFitsFromTheStartPad)
 {

@@ -12,7 +12,6 @@
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/TextFit.h"
@@ -319,14 +318,6 @@ TEST_F(PadPanelTest, TheMidiPromptStaysAfterTheLearnUntilAnotherPadIsSelected)
     EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
     panel->selectPad(5);
     EXPECT_EQ(panel->hintText(), "Drag = move pad");
-}
-
-TEST(PadWaveMarker, LiesInXdgConfigHomeWhereverHomeIs)
-{
-    TempHome home;
-    const auto config = home.file("elsewhere");
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
-    EXPECT_EQ(padWaveMarkerFile(), config.getChildFile("Tessaro").getChildFile("padwave_shown"));
 }
 
 TEST_F(PadPanelTest, TheWaveformSwitchToItsOwnStateChangesNothing)
