@@ -19,4 +19,8 @@ juce::File state();
 /** The user's music folder: XDG_MUSIC_DIR of the desktop's user-dirs.dirs when that names a folder,
     else ~/Music. Not created here. */
 juce::File music();
+
+/** The user's documents folder: XDG_DOCUMENTS_DIR of the desktop's user-dirs.dirs when that names a
+    folder, else ~/Documents. Not created here. */
+juce::File documents();
 } // namespace StandardFolders

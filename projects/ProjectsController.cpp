@@ -5,6 +5,7 @@
 #include "app/MenuCommand.h"
 #include "app/PlistFile.h"
 #include "engine/ChannelType.h"
+#include "platform/StandardFolders.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/wizards/TypeCards.h"
 #include "remotehelp/RemoteGuard.h"
@@ -41,7 +42,7 @@ juce::FileChooser& ProjectsController::replaceChooser(std::unique_ptr<juce::File
 
 juce::File ProjectsController::documentsFolder()
 {
-    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    return StandardFolders::documents();
 }
 
 void ProjectsController::setChanged(bool isChanged)

@@ -24,16 +24,20 @@ juce::File StandardFolders::state()
     return home().getChildFile(".local/state");
 }
 
-juce::File StandardFolders::music()
+namespace
+{
+/** The folder the desktop's user-dirs.dirs names for the key (XDG_MUSIC_DIR, say) when that names a
+    folder, else the home's child of that name. */
+juce::File desktopFolder(const juce::String& key, const juce::String& fallback)
 {
     // user-dirs.dirs lines look like XDG_MUSIC_DIR="$HOME/Music"; only $HOME-relative and absolute
     // paths are valid there.
     juce::StringArray lines;
-    applicationData().getChildFile("user-dirs.dirs").readLines(lines);
+    StandardFolders::applicationData().getChildFile("user-dirs.dirs").readLines(lines);
     for (const auto& raw : lines)
     {
         const auto line = raw.trim();
-        if (!line.startsWith("XDG_MUSIC_DIR="))
+        if (!line.startsWith(key + "="))
             continue;
         auto value = line.fromFirstOccurrenceOf("=", false, false).trim().unquoted();
         if (value.startsWith("$HOME"))
@@ -41,5 +45,16 @@ juce::File StandardFolders::music()
         if (juce::File::isAbsolutePath(value) && juce::File(value).isDirectory())
             return juce::File(value);
     }
-    return home().getChildFile("Music");
+    return home().getChildFile(fallback);
+}
+} // namespace
+
+juce::File StandardFolders::music()
+{
+    return desktopFolder("XDG_MUSIC_DIR", "Music");
+}
+
+juce::File StandardFolders::documents()
+{
+    return desktopFolder("XDG_DOCUMENTS_DIR", "Documents");
 }

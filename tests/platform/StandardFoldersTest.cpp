@@ -39,18 +39,39 @@ TEST(StandardFolders, StateFollowsXdgStateHomeElseDotLocalState)
     }
 }
 
-TEST(StandardFolders, MusicIsTheDesktopsMusicFolderElseTildeMusic)
+TEST(StandardFolders, MusicAndDocumentsAreTheDesktopsFoldersElseTheHomesOwn)
 {
-    TempHome home;
-    EXPECT_EQ(StandardFolders::music(), home.file("Music"));
+    struct Case
+    {
+        const char* name;
+        juce::File (*folder)();
+        const char* key;
+        const char* fallback;
+    };
+    for (const Case c : {Case{"music", &StandardFolders::music, "XDG_MUSIC_DIR", "Music"},
+                         Case{"documents", &StandardFolders::documents, "XDG_DOCUMENTS_DIR", "Documents"}})
+    {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        EXPECT_EQ(c.folder(), home.file(c.fallback));
 
-    const auto dirs = home.file(".config/user-dirs.dirs");
-    writeFile(dirs, "# written by the desktop\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n");
-    EXPECT_EQ(StandardFolders::music(), home.file("Music")) << "a folder that does not exist is not used";
-    home.file("Musik").createDirectory();
-    EXPECT_EQ(StandardFolders::music(), home.file("Musik"));
+        const auto dirs = home.file(".config/user-dirs.dirs");
+        writeFile(dirs, juce::String("# written by the desktop\nXDG_OTHER_DIR=\"$HOME/Other\"\n") + c.key +
+                            "=\"$HOME/Eigen\"\n");
+        home.file("Other").createDirectory();
+        EXPECT_EQ(c.folder(), home.file(c.fallback)) << "a folder that does not exist is not used";
+        home.file("Eigen").createDirectory();
+        EXPECT_EQ(c.folder(), home.file("Eigen"));
 
-    home.file("abs/Songs").createDirectory();
-    writeFile(dirs, "XDG_MUSIC_DIR=\"" + home.file("abs/Songs").getFullPathName() + "\"\n");
-    EXPECT_EQ(StandardFolders::music(), home.file("abs/Songs"));
+        home.file("abs/Own").createDirectory();
+        writeFile(dirs, juce::String(c.key) + "=\"" + home.file("abs/Own").getFullPathName() + "\"\n");
+        EXPECT_EQ(c.folder(), home.file("abs/Own"));
+
+        // The desktop's folder names are a file of the user's config folder, wherever that lies.
+        const auto config = home.file("elsewhere");
+        const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+        EXPECT_EQ(c.folder(), home.file(c.fallback));
+        writeFile(config.getChildFile("user-dirs.dirs"), juce::String(c.key) + "=\"$HOME/Eigen\"\n");
+        EXPECT_EQ(c.folder(), home.file("Eigen"));
+    }
 }
