@@ -68,10 +68,8 @@ TEST(StandardFolders, MusicAndDocumentsAreTheDesktopsFoldersElseTheHomesOwn)
         EXPECT_EQ(c.folder(), home.file("abs/Own"));
 
         // The desktop's folder names are a file of the user's config folder, wherever that lies.
-        const auto config = home.file("elsewhere");
-        const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+        home.moveConfig("elsewhere");
         EXPECT_EQ(c.folder(), home.file(c.fallback));
-        writeFile(config.getChildFile("user-dirs.dirs"), juce::String(c.key) + "=\"$HOME/Eigen\"\n");
-        EXPECT_EQ(c.folder(), home.file("Eigen"));
+        EXPECT_EQ(c.folder(), home.nameDesktopFolder(c.key, "Eigen"));
     }
 }

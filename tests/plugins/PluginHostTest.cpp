@@ -2,7 +2,6 @@
 
 #include "effects/framework/EffectRegistry.h"
 #include "plugins/PluginHost.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 
@@ -47,8 +46,7 @@ int idOf(const PluginHost& host, const juce::PluginDescription& d)
 TEST(PluginHost, TheUsersDataFolderIsInXdgConfigHomeWhereverHomeIs)
 {
     TempHome home;
-    const auto config = home.file("elsewhere");
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+    const auto config = home.moveConfig("elsewhere");
     EXPECT_EQ(PluginHost::dataFolder(), config.getChildFile("Tessaro"));
     EXPECT_TRUE(config.getChildFile("Tessaro").isDirectory());
     EXPECT_FALSE(home.file(".config/Tessaro").exists());

@@ -7,7 +7,6 @@
 #include "support/Alerts.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -79,19 +78,16 @@ void answer(const juce::String& title, const juce::String& button)
 }
 } // namespace
 
-// The project's file lives apart from the mixer window: a frame that only hands scenes over and takes them
-// back is enough for the File commands, the title and the recent files.
 TEST(ProjectsController, TheDocumentsFolderIsTheOneTheDesktopNamesInTheUsersConfigFolder)
 {
     TempHome home;
-    const auto config = home.file("elsewhere");
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
-    home.file("Dokumente").createDirectory();
-    writeFile(config.getChildFile("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    EXPECT_EQ(ProjectsController::documentsFolder().getFullPathName(),
-              home.file("Dokumente").getFullPathName());
+    home.moveConfig("elsewhere");
+    const auto documents = home.nameDesktopFolder("XDG_DOCUMENTS_DIR", "Dokumente");
+    EXPECT_EQ(ProjectsController::documentsFolder().getFullPathName(), documents.getFullPathName());
 }
 
+// The project's file lives apart from the mixer window: a frame that only hands scenes over and takes them
+// back is enough for the File commands, the title and the recent files.
 TEST(ProjectsController, SavesOpensAndTitlesAProjectForAFrameThatOnlyHandsItsScenesOver)
 {
     FrameOnly frame;

@@ -20,6 +20,29 @@ public:
     }
 
     juce::File file(const juce::String& relativePath) const { return temp.folder.getChildFile(relativePath); }
+
+    /** Points XDG_CONFIG_HOME at this child of the home instead of ".config", as a user may, and
+        returns it. */
+    juce::File moveConfig(const juce::String& relativePath)
+    {
+        const auto folder = file(relativePath);
+        config.emplace("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8());
+        return folder;
+    }
+
+    /** Makes the child folder and names it in the user's config folder's user-dirs.dirs as the desktop
+        does (key="$HOME/relativePath"), replacing what the file said; returns the folder. */
+    juce::File nameDesktopFolder(const juce::String& key, const juce::String& relativePath) const
+    {
+        const auto folder = file(relativePath);
+        folder.createDirectory();
+        const auto configFolder =
+            juce::File(juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {}));
+        const auto dirs = configFolder.getChildFile("user-dirs.dirs");
+        dirs.getParentDirectory().createDirectory();
+        dirs.replaceWithText(key + "=\"$HOME/" + relativePath + "\"\n", false, false, "\n");
+        return folder;
+    }
     juce::File music() const { return file("Music/Tessaro-Nomi"); }
     juce::File data() const { return file(".config/TessaroNomi"); }
 

@@ -3,7 +3,6 @@
 #include "support/AllocationCounter.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/MessagePump.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
 
@@ -125,8 +124,7 @@ TEST(VeyraBellFile, SynthesisedChimeHasTheFormatLengthPeakAndSilentEnd)
 TEST(VeyraBellFile, LiesInXdgConfigHomeWhereverHomeIs)
 {
     TempHome home;
-    const auto config = home.file("elsewhere");
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+    const auto config = home.moveConfig("elsewhere");
     EXPECT_EQ(VeyraUi::bellFile(), config.getChildFile("Tessaro").getChildFile("veyra-invite-bell.wav"));
     EXPECT_FALSE(home.file(".config/Tessaro").exists());
 }

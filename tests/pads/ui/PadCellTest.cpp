@@ -6,7 +6,6 @@
 #include "support/SamplePadsProbe.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "PadViews.h"
@@ -223,8 +222,7 @@ TEST_F(PadCellTest, ScreenshotOfEveryState)
 TEST(PadWaveMarker, LiesInXdgConfigHomeWhereverHomeIs)
 {
     TempHome home;
-    const auto config = home.file("elsewhere");
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+    const auto config = home.moveConfig("elsewhere");
     EXPECT_EQ(padWaveMarkerFile(), config.getChildFile("Tessaro").getChildFile("padwave_shown"));
 }
 

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
+#include "support/WizardDriving.h"
 
 #include "PadViews.h"
 
@@ -38,40 +39,27 @@ protected:
     SamplePads pads;
 };
 
-/** The file browser inside the component, if there is one. */
-juce::FileBrowserComponent* browserIn(juce::Component& component)
-{
-    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&component))
-        return browser;
-    for (auto* child : component.getChildren())
-        if (auto* browser = browserIn(*child))
-            return browser;
-    return nullptr;
-}
-
 /** The file browser of the framework's own file chooser on the desktop, if one is open. */
 juce::FileBrowserComponent* openFileBrowser()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
-            return browserIn(*box);
+            return WizardDriving::findFirst<juce::FileBrowserComponent>(*box);
     return nullptr;
 }
 
 TEST_F(PadImportDialogTest, TheFolderChooserStartsInTheMusicFolderTheUsersFoldersFileNames)
 {
+    // The desktop's folder names are a file of the user's config folder, which need not be ~/.config.
     TempHome home;
-    const auto config = home.file("elsewhere");
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
-    // The desktop's folder names, in the user's config folder, which need not lie in the home.
-    home.file("Musik").createDirectory();
-    writeFile(config.getChildFile("user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+    home.moveConfig("elsewhere");
+    const auto music = home.nameDesktopFolder("XDG_MUSIC_DIR", "Musik");
     std::unique_ptr<juce::FileChooser> holder;
     PadImport::chooseFolder(holder, pads, 0, nullptr, {});
     juce::FileBrowserComponent* browser = nullptr;
     ASSERT_TRUE(pumpMessagesUntil([&] { return (browser = openFileBrowser()) != nullptr; }, 5000));
-    EXPECT_EQ(browser->getRoot().getFullPathName(), home.file("Musik").getFullPathName());
+    EXPECT_EQ(browser->getRoot().getFullPathName(), music.getFullPathName());
     holder.reset();
 }
 
