@@ -1,8 +1,8 @@
 #include "plugins/PluginHost.h"
 
+#include "app/AppPaths.h"
 #include "effects/framework/EffectRegistry.h"
 #include "engine/OutsideXml.h"
-#include "platform/StandardFolders.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/OutOfProcessScanner.h"
 #include "plugins/PluginCategories.h"
@@ -47,7 +47,7 @@ juce::String PluginHost::hostedEffectName(int typeId) const
 
 juce::File PluginHost::dataFolder()
 {
-    auto folder = StandardFolders::applicationData().getChildFile("Tessaro");
+    auto folder = AppPaths::get().productDataFolder;
     folder.createDirectory();
     return folder;
 }

@@ -1,12 +1,12 @@
 #include "pads/ui/PadCell.h"
 
+#include "app/AppPaths.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
-#include "platform/StandardFolders.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
@@ -42,7 +42,7 @@ juce::Colour padDisplayColour(const SamplePads& pads, int index)
 
 juce::File padWaveMarkerFile()
 {
-    return StandardFolders::applicationData().getChildFile("Tessaro").getChildFile("padwave_shown");
+    return AppPaths::get().productDataFolder.getChildFile("padwave_shown");
 }
 
 PadIconButton::PadIconButton(int k, const juce::String& title, const juce::String& tooltip)

@@ -10,10 +10,6 @@
     folders. Made before anything that starts such a part, and ended after it. */
 class RunUserFolders
 {
-public:
-    RunUserFolders() = default;
-
-private:
     TempFolder root;
     ScopedEnvironment config{"XDG_CONFIG_HOME", root.file("config").getFullPathName().toRawUTF8()};
     ScopedEnvironment cache{"XDG_CACHE_HOME", root.file("cache").getFullPathName().toRawUTF8()};

@@ -5,6 +5,13 @@
 
 #include <optional>
 
+/** Writes text into a file, creating its folders. */
+inline void writeFile(const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText(text, false, false, "\n");
+}
+
 /** A fresh home folder for one test: HOME points at it, XDG_CONFIG_HOME at its ".config" and
     XDG_STATE_HOME at its ".local/state", all restored at the end, so everything the program keeps per user
    lands in the temporary folder. */
@@ -15,7 +22,7 @@ public:
     {
         const auto path = temp.folder.getFullPathName().toStdString();
         home.emplace("HOME", path.c_str());
-        config.emplace("XDG_CONFIG_HOME", (path + "/.config").c_str());
+        moveConfig(".config");
         state.emplace("XDG_STATE_HOME", (path + "/.local/state").c_str());
     }
 
@@ -25,37 +32,28 @@ public:
         returns it. */
     juce::File moveConfig(const juce::String& relativePath)
     {
-        const auto folder = file(relativePath);
-        config.emplace("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8());
-        return folder;
+        configFolder = file(relativePath);
+        config.emplace("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8());
+        return configFolder;
     }
 
-    /** Makes the child folder and names it in the user's config folder's user-dirs.dirs as the desktop
-        does (key="$HOME/relativePath"), replacing what the file said; returns the folder. */
+    /** Makes the child folder and names it in the config folder's user-dirs.dirs as the desktop does
+        (key="$HOME/relativePath"), replacing what the file said; returns the folder. */
     juce::File nameDesktopFolder(const juce::String& key, const juce::String& relativePath) const
     {
         const auto folder = file(relativePath);
         folder.createDirectory();
-        const auto configFolder =
-            juce::File(juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {}));
-        const auto dirs = configFolder.getChildFile("user-dirs.dirs");
-        dirs.getParentDirectory().createDirectory();
-        dirs.replaceWithText(key + "=\"$HOME/" + relativePath + "\"\n", false, false, "\n");
+        writeFile(configFolder.getChildFile("user-dirs.dirs"), key + "=\"$HOME/" + relativePath + "\"\n");
         return folder;
     }
+
     juce::File music() const { return file("Music/Tessaro-Nomi"); }
-    juce::File data() const { return file(".config/TessaroNomi"); }
+    juce::File data() const { return configFolder.getChildFile("TessaroNomi"); }
 
     const juce::File& folder() const noexcept { return temp.folder; }
 
 private:
     TempFolder temp;
+    juce::File configFolder;
     std::optional<ScopedEnvironment> home, config, state;
 };
-
-/** Writes text into a file, creating its folders. */
-inline void writeFile(const juce::File& file, const juce::String& text)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText(text, false, false, "\n");
-}
