@@ -249,6 +249,10 @@ BENCHMARK(EngineBlockIdleEightStrips)->Apply(idleCases);
 namespace
 {
 constexpr int numCostlyChannels = 256;
+/** Two EQ-and-compressor pairs: with one, the level costs about 230 us on one core of a quiet fast
+    machine, below the fork threshold of a 128-frame block (320 us), and the pool cases then measure the
+    audio thread alone. With two it stays well above the threshold on any machine they run on. */
+constexpr int costlyEffectsPerChannel = 4;
 
 /** Calls blocks from a thread of real-time priority, one every block period, as an audio device does:
     the in-order part then competes with the workers and the machine's other load as in a running mixer,
@@ -380,13 +384,16 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
                                  (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
 }
 
-/** 256 channels, each with an EQ on every band and a compressor, all in one processing level. */
+/** 256 channels, each with an EQ on every band, a compressor, then both again, all in one processing
+    level. */
 void addCostlyChannels(MixRig& rig)
 {
     for (int i = 0; i < numCostlyChannels; ++i)
     {
         auto& c = rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % numInputs),
                           IoRouting::masterId(1), 0.1f);
+        rig.insert(c, BenchEqs::everyBand());
+        rig.insert(c, makeCompressor());
         rig.insert(c, BenchEqs::everyBand());
         rig.insert(c, makeCompressor());
     }
@@ -471,8 +478,8 @@ private:
     {
         auto& data = channels[(size_t) c];
         std::copy_n(io.inputs[(size_t) (c % numInputs)].data(), blockSize, data.data());
-        for (int k = 0; k < 2; ++k)
-            rig.effects[(size_t) (2 * c + k)]->runMono(data.data(), blockSize);
+        for (int k = 0; k < costlyEffectsPerChannel; ++k)
+            rig.effects[(size_t) (costlyEffectsPerChannel * c + k)]->runMono(data.data(), blockSize);
     }
     static void job(void* context, int index, int) { static_cast<CeilingWork*>(context)->run(index); }
 
@@ -558,9 +565,9 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     machine's one-minute load over the iterations, so figures of two builds taken in turn can be weighed
     against the load each met. The time is the engine's block on 7 workers.
     The engine forks a level only when its channels' measured cost reaches the fork threshold (12 % of
-    the block here). Measured on one core, the costly channels can come in just below it on a fast
-    moment of the machine, and the engine on 7 workers then runs the whole round on the audio thread.
-    Such a round says nothing of the pool: "unforkedBlocks" counts the timed blocks on 7 workers that
+    the block here). The costly channels are made to lie well above it, but should a machine run them
+    below it, the engine on 7 workers runs the whole round on the audio thread. Such a round says
+    nothing of the pool: "unforkedBlocks" counts the timed blocks on 7 workers that
     handed nothing out and "pooledRounds" the rounds without one. The figures of the 7-worker and the
     8-lane blocks ("speedUp", "ceilingSpeedUp", "ceilingFraction", "plainCeilingFraction",
     "engineManyUs", "ceilingManyUs", "finishUs" and the lanes' busy times) are taken over those rounds
