@@ -15,6 +15,7 @@
 #include "support/MessagePump.h"
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -135,16 +136,20 @@ struct ChannelImportRig : MainWindowRig
         return out;
     }
 
-    ChannelStrip& strip(ChannelType type, int number) const
+    ChannelStrip& strip(ChannelType type, int number)
     {
         auto* s = main->findStrip(type, number);
         EXPECT_NE(s, nullptr) << (int) type << " " << number;
-        static MixerStrips noMixer;
-        static ChannelStrip none(noMixer, ChannelType::audio, 99);
-        return s != nullptr ? *s : none;
+        if (s != nullptr)
+            return *s;
+        // The rig's own, gone with the test: a strip kept to the program's exit would be destroyed after
+        // the framework shut down, and bring the desktop back up then.
+        if (none == nullptr)
+            none = std::make_unique<ChannelStrip>(noMixer, ChannelType::audio, 99);
+        return *none;
     }
 
-    int keyOf(ChannelType type, int number) const
+    int keyOf(ChannelType type, int number)
     {
         auto* effect = strip(type, number).insertEffect(0);
         return effect == nullptr ? -99 : juce::roundToInt(effect->getParam(effect->keySourceParamIndex()));
@@ -153,6 +158,9 @@ struct ChannelImportRig : MainWindowRig
     juce::var sourceState;
     juce::String sourceJson;
     int opened = 0;
+    /** What strip() gives for a strip that is not there, after its failure. */
+    MixerStrips noMixer;
+    std::unique_ptr<ChannelStrip> none;
 };
 
 const juce::String cutsHeader = "These links could not come along and are now None:\n- ";
