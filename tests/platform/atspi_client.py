@@ -52,21 +52,26 @@ Atspi.set_timeout(10000, 30000)
 
 
 def wait_for(condition, limit_s=LIMIT_S):
-    """Runs the client's main loop until the condition holds or the limit passes."""
+    """Runs the client's main loop until the condition holds or the limit passes. The condition is not
+    asked again once it held: a walk of the tree now and then misses a control that is there, and a
+    condition may act (press a row that then goes away)."""
     if condition():
         return True
     loop = GLib.MainLoop()
     end = time.monotonic() + limit_s
+    held = []
 
     def check():
-        if condition() or time.monotonic() > end:
+        if condition():
+            held.append(True)
+        if held or time.monotonic() > end:
             loop.quit()
             return False
         return True
 
     GLib.timeout_add(20, check)
     loop.run()
-    return condition()
+    return bool(held)
 
 
 def application(name):
@@ -174,13 +179,14 @@ def names_check(app, wanted):
     # The strips fill their lists a moment after the window appears: the names are waited for, each
     # with its role.
     pairs = [w.rsplit("|", 1) for w in wanted]
+    missing = []
 
-    def present():
+    def complete():
         seen = {(n.name, n.getRoleName()) for n in walk(app)}
-        return [(name, role) for name, role in pairs if (name, role) not in seen]
+        missing[:] = [(name, role) for name, role in pairs if (name, role) not in seen]
+        return not missing
 
-    wait_for(lambda: not present())
-    missing = present()
+    wait_for(complete)
     for name, role in pairs:
         print("%s %s|%s" % ("missing" if (name, role) in missing else "found", name, role))
     for name, _ in missing[:1]:
