@@ -427,8 +427,8 @@ void EngineBlockMultiCoreOnDeviceThread(benchmark::State& state)
     runCostlyChannels(state, singleThreadUs, true);
 }
 
-/** What this machine lets any split of the costly channels reach: the same EQ and compressor on every
-    channel, run as plain inserts (no engine, no sums, no in-order part), handed out evenly over lanes
+/** What this machine lets any split of the costly channels reach: the same EQs and compressors on
+    every channel, run as plain inserts (no engine, no sums, no in-order part), handed out evenly over lanes
     threads of the engine's own worker pool, which sleep between blocks as the engine's workers do. Its
     speed-up over one lane is the ceiling for the pool cases' speed-up: a machine whose cores slow each
     other down (a shared host, say) shows it here, without the collapse of threads that spin on a busy

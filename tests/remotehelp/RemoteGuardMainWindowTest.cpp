@@ -1,19 +1,13 @@
 #include "mainwindow/AppSession.h"
 
 #include "support/MainWindowRig.h"
+#include "support/WizardDriving.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::FileChooserDialogBox* openFileDialog()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
-            return box;
-    return nullptr;
-}
+using WizardDriving::openFileDialog;
 
 void closeFileDialogs()
 {

@@ -44,6 +44,16 @@ template <typename T> T* findFirst(juce::Component& root)
 }
 
 /** The direct child text button whose text starts with `start`. */
+/** The framework's own file chooser dialog on the desktop, if one is open. */
+inline juce::FileChooserDialogBox* openFileDialog()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
+            return box;
+    return nullptr;
+}
+
 inline juce::TextButton* findButton(juce::Component& root, const juce::String& start)
 {
     for (auto* child : root.getChildren())

@@ -42,11 +42,8 @@ protected:
 /** The file browser of the framework's own file chooser on the desktop, if one is open. */
 juce::FileBrowserComponent* openFileBrowser()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
-            return WizardDriving::findFirst<juce::FileBrowserComponent>(*box);
-    return nullptr;
+    auto* box = WizardDriving::openFileDialog();
+    return box != nullptr ? WizardDriving::findFirst<juce::FileBrowserComponent>(*box) : nullptr;
 }
 
 TEST_F(PadImportDialogTest, TheFolderChooserStartsInTheMusicFolderTheUsersFoldersFileNames)
