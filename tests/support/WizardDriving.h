@@ -43,7 +43,6 @@ template <typename T> T* findFirst(juce::Component& root)
     return nullptr;
 }
 
-/** The direct child text button whose text starts with `start`. */
 /** The framework's own file chooser dialog on the desktop, if one is open. */
 inline juce::FileChooserDialogBox* openFileDialog()
 {
@@ -54,6 +53,7 @@ inline juce::FileChooserDialogBox* openFileDialog()
     return nullptr;
 }
 
+/** The direct child text button whose text starts with `start`. */
 inline juce::TextButton* findButton(juce::Component& root, const juce::String& start)
 {
     for (auto* child : root.getChildren())
