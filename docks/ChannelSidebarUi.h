@@ -4,6 +4,7 @@
 
 #include "app/ContentSizeLimits.h"
 #include "app/WindowBoundsWatch.h"
+#include "app/WindowPlace.h"
 #include "docks/ChannelSidebarSections.h"
 
 #include <functional>
@@ -208,6 +209,7 @@ public:
 
 private:
     ContentSizeLimits limits{*this};
+    WindowPlace::OpenOnWorkArea placement{*this};
     WindowPlace::BoundsWatch boundsWatch{*this, [this](juce::Rectangle<int> bounds)
                                          {
                                              if (onBoundsChanged)

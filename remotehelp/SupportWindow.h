@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/ContentSizeLimits.h"
+#include "app/WindowPlace.h"
 
 namespace VeyraSupport
 {
@@ -71,6 +72,7 @@ public:
 
 private:
     ContentSizeLimits limits{*this};
+    WindowPlace::OpenOnWorkArea placement{*this};
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };
 } // namespace VeyraSupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ContentSizeLimits.h"
+#include "app/WindowPlace.h"
 #include "app/WindowServices.h"
 #include "engine/HardwareSetup.h"
 
@@ -71,6 +72,7 @@ public:
 
 private:
     ContentSizeLimits limits{*this};
+    WindowPlace::OpenOnWorkArea placement{*this};
     juce::Component::SafePointer<juce::Component> opener;
     std::unique_ptr<Impl> impl;
 };

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowPlace.h"
+
 /** The Reset window: the user ticks what goes back to a fresh installation; after a confirmation the
     ticked bits are handed on, for a request that the next start carries out. Nothing is deleted here.
     Thread: message.
@@ -75,6 +77,9 @@ public:
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;
+
+private:
+    WindowPlace::OpenOnWorkArea placement{*this};
 };
 
 /** Writes the request file: the bits as a plain decimal number, through a temporary file that replaces

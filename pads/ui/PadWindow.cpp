@@ -170,7 +170,22 @@ void PadWindow::resized()
     if (host == nullptr || listMode)
         return;
     if (!applyingScale)
+    {
         scale = host->getScale();
+        // Shrunk to fit a small work area as it opens, in height or width alone: the zoom it comes to
+        // then gives the window the grid's proportions again (afterwards, so the fit that is under way
+        // sees the new size as the program's own), instead of a bare strip beside the grid.
+        if (placement.isSettling())
+        {
+            juce::Component::SafePointer<PadWindow> safe(this);
+            juce::MessageManager::callAsync(
+                [safe]
+                {
+                    if (safe != nullptr && safe->host != nullptr && !safe->listMode)
+                        safe->setScale(safe->scale);
+                });
+        }
+    }
     if (bounds.onScaleChanged)
         bounds.onScaleChanged(host->getBaseWidth() < 1 ? 1.0f : host->widthRatio());
 }

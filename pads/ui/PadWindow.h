@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowPlace.h"
 #include "app/WindowServices.h"
 
 #include <functional>
@@ -101,6 +102,7 @@ private:
     float scale = 1.0f;
     bool applyingScale = false;
     Constrainer bounds;
+    WindowPlace::OpenOnWorkArea placement{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadWindow)
 };

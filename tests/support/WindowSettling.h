@@ -69,6 +69,29 @@ inline bool waitUntilFramed(const juce::Component& window)
     return pumpUntil(window, [&] { return isFramed(window); });
 }
 
+/** Where the display server shows the window with its frame; empty while it cannot tell. */
+inline juce::Rectangle<int> framedOnServer(const juce::Component& window)
+{
+    X11Support::Area inner, frame, screen;
+    if (window.getPeer() == nullptr ||
+        !X11Support::serverAreas(window.getPeer()->getNativeHandle(), inner, frame, screen))
+        return {};
+    return {frame.x, frame.y, frame.width, frame.height};
+}
+
+/** Pumps messages until the display server shows the window with its frame inside the area (a screen's
+    work area, say), where the framework thinks it is. */
+inline bool waitUntilFramedInside(const juce::Component& window, juce::Rectangle<int> area)
+{
+    return pumpUntil(window,
+                     [&]
+                     {
+                         const auto framed = framedOnServer(window);
+                         return !framed.isEmpty() && area.contains(framed) &&
+                                isWhereTheFrameworkThinks(window);
+                     });
+}
+
 /** Pumps messages until the window manager has carried out a move: the display server and the framework
     both have the window's top left corner at `position`. */
 inline bool waitUntilAt(const juce::Component& window, juce::Point<int> position)

@@ -10,7 +10,6 @@
 #include "support/ScreenSize.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
-#include "support/X11Support.h"
 
 #include <memory>
 
@@ -19,16 +18,6 @@ namespace
 class EffectWindowPlace : public WindowManagedTest
 {
 };
-
-/** Where the display server shows the window with its frame. */
-juce::Rectangle<int> framedOnServer(const juce::Component& window)
-{
-    X11Support::Area inner, frame, screen;
-    if (window.getPeer() == nullptr ||
-        !X11Support::serverAreas(window.getPeer()->getNativeHandle(), inner, frame, screen))
-        return {};
-    return {frame.x, frame.y, frame.width, frame.height};
-}
 } // namespace
 
 // Guards against the Channel Strip editor (741 x 1040) and the Multi Drive editor (1229 x 962) whose
@@ -52,15 +41,8 @@ TEST_F(EffectWindowPlace, TheLargestEditorsOpenWithTheirFramesInsideTheWorkArea)
             placeEffectWindow(*window, {area.getX(), area.getY() + 120, area.getWidth(), 200},
                               area.getX() + 300);
             ASSERT_TRUE(WindowSettling::waitUntilFramed(*window));
-            EXPECT_TRUE(WindowSettling::pumpUntil(*window,
-                                                  [&]
-                                                  {
-                                                      const auto f = framedOnServer(*window);
-                                                      return !f.isEmpty() && area.contains(f) &&
-                                                             WindowSettling::isWhereTheFrameworkThinks(
-                                                                 *window);
-                                                  }))
-                << "framed at " << framedOnServer(*window).toString() << ", the work area is "
+            EXPECT_TRUE(WindowSettling::waitUntilFramedInside(*window, area))
+                << "framed at " << WindowSettling::framedOnServer(*window).toString() << ", the work area is "
                 << area.toString();
             // The editor fits the smaller window, scaled down or scrolling, so each control can be reached.
             auto* frame = window->frame();
