@@ -31,6 +31,14 @@ float ScalingHost::widthRatio() const noexcept
     return baseWidth <= 0 ? 1.0f : (float) getWidth() / (float) baseWidth;
 }
 
+bool ScalingHost::zoomsAlike() const noexcept
+{
+    if (baseWidth <= 0 || baseHeight <= 0)
+        return true;
+    const double across = getWidth() / (double) baseWidth, down = getHeight() / (double) baseHeight;
+    return std::abs(across - down) * juce::jmax(baseWidth, baseHeight) < 1.5;
+}
+
 void ScalingHost::refreshBaseHeight()
 {
     baseHeight = content->getHeight();
@@ -174,15 +182,17 @@ void PadWindow::resized()
         scale = host->getScale();
         // Shrunk to fit a small work area as it opens, in height or width alone: the zoom it comes to
         // then gives the window the grid's proportions again (afterwards, so the fit that is under way
-        // sees the new size as the program's own), instead of a bare strip beside the grid.
-        if (placement.isSettling())
+        // sees the new size as the program's own), instead of a bare strip beside the grid. Only a
+        // size out of proportion is taken: one the window manager tells of late was the program's own.
+        if (placement.isSettling() && !host->zoomsAlike())
         {
             juce::Component::SafePointer<PadWindow> safe(this);
             juce::MessageManager::callAsync(
                 [safe]
                 {
-                    if (safe != nullptr && safe->host != nullptr && !safe->listMode)
-                        safe->setScale(safe->scale);
+                    if (safe != nullptr && safe->host != nullptr && !safe->listMode &&
+                        !safe->host->zoomsAlike())
+                        safe->setScale(safe->host->getScale());
                 });
         }
     }

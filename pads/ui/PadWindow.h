@@ -25,6 +25,8 @@ public:
     float getScale() const noexcept;
     /** width / baseWidth; 1 without a natural width. */
     float widthRatio() const noexcept;
+    /** True when width and height are zoomed alike, to within a pixel: the content fills the host. */
+    bool zoomsAlike() const noexcept;
     /** The content's height now becomes the natural height (the panel folds its waveform). */
     void refreshBaseHeight();
     juce::Component* getContent() const noexcept { return content.get(); }
