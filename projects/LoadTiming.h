@@ -20,7 +20,7 @@ public:
 
     juce::String getText() const { return text; }
 
-    /** "Library/Logs/Tessaro/load-timing.txt" under the user's home folder. */
+    /** "TessaroNomi/load-timing.txt" in the desktop's state folder (XDG_STATE_HOME, else ~/.local/state). */
     static juce::File logFile();
 
 private:
