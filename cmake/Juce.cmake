@@ -1,5 +1,6 @@
 # JUCE from Debian's juce-modules-source, compiled once into two static libraries: the modules without
-# a user interface, and the user-interface modules on top of them.
+# a user interface, and the user-interface modules on top of them; OpenGL and the audio utilities each
+# in a small library of their own below, for the few sources that may use them.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JUCE_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg libcurl)
