@@ -19,6 +19,16 @@ public:
     virtual juce::Component* openedFrom() const = 0;
 };
 
+/** Implemented by a window whose controls ask before they open a file chooser (remote help may forbid
+    one while a helper controls the program). */
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    /** True when a file dialog may open now. */
+    virtual bool mayOpenFileDialog() = 0;
+};
+
 /** The nearest implementer of Service: the component itself, its parents, then past each opener to the
     component it was opened from. Null when none is found. */
 template <typename Service> Service* find(juce::Component& from)

@@ -41,6 +41,7 @@
 #include "effects/framework/ui/ParamLearn.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "app/WindowPlace.h"
+#include "app/WindowServices.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "app/Lang.h"
@@ -146,6 +147,7 @@ class MainComponent : public juce::Component,
                       public FxChainLayout::Store,
                       public UserPreferences::Source,
                       public A11y::Announcer,
+                      public WindowServices::FileDialogs,
                       public MeterSuiteEffect::PinListener,
                       public MidiRouter::PortsListener,
                       private VellHelp::Listener,
@@ -642,7 +644,7 @@ public:
         scenesController.insertImportedScenes(std::move(chosen), position);
     }
     /** A file dialog may open: not while a remote helper controls the program. */
-    bool mayOpenFileDialog() { return projects.mayOpenFileDialog(); }
+    bool mayOpenFileDialog() override { return projects.mayOpenFileDialog(); }
 
     // Import of channels from another scene (MainComponentChannelImport.cpp). Thread: message
     /** The pop-up of the other scenes to import channels from; says so when there is none. */

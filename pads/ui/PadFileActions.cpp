@@ -4,7 +4,6 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/WindowServices.h"
-#include "mainwindow/MainComponent.h"
 #include "pads/PadImport.h"
 #include "pads/ui/PadImportDialog.h"
 #include "pads/SamplePads.h"
@@ -40,8 +39,8 @@ bool namesExistingFile(const SamplePads& pads, int pad)
 bool PadFiles::mayOpenFileDialog(juce::Component& view)
 {
     // The pad window searches on from the control it was opened from.
-    auto* main = WindowServices::find<MainComponent>(view);
-    return main == nullptr || main->mayOpenFileDialog();
+    auto* window = WindowServices::find<WindowServices::FileDialogs>(view);
+    return window == nullptr || window->mayOpenFileDialog();
 }
 
 std::unique_ptr<juce::FileChooser> PadFiles::makeKitChooser(const juce::String& title,
