@@ -407,7 +407,7 @@ bool WebRemote::start()
         return true;
     auto made = std::make_shared<Listener>();
     beast::error_code ec;
-    const tcp::endpoint endpoint(asio::ip::address_v4::any(), (unsigned short) port);
+    const tcp::endpoint endpoint(asio::ip::address_v4::any(), (unsigned short) (systemPicksPort ? 0 : port));
     made->acceptor.open(endpoint.protocol(), ec);
     if (!ec)
         made->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
@@ -417,6 +417,8 @@ bool WebRemote::start()
         made->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
         return false;
+    if (systemPicksPort)
+        port = made->acceptor.local_endpoint().port();
     // A quarter of the descriptors at most, so held-open connections never leave the program without
     // descriptors for its files, devices and plug-ins.
     rlimit limit{};

@@ -46,7 +46,11 @@ public:
     bool isRunning() const noexcept { return running; }
     /** The user's on/off choice; the owner saves the settings after changing it. */
     bool enabled = false;
+    /** The port of the settings, or the one the system picked at the last start. */
     int getPort() const noexcept { return port; }
+    /** Each start listens on a port the system picks instead of the settings' one, so that a server
+        beside others (tests on a busy machine) never loses a port it was told is free. */
+    bool systemPicksPort = false;
 
     /** Stores a new state text; the version rises only when it differs. Thread: message. */
     void setStateJson(const juce::String& text);

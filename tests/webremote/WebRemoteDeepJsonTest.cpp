@@ -21,26 +21,26 @@ const juce::String deepBodies[] = {
 TEST(WebRemoteDeepJson, RequestsAndFramesNestedTooDeeplyAreRefusedAndTheServerGoesOn)
 {
     TempFolder temp;
-    HeldPort held;
     const auto settings = temp.file("webremote.json");
-    ASSERT_TRUE(settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(held.port) + "}"));
+    ASSERT_TRUE(settings.replaceWithText("{\"enabled\": true}"));
     WebRemote server(settings.getFullPathName());
     server.wrongTryPauseMs = 5;
     server.post = [](std::function<void()>) {};
     std::vector<juce::var> commands;
     server.onCommand = [&](const juce::var& command) { commands.push_back(command); };
+    server.systemPicksPort = true;
     ASSERT_TRUE(server.start());
-    const auto token = tokenOf(signIn(held.port, server.getPin()));
+    const int port = server.getPort();
+    const auto token = tokenOf(signIn(port, server.getPin()));
     ASSERT_TRUE(token.isNotEmpty());
     const std::map<std::string, std::string> signedIn{{"X-Token", token.toStdString()}};
-    ASSERT_EQ(request(held.port, "POST", "/api/layout", R"({"buttons":[{"l":"Kept"}]})", signedIn).status,
-              200);
+    ASSERT_EQ(request(port, "POST", "/api/layout", R"({"buttons":[{"l":"Kept"}]})", signedIn).status, 200);
 
     for (const auto& body : deepBodies)
     {
-        EXPECT_EQ(request(held.port, "POST", "/api/auth", body).status, 403);
-        EXPECT_EQ(request(held.port, "POST", "/api/cmd", body, signedIn).status, 400);
-        EXPECT_EQ(request(held.port, "POST", "/api/layout", body, signedIn).status, 400);
+        EXPECT_EQ(request(port, "POST", "/api/auth", body).status, 403);
+        EXPECT_EQ(request(port, "POST", "/api/cmd", body, signedIn).status, 400);
+        EXPECT_EQ(request(port, "POST", "/api/layout", body, signedIn).status, 400);
     }
     for (const char* level : {"[", "{\"c\":", "[{\"c\":"})
     {
@@ -48,7 +48,7 @@ TEST(WebRemoteDeepJson, RequestsAndFramesNestedTooDeeplyAreRefusedAndTheServerGo
         EXPECT_TRUE(WebRemote::commandOf(frame.data(), frame.size()).isVoid()) << level;
     }
     EXPECT_TRUE(commands.empty());
-    const auto layout = request(held.port, "GET", "/api/layout", {}, signedIn);
+    const auto layout = request(port, "GET", "/api/layout", {}, signedIn);
     EXPECT_EQ(layout.status, 200);
     EXPECT_TRUE(layout.body.contains("Kept")) << layout.body;
 }

@@ -34,13 +34,14 @@ template <typename Condition> bool waitFor(Condition condition, int limitMs = 20
     return true;
 }
 
-/** A server on a free port in a temporary folder, whose posted commands collect in a queue. */
+/** A server on a port the system picked, in a temporary folder, whose posted commands collect in a queue.
+ */
 struct WebRemoteTest : ::testing::Test
 {
     juce::TemporaryFile folderName;
     juce::File folder = folderName.getFile();
-    HeldPort held;
-    int port = held.port;
+    /** The server's port as it told it at its last start. */
+    int port = 0;
     std::unique_ptr<WebRemote> server;
     std::mutex postedLock;
     std::deque<std::function<void()>> posted;
@@ -49,7 +50,7 @@ struct WebRemoteTest : ::testing::Test
     void SetUp() override
     {
         folder.createDirectory();
-        writeSettings(juce::String("{\"enabled\": true, \"port\": ") + juce::String(port) + "}");
+        writeSettings("{\"enabled\": true}");
         makeServer();
     }
 
@@ -72,7 +73,16 @@ struct WebRemoteTest : ::testing::Test
             posted.push_back(std::move(call));
         };
         server->onCommand = [this](const juce::var& command) { commands.push_back(command); };
+        start();
+    }
+
+    /** Starts the server on a port the system picks, and takes that port. */
+    void start()
+    {
+        server->systemPicksPort = true;
         ASSERT_TRUE(server->start());
+        port = server->getPort();
+        ASSERT_GT(port, 0);
     }
 
     /** Runs the posted calls as the message thread would. */
@@ -411,6 +421,24 @@ TEST_F(WebRemoteTest, CommandsQueuedBeforeTheServerEndsAreDropped)
     EXPECT_TRUE(commands.empty());
 }
 
+TEST_F(WebRemoteTest, AServerThatPicksItsPortNeverLosesItToAnother)
+{
+    // Guards against a test server told of a free port that another program took before it listened.
+    server.reset();
+    asio::io_context io;
+    tcp::acceptor other(io, tcp::endpoint(asio::ip::address_v4::any(), 0));
+    const int taken = other.local_endpoint().port();
+    writeSettings("{\"enabled\": true, \"port\": " + juce::String(taken) + "}");
+    WebRemote settingsPort(settings().getFullPathName());
+    EXPECT_FALSE(settingsPort.start()) << "the settings' port is taken";
+    makeServer();
+    EXPECT_NE(port, taken);
+    EXPECT_EQ(request(port, "GET", "/").status, 200) << "the port it told is the one it serves";
+    server->stop();
+    start();
+    EXPECT_EQ(request(port, "GET", "/").status, 200) << "after a restart too";
+}
+
 TEST_F(WebRemoteTest, HostAndOriginMustBeThisMachinesOwn)
 {
     // Guards against a web site that points its own name at this machine (DNS rebinding) or posts to it.
@@ -638,7 +666,7 @@ TEST_F(WebRemoteTest, APhoneIsServedWhileAThousandConnectionsAreHeldOpen)
     server->setStateJson("{\"v\": 1}");
     server->stop();
     DescriptorLimit limit(1024);
-    ASSERT_TRUE(server->start());
+    start();
     EXPECT_LE(server->connectionLimit(), 1024 / 4) << "well below the descriptor limit";
 
     HeldConnections held(port, 1000, WebRemote::maxPerAddress);

@@ -21,24 +21,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-/** A free port kept bound, never listening, for as long as this lives. Both it and the server set
-    address reuse, so the server can bind and listen on it, while no other process can take it in the
-    time between choosing the port and the server starting (or between a stop and the next start). */
-struct HeldPort
-{
-    asio::io_context io;
-    tcp::acceptor probe{io};
-    int port = 0;
-
-    HeldPort()
-    {
-        probe.open(tcp::v4());
-        probe.set_option(asio::socket_base::reuse_address(true));
-        probe.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-        port = probe.local_endpoint().port();
-    }
-};
-
 struct Reply
 {
     int status = 0;

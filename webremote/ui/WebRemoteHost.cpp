@@ -141,10 +141,11 @@ bool WebRemoteHost::setChannelFader(ChannelType type, int number, double db)
     return true;
 }
 
-void WebRemoteHost::setup(const juce::String& settingsPath)
+void WebRemoteHost::setup(const juce::String& settingsPath, bool systemPicksPort)
 {
     close();
     webRemote = std::make_unique<WebRemote>(settingsPath);
+    webRemote->systemPicksPort = systemPicksPort;
     webRemote->onCommand = [this](const juce::var& command) { handleCommand(command); };
     if (webRemote->enabled)
         webRemote->start();

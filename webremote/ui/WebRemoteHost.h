@@ -57,8 +57,9 @@ public:
     Frame* frame() const noexcept { return attached; }
 
     /** Makes the server (replacing the one it had), routes its commands to `handleCommand` and starts it
-        when its settings say it is enabled. An empty path is the server's default place. */
-    void setup(const juce::String& settingsPath = {});
+        when its settings say it is enabled. An empty path is the server's default place. With
+        `systemPicksPort` the server listens on a port the system picks (`WebRemote::systemPicksPort`). */
+    void setup(const juce::String& settingsPath = {}, bool systemPicksPort = false);
     /** The server; null before `setup` and after `close`. */
     WebRemote* server() const noexcept { return webRemote.get(); }
     /** Stops and deletes the server. */

@@ -27,8 +27,8 @@ namespace
 /** A main window whose web remote runs on a free port, and a phone signed in to it. */
 struct RemoteRig : MainWindowRig
 {
-    HeldPort held;
-    int port = held.port;
+    /** The port the system picked for the server. */
+    int port = 0;
     juce::File settings = home.file("remote/webremote.json");
     int handled = 0;
     juce::String token;
@@ -36,8 +36,9 @@ struct RemoteRig : MainWindowRig
     RemoteRig()
     {
         settings.getParentDirectory().createDirectory();
-        settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(port) + "}");
-        main->setupWebRemote(settings.getFullPathName());
+        settings.replaceWithText("{\"enabled\": true}");
+        main->webRemoteHost().setup(settings.getFullPathName(), true);
+        port = main->webRemoteHost().server()->getPort();
         // Counts the commands the window carried out, so a test waits for exactly that.
         auto window = main->webRemoteHost().server()->onCommand;
         main->webRemoteHost().server()->onCommand = [this, window](const juce::var& c)
@@ -677,14 +678,14 @@ TEST(MainComponentWebRemote, TheHostIsTheSessionsAndItsServerGoesWithTheWindow)
     TempHome home;
     AppSession session([] {});
     auto& host = session.webRemote();
-    HeldPort held;
     const juce::File settings = home.file("remote/webremote.json");
     settings.getParentDirectory().createDirectory();
-    settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(held.port) + "}");
+    settings.replaceWithText("{\"enabled\": true}");
 
     auto main = std::make_unique<MainComponent>(session);
     ASSERT_EQ(&main->webRemoteHost(), &host);
-    main->setupWebRemote(settings.getFullPathName());
+    host.setup(settings.getFullPathName(), true);
+    ASSERT_TRUE(host.server() != nullptr && host.server()->isRunning());
     ASSERT_NE(host.server(), nullptr);
     ASSERT_FALSE(main->getScenes().empty());
     EXPECT_EQ(juce::JSON::parse(host.stateJson())["scenes"].size(), (int) main->getScenes().size());

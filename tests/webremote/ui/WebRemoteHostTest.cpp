@@ -92,16 +92,19 @@ struct Phone
         using namespace WebRemoteTestClient;
         const auto settings = home.file("remote/webremote.json");
         settings.getParentDirectory().createDirectory();
-        settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(held.port) + "}");
-        host.setup(settings.getFullPathName());
+        settings.replaceWithText("{\"enabled\": true}");
+        host.setup(settings.getFullPathName(), true);
         if (host.server() != nullptr && host.server()->isRunning())
-            token = tokenOf(signIn(held.port, host.server()->getPin()));
+        {
+            port = host.server()->getPort();
+            token = tokenOf(signIn(port, host.server()->getPin()));
+        }
     }
 
     /** Posts the command as the page does; false when the server did not take it. */
     bool command(const juce::String& json)
     {
-        return WebRemoteTestClient::request(held.port, "POST", "/api/cmd", json,
+        return WebRemoteTestClient::request(port, "POST", "/api/cmd", json,
                                             {{"X-Token", token.toStdString()}})
                    .status == 200;
     }
@@ -116,12 +119,12 @@ struct Phone
     juce::var get(const juce::String& path)
     {
         return juce::JSON::parse(
-            WebRemoteTestClient::request(held.port, "GET", path, {}, {{"X-Token", token.toStdString()}})
-                .body);
+            WebRemoteTestClient::request(port, "GET", path, {}, {{"X-Token", token.toStdString()}}).body);
     }
 
     TempHome home;
-    WebRemoteTestClient::HeldPort held;
+    /** The port the system picked for the server. */
+    int port = 0;
     juce::String token;
 };
 
@@ -182,22 +185,22 @@ TEST(WebRemoteHost, ARunningServerCarriesAPhonesCommandToTheModelAndTheStateBack
     using namespace WebRemoteTestClient;
     TempHome home;
     HostRig rig;
-    HeldPort held;
     const auto settings = home.file("remote/webremote.json");
     settings.getParentDirectory().createDirectory();
-    settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(held.port) + "}");
-    rig.host.setup(settings.getFullPathName());
+    settings.replaceWithText("{\"enabled\": true}");
+    rig.host.setup(settings.getFullPathName(), true);
     auto* server = rig.host.server();
     ASSERT_NE(server, nullptr);
     ASSERT_TRUE(server->isRunning());
-    const auto token = tokenOf(signIn(held.port, server->getPin()));
-    ASSERT_EQ(request(held.port, "POST", "/api/cmd", R"({"c":"fader","t":0,"i":1,"db":-6})",
+    const int port = server->getPort();
+    const auto token = tokenOf(signIn(port, server->getPin()));
+    ASSERT_EQ(request(port, "POST", "/api/cmd", R"({"c":"fader","t":0,"i":1,"db":-6})",
                       {{"X-Token", token.toStdString()}})
                   .status,
               200);
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.mixer.channelState(audio, 1)->faderDb == -6.0; }, 5000));
-    const auto state = juce::JSON::parse(
-        request(held.port, "GET", "/api/state", {}, {{"X-Token", token.toStdString()}}).body);
+    const auto state =
+        juce::JSON::parse(request(port, "GET", "/api/state", {}, {{"X-Token", token.toStdString()}}).body);
     EXPECT_EQ((double) state["ch"][0]["fader"], -6.0) << "the command pushed the fresh state";
     rig.host.close();
     EXPECT_EQ(rig.host.server(), nullptr);
@@ -302,7 +305,7 @@ TEST(WebRemoteHost, WrongPinsPiledUpWithNoWindowAreToldToTheNextOneAttachedOnce)
     ASSERT_NE(server, nullptr);
     juce::uint32 now = 1000;
     server->clock = [&now] { return now += 61000; }; // no try waits here
-    ASSERT_TRUE(WebRemoteTestClient::guessWrongPins(*server, phone.held.port, 10));
+    ASSERT_TRUE(WebRemoteTestClient::guessWrongPins(*server, phone.port, 10));
     rig.host.tick(1);
     rig.host.attach(rig.frame);
     rig.host.tick(2);
