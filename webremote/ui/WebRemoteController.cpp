@@ -86,14 +86,12 @@ void WebRemoteController::showDialog()
                                          juce::MessageBoxIconType::NoIcon, &parent);
     dialog->addButton(Lang::tr("Close"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     const auto addresses = server->lanAddresses();
-    if (server->enabled && server->isRunning())
+    // A phone cannot open this computer's loopback address, so without a network address there is nothing
+    // to scan. The view stays unnamed: the dialog writes a custom component's name above it.
+    if (server->enabled && server->isRunning() && !addresses.isEmpty())
     {
-        // Without a network address the code opens the page in a browser on this computer.
         const auto code = server->makePairingCode();
-        auto* view =
-            new QrView((addresses.isEmpty() ? server->loopbackAddress() : addresses[0]) + "?pair=" + code);
-        view->setName("qrView");
-        dialog->addCustomComponent(view);
+        dialog->addCustomComponent(new QrView(addresses[0] + "?pair=" + code));
         dialog->addButton(Lang::tr("New code"), 4);
     }
     dialog->addButton(Lang::tr(server->enabled ? "Turn off" : "Turn on"), 1);

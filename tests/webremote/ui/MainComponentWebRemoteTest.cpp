@@ -618,7 +618,8 @@ TEST(MainComponentWebRemote, ABrowserWithoutPointerEventsOrFlexGapsWorksThePage)
 
 TEST(MainComponentWebRemote, WithoutANetworkAddressTheDialogSaysHowToReachTheRemote)
 {
-    // Guards against a dialog that said only "(no network address found)", with no port and no code.
+    // Guards against a dialog that said only "(no network address found)", with no port, and against a
+    // code for the loopback address, which no phone can open.
     RemoteRig r;
     auto* server = r.main->webRemoteHost().server();
     server->interfaceAddresses = [] { return juce::StringArray{"127.0.0.1", "203.0.113.5"}; };
@@ -631,20 +632,53 @@ TEST(MainComponentWebRemote, WithoutANetworkAddressTheDialogSaysHowToReachTheRem
     EXPECT_TRUE(text.contains("listens on port " + juce::String(r.port) + " of every network address"))
         << text;
     EXPECT_TRUE(text.contains("In a browser on this computer, open:\n" + loopback + "\n")) << text;
+    EXPECT_FALSE(text.contains("scan the QR code")) << text;
+    EXPECT_EQ(alert->getNumCustomComponents(), 0) << "no QR view";
+    EXPECT_EQ(Alerts::buttons(*alert), juce::StringArray({"Close", "Turn off", "New PIN", "Forget phones"}));
+    EXPECT_TRUE(Alerts::press(*alert, "Close"));
+}
+
+TEST(MainComponentWebRemote, TheDialogsCodeStandsUnderTheTextWithNoLabelOfItsOwn)
+{
+    // Guards against the view's component name written above the code, where the dialog draws a custom
+    // component's name.
+    RemoteRig r;
+    auto* server = r.main->webRemoteHost().server();
+    server->interfaceAddresses = [] { return juce::StringArray{"127.0.0.1", "192.168.1.20"}; };
+    r.main->webRemoteWindow().showDialog();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* alert = Alerts::top();
     ASSERT_EQ(alert->getNumCustomComponents(), 1);
     auto* view = dynamic_cast<QrView*>(alert->getCustomComponent(0));
     ASSERT_NE(view, nullptr);
-    const auto file = artefactFile("qr-loopback.png");
+    EXPECT_TRUE(Alerts::buttons(*alert).contains("New code"));
+    const auto picture = alert->createComponentSnapshot(alert->getLocalBounds(), true, 1.0f);
+    const auto file = artefactFile("dialog-with-code.png");
     {
         juce::FileOutputStream out(file);
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(
-            view->createComponentSnapshot(view->getLocalBounds(), true, 1.0f), out));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
+    }
+    // The band the dialog would write a name into, just above the view, holds only the background (whose
+    // shade may drift by a step from row to row), no letters.
+    int inked = 0;
+    for (int y = view->getY() - 14; y < view->getY(); ++y)
+    {
+        const auto background = picture.getPixelAt(view->getX() - 4, y).getBrightness();
+        for (int x = view->getX(); x < view->getRight(); ++x)
+            inked += std::abs(picture.getPixelAt(x, y).getBrightness() - background) > 0.1f ? 1 : 0;
+    }
+    EXPECT_EQ(inked, 0) << "something is written above the code: " << file.getFullPathName();
+    const auto code = picture.getClippedImage(view->getBounds());
+    const auto codeFile = artefactFile("dialog-code.png");
+    {
+        juce::FileOutputStream out(codeFile);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(code, out));
     }
     juce::ChildProcess zbar;
-    ASSERT_TRUE(zbar.start(juce::StringArray{"zbarimg", "--raw", "-q", file.getFullPathName()},
+    ASSERT_TRUE(zbar.start(juce::StringArray{"zbarimg", "--raw", "-q", codeFile.getFullPathName()},
                            juce::ChildProcess::wantStdOut));
-    EXPECT_TRUE(zbar.readAllProcessOutput().trim().startsWith(loopback + "?pair="));
-    EXPECT_TRUE(Alerts::buttons(*alert).contains("New code"));
+    EXPECT_TRUE(zbar.readAllProcessOutput().trim().startsWith("http://192.168.1.20:" + juce::String(r.port) +
+                                                              "/?pair="));
     EXPECT_TRUE(Alerts::press(*alert, "Close"));
 }
 
