@@ -45,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto command = WebRemote::commandOf(data, size);
     if (command.isVoid() || !WebRemote::isAllowedCommand(command))
         return 0;
+    // A phone may run any key command, but those of files, windows and quitting need a shown window and
+    // its dialogs, which this target never has; the mixer's own stay in.
+    static const juce::StringArray mixerKeys{"edit.undo", "edit.redo", "tempo.tap", "scene.next",
+                                             "scene.prev"};
+    if (const auto id = command.getProperty("id", {}).toString();
+        command.getProperty("c", {}).toString() == "cmd" && !id.startsWith("pad.") && !mixerKeys.contains(id))
+        return 0;
     main.webRemoteHost().handleCommand(command);
     for (const auto& strip : main.getStrips())
     {

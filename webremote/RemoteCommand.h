@@ -3,8 +3,8 @@
 #include "mixer/SwitchKeys.h"
 
 /** The names a phone's command is made of, as the control page sends them: the command under "c", the
-    switch of a "set" command under "p" and the ids of the key commands a phone may run. The server lets
-    through, and the main window carries out, exactly these. Thread: any. */
+    switch of a "set" command under "p" and the pads' key-command ids. The server lets through, and the
+    main window carries out, exactly these commands. Thread: any. */
 namespace RemoteCommand
 {
 // Commands ("c").
@@ -32,6 +32,4 @@ inline constexpr const char* bypassPrefix = "bypass";
 // Key commands ("id" of "cmd"): a pad's is "pad." and its number.
 inline constexpr const char* padPrefix = "pad.";
 inline constexpr const char* stopPads = "pad.stop";
-inline constexpr const char* safeKeyCommands[] = {"tempo.tap", "scene.next", "scene.prev",
-                                                  "edit.undo", "edit.redo",  stopPads};
 } // namespace RemoteCommand

@@ -610,10 +610,10 @@ bool WebRemote::isAllowedCommand(const juce::var& command)
         return false;
     if (name != RemoteCommand::keyCommand)
         return true;
-    static const juce::StringArray safe(RemoteCommand::safeKeyCommands,
-                                        (int) std::size(RemoteCommand::safeKeyCommands));
+    // A phone runs any key command as its key would; a refusal such as Quit's during Remote Help stands
+    // where the command is carried out, whatever its source.
     const auto id = command.getProperty("id", {}).toString();
-    if (safe.contains(id))
+    if (!id.startsWith(RemoteCommand::padPrefix) || id == RemoteCommand::stopPads)
         return true;
     const auto number = id.fromFirstOccurrenceOf(RemoteCommand::padPrefix, false, false);
     return id.startsWith(RemoteCommand::padPrefix) && number.containsOnly("0123456789") &&

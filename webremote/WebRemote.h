@@ -91,8 +91,8 @@ public:
     static juce::String makePin();
     /** Loopback, private and link-local IPv4 (and the IPv6 local forms). */
     static bool isPrivateAddress(const juce::String& address);
-    /** Whether the server lets a phone send the command: the page's own command names, and for "cmd"
-        only the key commands a button may fire. */
+    /** Whether the server lets a phone send the command: the page's own command names; for "cmd" every
+        key command, and of the pads' only those of a pad that exists. */
     static bool isAllowedCommand(const juce::var& command);
 
     // Settings and layout ---------------------------------------------------------------------------------

@@ -392,23 +392,29 @@ TEST_F(WebRemoteTest, ClearTokensAndBadPortsInTheSettingsAreMended)
     EXPECT_EQ(WebRemote(settings().getFullPathName()).getPort(), 65535);
 }
 
-TEST_F(WebRemoteTest, OnlyThePagesOwnCommandsAreAllowed)
+TEST_F(WebRemoteTest, ThePagesCommandsAndEveryKeyCommandAreAllowed)
 {
-    // Guards against a signed-in phone running any key command (file dialogs, quit) through "cmd".
+    // Guards against "cmd" refused for every key command but a short list: a phone runs the player's, the
+    // files' and the window's commands as their keys do. Only names the page never sends and pads that do
+    // not exist are refused.
     const auto token = signedInToken();
     struct Case
     {
         const char* body;
         int status;
     };
-    for (auto c : {Case{R"({"c":"cmd","id":"file.open"})", 403}, Case{R"({"c":"cmd","id":"app.quit"})", 403},
-                   Case{R"({"c":"cmd","id":"pad.65"})", 403}, Case{R"({"c":"Fader"})", 403},
-                   Case{R"({"c":"cmd","id":"pad.64"})", 200}, Case{R"({"c":"cmd","id":"edit.undo"})", 200},
-                   Case{R"({"c":"fader","t":0,"i":1,"db":-3})", 200}, Case{"[1,2]", 400}})
+    const Case cases[] = {
+        {R"({"c":"cmd","id":"media.loop"})", 200},     {R"({"c":"cmd","id":"file.open"})", 200},
+        {R"({"c":"cmd","id":"mixer.next"})", 200},     {R"({"c":"cmd","id":"pad.65"})", 403},
+        {R"({"c":"cmd","id":"pad.0"})", 403},          {R"({"c":"Fader"})", 403},
+        {R"({"c":"cmd","id":"pad.64"})", 200},         {R"({"c":"cmd","id":"edit.undo"})", 200},
+        {R"({"c":"fader","t":0,"i":1,"db":-3})", 200}, {"[1,2]", 400}};
+    for (const auto& c : cases)
         EXPECT_EQ(withToken("POST", "/api/cmd", token, c.body).status, c.status) << c.body;
-    ASSERT_EQ(runPosted(), 3);
-    ASSERT_EQ(commands.size(), 3u);
-    EXPECT_EQ(commands[2]["c"].toString(), "fader");
+    ASSERT_EQ(runPosted(), 6);
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_EQ(commands[0]["id"].toString(), "media.loop");
+    EXPECT_EQ(commands[5]["c"].toString(), "fader");
 }
 
 TEST_F(WebRemoteTest, CommandsQueuedBeforeTheServerEndsAreDropped)
@@ -499,13 +505,15 @@ TEST_F(WebRemoteTest, WebSocketPushesTheStateAndCarriesCommands)
     EXPECT_EQ(link.receive(), "{\"v\": 2}");
     EXPECT_EQ(link.receive(), "{\"v\": 2}") << "at least once a second unchanged";
     link.send(R"({"c":"set","t":0,"i":1,"p":"mute","v":1})");
-    link.send(R"({"c":"cmd","id":"file.quit"})");
+    link.send(R"({"c":"Fader"})");
+    link.send(R"({"c":"cmd","id":"media.loop"})");
     link.send(R"({"c":"scene","i":2})");
-    ASSERT_TRUE(waitFor([&] { return postedCount() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return postedCount() >= 3; }));
     runPosted();
-    ASSERT_EQ(commands.size(), 2u);
+    ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0]["p"].toString(), "mute");
-    EXPECT_EQ((int) commands[1]["i"], 2);
+    EXPECT_EQ(commands[1]["id"].toString(), "media.loop");
+    EXPECT_EQ((int) commands[2]["i"], 2);
 
     Link refused(port, "0123456789abcdef0123456789abcdef01234567");
     EXPECT_FALSE(refused.open);
@@ -630,12 +638,13 @@ TEST(WebRemoteRequests, AWholeRequestIsReadAndACutOrOversizedOneRefused)
 
 TEST(WebRemoteRequests, AFrameGivesACommandOnlyWhenAPhoneMaySendIt)
 {
-    for (const std::string frame : {R"({"c":"scene","i":1})", R"({"c":"cmd","id":"pad.3"})"})
+    for (const std::string frame :
+         {R"({"c":"scene","i":1})", R"({"c":"cmd","id":"pad.3"})", R"({"c":"cmd","id":"media.loop"})"})
         EXPECT_EQ(WebRemote::commandOf(frame.data(), frame.size())["c"].toString(),
                   juce::String(frame)
                       .fromFirstOccurrenceOf("\"c\":\"", false, false)
                       .upToFirstOccurrenceOf("\"", false, false));
-    for (const std::string frame : {R"({"c":"cmd","id":"app.quit"})", "[1]", "{",
+    for (const std::string frame : {R"({"c":"cmd","id":"pad.99"})", R"({"c":"Fader"})", "[1]", "{",
                                     R"({"c":"scene")"
                                     "\xf0"})
         EXPECT_TRUE(WebRemote::commandOf(frame.data(), frame.size()).isVoid()) << frame;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "docks/MediaCompact.h"
+#include "player/PlayerModel.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -344,6 +346,23 @@ TEST(MainComponentWebRemote, TheTargetsListEveryStripControlSceneAndCommand)
     const auto state = juce::JSON::parse(r.main->webRemoteHost().stateJson());
     EXPECT_EQ(state["sp"].size(), 64);
     EXPECT_EQ(state["sp"][17]["c"].toString(), "#E67E22");
+}
+
+TEST(MainComponentWebRemote, APhoneRunsThePlayersKeyCommands)
+{
+    // Guards against "cmd" refused for every key command but a short list of the page's own.
+    RemoteRig r;
+    auto* model = r.main->getRightBar().getMedia().getModel();
+    ASSERT_NE(model, nullptr);
+    const bool loop = model->loop(), shuffle = model->shuffle();
+    ASSERT_TRUE(r.command(R"({"c":"cmd","id":"media.loop"})"));
+    EXPECT_NE(model->loop(), loop) << "over HTTP";
+    Link link(r.port, r.token);
+    ASSERT_TRUE(link.open);
+    const int before = r.handled;
+    link.send(R"({"c":"cmd","id":"media.shuffle"})");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return r.handled > before; }, 5000));
+    EXPECT_NE(model->shuffle(), shuffle) << "over the WebSocket";
 }
 
 TEST(MainComponentWebRemote, TheDialogShowsTheStateAndItsButtonsSteerTheServer)
