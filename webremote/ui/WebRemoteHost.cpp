@@ -134,7 +134,14 @@ std::optional<MixerModel::ChannelState> WebRemoteHost::channelState(ChannelType 
 
 bool WebRemoteHost::setChannelFader(ChannelType type, int number, double db)
 {
-    if (!mixer.setChannelFader((int) type, number, db))
+    return editMixer([&] { return mixer.setChannelFader((int) type, number, db); });
+}
+
+bool WebRemoteHost::editMixer(const std::function<bool()>& edit)
+{
+    // Told in the same turn of the message thread as the change, so no check of the undo history sees
+    // the change first and folds it, as the project's own settling, into its first entry.
+    if (!edit())
         return false;
     if (attached != nullptr)
         attached->remoteEditedMixer();
@@ -228,10 +235,13 @@ void WebRemoteHost::handleCommand(const juce::var& command)
     // listening, shows it.
     const int type = integer("t", -1), number = integer("i", -1);
 
+    // Whatever changes the mixer goes through editMixer; choosing the watched insert changes only what
+    // the pages are shown.
     const std::pair<const char*, std::function<void()>> commands[] = {
         {C::scene,
          [&]
          {
+             // A recall takes its own steps in the undo history.
              if (attached != nullptr)
                  attached->remoteRecallScene(integer("i", -1));
          }},
@@ -257,13 +267,20 @@ void WebRemoteHost::handleCommand(const juce::var& command)
          [&]
          {
              const auto id = command.getProperty("id", {}).toString();
+             // A sounding pad may bring its channel into the mixer; a key command is the window's, which
+             // tells its undo history as it does for a pressed key.
              if (id == C::stopPads)
                  pads.stopAll();
              else if (id.startsWith(C::padPrefix))
              {
                  const int pad = KeyCommands::padIndexOf(id);
                  if (pad >= 0 && pad < SamplePads::numPads)
-                     pads.trigger(pad, 1.0f);
+                     editMixer(
+                         [&]
+                         {
+                             pads.trigger(pad, 1.0f);
+                             return true;
+                         });
              }
              else if (attached != nullptr)
                  attached->remoteRunKeyCommand(id);
@@ -272,31 +289,48 @@ void WebRemoteHost::handleCommand(const juce::var& command)
          [&] {
              watch = {type, number, integer("s", -1)};
          }},
-        {C::pan, [&] { mixer.setChannelPan(type, number, decimal("v", 0.0)); }},
-        {C::inputGain, [&] { mixer.setChannelInputGain(type, number, decimal("db", 0.0)); }},
+        {C::pan, [&] { editMixer([&] { return mixer.setChannelPan(type, number, decimal("v", 0.0)); }); }},
+        {C::inputGain,
+         [&] { editMixer([&] { return mixer.setChannelInputGain(type, number, decimal("db", 0.0)); }); }},
         {C::insertParam,
-         [&] {
-             mixer.setChannelInsertParam(type, number, integer("s", -1), integer("p", -1), decimal("v", 0.0));
+         [&]
+         {
+             editMixer(
+                 [&] {
+                     return mixer.setChannelInsertParam(type, number, integer("s", -1), integer("p", -1),
+                                                        decimal("v", 0.0));
+                 });
          }},
         {C::sendLevel,
-         [&] { mixer.setChannelSendLevel(type, number, integer("s", -1), decimal("db", -96.0)); }},
+         [&]
+         {
+             editMixer(
+                 [&]
+                 { return mixer.setChannelSendLevel(type, number, integer("s", -1), decimal("db", -96.0)); });
+         }},
         // Limited only once it is known to be a level: an infinite one is ignored, not +6 dB.
-        {C::fader, [&] { mixer.setChannelFader(type, number, decimal("db", 0.0)); }},
+        {C::fader,
+         [&] { editMixer([&] { return mixer.setChannelFader(type, number, decimal("db", 0.0)); }); }},
         {C::toggle,
          [&]
          {
              const auto p = command.getProperty("p", {}).toString();
              const bool on = integer("v", 0) != 0;
-             if (p == C::mute)
-                 mixer.setChannelMute(type, number, on);
-             else if (p == C::solo)
-                 mixer.setChannelSolo(type, number, on);
-             else if (p == C::safe)
-                 mixer.setChannelSafe(type, number, on);
-             else if (p == C::phase)
-                 mixer.setChannelPhase(type, number, on);
-             else if (const int slot = remoteBypassSlot(p); slot >= 0)
-                 mixer.setChannelInsertBypass(type, number, slot, on);
+             editMixer(
+                 [&]
+                 {
+                     if (p == C::mute)
+                         return mixer.setChannelMute(type, number, on);
+                     if (p == C::solo)
+                         return mixer.setChannelSolo(type, number, on);
+                     if (p == C::safe)
+                         return mixer.setChannelSafe(type, number, on);
+                     if (p == C::phase)
+                         return mixer.setChannelPhase(type, number, on);
+                     if (const int slot = remoteBypassSlot(p); slot >= 0)
+                         return mixer.setChannelInsertBypass(type, number, slot, on);
+                     return false;
+                 });
          }},
     };
 

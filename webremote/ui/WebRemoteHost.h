@@ -8,6 +8,7 @@
 #include "webremote/WebRemote.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,6 +99,9 @@ private:
     void timerCallback() override;
     /** The timer runs only while the server does, so an idle remote never wakes the program. */
     void followServer();
+    /** The one way a phone's command reaches the mixer: runs the edit and, when it changed something,
+        tells the window that an edit came without the mouse. Returns what the edit returned. */
+    bool editMixer(const std::function<bool()>& edit);
 
     MixerModel& mixer;
     SamplePads& pads;

@@ -13,6 +13,7 @@
 #include "mixer/MixerHistory.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
+#include "strip/ChannelStrip.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "support/MainWindowRig.h"
@@ -346,6 +347,52 @@ TEST(MainComponentWebRemote, TheTargetsListEveryStripControlSceneAndCommand)
     const auto state = juce::JSON::parse(r.main->webRemoteHost().stateJson());
     EXPECT_EQ(state["sp"].size(), 64);
     EXPECT_EQ(state["sp"][17]["c"].toString(), "#E67E22");
+}
+
+TEST(MainComponentWebRemote, APhonesEditRightAfterAProjectOpensCanBeUndone)
+{
+    // Guards against a phone's edit in the first seconds of a project folded into the history's first
+    // entry, as if the project had still been settling: only a mouse press counted as the user's.
+    RemoteRig r;
+    auto& history = r.main->getMixerHistory();
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    Link link(r.port, r.token);
+    ASSERT_TRUE(link.open);
+    struct Case
+    {
+        const char* how;
+        std::function<bool()> send, done;
+    };
+    const Case cases[] = {
+        {"a fader over HTTP", [&] { return r.command(R"({"c":"fader","t":0,"i":1,"db":-12})"); },
+         [&] { return std::abs(strip->faderLevelDb() + 12.0) < 1e-6; }},
+        {"a mute over the WebSocket",
+         [&]
+         {
+             const int before = r.handled;
+             link.send(R"({"c":"set","t":0,"i":1,"p":"mute","v":1})");
+             return pumpMessagesUntil([&] { return r.handled > before; }, 5000);
+         },
+         [&] { return strip->toggle(ChannelStrip::Toggle::mute).getToggleState(); }},
+    };
+    for (const auto& c : cases)
+    {
+        // As New and Open leave it: a fresh history, and no edit without the mouse since.
+        r.main->resetMixerHistory();
+        history.noteEditWithoutMouse(0);
+        const auto opened = juce::JSON::toString(history.entry(0), true);
+        ASSERT_TRUE(c.send()) << c.how;
+        ASSERT_TRUE(pumpMessagesUntil(c.done, 5000)) << c.how;
+        // The change check first sees the change, then has taken it one way or the other.
+        ASSERT_TRUE(pumpMessagesUntil([&] { return history.lastCheckDiffered(); }, 20000)) << c.how;
+        ASSERT_TRUE(pumpMessagesUntil([&] { return !history.lastCheckDiffered(); }, 20000)) << c.how;
+        EXPECT_EQ(history.index(), 1) << c.how << " was folded into the first entry";
+        EXPECT_EQ(juce::JSON::toString(history.entry(0), true), opened) << c.how;
+        r.main->undoMixer();
+        EXPECT_DOUBLE_EQ(strip->faderLevelDb(), 0.0) << c.how;
+        EXPECT_FALSE(strip->toggle(ChannelStrip::Toggle::mute).getToggleState()) << c.how;
+    }
 }
 
 TEST(MainComponentWebRemote, APhoneRunsThePlayersKeyCommands)

@@ -139,6 +139,11 @@ TEST(WebRemoteHost, CommandsActOnTheModelAndTheFrameWithoutAWindow)
     EXPECT_DOUBLE_EQ(rig.mixer.channelState(audio, 2)->faderDb, -12.3);
     EXPECT_TRUE(rig.mixer.channelState(audio, 1)->mute);
     EXPECT_DOUBLE_EQ(rig.mixer.channelState(aux, 1)->pan, -40.0);
+    // Each is an edit without the mouse for the window's undo history; one that changes nothing is none.
+    EXPECT_EQ(rig.frame.mixerEdits, 3);
+    rig.send(R"({"c":"fader","t":0,"i":99,"db":-6})");
+    rig.send(R"({"c":"watchfx","t":0,"i":1,"s":0})");
+    EXPECT_EQ(rig.frame.mixerEdits, 3);
 
     // Scenes and key commands are the window's; the pads' own keys act on the pads.
     rig.send(R"({"c":"scene","i":1})");
@@ -152,9 +157,9 @@ TEST(WebRemoteHost, CommandsActOnTheModelAndTheFrameWithoutAWindow)
 
     // A fader moved by a phone is the user's edit for the window's undo history; a refused one is none.
     EXPECT_TRUE(rig.host.setChannelFader(ChannelType::audio, 1, -6.0));
-    EXPECT_EQ(rig.frame.mixerEdits, 1);
+    EXPECT_EQ(rig.frame.mixerEdits, 4);
     EXPECT_FALSE(rig.host.setChannelFader(ChannelType::audio, 9, -6.0));
-    EXPECT_EQ(rig.frame.mixerEdits, 1);
+    EXPECT_EQ(rig.frame.mixerEdits, 4);
 }
 
 TEST(WebRemoteHost, StateAndTargetsComeFromTheModelAndTheFrame)
