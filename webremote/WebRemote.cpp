@@ -715,14 +715,28 @@ WebRemote::Answer WebRemote::signIn(const Request& r)
     const auto body = OutsideJson::parse(r.body);
     const auto typedPin = body.getProperty("pin", {}).toString().trim();
     const auto code = body.getProperty("code", {}).toString().trim();
+    // A PIN try takes a place of the limit over every address together. An address that has typed no
+    // wrong PIN may also try when the limit is spent, on a budget of its own, so guessers elsewhere
+    // cannot keep the user out; the QR code's pairing code, which no one can guess, takes no place.
+    enum class Place
+    {
+        none,
+        shared,
+        newcomer
+    } place = Place::none;
     if (code.isEmpty())
     {
-        // Every address together: once wrong PINs pile up, PIN tries wait longer and longer after the
-        // last wrong one. The pairing code, which no one can guess, still signs the real user in.
         const juce::ScopedLock sl(attemptsLock);
-        const int wrong = wrongPins.load();
-        if (wrong > 0 && now - lastWrongPin < pinTryDelayMs(wrong))
+        const bool guessed = guessers.count(r.peer) > 0;
+        if (sharedTries.take(now))
+            place = Place::shared;
+        else if (!guessed && newcomerTries.take(now))
+            place = Place::newcomer;
+        else
+        {
+            sharedLimitHit = true;
             return tooMany;
+        }
     }
     bool right = false;
     {
@@ -748,16 +762,23 @@ WebRemote::Answer WebRemote::signIn(const Request& r)
             record.lastWrong = now;
             if (code.isEmpty())
             {
+                if ((int) guessers.size() < maxGuessers)
+                    guessers.insert(r.peer);
                 wrongPins.fetch_add(1);
-                lastWrongPin = now;
             }
         }
         // The connection waits before it answers; no thread sleeps.
         return {403, "application/json", jsonField("error", "Wrong PIN"), wrongTryPauseMs};
     }
     {
+        // A right PIN is no guess: its place goes back.
         const juce::ScopedLock sl(attemptsLock);
         attempts.erase(r.peer);
+        guessers.erase(r.peer);
+        if (place == Place::shared)
+            sharedTries.giveBack();
+        else if (place == Place::newcomer)
+            newcomerTries.giveBack();
     }
     const auto token = makeToken();
     if (token.isEmpty())
@@ -801,12 +822,34 @@ int WebRemote::attemptRecordCount() const
     return (int) attempts.size();
 }
 
-juce::uint32 WebRemote::pinTryDelayMs(int wrongTries) noexcept
+bool WebRemote::TryBudget::take(juce::uint32 now)
 {
-    constexpr int free = 8;
-    if (wrongTries < free)
-        return 0;
-    return (juce::uint32) std::min<long long>(60000, 1000LL << std::min(wrongTries - free, 16));
+    // Unsigned differences survive the counter's wrap; a gap longer than the wrap gives too little back,
+    // never too much.
+    if (!started)
+    {
+        started = true;
+        refilledAt = now;
+    }
+    left = std::min((double) burst, left + (double) (juce::uint32)(now - refilledAt) / everyMs);
+    refilledAt = now;
+    if (left < 1.0)
+        return false;
+    left -= 1.0;
+    return true;
+}
+
+double WebRemote::fastestSearchDays() noexcept
+{
+    const double tries = 900000.0 - sharedTryBurst - newcomerTryBurst;
+    const double perMs = 1.0 / sharedTryEveryMs + 1.0 / newcomerTryEveryMs;
+    return tries / perMs / 1000.0 / 3600.0 / 24.0;
+}
+
+bool WebRemote::sharedLimitReached() const
+{
+    const juce::ScopedLock sl(attemptsLock);
+    return sharedLimitHit;
 }
 
 void WebRemote::dispatchCommand(const juce::var& command)
@@ -882,8 +925,13 @@ void WebRemote::newPin()
         const juce::ScopedLock sl(attemptsLock);
         wrongPins = 0;
         attempts.clear();
+        guessers.clear();
+        sharedTries.reset();
+        newcomerTries.reset();
+        sharedLimitHit = false;
     }
     wrongPinsShown = 0;
+    sharedLimitShown = false;
     forgetPhones();
 }
 

@@ -4,10 +4,12 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace boost::asio
 {
@@ -113,12 +115,24 @@ public:
     int requestLimitMs = 3000;
     /** Wrong PINs typed since the PIN was made (from every address together). Thread: any. */
     int wrongPinTries() const noexcept { return wrongPins.load(); }
-    /** The count of wrong PINs the owner last told its user about; a new PIN sets it to 0. */
+    /** The count of wrong PINs the owner last told its user about, and whether it told of the shared
+        limit; a new PIN clears both. */
     int wrongPinsShown = 0;
-    /** How long, after the last wrong PIN, the next PIN try from any address waits once this many wrong
-        PINs were typed: none for the first few, then doubling up to a minute, so a search through every
-        PIN takes years however many addresses guess. */
-    static juce::uint32 pinTryDelayMs(int wrongTries) noexcept;
+    bool sharedLimitShown = false;
+    /** PIN tries over every address together: a burst of sharedTryBurst, then one every sharedTryEveryMs.
+        Once they are spent, an address that typed a wrong PIN waits for the next one, while an address
+        that typed none still tries on a budget of its own (a burst of newcomerTryBurst, then one every
+        newcomerTryEveryMs), so that guessers elsewhere do not keep the user out and no number of
+        addresses searches every PIN fast. */
+    static constexpr int sharedTryBurst = 8;
+    static constexpr double sharedTryEveryMs = 120000.0;
+    static constexpr int newcomerTryBurst = 1000;
+    static constexpr double newcomerTryEveryMs = 120000.0;
+    /** The shortest time in which any number of addresses could try every PIN, in days. */
+    static double fastestSearchDays() noexcept;
+    /** Whether a PIN try was refused because the tries of every address together were spent (since the
+        PIN was made). Thread: any. */
+    bool sharedLimitReached() const;
     /** The number of addresses whose wrong tries are remembered (at most maxAttemptRecords). */
     int attemptRecordCount() const;
 
@@ -143,6 +157,7 @@ public:
         phone that is there answers it. */
     static constexpr int linkIdleMs = 6000;
     static constexpr int maxAttemptRecords = 1024;
+    static constexpr int maxGuessers = 65536;
     static constexpr int maxLayoutChars = 60000;
     static constexpr int pairingLifeMs = 120000;
 
@@ -211,8 +226,25 @@ private:
     };
     std::map<juce::String, Attempt> attempts;
     mutable juce::CriticalSection attemptsLock;
-    /** The last wrong PIN from any address, for the delay that grows with wrongPins. */
-    juce::uint32 lastWrongPin = 0;
+    /** Tries that come back one every so often up to a burst. Under the attempts lock. */
+    struct TryBudget
+    {
+        int burst;
+        double everyMs;
+        double left = burst;
+        juce::uint32 refilledAt = 0;
+        bool started = false;
+        /** Takes one try when one is left, after the time since the last call gave its share. */
+        bool take(juce::uint32 now);
+        void giveBack() { left = std::min(left + 1.0, (double) burst); }
+        void reset() { left = burst; }
+    };
+    TryBudget sharedTries{sharedTryBurst, sharedTryEveryMs},
+        newcomerTries{newcomerTryBurst, newcomerTryEveryMs};
+    /** The addresses that typed a wrong PIN since the PIN was made, kept longer than their attempts (at
+        most maxGuessers; beyond them a guesser counts as a newcomer, whose budget still holds it). */
+    std::set<juce::String> guessers;
+    bool sharedLimitHit = false;
     std::atomic<int> wrongPins{0};
     /** Held over a whole save, so saves cannot overtake one another with older token lists. */
     std::mutex saveMutex;

@@ -734,49 +734,110 @@ TEST_F(WebRemoteTest, ALinkWhosePhoneVanishedFreesItsPlaceSoon)
     EXPECT_EQ(back.receive(), "{}");
 }
 
-TEST_F(WebRemoteTest, WrongPinsFromEveryAddressTogetherWaitLongerAndLonger)
+TEST_F(WebRemoteTest, GuessersEverywhereNeitherSearchThePinsNorKeepTheUserOut)
 {
-    // Guards against a limit per address only: many addresses guessed every PIN within hours.
+    // Guards against a limit per address only, under which many addresses guessed every PIN within hours,
+    // and against one wait shared by every address, under which guessers kept the user out for good.
     juce::uint32 now = 1000000;
     server->clock = [&now] { return now; };
-    int address = 0;
-    auto attempt = [&](const juce::String& body)
+    int fresh = 0;
+    auto attempt = [&](const juce::String& peer, const juce::String& body)
     {
         WebRemote::Request r;
         r.method = "POST";
         r.path = "/api/auth";
         r.body = body;
-        ++address;
-        r.peer = "10.0." + juce::String(address / 250) + "." + juce::String(address % 250 + 1);
+        r.peer = peer;
         r.headers["host"] = "127.0.0.1:" + juce::String(port);
         return server->route(r);
     };
+    auto newAddress = [&fresh]
+    {
+        ++fresh;
+        return "10." + juce::String(fresh / 62500) + "." + juce::String(fresh / 250 % 250) + "." +
+               juce::String(fresh % 250 + 1);
+    };
     const auto wrong = juce::String(R"({"pin":"000000"})");
     const auto tooMany = WebRemote::jsonField("error", "Too many tries. Wait a minute.");
-    int counted = 0;
-    while (attempt(wrong).body != tooMany)
-        ASSERT_LT(++counted, 50);
-    EXPECT_GT(counted, 0) << "a user who mistypes a few times is not held up";
-    EXPECT_EQ(attempt(R"({"pin":")" + server->getPin() + "\"}").body, tooMany) << "from a fresh address";
-    const auto code = server->makePairingCode();
-    EXPECT_EQ(attempt(R"({"code":")" + code + "\"}").status, 200) << "the QR code still signs the user in";
+    const juce::String guesser = "10.200.0.1";
 
-    for (int tries = counted; tries < counted + 12; ++tries)
+    // One address keeps its own limit: five wrong tries, then a minute's lock-out.
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(attempt(guesser, wrong).status, 403);
+    EXPECT_EQ(attempt(guesser, wrong).body, tooMany);
+
+    // Two days of guessing: every second a wrong PIN from an address never seen before and one from an
+    // address that guessed already, a minute apart so that its own limit never holds it.
+    std::vector<juce::String> guessers;
+    int tried[2] = {0, 0};
+    for (int second = 0; second < 2 * 24 * 3600; ++second)
     {
-        now += WebRemote::pinTryDelayMs(tries) - 1;
-        EXPECT_EQ(attempt(wrong).body, tooMany) << tries;
-        now += 1;
-        EXPECT_EQ(attempt(wrong).body, WebRemote::jsonField("error", "Wrong PIN")) << tries;
+        now += 1000;
+        const auto newcomer = newAddress();
+        if (attempt(newcomer, wrong).body != tooMany)
+            ++tried[second / (24 * 3600)], guessers.push_back(newcomer);
+        const auto& old = guessers[(size_t) second % guessers.size()];
+        if (attempt(old, wrong).body != tooMany)
+            ++tried[second / (24 * 3600)];
     }
-    EXPECT_EQ(server->wrongPinTries(), counted + 12);
-    double searchMs = 0;
-    for (int tries = 0; tries < 900000; ++tries)
-        searchMs += WebRemote::pinTryDelayMs(tries);
-    EXPECT_GT(searchMs / 1000 / 3600 / 24, 365.0) << "every PIN tried takes more than a year";
+    EXPECT_TRUE(server->sharedLimitReached());
+    EXPECT_GT(tried[1], 0) << "guessing is slowed, not stopped";
+    const double days = 2.0 + (900000.0 - tried[0] - tried[1]) / tried[1];
+    EXPECT_GT(days, 365.0) << "every PIN tried by " << fresh << " addresses: " << tried[0] << " tries on the "
+                           << "first day, " << tried[1] << " on the second";
+    EXPECT_GT(WebRemote::fastestSearchDays(), 365.0);
+
+    // Once the addresses stop changing, guessing from them goes on without pause for two minutes; then
+    // the user, on an address that typed no wrong PIN, signs in; the QR code does too; an address that
+    // guessed waits for the shared tries.
+    for (int second = 0; second < 120; ++second)
+    {
+        now += 1000;
+        for (size_t k = 0; k < 10; ++k)
+            attempt(guessers[(size_t) second * 10 + k], wrong);
+    }
+    EXPECT_EQ(attempt(guesser, R"({"pin":")" + server->getPin() + "\"}").body, tooMany);
+    EXPECT_EQ(attempt("10.250.0.1", R"({"pin":")" + server->getPin() + "\"}").status, 200);
+    EXPECT_EQ(attempt(guesser, R"({"code":")" + server->makePairingCode() + "\"}").status, 200);
 
     server->newPin();
     EXPECT_EQ(server->wrongPinTries(), 0);
-    EXPECT_EQ(attempt(R"({"pin":")" + server->getPin() + "\"}").status, 200) << "a new PIN starts afresh";
+    EXPECT_FALSE(server->sharedLimitReached());
+    EXPECT_EQ(attempt(guessers.back(), R"({"pin":")" + server->getPin() + "\"}").status, 200)
+        << "a new PIN starts afresh";
+}
+
+TEST_F(WebRemoteTest, TheUserSignsInWhileTwoHundredAddressesGuessWithoutPause)
+{
+    // Guards against one wait shared by every address: a wrong try every 0.25 s from rotating addresses
+    // kept the user out, 0 of 30 sign-ins in 150 s.
+    server->wrongTryPauseMs = 400; // as a phone meets it
+    std::atomic<bool> done{false};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> guessers;
+    for (int k = 0; k < 200; ++k)
+        guessers.emplace_back(
+            [&, k]
+            {
+                const auto from = "127.0.1." + std::to_string(k + 1);
+                while (!done)
+                    if (request(port, "POST", "/api/auth", R"({"pin":"000000"})", {}, 20000, from.c_str())
+                            .body == WebRemote::jsonField("error", "Too many tries. Wait a minute."))
+                        ++refused;
+            });
+    EXPECT_TRUE(waitFor([&] { return server->sharedLimitReached() && refused > 1000; }, 120000))
+        << server->wrongPinTries() << " wrong PINs";
+    // A liveness deadline for each sign-in, as a user would wait; far above a sign-in on a quiet server.
+    for (int user = 0; user < 5; ++user)
+    {
+        const auto from = "127.0.2." + std::to_string(user + 1);
+        const auto reply = request(port, "POST", "/api/auth", "{\"pin\":\"" + server->getPin() + "\"}", {},
+                                   10000, from.c_str());
+        EXPECT_EQ(reply.status, 200) << from << ": " << reply.body;
+    }
+    done = true;
+    for (auto& guesser : guessers)
+        guesser.join();
 }
 
 TEST_F(WebRemoteTest, TheWrongTriesOfManyAddressesAreNotAllKept)

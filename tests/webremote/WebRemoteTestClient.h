@@ -27,16 +27,22 @@ struct Reply
     juce::String body;
 };
 
-/** One request with Host set to 127.0.0.1:port unless the headers give another. 0 when no answer came
-    within the limit. */
+/** One request with Host set to 127.0.0.1:port unless the headers give another, from the loopback address
+    `from` when one is given (127.x.y.z stand for the phones of a network). 0 when no answer came within
+    the limit. */
 inline Reply request(int port, const juce::String& method, const juce::String& path,
                      const juce::String& body = {}, std::map<std::string, std::string> headers = {},
-                     int limitMs = 20000)
+                     int limitMs = 20000, const char* from = nullptr)
 {
     try
     {
         asio::io_context io;
         beast::tcp_stream stream(io);
+        if (from != nullptr)
+        {
+            stream.socket().open(tcp::v4());
+            stream.socket().bind(tcp::endpoint(asio::ip::make_address(from), 0));
+        }
         stream.expires_after(std::chrono::milliseconds(limitMs));
         beast::error_code connected;
         stream.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), (unsigned short) port),

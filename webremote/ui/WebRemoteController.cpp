@@ -24,6 +24,12 @@ void WebRemoteController::detach() noexcept
 
 void WebRemoteController::tellOfWrongPins(int count)
 {
+    auto* server = host.server();
+    const auto limited =
+        server != nullptr && server->sharedLimitReached()
+            ? Lang::tr(" So many were typed that the phones which typed a wrong PIN now wait their turn, one "
+                       "try every two minutes among them; other phones and the QR code still sign in.")
+            : juce::String();
     DialogUtil::showAsync(
         juce::MessageBoxOptions()
             .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -31,7 +37,8 @@ void WebRemoteController::tellOfWrongPins(int count)
             .withMessage(juce::String(count) +
                          Lang::tr(" wrong PINs were typed on the Web Remote. Someone on your network may be "
                                   "trying to guess it. A new PIN signs every phone out; the QR code of the "
-                                  "Web Remote dialog signs a phone in again."))
+                                  "Web Remote dialog signs a phone in again.") +
+                         limited)
             .withButton(Lang::tr("New PIN"))
             .withButton(Lang::tr("Keep the PIN"))
             .withAssociatedComponent(&parent),

@@ -209,10 +209,15 @@ void WebRemoteHost::tick(int n)
     if (n % ticksPerTargets == 0)
         webRemote->setTargetsJson(targetsJson());
     // Told only to a window: with none attached the tries wait for the next one.
+    // The shared limit, once reached, is told at once: PIN sign-in then waits on the addresses that
+    // guessed.
+    const bool limitNew = webRemote->sharedLimitReached() && !webRemote->sharedLimitShown;
     if (const int wrong = webRemote->wrongPinTries();
-        attached != nullptr && wrong >= webRemote->wrongPinsShown + wrongPinsToTell)
+        attached != nullptr && wrong > 0 &&
+        (wrong >= webRemote->wrongPinsShown + wrongPinsToTell || limitNew))
     {
         webRemote->wrongPinsShown = wrong;
+        webRemote->sharedLimitShown = webRemote->sharedLimitShown || limitNew;
         attached->remoteWrongPinsPiledUp(wrong);
     }
 }
