@@ -507,6 +507,22 @@ TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
     EXPECT_EQ(saved["buttons"][0]["l"].toString(), R"(<img src=x onerror="window.stored_script_ran=true">)");
 }
 
+TEST(MainComponentWebRemote, OnAPhone390PixelsWideThePageFitsAndLogsNothing)
+{
+    // Guards against a title wrapped onto three lines, a long pad name widening its column in every row,
+    // and a request for an icon the page never had, refused with 401 at every load.
+    RemoteRig r;
+    auto& pads = r.main->getEngine().samplePads();
+    juce::AudioBuffer<float> tone(2, 480);
+    tone.clear();
+    const auto file = r.home.file("LongCrashCymbalHitFromTheSecondVerse_TakeThree.wav");
+    ASSERT_TRUE(writeWav(file, tone, 48000.0));
+    ASSERT_TRUE(pads.loadSample(5, file));
+    const auto result = artefactFile("control-layout.json");
+    EXPECT_EQ(r.runPhone("control_page_layout.py", {result.getFullPathName()}), "");
+    EXPECT_EQ((int) juce::JSON::parse(result.loadFileAsString())["width"], 390);
+}
+
 TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsThem)
 {
     RemoteRig r;

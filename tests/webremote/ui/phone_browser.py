@@ -25,6 +25,8 @@ class Phone:
         options.add_experimental_option(
             "mobileEmulation", {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True},
                                 "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) Mobile"})
+        # The console's messages, for the tests that read what the page logged.
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         # The page redraws whenever the state changes, so an element found a moment ago may be gone: look again.
         self.wait = WebDriverWait(self.driver, 30, poll_frequency=0.05,
