@@ -167,6 +167,34 @@ juce::String innerText(const juce::XmlElement& element)
 {
     return element.getAllSubText();
 }
+
+bool allowedInXml(juce::juce_wchar c)
+{
+    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
+           (c >= 0x10000 && c <= 0x10ffff);
+}
+
+/** XML has no form, not even a character reference, for a lone surrogate or a control character other
+    than tab and the line ends: the framework's writer writes them as references all the same, and every
+    strict reader then refuses the whole file. Each such character becomes U+FFFD, so the rest of the text,
+    and the file, stay readable. */
+juce::String xmlSafe(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    bool safe = true;
+    for (auto q = p; !q.isEmpty() && safe;)
+        safe = allowedInXml(q.getAndAdvance());
+    if (safe)
+        return text;
+    juce::String result;
+    result.preallocateBytes(text.getNumBytesAsUTF8() + 8);
+    while (!p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        result += juce::String::charToString(allowedInXml(c) ? c : (juce::juce_wchar) 0xfffd);
+    }
+    return result;
+}
 } // namespace
 
 juce::String PlistFile::formatReal(double value)
@@ -202,7 +230,7 @@ std::unique_ptr<juce::XmlElement> PlistFile::toXml(const juce::var& value)
         {
             if (auto child = toXml(property.value))
             {
-                element->createNewChildElement("key")->addTextElement(property.name.toString());
+                element->createNewChildElement("key")->addTextElement(xmlSafe(property.name.toString()));
                 element->addChildElement(child.release());
             }
         }
@@ -222,7 +250,7 @@ std::unique_ptr<juce::XmlElement> PlistFile::toXml(const juce::var& value)
     if (value.isDouble())
         return withText("real", formatReal((double) value));
     if (value.isString())
-        return withText("string", value.toString());
+        return withText("string", xmlSafe(value.toString()));
     return nullptr;
 }
 
@@ -344,9 +372,17 @@ juce::Result PlistFile::writeWithReason(const juce::File& file, const juce::var&
     const auto text = toDocumentText(value);
     if (text.isEmpty())
         return juce::Result::fail("The value cannot be stored as a property list.");
+    // A save is done only when the file reads back: a document the strict reader refuses never replaces
+    // the old file, and one that the disk gives back otherwise is reported as a failure.
+    if (const auto back = parse(text); !back.ok())
+        return juce::Result::fail("The file would not read back (" + back.error + ")");
     if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
         return made;
-    return FileReplace::writeText(file, text, false);
+    if (const auto written = FileReplace::writeText(file, text, false); written.failed())
+        return written;
+    if (const auto stored = readWithReason(file); !stored.ok())
+        return juce::Result::fail("The file was written but does not read back (" + stored.error + ")");
+    return juce::Result::ok();
 }
 
 bool PlistFile::write(const juce::File& file, const juce::var& value)

@@ -60,6 +60,117 @@ juce::Result check(const juce::String& text)
     }
     return juce::Result::ok();
 }
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/** The code unit of a "\\uXXXX" escape starting at p, or -1 when p holds no such escape. */
+int escapedUnit(const char* p)
+{
+    if (p[0] != '\\' || p[1] != 'u')
+        return -1;
+    int unit = 0;
+    for (int k = 2; k < 6; ++k)
+    {
+        const int digit = hexValue(p[k]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isSurrogate(int unit)
+{
+    return unit >= 0xd800 && unit <= 0xdfff;
+}
+
+bool mayHoldSurrogates(const char* p)
+{
+    for (; *p != 0; ++p)
+    {
+        if (p[0] == '\\' && p[1] == 'u' && (p[2] == 'd' || p[2] == 'D') && hexValue(p[3]) >= 8)
+            return true;
+        // A surrogate written out as UTF-8 itself, which no valid text holds.
+        if ((unsigned char) p[0] == 0xed && (unsigned char) p[1] >= 0xa0)
+            return true;
+    }
+    return false;
+}
+
+void appendUtf8(juce::MemoryOutputStream& out, juce::juce_wchar c)
+{
+    char bytes[4];
+    const auto n = juce::CharPointer_UTF8(bytes).getBytesRequiredFor(c);
+    juce::CharPointer_UTF8 writer(bytes);
+    writer.write(c);
+    out.write(bytes, n);
+}
+
+/** The framework's JSON writer escapes a character beyond the Basic Multilingual Plane as its UTF-16 pair
+    ("\\ud83c\\udfa4"), and its reader takes each half of the pair as a character of its own, giving
+    a string of two lone surrogates that no longer equals the one it wrote, and that no XML file may hold.
+    Inside strings, a pair is joined here into the character it stands for, and a lone half (or a
+    surrogate written out as UTF-8) becomes U+FFFD, before the framework's reader sees the text. */
+juce::String withSurrogatesJoined(const juce::String& text)
+{
+    const auto* p = text.toRawUTF8();
+    if (!mayHoldSurrogates(p))
+        return text;
+    juce::MemoryOutputStream out;
+    char quote = 0;
+    while (*p != 0)
+    {
+        if (quote != 0 && p[0] == '\\')
+        {
+            const int unit = escapedUnit(p);
+            if (unit < 0)
+            {
+                out.write(p, p[1] != 0 ? 2 : 1);
+                p += p[1] != 0 ? 2 : 1;
+                continue;
+            }
+            if (!isSurrogate(unit))
+            {
+                out.write(p, 6);
+                p += 6;
+                continue;
+            }
+            const int next = unit < 0xdc00 ? escapedUnit(p + 6) : -1;
+            if (next >= 0xdc00 && next <= 0xdfff)
+            {
+                appendUtf8(out, (juce::juce_wchar)(0x10000 + ((unit - 0xd800) << 10) + (next - 0xdc00)));
+                p += 12;
+            }
+            else
+            {
+                appendUtf8(out, 0xfffd);
+                p += 6;
+            }
+            continue;
+        }
+        if ((unsigned char) p[0] == 0xed && (unsigned char) p[1] >= 0xa0 && p[2] != 0)
+        {
+            appendUtf8(out, 0xfffd);
+            p += 3;
+            continue;
+        }
+        if (quote != 0 && *p == quote)
+            quote = 0;
+        else if (quote == 0 && (*p == '"' || *p == '\''))
+            quote = *p;
+        out.writeByte(*p++);
+    }
+    return out.toUTF8();
+}
 } // namespace
 
 juce::Result OutsideJson::parse(const juce::String& text, juce::var& result)
@@ -67,7 +178,7 @@ juce::Result OutsideJson::parse(const juce::String& text, juce::var& result)
     result = juce::var();
     if (const auto checked = check(text); checked.failed())
         return checked;
-    const auto parsed = juce::JSON::parse(text, result);
+    const auto parsed = juce::JSON::parse(withSurrogatesJoined(text), result);
     if (parsed.failed())
         result = juce::var();
     return parsed;

@@ -1,5 +1,6 @@
 #include "app/PlistFile.h"
 
+#include "support/StandardPlistReader.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +226,66 @@ TEST(PlistFile, AFailedWriteLeavesTheOldFileWhole)
 
     EXPECT_EQ(temp.folder.getNumberOfChildFiles(juce::File::findFiles, "*"), 2)
         << "no temporary file is left beside the target";
+}
+
+TEST(PlistFile, EveryCharacterWrittenReadsBackInAStandardXmlReader)
+{
+    TempFolder temp;
+    const auto mic = juce::String::fromUTF8("Mic 🎤");
+    const auto voice = juce::String::fromUTF8("Voz Ünïcødé 日本 🎤");
+    const auto replacement = juce::String::fromUTF8("\xef\xbf\xbd");
+    auto text = [](std::initializer_list<juce::juce_wchar> characters)
+    {
+        std::vector<juce::juce_wchar> all(characters);
+        all.push_back(0);
+        return juce::String(juce::CharPointer_UTF32(all.data()));
+    };
+    const struct
+    {
+        juce::String written, read;
+    } cases[] = {
+        {mic, mic},
+        {voice, voice},
+        {"tab\tand\nline", "tab\tand\nline"},
+        {text({'a', 0xd83c, 'b'}), "a" + replacement + "b"},
+        {text({0xdfa4}), replacement},
+        {text({'x', 0x1, 0x8, 0xb, 0xc, 0x1f, 'y'}),
+         "x" + juce::String::repeatedString(replacement, 5) + "y"},
+        {text({0xfffe, 0xffff}), replacement + replacement},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = temp.file("names.plist");
+        const auto value = object({{"name", c.written}, {"list", juce::Array<juce::var>{c.written}}});
+        auto* keyed = value.getDynamicObject();
+        keyed->setProperty(c.written, 1);
+        ASSERT_TRUE(PlistFile::write(file, value)) << c.read;
+
+        const auto standard = readWithStandardXmlReader(file);
+        ASSERT_TRUE(standard.isObject()) << "a standard XML reader refuses " << file.loadFileAsString();
+        const auto own = PlistFile::read(file);
+        ASSERT_TRUE(own.isObject()) << c.read;
+        EXPECT_EQ(juce::JSON::toString(standard, true), juce::JSON::toString(own, true));
+        EXPECT_EQ(own["name"].toString(), c.read);
+        EXPECT_EQ(own["list"][0].toString(), c.read);
+        EXPECT_TRUE(own.getDynamicObject()->hasProperty(c.read)) << c.read;
+    }
+}
+
+TEST(PlistFile, AWriteWhoseFileWouldNotReadBackFailsAndKeepsTheOldFile)
+{
+    TempFolder temp;
+    const auto file = temp.file("project.plist");
+    ASSERT_TRUE(PlistFile::write(file, object({{"keep", "me"}})));
+    const auto before = file.loadFileAsString();
+
+    // Deeper than the reader takes: writing it would leave a file that no open can read.
+    auto deep = object({{"leaf", 1}});
+    for (int level = 0; level < PlistFile::maxNestingDepth + 4; ++level)
+        deep = object({{"inner", deep}});
+    const auto result = PlistFile::writeWithReason(file, deep);
+    EXPECT_TRUE(result.failed());
+    EXPECT_TRUE(result.getErrorMessage().contains("would not read back")) << result.getErrorMessage();
+    EXPECT_EQ(file.loadFileAsString(), before);
+    EXPECT_TRUE(PlistFile::read(file).isObject());
 }

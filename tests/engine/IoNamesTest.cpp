@@ -178,6 +178,24 @@ TEST_F(IoNamesTest, CustomNamesSurviveAJsonRoundTrip)
     }
 }
 
+TEST_F(IoNamesTest, NamesBeyondTheBasicPlaneComeBackUnchangedAndLoneHalvesAsReplacements)
+{
+    const auto mic = juce::String::fromUTF8("Mic 🎤");
+    const auto voice = juce::String::fromUTF8("Voz Ünïcødé 日本 🎤");
+    const juce::juce_wchar lone[] = {'L', 'o', 'n', 'e', ' ', 0xd83c, 0};
+    names.setName(IoNames::inputMono, 1, mic);
+    names.setName(IoNames::inputPair, 2, voice);
+    names.setName(IoNames::bus, 3, juce::String(juce::CharPointer_UTF32(lone)));
+    const auto text = names.toJson();
+
+    names.portNames.clear();
+    names.fromJson(text);
+    EXPECT_EQ(names.customName(IoNames::inputMono, 1), mic);
+    EXPECT_EQ(names.customName(IoNames::inputMono, 1).length(), 5);
+    EXPECT_EQ(names.customName(IoNames::inputPair, 2), voice);
+    EXPECT_EQ(names.customName(IoNames::bus, 3), juce::String::fromUTF8("Lone \xef\xbf\xbd"));
+}
+
 TEST_F(IoNamesTest, DestinationsAreNamed)
 {
     names.setName(IoNames::group, 5, "Choir");

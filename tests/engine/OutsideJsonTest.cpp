@@ -133,3 +133,40 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
         EXPECT_EQ(names.toJson(), none) << name;
     }
 }
+
+TEST(OutsideJson, EscapedSurrogatePairsAreOneCharacterAndLoneHalvesAreReplaced)
+{
+    const auto mic = juce::String::fromUTF8("\xf0\x9f\x8e\xa4");
+    const auto replacement = juce::String::fromUTF8("\xef\xbf\xbd");
+    const juce::juce_wchar rawHalf[] = {'a', 0xdfa4, 'b', 0};
+    const struct
+    {
+        juce::String text;
+        juce::String expected; // the first item of the array read
+    } cases[] = {
+        {R"(["Mic \ud83c\udfa4"])", "Mic " + mic},
+        {R"(["\uD83C\uDFA4\ud83c\udfa4"])", mic + mic},
+        {R"(["\ud83c"])", replacement},
+        {R"(["\udfa4\ud83c"])", replacement + replacement},
+        {R"(["\ud83c\u0041"])", replacement + "A"},
+        {R"(["\ud83cx\udfa4"])", replacement + "x" + replacement},
+        {R"(['\ud83c\udfa4'])", mic},
+        // An escaped backslash before the letters: they are text, not an escape.
+        {R"(["\\ud83c\\udfa4"])", "\\ud83c\\udfa4"},
+        {R"(["\u00e9\\", "\ud83c"])", juce::String::fromUTF8("\xc3\xa9") + "\\"},
+        {"[\"" + juce::String(juce::CharPointer_UTF32(rawHalf)) + "\"]", "a" + replacement + "b"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        const auto read = OutsideJson::parse(c.text, result);
+        ASSERT_TRUE(read.wasOk()) << read.getErrorMessage() << " " << c.text;
+        ASSERT_TRUE(result.isArray()) << c.text;
+        EXPECT_EQ(result[0].toString(), c.expected) << c.text;
+    }
+
+    // What the framework's writer writes of such a string reads back as the same string.
+    const auto written = juce::JSON::toString(juce::var(juce::Array<juce::var>{"Voz " + mic}), true);
+    EXPECT_TRUE(written.contains("\\ud83c\\udfa4")) << written;
+    EXPECT_EQ(OutsideJson::parse(written)[0].toString(), "Voz " + mic);
+}

@@ -15,6 +15,7 @@
 #include "support/LanguageScope.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/StandardPlistReader.h"
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -101,6 +102,80 @@ TEST(MainComponentProjects, SaveCloseAndOpenBringTheSameMixerBack)
     EXPECT_DOUBLE_EQ(r.main->getTempo(), 97.0);
     EXPECT_FLOAT_EQ(BeatClock::bpm().load(), 97.0f);
     EXPECT_EQ(r.main->getToolbarKey(), 3);
+}
+
+// Guards against names beyond the Basic Multilingual Plane coming back as two halves, and against a lone
+// half making the saved file one that no reader opens while the save said it was done.
+TEST(MainComponentProjects, NamesBeyondTheBasicPlaneComeBackThroughSettingsScenesFilesAndUndo)
+{
+    ProjectRig r;
+    const auto mic = juce::String::fromUTF8("Mic 🎤");
+    const auto voice = juce::String::fromUTF8("Voz Ünïcødé 日本 🎤");
+    const juce::juce_wchar loneHalf[] = {'H', 'a', 'l', 'f', ' ', 0xd83c, 0};
+    const auto lone = juce::String(juce::CharPointer_UTF32(loneHalf));
+    const auto replaced = juce::String::fromUTF8("Half \xef\xbf\xbd");
+
+    auto name = [&](const juce::String& port, const juce::String& first, const juce::String& second)
+    {
+        auto& names = r.main->getEngine().ioNames();
+        names.setName(IoNames::inputMono, 1, port);
+        names.setName(IoNames::inputPair, 2, second);
+        names.setName(IoNames::bus, 3, lone);
+        r.main->findStrip(ChannelType::audio, 1)->setName(first);
+        r.main->findStrip(ChannelType::audio, 2)->setName(lone);
+    };
+    auto expectNames = [&](const char* where, const juce::String& port, const juce::String& first)
+    {
+        const auto& names = r.main->getEngine().ioNames();
+        EXPECT_EQ(names.customName(IoNames::inputMono, 1), port) << where;
+        EXPECT_EQ(names.customName(IoNames::inputPair, 2), voice) << where;
+        EXPECT_EQ(names.customName(IoNames::bus, 3), replaced) << where;
+        EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->getName(), first) << where;
+        EXPECT_EQ(r.main->findStrip(ChannelType::audio, 2)->getName(), replaced) << where;
+    };
+
+    name(mic, voice, voice);
+    const auto file = r.file("Names.vellnomi");
+    r.main->saveAsChosen(file);
+    pumpMessages(50);
+    EXPECT_EQ(Alerts::count(), 0);
+    ASSERT_EQ(r.main->getCurrentFile(), file);
+    const auto standard = readWithStandardXmlReader(file);
+    ASSERT_TRUE(standard.isObject()) << "a standard XML reader refuses the saved file";
+    EXPECT_EQ(juce::JSON::toString(standard, true), juce::JSON::toString(PlistFile::read(file), true));
+
+    // The settings' names book and the project both bring the names back at the next start.
+    r.main.reset();
+    r.main = std::make_unique<SessionMain>();
+    ASSERT_EQ(r.main->getCurrentFile(), file) << "the saved project opens again";
+    expectNames("after a restart", mic, voice);
+
+    // A scene keeps them, and a recall puts them back.
+    r.main->confirmAndStoreScene("Names");
+    const int stored = r.main->getActiveScene();
+    name("Plain", "Plain", voice);
+    r.main->confirmAndStoreScene("Plain");
+    r.main->recallScene(stored);
+    pumpMessages(50);
+    expectNames("after a recall", mic, voice);
+
+    // An undo brings a channel's name back as it was.
+    r.main->noteMixerChange();
+    r.main->findStrip(ChannelType::audio, 1)->setName("Other");
+    r.main->noteMixerChange();
+    ASSERT_TRUE(r.main->canUndoMixer());
+    r.main->undoMixer();
+    pumpMessages(50);
+    expectNames("after an undo", mic, voice);
+
+    r.main->saveFile();
+    pumpMessages(50);
+    EXPECT_EQ(Alerts::count(), 0);
+    EXPECT_TRUE(readWithStandardXmlReader(file).isObject());
+    r.main.reset();
+    r.main = std::make_unique<SessionMain>();
+    ASSERT_EQ(r.main->getCurrentFile(), file);
+    expectNames("after saving and opening again", mic, voice);
 }
 
 TEST(MainComponentProjects, DamagedFilesSayWhatIsWrongAndLeaveProjectAndMixerAsTheyWere)
