@@ -2,6 +2,7 @@
 
 #include "engine/OutsideXml.h"
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 
 namespace
 {
@@ -150,7 +151,7 @@ void PendingReset::runRequested(const AppPaths& paths)
     if (!request.existsAsFile())
         return;
 
-    const int mask = request.loadFileAsString().trim().getIntValue();
+    const int mask = OutsideFile::readText(request, OutsideFile::Kind::settings).trim().getIntValue();
     request.deleteFile();
     const auto outcome = perform(paths, mask, juce::Time::currentTimeMillis());
     // What could not be moved is asked for again, so the next start tries once more.

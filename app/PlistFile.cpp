@@ -2,6 +2,7 @@
 
 #include "engine/OutsideXml.h"
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -325,8 +326,8 @@ PlistFile::ReadResult PlistFile::readWithReason(const juce::File& file)
         return {{}, file.getFullPathName() + " is a folder, not a file."};
 
     juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return {{}, "The file " + file.getFullPathName() + " could not be read."};
+    if (const auto read = OutsideFile::read(file, OutsideFile::Kind::project, data); read.failed())
+        return {{}, read.getErrorMessage() + "."};
     auto result = parseBytes(data.getData(), data.getSize());
     if (!result.ok())
         result.error = file.getFullPathName() + ": " + result.error;

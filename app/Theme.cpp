@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/ThemeUtil.h"
 #include "engine/OutsideJson.h"
+#include "platform/OutsideFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -293,8 +294,17 @@ std::vector<Entry> userThemesIn(const juce::File& folder)
          folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + themeFileExtension))
     {
         Entry entry;
-        juce::String problem;
-        entry.values = fromJson(file.loadFileAsString(), &entry.name, &problem);
+        juce::String text, problem;
+        if (const auto read = OutsideFile::readText(file, OutsideFile::Kind::theme, text); read.failed())
+        {
+            entry.refused = true;
+            entry.name = file.getFileNameWithoutExtension();
+            entry.error = Lang::tr("This theme file could not be used, so nothing was changed.") + "\n" +
+                          read.getErrorMessage();
+            list.push_back(std::move(entry));
+            continue;
+        }
+        entry.values = fromJson(text, &entry.name, &problem);
         if (entry.name.isEmpty())
             entry.name = file.getFileNameWithoutExtension();
         if (problem.isNotEmpty())

@@ -40,6 +40,9 @@ struct Entry
     juce::String name;
     Values values;
     juce::String error;
+    /** The file itself was refused unread (a pipe, a device, a folder or too large), so the window tells
+        of it as it starts rather than only when it is picked. */
+    bool refused = false;
 };
 
 /** One record of the colour key table. */

@@ -1,6 +1,7 @@
 #include "app/ThemeController.h"
 
 #include "app/A11y.h"
+#include "app/DialogUtil.h"
 #include "app/Lang.h"
 
 ThemeController::ThemeController(Frame& owner) : frame(owner)
@@ -29,9 +30,29 @@ void ThemeController::applyStoredTheme()
         settings->setValue("theme", replacement);
     // The window's colours and the box's name follow the theme too.
     recolourWindows();
+    tellOfRefusedThemes();
     if (!listening)
         Theme::addListener(this);
     listening = true;
+}
+
+void ThemeController::tellOfRefusedThemes()
+{
+    juce::StringArray refusals;
+    for (const auto& entry : Theme::userThemes())
+        if (entry.refused)
+            refusals.add(entry.error.fromFirstOccurrenceOf("\n", false, false));
+    if (refusals.isEmpty())
+        return;
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Theme"))
+                              .withMessage(Lang::tr("A theme file in the Themes folder was not read, so it "
+                                                    "cannot be chosen:") +
+                                           "\n" + refusals.joinIntoString("\n"))
+                              .withButton(Lang::tr("OK"))
+                              .withAssociatedComponent(&frame.themeFrameComponent()),
+                          nullptr);
 }
 
 bool ThemeController::makeThemeCurrent(const Theme::Entry& entry)

@@ -55,6 +55,9 @@ public:
         recolours the windows and from then on follows every theme change. Once, at the window's start. */
     void applyStoredTheme();
 
+    /** Warns once that the user's theme files that were refused unread (a pipe, a device, too large)
+        cannot be chosen, naming each. */
+    void tellOfRefusedThemes();
     /** Makes the entry the current theme and names it in the box; false when its file cannot be read. */
     bool makeThemeCurrent(const Theme::Entry& entry);
     /** The arrows: the next (1) or previous (-1) theme that can be read, wrapping at both ends. */

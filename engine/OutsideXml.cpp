@@ -1,5 +1,7 @@
 #include "engine/OutsideXml.h"
 
+#include "platform/OutsideFile.h"
+
 #include <expat.h>
 
 #include <cctype>
@@ -224,8 +226,8 @@ OutsideXml::Result OutsideXml::readFile(const juce::File& file, juce::int64 maxB
     if (file.getSize() > maxBytes)
         return {nullptr, "the file is larger than " + juce::String(maxBytes / (1024 * 1024)) + " MB"};
     juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return {nullptr, "the file could not be read"};
+    if (const auto read = OutsideFile::read(file, maxBytes, data); read.failed())
+        return {nullptr, read.getErrorMessage()};
     const auto* bytes = static_cast<const unsigned char*>(data.getData());
     const auto size = data.getSize();
     const bool utf16 =

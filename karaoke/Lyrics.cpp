@@ -1,6 +1,7 @@
 #include "karaoke/Lyrics.h"
 
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 
 #include <cmath>
 
@@ -184,9 +185,6 @@ bool writeTextFile(const juce::File& file, const juce::String& text)
 
 juce::String readTextFile(const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
-        return {};
-    return juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize());
+    return OutsideFile::readText(file, OutsideFile::Kind::lyrics);
 }
 } // namespace Karaoke

@@ -8,6 +8,7 @@
 
 #include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 
 namespace
 {
@@ -252,7 +253,13 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
 bool SamplePads::loadKit(const juce::File& kitFile, juce::String& error)
 {
     error.clear();
-    auto kit = OutsideJson::parse(kitFile.loadFileAsString());
+    juce::String text;
+    if (const auto read = OutsideFile::readText(kitFile, OutsideFile::Kind::kit, text); read.failed())
+    {
+        error = read.getErrorMessage();
+        return false;
+    }
+    auto kit = OutsideJson::parse(text);
     if (!kit.isObject() || !kit["pads"].isArray())
     {
         error = kitFile.getFileName() + tr(" is not a sample pad kit.");

@@ -4,6 +4,7 @@
 
 #include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 #include "player/MediaFiles.h"
 
 namespace PlayerLib
@@ -159,19 +160,17 @@ void Library::load(const juce::File& folder)
 {
     *this = Library();
     const auto file = folder.getChildFile(fileName);
-    juce::MemoryOutputStream bytes;
-    bool tooLong = false;
-    {
-        juce::FileInputStream in(file);
-        if (!in.openedOk())
-            return;
-        // The text is read as far as it goes, never by a size taken beforehand, and a file beyond the
-        // limit is not read at all.
-        tooLong = bytes.writeFromInputStream(in, maxFileBytes + 1) > maxFileBytes;
-    }
+    if (!file.exists())
+        return;
+    // A file beyond the limit, or one that is not a regular file, is not read at all.
+    juce::MemoryBlock bytes;
+    const bool refused = OutsideFile::read(file, maxFileBytes, bytes).failed();
     // Bytes that are not UTF-8 are read as the framework reads such text files: kept as they came, a
     // broken character was written back as another one, so each save changed the library.
-    const auto json = tooLong ? juce::var() : OutsideJson::parse(bytes.toString());
+    const auto json =
+        refused
+            ? juce::var()
+            : OutsideJson::parse(juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize()));
     if (json.getDynamicObject() == nullptr)
     {
         // The library starts empty and is saved again soon; what could not be read stays beside it.

@@ -2,6 +2,7 @@
 
 #include "engine/OutsideXml.h"
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 #include "player/MediaFiles.h"
 
 #include <cstring>
@@ -82,7 +83,7 @@ juce::StringArray readM3u(const juce::File& playlistFile)
 {
     juce::StringArray result;
     juce::StringArray lines;
-    lines.addLines(playlistFile.loadFileAsString());
+    lines.addLines(OutsideFile::readText(playlistFile, OutsideFile::Kind::playlist));
     for (auto line : lines)
     {
         line = line.trim();

@@ -2,6 +2,7 @@
 
 #include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 #include "platform/StandardFolders.h"
 #include "webremote/PinProtection.h"
 #include "webremote/RemoteCommand.h"
@@ -670,7 +671,8 @@ WebRemote::Answer WebRemote::route(const Request& r)
     if (r.method == "GET" && path == "/api/layout")
     {
         auto file = layoutFile();
-        return {200, "application/json", file.existsAsFile() ? file.loadFileAsString() : R"({"buttons":[]})"};
+        const auto stored = OutsideFile::readText(file, OutsideFile::Kind::layout);
+        return {200, "application/json", stored.isNotEmpty() ? stored : R"({"buttons":[]})"};
     }
     if (r.method == "POST" && path == "/api/layout")
     {
@@ -978,7 +980,7 @@ juce::File WebRemote::layoutFile() const
 void WebRemote::loadSettings()
 {
     const auto file = settingsFile();
-    const auto stored = OutsideJson::parse(file.loadFileAsString());
+    const auto stored = OutsideJson::parse(OutsideFile::readText(file, OutsideFile::Kind::settings));
     enabled = (bool) stored.getProperty("enabled", false);
     port = juce::jlimit(1024, 65535, (int) stored.getProperty("port", 8787));
     const auto storedPin = stored.getProperty("pin", {}).toString();

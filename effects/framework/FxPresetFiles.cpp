@@ -5,6 +5,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
+#include "platform/OutsideFile.h"
 
 #include <cmath>
 #include <set>
@@ -56,7 +57,7 @@ juce::var parseFile(const juce::File& file)
 {
     if (!file.existsAsFile())
         return {};
-    return OutsideJson::parse(file.loadFileAsString());
+    return OutsideJson::parse(OutsideFile::readText(file, OutsideFile::Kind::preset));
 }
 
 void migrateOnce(const juce::File& fxPresetRoot)

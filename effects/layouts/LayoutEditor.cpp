@@ -3,6 +3,7 @@
 #include "app/Resources.h"
 #include "effects/editors/GenericEffectEditor.h"
 #include "effects/layouts/LayoutReading.h"
+#include "platform/OutsideFile.h"
 
 #include <cstdlib>
 
@@ -143,11 +144,9 @@ juce::String folderLayoutText(const juce::String& layoutName, bool& found)
     if (!file.existsAsFile())
         return {};
     found = true;
-    // Checked before reading: a huge file in the folder is refused, not loaded into memory.
-    if (file.getSize() > maxLayoutFileBytes)
-        return {};
+    // A huge file in the folder is refused, not loaded into memory.
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    if (OutsideFile::read(file, maxLayoutFileBytes, bytes).failed() || bytes.isEmpty())
         return {};
     return juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize());
 }

@@ -1,5 +1,6 @@
 #include "effects/time-pitch-colour/Spectrum.h"
 
+#include "platform/OutsideFile.h"
 #include "platform/StandardFolders.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ int readSpectrumColourIndex(const juce::File& file)
 {
     if (!file.existsAsFile())
         return 0;
-    const auto text = file.loadFileAsString().toStdString();
+    const auto text = OutsideFile::readText(file, OutsideFile::Kind::settings).toStdString();
     return std::clamp(std::atoi(text.c_str()), 0, 3);
 }
 

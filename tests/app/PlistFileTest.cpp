@@ -1,5 +1,7 @@
 #include "app/PlistFile.h"
 
+#include "platform/OutsideFile.h"
+#include "support/HostileFiles.h"
 #include "support/StandardPlistReader.h"
 #include "support/TempFolder.h"
 
@@ -288,4 +290,24 @@ TEST(PlistFile, AWriteWhoseFileWouldNotReadBackFailsAndKeepsTheOldFile)
     EXPECT_TRUE(result.getErrorMessage().contains("would not read back")) << result.getErrorMessage();
     EXPECT_EQ(file.loadFileAsString(), before);
     EXPECT_TRUE(PlistFile::read(file).isObject());
+}
+
+// Guards against a project, preset or template picked in a chooser that is a pipe blocking the window,
+// or a link to an endless device filling the memory.
+TEST(PlistFile, PipesDevicesAndOversizedFilesAreRefusedNamingTheFile)
+{
+    const auto body = PlistFile::toDocumentText(object({{"scenes", juce::Array<juce::var>()}}));
+    HostileFiles files(".vellnomi", OutsideFile::maxBytes(OutsideFile::Kind::project), body);
+    for (const auto& c : files.cases)
+    {
+        if (c.file.isDirectory())
+            continue; // said as before: "is a folder, not a file"
+        const auto read = PlistFile::readWithReason(c.file);
+        EXPECT_FALSE(read.ok()) << c.file.getFileName();
+        EXPECT_TRUE(read.error.startsWith(c.file.getFullPathName()) && read.error.contains(c.reason))
+            << read.error;
+    }
+    const auto good = files.temp.file("Good.vellnomi");
+    ASSERT_TRUE(PlistFile::write(good, object({{"scenes", juce::Array<juce::var>()}})));
+    EXPECT_TRUE(PlistFile::readWithReason(good).ok());
 }

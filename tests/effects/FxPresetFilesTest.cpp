@@ -5,7 +5,9 @@
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/FxPresetFiles.h"
+#include "platform/OutsideFile.h"
 #include "support/EffectBlocks.h"
+#include "support/HostileFiles.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
 
@@ -323,4 +325,23 @@ TEST(FxPresetFiles, AChainsKeyRoutingAndFlagsTravelWithThePreset)
     ASSERT_TRUE(applyPreset(target, data));
     EXPECT_EQ(target.getExtraState(n + compressorKind), 8.0);
     EXPECT_EQ(target.getExtraState(n + FxChainEffect::hiddenKeyBlock + compressorKind), 1.0);
+}
+
+// Guards against a preset that is a pipe blocking the window, or a link to an endless device filling the
+// memory, when the preset list is read.
+TEST(FxPresetFiles, PipesDevicesAndOversizedPresetsAreNotRead)
+{
+    HostileFiles files(".vellfxpreset", OutsideFile::maxBytes(OutsideFile::Kind::preset),
+                       R"({"type": 7, "values": [0.5]})", "Plug-In Presets/EQ");
+    for (const auto& c : files.cases)
+    {
+        FxPresetData data;
+        EXPECT_FALSE(readFxPreset(files.temp.folder, "EQ", 7, c.file.getFileNameWithoutExtension(), data))
+            << c.file.getFileName();
+        EXPECT_TRUE(data.values.empty());
+    }
+    writeText(files.temp.file("Plug-In Presets/EQ/Good.vellfxpreset"), R"({"type": 7, "values": [0.5]})");
+    FxPresetData data;
+    ASSERT_TRUE(readFxPreset(files.temp.folder, "EQ", 7, "Good", data));
+    EXPECT_EQ(data.values, std::vector<float>{0.5f});
 }

@@ -3,7 +3,9 @@
 #include "engine/AudioEngine.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "pads/SamplePads.h"
+#include "platform/OutsideFile.h"
 #include "support/FakeEngineHost.h"
+#include "support/HostileFiles.h"
 #include "support/PadChanges.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
@@ -332,6 +334,28 @@ TEST(SamplePadsKit, FilesThatAreNotKitsAreRefusedAndChangeNothing)
         EXPECT_EQ(error, "bad.tessarokit is not a sample pad kit.");
         EXPECT_EQ(pads.getMidiChannel(), 7);
     }
+}
+
+// Guards against a kit picked in the chooser that is a pipe blocking the window, or a link to an endless
+// device filling the memory.
+TEST(SamplePadsKit, PipesDevicesAndOversizedKitsAreRefusedNamingTheFile)
+{
+    HostileFiles files(".tessarokit", OutsideFile::maxBytes(OutsideFile::Kind::kit), R"({"pads": []})");
+    for (const auto& c : files.cases)
+    {
+        SamplePads pads;
+        pads.setMidiChannel(7);
+        juce::String error;
+        EXPECT_FALSE(pads.loadKit(c.file, error)) << c.file.getFileName();
+        EXPECT_TRUE(error.startsWith(c.file.getFullPathName()) && error.contains(c.reason)) << error;
+        EXPECT_EQ(pads.getMidiChannel(), 7);
+    }
+    const auto good = files.temp.file("Good.tessarokit");
+    ASSERT_TRUE(good.replaceWithText(R"({"pads": [], "midiChannel": 3})"));
+    SamplePads pads;
+    juce::String error;
+    EXPECT_TRUE(pads.loadKit(good, error)) << error;
+    EXPECT_EQ(pads.getMidiChannel(), 3);
 }
 
 // An engine's pads tell their errors in the language of that engine's host, and only that engine's.
