@@ -4,18 +4,118 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
 #include <vector>
 
 namespace norvex::veyra::help
 {
 
+namespace
+{
+
+bool isDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHex(char c) noexcept
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isWordChar(char c) noexcept
+{
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+/** The end of the run of characters of the kind from `at`. */
+template <typename Kind> size_t runEnd(const std::string& text, size_t at, Kind kind)
+{
+    while (at < text.size() && kind(text[at]))
+        ++at;
+    return at;
+}
+
+/** The end of the IPv4 address (with its port) that starts at `at` as a word of its own, or 0. Each
+    group is a whole run of one to three digits, and the address ends at a word's end. */
+size_t ipv4At(const std::string& text, size_t at)
+{
+    if (at > 0 && isWordChar(text[at - 1]))
+        return 0;
+    size_t end = at;
+    for (int group = 0; group < 4; ++group)
+    {
+        if (group > 0)
+        {
+            if (end >= text.size() || text[end] != '.')
+                return 0;
+            ++end;
+        }
+        const size_t digits = runEnd(text, end, isDigit);
+        if (digits == end || digits - end > 3)
+            return 0;
+        end = digits;
+    }
+    if (end < text.size() && isWordChar(text[end]))
+        return 0;
+    if (end < text.size() && text[end] == ':')
+    {
+        const size_t port = runEnd(text, end + 1, isDigit);
+        if (port > end + 1 && (port == text.size() || !isWordChar(text[port])))
+            end = port;
+    }
+    return end;
+}
+
+/** The end of the IPv6 address that starts at `at`, or 0: an optional '[', three to seven groups of up
+    to four hex digits each closed by ':', a last group of up to four hex digits, an optional ']' and an
+    optional port. */
+size_t ipv6At(const std::string& text, size_t at)
+{
+    size_t end = at;
+    if (end < text.size() && text[end] == '[')
+        ++end;
+    int groups = 0;
+    while (groups < 7)
+    {
+        const size_t hex = runEnd(text, end, isHex);
+        if (hex - end > 4 || hex >= text.size() || text[hex] != ':')
+            break;
+        end = hex + 1;
+        ++groups;
+    }
+    if (groups < 3)
+        return 0;
+    end = std::min(runEnd(text, end, isHex), end + 4);
+    if (end < text.size() && text[end] == ']')
+        ++end;
+    if (end + 1 < text.size() && text[end] == ':' && isDigit(text[end + 1]))
+        end = runEnd(text, end + 1, isDigit);
+    return end;
+}
+
+/** The text with every match of `matchAt` (leftmost first, never overlapping) replaced by "<ip>". */
+std::string replaceAll(const std::string& text, size_t (*matchAt)(const std::string&, size_t))
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+    {
+        if (const size_t end = matchAt(text, at); end > at)
+        {
+            out += "<ip>";
+            at = end;
+        }
+        else
+            out += text[at++];
+    }
+    return out;
+}
+
+} // namespace
+
 std::string maskAddresses(const std::string& text)
 {
-    static const std::regex v4(R"(\b\d{1,3}(\.\d{1,3}){3}(:\d+)?\b)", std::regex::ECMAScript);
-    static const std::regex v6(R"(\[?([0-9a-fA-F]{0,4}:){3,7}[0-9a-fA-F]{0,4}\]?(:\d+)?)",
-                               std::regex::ECMAScript);
-    return std::regex_replace(std::regex_replace(text, v4, "<ip>"), v6, "<ip>");
+    return replaceAll(replaceAll(text, ipv4At), ipv6At);
 }
 
 TransportLog::TransportLog(std::function<double()> c) : clock(std::move(c))

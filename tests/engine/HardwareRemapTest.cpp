@@ -152,6 +152,14 @@ TEST(HardwareMatch, StablePartDropsOnlyTheNumbersTheSystemHandsOut)
         {"Scarlett 2i2 USB", "scarlett 2i2 usb"},
         {"card 1: Babyface Pro", "babyface pro"},
         {"Studio 68c", "studio 68c"},
+        {"Scarlett (hw:2) #2 (3)", "scarlett"},
+        {"Pro (card 2, dev 0)", "pro"},
+        {"xPLUGHW:1,2,3,x", "x,x"},
+        {"card1 card 2x card 3", "card 2x"},
+        {"device 4 dev5 devices 6", "devices 6"},
+        {"Pro (2)x", "pro (2)x"},
+        {"Pro  #1\t#2", "pro #1 #2"},
+        {"HW:1,", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HardwareNames::stablePart(c.name), juce::String(c.stable)) << c.name;

@@ -32,9 +32,23 @@ TEST(TransportLogMasking, AddressesBecomeOneMarker)
         const char* out;
     };
     const Case cases[] = {
-        {"to 192.168.1.20:3478 now", "to <ip> now"}, {"from [2001:db8::1]:5000 ok", "from <ip> ok"},
-        {"version 1.2.3.4", "version <ip>"},         {"fe80::1 stays", "fe80::1 stays"},
-        {"2001:db8:0:1::5 goes", "<ip> goes"},       {"no address", "no address"},
+        {"to 192.168.1.20:3478 now", "to <ip> now"},
+        {"from [2001:db8::1]:5000 ok", "from <ip> ok"},
+        {"version 1.2.3.4", "version <ip>"},
+        {"fe80::1 stays", "fe80::1 stays"},
+        {"2001:db8:0:1::5 goes", "<ip> goes"},
+        {"no address", "no address"},
+        // Where an address begins and ends: whole words of digit groups, the port only when it ends one.
+        {"a1.2.3.4 b", "a1.2.3.4 b"},
+        {"1.2.3.4:80x", "<ip>:80x"},
+        {"1234.5.6.7.8", "1234.<ip>"},
+        {"1.2.3.4567", "1.2.3.4567"},
+        {"at 1.2.3.4:5:6:7 end", "at <ip>:6:7 end"},
+        {"12345:1:2:3", "1<ip>"},
+        {"[fe80::1%eth0]", "[fe80::1%eth0]"},
+        {"::1:2:3", "<ip>"},
+        {"a:b:c:d:e:f:0:1:2", "<ip>"},
+        {"\u00e91.2.3.4", "\u00e9<ip>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskAddresses(c.in), c.out) << c.in;
