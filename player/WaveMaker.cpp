@@ -44,6 +44,13 @@ void WaveMaker::Worker::run()
             wait(500);
 }
 
+WaveMaker::WaveMaker()
+{
+    // Workers that finish together each take a weak reference to the maker at once, and the framework
+    // makes the references' shared master lazily, without a lock: it is made here, before any worker.
+    const juce::WeakReference<WaveMaker> first(this);
+}
+
 WaveMaker::~WaveMaker()
 {
     for (auto& w : workers)

@@ -20,7 +20,7 @@ public:
     /** Songs of at least this length get an overview file first. */
     static constexpr double overviewSeconds = 240.0;
 
-    WaveMaker() = default;
+    WaveMaker();
     /** Asks every worker to stop and waits for each: a pass gives up at its next block or pair, so the
         wait is short and no thread is killed. Completions still queued are dropped. */
     ~WaveMaker();

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
 
 #include <string>
 #include <utility>
@@ -35,14 +39,27 @@ struct TempBeside
     int fd = -1;
 };
 
+// A name part no other thread or process picks at the same time: the kernel's random source, which any
+// thread may ask (the framework's shared generator may not be used from several threads at once). A
+// counter of this process stands in should the kernel not answer; O_EXCL refuses a name taken anyway.
+juce::String uniqueSuffix()
+{
+    std::uint64_t value = 0;
+    if (::getrandom(&value, sizeof(value), GRND_NONBLOCK) != (ssize_t) sizeof(value))
+    {
+        static std::atomic<std::uint64_t> counter{0};
+        value = ((std::uint64_t)::getpid() << 32) ^ (std::uint64_t) juce::Time::getHighResolutionTicks() ^
+                (counter.fetch_add(1, std::memory_order_relaxed) << 48);
+    }
+    return juce::String::toHexString((juce::int64) value);
+}
+
 juce::Result createBeside(const juce::File& target, mode_t mode, TempBeside& temp)
 {
     const auto folder = target.getParentDirectory();
     for (int attempt = 0; attempt < 16 && temp.fd < 0; ++attempt)
     {
-        temp.file =
-            folder.getChildFile("." + target.getFileName() + ".tmp-" +
-                                juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+        temp.file = folder.getChildFile("." + target.getFileName() + ".tmp-" + uniqueSuffix());
         temp.fd =
             ::open(temp.file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (temp.fd < 0 && errno != EEXIST)

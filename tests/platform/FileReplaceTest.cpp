@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+#include <vector>
+
 namespace
 {
 int filesIn(const juce::File& folder)
@@ -77,4 +80,37 @@ TEST(FileReplace, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
         << "the failed write must be reported, naming the file";
     EXPECT_EQ(file.loadFileAsString(), old);
     EXPECT_EQ(filesIn(temp.folder), 1) << "the half-written temporary file is removed";
+}
+
+// Guards against the temporary files being named from a generator that is not safe between threads (the
+// message thread and the waveform workers replace files at the same time): built with the thread
+// sanitizer, the race fails the test.
+TEST(FileReplace, ThreadsReplacingFilesAtOnceEachGetTheirOwnTemporaryFile)
+{
+    TempFolder temp;
+    constexpr int threads = 6, filesEach = 20;
+    std::vector<std::thread> writers;
+    std::vector<int> failures(threads, 0);
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < filesEach; ++i)
+                {
+                    const auto name = juce::String(t) + "-" + juce::String(i);
+                    if (FileReplace::writeText(temp.file(name + ".txt"), name, false).failed())
+                        ++failures[(size_t) t];
+                }
+            });
+    for (auto& w : writers)
+        w.join();
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(failures[(size_t) t], 0) << t;
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < filesEach; ++i)
+        {
+            const auto name = juce::String(t) + "-" + juce::String(i);
+            EXPECT_EQ(temp.file(name + ".txt").loadFileAsString(), name);
+        }
+    EXPECT_EQ(filesIn(temp.folder), threads * filesEach) << "no temporary file is left";
 }
