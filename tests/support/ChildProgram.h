@@ -8,18 +8,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 extern char** environ;
 
 /** A program that a test starts and ends itself, with its process id known (the framework's child
-    process hides it). Output goes to /dev/null unless a file is named; the environment is the test's own. */
+    process hides it). Output goes to /dev/null unless a file is named; the environment is the test's own
+    unless one is given. */
 class ChildProgram
 {
 public:
     ChildProgram() = default;
     ~ChildProgram() { stop(); }
 
-    /** Starts the program; with an output file given, its standard output and errors go there. */
-    bool start(const juce::StringArray& arguments, const juce::File& output = {})
+    /** Starts the program; with an output file given, its standard output and errors go there; with an
+        environment given ("NAME=value" each), the program gets that one instead of the test's. */
+    bool start(const juce::StringArray& arguments, const juce::File& output = {},
+               const std::vector<std::string>* environment = nullptr)
     {
         stop();
         std::vector<std::string> storage;
@@ -37,8 +43,16 @@ public:
             output == juce::File() ? "/dev/null" : output.getFullPathName().toStdString();
         posix_spawn_file_actions_addopen(&actions, 1, sink.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<char*> envp;
+        if (environment != nullptr)
+        {
+            for (const auto& entry : *environment)
+                envp.push_back(const_cast<char*>(entry.c_str()));
+            envp.push_back(nullptr);
+        }
         pid_t child = 0;
-        const int rc = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(),
+                                    environment != nullptr ? envp.data() : environ);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0)
             return false;

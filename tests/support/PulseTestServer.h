@@ -80,9 +80,12 @@ public:
                                socket().getFullPathName() +
                                "\n"
                                "set-default-sink tessaro_test\n");
+        // Without --disallow-module-loading: tests load more sinks while the server runs.
+        const auto environment = serverEnvironment();
         if (!server.start({findProgram("pulseaudio").getFullPathName(), "-n", "--daemonize=no",
                            "--exit-idle-time=-1", "--system=no", "--use-pid-file=no", "--disable-shm=yes",
-                           "-F", script.getFullPathName()}))
+                           "-F", script.getFullPathName()},
+                          {}, &environment))
         {
             problem = "pulseaudio could not be started";
             return false;
@@ -92,8 +95,10 @@ public:
         {
             if (socket().exists())
             {
+                // Asked by its socket: another server of the same test may be the one the environment names.
                 ChildProgram info;
-                if (info.start({findProgram("pactl").getFullPathName(), "info"}) &&
+                if (info.start({findProgram("pactl").getFullPathName(),
+                                "--server=unix:" + socket().getFullPathName(), "info"}) &&
                     info.waitForExit(2000) == 0)
                     return true;
             }
@@ -157,6 +162,25 @@ public:
     juce::String problem;
 
 private:
+    /** The test's environment without a display and with a session bus of its own that is not there. A
+        server that finds a session bus claims its name on it and quits when another has it, and libdbus
+        starts one bus for a whole display when none is named: every server of the tests that run at
+        once on a virtual display would meet on it. */
+    std::vector<std::string> serverEnvironment() const
+    {
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string text(*entry);
+            const auto name = text.substr(0, text.find('='));
+            if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "DBUS_SESSION_BUS_ADDRESS")
+                environment.push_back(text);
+        }
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" +
+                              folder.getChildFile("no-session-bus").getFullPathName().toStdString());
+        return environment;
+    }
+
     struct Saved
     {
         const char* name;
