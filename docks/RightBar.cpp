@@ -110,9 +110,10 @@ RightBar::RightBar(const MeterSuiteRegistry& suites) : listedSuites(suites)
 RightBar::~RightBar()
 {
     stopTimer();
-    // The hosted panels belong to the host; they only leave the sidebar here.
-    for (auto* hosted : {padsPanel, veyraPanel, pinnedVideo, pinnedVisualiser})
-        // Compared by address only: a host may already have deleted what it handed in.
+    // The hosted panels belong to the host; they only leave the sidebar here (one the host deleted
+    // already left it).
+    for (auto* hosted : {padsPanel.getComponent(), veyraPanel.getComponent(), pinnedVideo.getComponent(),
+                         pinnedVisualiser.getComponent()})
         if (hosted != nullptr && getIndexOfChildComponent(hosted) >= 0)
             removeChildComponent(hosted);
 }
@@ -250,7 +251,8 @@ void RightBar::setInviteBadge(bool waiting)
     repaint();
 }
 
-void RightBar::installComponent(juce::Component*& slot, juce::Component* replacement, bool makeVisible)
+void RightBar::installComponent(juce::Component::SafePointer<juce::Component>& slot,
+                                juce::Component* replacement, bool makeVisible)
 {
     if (slot != nullptr && getIndexOfChildComponent(slot) >= 0)
         removeChildComponent(slot);
@@ -393,10 +395,11 @@ void RightBar::layoutContent()
     if (shownPage == jamRoomPage)
         main = veyraPanel;
     else if (shownPage == padsPage)
-        main = padsPinned ? padsPanel : nullptr;
+        main = padsPinned ? padsPanel.getComponent() : nullptr;
     else if (mediaPinned)
         main = &media;
-    for (auto* candidate : {static_cast<juce::Component*>(&media), padsPanel, veyraPanel})
+    for (auto* candidate :
+         {static_cast<juce::Component*>(&media), padsPanel.getComponent(), veyraPanel.getComponent()})
         if (candidate != nullptr && getIndexOfChildComponent(candidate) >= 0)
             candidate->setVisible(candidate == main);
 

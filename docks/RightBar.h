@@ -22,7 +22,7 @@ namespace SideDocks
     panel stand the pinned Meter Suite panels of that page, behind a splitter; a 250 ms timer keeps one
     panel for each Meter Suite whose "Pin to sidebar" is on.
     The host keeps ownership of the panels it hands in and sets the public pointers and flags directly,
-    then calls resized.
+    then calls resized. A hosted panel its host deletes leaves the sidebar as it goes.
     Thread: message
 */
 class RightBar : public juce::Component, public juce::Timer
@@ -45,8 +45,9 @@ public:
     /** With the lower tab when the user chose it. */
     std::function<void(int tab)> onBottomTabChanged;
 
-    juce::Component* padsPanel = nullptr;
-    juce::Component* veyraPanel = nullptr;
+    /** Weak, as the other hosted components: a host may delete its panel before the sidebar lays out
+        again (the pads go before the jam-room tab as the window closes). */
+    juce::Component::SafePointer<juce::Component> padsPanel, veyraPanel;
     bool padsPinned = false, mediaPinned = false;
     /** The name of the channel whose insert slots hold an effect, or an empty text (filled by the host). */
     std::function<juce::String(const InsertEffect*)> channelNameOf;
@@ -115,7 +116,8 @@ public:
 private:
     void layoutContent();
     void dragSplit(int dy);
-    void installComponent(juce::Component*& slot, juce::Component* replacement, bool makeVisible);
+    void installComponent(juce::Component::SafePointer<juce::Component>& slot, juce::Component* replacement,
+                          bool makeVisible);
 
     MediaCompact media;
     std::array<juce::TextButton, numPages> pageTabs;
@@ -124,8 +126,7 @@ private:
     HSplitter splitter;
     FoldArrow visualiserFold;
 
-    juce::Component* pinnedVideo = nullptr;
-    juce::Component* pinnedVisualiser = nullptr;
+    juce::Component::SafePointer<juce::Component> pinnedVideo, pinnedVisualiser;
     bool visualiserFolded = false;
     int bottomTab = 0;
     bool tabsShown = false;

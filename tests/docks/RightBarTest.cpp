@@ -188,6 +188,58 @@ TEST(RightBar, AFoldedVisualiserLeavesOnlyItsHeaderAndTheVideoTabIsGreyedWithout
     EXPECT_FALSE(b.bar.hasContent());
 }
 
+// Guards against the sidebar laying out a panel its host has deleted (the pads' listing goes before the
+// jam-room tab, whose leaving lays the sidebar out, as the main window closes).
+TEST(RightBar, APanelItsHostDeletesLeavesTheSidebarWithNoPointerToIt)
+{
+    enum Slot
+    {
+        pads,
+        room,
+        video,
+        visualiser
+    };
+    for (const Slot slot : {pads, room, video, visualiser})
+    {
+        SCOPED_TRACE((int) slot);
+        Bar b;
+        b.bar.mediaPinned = true;
+        auto panel = std::make_unique<juce::Component>();
+        switch (slot)
+        {
+            case pads:
+                b.bar.addAndMakeVisible(*panel);
+                b.bar.padsPanel = panel.get();
+                b.bar.padsPinned = true;
+                b.bar.setPage(SideDocks::RightBar::padsPage, false);
+                break;
+            case room:
+                b.bar.addAndMakeVisible(*panel);
+                b.bar.veyraPanel = panel.get();
+                b.bar.setPage(SideDocks::RightBar::jamRoomPage, false);
+                break;
+            case video:
+                b.bar.setPinnedVideo(panel.get());
+                break;
+            case visualiser:
+                b.bar.setPinnedVisualiser(panel.get());
+                break;
+        }
+        b.bar.resized();
+        ASSERT_EQ(panel->getParentComponent(), &b.bar);
+        ASSERT_FALSE(panel->getBounds().isEmpty());
+
+        panel.reset();
+        EXPECT_EQ(b.bar.padsPanel, nullptr);
+        EXPECT_EQ(b.bar.veyraPanel, nullptr);
+        b.bar.resized();
+        EXPECT_EQ(b.bar.getShownPage(), SideDocks::RightBar::mediaPage) << "the page of the panel is gone";
+        EXPECT_FALSE(b.bar.areTabsShown());
+        EXPECT_TRUE(b.bar.getMedia().isVisible());
+        EXPECT_FALSE(b.bar.getLowerTab(0).isVisible()) << "no lower section for a video or visualiser gone";
+    }
+}
+
 TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
 {
     MixerStrips model;

@@ -257,3 +257,55 @@ TEST(MainComponentSidebar, TheMediaWindowsPinPutsTheMediaPageInAndTheSidebarsCro
     rig.main.reset();
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "mediaPinned"), "0");
 }
+
+// Guards against the window reading its freed pad listing as it closes with the pads pinned (built with
+// the address sanitizer, a read of freed memory stops the test): the listing goes before the jam-room
+// tab, whose leaving lays the sidebar out again.
+TEST(MainComponentSidebar, TheWindowClosesCleanlyInEveryDockState)
+{
+    enum Pads
+    {
+        none,
+        pinned,
+        floating
+    };
+    struct State
+    {
+        const char* name;
+        bool media;
+        Pads pads;
+        bool room;
+        int page;
+    };
+    const State states[] = {
+        {"pads pinned on their page", false, pinned, false, 1},
+        {"pads pinned, the media page shown", true, pinned, false, 0},
+        {"pads and the jam-room tab, the pads shown", false, pinned, true, 1},
+        {"every page, the jam-room tab shown", true, pinned, true, 2},
+        {"the media page alone", true, none, false, 0},
+        {"the pads in their own window", true, floating, false, 0},
+    };
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE(state.name);
+        NoService service;
+        MainWindowRig rig;
+        auto& main = *rig.main;
+        service.pointAt(main);
+        main.setSize(1400, 800);
+        main.setMediaPinned(state.media);
+        if (state.pads != none)
+            main.setPadsPinned(state.pads == pinned);
+        if (state.room)
+            main.setVeyraDock(true, false);
+        auto& bar = main.getRightBar();
+        bar.setPage(state.page, false);
+        if (state.pads == pinned)
+        {
+            ASSERT_NE(main.getPadDock(), nullptr);
+            EXPECT_EQ(main.getPadDock()->getParentComponent(), &bar);
+        }
+        EXPECT_EQ(bar.getShownPage(), state.page);
+        rig.main.reset();
+    }
+}
