@@ -191,6 +191,13 @@ public:
         closeAndDeliver(hooks.onCreate, list);
     }
 
+    ~Wizard() override
+    {
+        // The focus leaves before the members go: one deleted with the focus hands it to the cards'
+        // next proxy and at last to this page, whose focusGained would reach into the half-gone cards.
+        giveAwayKeyboardFocus();
+    }
+
     void cancel() { closeDialog(); }
 
     void focusGained(FocusChangeType) override { cards.getProxy(cards.getSelectedRow()).grabKeyboardFocus(); }

@@ -501,3 +501,35 @@ TEST_F(NewTrackWizardWindow, TheHeaderNamesChannels)
     EXPECT_NE(header, glyphsOf(TextUtil::headingCase("NEW TRACK")));
     w.closeIfOpen();
 }
+
+// Guards against the closing wizard handing the focus of a deleted card to itself and reaching into the
+// half-destroyed cards (a null proxy when the chosen card comes before the focused one).
+TEST_F(NewTrackWizardWindow, ClosesWhereverTheFocusIsAndWhicheverCardIsChosen)
+{
+    struct Case
+    {
+        int chosen, focusedCard; // -1: the count field has the focus
+    };
+    const Case cases[] = {{0, 3}, {1, 4}, {2, 2}, {4, 0}, {3, -1}};
+    Delivered delivered;
+    juce::Component anchor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "chosen " << c.chosen << ", focused " << c.focusedCard);
+        launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0, 2, 2));
+        WizardDriver w;
+        ASSERT_TRUE(w.find());
+        ASSERT_TRUE(pumpMessagesUntil([&] { return w.count->hasKeyboardFocus(true); }, 20000));
+        w.clickCard(c.chosen);
+        ASSERT_EQ(w.cards->getSelectedRow(), c.chosen);
+        juce::Component& focused =
+            c.focusedCard >= 0 ? static_cast<juce::Component&>(w.cards->getProxy(c.focusedCard)) : *w.count;
+        focused.grabKeyboardFocus();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return focused.hasKeyboardFocus(false); }, 20000));
+
+        juce::Component::SafePointer<juce::Component> dialog(w.dialog);
+        w.closeIfOpen();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return dialog == nullptr; }, 5000));
+    }
+    EXPECT_TRUE(delivered.lists.empty());
+}
