@@ -34,9 +34,11 @@ test: build
 	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks included). The
-# leaks that are the framework's own are suppressed, each with its reason, in tests/leak-sanitizer.supp.
+# leaks and faults that are the framework's own are suppressed, each with its reason, in
+# tests/leak-sanitizer.supp and tests/address-sanitizer.supp.
 sanitize-test:
 	@LSAN_OPTIONS="suppressions=$(CURDIR)/tests/leak-sanitizer.supp" \
+		ASAN_OPTIONS="suppressions=$(CURDIR)/tests/address-sanitizer.supp" \
 		$(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS) -DTESSARO_SANITIZE=ON"
 
 # The engine's tests built with ThreadSanitizer: a data race fails the test that meets it. The races
