@@ -151,14 +151,26 @@ void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Chan
     {
         // The exponent makes the centre gain exactly the pan law.
         const double e = law * std::log(10.0) / (-10.0 * std::log(2.0));
-        const auto g = (float) std::pow(std::cos(juce::MathConstants<double>::pi / 4.0), e);
-        for (auto& x : m)
-            x *= g;
         const double theta = (p + 100.0) / 200.0 * juce::MathConstants<double>::halfPi;
         a[0] = (float) std::pow(std::max(std::cos(theta), 0.0), e);
         a[1] = 0.0f;
         a[2] = (float) std::pow(std::max(std::sin(theta), 0.0), e);
         a[3] = 0.0f;
+        if (settings.panMode == 1)
+        {
+            const auto g = (float) std::pow(std::cos(juce::MathConstants<double>::pi / 4.0), e);
+            for (auto& x : m)
+                x *= g;
+        }
+        else
+        {
+            // The inserts carry the mono signal on both sides, so each side takes its own pan-law
+            // gain: a balance with the centre's pad on both sides would make an active insert move
+            // the level of every channel panned off the centre.
+            m[0] = a[0];
+            m[1] = m[2] = 0.0f;
+            m[3] = a[2];
+        }
     }
     // The engine reads the stereo gains while inserts run (their output is stereo), the plain pan
     // gains otherwise.

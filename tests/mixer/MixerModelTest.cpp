@@ -1482,7 +1482,7 @@ TEST(MixerModel, TheEngineSideGivesThePanAsTheChannelsGainsForItsSourceAndMode)
          100.0,
          0,
          -6.0f,
-         {0.0f, 0.0f, 0.0f, 0.5f},
+         {0.0f, 0.0f, 0.0f, 1.0f},
          {0.0f, 0.0f, 1.0f, 0.0f}},
         {"a group is stereo whatever its input says",
          ChannelType::group,
