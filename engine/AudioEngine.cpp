@@ -35,7 +35,11 @@ AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
 
 AudioEngine::~AudioEngine()
 {
-    pool.stop(); // before anything a worker's job could touch goes
+    // Before anything a worker's job could touch goes; a retired pool's workers still read the
+    // audio thread's priority.
+    livePool.store(nullptr);
+    pool->stop();
+    poolRetirer.finish();
     // A record left in the engine outlives the arena: it takes its samples home.
     for (auto* channel : channels)
         if (blockArena->contains(*channel))
@@ -223,13 +227,9 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     }
 
     if (workerCount > 0 && maxBlock > 0 && sampleRate > 0.0)
-    {
-        poolRunning.store(false);
-        pool.start(workerCount, WorkerPool::periodForBlock(maxBlock, sampleRate));
-        poolRunning.store(true);
-    }
+        replacePool(workerCount);
     // JUCE 7 devices offer no audio workgroup; the hand-over still tells every worker to look again.
-    pool.setWorkgroup({});
+    pool->setWorkgroup({});
 }
 
 void AudioEngine::updatePdc()

@@ -27,6 +27,7 @@
 #include "engine/TempoTracker.h"
 #include "engine/AudioThreadPriority.h"
 #include "engine/WorkerPool.h"
+#include "engine/WorkerPoolRetirer.h"
 
 class ChannelBlockArena;
 class ChannelProcessing;
@@ -239,12 +240,18 @@ public:
         return sources.appCaptures();
     }
 
-    /** Chooses the number of multi-core workers (clamped to 0..255; 0 is single-core), stops the pool
-        and, for a count above 0, starts it again with that many workers. Thread: message. */
+    /** Chooses the number of multi-core workers (clamped to 0..255; 0 is single-core): for a count
+        above 0 a new pool with that many workers is started and the blocks take it from the next one
+        on; the old pool is stopped off the message thread once the audio thread has let go of it.
+        Never waits on the audio callback. Thread: message. */
     void setMultiCore(int count);
     /** The pool's lines of the performance report. Thread: message. */
     juce::String describePool() const;
-    const WorkerPool& workerPool() const noexcept { return pool; }
+    const WorkerPool& workerPool() const noexcept { return *pool; }
+    /** Pools switched away from and not yet stopped. Thread: any. */
+    int poolsBeingRetired() const noexcept { return poolRetirer.pending(); }
+    /** Waits until every pool switched away from is stopped. Thread: message. */
+    void finishPoolRetirement() { poolRetirer.finish(); }
     /** The priority of this engine's audio thread as its blocks found it. */
     const AudioThreadPriority& audioThreadPriority() const noexcept { return threadPriority; }
     /** The last block's serial finishing time of all channels, in `CycleClock` ticks. Thread: the
@@ -361,7 +368,7 @@ public:
     /** The multi-core workers chosen by setMultiCore (0: single-core). Thread: message. */
     int getWorkerCount() const noexcept { return workerCount; }
     /** True while the worker pool runs. Thread: any. */
-    bool isPoolRunning() const noexcept { return poolRunning.load(std::memory_order_acquire); }
+    bool isPoolRunning() const noexcept { return livePool.load() != nullptr; }
 
     // Output fade. The whole output glides toward a target gain by a step per sample; a block that
     // reaches the target acknowledges the request it saw, which is how the message thread learns
@@ -436,9 +443,8 @@ private:
     std::atomic<int> playerOutputLatency{0};
     /** The block buffers could not be had at the last device start: every block is silent. */
     std::atomic<bool> blockBuffersFailed{false};
+    /** The count chosen by setMultiCore. Thread: message; the block asks its own pool. */
     int workerCount = 0;
-    /** Changed only under the engine lock; read by the block before it takes the lock. */
-    std::atomic<bool> poolRunning{false};
 
     /** The monotonic millisecond clock of the retire list. */
     juce::uint32 (*millisecondClock)() = &juce::Time::getMillisecondCounter;
@@ -512,7 +518,25 @@ private:
     juce::int64 handOutStamp = 0;
     /** The audio thread's priority, which this engine's workers take; before the pool, which reads it. */
     AudioThreadPriority threadPriority;
-    WorkerPool pool{&threadPriority};
+    /** The pool the message thread keeps, without workers while single-core. */
+    std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(&threadPriority);
+    /** The pool a block takes at its start, nullptr while single-core: published without a lock. */
+    std::atomic<WorkerPool*> livePool{nullptr};
+    /** The pool the current block took, nullptr between blocks: a pool switched away from is stopped
+        only once the audio thread has let go of it. */
+    std::atomic<WorkerPool*> poolInUse{nullptr};
+    /** The current block's pool. Thread: audio. */
+    WorkerPool* blockPool = nullptr;
+    /** Lane scratch sets the block may use: a set is ready before the count says so. */
+    std::atomic<int> lanesReady{0};
+    WorkerPoolRetirer poolRetirer{poolInUse};
+    /** Takes the live pool for the block, so that it stays until the block lets go. Thread: audio. */
+    void takeBlockPool() noexcept;
+    /** Thread: audio. */
+    void letGoOfBlockPool() noexcept;
+    /** Starts a pool of `count` workers (none for 0), publishes it and hands the old one to be
+        stopped. Thread: message. */
+    void replacePool(int count);
     int forkedLevelBegin = 0, forkedLevelEnd = 0;
 
     /** A run of consecutive channels of a wide level and their unity sums into one master bus, added up

@@ -132,7 +132,7 @@ void AudioEngine::advanceBeatClock(const BlockInfo& info) noexcept
         stats.maxFinishUs = (float) CycleClock::toMicroseconds(maxFinishTicks);
         stats.maxFinishType = maxFinishType;
         stats.maxFinishNumber = maxFinishType >= 0 ? maxFinishNumber : 0;
-        stats.poolWorkers = poolRunning.load(std::memory_order_relaxed) ? workerCount : 0;
+        stats.poolWorkers = blockPool != nullptr ? blockPool->numWorkers() : 0;
         pushBlockStats(stats);
     }
     else if (info.intervalUs > 0.0 && info.intervalUs > lateFactor * stats.budgetUs)

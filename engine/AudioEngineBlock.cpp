@@ -107,6 +107,7 @@ void AudioEngine::prepareBlockBuffers()
         laneScratch.push_back(std::make_unique<LaneScratch>());
     for (auto& lane : laneScratch)
         lane->setSize(n);
+    lanesReady.store((int) laneScratch.size(), std::memory_order_release);
 
     {
         // Tails that ring out across a device start meet the new rate and block size.
@@ -149,8 +150,15 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
     finishTicks = 0;
     maxFinishTicks = 0;
     maxFinishType = -1;
-    if (poolRunning.load(std::memory_order_acquire) && sampleRate > 0.0 && numSamples > 0)
-        pool.noteBlockStart(numSamples, sampleRate, lastBlockHandedOut);
+    // The pool stays this block's until it returns, whatever a switch of the workers does meanwhile.
+    takeBlockPool();
+    struct LetGo
+    {
+        AudioEngine& engine;
+        ~LetGo() { engine.letGoOfBlockPool(); }
+    } const letGo{*this};
+    if (blockPool != nullptr && sampleRate > 0.0 && numSamples > 0)
+        blockPool->noteBlockStart(numSamples, sampleRate, lastBlockHandedOut);
 
     BlockInfo info;
     info.engine = this;
@@ -173,7 +181,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         stats.text = lockHolder.load(std::memory_order_relaxed);
         pushBlockStats(stats);
         advanceBeatClock(info);
-        pool.noteBlockEnd();
+        if (blockPool != nullptr)
+            blockPool->noteBlockEnd();
         return;
     }
 
@@ -241,7 +250,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         const auto forkedBefore = forkedLevels.load(std::memory_order_relaxed);
         runChannelLevels(lane0);
         // The block hands out nothing more: idle workers may sleep until the next one.
-        pool.noteBlockEnd();
+        if (blockPool != nullptr)
+            blockPool->noteBlockEnd();
         lastBlockHandedOut = forkedLevels.load(std::memory_order_relaxed) != forkedBefore;
         routing.flushDoubleBuses();
         const auto channelsEnd = juce::Time::getHighResolutionTicks();

@@ -29,35 +29,54 @@ int roundUpToFour(int n) noexcept
 void AudioEngine::setMultiCore(int count)
 {
     count = juce::jlimit(0, WorkerPool::maxWorkers, count);
-    {
-        const LockHolder hold(*this, "setMultiCore");
-        poolRunning.store(false);
-    }
-    pool.stop();
-
-    // Lane scratch sets are made without the lock and never removed when the count drops.
-    std::vector<std::unique_ptr<LaneScratch>> fresh;
+    // Lane scratch sets are added, never removed when the count drops; a block uses only those the
+    // ready count names, and the list's room was kept at its making, so adding moves none.
     const int block = maxBlock;
     for (int have = (int) laneScratch.size(); have < count + 1; ++have)
     {
         auto set = std::make_unique<LaneScratch>();
         if (block > 0)
             set->setSize(roundUpToFour(block));
-        fresh.push_back(std::move(set));
+        laneScratch.push_back(std::move(set));
     }
-    {
-        const LockHolder hold(*this, "setMultiCore");
-        workerCount = count;
-        for (auto& set : fresh)
-            laneScratch.push_back(std::move(set));
-    }
+    lanesReady.store((int) laneScratch.size(), std::memory_order_release);
+    workerCount = count;
+    replacePool(count);
+}
 
+void AudioEngine::replacePool(int count)
+{
+    // Under load a block can last long, and the old workers take a while to end: neither is waited for
+    // here. The blocks take the new pool from their next start; the old one is stopped on the
+    // retirer's thread once the block that may hold it has let go.
+    auto fresh = std::make_unique<WorkerPool>(&threadPriority);
     if (count > 0)
+        fresh->start(count, WorkerPool::periodForBlock(maxBlock, sampleRate));
+    livePool.store(count > 0 ? fresh.get() : nullptr);
+    std::swap(pool, fresh);
+    poolRetirer.retire(std::move(fresh));
+}
+
+void AudioEngine::takeBlockPool() noexcept
+{
+    // The pool is marked as held before it is used, and taken again if a switch came in between: a
+    // retirer that found it not held can be sure no block takes it afterwards.
+    WorkerPool* taken = livePool.load();
+    for (;;)
     {
-        pool.start(count, WorkerPool::periodForBlock(maxBlock, sampleRate));
-        const LockHolder hold(*this, "setMultiCore");
-        poolRunning.store(true);
+        poolInUse.store(taken);
+        WorkerPool* now = livePool.load();
+        if (now == taken)
+            break;
+        taken = now;
     }
+    blockPool = taken;
+}
+
+void AudioEngine::letGoOfBlockPool() noexcept
+{
+    blockPool = nullptr;
+    poolInUse.store(nullptr);
 }
 
 juce::String AudioEngine::describePool() const
@@ -84,18 +103,18 @@ juce::String AudioEngine::describePool() const
     juce::String text;
     const auto& loopReport = order->loopReport();
     text << "loop: " << (loopReport.isNotEmpty() ? loopReport : juce::String("none")) << "\n";
-    text << "pool: mcActive " << (poolRunning.load() ? 1 : 0) << ", workers " << pool.numWorkers()
-         << ", works " << (int) laneScratch.size() << ", jobPerm " << (int) order->jobPermutation().size()
-         << " / order " << (int) orderList.size() << ", levels " << (int) order->levels().size()
-         << ", widest level " << widest << " (" << juce::String(juce::roundToInt(widestCost))
-         << " us), levels worth a fork " << worthAFork << ", levels run on the pool " << forkedLevels.load();
+    text << "pool: mcActive " << (isPoolRunning() ? 1 : 0) << ", workers " << pool->numWorkers() << ", works "
+         << (int) laneScratch.size() << ", jobPerm " << (int) order->jobPermutation().size() << " / order "
+         << (int) orderList.size() << ", levels " << (int) order->levels().size() << ", widest level "
+         << widest << " (" << juce::String(juce::roundToInt(widestCost)) << " us), levels worth a fork "
+         << worthAFork << ", levels run on the pool " << forkedLevels.load();
     return text;
 }
 
 bool AudioEngine::poolCanFork() const noexcept
 {
-    return poolRunning.load(std::memory_order_acquire) && workerCount >= 1 && pool.numWorkers() >= 1 &&
-           (int) laneScratch.size() > workerCount && order->hasJobRoom();
+    return blockPool != nullptr && blockPool->numWorkers() >= 1 &&
+           lanesReady.load(std::memory_order_acquire) > blockPool->numWorkers() && order->hasJobRoom();
 }
 
 void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
@@ -175,7 +194,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     const auto& orderList = order->orderList();
     auto& jobPermutation = order->jobPermutation();
     const int n = level.end - level.begin;
-    const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
+    const int lanes = juce::jmin(blockPool->numWorkers(), WorkerPool::maxWorkers) + 1;
     // A run's channels share a lane, so the run is added up where its pairs were rendered.
     const int length = runLengthFor(n);
     const int runs = (n + length - 1) / length;
@@ -204,7 +223,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         forkedLevelEnd = level.end;
         forkedRunLength = length;
         stamp = ++handOutStamp;
-        g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
+        g = blockPool->dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
     };
     bool handedOut = false;
     if (!rotate && lastHandOut.handOutLanes == lanes && lanes <= n)
@@ -366,7 +385,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         int pauses = 0;
         while (!isDone())
         {
-            if (jobsLeft && pool.runOneJob(g, 0))
+            if (jobsLeft && blockPool->runOneJob(g, 0))
             {
                 pauses = 0;
                 continue;
@@ -435,7 +454,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
             processing->finishChannel(*orderList[(size_t) i]);
         }
     }
-    pool.waitForJobs();
+    blockPool->waitForJobs();
     forkedRunLength = 1;
     forkedTicks += juce::Time::getHighResolutionTicks() - levelStart;
 }

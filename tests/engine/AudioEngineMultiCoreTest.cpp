@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "effects/framework/InsertEffect.h"
@@ -889,6 +890,70 @@ TEST(AudioEngineMultiCore, WorkerCountIsClampedAndLaneScratchSetsAreKept)
         EXPECT_EQ(rig.engine.isPoolRunning(), c.workers > 0) << c.asked;
         EXPECT_EQ(rig.engine.laneScratchCount(), c.scratchSets) << c.asked;
     }
+}
+
+namespace
+{
+/** Passes its input on; once armed, its next block tells that it runs and then keeps the audio thread
+    in it until released. */
+class HoldingInsert : public TestEffects::WithoutParams
+{
+public:
+    int typeId() const override { return 995; }
+    juce::String name() const override { return "Test Hold"; }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float*, float*, int) override
+    {
+        if (!armed.exchange(false))
+            return;
+        entered.set_value();
+        while (!released.load())
+            std::this_thread::yield();
+    }
+
+    std::atomic<bool> armed{false}, released{false};
+    std::promise<void> entered;
+};
+} // namespace
+
+// Under load a block can last long; a switch of the workers must not wait for it, nor for the old
+// workers to end, on the message thread. The pool the held block took is stopped only after it ends.
+TEST(AudioEngineMultiCore, SwitchingTheWorkersReturnsWhileTheAudioCallbackIsHeld)
+{
+    EngineRig rig;
+    auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
+    HoldingInsert hold;
+    channel.inserts[0] = &hold;
+    rig.order();
+    const auto tone = Signals::sine(750.0, rig.sampleRate, 2048, 0.5f);
+    rig.engine.setMultiCore(2);
+    rig.runBlock(rig.block, {tone, tone});
+    rig.engine.finishPoolRetirement();
+    ASSERT_EQ(rig.engine.poolsBeingRetired(), 0);
+
+    hold.armed = true;
+    auto entered = hold.entered.get_future();
+    std::thread audio([&] { rig.runBlock(rig.block, {tone, tone}); });
+    ASSERT_EQ(entered.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    auto switched = std::async(std::launch::async, [&] { rig.engine.setMultiCore(3); });
+    const bool returned = switched.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const int retiringWhileHeld = rig.engine.poolsBeingRetired();
+    hold.released = true;
+    audio.join();
+    switched.wait();
+    EXPECT_TRUE(returned) << "the switch waited for the held audio callback";
+    EXPECT_EQ(retiringWhileHeld, 1) << "the held block's pool is not stopped under it";
+    EXPECT_EQ(rig.engine.workerPool().numWorkers(), 3);
+    EXPECT_TRUE(rig.engine.isPoolRunning());
+
+    rig.engine.finishPoolRetirement();
+    EXPECT_EQ(rig.engine.poolsBeingRetired(), 0);
+    // The blocks go on with the new pool and pass the signal as before.
+    const auto out = rig.render({tone, tone}, 2048);
+    EXPECT_NEAR(Signals::amplitudeAt(out[0], 750.0, rig.sampleRate, 1024, 1024), 0.5, 1e-3);
+    channel.inserts[0] = nullptr;
 }
 
 TEST(AudioEngineMultiCore, DeviceStartRestartsThePoolWithItsPeriodAndNoThreadIsLeftBehind)
