@@ -137,6 +137,18 @@ void HardwareController::restoreAudioDevice()
     }
     // The error text is not shown: a machine without audio hardware runs the mixer without a device.
     deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, state.get(), true);
+    takeOpenedDevice();
+
+    // A sound server that is busy or not up yet refuses the first connections: the device is tried
+    // again until it opens, and one that stops running later as well.
+    startState = std::move(state);
+    if (!DeviceReopen::deviceRuns(deviceManager))
+        reopen.waitFor(startState != nullptr ? startState->getStringAttribute("deviceType") : juce::String());
+    reopen.watch();
+}
+
+void HardwareController::takeOpenedDevice()
+{
     // A stored set-up whose device opened is kept as it is (by its matched name and present counts).
     const auto match = matchAvailableHardware(hardwareSetup, presentDevices());
     if (!match.usable.devices.empty() && deviceManager.getCurrentAudioDevice() != nullptr)
@@ -146,6 +158,52 @@ void HardwareController::restoreAudioDevice()
     }
     else
         syncHardwareSetupFromDevice();
+}
+
+bool HardwareController::tryDeviceAgain()
+{
+    if (auto* device = deviceManager.getCurrentAudioDevice();
+        device != nullptr && !DeviceReopen::deviceRuns(deviceManager) && !lostSetup.has_value())
+    {
+        lostSetup = deviceManager.getAudioDeviceSetup();
+        lostType = deviceManager.getCurrentAudioDeviceType();
+    }
+    if (lostSetup.has_value())
+    {
+        // The lost device, as it ran: its type lists what the server offers now.
+        deviceManager.closeAudioDevice();
+        if (lostType.isNotEmpty() && deviceManager.getCurrentAudioDeviceType() != lostType)
+            deviceManager.setCurrentAudioDeviceType(lostType, false);
+        if (auto* type = deviceManager.getCurrentDeviceTypeObject())
+            type->scanForDevices();
+        deviceManager.setAudioDeviceSetup(*lostSetup, true);
+    }
+    else if (startState != nullptr)
+    {
+        deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, startState.get(), true);
+    }
+    else
+    {
+        // The device manager is left alone while the system has nothing to open.
+        const auto type = AudioDeviceChoice::preferredType(deviceManager);
+        if (type.isEmpty())
+            return false;
+        if (deviceManager.getCurrentAudioDeviceType() != type)
+            deviceManager.setCurrentAudioDeviceType(type, false);
+        auto* types = deviceManager.getCurrentDeviceTypeObject();
+        if (types == nullptr)
+            return false;
+        types->scanForDevices();
+        if (types->getDeviceNames(false).isEmpty())
+            return false;
+        deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, nullptr, true);
+    }
+    if (!DeviceReopen::deviceRuns(deviceManager))
+        return false;
+    lostSetup.reset();
+    lostType.clear();
+    takeOpenedDevice();
+    return true;
 }
 
 void HardwareController::saveAudioDeviceState()
@@ -511,6 +569,16 @@ HardwareController::DeviceFigures HardwareController::updateDeviceFigures()
     else
         setHardwareChannelCounts(0, 0);
     DeviceFigures figures;
+    if (reopen.isWaiting())
+    {
+        const auto what = reopen.waitedFor();
+        figures.text = statusText = Lang::tr("Waiting for ") +
+                                    (what.isNotEmpty() ? what : Lang::tr("an audio device")) +
+                                    Lang::tr(" | --- samples | --- ms");
+        figures.tooltip = Lang::tr("The audio device could not be opened or stopped running. The mixer tries "
+                                   "again by itself and plays as soon as it opens.");
+        return figures;
+    }
     if (device == nullptr)
     {
         figures.text = statusText = Lang::tr("No Device | --- samples | --- ms");

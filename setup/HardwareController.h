@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/AudioDeviceControl.h"
+#include "engine/DeviceReopen.h"
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "engine/VellCables.h"
@@ -132,6 +134,8 @@ public:
     /** The rate and buffer menus as they are shown now; `rates` gets the rates the items stand for. */
     juce::PopupMenu sampleRateMenu(juce::Array<double>& rates);
     juce::PopupMenu bufferMenu();
+    /** Trying the audio device again: it could not be opened at the start, or it stopped running. */
+    const DeviceReopen& deviceReopen() const noexcept { return reopen; }
     /** The buffer menu under the device label; nothing without an open device. */
     void showBufferMenu();
     /** What the rate and buffer menus do with an item; a refusal is undone and shown. */
@@ -141,6 +145,10 @@ public:
 private:
     /** A press on the device label other than a right click. */
     void mouseDown(const juce::MouseEvent& e) override;
+    /** One more try at the device that is waited for; true when one runs afterwards. */
+    bool tryDeviceAgain();
+    /** After the device opened at the start or again: the stored set-up is kept when it matches. */
+    void takeOpenedDevice();
 
     juce::AudioDeviceManager& deviceManager;
     MixerStrips& mixer;
@@ -154,6 +162,13 @@ private:
     juce::String statusText;
     std::function<std::vector<VellCables::Device>()> presentLister;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
+    /** The device state the start opened from, tried again while no device runs. */
+    std::unique_ptr<juce::XmlElement> startState;
+    /** The set-up of a device that stopped running, opened again when it comes back. */
+    std::optional<juce::AudioDeviceManager::AudioDeviceSetup> lostSetup;
+    juce::String lostType;
+    DeviceReopen reopen{deviceManager, [this] { return tryDeviceAgain(); },
+                        [this] { frame.deviceFiguresChanged(); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(HardwareController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HardwareController)

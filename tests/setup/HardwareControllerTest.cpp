@@ -3,6 +3,8 @@
 // frame that counts what the controller asked of it.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/HardwareMatch.h"
 #include "engine/IoRouting.h"
 #include "engine/VellCables.h"
@@ -16,11 +18,13 @@
 #include "support/Alerts.h"
 #include "support/ChannelRecord.h"
 #include "support/FakeAudioDeviceType.h"
+#include "support/JackTestServer.h"
 #include "support/MenuItems.h"
 #include "support/OpenMenus.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/PeerMouse.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -149,6 +153,84 @@ TEST(HardwareController, TheStatusFiguresAndMenusFollowTheOpenDeviceWithNoWindow
     EXPECT_EQ(rig.controller.deviceStatusText(), figures.text);
     EXPECT_EQ(rig.controller.hardwareOutputCount(), 0);
     EXPECT_TRUE(rig.controller.bufferMenu().getNumItems() == 0);
+}
+
+// A sound server that is not up yet (or refuses the first connections on a loaded machine) when the
+// program starts: the program keeps trying, says what it waits for, and opens the server once it is up.
+TEST(HardwareControllerJack, ASoundServerThatStartsAfterTheProgramIsOpenedWhenItComes)
+{
+    const auto serverName = JackTestServer::freshName();
+    const ScopedEnvironment serverChoice("JACK_DEFAULT_SERVER", serverName.toRawUTF8());
+    const ScopedEnvironment noAutostart("JACK_NO_START_SERVER", "1");
+    X11Support::tolerateXErrors();
+    TestFrame frame;
+    juce::AudioDeviceManager devices;
+    MixerStrips mixer;
+    MidiRouter midi;
+    HardwareController controller{devices, mixer, midi, frame};
+    controller.restoreAudioDevice();
+    if (DeviceReopen::deviceRuns(devices))
+        GTEST_SKIP() << "an audio device of this machine opened: nothing is waited for";
+
+    EXPECT_TRUE(controller.deviceReopen().isWaiting());
+    EXPECT_EQ(controller.updateDeviceFigures().text, "Waiting for an audio device | --- samples | --- ms");
+    // It tries again, each time after a longer pause, and goes on saying so.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return controller.deviceReopen().attempts() >= 2; }, 60000));
+    EXPECT_GT(controller.deviceReopen().pauseMs(), DeviceReopen::firstPauseMs);
+    EXPECT_EQ(controller.updateDeviceFigures().text, "Waiting for an audio device | --- samples | --- ms");
+    EXPECT_EQ(devices.getCurrentAudioDevice(), nullptr);
+
+    JackTestServer::Options options;
+    options.name = serverName;
+    JackTestServer server(options);
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return DeviceReopen::deviceRuns(devices); }, 60000))
+        << "the server that came up was not opened";
+    EXPECT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
+    EXPECT_FALSE(controller.deviceReopen().isWaiting());
+    const auto figures = controller.updateDeviceFigures();
+    EXPECT_DOUBLE_EQ(figures.sampleRate, (double) JackTestServer::rate);
+    EXPECT_TRUE(figures.text.startsWith(juce::String(JackTestServer::period) + " smp | RTT "))
+        << figures.text;
+    EXPECT_EQ(controller.setup().deviceNames().size(), 1) << "the set-up follows the device that opened";
+    devices.closeAudioDevice();
+}
+
+// The server goes away while the program plays (it was stopped or it crashed) and comes back: the
+// program says it waits for it and plays through it again, with no restart.
+TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItComesBack)
+{
+    JackTestServer::Options options;
+    options.name = JackTestServer::freshName();
+    const ScopedEnvironment noAutostart("JACK_NO_START_SERVER", "1");
+    X11Support::tolerateXErrors();
+    // Chosen before the server comes, so that it stays chosen while the server is gone.
+    const ScopedEnvironment serverChoice("JACK_DEFAULT_SERVER", options.name.toRawUTF8());
+    std::optional<JackTestServer> server(std::in_place, options);
+    ASSERT_TRUE(server->waitUntilReady()) << "jackd did not start";
+    TestFrame frame;
+    juce::AudioDeviceManager devices;
+    MixerStrips mixer;
+    MidiRouter midi;
+    HardwareController controller{devices, mixer, midi, frame};
+    controller.restoreAudioDevice();
+    ASSERT_TRUE(DeviceReopen::deviceRuns(devices));
+    ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
+    EXPECT_FALSE(controller.deviceReopen().isWaiting());
+
+    server.reset();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return controller.deviceReopen().isWaiting(); }, 60000))
+        << "the lost server was not noticed";
+    EXPECT_EQ(controller.updateDeviceFigures().text, "Waiting for JACK | --- samples | --- ms");
+
+    server.emplace(options);
+    ASSERT_TRUE(server->waitUntilReady()) << "jackd did not start again";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return DeviceReopen::deviceRuns(devices); }, 60000))
+        << "the server that came back was not opened";
+    EXPECT_FALSE(controller.deviceReopen().isWaiting());
+    EXPECT_TRUE(
+        controller.updateDeviceFigures().text.startsWith(juce::String(JackTestServer::period) + " smp"));
+    devices.closeAudioDevice();
 }
 
 namespace

@@ -34,13 +34,22 @@ public:
         int periodFrames = period;
         bool realtime = false;
         juce::File log;
+        /** The server's name, for a client that is to look for it before it starts; a fresh one when
+            empty. */
+        juce::String name;
     };
+
+    /** A server name no other server of the tests has. */
+    static juce::String freshName()
+    {
+        return "tessaro-test-" + juce::String((int) ::getpid()) + "-" +
+               juce::String(juce::Random::getSystemRandom().nextInt(1 << 30));
+    }
 
     JackTestServer() : JackTestServer(Options{}) {}
 
     explicit JackTestServer(const Options& options)
-        : name("tessaro-test-" + juce::String((int) ::getpid()) + "-" +
-               juce::String(juce::Random::getSystemRandom().nextInt(1 << 30)))
+        : name(options.name.isNotEmpty() ? options.name : freshName())
     {
         // One server of these tests at a time on the machine: JACK keeps its servers and clients in a
         // machine-wide shared registry, and several servers starting and stopping at once on a loaded
