@@ -51,7 +51,12 @@ void ChannelStrip::installControlCallbacks()
 
     fader->onValueChange = [this]
     {
-        // The fader's model binding has taken the new level already and kept the move.
+        // The level the fader took is the model's, unless it is only how the fader shows the model's
+        // own level: a stored level between the fader's steps stays as stored.
+        const double before = faderLevel;
+        if (fader->levelShownFor(before) != fader->getValue())
+            faderLevel = fader->getValue();
+        faderMoveDb = faderLevel - before;
         publishFader();
         reportChannelState();
         if (faderSpreadSuppressed)
@@ -60,7 +65,8 @@ void ChannelStrip::installControlCallbacks()
         const double delta = faderMoveDb;
         for (auto* t : actionTargets())
         {
-            t->fader->setValue(juce::jlimit(-96.0, 6.0, t->faderLevel + delta), juce::dontSendNotification);
+            t->faderLevel = t->fader->levelShownFor(t->faderLevel + delta);
+            t->fader->setValue(t->faderLevel, juce::dontSendNotification);
             t->publishFader();
             t->reportChannelState();
         }

@@ -75,15 +75,9 @@ void ChannelStrip::installRecordWatch()
         { writeAt(&ChannelSettings::sendLevel, i, (double) db); };
         writeAt(&ChannelSettings::sendLevel, i, (double) sendKnobs[i]->getValue());
     }
-    // The fader's every level is the model's, a quiet one too; the move is kept for the spread to the
-    // action targets, which the fader's change callback makes after this.
-    w.bind(fader->getValueObject(),
-           [this, write](const juce::var& v)
-           {
-               const double before = faderLevel;
-               write(&ChannelSettings::fader, (double) v);
-               faderMoveDb = faderLevel - before;
-           });
+    // The fader tells the model of the levels it is told with a notice (its change callback); what it
+    // is set to quietly only shows the model's level, which may lie between the fader's steps.
+    write(&ChannelSettings::fader, fader->getValue());
     inputGain->onValueChange = [write](float db) { write(&ChannelSettings::inputGain, (double) db); };
     write(&ChannelSettings::inputGain, (double) inputGain->getValue());
 

@@ -31,6 +31,13 @@ constexpr float smoothWheelStep = 0.12f;
 ChannelStrip::FaderSlider::FaderSlider() = default;
 ChannelStrip::FaderSlider::~FaderSlider() = default;
 
+double ChannelStrip::FaderSlider::levelShownFor(double levelDb) const
+{
+    // The same snapping the slider's own set makes.
+    return juce::NormalisableRange<double>(getMinimum(), getMaximum(), getInterval())
+        .snapToLegalValue(levelDb);
+}
+
 double ChannelStrip::FaderSlider::taperLevel(double p) noexcept
 {
     p = juce::jlimit(0.0, 1.0, p);

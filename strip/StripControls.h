@@ -29,6 +29,9 @@ public:
     double proportionOfLengthToValue(double proportion) override;
     double valueToProportionOfLength(double value) override;
 
+    /** The level the fader takes when it is set to this one: within its range, on its steps. */
+    double levelShownFor(double levelDb) const;
+
     /** The taper itself. */
     static double taperLevel(double proportion) noexcept;
     static double taperProportion(double levelDb) noexcept;

@@ -187,7 +187,7 @@ TEST(ChannelStripContextMenus, FaderMenuResetsEveryGroupMemberToExactlyZeroAndPa
     for (size_t i = 0; i < 3; ++i)
     {
         m[i].trackGroup = 1;
-        m[i].faderSlider().setValue(start[i], juce::dontSendNotification);
+        m[i].remoteSetFader(start[i]);
     }
     const auto menu = m[0].faderMenu();
     EXPECT_EQ(header(menu), "Fader");
@@ -201,7 +201,7 @@ TEST(ChannelStripContextMenus, FaderMenuResetsEveryGroupMemberToExactlyZeroAndPa
     for (size_t i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(m[i].faderSlider().getValue(), 0.0) << "absolute, not by the difference: " << i;
 
-    m[1].faderSlider().setValue(-12.0, juce::dontSendNotification);
+    m[1].remoteSetFader(-12.0);
     m[1].faderMenuResult(2);
     EXPECT_TRUE(enabled(m[2].faderMenu(), 3));
     m[2].faderMenuResult(3);
@@ -468,13 +468,13 @@ TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettin
     EXPECT_TRUE(enabled(m[1].stripMenu(), 4));
 
     m.select({0, 2});
-    m[0].faderSlider().setValue(-30.0, juce::dontSendNotification);
+    m[0].remoteSetFader(-30.0);
     m[0].stripMenuResult(4);
     EXPECT_EQ(m[0].getName(), "Audio 1") << "a paste keeps the name";
 
-    m[2].faderSlider().setValue(-20.0, juce::dontSendNotification);
-    m[0].faderSlider().setValue(-20.0, juce::dontSendNotification);
-    m[1].faderSlider().setValue(-20.0, juce::dontSendNotification);
+    m[2].remoteSetFader(-20.0);
+    m[0].remoteSetFader(-20.0);
+    m[1].remoteSetFader(-20.0);
     m[0].stripMenuResult(15);
     EXPECT_DOUBLE_EQ(m[0].faderSlider().getValue(), 0.0);
     EXPECT_DOUBLE_EQ(m[2].faderSlider().getValue(), 0.0);
@@ -723,7 +723,7 @@ TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
     EXPECT_EQ(mixer.selectionAnchor().getComponent(), &m[2]);
 
     for (size_t i = 0; i < 3; ++i)
-        m[i].faderSlider().setValue(-15.0, juce::dontSendNotification);
+        m[i].remoteSetFader(-15.0);
     m.select({0, 1, 2});
     m[1].faderMenuResult(9906);
     for (size_t i = 0; i < 3; ++i)

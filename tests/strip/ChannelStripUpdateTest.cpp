@@ -3,6 +3,7 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelEngine.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -695,8 +696,7 @@ TEST(ChannelStripUpdate, TheRemoteReadingsAndSettersGoByTheModelsRecord)
 }
 
 // The fader is bound to the model's level of the channel: a level set in the model from elsewhere
-// plays and shows, what the strip does with its fader starts from the model's level, and a level the
-// fader takes without telling (a program's quiet set) is the model's at once.
+// plays and shows, and what the strip does with its fader starts from the model's level.
 TEST(ChannelStripUpdate, TheFaderShowsTheModelsLevelAndEveryLevelItTakesIsTheModels)
 {
     struct Case
@@ -739,12 +739,52 @@ TEST(ChannelStripUpdate, TheFaderShowsTheModelsLevelAndEveryLevelItTakesIsTheMod
         EXPECT_NEAR(voice.engineChannel().faderGain.load(),
                     juce::Decibels::decibelsToGain((float) c.expected), 1e-4f);
     }
+}
 
+// A level between the fader's 0.1 dB steps, from a record (a preset, a scene, a project, undo), is
+// the model's and the engine's as stored: the fader only shows it at its nearest step.
+TEST(ChannelStripUpdate, AnAppliedLevelBetweenTheFadersStepsComesBackAsStored)
+{
+    for (const double level : {-19.25, -0.05, -47.37, 5.96})
+    {
+        SCOPED_TRACE(level);
+        MixerStrips mixer;
+        Mix mix{mixer};
+        ChannelStrip voice(mixer, ChannelType::audio, 1);
+        auto settings = onInput(IoRouting::inputPairId(1));
+        settings.fader = level;
+        voice.applySettings(settings);
+        for (int tick = 0; tick < 3; ++tick)
+            voice.periodicUpdate();
+        EXPECT_EQ(voice.faderLevelDb(), level);
+        const auto held = mixer.model().channelSettings((int) ChannelType::audio, 1);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->fader, level);
+        EXPECT_EQ(voice.captureSettings().fader, level);
+        EXPECT_EQ(voice.engineChannel().faderGain.load(), ChannelEngine::gainOf(level));
+        EXPECT_NEAR(voice.faderSlider().getValue(), level, 0.05 + 1e-9) << "the fader shows a step beside it";
+    }
+}
+
+// A program that sets the fader without a notice only changes what it shows; the model's level, and
+// with it the record and the engine, stays.
+TEST(ChannelStripUpdate, AQuietSetOfTheFaderWritesNothingToTheModel)
+{
     MixerStrips mixer;
     Mix mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
-    voice.faderSlider().setValue(-7.5, juce::dontSendNotification);
-    EXPECT_DOUBLE_EQ(voice.faderLevelDb(), -7.5) << "a quiet set is the model's";
+    voice.applySettings(onInput(IoRouting::inputPairId(1)));
     voice.periodicUpdate();
-    EXPECT_NEAR(voice.engineChannel().faderGain.load(), juce::Decibels::decibelsToGain(-7.5f), 1e-4f);
+    const auto changes = mixer.model().channelChangeCount(voice);
+    voice.faderSlider().setValue(-7.5, juce::dontSendNotification);
+    EXPECT_EQ(voice.faderLevelDb(), 0.0);
+    EXPECT_EQ(mixer.model().channelChangeCount(voice), changes) << "the model heard of no change";
+    voice.periodicUpdate();
+    EXPECT_EQ(voice.engineChannel().faderGain.load(), 1.0f);
+    EXPECT_EQ(mixer.model().channelSettings((int) ChannelType::audio, 1)->fader, 0.0);
+
+    voice.faderSlider().setValue(-9.0, juce::sendNotificationSync);
+    EXPECT_EQ(voice.faderLevelDb(), -9.0) << "a set with a notice is the model's";
+    voice.periodicUpdate();
+    EXPECT_EQ(voice.engineChannel().faderGain.load(), ChannelEngine::gainOf(-9.0));
 }

@@ -102,15 +102,15 @@ TEST(StripControlCallbacks, FaderMovesKeepTheTargetsDistanceAndAnAltClickPutsEve
         c(mixer, ChannelType::audio, 3);
     for (auto* s : {&a, &b, &c})
         s->setSelected(true);
-    b.faderSlider().setValue(-10.0, juce::dontSendNotification);
-    c.faderSlider().setValue(-96.0, juce::dontSendNotification);
+    b.remoteSetFader(-10.0);
+    c.remoteSetFader(-96.0);
     a.faderSlider().setValue(-3.0, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ(b.faderSlider().getValue(), -13.0);
     EXPECT_DOUBLE_EQ(c.faderSlider().getValue(), -96.0) << "held at the bottom of the range";
 
     // Each strip reset with its spread held back: none of them pushes the others off 0 dB.
-    b.faderSlider().setValue(-20.0, juce::dontSendNotification);
-    a.faderSlider().setValue(-5.0, juce::dontSendNotification);
+    b.remoteSetFader(-20.0);
+    a.remoteSetFader(-5.0);
     a.faderSlider().onAltClick();
     for (auto* s : {&a, &b, &c})
     {
