@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/FloatWavWriter.h"
 #include "platform/FileReplace.h"
 
 #include <algorithm>
@@ -261,20 +262,27 @@ juce::String RetroRecorder::saveToFile(const Take& take, const juce::File& file,
     auto stream = std::make_unique<juce::FileOutputStream>(temporary, 16384);
     if (!stream->openedOk())
         return "Cannot write \"" + target.getFullPathName() + "\".";
-    std::unique_ptr<juce::AudioFormat> format;
-    if (aiff)
-        format = std::make_unique<juce::AiffAudioFormat>();
+    const auto channels = (unsigned) juce::jmax(1, take.audio.getNumChannels());
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    if (bits == 32)
+        // The float format's full header, which the framework's writer leaves out.
+        writer = std::make_unique<FloatWavWriter>(std::move(stream), take.sampleRate, channels);
     else
-        format = std::make_unique<juce::WavAudioFormat>();
-    std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
-        stream.get(), take.sampleRate, (unsigned) juce::jmax(1, take.audio.getNumChannels()), bits, {}, 0));
-    if (writer == nullptr)
     {
-        stream.reset();
-        temporary.deleteFile();
-        return "The file format could not be created.";
+        std::unique_ptr<juce::AudioFormat> format;
+        if (aiff)
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
+        writer.reset(format->createWriterFor(stream.get(), take.sampleRate, channels, bits, {}, 0));
+        if (writer == nullptr)
+        {
+            stream.reset();
+            temporary.deleteFile();
+            return "The file format could not be created.";
+        }
+        stream.release();
     }
-    stream.release();
     const bool written = writer->writeFromAudioSampleBuffer(take.audio, 0, take.audio.getNumSamples());
     writer.reset();
     // The writer's last flush reports no error: a file shorter than its samples ran out of disk.

@@ -3,6 +3,7 @@
 #include "player/RecorderTake.h"
 
 #include "engine/ArmRecorder.h"
+#include "engine/FloatWavWriter.h"
 #include "engine/RetroRecorder.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerWork.h"
@@ -59,11 +60,14 @@ double RecorderTake::bytesPerSecond(double rate, int recFormat, bool rec24) noex
 
 std::unique_ptr<juce::AudioFormatWriter> RecorderTake::makeTakeWriter(const juce::File& file) const
 {
+    const auto& library = model.library();
+    const int bits = library.recFormat != 0 || library.rec24 ? 24 : 32;
+    // Float takes carry the header their format asks for, which the framework's writer leaves out.
+    if (bits == 32)
+        return FloatWavWriter::create(file, recRate, 2);
     auto stream = std::make_unique<juce::FileOutputStream>(file, 16384);
     if (!stream->openedOk())
         return nullptr;
-    const auto& library = model.library();
-    const int bits = library.recFormat != 0 || library.rec24 ? 24 : 32;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(
         wav.createWriterFor(stream.get(), recRate, 2, bits, {}, 0));

@@ -10,6 +10,7 @@
 #include "support/EngineRig.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
+#include "support/WavChunks.h"
 
 #include <algorithm>
 #include <limits>
@@ -197,6 +198,12 @@ TEST(RecorderTake, AMasterTakeHoldsWhatTheMasterPlayedAfterItsStart)
     EXPECT_EQ(mismatches(sides[0], r.masterOut[0]), 0);
     EXPECT_EQ(mismatches(sides[1], r.masterOut[1]), 0);
     EXPECT_GT(Signals::peak(sides[0], 0, (int) sides[0].size()), 0.1f);
+    // A float take has the float format's full header: the cbSize of its format and a fact chunk.
+    const WavChunks header(files[0]);
+    EXPECT_EQ(header.field16("fmt ", 0), 3);
+    EXPECT_EQ(header.chunks.count("fmt ") ? header.chunks.at("fmt ").size : 0u, 18u);
+    EXPECT_EQ(header.field32("fact", 0), (juce::uint32) sides[0].size());
+    EXPECT_FALSE(soxInfo(files[0]).containsIgnoreCase("warn"));
 
     // Retrospective Record switched off under a master take ends it and says why.
     ASSERT_EQ(r.take->startMaster(r.temp.folder), Take::Start::started);
