@@ -387,15 +387,11 @@ void MediaCompact::resized()
 
     layoutToggles(take, d);
 
-    // Under the keys and switches, so that a song with lyrics moves none of them.
-    if (subtitleBar.active)
-    {
-        auto line = take(30);
-        subtitleBar.setBounds(8, line.getY() + 1, inner, juce::jmax(line.getHeight() - 2, 0));
-        subtitleBar.setVisible(true);
-    }
-    else
-        subtitleBar.setVisible(false);
+    // Under the keys and switches, so that a song with lyrics moves none of them; its line is kept
+    // while no lyric shows too, so the song list below stays where it is when one starts.
+    auto line = take(30);
+    subtitleBar.setBounds(8, line.getY() + 1, inner, juce::jmax(line.getHeight() - 2, 0));
+    subtitleBar.setVisible(subtitleBar.active);
 
     layoutList(rest);
 }
@@ -590,13 +586,10 @@ void MediaCompact::refresh()
     auto* m = model();
     if (m != nullptr)
     {
-        // A song newly loaded, here or in another view, is the one selected, as in the Media window.
+        // A song newly loaded, here or in another view, is the one selected (the model selects it).
         const auto loaded = m->isSongLoaded() ? m->currentSong() : juce::String();
         if (loaded.isNotEmpty() && loaded != waveSong)
-        {
-            selection = juce::StringArray(loaded);
             selectionAnchor = loaded;
-        }
         showWaveOf(*m);
         followColumns(*m);
     }

@@ -27,7 +27,8 @@ namespace SideDocks
     with the Media window open or not. It owns no player, library or settings; what needs a window of
     the media player's (the song menu, the file choosers, the lyrics and video windows, a take) it asks
     its owner for. Without a model it shows its frame and "No song loaded" and does nothing. The song
-    list keeps its own selection, smooth scrolling, column scrolling and drag reordering.
+    list selects the model's shared selection and folds by its shared flag; it keeps its own smooth
+    scrolling, column scrolling and drag reordering.
     Thread: message
 */
 class MediaCompact : public juce::Component,
@@ -77,8 +78,8 @@ public:
     std::function<void()> onLayoutChanged;
 
     bool isFolded() const noexcept { return folded; }
-    /** Whether the song list is collapsed; each main window's player has its own. */
-    bool listCollapsed() const noexcept { return listFolded; }
+    /** Whether the song list is collapsed: the model's flag, shared with the Media window for the run. */
+    bool listCollapsed() const;
 
     /** Folds the player to its heading row or opens it again. */
     void foldStep();
@@ -187,6 +188,13 @@ private:
     void makePlayerControls();
     void makeListControls();
     void refreshListControls();
+    /** The fold button's caption: the arrow, with the word "PLAYLIST" when asked (and always, with the
+        song count, while the list is collapsed). */
+    juce::String foldCaption(bool withWord) const;
+    /** The width a text button needs to show the caption whole. */
+    static int captionWidth(const juce::String& caption);
+    /** The narrowest the fold button gets: its arrow alone. */
+    static constexpr int foldArrowWidth = 24;
     void layoutList(juce::Rectangle<int> rest);
     /** The Auto Gain, target, video and lyrics switches, on as many rows (taken from the top) as they need.
      */
@@ -242,7 +250,10 @@ private:
     void followShowing();
 
     bool folded = false;
-    bool listFolded = false;
+    /** The fold button shows its word: the sidebar leaves room for it beside the list's name. */
+    bool foldWordShown = true;
+    /** The collapsed flag while there is no model. */
+    bool ownListCollapsed = false;
     Heading heading;
     SmallButton openButton, unpinButton;
     std::array<std::unique_ptr<RecorderUi::ProKey>, numKeys> keys;
@@ -274,7 +285,10 @@ private:
         juce::String viewKey, search, needle;
         bool operator==(const Built&) const = default;
     } built;
-    juce::StringArray selection;
+    /** The selected songs: the model's shared selection (the Media window's too); empty without one. */
+    juce::StringArray& selected();
+    const juce::StringArray& selected() const;
+    juce::StringArray noSelection;
     juce::String selectionAnchor, said;
     juce::TableHeaderComponent columnLayout;
     juce::String defaultColumns, appliedColumns;

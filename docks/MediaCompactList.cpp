@@ -1,6 +1,6 @@
-// The compact media player's song list: the player model's shared view with the library's columns and
-// sort, filtered by the player's search box, with a selection of its own, scrolled smoothly, sorted and
-// resized from its own column header and reordered by dragging rows.
+// The compact media player's song list: the player model's shared view with the library's columns, sort
+// and selection, filtered by the player's search box, scrolled smoothly, sorted and resized from its own
+// column header and reordered by dragging rows.
 #include "docks/MediaCompact.h"
 
 #include "app/Lang.h"
@@ -137,7 +137,10 @@ void MediaCompact::makeListControls()
 
 void MediaCompact::listFoldStep()
 {
-    listFolded = !listFolded;
+    if (auto* m = model())
+        m->view().listCollapsed = !m->view().listCollapsed;
+    else
+        ownListCollapsed = !ownListCollapsed;
     say(Lang::tr("Playlist") + Lang::tr(listCollapsed() ? " collapsed" : " expanded"));
     refreshListControls();
     if (onLayoutChanged)
@@ -146,13 +149,28 @@ void MediaCompact::listFoldStep()
     repaint();
 }
 
+juce::String MediaCompact::foldCaption(bool withWord) const
+{
+    const juce::String playlist = Lang::tr("PLAYLIST");
+    if (listCollapsed())
+        return juce::String(juce::CharPointer_UTF8("\xe2\x96\xb2 ")) + playlist + " (" +
+               juce::String((int) songRows.size()) + ")";
+    const juce::String arrow(juce::CharPointer_UTF8("\xe2\x96\xbc"));
+    return withWord ? arrow + " " + playlist : arrow;
+}
+
+int MediaCompact::captionWidth(const juce::String& caption)
+{
+    // As the look-and-feel draws a text button's caption: its font, 4 px kept free on each side.
+    return juce::roundToInt(
+               std::ceil(TessaroLookAndFeel::uiFont("Semibold", 11.0f).getStringWidthFloat(caption))) +
+           10;
+}
+
 void MediaCompact::refreshListControls()
 {
     auto* m = model();
-    const juce::String playlist = Lang::tr("PLAYLIST");
-    const auto fold = listCollapsed() ? juce::String(juce::CharPointer_UTF8("\xe2\x96\xb2 ")) + playlist +
-                                            " (" + juce::String((int) songRows.size()) + ")"
-                                      : juce::String(juce::CharPointer_UTF8("\xe2\x96\xbc ")) + playlist;
+    const auto fold = foldCaption(foldWordShown || listCollapsed());
     if (listFoldButton.getButtonText() != fold)
         listFoldButton.setButtonText(fold);
     listFoldButton.setTitle(Lang::tr("Playlist") + Lang::tr(listCollapsed() ? ", collapsed" : ", expanded"));
@@ -169,6 +187,9 @@ void MediaCompact::refreshListControls()
     {
         listButton.setButtonText(text);
         listButton.setDescription(name);
+        // The header row shares its width out by the name's length.
+        if (!getBounds().isEmpty())
+            resized();
     }
     refreshControls();
 }
@@ -192,9 +213,21 @@ void MediaCompact::layoutList(juce::Rectangle<int> rest)
     }
     sortButton.setBounds(openSongsButton.getX() - 4 - 52, hy, 52, hh);
     const int room = juce::jmax(sortButton.getX() - 4 - 8, 0);
-    listFoldButton.setBounds(8, hy, juce::jmin(room, 92), hh);
+    // The list's name is what the user reads there: in a narrow sidebar the fold button gives up its
+    // word, then its width, before the list button cuts the name.
+    const int listWanted = captionWidth(listButton.getButtonText());
+    int fold = juce::jmin(room, 92);
+    if (room - fold - 4 < listWanted)
+        fold = juce::jlimit(juce::jmin(room, foldArrowWidth), fold, room - 4 - listWanted);
+    const bool wordFits = fold >= captionWidth(foldCaption(true));
+    listFoldButton.setBounds(8, hy, fold, hh);
     listButton.setBounds(listFoldButton.getRight() + 4, hy,
                          juce::jmax(sortButton.getX() - 4 - listFoldButton.getRight() - 4, 0), hh);
+    if (wordFits != foldWordShown)
+    {
+        foldWordShown = wordFits;
+        listFoldButton.setButtonText(foldCaption(foldWordShown));
+    }
 
     auto search = take(30);
     searchBox.setBounds(8, search.getY() + 3, inner, juce::jmax(search.getHeight() - 6, 0));
@@ -264,14 +297,14 @@ juce::String MediaCompact::rowTitle(int row) const
 
 bool MediaCompact::isRowSelected(int row) const
 {
-    return row >= 0 && row < (int) songRows.size() && selection.contains(songRows[(size_t) row].file);
+    return row >= 0 && row < (int) songRows.size() && selected().contains(songRows[(size_t) row].file);
 }
 
 juce::StringArray MediaCompact::selectedFiles() const
 {
     juce::StringArray files;
     for (const auto& row : songRows)
-        if (selection.contains(row.file))
+        if (selected().contains(row.file))
             files.addIfNotAlreadyThere(row.file);
     return files;
 }
@@ -288,21 +321,42 @@ void MediaCompact::selectRow(int row, juce::ModifierKeys mods)
             if (songRows[(size_t) i].file == selectionAnchor)
                 anchor = i;
         if (!mods.isCtrlDown())
-            selection.clear();
+            selected().clear();
         for (int i = juce::jmin(anchor, row); i <= juce::jmax(anchor, row); ++i)
-            selection.addIfNotAlreadyThere(songRows[(size_t) i].file);
+            selected().addIfNotAlreadyThere(songRows[(size_t) i].file);
+        // Kept in list order, as the Media window's table keeps it: Play plays the first.
+        selected() = selectedFiles();
         return;
     }
     if (mods.isCtrlDown())
     {
-        if (selection.contains(file))
-            selection.removeString(file);
+        if (selected().contains(file))
+            selected().removeString(file);
         else
-            selection.add(file);
+            selected().add(file);
     }
     else
-        selection = juce::StringArray(file);
+        selected() = juce::StringArray(file);
+    selected() = selectedFiles();
     selectionAnchor = file;
+}
+
+bool MediaCompact::listCollapsed() const
+{
+    auto* m = model();
+    return m != nullptr ? m->view().listCollapsed : ownListCollapsed;
+}
+
+juce::StringArray& MediaCompact::selected()
+{
+    auto* m = model();
+    return m != nullptr ? m->view().selection : noSelection;
+}
+
+const juce::StringArray& MediaCompact::selected() const
+{
+    auto* m = model();
+    return m != nullptr ? m->view().selection : noSelection;
 }
 
 void MediaCompact::playRow(int row)
@@ -310,8 +364,8 @@ void MediaCompact::playRow(int row)
     auto* m = model();
     if (m == nullptr || row < 0 || row >= (int) songRows.size())
         return;
-    selection = juce::StringArray(songRows[(size_t) row].file);
-    selectionAnchor = selection[0];
+    selected() = juce::StringArray(songRows[(size_t) row].file);
+    selectionAnchor = selected()[0];
     m->loadSong(songRows[(size_t) row].file, true);
 }
 
@@ -347,9 +401,9 @@ void MediaCompact::rebuildList()
     }
     // Previous, Next and a song's end walk the view on display.
     m->setQueue(files);
-    for (int i = selection.size(); --i >= 0;)
-        if (!files.contains(selection[i]))
-            selection.remove(i);
+    for (int i = selected().size(); --i >= 0;)
+        if (!files.contains(selected()[i]))
+            selected().remove(i);
     setScroll(scroll);
 }
 
@@ -702,8 +756,10 @@ void MediaCompact::mouseUp(const juce::MouseEvent& e)
                     say(Lang::tr("Moved to position ") + juce::String(i + 1));
         }
     }
-    else if (m != nullptr && pressedSong >= 0 && !e.mods.isShiftDown() && !e.mods.isCtrlDown() &&
-             e.getDistanceFromDragStart() < 5)
+    // The list may have shrunk since the press (a song removed elsewhere): a row it no longer has is
+    // passed over.
+    else if (m != nullptr && pressedSong >= 0 && pressedSong < (int) songRows.size() &&
+             !e.mods.isShiftDown() && !e.mods.isCtrlDown() && e.getDistanceFromDragStart() < 5)
     {
         selectRow(pressedSong, e.mods);
         // One song chosen waits in the player, ready for Play; a playing song is left alone.
@@ -759,16 +815,16 @@ void MediaCompact::selectStep(int delta)
         return;
     // A selected song the search hides still has its place in the list: the step goes from there to the
     // nearest shown song on that side.
-    int selected = -1;
-    for (int i = 0; i < (int) songRows.size() && selected < 0; ++i)
-        if (selection.contains(songRows[(size_t) i].file))
-            selected = i;
+    int selectedRow = -1;
+    for (int i = 0; i < (int) songRows.size() && selectedRow < 0; ++i)
+        if (selected().contains(songRows[(size_t) i].file))
+            selectedRow = i;
     int place = 0;
-    if (selected >= 0)
+    if (selectedRow >= 0)
     {
-        const auto at = std::lower_bound(shown.begin(), shown.end(), selected);
+        const auto at = std::lower_bound(shown.begin(), shown.end(), selectedRow);
         const int index = (int) (at - shown.begin());
-        const bool isShown = at != shown.end() && *at == selected;
+        const bool isShown = at != shown.end() && *at == selectedRow;
         place = isShown || delta > 0 ? index + (isShown ? delta : 0) : index - 1;
         place = juce::jlimit(0, (int) shown.size() - 1, place);
     }
@@ -831,9 +887,9 @@ void MediaCompact::stepLibrary(bool back)
 
 void MediaCompact::selectAll()
 {
-    selection.clear();
+    selected().clear();
     for (const int row : shown)
-        selection.add(songRows[(size_t) row].file);
+        selected().add(songRows[(size_t) row].file);
     repaint();
 }
 

@@ -233,27 +233,30 @@ void ChannelsController::selectStripAndReveal(ChannelStrip& strip)
     frame.glideToStrip(strip);
 }
 
-void ChannelsController::ensurePadChannel()
+bool ChannelsController::ensurePadChannel(bool reveal)
 {
     if (frame.applyingMixerState())
-        return;
+        return false;
     bool made = false;
-    if (auto* strip = ensureSourceChannel(true, made))
+    auto* strip = ensureSourceChannel(true, made);
+    if (strip != nullptr && reveal)
         revealStrip(*strip);
+    return strip != nullptr;
 }
 
-void ChannelsController::ensureMediaChannel(bool reveal)
+bool ChannelsController::ensureMediaChannel(bool reveal)
 {
     if (frame.applyingMixerState())
-        return;
+        return false;
     bool made = false;
     auto* strip = ensureSourceChannel(false, made);
     if (strip == nullptr)
-        return;
+        return false;
     if (made && A11y::screenReaderActive())
         A11y::announce(frame.channelsFrameComponent(), Lang::tr("Media channel added"), false);
     if (reveal)
         revealStrip(*strip);
+    return true;
 }
 
 juce::PopupMenu ChannelsController::emptyAreaMenu()

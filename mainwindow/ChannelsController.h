@@ -120,12 +120,13 @@ public:
 
     // The channels made on demand and the empty area's menu ----------------------------------------------
     /** Makes sure the Sample Pad channel exists (the strip marked so, or one listening to the pads; else
-        a new Audio channel on the pads named "Sample Pad"), then selects it and scrolls to it. Does
-        nothing while a mixer state is being applied. */
-    void ensurePadChannel();
+        a new Audio channel on the pads named "Sample Pad"), then, with `reveal`, selects it and scrolls
+        to it. Does nothing while a mixer state is being applied. True when such a channel exists
+        afterwards. */
+    bool ensurePadChannel(bool reveal = true);
     /** The same for the Media channel (input the media player, named "Media"); selects and scrolls only
         with `reveal`. */
-    void ensureMediaChannel(bool reveal);
+    bool ensureMediaChannel(bool reveal);
     /** The Sample Pad (`pads`) or Media channel, made when there is none (`made` says so). */
     ChannelStrip* ensureSourceChannel(bool pads, bool& made);
     /** Makes the strip the only selected one and scrolls it to the view's left edge. */

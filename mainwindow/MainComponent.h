@@ -711,8 +711,8 @@ public:
         master goes to the end with a free output of its own. */
     ChannelStrip* addChannel(ChannelType type);
     ChannelStrip* placeNewChannel(ChannelType type);
-    void ensurePadChannel();
-    void ensureMediaChannel(bool reveal);
+    bool ensurePadChannel(bool reveal = true);
+    bool ensureMediaChannel(bool reveal);
     ChannelStrip* ensureSourceChannel(bool pads, bool& made);
     void revealStrip(ChannelStrip& strip);
     /** The menu of the strip area where no strip stands: "Paste Channel" (6), "Add Channel" (1). */
@@ -1739,6 +1739,7 @@ private:
     }
     bool mediaMayOpenFileDialog() override { return mayOpenFileDialog(); }
     void needMediaChannel() override { ensureMediaChannel(false); }
+    bool mediaChannelHeard() override { return ensureMediaChannel(false); }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
     void revealMediaChannel() override { ensureMediaChannel(true); }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
@@ -1859,6 +1860,7 @@ private:
     void keepPadsPinned(bool pinned) override { docks.setPadsPinned(pinned); }
     juce::Button& padsToolbarButton() override { return padsButton; }
     void needPadChannel() override { ensurePadChannel(); }
+    bool padChannelHeard() override { return ensurePadChannel(false); }
     std::vector<KeyOption> padRecordSources() override;
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */

@@ -14,14 +14,14 @@ ChannelStrip* MainComponent::placeNewChannel(ChannelType type)
     return channelsController.placeNewChannel(type);
 }
 
-void MainComponent::ensurePadChannel()
+bool MainComponent::ensurePadChannel(bool reveal)
 {
-    channelsController.ensurePadChannel();
+    return channelsController.ensurePadChannel(reveal);
 }
 
-void MainComponent::ensureMediaChannel(bool reveal)
+bool MainComponent::ensureMediaChannel(bool reveal)
 {
-    channelsController.ensureMediaChannel(reveal);
+    return channelsController.ensureMediaChannel(reveal);
 }
 
 ChannelStrip* MainComponent::ensureSourceChannel(bool pads, bool& made)

@@ -159,7 +159,8 @@ void PlayerModel::pushUndo(const juce::String& label, bool withTags)
 bool PlayerModel::takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
                            juce::String& label)
 {
-    if (from.empty())
+    // A take that records keeps the library as it is: the take joins the record when it ends.
+    if (from.empty() || backgroundWork->isTakeRunning())
         return false;
     auto taken = std::move(from.back());
     from.pop_back();
@@ -229,6 +230,9 @@ bool PlayerModel::loadSong(const juce::String& file, bool play)
         handedFile = chosenSong = file;
         paused = false;
         pendingSeek = -1.0;
+        // The loaded song is the selected one, so Play after it plays this song and no other.
+        if (!sharedView->selection.contains(file))
+            sharedView->selection = juce::StringArray(file);
         // The player stops, rewinds and swaps the stream in; the one it held lives on 3000 ms.
         retroPlayer->loadFile(file);
         handed = true;
@@ -422,14 +426,27 @@ bool PlayerModel::playRelative(int offset)
     return true;
 }
 
+juce::String PlayerModel::selectedSong() const
+{
+    return sharedView->selection.isEmpty() ? juce::String() : sharedView->selection[0];
+}
+
 void PlayerModel::playPause()
 {
-    if (isSongLoaded() && isPlaying())
+    const auto selected = selectedSong();
+    const bool loaded = isSongLoaded();
+    const bool other = selected.isNotEmpty() && (!samePath(selected, chosenSong) || !loaded);
+    if (other)
+    {
+        loadSong(selected, true);
+        return;
+    }
+    if (loaded && isPlaying())
     {
         pause();
         return;
     }
-    if (isSongLoaded())
+    if (loaded)
     {
         startPlaying();
         return;

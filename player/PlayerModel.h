@@ -87,7 +87,7 @@ public:
     /** Notes the record before an edit as the step `label` (already translated); the redo steps go. */
     void pushUndo(const juce::String& label, bool withTags);
     /** Puts the newest undo step back and keeps the present state as a redo step; false when there is
-        none. `label` receives the step's name. */
+        none or a take records. `label` receives the step's name. */
     bool undo(juce::String& label);
     bool redo(juce::String& label);
     void clearUndoHistory();
@@ -112,7 +112,8 @@ public:
     /** The loaded song was paused: starting it again is a resume that counts no play. */
     bool isPaused() const noexcept { return paused; }
     /** Hands the song to the player (stopped, at its start) unless it holds it already; true when it was
-        handed over anew. `playerBusy` may refuse it. */
+        handed over anew, and the song is then selected unless it was already. `playerBusy` may refuse
+        it. */
     bool loadSong(const juce::String& file, bool play);
     /** Starts the loaded song and counts a play, unless it resumes a pause. */
     void startPlaying();
@@ -165,9 +166,12 @@ public:
     /** Plays the song `offset` places on; false when there is none. */
     bool playRelative(int offset);
 
-    /** Play and pause with no list at hand (a key command, a learned control): pauses the playing song,
-        starts the loaded one, or else plays the current song or the queue's first. */
+    /** Play and pause, the same from every view and key: the shared selection's first song plays when
+        it is not the loaded one; otherwise the playing song pauses, the loaded one starts, or else the
+        current song or the queue's first plays. */
     void playPause();
+    /** The first selected song of the shared view; empty when none is selected. */
+    juce::String selectedSong() const;
     /** Runs a transport control by index, as the Media window's keys number them: 0 Previous song,
         1 Play / pause, 2 Stop, 4 Next song, 5 Loop, 6 Shuffle, 7 Back 5 seconds, 8 Forward 5 seconds.
         False for 3 (Record, which needs the window's recorder) and unknown indices. */

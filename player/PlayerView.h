@@ -25,6 +25,11 @@ public:
     bool sortForwards = true;
     /** The search text the list is filtered by, trimmed. */
     juce::String search;
+    /** The selected songs, as their files in list order: the Media window's table and the compact
+        player's list select the same songs, and Play plays the first of them. */
+    juce::StringArray selection;
+    /** The compact player's song list is folded to its header row. */
+    bool listCollapsed = false;
     /** The view stored in the library was taken up once: later windows keep the view shown last. */
     bool storedViewTaken = false;
     /** The mode last confirmed in the "Add songs" dialog: 0 copy, 1 use in place. */

@@ -1,5 +1,6 @@
 #include "pads/ui/PadsController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/A11y.h"
@@ -61,6 +62,14 @@ void PadsController::tick(int n)
 {
     pads.purgeRetiredSamples();
     pads.deliverPendingChange();
+    const auto& all = pads.allPads();
+    const bool sounding = std::any_of(all.begin(), all.end(),
+                                      [](const SamplePads::Pad& p)
+                                      { return p.playing.load() || p.pendingVelocity.load() > 0.0f; });
+    // Looked for as a pad starts, so a channel the user deletes while one rings is not made again at once.
+    if (sounding && !padsSounded)
+        frame.padChannelHeard();
+    padsSounded = sounding;
     // Once a second a changed kit is compared with the stored one: every change of the kit comes with the
     // pads' change message, and a message that changed nothing stored (a learn armed) writes nothing.
     if (n % 30 != 5)

@@ -46,6 +46,9 @@ public:
         /** The pads are about to be shown from the toolbar: the mixer gets the channel they play
             through when it has none. */
         virtual void needPadChannel() = 0;
+        /** The pads sound: the mixer gets the channel they play through when it has none (not selected);
+            false when there is none afterwards. */
+        virtual bool padChannelHeard() = 0;
     };
 
     /** The Pads button shows the pads from here on, until the controller goes. */
@@ -56,7 +59,8 @@ public:
         recording format ("rec32Float") from the settings; shows the listing when the pads are pinned and
         it was shown ("padDockShown"). */
     void loadSettings();
-    /** Every tick: releases retired samples and sends a change left by a MIDI learn; once a second the
+    /** Every tick: releases retired samples, sends a change left by a MIDI learn and, while a pad sounds,
+        makes sure a channel plays the pads (a recalled scene may have taken it away); once a second the
         recording format is read again and, after the pads told of a change, a changed kit is stored. */
     void tick(int n);
 
@@ -94,6 +98,8 @@ private:
     /** Set by the pads' change message; the kit is written out and compared only then. It starts set, so
         the first check stores a kit the settings did not hold yet. */
     bool kitMayDiffer = true;
+    /** A pad sounded at the last tick: the channel is looked for when one starts. */
+    bool padsSounded = false;
     float scale = 1.0f;
     bool dockShown = false;
 

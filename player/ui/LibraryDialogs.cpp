@@ -141,7 +141,11 @@ void askPlaylistName(juce::Component& owner, const juce::String& oldName,
     // mapped, after the grab below, and then gives it to the first of its controls, which is otherwise
     // a button. There Ctrl+A and the typed name went nowhere and Return pressed Cancel.
     if (auto* editor = alert->getTextEditor("name"))
+    {
         editor->setExplicitFocusOrder(1);
+        // A screen reader names the field by the question above it, which is a label of its own.
+        editor->setTitle(Lang::tr("Playlist name:").trimCharactersAtEnd(": "));
+    }
     showConfirmable(alert, owner, "OK",
                     [named = std::move(named)](juce::AlertWindow& box)
                     {

@@ -19,6 +19,8 @@
 #include "player/ui/RecorderContent.h"
 #include "setup/CommandRegistry.h"
 
+#include <utility>
+
 namespace
 {
 /** The transport behind the media commands and learned player targets: the controller's controls. */
@@ -139,6 +141,24 @@ void MediaController::lyricsShownChanged()
         compactPlayer->refreshControls();
 }
 
+void MediaController::transportChanged()
+{
+    if (!model.isPlaying())
+    {
+        unheardSaid = false;
+        return;
+    }
+    if (frame.mediaChannelHeard())
+    {
+        unheardSaid = false;
+        return;
+    }
+    // The transport runs on, but the user hears why nothing sounds, once for each silent start.
+    if (std::exchange(unheardSaid, true))
+        return;
+    say(Lang::tr("No channel plays the Media player: choose \"Media\" in a channel's INPUT."));
+}
+
 void MediaController::showSavedTake(const juce::File& file, const juce::String& status)
 {
     showWindow(true);
@@ -200,15 +220,14 @@ void MediaController::registerMedia(CommandRegistry& registry)
 
 void MediaController::runControl(int control)
 {
+    // The player's controls are heard: the Media channel is made when none takes the player.
+    frame.mediaChannelHeard();
+    // One path whether or not the Media window is open: the model's control. An open window runs it
+    // itself only so that its status line says what came of it.
     if (auto* shown = content())
     {
-        shown->triggerControl(control);
+        shown->runTransport(control);
         return;
-    }
-    if (!channelAsked)
-    {
-        channelAsked = true;
-        frame.needMediaChannel();
     }
     if (control != recordControl)
     {
@@ -218,7 +237,7 @@ void MediaController::runControl(int control)
     // A take is the recorder's in the Media window's content; it records on while hidden.
     showWindow(false);
     if (auto* made = content())
-        made->triggerControl(control);
+        made->runTransport(control);
 }
 
 void MediaController::wireCompact(SideDocks::MediaCompact& media)
@@ -234,7 +253,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     {
         showWindow(false);
         if (auto* shown = content())
-            shown->triggerControl(recordControl);
+            shown->runTransport(recordControl);
     };
     media.isRecording = [this] { return takeRunning(); };
     media.recordedSeconds = [this]

@@ -69,8 +69,9 @@ public:
         virtual juce::PropertiesFile* mediaSettings() = 0;
         /** False while a remote helper controls the program: no file chooser opens then. */
         virtual bool mediaMayOpenFileDialog() = 0;
-        /** The Media channel, made when there is none: the player's sound reaches the mixer. */
-        virtual void needMediaChannel() = 0;
+        /** The Media channel, made when no channel takes the player's sound; false when none does
+        afterwards (none could be made now). */
+        virtual bool mediaChannelHeard() = 0;
         /** The toolbar's Media button: a click shows the Media window in front. */
         virtual juce::Button& mediaToolbarButton() = 0;
         /** `needMediaChannel`, then the Media channel is selected and scrolled into view. */
@@ -120,8 +121,7 @@ public:
     /** The transport controls key commands and learned controls run (the Media window's numbering: 0
         previous, 1 play, 2 stop, 3 record, 4 next, 5 loop, 6 shuffle, 7 back, 8 forward). An open Media
         window's keys run them, so its list and status line show it; without one they act on the model,
-        and only Record makes the window (hidden) for its recorder. The first control of a run with no
-        window makes the Media channel when there is none. */
+        and only Record makes the window (hidden) for its recorder. */
     void runControl(int control);
     /** Gives the registry its media interface: every media command and learned player target runs one
         of the controls. */
@@ -157,6 +157,9 @@ private:
     void libraryChanged() override;
     /** The compact player's LYRICS switch follows the model's, wherever it was set. */
     void lyricsShownChanged() override;
+    /** A song that starts sounding is heard: the Media channel is made again when none takes the player
+        (a scene recalled since may have removed it), and when none can be the user is told. */
+    void transportChanged() override;
     void waveColourChanged(juce::Colour colour) override;
     /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
     void songMenuChoice(SideDocks::MediaCompact& media, int result, const juce::StringArray& files,
@@ -181,7 +184,7 @@ private:
     Recording recording;
     Sidebar sidebar;
     Frame& frame;
-    bool channelAsked = false;
+    bool unheardSaid = false;
     bool storingWaveColour = false;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Component::SafePointer<SideDocks::MediaCompact> compactPlayer;

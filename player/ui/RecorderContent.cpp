@@ -159,8 +159,10 @@ void Content::restorePlayingSong()
     }
     if (!model.isSongLoaded())
         return;
-    shownSong = model.currentSong();
-    reselectRows({shownSong});
+    // A window made while a song is loaded shows that song as if it had loaded it.
+    followedSong = model.currentSong();
+    showWaveform(followedSong);
+    reselectRows({followedSong});
 }
 
 void Content::refreshSources()
@@ -217,12 +219,9 @@ bool Content::handleCommand(const juce::KeyPress& key)
     }
     if (id == "media.play")
     {
-        juce::MessageManager::callAsync(
-            [weak = juce::Component::SafePointer<Content>(this)]
-            {
-                if (weak != nullptr)
-                    weak->playKey.triggerClick();
-            });
+        // The same play as the key command's with this window closed: the model's, on the shared
+        // selection.
+        runTransport(1);
         return true;
     }
     return false;
@@ -246,6 +245,8 @@ void Content::showRecording(const juce::File& file)
         return;
     const auto status = statusLabel.getText();
     loadSong(file.getFullPathName(), false);
+    // The loaded take is the selected song: Play plays it.
+    reselectRows({file.getFullPathName()});
     statusLabel.setText(status, juce::dontSendNotification);
 }
 
@@ -301,15 +302,8 @@ void Content::timerCallback()
         listDirty = false;
         listDirtySteps = 0;
         rebuildSidebar();
-        const auto selected = selectedRows();
+        // The rebuild keeps the same songs selected, not the same row numbers.
         refreshSongs({});
-        // Rows move when the list changes: the same songs stay selected, not the same row numbers.
-        const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
-        juce::SparseSet<int> selection;
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (selected.contains(rows[i].file))
-                selection.addRange({(int) i, (int) i + 1});
-        songsTable->setSelectedRows(selection, juce::dontSendNotification);
     }
     if (recording())
     {
@@ -321,9 +315,11 @@ void Content::timerCallback()
 
 void Content::followSharedView()
 {
-    // The compact player sorts, searches, sets the volume and lays out the columns of the same model.
+    // The compact player sorts, searches, selects, sets the volume and lays out the columns of the same
+    // model.
     if (!started || songsTable == nullptr)
         return;
+    followSharedSelection();
     auto& header = songsTable->getHeader();
     if (!columnsDirty && library.columns != columnsSeen)
     {

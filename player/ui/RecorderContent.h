@@ -176,6 +176,8 @@ public:
     // Selection and status
     juce::StringArray selectedRows() const;
     void reselectRows(const juce::StringArray& files);
+    /** Selects the rows of the files (scrolling the first into view on `scroll`) and shares them. */
+    void selectSongs(const juce::StringArray& files, bool scroll);
     void setStatusText(const juce::String& text);
     void selectAll();
     /** The one selected song: loaded ready to play, or only shown while another song plays. */
@@ -198,6 +200,10 @@ public:
     /** Runs a transport control by index: 0 Previous song, 1 Play / pause, 2 Stop, 3 Record, 4 Next
         song, 5 Loop, 6 Shuffle, 7 Back 5 seconds, 8 Forward 5 seconds; other indices do nothing. */
     void triggerControl(int index);
+    /** What a transport key does, by the same index, at once: the model's control (a take for Record
+        and for Stop while one records), with this window's status line saying what came of it. Key
+        commands reach the same with the window open or closed. */
+    void runTransport(int index);
     void playPause();
     /** Plays the row `offset` rows from the current song's last row (a random other row with Shuffle). */
     void playRelative(int offset);
@@ -346,6 +352,9 @@ public:
     void compactShowLyrics(bool open);
     /** The LYRICS toggle follows the model's switch, wherever it was set. */
     void lyricsShownChanged() override;
+    /** A song loaded from anywhere (a key command, the compact player, this window) shows its waveform
+        and its row selected. */
+    void transportChanged() override;
     /** The Lyrics window, the player windows' (it lives on without this window); null while none is
         open. */
     Karaoke::LyricsWindow* lyricsWindow() const noexcept { return windows.lyricsWindow(); }
@@ -387,6 +396,9 @@ public:
     juce::String lyricsSuffix(const juce::String& file) const;
     /** The text a song-table cell shows, without the play marker. Thread: message. */
     juce::String cellText(int row, int column) const;
+    /** What a screen reader hears for a row: the song's title, its artist when it has one and its
+        length; empty for a row outside the list. */
+    juce::String songRowName(int row) const;
 
     /** The library keys copied with Copy: the session's, or the content's own. */
     juce::StringArray& songClipboard() noexcept;
@@ -466,6 +478,10 @@ public:
     juce::String defaultColumns;
     bool quietSelection = false;
     juce::StringArray dragSongs;
+    /** The shared selection as this table last showed or wrote it. */
+    juce::StringArray sharedSelectionSeen;
+    /** The song the model held when this window last followed it. */
+    juce::String followedSong;
     bool dragArmed = false, dragMoved = false, announcePending = false;
     int dragRow = -1, dragInsertRow = -1;
     int dropRow = -1;
@@ -511,6 +527,10 @@ private:
     void showTransportState();
     /** Takes up the sort, search, volume and column layout changed by another view of the model. */
     void followSharedView();
+    /** The table's selected songs become the shared selection, which every view shows and Play plays. */
+    void shareSelection();
+    /** The table selects the songs of the shared selection when another view changed it. */
+    void followSharedSelection();
     /** The media output button: "Output: " and where the player goes. */
     void updateOutputButton();
     /** The level meter: bars falling 1.5 dB a step, the held peak only rising. */

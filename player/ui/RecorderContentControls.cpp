@@ -1,5 +1,7 @@
 // The media window's controls: their texts, states and actions, and the songs table's columns.
 #include "player/ui/RecorderContent.h"
+#include "player/ui/SongTable.h"
+#include "player/ui/SongTableHeader.h"
 
 #include "app/Lang.h"
 #include "app/Theme.h"
@@ -90,21 +92,16 @@ void Content::makeControls()
     backKey.setRepeatWhileHeld(500, 120);
     forwardKey.setRepeatWhileHeld(500, 120);
     loopKey.onClick = [this] { setLoop(loopKey.getToggleState()); };
-    playKey.onClick = [this] { playPause(); };
+    // The keys run the transport as the key commands do, with the window open or not.
+    playKey.onClick = [this] { runTransport(1); };
     playKey.setMenuHandler([this] { showPlayMenu(&playKey); });
-    stopKey.onClick = [this] { stopPressed(); };
-    recKey.onClick = [this]
-    {
-        if (recording())
-            stopRecording();
-        else
-            startRecording();
-    };
+    stopKey.onClick = [this] { runTransport(2); };
+    recKey.onClick = [this] { runTransport(3); };
     recKey.setMenuHandler([this] { showRetroMenu(); });
-    prevKey.onClick = [this] { playRelative(-1); };
-    nextKey.onClick = [this] { playRelative(1); };
-    backKey.onClick = [this] { model.runControl(7); };
-    forwardKey.onClick = [this] { model.runControl(8); };
+    prevKey.onClick = [this] { runTransport(0); };
+    nextKey.onClick = [this] { runTransport(4); };
+    backKey.onClick = [this] { runTransport(7); };
+    forwardKey.onClick = [this] { runTransport(8); };
 
     lcd.setTooltip(Lang::tr("The time of the song or of the recording, the song and the recording source."));
     lcd.setTitle(Lang::tr("Transport display"));
@@ -181,27 +178,26 @@ void Content::makeControls()
     openButton.onClick = [this] { chooseFiles({}); };
     addAndMakeVisible(openButton);
 
-    songsTable = std::make_unique<juce::TableListBox>("songs", this);
+    auto table = std::make_unique<SongTable>("songs", this);
+    // A screen reader hears a row as its song.
+    table->rowName = [this](int row) { return songRowName(row); };
+    songsTable = std::move(table);
     songsTable->setRowHeight(24);
     songsTable->setMultipleSelectionEnabled(true);
     songsTable->setTitle(Lang::tr("Songs"));
+    // Its columns are objects a screen reader can press to sort by them.
+    songsTable->setHeader(std::make_unique<SongTableHeader>());
     auto& header = songsTable->getHeader();
     addSongColumns(header);
     header.setTitle(Lang::tr("Song list columns"));
-    // The rows are painted: a screen reader hears a row by the texts of its shown columns.
+    // The rows are painted: a screen reader hears a row as its song.
     songsTable->getProperties().set("a11yRowName",
                                     juce::var(juce::var::NativeFunction(
                                         [this](const juce::var::NativeFunctionArgs& args) -> juce::var
                                         {
-                                            if (args.numArguments < 1 || songsTable == nullptr)
+                                            if (args.numArguments < 1)
                                                 return juce::String();
-                                            const int row = (int) args.arguments[0];
-                                            auto& columns = songsTable->getHeader();
-                                            juce::StringArray texts;
-                                            for (int i = 0; i < columns.getNumColumns(true); ++i)
-                                                texts.add(cellText(row, columns.getColumnIdOfIndex(i, true)));
-                                            texts.removeEmptyStrings();
-                                            return texts.joinIntoString(", ");
+                                            return songRowName((int) args.arguments[0]);
                                         })));
     defaultColumns = header.toString();
     header.addListener(&columnWatch);

@@ -57,6 +57,7 @@ void Content::refreshSongs(const juce::String& selectFile)
 {
     if (!started)
         return;
+    followSharedSelection();
     const auto folder = playerFolder();
     bool changed = false;
     if (currentView != library.lastView || currentViewKey != library.lastViewKey)
@@ -69,6 +70,8 @@ void Content::refreshSongs(const juce::String& selectFile)
     if (changed)
         saveLibrary();
 
+    // Rows move when the list is built again: the selection stays with its songs, not its row numbers.
+    const auto selected = selectedRows();
     rows = PlayerLib::buildRows(library, folder, currentView, currentViewKey, shared.search);
     PlayerLib::sortRows(rows, sortColumn, sortForwards);
     // Previous, Next and a song's end walk the view on display.
@@ -78,6 +81,7 @@ void Content::refreshSongs(const juce::String& selectFile)
     model.setQueue(files);
     seenChanges = model.changeCount();
     songsTable->updateContent();
+    selectSongs(selected, false);
     songsTable->repaint();
     model.work().readTags();
 
@@ -224,6 +228,11 @@ juce::StringArray Content::selectedRows() const
 
 void Content::reselectRows(const juce::StringArray& files)
 {
+    selectSongs(files, true);
+}
+
+void Content::selectSongs(const juce::StringArray& files, bool scroll)
+{
     const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
     juce::SparseSet<int> selection;
     int first = -1;
@@ -235,8 +244,26 @@ void Content::reselectRows(const juce::StringArray& files)
                 first = (int) i;
         }
     songsTable->setSelectedRows(selection, juce::dontSendNotification);
-    if (first >= 0)
+    if (scroll && first >= 0)
         songsTable->scrollToEnsureRowIsOnscreen(first);
+    shareSelection();
+}
+
+void Content::shareSelection()
+{
+    shared.selection = selectedRows();
+    sharedSelectionSeen = shared.selection;
+}
+
+void Content::followSharedSelection()
+{
+    if (songsTable == nullptr || shared.selection == sharedSelectionSeen)
+        return;
+    const auto wanted = shared.selection;
+    selectSongs(wanted, true);
+    // Songs this list does not show stay selected for the view that does.
+    shared.selection = wanted;
+    sharedSelectionSeen = wanted;
 }
 
 int Content::getNumRows()
@@ -258,6 +285,16 @@ void Content::paintRowBackground(juce::Graphics& g, int row, int width, int, boo
         g.setColour(Theme::selection);
         g.fillRect(0, row == dragInsertRow ? 0 : rowHeight - 2, width, 2);
     }
+}
+
+juce::String Content::songRowName(int row) const
+{
+    if (row < 0 || row >= (int) rows.size())
+        return {};
+    const auto& r = rows[(size_t) row];
+    juce::StringArray parts(r.title, r.artist, TimeText::minSec(r.seconds));
+    parts.removeEmptyStrings();
+    return parts.joinIntoString(", ");
 }
 
 juce::String Content::cellText(int row, int column) const

@@ -191,11 +191,13 @@ void Content::takeStarted()
     if (take.isMasterTake())
         setStatusText(Lang::tr("Recording: press REC or STOP to finish the take. ") + remainingText(free) +
                       ".");
+    // Two sentences: what is recorded, then how long it can go on.
     else if (take.isOneFileEach())
         setStatusText(Lang::tr("Recording ") + juce::String((int) take.tracks().size()) +
-                      Lang::tr(" armed channels, one file each ") + remainingText(free) + ".");
+                      Lang::tr(" armed channels, one file each ").trimEnd() + ". " + remainingText(free) +
+                      ".");
     else
-        setStatusText(Lang::tr("Recording the armed channels ") + remainingText(free) + ".");
+        setStatusText(Lang::tr("Recording the armed channels ").trimEnd() + ". " + remainingText(free) + ".");
     repaint();
 }
 

@@ -32,6 +32,7 @@ void Content::selectAll()
         const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
         songsTable->selectRangeOfRows(0, (int) rows.size() - 1, true);
     }
+    shareSelection();
     announcePending = false;
     setStatusText(juce::String((int) rows.size()) + Lang::tr(" songs selected"));
 }
@@ -73,15 +74,8 @@ void Content::loadSong(const juce::String& file, bool play)
 {
     if (host.player == nullptr || (host.playerBusy && host.playerBusy(juce::File(file), play)))
         return;
-    if (model.loadSong(file, false))
-    {
-        model.work().applySongGain();
-        model.work().requestWave(juce::File(file), true);
-        showWaveform(file);
-        setStatusText(
-            Lang::tr("Output: choose \"Media\" in a channel's INPUT (or tick it on top of the input)."));
-        songsTable->repaint();
-    }
+    // The model's work levels and draws the new song, and this window hears of it as every view does.
+    model.loadSong(file, false);
     if (play && model.isSongLoaded())
         startPlaying();
 }
@@ -172,6 +166,52 @@ void Content::showPlayMenu(juce::Component* anchor)
                        });
 }
 
+void Content::transportChanged()
+{
+    followSharedSelection();
+    if (!started)
+        return;
+    const auto& song = model.currentSong();
+    if (song == followedSong)
+        return;
+    followedSong = song;
+    if (song.isNotEmpty() && model.isSongLoaded())
+    {
+        showWaveform(song);
+        setStatusText(
+            Lang::tr("Output: choose \"Media\" in a channel's INPUT (or tick it on top of the input)."));
+    }
+    songsTable->repaint();
+}
+
+void Content::runTransport(int index)
+{
+    switch (index)
+    {
+        case 1:
+            playPause();
+            break;
+        case 2:
+            stopPressed();
+            break;
+        case 3:
+            if (recording())
+                stopRecording();
+            else
+                startRecording();
+            break;
+        case 5:
+            setLoop(!model.loop());
+            break;
+        case 6:
+            setShuffle(!model.shuffle());
+            break;
+        default:
+            model.runControl(index);
+            break;
+    }
+}
+
 void Content::triggerControl(int index)
 {
     switch (index)
@@ -212,39 +252,19 @@ void Content::playPause()
 {
     if (host.player == nullptr)
         return;
-    const int row = songsTable->getNumSelectedRows() > 0 ? songsTable->getSelectedRow(0) : -1;
-    const bool inRange = row >= 0 && row < (int) rows.size();
-    const bool loaded = isSongLoaded();
-    const auto& currentSong = model.currentSong();
-    if (loaded && model.isPlaying() && (!inRange || rows[(size_t) row].file == currentSong))
-    {
-        model.pause();
+    // The model plays the shared selection's song; this table shows it selected.
+    followSharedSelection();
+    const bool wasPlaying = model.isPlaying();
+    model.playPause();
+    if (wasPlaying && model.isPaused())
         setStatusText(Lang::tr("Paused"));
-        return;
-    }
-    if (inRange && (rows[(size_t) row].file != currentSong || !loaded))
-    {
-        loadSong(rows[(size_t) row].file, true);
-        return;
-    }
-    startPlaying();
 }
 
 void Content::playRelative(int offset)
 {
-    const auto target = model.relativeSong(offset);
-    if (target.isEmpty())
-        return;
-    int targetRow = -1;
-    for (size_t i = 0; i < rows.size() && targetRow < 0; ++i)
-        if (rows[i].file == target)
-            targetRow = (int) i;
-    if (targetRow >= 0)
-    {
-        const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
-        songsTable->selectRow(targetRow);
-    }
-    loadSong(target, true);
+    // The model selects the song it loads; the table follows it.
+    if (const auto target = model.relativeSong(offset); target.isNotEmpty())
+        loadSong(target, true);
 }
 
 void Content::startPlaying()
@@ -329,6 +349,7 @@ void Content::playRow(int row)
 
 void Content::selectedRowsChanged(int)
 {
+    shareSelection();
     if (!quietSelection)
         announceSelectedSong();
 }

@@ -61,7 +61,12 @@ void TransportLcd::paint(juce::Graphics& g)
 
     // The song's name comes first: it takes the room it needs, and the recording source and format
     // give way, the format first, when both do not fit.
-    const juce::Font titleFont(11.5f, juce::Font::bold), infoFont(10.0f);
+    juce::Font titleFont(11.5f, juce::Font::bold);
+    const juce::Font infoFont(10.0f);
+    // A long song name is set smaller, down to 9 px, before it is cut: the LCD beside the keys is
+    // narrow in a window of its first size.
+    while (titleFont.getHeight() > 9.0f && (int) std::ceil(titleFont.getStringWidthFloat(title)) + 2 > iw)
+        titleFont.setHeight(titleFont.getHeight() - 0.5f);
     const int titleNeed = (int) std::ceil(titleFont.getStringWidthFloat(title)) + 2;
     const int titleWidth = juce::jmin(iw, juce::jmax(w - 20 > 0 ? 55 * (w - 20) / 100 : 0, titleNeed));
     const int infoRoom = juce::jmax(0, iw - titleWidth - 8);

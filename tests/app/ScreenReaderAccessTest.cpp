@@ -7,7 +7,9 @@
 #include "karaoke/LyricsEditor.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadPanel.h"
+#include "player/ui/RecorderContent.h"
 #include "player/ui/TransportLcd.h"
+#include "engine/RetroPlayer.h"
 #include "platform/AtspiBridge.h"
 #include "platform/linux/DBusSession.h"
 #include "mainwindow/MainComponent.h"
@@ -17,6 +19,8 @@
 #include "support/ChildProgram.h"
 #include "support/DisplayLock.h"
 #include "support/FocusedWindow.h"
+#include "support/TempFolder.h"
+#include "support/TestAudio.h"
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
@@ -737,4 +741,53 @@ TEST_F(ScreenReaderAccess, EveryWindowTheMenusOpenNamesItsControlsAndTheirValues
     }
     Alerts::closeAll();
     main.reset();
+}
+
+// Guards against the Media window's song rows heard as "Row 1", "Row 2" and the New Playlist dialog's
+// name field heard without a name: each row reads as its song, the field by the dialog's question.
+TEST_F(ScreenReaderAccess, TheMediaWindowsRowsReadAsTheirSongsAndTheNewPlaylistFieldHasItsName)
+{
+    TempFolder temp;
+    const auto folder = temp.file("Player");
+    folder.createDirectory();
+    for (const auto* name : {"Alpha", "Bravo"})
+        ASSERT_TRUE(writeWav(folder.getChildFile(juce::String(name) + ".wav"),
+                             sineAfterSilence(48000, 48000.0, 440.0, 0), 48000.0));
+    RetroPlayer player;
+    RecorderUi::Host host;
+    host.player = &player;
+    host.retroFolder = [folder] { return folder; };
+    struct MediaWindow : juce::DocumentWindow
+    {
+        explicit MediaWindow(RecorderUi::Host h)
+            : juce::DocumentWindow("Media", juce::Colours::black, 0), content(std::move(h))
+        {
+            setContentNonOwned(&content, true);
+            setVisible(true);
+        }
+        ~MediaWindow() override { clearContentComponent(); }
+        RecorderUi::Content content;
+    } window(host);
+    auto& content = window.content;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            return content.rows.size() == 2u && content.rows[0].seconds > 0.5 &&
+                   content.rows[1].seconds > 0.5;
+        },
+        20000))
+        << "the songs' lengths are read";
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    const auto media = readControls({"Media"});
+    for (const char* line : {"control Alpha, 0:01(table row)", "control Bravo, 0:01(table row)"})
+        EXPECT_TRUE(media.output.contains(line)) << line << "\n" << media.output;
+    EXPECT_FALSE(media.output.contains("(table row) has no name")) << media.output;
+
+    // The dialog is modal: it is read on its own.
+    content.askPlaylistName({}, {}, nullptr, false);
+    ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 1; }, 20000));
+    const auto dialog = readControls({"New Playlist"});
+    EXPECT_TRUE(dialog.output.contains("control Playlist name(entry)")) << dialog.output;
+    EXPECT_FALSE(dialog.output.contains("(entry) has no name")) << dialog.output;
+    Alerts::closeAll();
 }

@@ -6,6 +6,8 @@
 #include "effects/framework/EffectTypes.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "engine/RetroPlayer.h"
+#include "player/LibraryEdits.h"
+#include "player/PlayerWork.h"
 #include "player/ui/RecorderContent.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
@@ -944,6 +946,13 @@ TEST(MediaCompact, NarrowSwitchesGoOnToMoreRowsWithWholeCaptionsAndLyricsMoveNoK
                 EXPECT_FALSE(cut.contains(caption + how)) << width << ": " << cut.joinIntoString(", ");
         EXPECT_FALSE(cut.contains(compact.getTargetButton().getButtonText() + " (cut)"))
             << width << ": " << cut.joinIntoString(", ");
+        // The list's name reads whole ("All Songs", not "A...") wherever the header row has the room
+        // for it beside SORT and OPEN once the fold button is down to its arrow.
+        if (width >= 260)
+            for (const char* how : {" (cut)", " (squeezed)"})
+                EXPECT_FALSE(cut.contains(compact.getListButton().getButtonText() + how))
+                    << width << ": " << cut.joinIntoString(", ");
+        EXPECT_TRUE(compact.getListButton().getButtonText().startsWith("All Songs"));
         for (auto* toggle :
              {(juce::Component*) &compact.getAutoGainToggle(), (juce::Component*) &compact.getTargetButton(),
               (juce::Component*) &compact.getVideoToggle(), (juce::Component*) &compact.getLyricsToggle()})
@@ -953,11 +962,16 @@ TEST(MediaCompact, NarrowSwitchesGoOnToMoreRowsWithWholeCaptionsAndLyricsMoveNoK
         for (int i = 0; i < SideDocks::MediaCompact::numKeys; ++i)
             keys.push_back(compact.getKey(i).getBounds());
         const auto lyrics = compact.getLyricsToggle().getBounds();
+        const auto listHeader = compact.getListFoldButton().getBounds();
+        const auto listArea = compact.getListArea();
         compact.getSubtitleBar().active = true;
         compact.resized();
         for (int i = 0; i < SideDocks::MediaCompact::numKeys; ++i)
             EXPECT_EQ(compact.getKey(i).getBounds(), keys[(size_t) i]) << width << " key " << i;
         EXPECT_EQ(compact.getLyricsToggle().getBounds(), lyrics) << width;
+        // Nor does a lyric line move the song list under the switches.
+        EXPECT_EQ(compact.getListFoldButton().getBounds(), listHeader) << width;
+        EXPECT_EQ(compact.getListArea(), listArea) << width;
         EXPECT_GE(compact.getSubtitleBar().getY(), lyrics.getBottom()) << width;
         compact.getSubtitleBar().active = false;
         compact.resized();
@@ -1086,4 +1100,62 @@ TEST(MediaCompact, ItsTimerRunsOnlyWhileItIsOnScreenAndItCatchesUpWhenShownAgain
     compact.setVisible(true);
     EXPECT_TRUE(compact.isFollowing());
     window.removeChildComponent(&compact);
+}
+
+// Guards against the release reading a row the list no longer has when songs left it between the press
+// and the release, against Ctrl+Z taking library steps back while a take records, and against a
+// selection and a folded list of the player's own where the Media window shows the same ones.
+TEST(MediaCompact, ItsListSharesTheMediaWindowsSelectionAndFoldAndKeepsToItsRowsAndTheTake)
+{
+    CompactRig rig({"One", "Two", "Three"}, 0.5);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    auto& model = content.model;
+    ASSERT_EQ(compact.shownRows().size(), 3u);
+
+    // A press on the last row, two songs removed elsewhere, then the release.
+    const auto last = rig.rowPoint(2);
+    compact.mouseDown(mouseEventOn(compact, last));
+    ASSERT_TRUE(PlayerLib::removeFromLibrary(
+        model, juce::StringArray(content.rows[1].file, content.rows[2].file), "Remove from Library"));
+    compact.rebuildList();
+    ASSERT_EQ(compact.rows().size(), 1u);
+    compact.mouseUp(mouseEventOn(compact, last, juce::ModifierKeys::leftButtonModifier, 1, last));
+    EXPECT_TRUE(model.currentSong().isEmpty()) << "a row outside the list is ignored";
+    EXPECT_TRUE(compact.selectedFiles().isEmpty());
+
+    // While a take records, Ctrl+Z leaves the library as it is, as in the Media window.
+    CommandRegistry registry;
+    compact.useCommands(&registry);
+    model.work().setTakeRunning(true);
+    EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(model.undoSteps(), 1) << "the removal is still there to undo";
+    EXPECT_EQ(model.library().order.size(), 1);
+    EXPECT_FALSE(content.undo()) << "the Media window refuses it the same way";
+    model.work().setTakeRunning(false);
+    EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(model.library().order.size(), 3) << "after the take the step comes back";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 3u; }, 5000));
+    compact.rebuildList();
+    ASSERT_EQ(compact.shownRows().size(), 3u);
+
+    // A song selected in either list is the one selected in the other.
+    compact.selectRow(compact.shownRows()[1], {});
+    const auto picked = compact.rows()[(size_t) compact.shownRows()[1]].file;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.selectedRows() == juce::StringArray(picked); }, 5000))
+        << "the Media window shows the player's selection";
+    content.songsTable->selectRow(2);
+    const auto inTable = content.rows[2].file;
+    EXPECT_EQ(compact.selectedFiles(), juce::StringArray(inTable)) << "the player shows the table's";
+
+    // The folded list is one flag for the run: another player on the same model shows it folded.
+    ASSERT_FALSE(compact.listCollapsed());
+    compact.listFoldStep();
+    SideDocks::MediaCompact other;
+    other.getModel = [&] { return &model; };
+    EXPECT_TRUE(other.listCollapsed());
+    other.listFoldStep();
+    EXPECT_FALSE(compact.listCollapsed());
+    other.getModel = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "karaoke/LyricsWindow.h"
 #include "mainwindow/MainComponent.h"
 #include "player/SongList.h"
+#include "player/Waveform.h"
 #include "player/ui/RecorderContent.h"
 #include "player/ui/VideoWindow.h"
 #include "strip/StripButtons.h"
@@ -26,6 +27,7 @@
 #include "support/NoAudioDevice.h"
 #include "support/NumberedVideo.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/Signals.h"
 #include "support/TestAudio.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
@@ -705,4 +707,160 @@ TEST(MainComponentMedia, ATakeStillRunningWhenTheWindowClosesEndsWithItsFileWhol
         wav.createReaderFor(files[0].createInputStream().release(), true));
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->lengthInSamples, 40 * block) << "every frame played during the take is in its file";
+}
+
+// Guards against a scene stored before the Media channel existed leaving the player to sound into no
+// channel once recalled: Play, with or without the Media window, makes the channel again and the song is
+// heard at the master output.
+TEST(MainComponentMedia, PlayAfterARecallThatRemovedTheMediaChannelIsHeardAtTheMaster)
+{
+    constexpr int block = 256;
+    for (const bool windowOpen : {false, true})
+    {
+        SCOPED_TRACE(windowOpen ? "Play on the Media window" : "the play key command");
+        MainWindowRig rig;
+        auto& main = *rig.main;
+        runWithoutAudioDevice(main);
+        const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+        folder.createDirectory();
+        ASSERT_TRUE(writeWav(folder.getChildFile("Tone.wav"), sineAfterSilence(48000 * 30, 48000.0, 750.0, 0),
+                             48000.0));
+        auto mediaChannels = [&]
+        {
+            int count = 0;
+            for (const auto& strip : main.getStrips())
+                count += strip != nullptr && strip->inputId() == IoRouting::mediaPlayerId;
+            return count;
+        };
+        ASSERT_EQ(mediaChannels(), 0);
+        const auto withoutMedia = main.getMixerState(true);
+        main.setScenes({{"Before", withoutMedia}, {"Later", withoutMedia}}, 1);
+
+        auto* model = main.getRightBar().getMedia().getModel();
+        ASSERT_NE(model, nullptr);
+        main.runMediaControl(1);
+        ASSERT_TRUE(model->isPlaying());
+        ASSERT_EQ(mediaChannels(), 1) << "the first Play makes the Media channel";
+        main.runMediaControl(2);
+        ASSERT_FALSE(model->isPlaying());
+
+        main.recallScene(0);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return mediaChannels() == 0; }, 5000))
+            << "the recalled scene has no Media channel";
+
+        if (windowOpen)
+        {
+            main.showRecorder(true);
+            auto* content = main.recorderContent();
+            ASSERT_NE(content, nullptr);
+            content->playKey.triggerClick();
+            ASSERT_TRUE(pumpMessagesUntil([&] { return model->isPlaying(); }, 5000));
+        }
+        else
+        {
+            main.runMediaControl(1);
+            ASSERT_TRUE(model->isPlaying());
+        }
+        ASSERT_EQ(mediaChannels(), 1) << "Play made the Media channel again";
+
+        auto& engine = main.getEngine();
+        FakeAudioDevice device(block, 48000.0);
+        engine.audioDeviceAboutToStart(&device);
+        auto& player = engine.retroPlayer();
+        std::vector<float> in((size_t) block, 0.0f), outLeft((size_t) block), outRight((size_t) block);
+        const float* ins[] = {in.data(), in.data()};
+        float* outs[] = {outLeft.data(), outRight.data()};
+        std::vector<float> heard;
+        // The new channel reaches the engine at the window's next tick; from then on the tone is heard.
+        const bool toneHeard = pumpMessagesUntil(
+            [&]
+            {
+                main.mainTick();
+                heard.clear();
+                for (int b = 0; b < 19200 / block; ++b)
+                {
+                    engine.audioDeviceIOCallbackWithContext(ins, 2, outs, 2, block,
+                                                            juce::AudioIODeviceCallbackContext{});
+                    heard.insert(heard.end(), outLeft.begin(), outLeft.end());
+                }
+                return player.playing.load() &&
+                       Signals::amplitudeAt(heard, 750.0, 48000.0, 4800, 9600) > 0.05;
+            },
+            10000);
+        engine.audioDeviceStopped();
+        EXPECT_TRUE(toneHeard) << "the player's tone reaches the master output, last heard at "
+                               << Signals::amplitudeAt(heard, 750.0, 48000.0, 4800, 9600);
+    }
+}
+
+// Guards against "media.play" playing the table's selected song with the Media window open and the
+// queue's first song with it closed: one action, the player model's, on the selection every view shares.
+TEST(MainComponentMedia, ThePlayKeyCommandPlaysTheSelectedSongWithTheMediaWindowOpenOrClosed)
+{
+    for (const bool windowOpen : {false, true})
+    {
+        SCOPED_TRACE(windowOpen ? "Media window open" : "no Media window");
+        MainWindowRig rig;
+        auto& main = *rig.main;
+        runWithoutAudioDevice(main);
+        const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+        folder.createDirectory();
+        for (const auto* name : {"One.wav", "Two.wav"})
+            ASSERT_TRUE(
+                writeWav(folder.getChildFile(name), sineAfterSilence(48000, 48000.0, 440.0, 0), 48000.0));
+        auto& compact = main.getRightBar().getMedia();
+        auto* model = compact.getModel();
+        ASSERT_NE(model, nullptr);
+        model->ensureOpen(folder);
+        if (windowOpen)
+        {
+            main.showRecorder(true);
+            ASSERT_NE(main.recorderContent(), nullptr);
+        }
+        compact.rebuildList();
+        ASSERT_EQ(compact.rows().size(), 2u);
+        // The song that is not the first of the list: the one only a selection makes Play play.
+        const int chosen = 1;
+        const auto song = compact.rows()[(size_t) chosen].file;
+        compact.selectRow(chosen, {});
+        ASSERT_TRUE(compact.isRowSelected(chosen));
+
+        ASSERT_TRUE(main.runKeyCommand("media.play"));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return model->isPlaying(); }, 5000));
+        EXPECT_EQ(model->currentSong(), song) << "the selected song plays";
+        if (windowOpen)
+        {
+            auto* content = main.recorderContent();
+            ASSERT_TRUE(
+                pumpMessagesUntil([&] { return content->selectedRows() == juce::StringArray(song); }, 5000))
+                << "the Media window shows the same song selected";
+            content->playKey.triggerClick();
+            ASSERT_TRUE(pumpMessagesUntil([&] { return !model->isPlaying(); }, 5000))
+                << "its Play key pauses the same song";
+            EXPECT_EQ(content->statusLabel.getText(), "Paused");
+        }
+    }
+}
+
+// Guards against a Media window made while the player holds a song showing "Select a song, press REC, or
+// drop songs here" over an empty waveform while its display says NOW PLAYING: it shows that song's
+// waveform from the start, whether its cache is complete or not.
+TEST(MainComponentMedia, AMediaWindowMadeWhileASongIsLoadedShowsThatSongsWaveform)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    runWithoutAudioDevice(main);
+    const auto song = shortSongInPlayerFolder(rig);
+    ASSERT_TRUE(song.existsAsFile());
+    auto& model = main.mediaControl().openModel();
+    ASSERT_TRUE(model.loadSong(song.getFullPathName(), false));
+    const auto cache = PlayerLib::waveCacheFile(model.folder(), song);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return cache.existsAsFile(); }, 20000)) << "the waveform is made";
+
+    main.showRecorder(true);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->shownSong, song.getFullPathName());
+    EXPECT_GT(content->wave.waveform.numPairs(), 0) << "the loaded song's waveform shows at once";
+    EXPECT_EQ(content->selectedRows(), juce::StringArray(song.getFullPathName()));
 }

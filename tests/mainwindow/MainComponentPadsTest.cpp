@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
@@ -122,4 +125,46 @@ TEST(MainComponentPads, PadRecordingsFollowTheRecordingFormatSetting)
     for (int i = 0; i < 30; ++i)
         r.main->mainTick();
     EXPECT_FALSE(r.kit().isRecord32Float());
+}
+
+// Guards against pads that sound into no channel after a recalled scene, stored before the Pads button
+// made the Sample Pad channel, took that channel away: a pad that sounds makes it again.
+TEST(MainComponentPads, APadThatSoundsAfterARecallThatRemovedItsChannelMakesTheChannelAgain)
+{
+    TempHome home;
+    PadsRig rig;
+    auto& main = *rig.main;
+    juce::AudioBuffer<float> audio(2, 48000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample(0, i, 0.5f * std::sin(0.05f * (float) i));
+    audio.copyFrom(1, 0, audio, 0, 0, audio.getNumSamples());
+    const auto file = home.file("samples/tone.wav");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(writeWav(file, audio, 48000.0));
+    ASSERT_TRUE(rig.kit().loadSample(0, file));
+    auto padChannels = [&]
+    {
+        int count = 0;
+        for (const auto& strip : main.getStrips())
+            count += strip != nullptr && strip->inputId() == IoRouting::samplePadsId;
+        return count;
+    };
+    ASSERT_EQ(padChannels(), 0);
+    const auto withoutPads = main.getMixerState(true);
+    main.setScenes({{"Before", withoutPads}, {"Later", withoutPads}}, 1);
+    main.ensurePadChannel();
+    ASSERT_EQ(padChannels(), 1);
+    main.recallScene(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return padChannels() == 0; }, 5000))
+        << "the scene has no pad channel";
+
+    rig.kit().trigger(0, 1.0f);
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            main.mainTick();
+            return padChannels() == 1;
+        },
+        5000))
+        << "the sounding pad made its channel again";
 }

@@ -51,12 +51,17 @@ struct TestFrame : PadsController::Frame
     void keepPadsPinned(bool pinned) override { settings.setValue("padsPinned", pinned); }
     juce::Button& padsToolbarButton() override { return padsButton; }
     void needPadChannel() override { ++channelsAsked; }
+    bool padChannelHeard() override
+    {
+        ++channelsHeard;
+        return true;
+    }
 
     TempHome home;
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
     PadDock* placed = nullptr;
-    int placements = 0, saves = 0;
+    int placements = 0, saves = 0, channelsHeard = 0;
     juce::TextButton padsButton;
     /** How often the pads asked for the channel they play through. */
     int channelsAsked = 0;

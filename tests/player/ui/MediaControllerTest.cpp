@@ -58,7 +58,7 @@ struct MediaFrame : MediaController::Frame, RetroController::Frame
     }
     juce::PropertiesFile* mediaSettings() override { return withSettings ? &settings : nullptr; }
     bool mediaMayOpenFileDialog() override { return false; }
-    void needMediaChannel() override {}
+    bool mediaChannelHeard() override { return true; }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
     void revealMediaChannel() override { ++channelsRevealed; }
 

@@ -203,7 +203,11 @@ TEST_F(RecorderRecording, EveryArmedChannelIsRecordedSampleExactIntoAFileOfItsOw
     r.play(1024); // the channels are past their first fade-in when REC starts
     r.startRecording();
     ASSERT_TRUE(r.content->recording());
-    EXPECT_TRUE(r.content->statusLabel.getText().startsWith("Recording 3 armed channels, one file each "));
+    // Two sentences, each ended: what is recorded, then how long it can go on.
+    EXPECT_TRUE(
+        r.content->statusLabel.getText().startsWith("Recording 3 armed channels, one file each. Remaining: "))
+        << r.content->statusLabel.getText();
+    EXPECT_TRUE(r.content->statusLabel.getText().endsWith(" GB free)."));
     r.play(48000);
     r.content->stopRecording();
     EXPECT_FALSE(r.content->recording());

@@ -12,6 +12,7 @@
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
+#include "support/TextFit.h"
 
 #include <cmath>
 #include <map>
@@ -677,4 +678,62 @@ TEST(RecorderTimer, AnUnreadableSongIsReportedOnceAndAListRefreshKeepsTheSameSon
     ASSERT_EQ(content.rows.size(), 5u);
     ASSERT_EQ(content.songsTable->getNumSelectedRows(), 1);
     EXPECT_EQ(rig.file(content.songsTable->getSelectedRow(0)), selected);
+}
+
+// Guards against a new take listed as row 1 leaving the highlight on the old row number, which then
+// holds another song that Play plays; the selection stays with its song when rows move.
+TEST(RecorderTransport, ANewTakeIsTheSelectedSongThatPlayPlaysAndOtherSelectionsFollowTheirSongs)
+{
+    for (const bool songPlays : {false, true})
+    {
+        SCOPED_TRACE(songPlays ? "a song plays when the take comes" : "the player is idle");
+        TransportRig rig(2, 2.0);
+        ASSERT_TRUE(rig.made);
+        auto& content = *rig.content;
+        ASSERT_EQ(content.rows.size(), 2u);
+        const auto second = rig.file(1);
+        content.songsTable->selectRow(1);
+        ASSERT_TRUE(rig.decoded());
+        if (songPlays)
+        {
+            content.playKey.triggerClick();
+            ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.playing.load(); }, 5000));
+        }
+        const auto take = rig.folder.getChildFile("Take 2027-01-02 03-04-05.wav");
+        ASSERT_TRUE(makeTone(take, 1.0));
+        content.addRecording(take);
+        ASSERT_EQ(content.rows.size(), 3u);
+        ASSERT_EQ(rig.file(0), take.getFullPathName()) << "the take is listed first";
+        if (songPlays)
+        {
+            EXPECT_EQ(content.selectedRows(), juce::StringArray(second)) << "the selection follows its song";
+            EXPECT_EQ(content.model.currentSong(), second) << "the playing song is left alone";
+            continue;
+        }
+        EXPECT_EQ(content.selectedRows(), juce::StringArray(take.getFullPathName()))
+            << "the loaded take is the selected song";
+        EXPECT_EQ(content.model.view().selection, juce::StringArray(take.getFullPathName()));
+        ASSERT_TRUE(rig.decoded());
+        content.playKey.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.playing.load(); }, 5000));
+        EXPECT_EQ(content.model.currentSong(), take.getFullPathName()) << "Play plays the take";
+    }
+}
+
+// Guards against the song's name cut on the transport display of a Media window at its first width
+// (820 px), where the display beside the keys is narrow: a long name is set smaller before it is cut.
+TEST(RecorderTransport, ALongSongNameReadsWholeOnTheTransportDisplayAtTheWindowsFirstWidth)
+{
+    TransportRig rig(1);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.setSize(820, 530);
+    auto& lcd = content.lcd;
+    ASSERT_GT(lcd.getWidth(), 100);
+    lcd.time = "1:23";
+    lcd.detail = "of 3:00   left 1:37";
+    lcd.title = "NOW PLAYING: Hotel California - The Eagles";
+    lcd.info = "REC: Master   WAV 32-bit float";
+    const auto cut = TextFit::cutTexts(lcd, "player/transport-long-name");
+    EXPECT_TRUE(cut.isEmpty()) << lcd.getWidth() << " px: " << cut.joinIntoString(", ");
 }

@@ -1,0 +1,130 @@
+// The Media window's song table sorted from its column headers with the display's own clicks, beside a
+// compact player on the same model, before and after the window is maximised and restored.
+#include <gtest/gtest.h>
+
+#include "docks/MediaCompact.h"
+#include "engine/RetroPlayer.h"
+#include "player/SongList.h"
+#include "player/ui/RecorderContent.h"
+#include "support/MessagePump.h"
+#include "support/TempFolder.h"
+#include "support/TestAudio.h"
+#include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
+#include "support/X11Support.h"
+
+namespace
+{
+class RecorderHeaderSort : public WindowManagedTest
+{
+};
+
+/** A Media window on a Player folder of songs of different lengths, with a pinned compact player on
+    the same model shown beside it. */
+struct HeaderRig
+{
+    HeaderRig()
+    {
+        folder = temp.file("Player");
+        folder.createDirectory();
+        int seconds = 1;
+        for (const auto* name : {"Cello", "Alpha", "Bravo"})
+            made = writeWav(folder.getChildFile(juce::String(name) + ".wav"),
+                            sineAfterSilence(48000 * seconds++, 48000.0, 440.0, 0), 48000.0) &&
+                   made;
+        RecorderUi::Host host;
+        host.player = &player;
+        host.retroFolder = [f = folder] { return f; };
+        content = std::make_unique<RecorderUi::Content>(host);
+        media.setUsingNativeTitleBar(true);
+        media.setResizable(true, false);
+        media.setContentNonOwned(content.get(), false);
+        media.setBounds(60, 60, 1400, 640);
+        media.setVisible(true);
+        media.toFront(true);
+        compact.getModel = [this] { return &content->model; };
+        side.setContentNonOwned(&compact, false);
+        side.setBounds(1480, 60, 332, 760);
+        side.setVisible(true);
+    }
+    ~HeaderRig()
+    {
+        compact.getModel = nullptr;
+        side.clearContentComponent();
+        media.clearContentComponent();
+        content.reset();
+    }
+
+    /** The centre of a column's header cell on the screen; nothing when it is not shown. */
+    juce::Point<int> headerCell(int columnId) const
+    {
+        auto& header = content->songsTable->getHeader();
+        for (int i = 0; i < header.getNumColumns(true); ++i)
+            if (header.getColumnIdOfIndex(i, true) == columnId)
+                return header.localPointToGlobal(header.getColumnPosition(i).getCentre());
+        return {};
+    }
+
+    bool settled()
+    {
+        return WindowSettling::pumpUntil(media,
+                                         [&]
+                                         {
+                                             return WindowSettling::isFramed(media) &&
+                                                    WindowSettling::isWhereTheFrameworkThinks(media) &&
+                                                    content->rows.size() == 3u;
+                                         });
+    }
+
+    TempFolder temp;
+    juce::File folder;
+    bool made = true;
+    RetroPlayer player;
+    std::unique_ptr<RecorderUi::Content> content;
+    juce::DocumentWindow media{"Media", juce::Colours::darkgrey, juce::DocumentWindow::closeButton};
+    SideDocks::MediaCompact compact;
+    juce::DocumentWindow side{"Sidebar", juce::Colours::darkgrey, 0};
+};
+} // namespace
+
+// Guards against headers that did not sort (only Name and Artist, and only at first; none after a
+// maximise and restore) while a compact player showed the same model: every column sorts on its click,
+// and a second click on the sorted column reverses it.
+TEST_F(RecorderHeaderSort, EveryColumnHeaderSortsOnARealClickAlsoAfterAMaximiseAndRestore)
+{
+    HeaderRig rig;
+    ASSERT_TRUE(rig.made);
+    ASSERT_TRUE(rig.settled()) << "the Media window was never framed with its songs";
+    auto& content = *rig.content;
+    const auto clickHeader = [&](int columnId, bool forwards, const char* when)
+    {
+        const auto at = rig.headerCell(columnId);
+        ASSERT_FALSE(at.isOrigin()) << when << ": column " << columnId << " is not shown";
+        ASSERT_TRUE(X11Support::clickAt(at.x, at.y));
+        EXPECT_TRUE(WindowSettling::pumpUntil(
+            rig.media, [&] { return content.sortColumn == columnId && content.sortForwards == forwards; }))
+            << when << ": the click on column " << columnId << " sorted by " << content.sortColumn
+            << (content.sortForwards ? " forwards" : " backwards");
+    };
+    const int columns[] = {PlayerLib::nameColumn,  PlayerLib::artistColumn,   PlayerLib::albumColumn,
+                           PlayerLib::genreColumn, PlayerLib::durationColumn, PlayerLib::addedColumn,
+                           PlayerLib::playsColumn, PlayerLib::numberColumn};
+    for (const int id : columns)
+        clickHeader(id, true, "first clicks");
+    clickHeader(PlayerLib::numberColumn, false, "the sorted column again");
+
+    // Cello, Alpha and Bravo last 1, 2 and 3 seconds: "Duration" shows the shortest first.
+    clickHeader(PlayerLib::durationColumn, true, "by length");
+    ASSERT_EQ(content.rows.size(), 3u);
+    EXPECT_EQ(content.rows[0].title, juce::String("Cello"));
+    EXPECT_EQ(content.rows[2].title, juce::String("Bravo"));
+
+    rig.media.setFullScreen(true);
+    ASSERT_TRUE(WindowSettling::pumpUntil(rig.media, [&] { return rig.media.getWidth() > 1400; }));
+    rig.media.setFullScreen(false);
+    ASSERT_TRUE(WindowSettling::pumpUntil(rig.media, [&] { return rig.media.getWidth() == 1400; }));
+    ASSERT_TRUE(rig.settled());
+    for (const int id : columns)
+        clickHeader(id, true, "after a maximise and restore");
+    clickHeader(PlayerLib::numberColumn, false, "the sorted column again, after the restore");
+}
