@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/EndTrackingInputStream.h"
+#include "engine/SoundFileGuard.h"
 #include "platform/MFReader.h"
 
 #include <atomic>
@@ -9,41 +11,7 @@
 namespace
 {
 constexpr int idleWaitMs = 5;
-// A header's length is never believed beyond what this many samples per file byte would give.
-constexpr juce::int64 maxSamplesPerFileByte = 1024;
 constexpr juce::int64 maxStreamLength = (juce::int64) 1 << 50;
-
-/** Passes a file stream through and remembers where a read came up short, so the producer can tell
-    how many frames an uncompressed reader really found when the file ends before its header says. */
-class EndTrackingInputStream : public juce::InputStream
-{
-public:
-    explicit EndTrackingInputStream(std::unique_ptr<juce::InputStream> s) : source(std::move(s)) {}
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition(juce::int64 position) override
-    {
-        bytesSinceSeek = 0;
-        return source->setPosition(position);
-    }
-    int read(void* dest, int numBytes) override
-    {
-        const int got = source->read(dest, numBytes);
-        if (got > 0)
-            bytesSinceSeek += got;
-        if (got < numBytes)
-            hitEnd = true;
-        return got;
-    }
-
-    juce::int64 bytesSinceSeek = 0;
-    bool hitEnd = false;
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-};
 
 bool extensionIn(const juce::File& file, const char* list)
 {
@@ -120,14 +88,10 @@ OpenedReader openReader(const juce::File& file)
 
     if (opened.reader != nullptr)
     {
-        auto& r = *opened.reader;
-        // A header may claim far more than the file holds; the end of the data decides.
-        const juce::int64 fileBytes = juce::jmax<juce::int64>(0, file.getSize());
-        const juce::int64 bound =
-            opened.bytesPerFrame > 0 ? fileBytes / opened.bytesPerFrame : fileBytes * maxSamplesPerFileByte;
-        r.lengthInSamples =
-            juce::jlimit<juce::int64>(0, juce::jmin(bound, maxStreamLength), r.lengthInSamples);
-        if (r.lengthInSamples <= 0 || !(r.sampleRate > 0.0) || r.numChannels == 0)
+        // A header may claim far more than the file holds, or a rate no file has; the end of the data
+        // decides the length.
+        if (!SoundFileGuard::limitToFile(*opened.reader, file.getSize(), opened.bytesPerFrame) ||
+            opened.reader->lengthInSamples <= 0)
             opened = {};
     }
     return opened;
@@ -241,8 +205,9 @@ void PlayerStream::Producer::run()
         {
             silent = true;
             rate = silentRate;
-            const double bound = (double) juce::jmin(
-                juce::jmax<juce::int64>(0, file.getSize()) * maxSamplesPerFileByte, maxStreamLength);
+            const double bound = (double) juce::jmin(juce::jmax<juce::int64>(0, file.getSize()) *
+                                                         SoundFileGuard::maxFramesPerCompressedByte,
+                                                     maxStreamLength);
             length = (juce::int64) juce::jmin(bound, std::floor(seconds * silentRate));
         }
     }

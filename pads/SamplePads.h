@@ -141,8 +141,13 @@ public:
     /** True for an existing file whose extension one of the model's formats reads. Thread: message. */
     bool canLoadFile(const juce::String& path) const;
     /** Decodes at most 120 seconds of a file onto a pad (name, path and played part with it); gain, MIDI,
-        choke group, key and colour stay. Notifies on success. Thread: message. */
+        choke group, key and colour stay. Notifies on success. A file that is there but refused (its
+        header claims more than it holds, a rate beyond real files, no sound) leaves the pad as it was and
+        a message naming it for `takeRefusals`. Thread: message. */
     bool loadSample(int pad, const juce::File& file);
+    /** The messages of the samples refused since the last call, each naming its file; the owner shows
+        them. Thread: message. */
+    juce::StringArray takeRefusals();
     /** Puts a sample already decoded from a file on a pad, as `loadSample` does once it has decoded it:
         name, path and the whole sample played; a null sample changes nothing. Notifies. Thread: message. */
     void placeSample(int pad, std::shared_ptr<const PadSample> sample, const juce::File& file);
@@ -320,7 +325,8 @@ private:
     void notify();
     void callListeners();
     void emptyPad(Pad& pad);
-    std::shared_ptr<const PadSample> decode(const juce::File& file);
+    /** The sample of a file, or null: for a file that is there, with the reason in `refusal`. */
+    std::shared_ptr<const PadSample> decode(const juce::File& file, juce::String& refusal);
     static void cut(Pad& pad) noexcept;
     /** A stored trim as a fraction the voice can use: 0..1, 0 for a value that is not a number. */
     static double unitFraction(float value) noexcept;
@@ -369,6 +375,8 @@ private:
     /** Set while a kit is applied, so its many changes make one message. */
     bool holdingChanges = false;
     juce::AudioFormatManager formats;
+    /** Messages of refused samples, until the owner takes them. */
+    juce::StringArray refusals;
 
     std::array<Pad, numPads> pads;
 

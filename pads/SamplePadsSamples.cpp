@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <new>
 
+#include "engine/EndTrackingInputStream.h"
 #include "engine/IoRouting.h"
+#include "engine/SoundFileGuard.h"
 #include "platform/FileReplace.h"
 
 namespace
@@ -46,41 +48,126 @@ bool SamplePads::canLoadFile(const juce::String& path) const
     return false;
 }
 
-std::shared_ptr<const PadSample> SamplePads::decode(const juce::File& file)
+std::shared_ptr<const PadSample> SamplePads::decode(const juce::File& file, juce::String& refusal)
 {
+    refusal.clear();
     if (!canLoadFile(file.getFullPathName()))
         return nullptr;
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0) ||
-        reader->sampleRate > 1.0e7)
+
+    // Each format that claims the extension is tried on a stream of its own, as the framework's manager
+    // does; the stream tells where an uncompressed file's data really ends.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    EndTrackingInputStream* tracker = nullptr;
+    for (auto* format : formats)
+    {
+        if (!format->canHandleFile(file))
+            continue;
+        auto input = file.createInputStream();
+        if (input == nullptr)
+            continue;
+        auto* stream = new EndTrackingInputStream(std::move(input));
+        reader.reset(format->createReaderFor(stream, true));
+        if (reader != nullptr)
+        {
+            tracker = stream;
+            break;
+        }
+    }
+    if (reader == nullptr)
+    {
+        refusal = tr("it is not a sound file that can be read");
         return nullptr;
-    const auto cap = (juce::int64)(reader->sampleRate * maxSampleSeconds);
-    const int frames =
-        (int) juce::jmin(reader->lengthInSamples, cap, (juce::int64) std::numeric_limits<int>::max());
-    if (frames < 1)
+    }
+    const int bytesPerFrame = SoundFileGuard::uncompressedBytesPerFrame(*reader);
+    if (!SoundFileGuard::isRealRate(reader->sampleRate))
+    {
+        refusal = tr("its sample rate of ") + juce::String((juce::int64) reader->sampleRate) +
+                  tr(" Hz is beyond what sound files use");
         return nullptr;
+    }
+    if (!SoundFileGuard::limitToFile(*reader, file.getSize(), bytesPerFrame))
+    {
+        refusal = tr("it has no channels");
+        return nullptr;
+    }
+
+    if (reader->lengthInSamples <= 0)
+    {
+        refusal = tr("it holds no sound");
+        return nullptr;
+    }
+    const auto wanted =
+        juce::jmin(reader->lengthInSamples, (juce::int64)(reader->sampleRate * maxSampleSeconds),
+                   (juce::int64) std::numeric_limits<int>::max());
     const bool stereo = reader->numChannels >= 2;
     try
     {
-        juce::AudioBuffer<float> buffer(stereo ? 2 : 1, frames);
-        buffer.clear();
-        if (!reader->read(&buffer, 0, frames, 0, true, true))
-            return nullptr;
         auto sample = std::make_shared<PadSample>();
+        auto& left = sample->left;
+        auto& right = sample->right;
+        // An uncompressed file's length is bounded by its bytes and taken at once; a compressed one's
+        // claim is believed no further than it decodes, block by block.
+        if (bytesPerFrame > 0)
+        {
+            left.reserve((size_t) wanted);
+            if (stereo)
+                right.reserve((size_t) wanted);
+        }
+        constexpr juce::int64 blockFrames = 65536;
+        juce::int64 done = 0;
+        while (done < wanted)
+        {
+            const auto n = juce::jmin(blockFrames, wanted - done);
+            left.resize((size_t) (done + n));
+            if (stereo)
+                right.resize((size_t) (done + n));
+            float* dest[2] = {left.data() + done, stereo ? right.data() + done : nullptr};
+            tracker->hitEnd = false;
+            if (!reader->read(dest, stereo ? 2 : 1, done, (int) n))
+            {
+                refusal = tr("it could not be decoded");
+                return nullptr;
+            }
+            auto got = n;
+            if (bytesPerFrame > 0 && tracker->hitEnd)
+                got = juce::jlimit<juce::int64>(0, n, tracker->bytesSinceSeek / bytesPerFrame);
+            done += got;
+            if (got < n)
+                break;
+        }
+        if (done < 1)
+        {
+            refusal = tr("it holds no sound");
+            return nullptr;
+        }
+        left.resize((size_t) done);
+        if (stereo)
+            right.resize((size_t) done);
+        if (left.capacity() > left.size() + (size_t) blockFrames)
+        {
+            left.shrink_to_fit();
+            right.shrink_to_fit();
+        }
+
         sample->serial = nextSerial.fetch_add(1);
         sample->sampleRate = reader->sampleRate;
-        sample->length = frames;
-        float peak = buffer.getMagnitude(0, 0, frames);
+        sample->length = (int) done;
+        const auto peakOf = [&](const std::vector<float>& channel)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax(channel.data(), (int) done);
+            return juce::jmax(std::abs(range.getStart()), std::abs(range.getEnd()));
+        };
+        float peak = peakOf(left);
         if (stereo)
-            peak = juce::jmax(peak, buffer.getMagnitude(1, 0, frames));
+            peak = juce::jmax(peak, peakOf(right));
         sample->normGain = peak > 0.0001f ? juce::jmin(normalisedPeak / peak, 100.0f) : 1.0f;
-        sample->left.assign(buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
-        sample->right.assign(buffer.getReadPointer(stereo ? 1 : 0),
-                             buffer.getReadPointer(stereo ? 1 : 0) + frames);
+        if (!stereo)
+            right = left;
         return sample;
     }
     catch (const std::bad_alloc&)
     {
+        refusal = tr("there is not enough memory for it");
         return nullptr;
     }
 }
@@ -89,11 +176,25 @@ bool SamplePads::loadSample(int pad, const juce::File& file)
 {
     if (pad < 0 || pad >= numPads)
         return false;
-    auto sample = decode(file);
+    juce::String refusal;
+    auto sample = decode(file, refusal);
     if (sample == nullptr)
+    {
+        // A file that is there but cannot be a sample is named to the user; a missing one is not news.
+        if (refusal.isNotEmpty())
+            refusals.add(tr("The sample ") + file.getFullPathName() + tr(" was not loaded: ") + refusal +
+                         ".");
         return false;
+    }
     placeSample(pad, std::move(sample), file);
     return true;
+}
+
+juce::StringArray SamplePads::takeRefusals()
+{
+    juce::StringArray taken;
+    taken.swapWith(refusals);
+    return taken;
 }
 
 void SamplePads::placeSample(int pad, std::shared_ptr<const PadSample> sample, const juce::File& file)

@@ -1,6 +1,7 @@
 #include "player/MediaFiles.h"
 
 #include "engine/PlayerStream.h"
+#include "engine/SoundFileGuard.h"
 #include "platform/MFReader.h"
 
 namespace PlayerLib
@@ -54,7 +55,10 @@ MediaSet collectMedia(const juce::StringArray& paths)
     return result;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& formats, const juce::File& file)
+namespace
+{
+std::unique_ptr<juce::AudioFormatReader> openAnyReader(juce::AudioFormatManager& formats,
+                                                       const juce::File& file)
 {
     if (hasExtensionIn(file, decoderExtensions))
         if (auto reader = MFReader::open(file))
@@ -77,6 +81,17 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& fo
             }
         }
     return nullptr;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    auto reader = openAnyReader(formats, file);
+    // Every user of the reader reads up to its length: it is held to what the file can hold.
+    if (reader != nullptr && !SoundFileGuard::limitToFile(*reader, file.getSize(),
+                                                          SoundFileGuard::uncompressedBytesPerFrame(*reader)))
+        return nullptr;
+    return reader;
 }
 
 TagInfo readTags(juce::AudioFormatManager& formats, const juce::File& file)

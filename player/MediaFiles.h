@@ -47,7 +47,9 @@ bool isMediaFile(const juce::String& path);
 bool isVideoFile(const juce::File& file);
 MediaSet collectMedia(const juce::StringArray& paths);
 /** A decoder for the file, or null. MP3, M4A, AAC and the sound of videos go to the system's media
-    decoder (it removes the encoder's priming and reads the tags), the rest to the framework's formats. */
+    decoder (it removes the encoder's priming and reads the tags), the rest to the framework's formats.
+    A file whose header claims a rate beyond real files, has none; the length
+    is held to what the file can hold. */
 std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& formats,
                                                     const juce::File& file);
 /** Tags and duration; the title falls back to the file name without its extension. */

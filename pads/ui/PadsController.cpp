@@ -5,6 +5,7 @@
 
 #include "app/A11y.h"
 #include "app/AppPaths.h"
+#include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "docks/WindowSetMember.h"
 #include "engine/OutsideJson.h"
@@ -70,6 +71,15 @@ void PadsController::tick(int n)
     if (sounding && !padsSounded)
         frame.padChannelHeard();
     padsSounded = sounding;
+    // A kit applied at the start or a drop may have refused samples; the user learns which and why.
+    if (const auto refused = pads.takeRefusals(); !refused.isEmpty())
+        DialogUtil::showAsync(juce::MessageBoxOptions()
+                                  .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                  .withTitle(Lang::tr("Sample Pads"))
+                                  .withMessage(refused.joinIntoString("\n"))
+                                  .withButton(Lang::tr("OK"))
+                                  .withAssociatedComponent(&frame.padsFrameComponent()),
+                              nullptr);
     // Once a second a changed kit is compared with the stored one: every change of the kit comes with the
     // pads' change message, and a message that changed nothing stored (a learn armed) writes nothing.
     if (n % 30 != 5)

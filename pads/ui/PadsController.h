@@ -59,9 +59,10 @@ public:
         recording format ("rec32Float") from the settings; shows the listing when the pads are pinned and
         it was shown ("padDockShown"). */
     void loadSettings();
-    /** Every tick: releases retired samples, sends a change left by a MIDI learn and, while a pad sounds,
-        makes sure a channel plays the pads (a recalled scene may have taken it away); once a second the
-        recording format is read again and, after the pads told of a change, a changed kit is stored. */
+    /** Every tick: releases retired samples, sends a change left by a MIDI learn, tells of refused samples
+        in a message box and, while a pad sounds, makes sure a channel plays the pads (a recalled scene may
+        have taken it away); once a second the recording format is read again and, after the pads told of
+        a change, a changed kit is stored. */
     void tick(int n);
 
     /** Shows (making it on first use) or hides the pad listing in the sidebar; keeps the choice as

@@ -2,6 +2,7 @@
 
 #include "engine/PlayerStream.h"
 #include "platform/MFReader.h"
+#include "support/HostileSoundFiles.h"
 #include "support/MediaEncoder.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
@@ -188,6 +189,28 @@ TEST(PlayerStream, AFileShorterThanItsHeaderEndsAtItsRealEnd)
         EXPECT_TRUE(waitFor([&] { return stream.length.load() == frames; })) << stream.length.load();
         EXPECT_EQ(worstDifference(stream, expected, frames - 500, 500), 0.0f);
     }
+}
+
+TEST(PlayerStream, RatesBeyondRealFilesFail)
+{
+    // Guards against a header's rate of a million hertz being played.
+    TempFolder folder;
+    ASSERT_TRUE(
+        HostileSoundFiles::save(folder.file("fast.wav"), HostileSoundFiles::wavClaimingEndlessData(1000000)));
+    ASSERT_TRUE(HostileSoundFiles::flacClaiming(folder.file("fast.flac"), noise(2, 300), 1048575,
+                                                ((juce::uint64) 1 << 36) - 1));
+    for (auto name : {"fast.wav", "fast.flac"})
+    {
+        PlayerStream stream(folder.file(name).getFullPathName());
+        EXPECT_TRUE(waitFor([&] { return stream.failed.load(); })) << name;
+        EXPECT_EQ(stream.length.load(), -1) << name;
+    }
+    ASSERT_TRUE(HostileSoundFiles::save(folder.file("endless.wav"),
+                                        HostileSoundFiles::wavClaimingEndlessData(48000)));
+    PlayerStream endless(folder.file("endless.wav").getFullPathName());
+    ASSERT_TRUE(opened(endless));
+    EXPECT_FALSE(endless.failed.load());
+    EXPECT_TRUE(waitFor([&] { return endless.length.load() == 100; })) << endless.length.load();
 }
 
 TEST(PlayerStream, UnreadableFilesFail)

@@ -2,6 +2,8 @@
 
 #include "engine/IoRouting.h"
 #include "pads/SamplePads.h"
+#include "support/AllocationCounter.h"
+#include "support/HostileSoundFiles.h"
 #include "support/PadChanges.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
@@ -133,6 +135,108 @@ TEST(SamplePadsSamples, FailedLoadsLeaveThePadAsItWas)
     }
     EXPECT_FALSE(pads.loadSample(64, good));
     EXPECT_FALSE(pads.loadSample(-1, good));
+}
+
+TEST(SamplePadsSamples, NormalFilesLoadBitExactAcrossManyReadBlocks)
+{
+    TempFolder temp;
+    const auto audio = noise(2, 150000, 5);
+    const auto wav = temp.file("noise24.wav");
+    ASSERT_TRUE(writeWav(wav, audio, 48000.0, 24));
+    const auto flac = temp.file("noise.flac");
+    ASSERT_TRUE(HostileSoundFiles::flacClaiming(flac, audio, 48000, 150000));
+    for (const auto& file : {wav, flac})
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+        ASSERT_NE(reader, nullptr);
+        const auto expected = readAll(*reader);
+
+        SamplePads pads;
+        ASSERT_TRUE(pads.loadSample(0, file)) << file.getFileName();
+        const auto& s = *pads.pad(0).sampleRef;
+        ASSERT_EQ(s.length, 150000) << file.getFileName();
+        int differing = 0;
+        for (int i = 0; i < s.length; ++i)
+            differing += s.left[(size_t) i] != expected.getSample(0, i) ||
+                         s.right[(size_t) i] != expected.getSample(1, i);
+        EXPECT_EQ(differing, 0) << file.getFileName();
+        EXPECT_TRUE(pads.takeRefusals().isEmpty());
+    }
+}
+
+TEST(SamplePadsSamples, AHeaderClaimingMoreThanTheFileHoldsCostsNoMoreThanTheFile)
+{
+    // Guards against a 244-byte kit sample taking gigabytes at every start: the header's length and rate
+    // decided the buffer, not the file.
+    TempFolder temp;
+    const auto wav = temp.file("endless.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(wav, HostileSoundFiles::wavClaimingEndlessData(48000)));
+    const auto flac = temp.file("endless.flac");
+    const auto audio = noise(2, 300, 9);
+    ASSERT_TRUE(HostileSoundFiles::flacClaiming(flac, audio, 48000, ((juce::uint64) 1 << 36) - 1));
+
+    SamplePads pads;
+    {
+        const AllocationCounter counter;
+        ASSERT_TRUE(pads.loadSample(0, wav));
+        if (AllocationCounter::available())
+            EXPECT_LT(counter.largest(), (size_t) 1 << 20) << "bytes of the largest allocation";
+    }
+    const auto& fromWav = *pads.pad(0).sampleRef;
+    ASSERT_EQ(fromWav.length, 100) << "the 200 bytes hold 100 frames of 8-bit stereo";
+    const auto bytes = HostileSoundFiles::ramp(200, 3);
+    for (int i = 0; i < 100; ++i)
+    {
+        EXPECT_EQ(fromWav.left[(size_t) i], ((float) bytes[(size_t) (2 * i)] - 128.0f) / 128.0f) << i;
+        EXPECT_EQ(fromWav.right[(size_t) i], ((float) bytes[(size_t) (2 * i + 1)] - 128.0f) / 128.0f) << i;
+    }
+
+    {
+        const AllocationCounter counter;
+        ASSERT_TRUE(pads.loadSample(1, flac));
+        if (AllocationCounter::available())
+            EXPECT_LT(counter.largest(), (size_t) 16 << 20)
+                << "bytes of the largest allocation: at most what 1024 frames a byte of the file need";
+    }
+    const auto& fromFlac = *pads.pad(1).sampleRef;
+    EXPECT_GE(fromFlac.length, 300);
+    EXPECT_LE(fromFlac.length, flac.getSize() * 1024) << "never more than the file can hold";
+    juce::FlacAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(flac.createInputStream().release(), true));
+    ASSERT_NE(reader, nullptr);
+    juce::AudioBuffer<float> expected(2, 300);
+    reader->read(&expected, 0, 300, 0, true, true);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(fromFlac.left[(size_t) i], expected.getSample(0, i)) << i;
+}
+
+TEST(SamplePadsSamples, RatesBeyondRealFilesAreRefusedByName)
+{
+    // Guards against a sample rate of a million hertz sizing the buffer.
+    TempFolder temp;
+    const auto fast = temp.file("fast.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(fast, HostileSoundFiles::wavClaimingEndlessData(1000000)));
+    const auto fastFlac = temp.file("fast.flac");
+    ASSERT_TRUE(
+        HostileSoundFiles::flacClaiming(fastFlac, noise(2, 300), 1048575, ((juce::uint64) 1 << 36) - 1));
+
+    for (const auto& file : {fast, fastFlac})
+    {
+        SamplePads pads;
+        EXPECT_FALSE(pads.loadSample(0, file)) << file.getFileName();
+        EXPECT_EQ(pads.pad(0).sample.load(), nullptr);
+        const auto refused = pads.takeRefusals();
+        ASSERT_EQ(refused.size(), 1) << file.getFileName();
+        EXPECT_TRUE(refused[0].contains(file.getFullPathName())) << refused[0];
+        EXPECT_TRUE(pads.takeRefusals().isEmpty()) << "taken once";
+    }
+    // A missing file is no news: a kit keeps such paths quietly.
+    SamplePads pads;
+    EXPECT_FALSE(pads.loadSample(0, temp.file("missing.wav")));
+    EXPECT_TRUE(pads.takeRefusals().isEmpty());
 }
 
 TEST(SamplePadsSamples, AutoTrimFindsTheAudiblePart)

@@ -2,7 +2,9 @@
 
 #include "player/MediaFiles.h"
 #include "support/FfmpegMedia.h"
+#include "support/HostileSoundFiles.h"
 #include "support/TempFolder.h"
+#include "support/TestAudio.h"
 
 namespace
 {
@@ -78,6 +80,35 @@ TEST(MediaFiles, AnUnreadableFileHasNoReaderNoTextsAndNoLength)
     EXPECT_EQ(tags.title, "broken");
     EXPECT_EQ(tags.artist, "");
     EXPECT_EQ(tags.seconds, 0.0);
+}
+
+TEST(MediaFiles, AFileClaimingMoreThanItHoldsIsHeldToItOrRefused)
+{
+    // Guards against an imported song's header sizing the waveform and lyrics readers: a rate of a
+    // million hertz, a data length of 4 GiB in 244 bytes.
+    TempFolder temp;
+    const auto fast = temp.file("fast.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(fast, HostileSoundFiles::wavClaimingEndlessData(1000000)));
+    const auto endless = temp.file("endless.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(endless, HostileSoundFiles::wavClaimingEndlessData(48000)));
+    const auto flac = temp.file("endless.flac");
+    ASSERT_TRUE(HostileSoundFiles::flacClaiming(flac, noise(2, 300), 48000, ((juce::uint64) 1 << 36) - 1));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto& file : {fast})
+    {
+        EXPECT_EQ(PlayerLib::openReader(formats, file), nullptr) << file.getFileName();
+        EXPECT_EQ(PlayerLib::readTags(formats, file).seconds, 0.0) << file.getFileName();
+    }
+    for (const auto& file : {endless, flac})
+    {
+        auto reader = PlayerLib::openReader(formats, file);
+        ASSERT_NE(reader, nullptr) << file.getFileName();
+        EXPECT_GT(reader->lengthInSamples, 0);
+        EXPECT_LE(reader->lengthInSamples, file.getSize() * 1024) << file.getFileName();
+    }
+    EXPECT_LE(PlayerLib::openReader(formats, endless)->lengthInSamples, endless.getSize() / 2);
 }
 
 TEST(MediaFiles, MediaFilesAreToldByExtensionWhateverItsLetterCase)

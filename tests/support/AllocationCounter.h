@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 /** Counts the heap allocations made on the calling thread while it is alive (operator new and the C
     allocator behind it and behind the framework's buffers), so a test can show that a piece of code
     allocates nothing. The counting allocator entry points live in the test binary only; in builds that
@@ -12,6 +14,10 @@ public:
     ~AllocationCounter();
 
     long count() const noexcept;
+    /** The largest single request (in bytes) made on this thread since this counter began. */
+    size_t largest() const noexcept;
+    /** The bytes of all requests made on this thread since this counter began. */
+    unsigned long long bytes() const noexcept;
 
     /** False when this build leaves the allocator alone and so counts nothing. */
     static bool available() noexcept;
@@ -21,4 +27,6 @@ public:
 
 private:
     long start = 0;
+    unsigned long long startBytes = 0;
+    size_t outerLargest = 0;
 };

@@ -5,6 +5,8 @@
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 #include "pads/ui/PadsController.h"
+#include "support/Alerts.h"
+#include "support/HostileSoundFiles.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/PadChanges.h"
@@ -92,6 +94,32 @@ class PadsControllerWindows : public WindowManagedTest
 };
 
 } // namespace
+
+TEST(PadsController, ASampleOfTheStoredKitThatIsRefusedIsNamedToTheUser)
+{
+    // Guards against a hostile sample that the start loaded silently (taking gigabytes) or crashed on:
+    // now it is refused, its pad stays empty and the user is told which file it was.
+    ControllerRig rig;
+    const auto sample = rig.frame.home.folder().getChildFile("fast.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(sample, HostileSoundFiles::wavClaimingEndlessData(1000000)));
+    SamplePads stored;
+    stored.setPadNote(0, 40);
+    auto kit = stored.toVar();
+    kit["pads"][0].getDynamicObject()->setProperty("path", sample.getFullPathName());
+    rig.frame.settings.setValue("samplePads", juce::JSON::toString(kit, true));
+    rig.controller.loadSettings();
+    EXPECT_EQ(rig.pads.pad(0).sample.load(), nullptr);
+    EXPECT_EQ(rig.pads.pad(0).path, sample.getFullPathName());
+
+    rig.controller.tick(1);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* alert = Alerts::top();
+    EXPECT_TRUE(Alerts::message(*alert).contains(sample.getFullPathName())) << Alerts::message(*alert);
+    EXPECT_TRUE(Alerts::press(*alert, "OK"));
+    rig.controller.tick(2);
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(Alerts::count(), 0) << "told once";
+}
 
 TEST(PadsController, LoadsTheKitOfTheSettingsAndStoresAChangedKitAtMostOnceASecond)
 {

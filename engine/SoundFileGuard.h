@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+/** What a sound file's header from outside is believed: every reader of the framework reports the rate
+    and length its header claims, however little data follows.
+    The pads, the media player's stream and the media window all open files through these checks, so a
+    few hundred hostile bytes cannot take gigabytes at a start.
+    Thread: any.
+*/
+namespace SoundFileGuard
+{
+/** The highest sample rate real recordings use; a header claiming more is refused. */
+inline constexpr double maxSampleRate = 768000.0;
+/** A compressed file is never believed to hold more frames than this per byte of it (well beyond what
+    any encoder packs even into digital silence). */
+inline constexpr juce::int64 maxFramesPerCompressedByte = 1024;
+
+/** Bytes per frame of an uncompressed reader (the framework's WAV and AIFF readers), 0 for others. */
+int uncompressedBytesPerFrame(const juce::AudioFormatReader& reader);
+
+/** True for a rate real files use: above 0, at most `maxSampleRate`. */
+bool isRealRate(double rate) noexcept;
+
+/** Holds a reader's claims to what a file of `fileBytes` can hold: its length to the file's bytes over
+    `bytesPerFrame` (0 for a compressed file: `maxFramesPerCompressedByte` per byte), at least 0. False,
+    with the reader left as it was, when its rate is not a real one or it has no channels. */
+bool limitToFile(juce::AudioFormatReader& reader, juce::int64 fileBytes, int bytesPerFrame);
+} // namespace SoundFileGuard
