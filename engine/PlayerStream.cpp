@@ -38,6 +38,9 @@ OpenedReader openReader(const juce::File& file)
     formats.registerFormat(new juce::OggVorbisAudioFormat(), false);
 
     OpenedReader opened;
+    // A chunk claiming more than the file holds would have the framework's reader allocate its claim.
+    if (!SoundFileGuard::chunksFit(file))
+        return opened;
     auto uncompressed = [](juce::AudioFormat* f)
     {
         return dynamic_cast<juce::WavAudioFormat*>(f) != nullptr ||

@@ -3,10 +3,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
-/** What a sound file's header from outside is believed: every reader of the framework reports the rate
-    and length its header claims, however little data follows.
+/** What a sound file from outside must show before the framework's readers are given it, and what its
+    header is believed. The framework's WAV and AIFF readers copy some chunks into memory whole, sized by
+    the length the chunk claims (up to 4 GiB), and read on through a null pointer when that allocation
+    fails; and every reader reports the rate and length its header claims, however little data follows.
     The pads, the media player's stream and the media window all open files through these checks, so a
-    few hundred hostile bytes cannot take gigabytes at a start.
+    few hundred hostile bytes can neither take gigabytes nor crash a start.
     Thread: any.
 */
 namespace SoundFileGuard
@@ -16,6 +18,13 @@ inline constexpr double maxSampleRate = 768000.0;
 /** A compressed file is never believed to hold more frames than this per byte of it (well beyond what
     any encoder packs even into digital silence). */
 inline constexpr juce::int64 maxFramesPerCompressedByte = 1024;
+
+/** False when the stream is a RIFF WAVE (or RF64) or an AIFF file of which a chunk that the framework's
+    reader loads whole claims more bytes than the stream holds from there; true otherwise, also for any
+    stream that is neither. The stream's position is restored. */
+bool chunksFit(juce::InputStream& in);
+/** The same for a file; false when it cannot be opened. */
+bool chunksFit(const juce::File& file);
 
 /** Bytes per frame of an uncompressed reader (the framework's WAV and AIFF readers), 0 for others. */
 int uncompressedBytesPerFrame(const juce::AudioFormatReader& reader);

@@ -53,6 +53,11 @@ std::shared_ptr<const PadSample> SamplePads::decode(const juce::File& file, juce
     refusal.clear();
     if (!canLoadFile(file.getFullPathName()))
         return nullptr;
+    if (!SoundFileGuard::chunksFit(file))
+    {
+        refusal = tr("a part of it claims more than the file holds");
+        return nullptr;
+    }
 
     // Each format that claims the extension is tried on a stream of its own, as the framework's manager
     // does; the stream tells where an uncompressed file's data really ends.

@@ -63,6 +63,9 @@ std::unique_ptr<juce::AudioFormatReader> openAnyReader(juce::AudioFormatManager&
     if (hasExtensionIn(file, decoderExtensions))
         if (auto reader = MFReader::open(file))
             return reader;
+    // A chunk claiming more than the file holds would have the framework's reader allocate its claim.
+    if (!SoundFileGuard::chunksFit(file))
+        return nullptr;
     if (auto* reader = formats.createReaderFor(file))
         return std::unique_ptr<juce::AudioFormatReader>(reader);
     if (isVideoFile(file))

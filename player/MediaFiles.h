@@ -48,7 +48,7 @@ bool isVideoFile(const juce::File& file);
 MediaSet collectMedia(const juce::StringArray& paths);
 /** A decoder for the file, or null. MP3, M4A, AAC and the sound of videos go to the system's media
     decoder (it removes the encoder's priming and reads the tags), the rest to the framework's formats.
-    A file whose header claims a rate beyond real files, has none; the length
+    A file whose header claims a rate beyond real files, or chunks beyond its end, has none; the length
     is held to what the file can hold. */
 std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& formats,
                                                     const juce::File& file);

@@ -191,15 +191,17 @@ TEST(PlayerStream, AFileShorterThanItsHeaderEndsAtItsRealEnd)
     }
 }
 
-TEST(PlayerStream, RatesBeyondRealFilesFail)
+TEST(PlayerStream, RatesBeyondRealFilesAndOverlongChunksFail)
 {
-    // Guards against a header's rate of a million hertz being played.
+    // Guards against a header's rate of a million hertz being played, and against a `smpl` chunk of
+    // 4 GiB that the framework's reader allocated whole (and read through a null pointer where it failed).
     TempFolder folder;
     ASSERT_TRUE(
         HostileSoundFiles::save(folder.file("fast.wav"), HostileSoundFiles::wavClaimingEndlessData(1000000)));
+    ASSERT_TRUE(HostileSoundFiles::save(folder.file("smpl.wav"), HostileSoundFiles::wavWithHugeSmpl()));
     ASSERT_TRUE(HostileSoundFiles::flacClaiming(folder.file("fast.flac"), noise(2, 300), 1048575,
                                                 ((juce::uint64) 1 << 36) - 1));
-    for (auto name : {"fast.wav", "fast.flac"})
+    for (auto name : {"fast.wav", "smpl.wav", "fast.flac"})
     {
         PlayerStream stream(folder.file(name).getFullPathName());
         EXPECT_TRUE(waitFor([&] { return stream.failed.load(); })) << name;

@@ -2,6 +2,7 @@
 
 #include "engine/IoRouting.h"
 #include "pads/SamplePads.h"
+#include "support/AddressSpaceCap.h"
 #include "support/AllocationCounter.h"
 #include "support/HostileSoundFiles.h"
 #include "support/PadChanges.h"
@@ -213,17 +214,21 @@ TEST(SamplePadsSamples, AHeaderClaimingMoreThanTheFileHoldsCostsNoMoreThanTheFil
         EXPECT_EQ(fromFlac.left[(size_t) i], expected.getSample(0, i)) << i;
 }
 
-TEST(SamplePadsSamples, RatesBeyondRealFilesAreRefusedByName)
+TEST(SamplePadsSamples, RatesBeyondRealFilesAndOverlongChunksAreRefusedByName)
 {
-    // Guards against a sample rate of a million hertz sizing the buffer.
+    // Guards against a sample rate of a million hertz sizing the buffer, and against a `smpl` chunk of
+    // 4 GiB that the framework's reader allocated and, where that failed, read through a null pointer.
     TempFolder temp;
     const auto fast = temp.file("fast.wav");
     ASSERT_TRUE(HostileSoundFiles::save(fast, HostileSoundFiles::wavClaimingEndlessData(1000000)));
     const auto fastFlac = temp.file("fast.flac");
     ASSERT_TRUE(
         HostileSoundFiles::flacClaiming(fastFlac, noise(2, 300), 1048575, ((juce::uint64) 1 << 36) - 1));
+    const auto smpl = temp.file("smpl.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(smpl, HostileSoundFiles::wavWithHugeSmpl()));
+    ASSERT_EQ(smpl.getSize(), 1116);
 
-    for (const auto& file : {fast, fastFlac})
+    for (const auto& file : {fast, fastFlac, smpl})
     {
         SamplePads pads;
         EXPECT_FALSE(pads.loadSample(0, file)) << file.getFileName();
@@ -237,6 +242,32 @@ TEST(SamplePadsSamples, RatesBeyondRealFilesAreRefusedByName)
     SamplePads pads;
     EXPECT_FALSE(pads.loadSample(0, temp.file("missing.wav")));
     EXPECT_TRUE(pads.takeRefusals().isEmpty());
+}
+
+TEST(SamplePadsSamples, AKitWithAnOverlongChunkStartsWhereMemoryIsLimited)
+{
+    // Guards against the segfault at every start under an address-space limit: the kit's sample was
+    // read with its chunk's claim of 4 GiB.
+    if (!AddressSpaceCap::available())
+        GTEST_SKIP() << "the sanitizers' allocator ends the process on a failed allocation";
+    TempFolder temp;
+    const auto smpl = temp.file("smpl.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(smpl, HostileSoundFiles::wavWithHugeSmpl()));
+    auto* pad = new juce::DynamicObject();
+    pad->setProperty("path", smpl.getFullPathName());
+    juce::Array<juce::var> list;
+    list.add(juce::var(pad));
+    auto* kit = new juce::DynamicObject();
+    kit->setProperty("pads", list);
+
+    SamplePads pads;
+    {
+        const AddressSpaceCap cap(256u << 20);
+        pads.fromVar(juce::var(kit));
+    }
+    EXPECT_EQ(pads.pad(0).sample.load(), nullptr) << "the pad stays empty";
+    EXPECT_EQ(pads.pad(0).path, smpl.getFullPathName()) << "and keeps its file for the kit";
+    EXPECT_EQ(pads.takeRefusals().size(), 1);
 }
 
 TEST(SamplePadsSamples, AutoTrimFindsTheAudiblePart)

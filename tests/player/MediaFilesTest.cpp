@@ -85,10 +85,12 @@ TEST(MediaFiles, AnUnreadableFileHasNoReaderNoTextsAndNoLength)
 TEST(MediaFiles, AFileClaimingMoreThanItHoldsIsHeldToItOrRefused)
 {
     // Guards against an imported song's header sizing the waveform and lyrics readers: a rate of a
-    // million hertz, a data length of 4 GiB in 244 bytes.
+    // million hertz, a data length of 4 GiB in 244 bytes, a `smpl` chunk the framework allocates whole.
     TempFolder temp;
     const auto fast = temp.file("fast.wav");
     ASSERT_TRUE(HostileSoundFiles::save(fast, HostileSoundFiles::wavClaimingEndlessData(1000000)));
+    const auto smpl = temp.file("smpl.wav");
+    ASSERT_TRUE(HostileSoundFiles::save(smpl, HostileSoundFiles::wavWithHugeSmpl()));
     const auto endless = temp.file("endless.wav");
     ASSERT_TRUE(HostileSoundFiles::save(endless, HostileSoundFiles::wavClaimingEndlessData(48000)));
     const auto flac = temp.file("endless.flac");
@@ -96,7 +98,7 @@ TEST(MediaFiles, AFileClaimingMoreThanItHoldsIsHeldToItOrRefused)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    for (const auto& file : {fast})
+    for (const auto& file : {fast, smpl})
     {
         EXPECT_EQ(PlayerLib::openReader(formats, file), nullptr) << file.getFileName();
         EXPECT_EQ(PlayerLib::readTags(formats, file).seconds, 0.0) << file.getFileName();
