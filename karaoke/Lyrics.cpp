@@ -122,7 +122,9 @@ juce::String lrcTimeText(double seconds)
 
 juce::String writeLrc(const Lyrics& lyrics)
 {
-    juce::String out;
+    // One growing buffer: a string appended to piece by piece is copied whole at every append, which made
+    // long files take minutes.
+    juce::MemoryOutputStream out;
     if (lyrics.title.isNotEmpty())
         out << "[ti:" << escaped(lyrics.title) << "]\n";
     if (lyrics.artist.isNotEmpty())
@@ -137,14 +139,15 @@ juce::String writeLrc(const Lyrics& lyrics)
             out << " <" << lrcTimeText(word.start) << ">" << escaped(word.text);
         out << " <" << lrcTimeText(line.end) << ">\n";
     }
-    return out;
+    return out.toUTF8();
 }
 
 Lyrics readLrc(const juce::String& text)
 {
     Lyrics lyrics;
     juce::StringArray rows;
-    rows.addLines(text.replace("\r\n", "\n").replace("\r", "\n"));
+    // The rows split at CR LF, LF and CR alike; replacing the breaks first copied the text at each one.
+    rows.addLines(text);
     for (const auto& row : rows)
     {
         const auto trimmed = row.trim();

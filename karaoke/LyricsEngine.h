@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BackgroundTask.h"
 #include "karaoke/Lyrics.h"
 
 #include <juce_core/juce_core.h>
@@ -78,8 +79,10 @@ public:
     /** Full path of the song's lyric file, empty when it has none. */
     juce::String lyricsFileFor(const juce::String& key) const;
     /** Stores the lyrics of an LRC file as the song's lyrics, as if the engine had made them; false when
-        the file holds no timed line or no library folder is set. */
-    bool importLyrics(const Job& job, const juce::File& lrc);
+        the file holds no timed line or no library folder is set. With a task's control it tells its
+        progress and stops before storing anything once cancelled (false). Thread: any; a long file is
+        imported on a `BackgroundTask`. */
+    bool importLyrics(const Job& job, const juce::File& lrc, BackgroundTask::Control* control = nullptr);
     juce::String cacheFileNameFor(const Job& job) const;
     juce::String defaultLanguage() const;
     void setDefaultLanguage(const juce::String& code);

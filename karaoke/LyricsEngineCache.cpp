@@ -157,12 +157,24 @@ void Engine::storeLyrics(Lyrics& lyrics, const Job& job, const juce::String& nam
     ++changeCount;
 }
 
-bool Engine::importLyrics(const Job& job, const juce::File& lrc)
+bool Engine::importLyrics(const Job& job, const juce::File& lrc, BackgroundTask::Control* control)
 {
-    auto lyrics = readLrc(readTextFile(lrc));
-    if (lyrics.lines.empty() || lyricsFolder() == juce::File())
+    const auto stopped = [control] { return control != nullptr && control->shouldStop(); };
+    const auto reached = [control](float fraction)
+    {
+        if (control != nullptr)
+            control->setProgress(fraction);
+    };
+    const auto text = readTextFile(lrc);
+    reached(0.3f);
+    if (stopped())
+        return false;
+    auto lyrics = readLrc(text);
+    reached(0.7f);
+    if (stopped() || lyrics.lines.empty() || lyricsFolder() == juce::File())
         return false;
     storeLyrics(lyrics, job, cacheFileNameFor(job), true);
+    reached(1.0f);
     return lyricsFileFor(job.key).isNotEmpty();
 }
 

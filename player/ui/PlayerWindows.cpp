@@ -48,6 +48,8 @@ PlayerWindows::~PlayerWindows()
 
 void PlayerWindows::closeAll()
 {
+    importBox.reset();
+    lyricsImport.cancel();
     chooser.reset();
     editorView.reset();
     lyricsView.reset();
@@ -393,8 +395,7 @@ void PlayerWindows::offerLyrics(const juce::String& songFile)
                     return;
                 if (result == 2)
                 {
-                    if (windows->importLyrics(songFile, beside))
-                        windows->showLyricsEditor();
+                    windows->importLyrics(songFile, beside);
                     return;
                 }
                 if (result == 3)
@@ -402,15 +403,15 @@ void PlayerWindows::offerLyrics(const juce::String& songFile)
                     const auto folder = juce::File(songFile).getParentDirectory();
                     windows->chooser = std::make_unique<juce::FileChooser>(Lang::tr("Import LRC File..."),
                                                                            folder, "*.lrc;*.LRC");
-                    windows->chooser->launchAsync(
-                        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                        [weak, songFile](const juce::FileChooser& chosenBy)
-                        {
-                            auto* w = weak.get();
-                            const auto chosen = chosenBy.getResult();
-                            if (w != nullptr && chosen.existsAsFile() && w->importLyrics(songFile, chosen))
-                                w->showLyricsEditor();
-                        });
+                    windows->chooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                                      juce::FileBrowserComponent::canSelectFiles,
+                                                  [weak, songFile](const juce::FileChooser& chosenBy)
+                                                  {
+                                                      auto* w = weak.get();
+                                                      const auto chosen = chosenBy.getResult();
+                                                      if (w != nullptr && chosen.existsAsFile())
+                                                          w->importLyrics(songFile, chosen);
+                                                  });
                     return;
                 }
                 windows->makeLyrics(songFile);
@@ -436,15 +437,45 @@ void PlayerWindows::makeLyrics(const juce::String& songFile)
 
 bool PlayerWindows::importLyrics(const juce::String& songFile, const juce::File& lrc)
 {
-    const auto key = model.keyFor(songFile);
-    const auto title = PlayerLib::songTitle(model.library(), key, juce::File(songFile));
-    lyrics.setLibraryFolder(model.folder());
-    if (!lyrics.importLyrics({key, songFile, title}, lrc))
-    {
-        tell(Lang::tr("No timed lyrics in ") + lrc.getFileName());
+    if (lyricsImport.isBusy())
         return false;
-    }
-    tell(Lang::tr("Lyrics taken from ") + lrc.getFileName());
+    const auto key = model.keyFor(songFile);
+    const Karaoke::Engine::Job job{key, songFile,
+                                   PlayerLib::songTitle(model.library(), key, juce::File(songFile))};
+    lyrics.setLibraryFolder(model.folder());
+    auto stored = std::make_shared<bool>(false);
+    auto& engine = lyrics;
+    const bool started = lyricsImport.start(
+        [&engine, job, lrc, stored](BackgroundTask::Control& control)
+        {
+            *stored = engine.importLyrics(job, lrc, &control);
+            return *stored;
+        },
+        [weak = juce::WeakReference<PlayerWindows>(this), lrc, stored](bool, bool cancelled)
+        {
+            auto* windows = weak.get();
+            if (windows == nullptr)
+                return;
+            windows->importBox.reset();
+            if (cancelled && !*stored)
+                windows->tell(Lang::tr("The lyrics import was cancelled."));
+            else if (!*stored)
+                windows->tell(Lang::tr("No timed lyrics in ") + lrc.getFileName());
+            else
+            {
+                windows->tell(Lang::tr("Lyrics taken from ") + lrc.getFileName());
+                windows->showLyricsEditor();
+            }
+        });
+    if (!started)
+        return false;
+    juce::Component* over = lyricsView != nullptr && lyricsView->isShowing() ? lyricsView.get()
+                            : dialogOwner                                    ? dialogOwner()
+                                                                             : nullptr;
+    importBox = std::make_unique<ImportProgress>(Lang::tr("Import LRC File..."),
+                                                 Lang::tr("Importing the lyrics of ") + lrc.getFileName(),
+                                                 lyricsImport, over);
+    importBox->setName("Importing lyrics");
     return true;
 }
 } // namespace RecorderUi

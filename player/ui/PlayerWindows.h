@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ImportProgress.h"
+#include "engine/BackgroundTask.h"
 #include "karaoke/LyricsFeed.h"
 #include "player/PlayerModel.h"
 #include "player/ui/VideoWindow.h"
@@ -81,9 +83,12 @@ public:
     /** For a song without lyrics: says so and offers to make them from the song or to take an LRC file,
         the one beside the song first. */
     void offerLyrics(const juce::String& songFile);
-    /** Takes the timed lyrics of an LRC file into the lyrics cache for the song; false (and a status)
-        when the file holds none. */
+    /** Takes the timed lyrics of an LRC file into the lyrics cache for the song on a worker, the import's
+        progress with a Cancel shown over the windows meanwhile; then opens the editor, or says that the
+        file held none. False (nothing started) while another import runs. */
     bool importLyrics(const juce::String& songFile, const juce::File& lrc);
+    /** The running lyrics import's progress box; null when none runs. */
+    ImportProgress* lyricsImportProgress() const noexcept { return importBox.get(); }
 
     /** Closes the windows, before the player they show goes. */
     void closeAll();
@@ -108,6 +113,10 @@ private:
     // After the Lyrics window, so it goes first.
     std::unique_ptr<Karaoke::LyricsEditorWindow> editorView;
     std::unique_ptr<juce::FileChooser> chooser;
+    /** Imports run here, off the message thread; a long LRC file froze the window. */
+    BackgroundTask lyricsImport{"Tessaro lyrics import"};
+    // After the task it follows, so it goes first.
+    std::unique_ptr<ImportProgress> importBox;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PlayerWindows)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlayerWindows)

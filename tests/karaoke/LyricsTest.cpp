@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
+
 TEST(KaraokeTimeText, ReadsMinutesAndSecondsOnly)
 {
     struct Case
@@ -164,4 +166,67 @@ TEST(KaraokeLrcFile, WritesCrLfAndReadsEveryEncodingOfTheSameText)
     ASSERT_TRUE(file.replaceWithData("[ti:Caf\xe9]", 9));
     EXPECT_EQ(Karaoke::readLrc(Karaoke::readTextFile(file)).title, lyrics.title);
     EXPECT_EQ(Karaoke::readTextFile(folder.getFile().getChildFile("none.lrc")), "");
+}
+
+namespace
+{
+Karaoke::Lyrics manyLines(int count)
+{
+    Karaoke::Lyrics lyrics;
+    lyrics.title = "Long & winding";
+    for (int i = 0; i < count; ++i)
+    {
+        const double t = i * 2.0;
+        lyrics.lines.push_back(
+            {t, t + 1.5, {{"la", t, t + 0.5}, {"<di>", t + 0.5, t + 1.0}, {"da", t + 1.0, t + 1.5}}});
+    }
+    return lyrics;
+}
+
+/** The text with CR LF line breaks, made in one pass. */
+juce::String withCrLf(const juce::String& text)
+{
+    std::string out;
+    for (const char c : text.toStdString())
+    {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return juce::String(out);
+}
+} // namespace
+
+TEST(KaraokeLrc, WritingAndReadingCostBytesInProportionToTheLines)
+{
+    // Guards against the writer appending to one string (copied whole at every append) and the reader
+    // replacing each line break in a copy of the whole text: 100 000 lines took 46 s. Four times the
+    // lines must cost about four times the bytes allocated, not sixteen.
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "this build counts no allocations";
+    const auto writeCost = [](int count)
+    {
+        const auto lyrics = manyLines(count);
+        const AllocationCounter counter;
+        const auto text = Karaoke::writeLrc(lyrics);
+        EXPECT_GT(text.length(), count * 40);
+        return (double) counter.bytes();
+    };
+    const auto readCost = [](int count)
+    {
+        const auto text = withCrLf(Karaoke::writeLrc(manyLines(count)));
+        const AllocationCounter counter;
+        const auto lyrics = Karaoke::readLrc(text);
+        EXPECT_EQ((int) lyrics.lines.size(), count);
+        return (double) counter.bytes();
+    };
+    EXPECT_LT(writeCost(80000) / writeCost(20000), 6.0);
+    EXPECT_LT(readCost(80000) / readCost(20000), 6.0);
+
+    const auto hundredThousand = manyLines(100000);
+    const auto back = Karaoke::readLrc(Karaoke::writeLrc(hundredThousand));
+    ASSERT_EQ(back.lines.size(), hundredThousand.lines.size());
+    EXPECT_EQ(back.lines.back().words[1].text, "<di>");
+    EXPECT_DOUBLE_EQ(back.lines.back().start, hundredThousand.lines.back().start);
+    EXPECT_EQ(back.title, "Long & winding");
 }

@@ -271,3 +271,46 @@ TEST_F(MediaLyricsWindows, EditOnASongWithoutLyricsOffersToMakeThemOrToTakeTheLr
     content.lyricsEditorWindow()->closeButtonPressed();
     ASSERT_TRUE(pumpPostedMessages());
 }
+
+TEST_F(MediaLyricsWindows, ALongLrcFileIsImportedOnAWorkerWhileTheWindowShowsItsProgress)
+{
+    // Guards against the import reading, converting and storing the file on the message thread: a file
+    // of 100 000 lines froze the window for 46 s.
+    RetroPlayer player;
+    LyricsRig rig(player);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.compactShowLyrics(true);
+    ASSERT_NE(content.lyricsWindow(), nullptr);
+    ASSERT_TRUE(rig.load("Plain.wav"));
+    {
+        juce::MemoryOutputStream text;
+        for (int i = 0; i < 100000; ++i)
+            text << "[" << Karaoke::lrcTimeText(i * 2.0) << "] <" << Karaoke::lrcTimeText(i * 2.0) << ">line "
+                 << i << " <" << Karaoke::lrcTimeText(i * 2.0 + 1.5) << ">\n";
+        ASSERT_TRUE(rig.folder.getChildFile("Plain.lrc").replaceWithData(text.getData(), text.getDataSize()));
+    }
+
+    content.lyricsWindow()->body().editButton.triggerClick();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* offer = Alerts::top();
+    for (auto* child : offer->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*>(child);
+            b != nullptr && b->getButtonText() == "Use Plain.lrc")
+            b->triggerClick();
+    // The answer's message starts the import and returns: the next message finds its progress box.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.windows.lyricsImportProgress() != nullptr; }, 5000));
+    auto* box = content.windows.lyricsImportProgress();
+    EXPECT_EQ(box->getName(), "Importing lyrics");
+    EXPECT_EQ(Alerts::buttons(*box), juce::StringArray({"Cancel"}));
+    EXPECT_EQ(content.lyricsEditorWindow(), nullptr) << "the editor waits for the import";
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.lyricsEditorWindow() != nullptr; }, 60000));
+    EXPECT_EQ(content.windows.lyricsImportProgress(), nullptr) << "the box goes with the import";
+    auto* editor = content.lyricsEditorWindow()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->lines().lines.size(), 100000u);
+    EXPECT_EQ(content.statusLabel.getText(), "Lyrics taken from Plain.lrc");
+    content.lyricsEditorWindow()->closeButtonPressed();
+    ASSERT_TRUE(pumpPostedMessages());
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/BackgroundTask.h"
+#include "support/MessagePump.h"
+
+#include <thread>
+
+namespace
+{
+struct Told
+{
+    int times = 0;
+    bool finished = false, cancelled = false;
+};
+} // namespace
+
+TEST(BackgroundTask, TheWorkRunsOffTheMessageThreadWhichStaysFreeUntilItsEndIsTold)
+{
+    BackgroundTask task("Tessaro test task");
+    juce::WaitableEvent release;
+    std::atomic<bool> onMessageThread{true};
+    std::atomic<int> steps{0};
+    Told told;
+    ASSERT_TRUE(task.start(
+        [&](BackgroundTask::Control& control)
+        {
+            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+            for (int i = 0; i < 4; ++i)
+            {
+                control.setProgress((float) (i + 1) / 4.0f);
+                ++steps;
+            }
+            release.wait(-1);
+            return true;
+        },
+        [&](bool finished, bool cancelled)
+        {
+            EXPECT_TRUE(juce::MessageManager::getInstance()->isThisTheMessageThread());
+            ++told.times;
+            told.finished = finished;
+            told.cancelled = cancelled;
+        }));
+    EXPECT_TRUE(task.isBusy());
+    EXPECT_FALSE(task.start([](BackgroundTask::Control&) { return true; }, {})) << "one work at a time";
+
+    // The message loop goes on while the work holds: a message posted now is delivered.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return steps.load() == 4; }, 10000));
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_FALSE(onMessageThread.load());
+    EXPECT_FLOAT_EQ(task.progress(), 1.0f);
+    EXPECT_EQ(told.times, 0) << "not told before the work ends";
+
+    release.signal();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return told.times > 0; }, 10000));
+    EXPECT_TRUE(told.finished);
+    EXPECT_FALSE(told.cancelled);
+    EXPECT_FALSE(task.isBusy());
+}
+
+TEST(BackgroundTask, CancelStopsTheWorkAndIsToldAsCancelled)
+{
+    BackgroundTask task("Tessaro test task");
+    std::atomic<bool> started{false};
+    Told told;
+    ASSERT_TRUE(task.start(
+        [&](BackgroundTask::Control& control)
+        {
+            started = true;
+            while (!control.shouldStop())
+                std::this_thread::yield();
+            return false;
+        },
+        [&](bool finished, bool cancelled)
+        {
+            ++told.times;
+            told.finished = finished;
+            told.cancelled = cancelled;
+        }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return started.load(); }, 10000));
+    task.cancel();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return told.times > 0; }, 10000));
+    EXPECT_FALSE(told.finished);
+    EXPECT_TRUE(told.cancelled);
+
+    // The task takes the next work once the end was told.
+    std::atomic<bool> second{false};
+    ASSERT_TRUE(task.start(
+        [&](BackgroundTask::Control&)
+        {
+            second = true;
+            return true;
+        },
+        [&](bool finished, bool) { told.finished = finished; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !task.isBusy(); }, 10000));
+    EXPECT_TRUE(second.load());
+    EXPECT_TRUE(told.finished);
+}
+
+TEST(BackgroundTask, ATaskGoneBeforeItsWorkEndedTellsNothing)
+{
+    int told = 0;
+    {
+        BackgroundTask task("Tessaro test task");
+        ASSERT_TRUE(task.start(
+            [](BackgroundTask::Control& control)
+            {
+                while (!control.shouldStop())
+                    std::this_thread::yield();
+                return false;
+            },
+            [&](bool, bool) { ++told; }));
+    }
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(told, 0);
+}
