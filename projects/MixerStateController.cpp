@@ -87,9 +87,12 @@ juce::var MixerStateController::getMixerState(bool full)
     auto result = mixer.model().captureState();
     auto* state = result.getDynamicObject();
     state->setProperty("tempo", frame.stateTempo());
-    state->setProperty("samplePads", engine.samplePads().toVar());
+    // The project keeps one kit, beside its scenes: only the undo history's snapshots carry it.
     if (!full)
+    {
+        state->setProperty("samplePads", engine.samplePads().toVar());
         return result;
+    }
     if (auto xml = deviceManager.createStateXml())
         state->setProperty("audioDevice", xml->toString());
     state->setProperty("ioNames", engine.ioNames().toJson());
@@ -367,16 +370,32 @@ void MixerStateController::applyMixerState(const juce::var& state)
     frame.mixerStateFrameComponent().repaint();
 }
 
+juce::var MixerStateController::withoutPadKit(const juce::var& state)
+{
+    auto* source = state.getDynamicObject();
+    if (source == nullptr || !source->hasProperty("samplePads"))
+        return state;
+    // A shallow copy: the strips' records are shared, only the top level loses the kit.
+    auto* copy = new juce::DynamicObject();
+    for (const auto& entry : source->getProperties())
+        if (entry.name != juce::Identifier("samplePads"))
+            copy->setProperty(entry.name, entry.value);
+    return juce::var(copy);
+}
+
 void MixerStateController::recallMixerState(const juce::var& state)
 {
-    if (sceneChangesHardware(state))
+    // Scenes stored by earlier versions carry the kit they were stored with; the project's own kit,
+    // with the pad edits made since, stays.
+    const auto scene = withoutPadKit(state);
+    if (sceneChangesHardware(scene))
     {
         const SceneFade::Scope faded(fade);
-        applyMixerState(state);
+        applyMixerState(scene);
     }
     else
     {
-        applyMixerState(state);
+        applyMixerState(scene);
     }
 }
 

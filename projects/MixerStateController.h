@@ -60,7 +60,8 @@ public:
     ~MixerStateController();
 
     // Capturing and applying ------------------------------------------------------------------------------
-    /** The live mixer as a scene state: full (scenes, files, templates) or snapshot (undo) form. */
+    /** The live mixer as a scene state: full (scenes, files, templates) or snapshot (undo) form; only
+        the snapshot carries the pad kit. */
     juce::var getMixerState(bool full);
     /** The snapshot form as one-line JSON text. */
     juce::String mixerStateJson();
@@ -69,8 +70,11 @@ public:
         faded out and removed; only records that differ are applied. A state without strips changes
         nothing. */
     void applyMixerState(const juce::var& state);
-    /** Applies a stored scene, inside the scene fade when it changes the hardware. */
+    /** Applies a stored scene, inside the scene fade when it changes the hardware; a pad kit inside
+        the scene is ignored (the project's kit stays). */
     void recallMixerState(const juce::var& state);
+    /** The state without a "samplePads" entry: the same value when it has none. */
+    static juce::var withoutPadKit(const juce::var& state);
     /** Silences the strips, hides them and removes them once faded; a strip a later state takes back
         before then stays. `done` runs after the removal. */
     void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);

@@ -9,12 +9,14 @@ namespace NewSceneState
 {
 namespace
 {
-/** A copy of the state whose top-level keys can be changed without reaching the original. */
+/** A copy of the state whose top-level keys can be changed without reaching the original. A kit that
+    a scene of an earlier version carried is left out: the project keeps its one kit beside the scenes. */
 juce::var copyOf(const juce::var& state)
 {
     auto copy = state.clone();
     if (copy.getDynamicObject() == nullptr)
         copy = juce::var(new juce::DynamicObject());
+    copy.getDynamicObject()->removeProperty("samplePads");
     return copy;
 }
 
@@ -63,7 +65,7 @@ juce::var fromTemplate(const juce::var& live, const juce::var& stored, const Har
     if (auto* source = stored.getDynamicObject())
         for (const auto& entry : source->getProperties())
             if (entry.name != juce::Identifier("hardware") && entry.name != juce::Identifier("audioDevice") &&
-                entry.name != juce::Identifier("ioNames"))
+                entry.name != juce::Identifier("ioNames") && entry.name != juce::Identifier("samplePads"))
                 target->setProperty(entry.name, entry.value.clone());
     const auto layout = HardwareSetup::fromVar(stored["hardware"]);
     if (layout.devices.empty() || hardware.devices.empty() || layout.devices == hardware.devices)

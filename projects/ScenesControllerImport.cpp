@@ -240,7 +240,7 @@ void ScenesController::applySceneTemplate(const juce::String& name)
     auto state = PlistFile::read(file)["state"].clone();
     const auto layout = HardwareSetup::fromVar(state["hardware"]);
     if (auto* object = state.getDynamicObject())
-        for (const auto* key : {"hardware", "audioDevice", "ioNames"})
+        for (const auto* key : {"hardware", "audioDevice", "ioNames", "samplePads"})
             object->removeProperty(key);
     // The device, the port names and the pad kit of this computer stay; only the strips' hardware
     // outputs follow the devices, by name.

@@ -3,6 +3,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
+#include "pads/SamplePads.h"
 #include "projects/SceneTemplates.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
@@ -263,8 +264,11 @@ TEST_F(MainComponentNewSceneWizard, ASavedTemplateBuildsTheSceneItWasSavedFrom)
     auto& main = *rig.main;
     twoScenes(main);
     main.appendStrip(ChannelType::aux, 5);
+    auto& kit = main.getEngine().samplePads();
+    kit.setPadNote(0, 60);
     ASSERT_TRUE(main.writeSceneTemplate("Church"));
     const auto templateStrips = json(main.getMixerState(true)["strips"]);
+    kit.setPadNote(0, 61);
     main.deleteScene(0, "Scene 1");
     main.recallScene(0);
     ASSERT_TRUE(pumpMessagesUntil([&] { return main.findStrip(ChannelType::aux, 5) == nullptr; }, 5000));
@@ -277,6 +281,7 @@ TEST_F(MainComponentNewSceneWizard, ASavedTemplateBuildsTheSceneItWasSavedFrom)
     w.source->setSelectedId(101, juce::sendNotificationSync);
     EXPECT_EQ(w.source->getText(), "Church");
     w.position->setSelectedId(2, juce::sendNotificationSync);
+    ASSERT_TRUE(w.keepPads->getToggleState());
     click(*findButton(*w.wizard, "Create"));
 
     ASSERT_TRUE(pumpMessagesUntil([&] { return main.getScenes().size() == 2; }, 5000));
@@ -284,6 +289,7 @@ TEST_F(MainComponentNewSceneWizard, ASavedTemplateBuildsTheSceneItWasSavedFrom)
     EXPECT_EQ(main.getSceneBox().getText(), "Scene 2");
     EXPECT_EQ(json(main.getMixerState(true)["strips"]), templateStrips);
     EXPECT_EQ(json(main.getScenes()[1].state["strips"]), templateStrips);
+    EXPECT_EQ(kit.pad(0).note.load(), 61) << "the kit is kept as the switch says";
 }
 
 TEST_F(MainComponentNewSceneWizard, TheAddButtonOpensTheNewChannelWizard)

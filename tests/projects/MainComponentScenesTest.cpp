@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "app/PlistFile.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/VellCables.h"
 #include "mainwindow/MainComponent.h"
+#include "pads/SamplePads.h"
 #include "platform/StandardFolders.h"
 #include "projects/LoadTiming.h"
+#include "projects/SceneTemplates.h"
 #include "projects/StripMutes.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
@@ -15,6 +18,8 @@
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 #include "support/NoAudioDevice.h"
+
+#include <tuple>
 
 namespace
 {
@@ -86,7 +91,7 @@ TEST(MainComponentScenes, TheTwoFormsCarryTheirOwnKeysAndLeaveTheCaptureSwitchAs
         EXPECT_FALSE(snapshot.hasProperty("audioDevice"));
         EXPECT_FALSE(snapshot.hasProperty("hardware"));
         EXPECT_TRUE(snapshot.hasProperty("samplePads"));
-        EXPECT_TRUE(full.hasProperty("samplePads")) << "a scene carries its pad kit";
+        EXPECT_FALSE(full.hasProperty("samplePads")) << "the project keeps its kit beside the scenes";
         for (const auto& form : {full, snapshot})
         {
             EXPECT_EQ(form["strips"].getArray()->size(), 8);
@@ -106,6 +111,100 @@ TEST(MainComponentScenes, TheTwoFormsCarryTheirOwnKeysAndLeaveTheCaptureSwitchAs
         r.main->getEngine().playerGain().store(linear);
         EXPECT_NEAR((double) r.main->getMixerState(true)["playerVolumeDb"], db, 0.001) << linear;
     }
+}
+
+// One kit per project: storing, recalling and templates leave the pads as the user last left them, while
+// undo and redo still carry the pad edits.
+TEST(MainComponentScenes, ScenesAndTemplatesLeaveThePadKitWhileUndoStillCarriesIt)
+{
+    SceneRig r;
+    const auto file = r.home.file("Shows/Pads.vellnomi");
+    r.main->saveAsChosen(file);
+    auto& kit = r.main->getEngine().samplePads();
+    kit.setPadNote(0, 40);
+    r.main->confirmAndStoreScene("A");
+    r.main->confirmAndStoreScene("B");
+    ASSERT_EQ(r.main->getScenes().size(), 3u);
+    kit.setPadNote(0, 41);
+
+    r.main->recallScene(r.main->findScene("A"));
+    EXPECT_EQ(kit.pad(0).note.load(), 41) << "the pad edit made after storing stays";
+    for (const auto& scene : r.main->getScenes())
+        EXPECT_FALSE(scene.state.hasProperty("samplePads")) << scene.name;
+
+    kit.setPadNote(0, 42);
+    r.main->noteMixerChange();
+    r.main->undoMixer();
+    EXPECT_EQ(kit.pad(0).note.load(), 41) << "undo brings the pad edit back";
+    r.main->redoMixer();
+    EXPECT_EQ(kit.pad(0).note.load(), 42);
+
+    r.main->saveFile();
+    const auto saved = PlistFile::read(file);
+    EXPECT_EQ((int) saved["samplePads"]["pads"][0]["note"], 42) << "the kit once, at the root";
+    for (const auto& entry : *saved["scenes"].getArray())
+        EXPECT_FALSE(entry["state"].hasProperty("samplePads"));
+
+    // A template, one of an earlier version with a kit inside included, builds the channels only.
+    ASSERT_TRUE(r.main->writeSceneTemplate("Band"));
+    EXPECT_FALSE(PlistFile::read(SceneTemplates::find("Band"))["state"].hasProperty("samplePads"));
+    kit.setPadNote(0, 43);
+    auto older = r.main->getMixerState(true);
+    older.getDynamicObject()->setProperty("samplePads", kit.toVar());
+    kit.setPadNote(0, 44);
+    auto* root = new juce::DynamicObject();
+    root->setProperty("name", "Older");
+    root->setProperty("state", older);
+    ASSERT_TRUE(PlistFile::write(SceneTemplates::fileFor("Older"), juce::var(root)));
+    for (const auto* name : {"Band", "Older"})
+    {
+        r.main->applySceneTemplate(name);
+        EXPECT_EQ(kit.pad(0).note.load(), 44) << name;
+    }
+}
+
+// Files that earlier versions wrote carry a kit inside every scene: they open as they did (the root kit
+// wins), and a recall later leaves the project's kit alone.
+TEST(MainComponentScenes, AKitInsideAnOlderFilesScenesIsIgnoredOnRecall)
+{
+    SceneRig r;
+    auto& kit = r.main->getEngine().samplePads();
+    auto sceneState = [&](int padNote, double tempo)
+    {
+        kit.setPadNote(0, padNote);
+        auto state = r.main->getMixerState(true);
+        state.getDynamicObject()->setProperty("samplePads", kit.toVar());
+        state.getDynamicObject()->setProperty("tempo", tempo);
+        return state;
+    };
+    auto* root = new juce::DynamicObject();
+    root->setProperty("app", "Tessaro");
+    root->setProperty("version", 1);
+    root->setProperty("activeScene", 0);
+    juce::Array<juce::var> list;
+    for (auto [name, pad, tempo] : {std::tuple{"Verse", 50, 100.0}, std::tuple{"Chorus", 51, 140.0}})
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty("name", name);
+        entry->setProperty("state", sceneState(pad, tempo));
+        list.add(juce::var(entry));
+    }
+    root->setProperty("scenes", list);
+    kit.setPadNote(0, 52);
+    root->setProperty("samplePads", kit.toVar());
+    kit.setPadNote(0, 53);
+    const auto file = r.home.file("Shows/Older.vellnomi");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(PlistFile::write(file, juce::var(root)));
+
+    r.main->loadProject(file);
+    ASSERT_EQ(r.main->getScenes().size(), 2u);
+    EXPECT_EQ(kit.pad(0).note.load(), 52) << "the project's kit";
+    r.main->recallScene(1);
+    EXPECT_DOUBLE_EQ(r.main->getTempo(), 140.0) << "the scene itself is recalled";
+    EXPECT_EQ(kit.pad(0).note.load(), 52) << "the scene's own kit is not";
+    r.main->recallScene(0);
+    EXPECT_EQ(kit.pad(0).note.load(), 52);
 }
 
 TEST(MainComponentScenes, GroupsAreWrittenOnceAndOnlyWhenAStripUsesThem)
