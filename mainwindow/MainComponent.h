@@ -1510,6 +1510,10 @@ private:
     juce::Component& projectsFrameComponent() override { return *this; }
     juce::PropertiesFile* projectsSettings() override { return settingsFile(); }
     juce::var projectToSave() override;
+    juce::String lockedSceneWithLiveChanges() override
+    {
+        return scenesController.lockedSceneWithLiveChanges();
+    }
     bool takeProjectContents(ProjectFile::Contents& contents) override;
     void resetToDefaultProject() override { scenesController.resetToDefaultProject(); }
     void projectReplaced() override;

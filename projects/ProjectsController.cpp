@@ -189,7 +189,8 @@ void ProjectsController::storeRecentFiles()
 void ProjectsController::confirmUnsaved(std::function<void()> continuation)
 {
     frame.noteProjectMixerChange();
-    if (!changed)
+    // The live edits of a locked scene are in no file, whatever a save since then has cleared.
+    if (!changed && frame.lockedSceneWithLiveChanges().isEmpty())
     {
         if (continuation)
             continuation();
@@ -359,7 +360,7 @@ void ProjectsController::saveFile()
     }
     if (saveProject(file))
     {
-        setChanged(false);
+        savedAsWritten();
         return;
     }
     warn(&frame.projectsFrameComponent(), Lang::tr("Save Failed"),
@@ -385,6 +386,27 @@ void ProjectsController::saveFileAs()
                      });
 }
 
+void ProjectsController::savedAsWritten()
+{
+    // A locked scene is never overwritten, so the live mixer that differs from it was not written: the
+    // project stays unsaved (the quit question still asks) and the user hears how to keep it.
+    const auto locked = frame.lockedSceneWithLiveChanges();
+    setChanged(locked.isNotEmpty());
+    if (locked.isEmpty())
+        return;
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Locked Scene Not Stored"))
+            .withMessage(Lang::tr("The project was saved, but the changes to the locked scene \"") + locked +
+                         Lang::tr("\" were not stored: a locked scene keeps what it holds.\nTo keep them, "
+                                  "unlock the scene (the padlock in the scene list) and save again, or store "
+                                  "them as a new scene."))
+            .withButton("OK")
+            .withAssociatedComponent(&frame.projectsFrameComponent()),
+        nullptr);
+}
+
 void ProjectsController::saveAsChosen(juce::File chosen)
 {
     const auto target = chosen.hasFileExtension("vellnomi") ? chosen : chosen.withFileExtension("vellnomi");
@@ -401,7 +423,7 @@ void ProjectsController::saveAsChosen(juce::File chosen)
         }
         self->file = target;
         self->addRecentFile(target);
-        self->setChanged(false);
+        self->savedAsWritten();
     };
     if (!target.exists())
     {

@@ -30,6 +30,9 @@ public:
         /** The project as the file stores it, the active scene first taken from the live mixer unless
             it is locked. */
         virtual juce::var projectToSave() = 0;
+        /** The name of the locked scene on display when the live mixer no longer matches it (a save
+            keeps the scene as stored); empty when there is none. */
+        virtual juce::String lockedSceneWithLiveChanges() = 0;
         /** Puts the active scene and the kit of what a file held on the mixer and makes its scenes the
             project's; false, with the mixer and the scenes as they were, when it does not apply. */
         virtual bool takeProjectContents(ProjectFile::Contents& contents) = 0;
@@ -129,6 +132,9 @@ public:
 
 private:
     void quitAfterQuestion(bool restart);
+    /** After a file was written: the project holds nothing unsaved, unless the locked scene on display
+        kept its stored state against the live mixer, which the user is then told how to keep. */
+    void savedAsWritten();
     void storeRecentFiles();
 
     RemoteGuard& guard;

@@ -11,6 +11,21 @@ namespace
 using Weak = juce::WeakReference<ScenesController>;
 
 constexpr int savedFeedbackMs = 1000;
+
+/** A scene state as text without what says which devices it ran on, and without a pad kit that a scene
+    of an earlier version carried: what the user set on the mixer. */
+juce::String mixerSettingsText(const juce::var& state)
+{
+    auto* object = state.getDynamicObject();
+    if (object == nullptr)
+        return juce::JSON::toString(state, true);
+    auto* settings = new juce::DynamicObject();
+    for (const auto& entry : object->getProperties())
+        if (entry.name != juce::Identifier("audioDevice") && entry.name != juce::Identifier("hardware") &&
+            entry.name != juce::Identifier("samplePads"))
+            settings->setProperty(entry.name, entry.value);
+    return juce::JSON::toString(juce::var(settings), true);
+}
 } // namespace
 
 ScenesController::ScenesController(ProjectsController& projectFile, RemoteGuard& remoteGuard,
@@ -56,6 +71,16 @@ juce::var ScenesController::projectToSave(const juce::var& padKit)
 {
     storeActiveScene();
     return ProjectFile::toVar(scenes, activeScene, padKit);
+}
+
+juce::String ScenesController::lockedSceneWithLiveChanges()
+{
+    if (activeScene < 0 || activeScene >= (int) scenes.size() || !scenes[(size_t) activeScene].locked)
+        return {};
+    const auto& scene = scenes[(size_t) activeScene];
+    if (mixerSettingsText(frame.getMixerState(true)) == mixerSettingsText(scene.state))
+        return {};
+    return scene.name;
 }
 
 bool ScenesController::takeProjectContents(ProjectFile::Contents& contents)

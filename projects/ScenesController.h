@@ -111,6 +111,9 @@ public:
     /** The project as its file stores it, with that pad kit: the active scene first taken from the live
         mixer unless it is locked. */
     juce::var projectToSave(const juce::var& padKit);
+    /** The name of the active scene when it is locked and the live mixer no longer matches what it
+        stores (its devices aside, which a recall may have found missing); empty otherwise. */
+    juce::String lockedSceneWithLiveChanges();
     /** Puts the active scene and the kit of what a file held on the mixer and makes its scenes the
         project's; false, with the mixer as it was and the scenes kept, when the mixer refuses them. */
     bool takeProjectContents(ProjectFile::Contents& contents);

@@ -470,6 +470,67 @@ TEST(MainComponentProjects, RecallMarksTheProjectChangedOnlyWhenTheSceneOnDispla
     EXPECT_EQ(r.main->getActiveScene(), 0);
 }
 
+// A locked scene keeps what it stores, so a save cannot write the live edits made on it: the user is told
+// so and how to keep them, and the project stays unsaved for the quit question, until the edits are kept
+// or the live mixer matches the scene again.
+TEST(MainComponentProjects, SavingOverALockedSceneKeepsItSaysSoAndLeavesTheEditsUnsaved)
+{
+    ProjectRig r;
+    const auto file = r.file("Locked.vellnomi");
+    r.main->saveAsChosen(file);
+    r.main->toggleSceneLock(0);
+    r.main->saveFile();
+    EXPECT_EQ(Alerts::count(), 0) << "nothing to tell while the mixer is the scene";
+    EXPECT_FALSE(r.main->hasProjectChanged());
+
+    // The file as written, reopened: the stored scene matches the mixer it opens to.
+    r.main->loadProject(file);
+    ASSERT_TRUE(r.main->isSceneLocked(0));
+    bool asked = false;
+    r.main->confirmUnsaved([&] { asked = true; });
+    EXPECT_TRUE(asked) << "a locked scene opened as stored holds nothing unsaved";
+    EXPECT_EQ(Alerts::count(), 0);
+
+    r.main->findStrip(ChannelType::audio, 2)->setName("Bass");
+    const auto lockedMessage =
+        juce::String("The project was saved, but the changes to the locked scene \"Init Scene\" were not "
+                     "stored: a locked scene keeps what it holds.\nTo keep them, unlock the scene (the "
+                     "padlock in the scene list) and save again, or store them as a new scene.");
+    for (const bool saveAs : {false, true})
+    {
+        SCOPED_TRACE(saveAs ? "Save As" : "Save");
+        if (saveAs)
+            r.main->saveAsChosen(r.file("Locked copy.vellnomi"));
+        else
+            r.main->saveFile();
+        ProjectRig::expectAlert("Locked Scene Not Stored", lockedMessage);
+        EXPECT_TRUE(r.main->hasProjectChanged());
+        EXPECT_TRUE(r.main->getTitleText().endsWith(" *"));
+        ProjectFile::Contents saved;
+        ASSERT_EQ(ProjectFile::readFile(r.main->getCurrentFile(), saved), ProjectFile::ReadStatus::ok);
+        EXPECT_EQ(saved.scenes[0].state["strips"][1]["name"].toString(), "Audio 2") << "the scene as stored";
+    }
+
+    // Quit's question asks while the edits are in no file, also once the mark was cleared and the undo
+    // history holds every edit.
+    r.main->noteMixerChange();
+    r.main->setProjectChanged(false);
+    asked = false;
+    r.main->confirmUnsaved([&] { asked = true; });
+    ProjectRig::expectAlert("Unsaved Changes", "Do you want to save the changes to this mixer?", "Save");
+    ProjectRig::expectAlert("Locked Scene Not Stored", lockedMessage);
+    EXPECT_FALSE(asked) << "the command waits: the edits are still not kept";
+
+    // Unlocked, the save stores them.
+    r.main->toggleSceneLock(0);
+    r.main->saveFile();
+    EXPECT_EQ(Alerts::count(), 0);
+    EXPECT_FALSE(r.main->hasProjectChanged());
+    ProjectFile::Contents saved;
+    ASSERT_EQ(ProjectFile::readFile(r.main->getCurrentFile(), saved), ProjectFile::ReadStatus::ok);
+    EXPECT_EQ(saved.scenes[0].state["strips"][1]["name"].toString(), "Bass");
+}
+
 TEST(MainComponentProjects, SceneListOperationsKeepTheActiveSceneAndRespectTheLock)
 {
     ProjectRig r;

@@ -33,6 +33,7 @@ struct FrameOnly : ProjectsController::Frame
         state->setProperty("show", show);
         return ProjectFile::toVar({ProjectScene{"Main", juce::var(state), false}}, 0, {});
     }
+    juce::String lockedSceneWithLiveChanges() override { return {}; }
     bool takeProjectContents(ProjectFile::Contents& contents) override
     {
         ++taken;

@@ -93,6 +93,7 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
         scenes->storeActiveScene();
         return ProjectFile::toVar(scenes->getScenes(), scenes->getActiveScene(), {});
     }
+    juce::String lockedSceneWithLiveChanges() override { return scenes->lockedSceneWithLiveChanges(); }
     bool takeProjectContents(ProjectFile::Contents&) override { return false; }
     void resetToDefaultProject() override {}
     void projectReplaced() override {}
