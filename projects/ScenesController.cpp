@@ -251,10 +251,9 @@ void ScenesController::recallScene(int index)
 {
     if (index < 0 || index >= (int) scenes.size())
         return;
+    // A recall stores nothing: the project holds no change of its own from it, only the live mixer's
+    // change before it, which becomes an undo step (and marks the project when there was one).
     frame.noteMixerChange();
-    // The scene on display is part of the project file, so switching scenes is a change to save.
-    if (index != activeScene)
-        project.noteChanged();
     activeScene = index;
     frame.recallMixerState(scenes[(size_t) index].state);
     // The recalled mixer is the newest step, so Undo goes back to the mixer before the recall.

@@ -439,7 +439,7 @@ TEST(MainComponentProjects, SaveAsAddsTheExtensionAndAsksBeforeReplacingWhatever
     EXPECT_TRUE(PlistFile::read(target).isObject());
 }
 
-TEST(MainComponentProjects, RecallMarksTheProjectChangedOnlyWhenTheSceneOnDisplayChanges)
+TEST(MainComponentProjects, RecallingAnotherSceneLeavesTheProjectUnchanged)
 {
     ProjectRig r;
     r.main->saveAsChosen(r.file("Show.vellnomi"));
@@ -452,7 +452,8 @@ TEST(MainComponentProjects, RecallMarksTheProjectChangedOnlyWhenTheSceneOnDispla
     r.main->recallScene(1);
     EXPECT_FALSE(r.main->hasProjectChanged()) << "the same scene again";
     r.main->recallScene(0);
-    EXPECT_TRUE(r.main->hasProjectChanged());
+    EXPECT_FALSE(r.main->hasProjectChanged()) << "another scene, and still nothing to save";
+    EXPECT_FALSE(r.main->getTitleText().endsWith(" *"));
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 3)->getName(), "Audio 3");
     EXPECT_EQ(r.main->getSceneSelector().getSelectedId(), 1);
     EXPECT_FALSE(r.main->getPreviousSceneButton().isEnabled());

@@ -209,7 +209,7 @@ TEST(ScenesController, StoresTheFramesMixerAndRecallsAStoredSceneOntoIt)
     EXPECT_EQ(r.scenes.getScenes()[1].state["mix"].toString(), "rehearsed");
     EXPECT_EQ(r.box.getSelectedId(), 3);
     EXPECT_FALSE(r.next.isEnabled());
-    EXPECT_TRUE(r.project.hasChanged());
+    EXPECT_FALSE(r.project.hasChanged()) << "a recall stores nothing";
 
     // A locked scene keeps its state against both stores, and the explicit one says why.
     r.scenes.toggleSceneLock("Encore");
