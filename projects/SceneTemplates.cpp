@@ -68,4 +68,13 @@ bool remove(const juce::File& file)
         return false;
     return file.deleteFile();
 }
+
+int removeNamed(const juce::String& name)
+{
+    int deleted = 0;
+    for (const auto& file : files())
+        if (nameOf(file) == name && remove(file))
+            ++deleted;
+    return deleted;
+}
 } // namespace SceneTemplates

@@ -28,4 +28,7 @@ juce::File fileFor(const juce::String& name);
 bool write(const juce::String& name, const juce::var& fullState);
 /** Deletes that one template file; false when it is no template file or could not be deleted. */
 bool remove(const juce::File& file);
+/** Deletes every listed file whose template name is exactly that, so no second template of the name
+    takes the deleted one's place; the number deleted. A file that cannot be deleted stays. */
+int removeNamed(const juce::String& name);
 } // namespace SceneTemplates

@@ -80,8 +80,7 @@ NewSceneInfo ScenesController::newSceneInfo()
     info.activeIndex = activeScene;
     info.freshPresets = {Lang::tr("Live stream"), Lang::tr("Band recording"), Lang::tr("Podcast (4 mics)")};
     info.templateNames = SceneTemplates::names();
-    info.deleteTemplate = [](const juce::String& name)
-    { SceneTemplates::remove(SceneTemplates::find(name)); };
+    info.deleteTemplate = [](const juce::String& name) { SceneTemplates::removeNamed(name); };
     info.bpm = 120.0;
     fillNewSceneHardware(info);
     return info;

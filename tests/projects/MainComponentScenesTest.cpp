@@ -493,3 +493,22 @@ TEST(MainComponentScenes, ANewScenesRateRequestDropsThePortsTheDeviceLacksHalfAS
         [&] { return r.main->findStrip(ChannelType::audio, 1)->inputId() == IoRouting::noInputId; }, 5000));
     EXPECT_EQ(r.main->findStrip(ChannelType::master, 1)->outputId(), IoRouting::noOutputId);
 }
+
+// Two files may hold templates of one name (a copy, a name that only differed in removed characters):
+// the New Scene wizard's delete takes them all, so the name it no longer lists does not come back.
+TEST(MainComponentScenes, DeletingATemplateDeletesEveryFileOfItsName)
+{
+    SceneRig r;
+    ASSERT_TRUE(r.main->writeSceneTemplate("Band"));
+    ASSERT_TRUE(r.main->writeSceneTemplate("Choir"));
+    const auto copy = SceneTemplates::folder().getChildFile("band 2.vellnomitemplate");
+    ASSERT_TRUE(SceneTemplates::find("Band").copyFileTo(copy));
+    ASSERT_EQ(r.main->newSceneInfo().templateNames, juce::StringArray({"Band", "Band", "Choir"}));
+
+    const auto info = r.main->newSceneInfo();
+    ASSERT_TRUE(info.deleteTemplate);
+    info.deleteTemplate("Band");
+    EXPECT_EQ(SceneTemplates::names(), juce::StringArray({"Choir"}));
+    EXPECT_FALSE(copy.existsAsFile());
+    EXPECT_FALSE(SceneTemplates::fileFor("Band").existsAsFile());
+}
