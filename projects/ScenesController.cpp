@@ -187,10 +187,16 @@ void ScenesController::storeSceneAt(int index)
 void ScenesController::showStoreSceneDialog()
 {
     const auto initial = scenes.empty() ? juce::String("Scene 1") : scenes[(size_t) activeScene].name;
+    // A locked scene on display is said at once: the mixer can only go into a scene of a new name.
+    const auto message =
+        isSceneLocked(activeScene)
+            ? Lang::tr("The scene \"") + initial +
+                  Lang::tr("\" is locked: type a new name to store the mixer as a new scene.") + "\n" +
+                  Lang::tr("Scene name:")
+            : Lang::tr("Scene name:");
     askForName(
         Lang::tr("Store Scene"), initial, Lang::tr("Store"),
-        [](ScenesController& self, const juce::String& name) { self.confirmAndStoreScene(name); },
-        Lang::tr("Scene name:"));
+        [](ScenesController& self, const juce::String& name) { self.confirmAndStoreScene(name); }, message);
 }
 
 void ScenesController::confirmAndStoreScene(const juce::String& name)
@@ -203,6 +209,12 @@ void ScenesController::confirmAndStoreScene(const juce::String& name)
         ProjectScene added{name, {}, false};
         scenes.push_back(withNewId(added));
         storeSceneAt((int) scenes.size() - 1);
+        return;
+    }
+    // No question whose answer can only be refused: a locked scene says so instead.
+    if (scenes[(size_t) found].locked)
+    {
+        storeSceneAt(found);
         return;
     }
     DialogUtil::showAsync(juce::MessageBoxOptions()

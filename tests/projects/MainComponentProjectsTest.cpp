@@ -778,6 +778,59 @@ TEST(MainComponentProjects, TheStoreDialogAppendsANewNameAndAsksBeforeReplacingA
     EXPECT_DOUBLE_EQ((double) saved.scenes[0].state["tempo"], 133.0) << "storing writes the file";
 }
 
+// A locked scene on display is said in the Store dialog itself, and its name gets the refusal at once
+// instead of a Replace question whose answer could only be refused.
+TEST(MainComponentProjects, StoreOnALockedSceneSaysSoBeforeAnyQuestion)
+{
+    ProjectRig r;
+    r.main->saveAsChosen(r.file("Locked.vellnomi"));
+    for (const auto* name : {"Intro", "Band"})
+        r.main->confirmAndStoreScene(name);
+    r.main->toggleSceneLock(0);
+    r.main->toggleSceneLock(2);
+    r.main->saveFile();
+    ASSERT_EQ(Alerts::count(), 0) << "the mixer is the locked scene";
+    const auto first = juce::JSON::toString(r.main->getScenes()[0].state, true);
+    const auto band = juce::JSON::toString(r.main->getScenes()[2].state, true);
+    r.main->setTempo(133.0);
+
+    const auto answer = [](const juce::String& message, const juce::String& typed)
+    {
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        auto* dialog = Alerts::top();
+        EXPECT_EQ(dialog->getName(), "Store Scene");
+        EXPECT_EQ(Alerts::message(*dialog), "Store Scene. " + message);
+        dialog->getTextEditor("name")->setText(typed);
+        EXPECT_TRUE(Alerts::press(*dialog, "Store"));
+    };
+    const juce::String lockedNote = "The scene \"Band\" is locked: type a new name to store the mixer as a "
+                                    "new scene.\nScene name:";
+    // The proposal, the locked scene on display, and another locked scene by its name.
+    for (const auto* typed : {"Band", "Init Scene"})
+    {
+        SCOPED_TRACE(typed);
+        r.main->showStoreSceneDialog();
+        answer(lockedNote, typed);
+        ProjectRig::expectAlert("Scene locked",
+                                "This scene is locked. Unlock it first (the padlock in the scene list).");
+        EXPECT_EQ(Alerts::count(), 0) << "no Replace question";
+    }
+    EXPECT_EQ(juce::JSON::toString(r.main->getScenes()[0].state, true), first);
+    EXPECT_EQ(juce::JSON::toString(r.main->getScenes()[2].state, true), band);
+    EXPECT_EQ(r.main->getActiveScene(), 2);
+
+    r.main->showStoreSceneDialog();
+    answer(lockedNote, "Late");
+    ASSERT_EQ(r.sceneNames(), juce::StringArray({"Init Scene", "Intro", "Band", "Late"}));
+    EXPECT_EQ(r.main->getActiveScene(), 3) << "a new name stores the mixer as a new scene";
+    EXPECT_DOUBLE_EQ((double) r.main->getScenes()[3].state["tempo"], 133.0);
+
+    r.main->showStoreSceneDialog();
+    answer("Scene name:", "Late");
+    ProjectRig::expectAlert("Replace Scene",
+                            "A scene named \"Late\" already exists.\nDo you want to replace it?", "Cancel");
+}
+
 TEST(MainComponentProjects, SavingFromTheUnsavedQuestionWritesTheFileThenGoesOn)
 {
     ProjectRig r;
