@@ -203,6 +203,15 @@ void focusFieldWhenShown(juce::Component& window, juce::Component& field)
     focusFieldSoon(window, &field, focusLooks);
 }
 
+void focusNameField(juce::AlertWindow& alert, const juce::String& fieldName)
+{
+    if (auto* editor = alert.getTextEditor(fieldName))
+    {
+        editor->setExplicitFocusOrder(1);
+        focusFieldWhenShown(alert, *editor);
+    }
+}
+
 juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation)
 {
     auto* associated = options.getAssociatedComponent();

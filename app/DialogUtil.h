@@ -46,6 +46,12 @@ void placeNearMouseSoon(juce::Component& component, juce::Component* from);
     the name typed went nowhere. */
 void focusFieldWhenShown(juce::Component& window, juce::Component& field);
 
+/** The name dialog's field of that name holds the keys from the start: first in the alert's focus order
+    (the alert would give them to its first button, where a typed name is lost and Return cancels) and
+    focused once shown, its text selected so typing replaces it, and Return presses the alert's Return
+    button. Nothing when the alert has no such field. */
+void focusNameField(juce::AlertWindow& alert, const juce::String& fieldName);
+
 /** Shows the alert box for the options, modal and asynchronous, over the main window of the options'
     associated component, and calls the continuation once with
     the pressed button's result (1 first, 2 second, 0 last or Escape); 0 at once when no window could

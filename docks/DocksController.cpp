@@ -479,13 +479,7 @@ void DocksController::showSaveWindowSetDialog()
                                        docks->saveWindowSet(editor->getText());
                                }),
                            true);
-    // The alert would give the focus to its first button, where the typed name is lost and Return
-    // cancels: the name comes first, so it holds the focus however late the window manager hands it over.
-    if (auto* editor = alert->getTextEditor("name"))
-    {
-        editor->setExplicitFocusOrder(1);
-        DialogUtil::focusFieldWhenShown(*alert, *editor);
-    }
+    DialogUtil::focusNameField(*alert, "name");
 }
 
 bool DocksController::renameWindowSet(int index, const juce::String& expectedName,

@@ -155,6 +155,8 @@ void ScenesController::askForName(const juce::String& title, const juce::String&
                                         answer(*self, text);
                                 }),
                             true);
+    // The alert would give the keys to its first button, where a typed name is lost and Return cancels.
+    DialogUtil::focusNameField(*window, "name");
 }
 
 void ScenesController::storeSceneAt(int index)

@@ -36,6 +36,28 @@ void askForName(juce::Component& owner, const juce::String& title, const juce::S
                                         done(name);
                                 }),
                             true);
+    DialogUtil::focusNameField(*window, "name");
+}
+
+/** "Group " and the first number from `first` on whose name no channel group and no channel has: the
+    group bus strips are named so too, and a proposal equal to one would read as that strip. */
+juce::String freeGroupName(MixerModel& model, int first)
+{
+    const auto taken = [&model](const juce::String& name)
+    {
+        for (const auto& group : model.trackGroups())
+            if (group.name.trim().equalsIgnoreCase(name))
+                return true;
+        for (const auto& [type, number] : model.channelKeys())
+            if (const auto channel = model.channelName(type, number);
+                channel.has_value() && channel->trim().equalsIgnoreCase(name))
+                return true;
+        return false;
+    };
+    int n = juce::jmax(1, first);
+    while (taken("Group " + juce::String(n)))
+        ++n;
+    return "Group " + juce::String(n);
 }
 } // namespace
 
@@ -66,7 +88,8 @@ void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
     const auto message = Lang::tr("Group the ") + juce::String(n) +
                          Lang::tr(n == 1 ? " selected channel" : " selected channels") +
                          Lang::tr(". Group name:");
-    askForName(*strips.front(), Lang::tr("New Channel Group"), message, "Group " + juce::String(id), "Create",
+    askForName(*strips.front(), Lang::tr("New Channel Group"), message, freeGroupName(mixer.model(), id),
+               "Create",
                [model = juce::WeakReference<MixerModel>(&mixer.model()), weak, id](const juce::String& name)
                {
                    if (model == nullptr)
