@@ -112,7 +112,14 @@ public:
         }
         const T& get() const noexcept { return strip->mixer.model().shownValues(*strip).*part.*member; }
         operator const T&() const noexcept { return get(); }
-        friend bool operator==(const ModelValue& a, const ModelValue& b) { return a.get() == b.get(); }
+        /** Two values of the model compare by what they hold, whichever values they are (a VCA's number
+            and a strip's VCA): exact for both sides, so neither side's conversion to a plain value is
+            weighed against the other's in the reversed comparison. */
+        template <auto otherPart, auto otherMember>
+        friend bool operator==(const ModelValue& a, const ModelValue<otherPart, otherMember>& b)
+        {
+            return a.get() == b.get();
+        }
         friend bool operator==(const ModelValue& a, const T& b) { return a.get() == b; }
         /** For array values: one element, the elements, and every element set to one value. */
         decltype(auto) operator[](size_t index) const requires isArray { return get()[index]; }
