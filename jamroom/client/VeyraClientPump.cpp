@@ -3,6 +3,7 @@
 
 #include "engine/EngineText.h"
 #include "engine/OutsideJson.h"
+#include "engine/OutsideText.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/VeyraLog.h"
 #include "jamroom/client/VeyraTexts.h"
@@ -113,6 +114,21 @@ juce::String logLine(int kind, int peer, int value, const juce::String& text, co
     return line;
 }
 
+/** An event's text as a string, and whether its bytes were well-formed UTF-8. The library hands on what
+    the service sent, and the framework's string would take a cut or false sequence as it stands and then
+    step past its end: what is not well-formed is repaired (each such byte a U+FFFD) for the caller to
+    refuse or show. */
+std::pair<juce::String, bool> eventText(const char* text)
+{
+    if (text == nullptr)
+        return {{}, true};
+    const size_t length = std::strlen(text);
+    auto repaired = OutsideText::fromUtf8(text, length);
+    const bool wellFormed =
+        repaired.getNumBytesAsUTF8() == length && std::memcmp(repaired.toRawUTF8(), text, length) == 0;
+    return {std::move(repaired), wellFormed};
+}
+
 } // namespace
 
 void VeyraClient::wakeFn(void* user)
@@ -140,9 +156,17 @@ void VeyraClient::pumpEvents()
     while (handle != nullptr && library.poll(handle, &event) == 1)
     {
         const int kind = event.kind, peer = event.peer, value = event.value;
-        const juce::String text = event.text != nullptr ? juce::String::fromUTF8(event.text) : juce::String();
+        const auto [text, wellFormed] = eventText(event.text);
         uint8_t data[200];
         std::memcpy(data, event.data, sizeof data);
+        if (kind == VEYRA_EVENT_LOBBY_MESSAGE && !wellFormed)
+        {
+            // A lobby message is a document of the service's: one whose bytes are not text is no message.
+            VeyraLog::write("event LOBBY_MESSAGE refused: not UTF-8 text (" +
+                            juce::String((int) std::strlen(event.text)) + " bytes)");
+            std::memset(&event, 0, sizeof(event));
+            continue;
+        }
 
         if (kind != VEYRA_EVENT_HELP_INPUT && kind != VEYRA_EVENT_HELP_PICTURE)
         {

@@ -376,7 +376,13 @@ void ServiceSocket::readNext(Connection& c)
                              {
                                  const std::string text = beast::buffers_to_string(c.buffer.data());
                                  c.buffer.consume(c.buffer.size());
-                                 onText(text);
+                                 // The service sends texts alone; a binary message is no text (nobody
+                                 // checked its bytes as UTF-8) and reaches neither the lobby nor the room.
+                                 if (c.ws.got_binary())
+                                     log("a binary message of " + std::to_string(text.size()) +
+                                         " bytes was refused (the service sends texts)");
+                                 else
+                                     onText(text);
                              }
                              if (!c.ended)
                                  readNext(c);

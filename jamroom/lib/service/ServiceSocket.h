@@ -37,8 +37,9 @@ struct ServiceToken
     silent for 20 s, sends what other threads queue, routes every received text to the lobby or to the
     room signalling channel, and after a failure waits 2, 5, 10 and then 30 s before the next attempt.
     Each state change goes to the state hook. A received message over 1 MiB is refused before it is
-    read in, and at most 1024 texts or 4 MiB wait to be sent; a queued text that the connection could
-    not deliver goes to the unsent hook, so its sender learns it was lost.
+    read in, a binary message is passed over (the service sends texts alone, which the stream checks
+    as UTF-8), and at most 1024 texts or 4 MiB wait to be sent; a queued text that the connection
+    could not deliver goes to the unsent hook, so its sender learns it was lost.
 */
 class ServiceSocket
 {

@@ -186,6 +186,34 @@ TEST_F(VeyraClientTest, ALobbyTextNestedTooDeeplyIsPassedOverAndTheNextOneRead)
     EXPECT_TRUE(logText().contains("event LOBBY_MESSAGE peer -1 value 0 type ?"));
 }
 
+// Guards against a lobby text whose bytes are not UTF-8 becoming a string as it stands, whose character
+// steps then take a cut or false sequence as whole and run past it: such a message is refused with a line
+// in the log, and well-formed texts before and after it, with characters beyond ASCII, are read.
+TEST_F(VeyraClientTest, ALobbyTextThatIsNotUtf8IsRefusedAndTheOthersRead)
+{
+    start(true);
+    inject(VEYRA_EVENT_LOBBY_MESSAGE, 0,
+           "{\"type\":\"rooms\",\"public\":[{\"id\":\"r1\",\"name\":\"Caf\xC3\xA9\"}]}");
+    pump();
+    // A sequence cut at the end, a lone continuation byte, an overlong form, a surrogate, beyond U+10FFFF.
+    for (const char* bytes : {"\xF0\x9F", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+    {
+        SCOPED_TRACE(juce::String::toHexString(bytes, (int) std::strlen(bytes)));
+        const std::string text =
+            std::string("{\"type\":\"refused\",\"reason\":\"full\",\"detail\":\"") + bytes + "\"}";
+        inject(VEYRA_EVENT_LOBBY_MESSAGE, 0, text);
+        pump();
+        EXPECT_EQ(client->state().notice, "");
+        EXPECT_TRUE(logText().contains("event LOBBY_MESSAGE refused: not UTF-8 text (" +
+                                       juce::String((int) text.size()) + " bytes)\n"));
+    }
+    EXPECT_TRUE(spoken.isEmpty());
+    inject(VEYRA_EVENT_LOBBY_MESSAGE, 0, R"({"type":"refused","reason":"full"})");
+    pump();
+    EXPECT_EQ(client->state().notice, "That room is full.");
+    EXPECT_EQ(client->state().rooms["public"][0]["name"].toString(), juce::String::fromUTF8("Caf\xC3\xA9"));
+}
+
 TEST_F(VeyraClientTest, LobbyMessagesOfTheServiceReachTheModel)
 {
     veyratest::FakeService service;

@@ -109,9 +109,9 @@ public:
                                         });
     }
 
-    void send(std::string text)
+    void send(std::string text, bool binary = false)
     {
-        outbox.push_back(std::move(text));
+        outbox.push_back({std::move(text), binary});
         writeNext();
     }
 
@@ -145,7 +145,12 @@ private:
     websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws;
     beast::flat_buffer buffer;
     http::request<http::string_body> request;
-    std::deque<std::string> outbox;
+    struct Outgoing
+    {
+        std::string bytes;
+        bool binary = false;
+    };
+    std::deque<Outgoing> outbox;
     bool writing = false;
     bool dropped = false;
     bool waiting = false;
@@ -226,8 +231,8 @@ private:
             return;
         writing = true;
         auto self = shared_from_this();
-        ws.text(true);
-        ws.async_write(asio::buffer(outbox.front()),
+        ws.binary(outbox.front().binary);
+        ws.async_write(asio::buffer(outbox.front().bytes),
                        [self](beast::error_code ec, size_t)
                        {
                            self->writing = false;
@@ -385,6 +390,16 @@ void FakeService::send(const std::string& text)
                {
                    if (!impl->sessions.empty())
                        impl->sessions.back()->send(text);
+               });
+}
+
+void FakeService::sendBinary(const std::string& bytes)
+{
+    asio::post(impl->io,
+               [this, bytes]
+               {
+                   if (!impl->sessions.empty())
+                       impl->sessions.back()->send(bytes, true);
                });
 }
 

@@ -70,6 +70,8 @@ public:
 
     /** Actions on the newest connection. */
     void send(const std::string& text);
+    /** Sends the bytes as a binary message, which the service's protocol never uses. */
+    void sendBinary(const std::string& bytes);
     void close(int code, const std::string& reason);
     /** Ends the newest connection with a TCP reset. */
     void drop();

@@ -277,6 +277,29 @@ TEST(ServiceSocket, MessageOverOneMebibyteIsRefusedAndOneOfExactlyThatSizeIsRead
     EXPECT_EQ(Recorder::countIn(rig.record.copy(rig.record.messages), "xxxx"), 1u);
 }
 
+// Guards against a binary message reaching the lobby and the room signalling as a text: the service
+// speaks text alone, and bytes that are no text are refused there, with a line that says so, while the
+// connection and the texts after them go on.
+TEST(ServiceSocket, ABinaryMessageIsRefusedAndTheTextsAfterItAreRead)
+{
+    veyratest::LiveSocket live;
+    auto& [service, rig, socket] = live;
+    service.sendBinary(R"({"type":"refused","reason":"binary"})");
+    service.sendBinary(std::string("\xC0\xAF\x00\xFF", 4));
+    service.send(R"({"type":"rooms","public":[]})");
+    ASSERT_TRUE(rig.record.waitFor([&] { return Recorder::countIn(rig.record.messages, "rooms") == 1; }));
+    socket.stop();
+    EXPECT_EQ(rig.record.copy(rig.record.messages),
+              std::vector<std::string>{R"({"type":"rooms","public":[]})"});
+    EXPECT_EQ(
+        rig.record.linesWith("veyra: a binary message of 36 bytes was refused (the service sends texts)"),
+        1u);
+    EXPECT_EQ(
+        rig.record.linesWith("veyra: a binary message of 4 bytes was refused (the service sends texts)"), 1u);
+    EXPECT_EQ(rig.record.linesWith("service refused binary"), 0u);
+    EXPECT_EQ(service.connections(), 1);
+}
+
 // Guards against an outgoing queue that grows without bound while the service reads nothing, against a
 // lost queued text passing as sent, and against SIGPIPE ending the process when the service resets.
 TEST(ServiceSocket, OutgoingQueueIsBoundedAndTextsLostToAResetAreReported)
