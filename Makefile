@@ -27,9 +27,11 @@ run: build
 	@if [ -n "$$DISPLAY" ]; then $(BUILD_DIR)/TessaroNomi; \
 	else echo "No DISPLAY: starting under xvfb-run"; xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/TessaroNomi; fi
 
-# The house format first, then every test once: a test that fails now and then is a fault to find.
+# The house format first, then what the fuzz build compiles, compiled with clang (scripts/check-clang.sh),
+# then every test once: a test that fails now and then is a fault to find.
 test: build
 	@bash scripts/check-format.sh
+	@bash scripts/check-clang.sh $(BUILD_DIR) $(JOBS)
 	@bash scripts/prepare-jack.sh
 	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600
 

@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config git clang-format
+    # clang: `make test` compiles the fuzz build's code with it too, and `make fuzz` builds with it
+    # (libFuzzer and the sanitizer runtimes).
+    clang libclang-rt-dev
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-utils openbox imagemagick
