@@ -1,16 +1,15 @@
 // libFuzzer entry for the media window's library file: any bytes as "Library.json" load into a library
 // or leave it at its defaults, never a crash; what loads saves and loads back as the same text.
+#include "FuzzTempFolder.h"
 #include "player/Library.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                   .getChildFile("tessaro-fuzz-library-" + juce::String((int) ::getpid()));
+    static const FuzzTempFolder temp("library");
+    const auto& folder = temp.file();
     if (!folder.createDirectory().wasOk() ||
         !folder.getChildFile(PlayerLib::Library::fileName).replaceWithData(data, size))
         __builtin_trap();

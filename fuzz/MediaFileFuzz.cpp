@@ -1,6 +1,7 @@
 // libFuzzer entry for the media reader on FFmpeg: the first byte of the input picks the file name's
 // extension, the rest is the file. A file that opens gives its tags and reads its first second from the
 // start, from the middle and past the end (which reads as silence), never a crash or a hang.
+#include "FuzzTempFolder.h"
 #include "platform/MFReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -8,16 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
     static const char* const extensions[] = {".mp3", ".m4a", ".ogg", ".opus",
                                              ".mp4", ".wma", ".aac", ".webm"};
-    static const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                   .getChildFile("tessaro-fuzz-media-" + juce::String((int) ::getpid()));
+    static const FuzzTempFolder temp("media");
+    const auto& folder = temp.file();
     const auto file = folder.getChildFile(juce::String("input") + extensions[data[0] % 8]);
     if (!folder.createDirectory().wasOk() || !file.replaceWithData(data + 1, size - 1))
         __builtin_trap();

@@ -1,19 +1,18 @@
 // libFuzzer entry for playlist files: any bytes as an M3U or M3U8 file give a list of media files, each
 // an absolute path and each once, never a crash; the list exported as M3U8 reads back the same.
+#include "FuzzTempFolder.h"
 #include "player/MediaFiles.h"
 #include "player/PlaylistFiles.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                   .getChildFile("tessaro-fuzz-playlist-" + juce::String((int) ::getpid()));
+    static const FuzzTempFolder temp("playlist");
+    const auto& folder = temp.file();
     // The songs the seed lists name beside themselves, so lines reach the list and not only the parser.
-    static const bool songsMade = []
+    static const bool songsMade = [&folder]
     {
         bool made = true;
         for (const auto* name : {"first.mp3", "sub/second.ogg", "third song.wav", "a+b\xc3\xa9.flac"})

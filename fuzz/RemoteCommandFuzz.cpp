@@ -4,6 +4,7 @@
 // redo, tap tempo), then the state the phones are sent is made. Never a crash, and no fader leaves its
 // range or stops being a number. The window is never put on a screen: what only a shown window does
 // (painting, dialogs, the scene fade's timer ticks) is not reached.
+#include "FuzzTempFolder.h"
 #include "mainwindow/AppSession.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
@@ -16,8 +17,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <unistd.h>
-
 namespace
 {
 MainComponent& mainWindow()
@@ -25,9 +24,8 @@ MainComponent& mainWindow()
     // Kept to the end of the process: destroyed at exit they would run after the framework's own statics.
     static MainComponent* main = []
     {
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile("tessaro-fuzz-remote-command-" + juce::String((int) ::getpid()));
-        home.createDirectory();
+        static const FuzzTempFolder temp("remote-command");
+        const auto& home = temp.file();
         ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
         static const auto* framework = new juce::ScopedJuceInitialiser_GUI();

@@ -2,6 +2,7 @@
 // token refresh with the input (its first byte picks the HTTP status, the rest is the body), which the
 // account reads as a fresh access token, a rotated refresh token, a rejection that signs the user out or
 // nothing. Nothing may crash; a token handed on fits its buffer and ends there.
+#include "FuzzTempFolder.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "support/LoopbackHttpServer.h"
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <unistd.h>
-
 namespace
 {
 LoopbackHttpServer& server()
@@ -20,9 +19,8 @@ LoopbackHttpServer& server()
     static LoopbackHttpServer* made = []
     {
         // The rotated tokens the answers carry are written where this run alone keeps files.
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile("tessaro-fuzz-sign-in-" + juce::String((int) ::getpid()));
-        home.createDirectory();
+        static const FuzzTempFolder temp("sign-in");
+        const auto& home = temp.file();
         ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);

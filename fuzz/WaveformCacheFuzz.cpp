@@ -2,6 +2,7 @@
 // and a loudness file are refused or read, never a crash; nothing is allocated beyond the bytes the file
 // holds. A record that reads writes and reads back the same, and is shown in the media window's waveform
 // view, whose play head is a place on the view or none; a loudness that reads is finite.
+#include "FuzzTempFolder.h"
 #include "player/Waveform.h"
 #include "player/ui/ZoomWave.h"
 
@@ -12,20 +13,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include <unistd.h>
-
 namespace
 {
 const juce::File& folder()
 {
-    static const auto made = []
-    {
-        auto f = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getChildFile("tessaro-fuzz-waveform-" + juce::String((int) ::getpid()));
-        f.createDirectory();
-        return f;
-    }();
-    return made;
+    static const FuzzTempFolder made("waveform");
+    return made.file();
 }
 
 bool sameRecord(const PlayerLib::Waveform& a, const PlayerLib::Waveform& b)

@@ -1,12 +1,11 @@
 // libFuzzer entry for what phones send the web remote: any bytes as an HTTP request are read or refused,
 // and a request that is read goes through the routes (signed in with a known token) without a crash; the
 // same bytes as a WebSocket frame give a command only when it is one a phone may send.
+#include "FuzzTempFolder.h"
 #include "webremote/WebRemote.h"
 
 #include <cstddef>
 #include <cstdint>
-
-#include <unistd.h>
 
 namespace
 {
@@ -16,10 +15,8 @@ constexpr const char* knownToken = "0123456789abcdef0123456789abcdef01234567";
 
 juce::File settingsFile()
 {
-    static const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                   .getChildFile("tessaro-fuzz-webremote-" + juce::String((int) ::getpid()));
-    folder.createDirectory();
-    return folder.getChildFile("webremote.json");
+    static const FuzzTempFolder folder("webremote");
+    return folder.file().getChildFile("webremote.json");
 }
 
 void writeSettings()

@@ -3,6 +3,7 @@
 // 127.0.0.1 (requests, bodies, a WebSocket upgrade and its frames), the sending side then closed. Every
 // connection is answered or closed within the deadline, the server goes on running, and every command
 // it hands on is one a phone may send. ":8787" in an input names the port the server actually has.
+#include "FuzzTempFolder.h"
 #include "webremote/WebRemote.h"
 
 #include <arpa/inet.h>
@@ -24,11 +25,8 @@ WebRemote& server()
 {
     static WebRemote* remote = []
     {
-        const auto folder =
-            juce::File::getSpecialLocation(juce::File::tempDirectory)
-                .getChildFile("tessaro-fuzz-webremote-socket-" + juce::String((int) ::getpid()));
-        folder.createDirectory();
-        const auto settings = folder.getChildFile("webremote.json");
+        static const FuzzTempFolder folder("webremote-socket");
+        const auto settings = folder.file().getChildFile("webremote.json");
         // A port of this process's own, so parallel runs do not meet.
         for (int attempt = 0; attempt < 64; ++attempt)
         {
