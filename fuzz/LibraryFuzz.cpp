@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     PlayerLib::Library library;
     library.load(folder);
+    // The loader keeps a file it cannot read beside it under a new name, which it finds by counting up
+    // past those kept before: kept for every input, they would make each load slower than the last.
+    for (const auto& kept : folder.findChildFiles(juce::File::findFiles, false, "*.unreadable"))
+        kept.deleteFile();
     const auto saved = library.toJsonText();
     PlayerLib::Library again;
     again.setFromJson(juce::JSON::parse(saved));
