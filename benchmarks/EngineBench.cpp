@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -437,6 +438,7 @@ class CeilingWork
 {
 public:
     CeilingWork() { addCostlyChannels(rig); }
+    ~CeilingWork() { stopPlainThreads(); }
 
     /** Starts (lanes above 1) or stops the pool's threads; lane 0 is the caller. Thread: the benchmark's. */
     void setLanes(int count)
@@ -469,11 +471,106 @@ public:
         pool.noteBlockEnd();
     }
 
-    void stop() { pool.stop(); }
+    void stop()
+    {
+        pool.stop();
+        stopPlainThreads();
+    }
 
     const WorkerPool& workerPool() const noexcept { return pool; }
 
+    /** The same work on count lanes of plain threads that are not the pool: the caller is lane 0 and
+        starts the others on its first block, so they take its scheduling (the audio thread's), and they
+        spin on a start flag between blocks instead of sleeping. This is what the machine gives the split
+        with no pool at all, so the pool's own hand-out and wake-up costs cannot lift the ceiling it is
+        measured against. Thread: the benchmark's (setPlainThreads), the caller's (runPlainBlock). */
+    void setPlainThreads(int count)
+    {
+        stopPlainThreads();
+        plainLanes = juce::jlimit(1, WorkerPool::maxLanes, count);
+        for (int l = 0; l < plainLanes; ++l)
+        {
+            plainFirst[(size_t) l] = numCostlyChannels * l / plainLanes;
+            plainEnd[(size_t) l] = numCostlyChannels * (l + 1) / plainLanes;
+        }
+    }
+
+    void runPlainBlock()
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        if (plainLanes > 1 && plainThreads.empty())
+            startPlainThreads();
+        plainDone.store(0, std::memory_order_relaxed);
+        plainGeneration.fetch_add(1, std::memory_order_release);
+        runLane(0);
+        while (plainDone.load(std::memory_order_acquire) < plainLanes - 1)
+            spinPause();
+    }
+
+    /** Every plain lane's time on its share per block so far, in microseconds summed over the lanes. */
+    double plainBusyUs() const noexcept
+    {
+        return (double) plainBusyNs.load(std::memory_order_relaxed) * 1.0e-3;
+    }
+
 private:
+    static void spinPause() noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    void runLane(int lane)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = plainFirst[(size_t) lane]; c < plainEnd[(size_t) lane]; ++c)
+            run(c);
+        plainBusyNs.fetch_add(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count(),
+            std::memory_order_relaxed);
+    }
+
+    void startPlainThreads()
+    {
+        int policy = SCHED_OTHER;
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+        plainStopping.store(false);
+        // Taken before any starts: a thread that reads it only once the first block is handed out would
+        // take that block for one already done and never run it.
+        const auto before = plainGeneration.load(std::memory_order_acquire);
+        for (int l = 1; l < plainLanes; ++l)
+            plainThreads.emplace_back(
+                [this, l, policy, param, before]
+                {
+                    pthread_setschedparam(pthread_self(), policy, &param);
+                    const juce::ScopedNoDenormals noDenormals;
+                    auto seen = before;
+                    while (!plainStopping.load(std::memory_order_relaxed))
+                    {
+                        const auto now = plainGeneration.load(std::memory_order_acquire);
+                        if (now == seen)
+                        {
+                            spinPause();
+                            continue;
+                        }
+                        seen = now;
+                        runLane(l);
+                        plainDone.fetch_add(1, std::memory_order_acq_rel);
+                    }
+                });
+    }
+
+    void stopPlainThreads()
+    {
+        plainStopping.store(true);
+        for (auto& t : plainThreads)
+            t.join();
+        plainThreads.clear();
+    }
+
     void run(int c)
     {
         auto& data = channels[(size_t) c];
@@ -481,7 +578,10 @@ private:
         for (int k = 0; k < costlyEffectsPerChannel; ++k)
             rig.effects[(size_t) (costlyEffectsPerChannel * c + k)]->runMono(data.data(), blockSize);
     }
-    static void job(void* context, int index, int) { static_cast<CeilingWork*>(context)->run(index); }
+    static void job(void* context, int index, int)
+    {
+        static_cast<CeilingWork*>(context)->run(index);
+    }
 
     MixRig rig; // only for the message manager and the effects' preparation
     DeviceBlock io{11, 0.25f};
@@ -490,6 +590,13 @@ private:
     WorkerPool pool;
     int lanes = 1;
     std::array<int, WorkerPool::maxLanes> first{}, end{};
+    int plainLanes = 1;
+    std::array<int, WorkerPool::maxLanes> plainFirst{}, plainEnd{};
+    std::vector<std::thread> plainThreads;
+    std::atomic<unsigned> plainGeneration{0};
+    std::atomic<int> plainDone{0};
+    std::atomic<bool> plainStopping{false};
+    std::atomic<juce::int64> plainBusyNs{0};
 };
 
 /** The median of the values, 0 for none. */
@@ -554,9 +661,13 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     pushed aside by the real-time workers, and the two would not be measured alike.
     Counters are medians over the iterations: "speedUp" (the engine's), "ceilingSpeedUp" and
     "ceilingFraction" (the first over the second, per iteration), "engineOverhead" (the engine's one-core
-    block over the ceiling's one lane) and "plainCeilingFraction" (the ceiling's one lane over the
-    engine's block on 7 workers, over "ceilingSpeedUp": that is, the ceiling's block on 8 lanes over
-    the engine's block on 7 workers), with the four block times they are made
+    block over the ceiling's one lane), "poolCeilingFraction" (the ceiling's one lane over the
+    engine's block on 7 workers, over "ceilingSpeedUp": that is, the pool-run ceiling's block on 8 lanes
+    over the engine's block on 7 workers) and "plainThreadsCeilingFraction" (the same work split over 8
+    plain spinning threads that are not the pool, their block over the engine's block on 7 workers,
+    with "plainThreadsSpeedUp", "plainThreadsManyUs" and "plainThreadsLaneBusyUs" beside it; the pool
+    hands out its own ceiling, so only this one is free of the pool's costs), with the four block times
+    they are made
     of ("engineOneUs", "engineManyUs", "ceilingOneUs", "ceilingManyUs") and the audio thread's in-order
     finishing per block on 7 workers and on none ("finishUs", "finishOneUs"), and the time all 8 lanes
     spent on jobs per block, engine and ceiling ("engineLaneBusyUs", "ceilingLaneBusyUs"): their ratio
@@ -569,7 +680,8 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     below it, the engine on 7 workers runs the whole round on the audio thread. Such a round says
     nothing of the pool: "unforkedBlocks" counts the timed blocks on 7 workers that
     handed nothing out and "pooledRounds" the rounds without one. The figures of the 7-worker and the
-    8-lane blocks ("speedUp", "ceilingSpeedUp", "ceilingFraction", "plainCeilingFraction",
+    8-lane blocks ("speedUp", "ceilingSpeedUp", "ceilingFraction", "poolCeilingFraction", the
+    plain threads' figures,
     "engineManyUs", "ceilingManyUs", "finishUs" and the lanes' busy times) are taken over those rounds
     alone (over all rounds when there is none); the one-core figures over all rounds. */
 void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
@@ -584,11 +696,11 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     DeviceThread device;
 
     std::vector<double> speedUps, ceilings, fractions, engineOnes, engineManys, ceilingOnes, ceilingManys,
-        overheads, plainFractions, loads;
+        overheads, poolFractions, plainFractions, plainSpeedUps, plainManys, loads;
     // Rounds in which the engine handed its level out in every timed block: see the case's comment.
     std::vector<bool> pooled;
     int unforkedBlocks = 0;
-    std::vector<double> finishes, engineBusies, ceilingBusies;
+    std::vector<double> finishes, engineBusies, ceilingBusies, plainBusies;
     double finishOneUs = 0.0;
     for (auto _ : state)
     {
@@ -638,12 +750,23 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
                                 1.0e6 / (double) (blocksPerRun + settleBlocks));
         ceiling.setLanes(1);
 
+        ceiling.setPlainThreads(workers + 1);
+        const double plainBusyBefore = ceiling.plainBusyUs();
+        const double plainMany = meanBlockUs(
+            device, [&] { ceiling.runPlainBlock(); }, blocksPerRun);
+        plainBusies.push_back((ceiling.plainBusyUs() - plainBusyBefore) /
+                              (double) (blocksPerRun + settleBlocks));
+        ceiling.setPlainThreads(1);
+
         state.SetIterationTime(engineMany * 1.0e-6);
         speedUps.push_back(engineOne / engineMany);
         ceilings.push_back(ceilingOne / ceilingMany);
         fractions.push_back(speedUps.back() / ceilings.back());
         overheads.push_back(engineOne / ceilingOne);
-        plainFractions.push_back((ceilingOne / engineMany) / ceilings.back());
+        poolFractions.push_back((ceilingOne / engineMany) / ceilings.back());
+        plainSpeedUps.push_back(ceilingOne / plainMany);
+        plainFractions.push_back(plainMany / engineMany);
+        plainManys.push_back(plainMany);
         engineOnes.push_back(engineOne);
         engineManys.push_back(engineMany);
         ceilingOnes.push_back(ceilingOne);
@@ -670,8 +793,15 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     // The engine's own overhead: its one-core block over the same effects run alone in a plain loop.
     state.counters["engineOverhead"] = median(overheads);
     // The workers' speed-up taken over the plain loop's one lane instead of the engine's own one-core
-    // block, against the ceiling: what the pool reaches of what the effects alone would allow.
-    state.counters["plainCeilingFraction"] = pooledOnly(plainFractions);
+    // block, against the ceiling the pool itself hands out: kept beside the next to show how much the
+    // pool's own ceiling flatters it.
+    state.counters["poolCeilingFraction"] = pooledOnly(poolFractions);
+    // The same against plain spinning threads that are not the pool: their block on 8 lanes over the
+    // engine's on 7 workers, what the pool reaches of what the machine gives the split.
+    state.counters["plainThreadsCeilingFraction"] = pooledOnly(plainFractions);
+    state.counters["plainThreadsSpeedUp"] = pooledOnly(plainSpeedUps);
+    state.counters["plainThreadsManyUs"] = pooledOnly(plainManys);
+    state.counters["plainThreadsLaneBusyUs"] = pooledMean(plainBusies);
     state.counters["unforkedBlocks"] = unforkedBlocks;
     state.counters["pooledRounds"] = (double) std::count(pooled.begin(), pooled.end(), true);
     // The audio thread's in-order finishing of the channels, their sums included, per block on 7 workers.
