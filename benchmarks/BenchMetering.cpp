@@ -213,11 +213,16 @@ SideBySide::LocalPeer meterGainAndLimiter()
             }};
 }
 
-// No plug-in steers gain to a loudness target; the peer built of a meter, a gain and a peak limiter
-// does the same work. The nearest plug-in only measures the loudness (BM_LoudnessTargetVsMeterOnly).
+// No plug-in steers gain to a loudness target; peers built of a meter and a peak limiter do the same
+// work: the installed plug-in pair (x42's EBU R128 meter, then x42's limiter at the same ceiling and
+// release, sample peak) and the same parts in this process. The ratio is against the cheaper of the
+// two. The nearest single plug-in only measures the loudness (BM_LoudnessTargetVsMeterOnly).
 void BM_LoudnessTargetVsPeer(benchmark::State& state)
 {
-    SideBySide::sideBySideAll(state, configured<LoudnessTarget>({}), {}, {meterGainAndLimiter()});
+    SideBySide::Peer pair{at(x42, "meters#EBUr128"), {}};
+    pair.then.push_back(
+        {at(x42, "dpl#stereo"), {{"threshold", -1.0f}, {"release", 0.08f}, {"truepeak", 0.0f}}});
+    SideBySide::sideBySideAll(state, configured<LoudnessTarget>({}), {pair}, {meterGainAndLimiter()});
 }
 
 void BM_LoudnessTargetVsMeterOnly(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace SideBySide
 {
@@ -83,7 +84,6 @@ void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
         std::string name;
         /** Processes the block in place and returns the nanoseconds that count as the peer's. */
         std::function<double(juce::AudioBuffer<float>&)> run;
-        std::unique_ptr<Lv2Peer> plugin;
         BenchInput::Input input;
         double ns = 0.0;
         explicit Running(BenchInput::Signal s) : input(s) {}
@@ -92,25 +92,42 @@ void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
     std::string missing;
     for (const auto& spec : plugins)
     {
-        std::string error;
-        auto plugin = Lv2Peer::create(spec.uri, rate, block, error);
-        if (plugin == nullptr)
+        // The plug-in and those chained after it; the peer is left out whole when one is missing.
+        std::vector<const Peer*> links{&spec};
+        for (const auto& next : spec.then)
+            links.push_back(&next);
+        std::vector<std::shared_ptr<Lv2Peer>> chain;
+        std::string name;
+        for (const Peer* link : links)
         {
-            missing += (missing.empty() ? "" : ", ") + spec.uri;
-            continue;
-        }
-        for (const auto& [symbol, value] : spec.controls)
-            if (!plugin->setControl(symbol, value))
+            std::string error;
+            std::shared_ptr<Lv2Peer> plugin = Lv2Peer::create(link->uri, rate, block, error);
+            if (plugin == nullptr)
             {
-                state.SkipWithError((plugin->name() + ": no control " + symbol).c_str());
-                return;
+                missing += (missing.empty() ? "" : ", ") + link->uri;
+                chain.clear();
+                break;
             }
+            for (const auto& [symbol, value] : link->controls)
+                if (!plugin->setControl(symbol, value))
+                {
+                    state.SkipWithError((plugin->name() + ": no control " + symbol).c_str());
+                    return;
+                }
+            name += (name.empty() ? "" : " + ") + plugin->name() + clampedNote(*plugin);
+            chain.push_back(std::move(plugin));
+        }
+        if (chain.empty())
+            continue;
         auto peer = std::make_unique<Running>(signal);
-        peer->name = plugin->name() + clampedNote(*plugin);
-        auto* raw = plugin.get();
-        peer->run = [raw](juce::AudioBuffer<float>& b)
-        { return raw->run(b.getWritePointer(0), b.getWritePointer(1), b.getNumSamples()); };
-        peer->plugin = std::move(plugin);
+        peer->name = name;
+        peer->run = [chain](juce::AudioBuffer<float>& b)
+        {
+            double ns = 0.0;
+            for (const auto& plugin : chain)
+                ns += plugin->run(b.getWritePointer(0), b.getWritePointer(1), b.getNumSamples());
+            return ns;
+        };
         peers.push_back(std::move(peer));
     }
     for (auto& spec : local)

@@ -38,6 +38,9 @@ struct Peer
     std::string uri;
     std::vector<std::pair<const char*, float>> controls;
     std::string note = {};
+    /** Further plug-ins run in turn on the same block after this one, as one peer whose time is the sum
+        of their own run calls (sideBySideAll only): a chain of plug-ins that together do our work. */
+    std::vector<Peer> then = {};
 };
 
 void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, const Peer& peer);
