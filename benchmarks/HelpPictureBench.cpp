@@ -162,7 +162,9 @@ struct PeerDecoder
     an image larger than its rectangle) and sameBytes tells whether the surfaces came out equal. At half
     size peer_ms is libturbojpeg decoding the half-size images alone, without scaling them up, and
     peer_scaled_ms libturbojpeg scaling them up itself in its inverse DCT, a filter other than ours, so its
-    pixels differ; peerRatio is over the scaling peer. */
+    pixels differ. peerRatio is ours_alone_ms over the peer, both on one thread (at half size over the
+    scaling peer, and unscaledPeerRatio over the unscaled one); threadedPeerRatio is ours_ms, with the
+    helper's further threads, over the same one-thread peer, so it names more threads on our side. */
 void BM_HelpDecodeWholeWindow(benchmark::State& state)
 {
     const KernelForm form(state.range(1) != 0);
@@ -233,7 +235,10 @@ void BM_HelpDecodeWholeWindow(benchmark::State& state)
     state.counters["helper_share"] = double(helperTiles) / double(frames * int64_t(chunk.tiles.size()));
     state.counters["lanes"] = double(helper.laneCount());
     const double against = half ? scaledMs : peerMs;
-    state.counters["peerRatio"] = against > 0 ? oursMs / against : 0.0;
+    state.counters["peerRatio"] = against > 0 ? aloneMs / against : 0.0;
+    state.counters["threadedPeerRatio"] = against > 0 ? oursMs / against : 0.0;
+    if (half)
+        state.counters["unscaledPeerRatio"] = peerMs > 0 ? aloneMs / peerMs : 0.0;
     state.counters["failed tiles"] = decoder.failedTiles() + alone.failedTiles() + peerFailed;
     state.counters["tiles"] = double(chunk.tiles.size());
     state.SetLabel(std::string("rung ") + std::to_string(rung) +
