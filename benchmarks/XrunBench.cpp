@@ -35,7 +35,10 @@
 // ("trivial_len_…").
 // Over the measured seconds the program's audio thread's page faults ("program_minflt", "_majflt"),
 // its switches forced by the scheduler ("program_nvcsw") and its real-time priority beside the trivial
-// client's ("program_rtprio", "trivial_rtprio") tell what else might make it late. Once the program has
+// client's ("program_rtprio", "trivial_rtprio") tell what else might make it late. Where the server
+// gives its clients no real-time scheduling the program raises its audio thread to it itself, and both
+// peers then raise theirs alike, so all three run at the same priority; "xrunRatio" is the program's
+// xruns over the trivial client's. Once the program has
 // settled its audio thread touches no new memory, so its minor faults are pages of the heap that the
 // kernel's compaction moved meanwhile: each one waits for the compaction thread to finish the move,
 // tens of µs on a quiet machine and milliseconds on a loaded one, where that thread waits for a processor
@@ -52,6 +55,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ProgramRun.h"
+#include "engine/AudioThreadPriority.h"
 #include "effects/framework/EffectTypes.h"
 #include "support/TempFolder.h"
 
@@ -193,7 +197,10 @@ private:
         const auto start = std::chrono::steady_clock::now();
         const auto wokenAt = jack_get_time();
         if (me.thread.load(std::memory_order_relaxed) == 0)
+        {
+            matchProgramPriority();
             me.thread.store((int) ::gettid());
+        }
         for (int c = 0; c < 2; ++c)
         {
             const auto* in = static_cast<const float*>(jack_port_get_buffer(me.ins[c], frames));
@@ -215,6 +222,20 @@ private:
         }
         me.cycleCount.fetch_add(1, std::memory_order_relaxed);
         return 0;
+    }
+
+    /** Does to this process thread what the program does to its own on its first block: where the server
+        gave it no real-time scheduling, raises it to first-in-first-out at the priority the program takes
+        then, so the peers are not measured at a priority below the program's. Thread: the process
+        thread, on its first cycle. */
+    static void matchProgramPriority() noexcept
+    {
+        const int policy = sched_getscheduler(0);
+        if (policy == SCHED_FIFO || policy == SCHED_RR)
+            return;
+        sched_param param{};
+        param.sched_priority = AudioThreadPriority::fallbackPriority;
+        sched_setscheduler(0, SCHED_FIFO, &param);
     }
 
     static int xrun(void* self)
@@ -805,6 +826,10 @@ void ProgramXruns(benchmark::State& state)
         state.counters["program_nvcsw"] = (double) figures.programCounts.forcedSwitches;
         state.counters["program_rtprio"] = figures.programCounts.realtimePriority;
         state.counters["trivial_rtprio"] = figures.trivialPriority;
+        // The program's xruns over the trivial client's, both at the same real-time priority (over one
+        // when the trivial client had none).
+        state.counters["xrunRatio"] =
+            figures.sums["program_xruns"] / juce::jmax(1.0, figures.sums["trivial_xruns"]);
         state.counters["load1"] = loadAverage();
     }
 }
