@@ -1,12 +1,12 @@
 // The idle mixer: the built program on a display and a JACK server (dummy driver) of its own, its
 // recent project a mixer of the argument's strips with their meters running, weighed once it has
-// settled after the start. cpu_percent is its CPU time over 20 s as a share of one core (every thread
-// of the process, to the nanosecond from the scheduler's own count); rss_mib and pss_mib its memory at
-// the end of that time. The same span split by thread goes to the standard error (threads of one name
-// summed) and into a counter per thread, and the message thread's share is the counter
-// cpu_main_percent. With bridge 1 the program runs with the desktop's accessibility service switched
-// on (a bus of the case's own) and one screen-reader client, which has walked its whole window once, as
-// a screen reader's first look does; its bridge then publishes and looks for changes on its own timer.
+// settled after the start, the server at 128 frames a period. cpu_percent (and idlePercent) is its CPU time
+// over 20 s as a share of one core (every thread of the process, to the nanosecond from the scheduler's own
+// count); rss_mib and pss_mib its memory at the end of that time. The same span split by thread goes to the
+// standard error (threads of one name summed) and into a counter per thread, and the message thread's share
+// is the counter cpu_main_percent. With bridge 1 the program runs with the desktop's accessibility service
+// switched on (a bus of the case's own) and one screen-reader client, which has walked its whole window once,
+// as a screen reader's first look does; its bridge then publishes and looks for changes on its own timer.
 //
 // With TESSARO_BENCH_PEER naming another build of the program, each round runs both, one after the
 // other and in turns first, so both meet the same load of a shared machine; peer_cpu_percent is the
@@ -154,9 +154,15 @@ void printSpan(const char* who, int round, const Weighing& w)
             std::fprintf(stderr, "    %6.3f  %s\n", share, name.toRawUTF8());
 }
 
+/** The frames of the server's period: the block a live console runs at, as the engine's own cases
+    use, so the audio thread wakes as often as it does on stage. */
+constexpr int idlePeriodFrames = 128;
+
 void IdleMixer(benchmark::State& state)
 {
-    ProgramStage stage(state);
+    JackTestServer::Options server;
+    server.periodFrames = idlePeriodFrames;
+    ProgramStage stage(state, server);
     if (!stage.ready())
         return;
     const bool bridge = state.range(1) != 0;
@@ -214,6 +220,9 @@ void IdleMixer(benchmark::State& state)
         }
         state.SetIterationTime(20.0 * rounds);
         state.counters["cpu_percent"] = median(ours);
+        // The same share under the name a script reads for every case; the case's name tells its
+        // strips and whether the bridge runs.
+        state.counters["idlePercent"] = median(ours);
         state.counters["cpu_main_percent"] = median(oursMain);
         state.counters["rss_mib"] = median(rss);
         state.counters["pss_mib"] = median(pss);
@@ -240,6 +249,7 @@ void IdleMixer(benchmark::State& state)
 BENCHMARK(IdleMixer)
     ->ArgNames({"strips", "bridge"})
     ->Args({8, 0})
+    ->Args({8, 1})
     ->Args({64, 0})
     ->Args({64, 1})
     ->UseManualTime()
