@@ -900,14 +900,10 @@ public:
     /** Runs the mix on that many audio workers (0: the audio thread alone) and stores the choice as
         "mcThreads"; a start is always single-core and does not read it back. */
     void setMultiCoreWorkers(int count) { setupController.setMultiCoreWorkers(count); }
-    /** The worker counts the Setup menu offers on this machine, ascending, ending with the default. */
-    static std::vector<int> multiCoreChoices() { return SetupController::multiCoreChoices(); }
 
     static constexpr int setupLiveModeItem = SetupController::liveModeItem;
     static constexpr int setupProcessing64Item = SetupController::processing64Item;
     static constexpr int setupProcessing32Item = SetupController::processing32Item;
-    static constexpr int setupLatencyItem = SetupController::latencyItem;
-    static constexpr int setupAppMuteItem = SetupController::appMuteItem;
     static constexpr int setupKeyCommandsItem = SetupController::keyCommandsItem;
     static constexpr int setupHardwareItem = SetupController::hardwareItem;
     static constexpr int setupAudioDeviceItem = SetupController::audioDeviceItem;
@@ -915,8 +911,6 @@ public:
     static constexpr int setupLyricsItem = SetupController::lyricsItem;
     static constexpr int setupVeyraBellItem = SetupController::veyraBellItem;
     static constexpr int setupPanLawBase = SetupController::panLawBase;
-    /** "Multi-core off", then base + n for n workers. */
-    static constexpr int setupMultiCoreBase = SetupController::multiCoreBase;
     static constexpr int setupReverseWheelItem = SetupController::reverseWheelItem;
     static constexpr int setupKnobsHorizontalItem = SetupController::knobsHorizontalItem;
     static constexpr int setupKnobsVerticalItem = SetupController::knobsVerticalItem;
@@ -1568,7 +1562,6 @@ private:
     void openSetupWindow(SetupWindow window) override;
     void setupLanguageChosen() override { applyHelpSettings(true); }
     void restartForSetup() override { requestRestart(); }
-    AppCaptureManager* setupAppCapture() override { return appCaptureController.startedManager(); }
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     void prepareForReset(std::function<void()> then) override;
     juce::File resetRequestTarget() override;

@@ -1,7 +1,6 @@
 // The Setup menu: the hardware and audio device windows, plug-ins, language, processing precision,
-// audio workers, latency compensation, live mode, the mouse wheel and knobs, the application-capture
-// mute, key commands, the recording set-up, pan law, the update checks and, with Alt held, the glitch log
-// and the Reset window.
+// live mode, the mouse wheel and knobs, key commands, the recording set-up, pan law, the update checks
+// and, with Alt held, the glitch log and the Reset window.
 
 #include "setup/SetupController.h"
 
@@ -14,7 +13,6 @@
 #include "setup/FaderMidi.h"
 #include "setup/SetupWindows.h"
 #include "engine/AudioEngine.h"
-#include "engine/AppCaptureManager.h"
 #include "karaoke/LyricsEngine.h"
 
 namespace
@@ -60,18 +58,6 @@ SetupController::~SetupController()
     closeWindows();
 }
 
-std::vector<int> SetupController::multiCoreChoices()
-{
-    // Every count up to eight, then steps of four, and always the machine's own default.
-    const int most = AudioEngine::defaultWorkerCount();
-    std::vector<int> counts;
-    for (int n = 1; n <= most; n += n < 8 ? 1 : 4)
-        counts.push_back(n);
-    if (counts.empty() || counts.back() != most)
-        counts.push_back(most);
-    return counts;
-}
-
 juce::PopupMenu SetupController::maintenanceMenu()
 {
     juce::PopupMenu menu;
@@ -107,12 +93,6 @@ juce::PopupMenu SetupController::setupMenu()
     juce::PopupMenu processing;
     processing.addItem(processing64Item, precisionText(true), true, inUse64);
     processing.addItem(processing32Item, precisionText(false), true, !inUse64);
-    processing.addSeparator();
-    processing.addItem(multiCoreBase, Lang::tr("Multi-core off"), true, engine.getWorkerCount() == 0);
-    for (const int n : multiCoreChoices())
-        processing.addItem(multiCoreBase + n, multiCoreText(n), true, engine.getWorkerCount() == n);
-    processing.addSeparator();
-    processing.addItem(latencyItem, Lang::tr("Latency Compensation"), true, switches.pdcEnabled.load());
     menu.addSubMenu(Lang::tr("Processing"), processing);
     menu.addItem(liveModeItem, Lang::tr("Live Mode (no lookahead)"), true, switches.liveMode.load());
     menu.addItem(reverseWheelItem, Lang::tr("Reverse Mouse Wheel"), true, preferences.reverseWheel());
@@ -120,9 +100,6 @@ juce::PopupMenu SetupController::setupMenu()
     knobs.addItem(knobsHorizontalItem, Lang::tr("Horizontal"), true, !preferences.knobDragVertical());
     knobs.addItem(knobsVerticalItem, Lang::tr("Vertical"), true, preferences.knobDragVertical());
     menu.addSubMenu(Lang::tr("Knob Direction"), knobs);
-    auto* capture = frame.setupAppCapture();
-    menu.addItem(appMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
-                 capture == nullptr || capture->muteCaptured);
     menu.addItem(keyCommandsItem, Lang::tr("Key Commands"));
     frame.addSetupMenuPart(Frame::SetupMenuPart::jamRoom, menu);
     menu.addItem(webRemoteItem, Lang::tr("Web Remote"));
@@ -189,17 +166,6 @@ void SetupController::handleSetupMenuResult(int id)
         frame.openSetupWindow(Frame::SetupWindow::webRemote);
     else if (id == processing64Item || id == processing32Item)
         chooseProcessing(id == processing64Item);
-    else if (id >= multiCoreBase && id <= multiCoreBase + 255)
-        setMultiCoreWorkers(id - multiCoreBase);
-    else if (id == latencyItem)
-    {
-        auto& pdc = engine.effectSwitches().pdcEnabled;
-        const bool on = !pdc.load();
-        pdc.store(on);
-        frame.saveSetupSetting("pdcEnabled", on);
-        // The delays follow at once rather than at the next tick.
-        engine.updatePdc();
-    }
     else if (id == lyricsItem)
     {
         auto& lyrics = lyricsEngine;
@@ -215,14 +181,6 @@ void SetupController::handleSetupMenuResult(int id)
         const bool on = !live.load();
         live.store(on);
         frame.saveSetupSetting("liveMode", on);
-    }
-    else if (id == appMuteItem)
-    {
-        if (auto* capture = frame.setupAppCapture())
-        {
-            capture->muteCaptured = !capture->muteCaptured;
-            frame.saveSetupSetting("appCaptureMute", capture->muteCaptured);
-        }
     }
     else if (id >= panLawBase && id <= panLawBase + 6)
     {

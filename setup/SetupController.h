@@ -9,7 +9,6 @@
 
 #include "setup/AudioDiagnostics.h"
 
-class AppCaptureManager;
 class AudioEngine;
 class HostedEffects;
 class UserPreferences;
@@ -71,8 +70,6 @@ public:
         virtual void setupLanguageChosen() = 0;
         /** Quits and starts the mixer again, as the user's restart does. */
         virtual void restartForSetup() = 0;
-        /** The application-capture manager; null while there is none. */
-        virtual AppCaptureManager* setupAppCapture() = 0;
         /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
         virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
         /** Before a reset request: keeps the device state and offers unsaved changes for saving, then runs
@@ -112,19 +109,15 @@ public:
     void chooseProcessing(bool want64);
     /** Runs the mix on that many audio workers (0: the audio thread alone) and stores it as "mcThreads". */
     void setMultiCoreWorkers(int count);
-    /** The worker counts the Setup menu offers on this machine, ascending, ending with the default. */
-    static std::vector<int> multiCoreChoices();
     /** Sets the interface language (0 English, 1 Indonesian), keeps it and says when it changed. */
     void chooseLanguage(int language);
 
     static constexpr int hardwareItem = 1, glitchLogItem = 4, audioDeviceItem = 5, liveModeItem = 40,
-                         processing64Item = 42, processing32Item = 43, latencyItem = 44,
-                         reverseWheelItem = 46, appMuteItem = 47, keyCommandsItem = 52, recordingItem = 53,
-                         webRemoteItem = 54, knobsHorizontalItem = 56, knobsVerticalItem = 57,
-                         lyricsItem = 82, veyraBellItem = 83, englishItem = 90, indonesianItem = 91,
-                         panLawBase = 100, resetItem = 1950;
-    /** "Multi-core off", then base + n for n workers. */
-    static constexpr int multiCoreBase = 200;
+                         processing64Item = 42, processing32Item = 43, reverseWheelItem = 46,
+                         keyCommandsItem = 52, recordingItem = 53, webRemoteItem = 54,
+                         knobsHorizontalItem = 56, knobsVerticalItem = 57, lyricsItem = 82,
+                         veyraBellItem = 83, englishItem = 90, indonesianItem = 91, panLawBase = 100,
+                         resetItem = 1950;
 
     // Setup windows -----------------------------------------------------------------------------------------
     /** Opens the Reset window (made on first use, then only hidden). */

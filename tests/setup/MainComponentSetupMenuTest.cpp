@@ -69,84 +69,50 @@ protected:
 };
 } // namespace
 
-TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
+TEST_F(SetupMenu, ItsProcessingSubmenuOffersOnlyThePrecisions)
 {
     const auto menu = main().setupMenu();
     EXPECT_EQ(
         MenuItems::topLevelTexts(menu).joinIntoString("|"),
         "Hardware|Audio Device (driver, device, sample rate, buffer)|Plug-Ins|Language|Processing|Live Mode "
         "(no "
-        "lookahead)|Reverse Mouse Wheel|Knob Direction|Mute applications while Tessaro captures them|Key "
+        "lookahead)|Reverse Mouse Wheel|Knob Direction|Key "
         "Commands|Veyra notification sound|Veyra|Web Remote|Recording|-|Pan Law (mono pan + Stereo "
         "Pan)|-|Check "
         "for Updates|Check for updates automatically|Make karaoke lyrics");
     const auto* processing = MenuItems::submenu(menu, "Processing");
     ASSERT_NE(processing, nullptr);
-    juce::StringArray expected{"64-bit (best quality)", "32-bit (light CPU)", "-", "Multi-core off"};
-    for (const int n : MainComponent::multiCoreChoices())
-        expected.add("Multi-core " + juce::String(n) + (n == 1 ? " core" : " cores"));
-    ASSERT_EQ(MainComponent::multiCoreChoices().front(), 1) << "one core reads in the singular";
-    expected.addArray({"-", "Latency Compensation"});
-    EXPECT_EQ(MenuItems::topLevelTexts(*processing), expected);
-
-    // The machine's own count comes last: every logical processor but the audio thread's.
-    const auto choices = MainComponent::multiCoreChoices();
-    EXPECT_EQ(choices.back(), AudioEngine::defaultWorkerCount());
-    EXPECT_EQ(choices.front(), 1);
-    EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
+    EXPECT_EQ(MenuItems::topLevelTexts(*processing),
+              juce::StringArray({"64-bit (best quality)", "32-bit (light CPU)"}));
 }
 
-TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSingleCore)
+TEST_F(SetupMenu, AWorkerCountRunsThatManyWorkersIsStoredAndTheNextStartIsSingleCore)
 {
     const int count = std::min(2, AudioEngine::defaultWorkerCount());
-    const int id = MainComponent::setupMultiCoreBase + count;
-    ASSERT_TRUE(item(id).has_value());
 
     // Every start is single-core.
-    EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
     EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
 
-    main().handleSetupMenuResult(id);
+    main().setMultiCoreWorkers(count);
     EXPECT_EQ(main().getEngine().getWorkerCount(), count);
     EXPECT_TRUE(
         main().getEngine().describePool().contains("pool: mcActive 1, workers " + juce::String(count)));
     EXPECT_EQ(audioWorkersSettleAt(count), count);
     EXPECT_EQ(saved("mcThreads"), juce::String(count));
-    EXPECT_TRUE(item(id)->isTicked);
-    EXPECT_FALSE(item(MainComponent::setupMultiCoreBase)->isTicked);
 
     restart();
     EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
-    EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
     EXPECT_EQ(saved("mcThreads"), juce::String(count)) << "the choice is kept, only not applied at start";
 
-    // "Multi-core off" stops the workers again.
-    main().handleSetupMenuResult(id);
+    // No workers stops them again.
+    main().setMultiCoreWorkers(count);
     ASSERT_EQ(audioWorkersSettleAt(count), count);
-    main().handleSetupMenuResult(MainComponent::setupMultiCoreBase);
+    main().setMultiCoreWorkers(0);
     EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
     EXPECT_EQ(saved("mcThreads"), "0");
-}
-
-TEST_F(SetupMenu, LatencyCompensationIsSwitchedStoredAndOffAgainAtTheNextStart)
-{
-    EXPECT_FALSE(switches().pdcEnabled.load());
-    EXPECT_FALSE(item(MainComponent::setupLatencyItem)->isTicked);
-    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
-    EXPECT_TRUE(switches().pdcEnabled.load());
-    EXPECT_TRUE(item(MainComponent::setupLatencyItem)->isTicked);
-    EXPECT_EQ(saved("pdcEnabled"), "1");
-
-    restart();
-    EXPECT_FALSE(switches().pdcEnabled.load());
-    EXPECT_FALSE(item(MainComponent::setupLatencyItem)->isTicked);
-    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
-    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
-    EXPECT_FALSE(switches().pdcEnabled.load());
-    EXPECT_EQ(saved("pdcEnabled"), "0");
 }
 
 TEST_F(SetupMenu, LatencyCompensationDelaysTheOtherLiveChannelsByTheLatencyOfAnInsert)
@@ -166,10 +132,15 @@ TEST_F(SetupMenu, LatencyCompensationDelaysTheOtherLiveChannelsByTheLatencyOfAnI
     const int latency = slow->engineChannel().insertLatency.load();
     EXPECT_EQ(other->engineChannel().inputDelay.load(), 0) << "a start runs without compensation";
 
-    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
+    auto compensate = [&](bool on)
+    {
+        main().getEngine().effectSwitches().pdcEnabled.store(on);
+        main().getEngine().updatePdc();
+    };
+    compensate(true);
     EXPECT_EQ(other->engineChannel().inputDelay.load(), latency);
     EXPECT_EQ(slow->engineChannel().inputDelay.load(), 0);
-    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
+    compensate(false);
     EXPECT_EQ(other->engineChannel().inputDelay.load(), 0);
 }
 
@@ -215,7 +186,7 @@ TEST_F(SetupMenu, KaraokeLyricsAreSwitchedStoredAndReadBackAtTheNextStart)
     EXPECT_EQ(saved("karaokeLyrics"), "1");
 }
 
-TEST_F(SetupMenu, LiveModePanLawAndTheCaptureMuteAreSwitchedAndStored)
+TEST_F(SetupMenu, LiveModeAndPanLawAreSwitchedAndStoredAndTheCaptureMuteIsReadAtStart)
 {
     const bool live = switches().liveMode.load();
     main().handleSetupMenuResult(MainComponent::setupLiveModeItem);
@@ -235,11 +206,11 @@ TEST_F(SetupMenu, LiveModePanLawAndTheCaptureMuteAreSwitchedAndStored)
         EXPECT_EQ(item(id)->isTicked, id == MainComponent::setupPanLawBase + 3) << id;
 
     ASSERT_TRUE(main().getAppCapture().muteCaptured);
-    EXPECT_TRUE(item(MainComponent::setupAppMuteItem)->isTicked);
-    main().handleSetupMenuResult(MainComponent::setupAppMuteItem);
-    EXPECT_FALSE(main().getAppCapture().muteCaptured);
-    EXPECT_EQ(saved("appCaptureMute"), "0");
-    restart();
+    rig.main.reset();
+    juce::StringPairArray stored;
+    stored.set("appCaptureMute", "0");
+    MixerSettingsFile::write(rig.home, stored);
+    rig.main = std::make_unique<SessionMain>();
     EXPECT_FALSE(main().getAppCapture().muteCaptured) << "the mute choice is read back at start";
 }
 
@@ -297,8 +268,8 @@ int clickDelay(InsertEffect& effect)
 }
 } // namespace
 
-// Guards against the Setup menu of one window switching the live mode, latency compensation or pan law of
-// another window's session.
+// Guards against the Setup menu of one window switching the live mode or pan law of another window's
+// session.
 TEST(MainComponentSetupMenu, EachWindowsChoicesSwitchOnlyItsOwnSession)
 {
     TempHome home;
@@ -323,12 +294,6 @@ TEST(MainComponentSetupMenu, EachWindowsChoicesSwitchOnlyItsOwnSession)
     EXPECT_EQ(clickDelay(secondLimiter), 1) << "the other window";
     EXPECT_FALSE(ticked(*first, MainComponent::setupLiveModeItem));
     EXPECT_TRUE(ticked(*second, MainComponent::setupLiveModeItem));
-
-    second->handleSetupMenuResult(MainComponent::setupLatencyItem);
-    EXPECT_TRUE(secondSwitches.pdcEnabled.load());
-    EXPECT_FALSE(firstSwitches.pdcEnabled.load());
-    EXPECT_TRUE(ticked(*second, MainComponent::setupLatencyItem));
-    EXPECT_FALSE(ticked(*first, MainComponent::setupLatencyItem));
 
     first->handleSetupMenuResult(MainComponent::setupPanLawBase + 3);
     EXPECT_FLOAT_EQ(firstSwitches.panLawDb.load(), -4.5f);

@@ -58,7 +58,6 @@ struct TestFrame : Frame
     void openSetupWindow(SetupWindow which) override { opened.push_back(which); }
     void setupLanguageChosen() override {}
     void restartForSetup() override {}
-    AppCaptureManager* setupAppCapture() override { return nullptr; }
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override
     {
         revealed = file;
@@ -123,6 +122,35 @@ TEST(SetupController, TheMenuHoldsTheFramesItemsInTheirPlacesAndWithAltOnlyTheMa
     EXPECT_EQ(MenuItems::ids(rig.controller.setupMenu()), juce::Array<int>({4, 1950}));
 }
 
+// Guards against items beside the menu's own table: worker counts, latency compensation and the
+// application-capture mute, whose choices the menu does not offer.
+TEST(SetupController, TheMenuAndItsSubmenusHoldOnlyTheirOwnItems)
+{
+    ControllerRig rig;
+    const auto menu = rig.controller.setupMenu();
+    juce::Array<int> all;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().itemID != 0)
+            all.add(it.getItem().itemID);
+    EXPECT_EQ(all, juce::Array<int>({1,   5,   pluginsMark, 90,  91,          42,  43,          40,
+                                     46,  56,  57,          52,  jamRoomMark, 54,  53,          100,
+                                     101, 102, 103,         104, 105,         106, updatesMark, 82}));
+    const auto* processing = MenuItems::submenu(menu, "Processing");
+    ASSERT_NE(processing, nullptr);
+    EXPECT_EQ(MenuItems::topLevelTexts(*processing),
+              juce::StringArray({"64-bit (best quality)", "32-bit (light CPU)"}));
+
+    // The ids those choices had change nothing and store nothing.
+    const auto& switches = rig.engine.effectSwitches();
+    const bool pdc = switches.pdcEnabled.load();
+    for (const int id : {44, 47, 200, 202})
+        rig.controller.handleSetupMenuResult(id);
+    EXPECT_EQ(switches.pdcEnabled.load(), pdc);
+    EXPECT_EQ(rig.engine.getWorkerCount(), 0);
+    for (const char* key : {"pdcEnabled", "mcThreads", "appCaptureMute"})
+        EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, key), "") << key;
+}
+
 TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthersToTheFrame)
 {
     ControllerRig rig;
@@ -144,22 +172,9 @@ TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthers
     EXPECT_EQ(rig.frame.handled, juce::Array<int>({jamRoomMark}));
 
     const auto& switches = rig.engine.effectSwitches();
-    const bool pdc = switches.pdcEnabled.load();
-    setup.handleSetupMenuResult(SetupController::latencyItem);
-    EXPECT_EQ(switches.pdcEnabled.load(), !pdc);
-    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "pdcEnabled"), pdc ? "0" : "1");
-
     setup.handleSetupMenuResult(SetupController::panLawBase + 2);
     EXPECT_FLOAT_EQ(switches.panLawDb.load(), -4.0f);
     EXPECT_DOUBLE_EQ(MixerSettingsFile::saved(rig.frame.home, "panLawDb").getDoubleValue(), -4.0);
-
-    setup.handleSetupMenuResult(SetupController::multiCoreBase);
-    EXPECT_EQ(rig.engine.getWorkerCount(), 0);
-    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "mcThreads"), "0");
-
-    // Without an application capture the mute item has nothing to change.
-    setup.handleSetupMenuResult(SetupController::appMuteItem);
-    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "appCaptureMute"), "");
 }
 
 // Guards against an Audio Device item that opens no chooser or hands it to the frame, and against a chooser
