@@ -72,7 +72,7 @@ juce::Component* multibandCompEditor(InsertEffect& effect)
 
 juce::Component* layoutPanel(InsertEffect& effect)
 {
-    // The panel described by the effect type's layout; the generic editor when no layout can be used.
+    // The panel described by the effect type's layout; an empty panel when that layout cannot be used.
     return createLayoutEditor(effect, Layouts::layoutNameForType(effect.typeId()));
 }
 

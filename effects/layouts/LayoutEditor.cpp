@@ -1,7 +1,6 @@
 #include "effects/layouts/LayoutEditor.h"
 
 #include "app/Resources.h"
-#include "effects/editors/GenericEffectEditor.h"
 #include "effects/layouts/LayoutReading.h"
 #include "platform/OutsideFile.h"
 
@@ -187,37 +186,14 @@ juce::StringArray layoutProblems(InsertEffect& effect, const juce::String& text)
 }
 } // namespace Layouts
 
-namespace
-{
-/** The panel of one text, or null after logging what is wrong with it. */
-std::unique_ptr<LayoutEditor> usablePanel(InsertEffect& effect, const juce::String& text,
-                                          const juce::String& source)
-{
-    juce::String error;
-    auto editor = Layouts::buildLayoutEditor(effect, text, error);
-    juce::StringArray problems;
-    if (editor == nullptr)
-        problems.add(error);
-    else
-        problems = editor->errors;
-    if (problems.isEmpty())
-        return editor;
-    for (const auto& problem : problems)
-        juce::Logger::writeToLog("Layout " + source + ": " + problem);
-    return nullptr;
-}
-} // namespace
-
 juce::Component* createLayoutEditor(InsertEffect& effect, const char* layoutName)
 {
-    const auto name = juce::String::fromUTF8(layoutName);
-    bool found = false;
-    const auto folderText = Layouts::folderLayoutText(name, found);
-    if (found)
-        if (auto panel = usablePanel(effect, folderText, name + ".tessaroui in the layout folder"))
-            return panel.release();
-    // A broken file in the layout folder does not hide the layout built into the program.
-    if (auto panel = usablePanel(effect, Layouts::builtInLayoutText(name), "built-in " + name))
-        return panel.release();
-    return new GenericEffectEditor(effect);
+    juce::String error;
+    auto editor = Layouts::buildLayoutEditor(
+        effect, Layouts::loadLayoutText(juce::String::fromUTF8(layoutName)), error);
+    if (editor != nullptr && editor->errors.isEmpty())
+        return editor.release();
+    // A layout with any problem gives no panel at all rather than a partial or substitute one; the
+    // effect keeps working with its current values.
+    return new juce::Component();
 }

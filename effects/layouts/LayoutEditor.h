@@ -85,7 +85,7 @@ std::unique_ptr<LayoutEditor> buildLayoutEditor(InsertEffect& effect, const juce
 juce::StringArray layoutProblems(InsertEffect& effect, const juce::String& text);
 } // namespace Layouts
 
-/** The panel of the effect from the named layout: the layout folder's file, or the built-in layout when
-    there is no such file or that file has a problem. When neither can be used the problems are logged and
-    the effect's generic editor is returned, so the window is never empty. The caller owns the result. */
+/** The panel of the effect from the named layout: the layout folder's file when there is one, else the
+    built-in layout. A layout with any problem gives an empty component of no size, and nothing is shown
+    or logged about it. Never null; the caller owns the result. */
 juce::Component* createLayoutEditor(InsertEffect& effect, const char* layoutName);

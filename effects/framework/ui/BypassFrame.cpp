@@ -152,7 +152,8 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
         naturalW = editor->getWidth();
         naturalH = editor->getHeight();
     }
-    setSize(editor != nullptr ? naturalW : emptyWidth, naturalH + barsHeight());
+    // An editor of no width (a layout that cannot be used) gets the same room as no editor.
+    setSize(naturalW > 0 ? naturalW : emptyWidth, naturalH + barsHeight());
     startTimer(100);
 }
 

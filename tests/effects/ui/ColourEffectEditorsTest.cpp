@@ -30,8 +30,8 @@ TEST(ColourEffectEditors, EachGetsTheGenericEditorWithAPlacedControlForEveryPara
         std::unique_ptr<juce::Component> component(createEffectEditor(*effect));
         if (Layouts::layoutNameForType(type) != nullptr)
         {
-            // These open their layout panels (tests/layouts); the generic editor is what a layout with a
-            // problem gives way to, so it must still place every control.
+            // These open their layout panels (tests/layouts); their generic editor must still place every
+            // control.
             EXPECT_NE(dynamic_cast<LayoutEditor*>(component.get()), nullptr) << type;
             component = std::make_unique<GenericEffectEditor>(*effect);
         }

@@ -14,8 +14,10 @@
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
 #include "support/TableEffect.h"
+#include "support/TempFolder.h"
 #include "support/ThemeGuard.h"
 #include "support/WindowManager.h"
 #include "support/WindowSettling.h"
@@ -178,6 +180,43 @@ TEST_F(EffectWindowTest, AnEffectWithoutAnEditorStillOpensAWindow)
     EXPECT_EQ(bare->frame(), nullptr);
     EXPECT_TRUE(bare->keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)))
         << "Ctrl+Z does nothing without a frame, but is still the window's";
+}
+
+// Guards against a broken layout file that showed the built-in panel in its place.
+TEST_F(EffectWindowTest, ABrokenLayoutFileOpensTheWindowWithAnEmptyPanel)
+{
+    TempFolder folder;
+    ScopedEnvironment dir("TESSARO_LAYOUT_DIR", folder.folder.getFullPathName().toRawUTF8());
+    folder.file("ConsoleEq.tessaroui").replaceWithText(R"({"format": "tessaroui", "version": 2})");
+    auto console = createEffect(72);
+    auto& w = open(console.get(), createEffectEditor(*console));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return w.isShowing(); }, WindowSettling::limitMs));
+    auto* frame = w.frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->naturalWidth(), 0.0f) << "no panel: neither the built-in one nor another editor";
+    EXPECT_GE(frame->getWidth(), BypassFrame::emptyWidth) << "the bars keep their room";
+    EXPECT_TRUE(primaryUserArea().contains(withItsFrame(w))) << w.getScreenBounds().toString();
+
+    frame->repaint();
+    const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE(saveArtefact(image, "effect-editors/Console_EQ-broken-layout").existsAsFile());
+    // Nothing of a panel is drawn: every pixel below the frame's bars is its plain body.
+    ASSERT_NE(frame->getEditor(), nullptr);
+    const auto panel = frame->getEditor()->getBoundsInParent();
+    int drawn = 0;
+    for (int y = BypassFrame::barsHeight(); y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y) != Theme::bodyBg)
+                ++drawn;
+    EXPECT_EQ(drawn, 0) << "panel " << panel.toString();
+    EXPECT_EQ(frame->getEditor()->getNumChildComponents(), 0);
+
+    // The built-in layout opens its panel once the broken file is gone.
+    folder.file("ConsoleEq.tessaroui").deleteFile();
+    windows.clear();
+    auto& fine = open(console.get(), createEffectEditor(*console));
+    ASSERT_NE(fine.frame(), nullptr);
+    EXPECT_EQ(fine.frame()->naturalWidth(), 900.0f);
 }
 
 TEST_F(EffectWindowTest, OnTopChoiceReachesEveryWindowAndTheMainWindow)
