@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace
 {
 MainComponent& mainWindow()
@@ -28,6 +30,16 @@ MainComponent& mainWindow()
         const auto& home = temp.file();
         ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
+        // The window is never destroyed, so what its parts keep in the temporary folder until they go
+        // (the plug-in formats' resource folder) and what the sound server's client makes when it has no
+        // runtime folder are put in this target's own folder, which goes at exit.
+        const auto scratch = home.getChildFile("tmp");
+        scratch.createDirectory();
+        ::setenv("TMPDIR", scratch.getFullPathName().toRawUTF8(), 1);
+        const auto runtime = home.getChildFile("runtime");
+        runtime.createDirectory();
+        ::chmod(runtime.getFullPathName().toRawUTF8(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
         static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
         (void) framework;
         // Like the window, its session lives as long as the process.
