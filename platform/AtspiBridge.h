@@ -2,7 +2,14 @@
 
 #include "platform/ScreenReaderStatus.h"
 
+#include <functional>
 #include <memory>
+
+namespace juce
+{
+class ListBox;
+class String;
+} // namespace juce
 
 /** Publishes the accessibility tree of every top-level window of the program to the desktop's screen
     readers, with the events they follow (focus, name, value and state changes, children added and
@@ -27,6 +34,11 @@ public:
         and reports them. Nothing happens while it is not publishing. The bridge runs this from a timer of
         its own; it is public so that its cost can be measured. */
     void reportChanges();
+
+    /** Has a screen reader hear each of `list`'s rows as `rowName` says, given the row's number, instead
+        of the framework's "Row 1", "Row 2": for a list or table whose rows are painted. An empty name
+        leaves the framework's. The function lives as long as the list. */
+    static void nameRows(juce::ListBox& list, std::function<juce::String(int row)> rowName);
 
     class Impl;
 

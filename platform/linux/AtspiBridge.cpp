@@ -350,6 +350,9 @@ juce::String accessibilityBusAddress()
         return {};
     return juce::String::fromUTF8(address);
 }
+
+// Where a list keeps the function that names its rows.
+constexpr const char* rowNamesProperty = "a11yRowName";
 } // namespace
 
 //==============================================================================
@@ -957,7 +960,7 @@ private:
     // title, so the owner's title is the component's; with no choice shown the title stands alone.
     static juce::String nameOf(const juce::AccessibilityHandler& h)
     {
-        if (h.getRole() == juce::AccessibilityRole::row)
+        if (h.getRole() == juce::AccessibilityRole::row || h.getRole() == juce::AccessibilityRole::listItem)
             return rowName(h);
         if (h.getRole() != juce::AccessibilityRole::comboBox)
             return h.getTitle();
@@ -976,16 +979,18 @@ private:
     }
 
     // The framework's table names its rows "Row 1", "Row 2" and does not ask its model: a table whose
-    // rows are painted says what a row holds through a function in its property "a11yRowName", given the
-    // row's number.
+    // rows are painted says what a row holds through the function `nameRows` gave it.
     static juce::String rowName(const juce::AccessibilityHandler& h)
     {
         auto& row = const_cast<juce::Component&>(h.getComponent());
         for (auto* p = row.getParentComponent(); p != nullptr; p = p->getParentComponent())
             if (auto* list = dynamic_cast<juce::ListBox*>(p))
             {
-                const auto& named = list->getProperties()["a11yRowName"];
-                const int number = list->getRowNumberOfComponent(&row);
+                const auto& named = list->getProperties()[rowNamesProperty];
+                // A table's row sits inside the list's own row component, which holds the number.
+                int number = -1;
+                for (auto* c = &row; c != nullptr && c != list && number < 0; c = c->getParentComponent())
+                    number = list->getRowNumberOfComponent(c);
                 if (named.isMethod() && number >= 0)
                 {
                     const juce::var argument(number);
@@ -1952,6 +1957,15 @@ AtspiBridge::AtspiBridge(const ScreenReaderStatus& status) : impl(std::make_shar
 }
 
 AtspiBridge::~AtspiBridge() = default;
+
+void AtspiBridge::nameRows(juce::ListBox& list, std::function<juce::String(int row)> rowName)
+{
+    list.getProperties().set(
+        rowNamesProperty,
+        juce::var(juce::var::NativeFunction(
+            [name = std::move(rowName)](const juce::var::NativeFunctionArgs& args) -> juce::var
+            { return args.numArguments > 0 && name ? name((int) args.arguments[0]) : juce::String(); })));
+}
 
 bool AtspiBridge::isPublishing() const noexcept
 {

@@ -1,7 +1,7 @@
 // The media window's controls: their texts, states and actions, and the songs table's columns.
 #include "player/ui/RecorderContent.h"
-#include "player/ui/SongTable.h"
 #include "player/ui/SongTableHeader.h"
+#include "platform/AtspiBridge.h"
 
 #include "app/Lang.h"
 #include "app/Theme.h"
@@ -178,10 +178,7 @@ void Content::makeControls()
     openButton.onClick = [this] { chooseFiles({}); };
     addAndMakeVisible(openButton);
 
-    auto table = std::make_unique<SongTable>("songs", this);
-    // A screen reader hears a row as its song.
-    table->rowName = [this](int row) { return songRowName(row); };
-    songsTable = std::move(table);
+    songsTable = std::make_unique<juce::TableListBox>("songs", this);
     songsTable->setRowHeight(24);
     songsTable->setMultipleSelectionEnabled(true);
     songsTable->setTitle(Lang::tr("Songs"));
@@ -191,14 +188,7 @@ void Content::makeControls()
     addSongColumns(header);
     header.setTitle(Lang::tr("Song list columns"));
     // The rows are painted: a screen reader hears a row as its song.
-    songsTable->getProperties().set("a11yRowName",
-                                    juce::var(juce::var::NativeFunction(
-                                        [this](const juce::var::NativeFunctionArgs& args) -> juce::var
-                                        {
-                                            if (args.numArguments < 1)
-                                                return juce::String();
-                                            return songRowName((int) args.arguments[0]);
-                                        })));
+    AtspiBridge::nameRows(*songsTable, [this](int row) { return songRowName(row); });
     defaultColumns = header.toString();
     header.addListener(&columnWatch);
     songsTable->getVerticalScrollBar().setWantsKeyboardFocus(false);

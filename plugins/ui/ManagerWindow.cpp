@@ -4,6 +4,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "plugins/PluginCategories.h"
+#include "platform/AtspiBridge.h"
 #include "plugins/PluginHost.h"
 
 /** The list component's own table model with the two columns of this window around it. */
@@ -30,10 +31,10 @@ public:
         if (row < 0 || row >= (int) rows.size())
             return {};
         const auto& d = rows[(size_t) row];
-        juce::StringArray parts{d.name};
+        // As the columns show it: name, type, maker.
+        juce::StringArray parts{d.name, d.pluginFormatName};
         if (d.manufacturerName.isNotEmpty())
             parts.add(d.manufacturerName);
-        parts.add(d.pluginFormatName);
         return parts.joinIntoString(", ");
     }
     void returnKeyPressed(int row) override { inner.returnKeyPressed(row); }
@@ -214,11 +215,8 @@ ManagerContent::ManagerContent(PluginHost& h, juce::AudioPluginFormatManager& fo
     // The list component keeps its own model; the table shows it through the wrapper.
     model = std::make_unique<WrapModel>(host, list, *table.getModel());
     table.setModel(model.get());
-    table.getProperties().set("a11yRowName",
-                              juce::var(juce::var::NativeFunction(
-                                  [m = model.get()](const juce::var::NativeFunctionArgs& args) -> juce::var {
-                                      return args.numArguments > 0 ? m->rowName((int) args.arguments[0]) : "";
-                                  })));
+    // The rows are painted: a screen reader hears a row as its plug-in.
+    AtspiBridge::nameRows(table, [m = model.get()](int row) { return m->rowName(row); });
     header.addColumn("On", WrapModel::onColumn, 36, 36, 36,
                      juce::TableHeaderComponent::notResizable | juce::TableHeaderComponent::draggable |
                          juce::TableHeaderComponent::appearsOnColumnMenu,

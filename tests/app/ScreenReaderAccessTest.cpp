@@ -9,10 +9,16 @@
 #include "pads/ui/PadPanel.h"
 #include "player/ui/RecorderContent.h"
 #include "player/ui/TransportLcd.h"
+#include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginHost.h"
+#include "plugins/TestPlugins.h"
+#include "plugins/ui/PluginEditorHolder.h"
+#include "plugins/ui/ManagerWindow.h"
 #include "engine/RetroPlayer.h"
 #include "platform/AtspiBridge.h"
 #include "platform/linux/DBusSession.h"
 #include "mainwindow/MainComponent.h"
+#include "setup/HardwareSetupWindow.h"
 #include "support/AccessibilityBus.h"
 #include "support/Alerts.h"
 #include "support/AppStart.h"
@@ -24,6 +30,7 @@
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
+#include "support/StripMixer.h"
 #include "support/TempHome.h"
 #include "support/WindowManager.h"
 #include "support/X11Support.h"
@@ -275,7 +282,6 @@ TEST_F(ScreenReaderAccess, AnswersAQuestionThatCameWhileEventsWereSent)
     window.setTitle("Second");
     window.setSize(200, 100);
     window.addToDesktop(0);
-    window.setVisible(true);
     bridge.reportChanges(); // the window is announced, and followed from now on
 
     const auto asker = DBusSession::open(bus->address(), 5000);
@@ -790,4 +796,34 @@ TEST_F(ScreenReaderAccess, TheMediaWindowsRowsReadAsTheirSongsAndTheNewPlaylistF
     EXPECT_TRUE(dialog.output.contains("control Playlist name(entry)")) << dialog.output;
     EXPECT_FALSE(dialog.output.contains("(entry) has no name")) << dialog.output;
     Alerts::closeAll();
+}
+
+// Guards against the Plug-In Manager's rows heard as "Row 1", "Row 2": each reads as its plug-in, as
+// the columns show it (name, type, maker), and one without a maker by its name and type.
+TEST_F(ScreenReaderAccess, ThePluginManagersRowsReadAsTheirPlugins)
+{
+    TempFolder temp;
+    PluginHost host(temp.folder);
+    host.ensureLoaded();
+    const auto describe = [](const juce::String& name, const juce::String& maker, const juce::String& format)
+    {
+        juce::PluginDescription d;
+        d.name = d.descriptiveName = name;
+        d.manufacturerName = maker;
+        d.pluginFormatName = format;
+        d.fileOrIdentifier = "/p/" + name + "." + format;
+        d.uniqueId = d.deprecatedUid = (name + format).hashCode();
+        d.numInputChannels = d.numOutputChannels = 2;
+        return d;
+    };
+    host.addKnownPlugin(describe("Comp One", "Acme", "VST3"));
+    host.addKnownPlugin(describe("Hall", "", "LV2"));
+    ManagerWindow window(host, host.formats(), host.knownPlugins(), temp.file("ScanDeadMans.txt"));
+    window.content().listComponent().getTableListBox().updateContent();
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    const auto read = readControls({"Plug-In Manager"});
+    for (const char* line : {"control Comp One, VST3, Acme(table row)", "control Hall, LV2(table row)"})
+        EXPECT_TRUE(read.output.contains(line)) << line << "\n" << read.output;
+    EXPECT_FALSE(read.output.contains("(table row) has no name")) << read.output;
 }
