@@ -899,6 +899,12 @@ private:
     // that can be checked is a toggle button to a screen reader, which then says whether it is on.
     static RoleInfo roleOf(const juce::AccessibilityHandler& h)
     {
+        // The framework's page tabs are plain buttons and their bar a group: a screen reader hears a
+        // tab as a page tab, which says whether its page is the one shown.
+        if (dynamic_cast<const juce::TabBarButton*>(&h.getComponent()) != nullptr)
+            return {37, "page tab"};
+        if (dynamic_cast<const juce::TabbedButtonBar*>(&h.getComponent()) != nullptr)
+            return {38, "page tab list"};
         if (h.getRole() == juce::AccessibilityRole::button && h.getCurrentState().isCheckable())
             return roleInfo(juce::AccessibilityRole::toggleButton);
         return roleInfo(h.getRole());
@@ -1085,6 +1091,11 @@ private:
         set(s.isChecked(), checked);
         set(s.isSelectable(), selectable);
         set(s.isSelected(), selected);
+        if (auto* tab = dynamic_cast<const juce::TabBarButton*>(&c))
+        {
+            set(true, selectable);
+            set(tab->isFrontTab(), selected);
+        }
         set(s.isMultiSelectable(), multiSelectable);
         set(s.isExpandable(), expandable);
         set(s.isExpanded(), expanded);

@@ -827,3 +827,26 @@ TEST_F(ScreenReaderAccess, ThePluginManagersRowsReadAsTheirPlugins)
         EXPECT_TRUE(read.output.contains(line)) << line << "\n" << read.output;
     EXPECT_FALSE(read.output.contains("(table row) has no name")) << read.output;
 }
+
+// Guards against the Hardware window's page tabs heard as push buttons that do not say which page is
+// shown: each is a page tab, and the shown page's tab is the selected one, also after a change of page.
+TEST_F(ScreenReaderAccess, TheHardwareWindowsTabsArePageTabsWithTheShownOneSelected)
+{
+    X11Support::tolerateXErrors();
+    auto main = std::make_unique<SessionMain>();
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    main->handleSetupMenuResult(MainComponent::setupHardwareItem);
+    auto* window = main->getHardwareWindow();
+    ASSERT_NE(window, nullptr);
+
+    const auto first = readControls({"Hardware"});
+    for (const char* line : {"control Hardware(page tab) selected\n", "control Names(page tab)\n"})
+        EXPECT_TRUE(first.output.contains(line)) << line << "\n" << first.output;
+
+    window->getTabs().setCurrentTabIndex(1);
+    const auto second = readControls({"Hardware"});
+    for (const char* line : {"control Hardware(page tab)\n", "control Names(page tab) selected\n"})
+        EXPECT_TRUE(second.output.contains(line)) << line << "\n" << second.output;
+    main.reset();
+}

@@ -432,7 +432,7 @@ def properties_check(app, title):
 CONTROL_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
                  pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SLIDER,
                  pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_ENTRY, pyatspi.ROLE_TABLE_ROW,
-                 pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PROGRESS_BAR}
+                 pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PROGRESS_BAR, pyatspi.ROLE_PAGE_TAB}
 TOGGLE_ROLES = {pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON}
 
 
@@ -466,10 +466,13 @@ def controls_check(app, titles):
                 count += 1
                 texts = [a[len("valuetext:"):] for a in node.getAttributes() if a.startswith("valuetext:")]
                 state = node.getState()
-                print("control %s(%s)%s%s%s" % (node.name, node.getRoleName(),
-                                                " value " + texts[0] if texts else "",
-                                                " checkable" if state.contains(pyatspi.STATE_CHECKABLE) else "",
-                                                "" if state.contains(pyatspi.STATE_ENABLED) else " disabled"))
+                tab = node.getRole() == pyatspi.ROLE_PAGE_TAB
+                print("control %s(%s)%s%s%s%s" % (node.name, node.getRoleName(),
+                                                  " value " + texts[0] if texts else "",
+                                                  " checkable" if state.contains(pyatspi.STATE_CHECKABLE) else "",
+                                                  " selected" if tab and state.contains(pyatspi.STATE_SELECTED)
+                                                  else "",
+                                                  "" if state.contains(pyatspi.STATE_ENABLED) else " disabled"))
             if node.getRole() == pyatspi.ROLE_LABEL and "Text" in pyatspi.listInterfaces(node):
                 print("text %s: %s" % (node.name, node.queryText().getText(0, -1)))
             problems += control_problems(node, title)
