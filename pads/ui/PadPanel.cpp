@@ -147,6 +147,7 @@ void PadPanel::buildHeader()
         label->setColour(juce::Label::textColourId, normal ? Theme::textNormal : Theme::textDim);
         addAndMakeVisible(*label);
     }
+    recTimeLabel.setVisible(false);
     title.setText(Lang::tr("SAMPLE PADS"), juce::dontSendNotification);
     midiInLabel.setText(Lang::tr("MIDI In"), juce::dontSendNotification);
     chLabel.setText("Ch", juce::dontSendNotification);
@@ -436,6 +437,8 @@ void PadPanel::refreshPadInfo()
              << juce::String(played, 2) << " s";
     }
     infoLabel.setText(info, juce::dontSendNotification);
+    // An empty pad has no details: an empty label would be one without a name.
+    infoLabel.setVisible(info.isNotEmpty());
     // A learn prompt stays until the next selection sets the selection hint again.
     if (keyButton.getToggleState())
         hintLabel.setText(Lang::tr("Press a computer key (Backspace = clear, Esc = cancel)"),
@@ -449,9 +452,15 @@ void PadPanel::refreshPadInfo()
     if (!ccEditor.hasKeyboardFocus(true))
         ccEditor.setText(pad.cc.load() >= 0 ? juce::String(pad.cc.load()) : juce::String(),
                          juce::dontSendNotification);
+    const auto keyText = pad.key != 0 ? KeyCommands::keyPressText(juce::KeyPress(pad.key)) : juce::String();
     keyButton.setButtonText(keyButton.getToggleState() ? Lang::tr("Press key")
-                            : pad.key != 0             ? KeyCommands::keyPressText(juce::KeyPress(pad.key))
+                            : keyText.isNotEmpty()     ? keyText
                                                        : juce::String("-"));
+    // The button shows only its value: a screen reader hears what it is first, and "none" for the dash.
+    keyButton.setTitle(Lang::tr("Key") + ", " +
+                       (keyButton.getToggleState() ? Lang::tr("Press key")
+                        : keyText.isNotEmpty()     ? keyText
+                                                   : Lang::tr("none")));
 }
 
 void PadPanel::setWaveformHidden(bool hidden)
@@ -754,6 +763,8 @@ void PadPanel::tick()
         refreshPads();
         selectPad(pad);
     }
+    // The recording time is a text only while one records: empty, it would be a label without a name.
+    recTimeLabel.setVisible(recTimeLabel.getText().isNotEmpty());
 
     for (int i = 0; i < SamplePads::numPads; ++i)
     {

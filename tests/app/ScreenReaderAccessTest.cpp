@@ -697,6 +697,41 @@ TEST_F(ScreenReaderAccess, ThePadWindowsFieldsCarryTheNamesOfTheirLabels)
         EXPECT_TRUE(read.output.contains(line)) << line << "\n" << read.output;
 }
 
+// Guards against the pad window's Key button heard only by its value ("-" or "Q") and an empty label
+// without a name after Rec: the button says what it is and then its key, "none" for the dash.
+TEST_F(ScreenReaderAccess, ThePadWindowsKeyButtonSaysWhatItIsAndNoLabelIsUnnamed)
+{
+    struct PadsWindow : juce::DocumentWindow
+    {
+        PadsWindow(SamplePads& p, const juce::String& title)
+            : juce::DocumentWindow(title, juce::Colours::black, 0), panel(p)
+        {
+            setContentNonOwned(&panel, true);
+            setVisible(true);
+        }
+        ~PadsWindow() override { clearContentComponent(); }
+        PadPanel panel;
+    };
+    SamplePads withoutKey, withKey;
+    withKey.setPadKey(0, 'Q');
+    PadsWindow plain(withoutKey, "Pads"), keyed(withKey, "Keyed pads");
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const struct
+    {
+        const char* window;
+        const char* line;
+    } cases[] = {{"Pads", "control Key, none(toggle button)"},
+                 {"Keyed pads", "control Key, Q(toggle button)"}};
+    for (const auto& c : cases)
+    {
+        const auto read = readControls({c.window});
+        EXPECT_TRUE(read.output.contains(c.line)) << c.line << "\n" << read.output;
+        EXPECT_FALSE(read.output.contains("text : ")) << "an empty label without a name\n" << read.output;
+    }
+}
+
 // Guards against windows of the main window's menus that a screen reader read without a name (the About
 // window) and controls in them without a name, a value or a state (the audio device chooser's boxes, the
 // window set's name field): every window the Setup, View and Help menus open on the main window, opened
