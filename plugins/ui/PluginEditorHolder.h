@@ -28,8 +28,13 @@ public:
 
 private:
     void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+    void componentChildrenChanged(juce::Component& component) override;
+    void nameGenericControls();
 
     std::unique_ptr<juce::Component> editor;
+    juce::AudioProcessor* processor = nullptr;
+    // The generic editor's list, which makes a parameter's row only while it is in view.
+    juce::TreeView* parameterList = nullptr;
     int editorWidth = minWidth, editorHeight = minHeight;
     bool layingOut = false;
 };

@@ -885,3 +885,47 @@ TEST_F(ScreenReaderAccess, TheHardwareWindowsTabsArePageTabsWithTheShownOneSelec
         EXPECT_TRUE(second.output.contains(line)) << line << "\n" << second.output;
     main.reset();
 }
+
+// Guards against a hosted plug-in's generic editor heard as sliders without a name at normalised values
+// ("0.5") beside labels that stand apart: each slider reads as its parameter with the value as the
+// parameter says it.
+TEST_F(ScreenReaderAccess, AHostedPluginsGenericEditorReadsEachSliderAsItsParameter)
+{
+    X11Support::tolerateXErrors();
+    TestPlugins::OwnHost plugins; // outlives the mixer, whose inserts it made
+    MixerStrips mixer;
+    mixer.usePluginHost(&plugins.host);
+    const TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
+    strip.applySettings(StripMixer::onPairOne());
+    StripMixer::chooseFromMenu(strip, 0, gain.id);
+    mix.tick({&strip});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return strip.insertEditorWindow(0) != nullptr; }, 20000));
+    auto* effect = dynamic_cast<HostedPluginEffect*>(strip.insertEffect(0));
+    ASSERT_NE(effect, nullptr);
+
+    // Its own editor is open in the effect window: a second view is the generic editor.
+    struct GenericWindow : juce::DocumentWindow
+    {
+        explicit GenericWindow(HostedPluginEffect& e)
+            : juce::DocumentWindow("Generic Gain", juce::Colours::black, 0), holder(e)
+        {
+            setContentNonOwned(&holder, true);
+            setVisible(true);
+        }
+        ~GenericWindow() override { clearContentComponent(); }
+        PluginEditorHolder holder;
+    } window(*effect);
+    ASSERT_TRUE(window.holder.showsGenericEditor());
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const auto read = readControls({"Generic Gain"});
+    for (const char* line : {"control Gain(slider) value 1.0", "control Key Mix(slider) value 0.0"})
+        EXPECT_TRUE(read.output.contains(line)) << line << "\n" << read.output;
+    EXPECT_FALSE(read.output.contains("(slider) has no name")) << read.output;
+    EXPECT_FALSE(read.output.contains("text Gain: Gain")) << "the name's label stands apart\n" << read.output;
+    strip.closeInsertEditor(0);
+}
