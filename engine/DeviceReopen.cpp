@@ -67,6 +67,14 @@ void DeviceReopen::timerCallback()
         return;
     }
 
+    // A device opened meanwhile by other means (the Hardware window, a device chooser) is kept as it is.
+    if (deviceRuns(devices))
+    {
+        stopWaiting();
+        if (onChange)
+            onChange();
+        return;
+    }
     ++tries;
     const bool opened = (tryOpen && tryOpen()) || deviceRuns(devices);
     if (opened)

@@ -569,7 +569,8 @@ HardwareController::DeviceFigures HardwareController::updateDeviceFigures()
     else
         setHardwareChannelCounts(0, 0);
     DeviceFigures figures;
-    if (reopen.isWaiting())
+    // The wait is over as soon as a device runs, even one opened before the next try.
+    if (reopen.isWaiting() && !DeviceReopen::deviceRuns(deviceManager))
     {
         const auto what = reopen.waitedFor();
         figures.text = statusText = Lang::tr("Waiting for ") +
