@@ -406,20 +406,31 @@ bool WebRemote::start()
 {
     if (running)
         return true;
-    auto made = std::make_shared<Listener>();
-    beast::error_code ec;
-    const tcp::endpoint endpoint(asio::ip::address_v4::any(), (unsigned short) (systemPicksPort ? 0 : port));
-    made->acceptor.open(endpoint.protocol(), ec);
-    if (!ec)
-        made->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec)
-        made->acceptor.bind(endpoint, ec);
-    if (!ec)
-        made->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
+    const auto listenOn = [](std::shared_ptr<Listener>& made, int onPort)
+    {
+        made = std::make_shared<Listener>();
+        beast::error_code ec;
+        const tcp::endpoint endpoint(asio::ip::address_v4::any(), (unsigned short) onPort);
+        made->acceptor.open(endpoint.protocol(), ec);
+        if (!ec)
+            made->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec)
+            made->acceptor.bind(endpoint, ec);
+        if (!ec)
+            made->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        return !ec;
+    };
+    std::shared_ptr<Listener> made;
+    bool listening = listenOn(made, systemPicksPort && !portPicked ? 0 : port);
+    if (!listening && systemPicksPort && portPicked)
+        listening = listenOn(made, 0);
+    if (!listening)
         return false;
     if (systemPicksPort)
+    {
         port = made->acceptor.local_endpoint().port();
+        portPicked = true;
+    }
     // A quarter of the descriptors at most, so held-open connections never leave the program without
     // descriptors for its files, devices and plug-ins.
     rlimit limit{};
@@ -982,7 +993,9 @@ void WebRemote::loadSettings()
     const auto file = settingsFile();
     const auto stored = OutsideJson::parse(OutsideFile::readText(file, OutsideFile::Kind::settings));
     enabled = (bool) stored.getProperty("enabled", false);
-    port = juce::jlimit(1024, 65535, (int) stored.getProperty("port", 8787));
+    // A port the system picked stays this server's while it picks them: the phones know it.
+    if (!(systemPicksPort && portPicked))
+        port = juce::jlimit(1024, 65535, (int) stored.getProperty("port", 8787));
     const auto storedPin = stored.getProperty("pin", {}).toString();
     const auto loadedPin = isSixDigits(storedPin)
                                ? storedPin

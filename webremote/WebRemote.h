@@ -50,8 +50,9 @@ public:
     bool enabled = false;
     /** The port of the settings, or the one the system picked at the last start. */
     int getPort() const noexcept { return port; }
-    /** Each start listens on a port the system picks instead of the settings' one, so that a server
-        beside others (tests on a busy machine) never loses a port it was told is free. */
+    /** The first start listens on a port the system picks instead of the settings' one, so that a server
+        beside others (tests on a busy machine) never loses a port it was told is free; a restart listens
+        on that port again, where the phones already know it, and picks anew only when it is taken. */
     bool systemPicksPort = false;
 
     /** Stores a new state text; the version rises only when it differs. Thread: message. */
@@ -214,6 +215,8 @@ private:
     juce::String settingsPath;
     bool running = false;
     int port = 8787;
+    /** Whether `port` is one the system picked at an earlier start. */
+    bool portPicked = false;
     juce::String pin, pairingCode;
     juce::uint32 pairingExpiry = 0;
     juce::CriticalSection lock;
