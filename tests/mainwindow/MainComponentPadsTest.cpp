@@ -75,14 +75,16 @@ TEST(MainComponentPads, TheKitComesBackAtTheNextStartFromTheSettings)
     expectKit(next.kit(), home);
 }
 
-TEST(MainComponentPads, TheKitTravelsInProjectsAndScenes)
+// The project keeps the kit once, at its root, and undo's snapshots carry it; a scene does not.
+TEST(MainComponentPads, TheKitTravelsInProjectsAndUndoSnapshots)
 {
     TempHome home;
     const auto project = home.file("Show.vellnomi");
     {
         PadsRig r;
         makeKit(r.kit(), home);
-        const auto scene = r.main->getMixerState(true);
+        EXPECT_FALSE(r.main->getMixerState(true).hasProperty("samplePads"));
+        const auto scene = r.main->getMixerState(false);
         r.kit().reset();
         r.main->applyMixerState(scene);
         ASSERT_TRUE(pumpMessagesUntil([&] { return r.kit().pad(0).sample.load() != nullptr; }, 10000));
