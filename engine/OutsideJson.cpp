@@ -63,13 +63,7 @@ juce::Result check(const juce::String& text)
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char) c);
 }
 
 /** The code unit of a "\\uXXXX" escape starting at p, or -1 when p holds no such escape. */

@@ -66,16 +66,8 @@ juce::String percentEncode(const juce::String& text)
 juce::String percentDecode(const juce::String& text)
 {
     const std::string in = text.replaceCharacter('+', ' ').toStdString();
-    const auto digit = [](char c) -> int
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    const auto digit = [](char c)
+    { return juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char) c); };
     std::string out;
     for (size_t i = 0; i < in.size(); ++i)
     {
