@@ -167,10 +167,12 @@ TEST(HardwareControllerJack, ASoundServerThatStartsAfterTheProgramIsOpenedWhenIt
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
     MidiRouter midi;
+    // JACK alone, so that no audio device of the machine opens in the server's place.
+    devices.addAudioDeviceType(
+        std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
     HardwareController controller{devices, mixer, midi, frame};
     controller.restoreAudioDevice();
-    if (DeviceReopen::deviceRuns(devices))
-        GTEST_SKIP() << "an audio device of this machine opened: nothing is waited for";
+    ASSERT_FALSE(DeviceReopen::deviceRuns(devices)) << "no server of that name runs yet";
 
     EXPECT_TRUE(controller.deviceReopen().isWaiting());
     EXPECT_EQ(controller.updateDeviceFigures().text, "Waiting for an audio device | --- samples | --- ms");
