@@ -19,7 +19,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "engine/AudioEngineChannel.h"
@@ -125,7 +125,7 @@ struct MixRig
         engine->setMultiCore(workers);
     }
 
-    VeyraAudioBridge jamBridge;
+    PeerAudioLink jamBridge;
     std::unique_ptr<AudioEngine> engine = std::make_unique<AudioEngine>(jamBridge);
     FakeAudioDevice device{blockSize, sampleRate, numInputs, 2};
     std::vector<std::unique_ptr<AudioEngine::Channel>> channels;

@@ -15,7 +15,7 @@
 #include <new>
 #include <vector>
 
-AudioEngine::AudioEngine(VeyraAudioBridge& jamBridge)
+AudioEngine::AudioEngine(PeerAudioLink& jamBridge)
     : order(std::make_unique<EngineOrder>()), blockArena(std::make_unique<ChannelBlockArena>()),
       bridge(jamBridge), processing(std::make_unique<ChannelProcessing>(*this, routing))
 {

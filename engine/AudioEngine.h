@@ -33,7 +33,7 @@ class ChannelBlockArena;
 class ChannelProcessing;
 class EngineOrder;
 class InsertEffect;
-class VeyraAudioBridge;
+class PeerAudioLink;
 class EngineHost;
 
 /** The one object that the audio device calls once per block.
@@ -112,9 +112,9 @@ public:
     static constexpr int insertTimingPeriod = 4;
 
     /** An engine whose jam-room sources and send go through the session's audio bridge. */
-    explicit AudioEngine(VeyraAudioBridge& jamBridge);
+    explicit AudioEngine(PeerAudioLink& jamBridge);
     ~AudioEngine() override;
-    VeyraAudioBridge& jamBridge() noexcept { return bridge; }
+    PeerAudioLink& jamBridge() noexcept { return bridge; }
     /** The application that answers the engine's questions (names, changes), set by the window that
         plays the engine before its first question and cleared before it goes; null for none. Its port
         names ask it. Thread: message. */
@@ -602,7 +602,7 @@ private:
     std::vector<std::unique_ptr<RunSum>> runSums;
     int forkedRunLength = 1;
 
-    VeyraAudioBridge& bridge;
+    PeerAudioLink& bridge;
     IoNames names;
     EffectSwitches switches;
     EffectEdit::Hub edits;

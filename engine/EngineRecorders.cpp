@@ -10,7 +10,7 @@
 #include <new>
 
 #include "engine/IoRouting.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 
 namespace
 {
@@ -97,10 +97,10 @@ void EngineRecorders::writeArmedRings(int numSamples) noexcept
 void EngineRecorders::pushJamSend(int numSamples) noexcept
 {
     auto& bridge = engine.jamBridge();
-    const VeyraAudioBridge::Use use(bridge);
+    const PeerAudioLink::Use use(bridge);
     const auto* binding = use.binding();
     const auto push = binding != nullptr ? binding->push : nullptr;
-    auto* client = binding != nullptr ? binding->client : nullptr;
+    auto* user = binding != nullptr ? binding->user : nullptr;
     const int n = numSamples;
     // The scratch is sized with the send pair, so a block it holds fits the pair too.
     if (push == nullptr || (int) engine.jamSendInterleaved.size() < 2 * n)
@@ -124,8 +124,8 @@ void EngineRecorders::pushJamSend(int numSamples) noexcept
         // The room hears this computer's silence too: the send goes out every block.
         std::fill_n(interleaved, 2 * n, 0.0f);
     }
-    push(client, interleaved, n, engine.sampleRate);
-    VeyraAudioBridge::raisePeak(bridge.sendPeak, peak);
+    push(user, interleaved, n, engine.sampleRate);
+    PeerAudioLink::raisePeak(bridge.sendPeak, peak);
 }
 
 void EngineRecorders::renderDeviceOuts(int numSamples) noexcept

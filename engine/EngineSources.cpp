@@ -3,7 +3,7 @@
 
 #include "engine/EngineSources.h"
 
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 
 void EngineSources::renderPadVoices(int numSamples, double sampleRate) noexcept
 {
@@ -13,11 +13,11 @@ void EngineSources::renderPadVoices(int numSamples, double sampleRate) noexcept
 void EngineSources::pullJamPeers(int numSamples, double sampleRate,
                                  std::vector<float>& jamSendInterleaved) noexcept
 {
-    // Held through every pull of the block, so the client is not let go while it is in use.
-    const VeyraAudioBridge::Use use(bridge);
+    // Held through every pull of the block, so the carrier is not let go while it is in use.
+    const PeerAudioLink::Use use(bridge);
     const auto* binding = use.binding();
     const auto pull = binding != nullptr ? binding->pull : nullptr;
-    auto* client = binding != nullptr ? binding->client : nullptr;
+    auto* user = binding != nullptr ? binding->user : nullptr;
     const int n = numSamples;
 
     if (pull == nullptr || (int) jamSendInterleaved.size() < 2 * n || jamPeers.getNumSamples() < n)
@@ -38,14 +38,14 @@ void EngineSources::pullJamPeers(int numSamples, double sampleRate,
     juce::FloatVectorOperations::clear(roomRight, n);
     float* interleaved = jamSendInterleaved.data();
 
-    for (int slot = 0; slot < VeyraAudioBridge::numSlots; ++slot)
+    for (int slot = 0; slot < PeerAudioLink::numSlots; ++slot)
     {
         const float gain = bridge.gains[(size_t) slot].load(std::memory_order_relaxed);
         const float reached = jamPeerGains[slot];
         jamPeerGains[slot] = gain;
         float* left = jamPeers.getWritePointer(2 * slot);
         float* right = jamPeers.getWritePointer(2 * slot + 1);
-        if (!pull(client, slot, interleaved, n, sampleRate))
+        if (!pull(user, slot, interleaved, n, sampleRate))
         {
             juce::FloatVectorOperations::clear(left, n);
             juce::FloatVectorOperations::clear(right, n);
@@ -63,7 +63,7 @@ void EngineSources::pullJamPeers(int numSamples, double sampleRate,
         }
         juce::FloatVectorOperations::add(roomLeft, left, n);
         juce::FloatVectorOperations::add(roomRight, right, n);
-        VeyraAudioBridge::raisePeak(bridge.peaks[(size_t) slot], peak);
+        PeerAudioLink::raisePeak(bridge.peaks[(size_t) slot], peak);
     }
     peersPulled = true;
 }

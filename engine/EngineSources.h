@@ -17,7 +17,7 @@
     player bus and the eight application-capture streams into their pairs. The engine owns one; the
     channels read its buses as inputs by source id.
 */
-class VeyraAudioBridge;
+class PeerAudioLink;
 
 class EngineSources
 {
@@ -28,7 +28,7 @@ public:
 
     /** Pulls the jam room's peers through the bridge it is given; the sample pads tell their errors
         through `padTexts`. */
-    EngineSources(VeyraAudioBridge& jamBridge, EngineText padTexts)
+    EngineSources(PeerAudioLink& jamBridge, EngineText padTexts)
         : bridge(jamBridge), pads(std::move(padTexts))
     {
     }
@@ -77,7 +77,7 @@ public:
     SignalPair capture(int code) const noexcept;
 
 private:
-    VeyraAudioBridge& bridge;
+    PeerAudioLink& bridge;
     SamplePads pads;
     RetroPlayer player;
 

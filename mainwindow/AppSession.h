@@ -11,7 +11,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/EngineStartSettings.h"
 #include "jamroom/client/JamRoomSession.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "karaoke/LyricsEngine.h"
 #include "mixer/MixerModel.h"
 #include "platform/SpeechOutput.h"
@@ -50,7 +50,7 @@ public:
     ~AppSession() = default;
 
     AudioEngine& engine() noexcept { return audioEngine; }
-    VeyraAudioBridge& jamBridge() noexcept { return bridge; }
+    PeerAudioLink& jamBridge() noexcept { return bridge; }
     RemoteGuard& remoteGuard() noexcept { return guard; }
     /** The servers, the account record and the jam-room client, which its windows show and which go
         with the session, not with a window. */
@@ -117,7 +117,7 @@ private:
     PluginHost plugins;
     Karaoke::Engine lyrics;
     // The bridge before the engine, which pulls and pushes through it until it goes.
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     RemoteGuard guard;
     EffectClipboard clipboard;
     UserPreferences userPreferences;

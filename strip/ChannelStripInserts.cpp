@@ -14,7 +14,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "plugins/PluginHost.h"
 #include "strip/InsertChooser.h"

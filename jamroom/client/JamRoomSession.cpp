@@ -3,7 +3,7 @@
 // it told of each step, so that the client outlives any one of them.
 #include "jamroom/client/JamRoomSession.h"
 
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 
@@ -21,7 +21,7 @@ juce::String nameOf(const veyra_peer& p)
 
 } // namespace
 
-JamRoomSession::JamRoomSession(VeyraAudioBridge& audioBridge, Setup given)
+JamRoomSession::JamRoomSession(PeerAudioLink& audioBridge, Setup given)
     : bridge(audioBridge), setup(std::move(given))
 {
 }

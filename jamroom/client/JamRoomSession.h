@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class VeyraAudioBridge;
+class PeerAudioLink;
 class VeyraClient;
 namespace VeyraAuth
 {
@@ -59,7 +59,7 @@ public:
         std::function<bool()> blockedUnderControl;
     };
 
-    JamRoomSession(VeyraAudioBridge& bridge, Setup setup);
+    JamRoomSession(PeerAudioLink& bridge, Setup setup);
     ~JamRoomSession() override;
 
     /** The servers every account record loaded from now on signs in to and plays through; none until the
@@ -99,7 +99,7 @@ private:
     template <typename Call> void tellListeners(Call&& call);
     Listener* front() const noexcept { return listeners.empty() ? nullptr : listeners.front(); }
 
-    VeyraAudioBridge& bridge;
+    PeerAudioLink& bridge;
     Setup setup;
     VeyraAuth::Servers servers;
     std::unique_ptr<VeyraAuth::Account> veyraAccount;

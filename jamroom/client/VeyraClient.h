@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class VeyraAudioBridge;
+class PeerAudioLink;
 
 namespace VeyraAuth
 {
@@ -104,7 +104,7 @@ public:
         HelpLibrary helpLibrary;
         /** The session's audio bridge, where the client leaves the slot gains and reads the meters'
             peaks; null for a client that carries no audio. */
-        VeyraAudioBridge* audioBridge = nullptr;
+        PeerAudioLink* audioBridge = nullptr;
         /** The user-interface language of the notices and spoken words the client makes up; empty for
             English. */
         EngineText texts;
@@ -278,7 +278,7 @@ private:
     const Library library;
     const HelpLibrary helpLibrary;
     const juce::String serviceAddress;
-    VeyraAudioBridge* const audioBridge;
+    PeerAudioLink* const audioBridge;
     /** The words the client makes up, in the language the application handed it. */
     const EngineText tr;
     veyra_config config{};

@@ -1,7 +1,7 @@
 // The client's side of the audio bridge: push and pull on the audio thread, the per-person gains and
 // mutes as slot gains, the meters' peaks and the periodic audio line of the jam-room log.
 
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/VeyraLog.h"
 
@@ -61,18 +61,18 @@ void VeyraClient::setPersonAudio(const juce::String& personId, float gainDb, boo
 
 void VeyraClient::applyPersonGains()
 {
-    float gains[VeyraAudioBridge::numSlots];
+    float gains[PeerAudioLink::numSlots];
     std::fill(std::begin(gains), std::end(gains), 1.0f);
     for (const auto& link : model.links)
     {
-        if (link.slot < 0 || link.slot >= VeyraAudioBridge::numSlots)
+        if (link.slot < 0 || link.slot >= PeerAudioLink::numSlots)
             continue;
         const float db = personGain(link.id);
         gains[link.slot] = isPersonMuted(link.id) ? 0.0f : db > -100.0f ? std::pow(10.0f, db * 0.05f) : 0.0f;
     }
     if (audioBridge == nullptr)
         return;
-    for (int slot = 0; slot < VeyraAudioBridge::numSlots; ++slot)
+    for (int slot = 0; slot < PeerAudioLink::numSlots; ++slot)
         audioBridge->gains[(size_t) slot].store(gains[slot]);
 }
 
@@ -82,7 +82,7 @@ float VeyraClient::takeLevel(int slot)
         return 0.0f;
     if (slot < 0)
         return audioBridge->sendPeak.exchange(0.0f);
-    if (slot < VeyraAudioBridge::numSlots)
+    if (slot < PeerAudioLink::numSlots)
         return audioBridge->peaks[(size_t) slot].exchange(0.0f);
     return 0.0f;
 }

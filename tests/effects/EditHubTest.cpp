@@ -4,7 +4,7 @@
 #include "effects/dynamics-eq/FxChainEffect.h"
 #include "effects/framework/EffectEdit.h"
 #include "engine/AudioEngine.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "support/TableEffect.h"
@@ -193,7 +193,7 @@ TEST(EditHub, AnEffectMovedToAnotherSessionTellsTheNewOneAndItsInnerEffectsFollo
 
 TEST(EditHub, EachEngineHandsItsOwnHubToTheEffectItPlaysAsMonitor)
 {
-    VeyraAudioBridge bridgeA, bridgeB;
+    PeerAudioLink bridgeA, bridgeB;
     AudioEngine a{bridgeA}, b{bridgeB};
     EXPECT_NE(&a.editHub(), &b.editHub());
     auto monitor = std::make_unique<TableEffect>(1, "Test", oneGain());

@@ -6,7 +6,7 @@
 
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngineChannel.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "engine/IoRouting.h"
 #include "support/FakeAudioDevice.h"
 #include "support/TestEffects.h"
@@ -77,7 +77,7 @@ protected:
         return result;
     }
 
-    VeyraAudioBridge jamBridge;
+    PeerAudioLink jamBridge;
     AudioEngine engine{jamBridge};
     std::vector<std::unique_ptr<Channel>> owned;
 };
@@ -371,14 +371,14 @@ TEST(AudioEngineStatic, DefaultWorkerCountIsProcessorsMinusOneWithinLimits)
 
 TEST(AudioEngineStatic, EngineIsAlignedFor128ByteLaneRecords)
 {
-    VeyraAudioBridge jamBridge;
+    PeerAudioLink jamBridge;
     auto engine = std::make_unique<AudioEngine>(jamBridge);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(engine.get()) % 128, 0u);
 }
 
 TEST(AudioEngineStatic, OrderUpdateRequestPostsOneMessageThatClearsThePendingFlag)
 {
-    VeyraAudioBridge jamBridge;
+    PeerAudioLink jamBridge;
     AudioEngine engine{jamBridge};
     engine.requestOrderUpdate();
     EXPECT_TRUE(engine.orderUpdateIsPending());
@@ -388,7 +388,7 @@ TEST(AudioEngineStatic, OrderUpdateRequestPostsOneMessageThatClearsThePendingFla
 // Guards against a use-after-free when the engine dies with an order update still queued.
 TEST(AudioEngineStatic, OrderUpdateMessageDoesNothingOnceTheEngineIsGone)
 {
-    VeyraAudioBridge jamBridge;
+    PeerAudioLink jamBridge;
     auto engine = std::make_unique<AudioEngine>(jamBridge);
     engine->requestOrderUpdate();
     EXPECT_TRUE(engine->orderUpdateIsPending());

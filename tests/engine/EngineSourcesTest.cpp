@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/IoRouting.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
@@ -105,7 +105,7 @@ TEST(EngineSources, JamRoomPeersAndTheWholeRoomReachChannelsThroughTheBridge)
 TEST(EngineSources, AnEngineHearsOnlyTheRoomOnItsOwnBridge)
 {
     SourceRig rig;
-    VeyraAudioBridge otherBridge;
+    PeerAudioLink otherBridge;
     AudioEngine other{otherBridge};
     EXPECT_EQ(&other.jamBridge(), &otherBridge);
     ASSERT_NE(&rig.engine.jamBridge(), &otherBridge);

@@ -1,7 +1,7 @@
 #include "engine/EngineStartSettings.h"
 
 #include "engine/AudioEngine.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 
@@ -161,7 +161,7 @@ TEST(EngineStartSettings, EveryKeyIsTakenWithinItsLimitsAndAMissingKeyOrFileGive
         ASSERT_TRUE(file.existsAsFile());
         const juce::PropertiesFile settings(file, MixerSettingsFile::options());
 
-        VeyraAudioBridge bridge;
+        PeerAudioLink bridge;
         AudioEngine engine{bridge};
         unsettle(engine);
         EngineStartSettings::load(engine, c.file ? &settings : nullptr);

@@ -2,7 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "support/FakeEngineHost.h"
 
 #include <gtest/gtest.h>
@@ -342,7 +342,7 @@ TEST(IoNames, EachBookTellsItsNamesInItsOwnHostsLanguage)
         EXPECT_EQ(book->destinationName(IoRouting::masterId(2)), juce::String(master));
     }
 
-    VeyraAudioBridge bridge, otherBridge;
+    PeerAudioLink bridge, otherBridge;
     AudioEngine engine{bridge}, other{otherBridge};
     engine.setHost(&bracketing);
     EXPECT_EQ(engine.ioNames().sourceName(IoRouting::noInputId), "[None]");
@@ -394,7 +394,7 @@ TEST_F(IoNamesTest, SideStemsAndTrailingNumbers)
 // come from its own host.
 TEST_F(IoNamesTest, TwoEnginesSideBySideKeepTheirOwnNamesAndHosts)
 {
-    VeyraAudioBridge bridgeA, bridgeB;
+    PeerAudioLink bridgeA, bridgeB;
     AudioEngine engineA{bridgeA}, engineB{bridgeB};
     auto& a = engineA.ioNames();
     auto& b = engineB.ioNames();

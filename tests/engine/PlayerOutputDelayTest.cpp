@@ -5,12 +5,12 @@
 #include "engine/AudioEngine.h"
 #include "engine/PlayerOutputDelay.h"
 #include "engine/RetroPlayer.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "support/FakeAudioDevice.h"
 
 TEST(PlayerOutputDelay, IsThePlayersPathAndTheDevicesLatencyOnlyWhileThePlayerPlaysSomething)
 {
-    VeyraAudioBridge jamBridge;
+    PeerAudioLink jamBridge;
     AudioEngine engine{jamBridge};
     auto& player = engine.retroPlayer();
     EXPECT_EQ(PlayerOutputDelay::seconds(engine), 0.0) << "no device has started";

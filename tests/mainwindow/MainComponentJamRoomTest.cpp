@@ -2,7 +2,7 @@
 #include "jamroom/client/TestDesktop.h"
 
 #include "mainwindow/AppSession.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/VeyraTexts.h"
@@ -23,9 +23,9 @@
 namespace
 {
 
-const VeyraAudioBridge::Binding* attached(VeyraAudioBridge& bridge)
+const PeerAudioLink::Binding* attached(PeerAudioLink& bridge)
 {
-    const VeyraAudioBridge::Use use(bridge);
+    const PeerAudioLink::Use use(bridge);
     return use.binding();
 }
 
@@ -44,7 +44,7 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
     EXPECT_TRUE(rig.main->ensureVeyraClient(false));
     EXPECT_EQ(rig.main->jamRoom().client(), client) << "a second call leaves the client as it is";
     ASSERT_NE(attached(bridge), nullptr);
-    EXPECT_EQ(attached(bridge)->client, client);
+    EXPECT_EQ(attached(bridge)->user, client);
     EXPECT_EQ(rig.main->getEngine().ioNames().host(), &rig.main->getEngineHost());
 
     const auto log = rig.home.data().getChildFile("Veyra.log");
@@ -68,7 +68,7 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
     EXPECT_EQ(session.engine().host(), nullptr) << "the session's engine outlives the window it asked";
     EXPECT_EQ(session.jamRoom().client(), client);
     ASSERT_NE(attached(bridge), nullptr);
-    EXPECT_EQ(attached(bridge)->client, client);
+    EXPECT_EQ(attached(bridge)->user, client);
     EXPECT_TRUE(bridge.privateRoom.load()) << "the room is still private";
     EXPECT_FALSE(log.loadFileAsString().contains("  veyra_destroy\n"));
     model.checkDeadline = (int) (juce::Time::getMillisecondCounter() + 60000);
@@ -183,7 +183,7 @@ TEST(MainComponentJamRoom, NoticesAndStatusTextsFollowTheInterfaceLanguage)
     ASSERT_TRUE(rig.main->ensureVeyraClient(true));
     auto* client = rig.main->jamRoom().client();
     ASSERT_NE(client, nullptr);
-    VeyraAudioBridge otherBridge;
+    PeerAudioLink otherBridge;
     AudioEngine unhosted{otherBridge};
 
     Lang::uiLanguage = 1;

@@ -12,7 +12,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "jamroom/client/JamRoomPeers.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "mixer/MixerEngineHost.h"
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
@@ -61,7 +61,7 @@ struct HostedMixer
     }
     ~HostedMixer() { engine.setHost(nullptr); }
 
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     AudioEngine engine{bridge};
     MixerModel mixer;
     HardwareSetup hardware;

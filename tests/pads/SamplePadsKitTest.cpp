@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/AudioEngine.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "pads/SamplePads.h"
 #include "platform/OutsideFile.h"
 #include "support/FakeEngineHost.h"
@@ -366,7 +366,7 @@ TEST(SamplePadsKit, AnEnginesPadsTellTheirErrorsInItsHostsLanguage)
     file.replaceWithText("[]");
     FakeEngineHost host;
     host.translation = [](const juce::String& english) { return "[" + english + "]"; };
-    VeyraAudioBridge bridge, otherBridge;
+    PeerAudioLink bridge, otherBridge;
     AudioEngine hosted{bridge}, other{otherBridge};
     hosted.setHost(&host);
     for (const auto& [engine, said] : {std::pair{&hosted, "bad.tessarokit[ is not a sample pad kit.]"},

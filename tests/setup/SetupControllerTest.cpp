@@ -6,7 +6,7 @@
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "karaoke/LyricsEngine.h"
 #include "setup/AudioDevicePanel.h"
 #include "setup/GlitchLogWindow.h"
@@ -98,7 +98,7 @@ struct ControllerRig
     ControllerRig() { X11Support::tolerateXErrors(); }
 
     TestFrame frame;
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     AudioEngine engine{bridge};
     juce::AudioDeviceManager devices;
     Karaoke::Engine lyrics;

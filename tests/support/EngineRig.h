@@ -6,7 +6,7 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "support/FakeAudioDevice.h"
 
 /** A headless engine on a fake device: channels are added as the strips would add them, and the test
@@ -102,7 +102,7 @@ public:
     int block;
     double sampleRate;
     FakeAudioDevice device;
-    VeyraAudioBridge jamBridge;
+    PeerAudioLink jamBridge;
     AudioEngine engine{jamBridge};
     std::vector<std::unique_ptr<Channel>> owned;
     std::vector<Signal> inputs, outputs;

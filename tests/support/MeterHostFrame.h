@@ -2,7 +2,7 @@
 
 #include "docks/DocksController.h"
 #include "engine/AudioEngine.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "meters/ui/MeterStripController.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
@@ -81,7 +81,7 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
     bool withSettings = true;
     juce::Component content;
     juce::TextButton metersButton;
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     AudioEngine engine{bridge};
     MixerStrips mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;

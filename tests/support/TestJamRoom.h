@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 
 /** A jam room of the test's own, attached to an engine's audio bridge while it lives: each peer
     slot with an amplitude above 0 delivers a tone (the right side at half the level, the phase counted
@@ -16,7 +16,7 @@ class TestJamRoom
 public:
     static constexpr double toneHz = 750.0;
 
-    explicit TestJamRoom(VeyraAudioBridge& into, int pushCapacity = 1 << 20)
+    explicit TestJamRoom(PeerAudioLink& into, int pushCapacity = 1 << 20)
         : bridge(into), pushedLeft((size_t) pushCapacity), pushedRight((size_t) pushCapacity)
     {
         bridge.reset();
@@ -25,7 +25,7 @@ public:
 
     ~TestJamRoom() { bridge.reset(); }
 
-    void attach() { bridge.attach(reinterpret_cast<VeyraClient*>(this), &push, &pull); }
+    void attach() { bridge.attach(this, &push, &pull); }
     void detach() { bridge.attach(nullptr, nullptr, nullptr); }
 
     /** The tone a slot delivered at its frame k (left side). */
@@ -34,9 +34,9 @@ public:
         return amplitude[(size_t) slot] * std::sin(2.0 * std::numbers::pi * toneHz * (double) frame / rate);
     }
 
-    VeyraAudioBridge& bridge;
-    std::array<float, VeyraAudioBridge::numSlots> amplitude{};
-    std::array<long, VeyraAudioBridge::numSlots> framesPulled{};
+    PeerAudioLink& bridge;
+    std::array<float, PeerAudioLink::numSlots> amplitude{};
+    std::array<long, PeerAudioLink::numSlots> framesPulled{};
     std::vector<float> pushedLeft, pushedRight;
     int pushedFrames = 0;
     int pushCalls = 0;
@@ -46,7 +46,7 @@ private:
     static bool pull(void* user, int slot, float* interleaved, int frames, double rate)
     {
         auto& room = *static_cast<TestJamRoom*>(user);
-        if (slot < 0 || slot >= VeyraAudioBridge::numSlots || !(room.amplitude[(size_t) slot] > 0.0f))
+        if (slot < 0 || slot >= PeerAudioLink::numSlots || !(room.amplitude[(size_t) slot] > 0.0f))
             return false;
         auto& start = room.framesPulled[(size_t) slot];
         for (int i = 0; i < frames; ++i)

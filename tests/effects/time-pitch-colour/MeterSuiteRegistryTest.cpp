@@ -3,7 +3,7 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/MeterSuiteRegistry.h"
 #include "engine/AudioEngine.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 
 #include <memory>
 
@@ -79,7 +79,7 @@ TEST(MeterSuiteRegistry, TwoEnginesListOnlyTheirOwnMonitorSuites)
 {
     // Regression: every engine of the process shared one list, so a second session's meters showed the
     // first one's suites.
-    VeyraAudioBridge bridgeA, bridgeB;
+    PeerAudioLink bridgeA, bridgeB;
     AudioEngine a(bridgeA), b(bridgeB);
     Notices toldA(a.meterSuites()), toldB(b.meterSuites());
     a.setMonitorEffect(makeMeterSuite());

@@ -4,7 +4,7 @@
 #include "jamroom/lib/FakeService.h"
 
 #include "jamroom/client/JamRoomSession.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/VeyraLog.h"
 #include "jamroom/client/auth/Account.h"
@@ -51,16 +51,16 @@ struct SessionRig
         jamRoom.setServers({auth.origin(), {}, service.url()});
     }
 
-    const VeyraAudioBridge::Binding* attached()
+    const PeerAudioLink::Binding* attached()
     {
-        const VeyraAudioBridge::Use use(bridge);
+        const PeerAudioLink::Use use(bridge);
         return use.binding();
     }
 
     TempHome home;
     FakeSignInServer auth;
     veyratest::FakeService service;
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     int blockedAsks = 0;
     bool underControl = false;
     JamRoomSession jamRoom{bridge,
@@ -94,7 +94,7 @@ TEST(JamRoomSession, MakesItsClientWithoutAWindowPlaysItThroughTheBridgeAndTakes
     EXPECT_EQ(rig.jamRoom.client(), client) << "a second call leaves the client as it is";
     EXPECT_EQ(window.shown, client);
     ASSERT_NE(rig.attached(), nullptr);
-    EXPECT_EQ(rig.attached()->client, client);
+    EXPECT_EQ(rig.attached()->user, client);
 
     // After every pump: the private flag, then the window, then the people when they changed.
     auto& model = client->state();
@@ -180,7 +180,7 @@ TEST(JamRoomSession, AWindowThatLeftHearsNothingAndOnlyTheFirstWindowSpeaksAndOp
     EXPECT_EQ(second.heard.size(), 5);
     EXPECT_EQ(rig.jamRoom.client(), client);
     ASSERT_NE(rig.attached(), nullptr);
-    EXPECT_EQ(rig.attached()->client, client);
+    EXPECT_EQ(rig.attached()->user, client);
 }
 
 TEST(JamRoomSession, AWindowThatLeavesWhileItIsToldOfAStartIsToldNothingMore)

@@ -2,7 +2,7 @@
 #include "TestDesktop.h"
 #include "jamroom/lib/FakeService.h"
 
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/VeyraLog.h"
 #include "jamroom/client/auth/Account.h"
@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -135,7 +134,7 @@ protected:
     TempHome home;
     FakeSignInServer auth;
     std::unique_ptr<VeyraAuth::Account> account = VeyraAuth::loadAccount({auth.origin(), {}, {}});
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     std::unique_ptr<VeyraClient> client;
     juce::StringArray spoken;
     int changes = 0;
@@ -447,33 +446,6 @@ TEST_F(VeyraClientTest, UnderRemoteControlSignInAndOutChangeNothing)
     EXPECT_FALSE(client->state().signingIn);
     EXPECT_EQ(account->signInThread, nullptr);
     EXPECT_FALSE(logText().contains("mirror start"));
-}
-
-TEST(VeyraAudioBridgeTeardown, DetachReturnsOnlyAfterTheAudioThreadLetGo)
-{
-    // Guards against the client being freed while an audio block still pushes or pulls through it.
-    VeyraAudioBridge bridge;
-    int user = 0;
-    bridge.attach(reinterpret_cast<VeyraClient*>(&user), nullptr, nullptr);
-    std::atomic<bool> holding{false}, released{false}, returned{false};
-    std::thread audio(
-        [&]
-        {
-            const VeyraAudioBridge::Use use(bridge);
-            holding = true;
-            while (bridge.binding.load() != nullptr)
-                std::this_thread::yield();
-            EXPECT_FALSE(returned.load());
-            released = true;
-        });
-    while (!holding)
-        std::this_thread::yield();
-    bridge.attach(nullptr, nullptr, nullptr);
-    returned = true;
-    EXPECT_TRUE(released.load());
-    audio.join();
-    const VeyraAudioBridge::Use after(bridge);
-    EXPECT_EQ(after.binding(), nullptr);
 }
 
 TEST_F(VeyraClientTest, AFailedSignInStillSaysWhyAfterTheSignedOutReconnect)

@@ -4,7 +4,7 @@
 
 #include "app/VellHelp.h"
 #include "engine/AudioEngine.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "meters/ui/MetersController.h"
 #include "support/FakeAudioDevice.h"
 #include "support/LanguageScope.h"
@@ -34,7 +34,7 @@ struct FakeFrame : MetersController::Frame
 struct Rig
 {
     FakeFrame frame;
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     AudioEngine engine{bridge};
     CpuMeter meter;
     MetersController meters{engine, meter, frame};

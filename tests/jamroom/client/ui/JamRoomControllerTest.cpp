@@ -2,7 +2,7 @@
 // bridge and guard, a device manager that opens no device.
 #include "jamroom/client/FakeSignInServer.h"
 #include "jamroom/client/JamRoomSession.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
@@ -62,14 +62,14 @@ struct ControllerRig
         frame.settings.getFile().getParentDirectory().createDirectory();
     }
 
-    const VeyraAudioBridge::Binding* attached()
+    const PeerAudioLink::Binding* attached()
     {
-        const VeyraAudioBridge::Use use(bridge);
+        const PeerAudioLink::Use use(bridge);
         return use.binding();
     }
 
     TestFrame frame;
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     RemoteGuard guard;
     JamRoomSession jamRoom{
         bridge, {.version = "2.5.4", .blockedUnderControl = [this] { return guard.blockUnderControl(); }}};
@@ -90,7 +90,7 @@ TEST(JamRoomController, MakesTheClientWithItsViewsInTheFrameAndTakesThemDownInOr
     EXPECT_TRUE(rig.controller.ensureClient(false));
     EXPECT_EQ(rig.controller.client(), client) << "a second call leaves the client as it is";
     ASSERT_NE(rig.attached(), nullptr);
-    EXPECT_EQ(rig.attached()->client, client);
+    EXPECT_EQ(rig.attached()->user, client);
 
     auto* banner = rig.controller.banner();
     ASSERT_NE(banner, nullptr);
@@ -235,7 +235,7 @@ TEST(JamRoomController,
     rig.controller.close();
     EXPECT_EQ(rig.jamRoom.client(), client) << "the session keeps the client";
     ASSERT_NE(rig.attached(), nullptr);
-    EXPECT_EQ(rig.attached()->client, client) << "the room's audio goes on";
+    EXPECT_EQ(rig.attached()->user, client) << "the room's audio goes on";
     EXPECT_EQ(rig.controller.banner(), nullptr);
     EXPECT_EQ(rig.controller.bell(), nullptr);
     EXPECT_EQ(rig.controller.remoteSession(), nullptr);

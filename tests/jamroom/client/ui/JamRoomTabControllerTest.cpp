@@ -4,7 +4,7 @@
 #include "docks/AccountButton.h"
 #include "docks/RightBar.h"
 #include "jamroom/client/JamRoomSession.h"
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/ui/JamRoomController.h"
@@ -83,7 +83,7 @@ struct TabRig
     }
 
     TabFrame frame;
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     RemoteGuard guard;
     JamRoomSession session{bridge, {.version = "2.5.4"}};
     juce::AudioDeviceManager devices;

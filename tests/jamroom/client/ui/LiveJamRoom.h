@@ -3,7 +3,7 @@
 #include "jamroom/client/FakeSignInServer.h"
 #include "jamroom/lib/FakeService.h"
 
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/SignIn.h"
@@ -75,7 +75,7 @@ public:
     FakeSignInServer auth;
     veyratest::FakeService service;
     std::unique_ptr<VeyraAuth::Account> account;
-    VeyraAudioBridge bridge;
+    PeerAudioLink bridge;
     std::unique_ptr<VeyraClient> client;
     bool connected = false;
 };

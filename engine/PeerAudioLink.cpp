@@ -1,8 +1,8 @@
-#include "jamroom/client/VeyraAudioBridge.h"
+#include "engine/PeerAudioLink.h"
 
 #include <thread>
 
-VeyraAudioBridge::VeyraAudioBridge() noexcept
+PeerAudioLink::PeerAudioLink() noexcept
 {
     for (auto& g : gains)
         g.store(1.0f);
@@ -10,7 +10,7 @@ VeyraAudioBridge::VeyraAudioBridge() noexcept
         p.store(0.0f);
 }
 
-void VeyraAudioBridge::reset()
+void PeerAudioLink::reset()
 {
     attach(nullptr, nullptr, nullptr);
     privateRoom.store(false);
@@ -21,7 +21,7 @@ void VeyraAudioBridge::reset()
     sendPeak.store(0.0f);
 }
 
-VeyraAudioBridge::Use::Use(VeyraAudioBridge& bridge) noexcept : owner(bridge)
+PeerAudioLink::Use::Use(PeerAudioLink& bridge) noexcept : owner(bridge)
 {
     // The hold is counted before the binding is read: a detach that swapped the binding afterwards
     // then sees the hold and waits for it.
@@ -29,22 +29,22 @@ VeyraAudioBridge::Use::Use(VeyraAudioBridge& bridge) noexcept : owner(bridge)
     held = owner.binding.load(std::memory_order_seq_cst);
 }
 
-VeyraAudioBridge::Use::~Use()
+PeerAudioLink::Use::~Use()
 {
     owner.users.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-void VeyraAudioBridge::waitForUsers() const noexcept
+void PeerAudioLink::waitForUsers() const noexcept
 {
     while (users.load(std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
 }
 
-void VeyraAudioBridge::attach(VeyraClient* newClient, PushFunction newPush, PullFunction newPull)
+void PeerAudioLink::attach(void* newUser, PushFunction newPush, PullFunction newPull)
 {
     std::unique_ptr<Binding> fresh;
-    if (newClient != nullptr || newPush != nullptr || newPull != nullptr)
-        fresh = std::make_unique<Binding>(Binding{newClient, newPush, newPull});
+    if (newUser != nullptr || newPush != nullptr || newPull != nullptr)
+        fresh = std::make_unique<Binding>(Binding{newUser, newPush, newPull});
     binding.store(fresh.get(), std::memory_order_seq_cst);
     waitForUsers();
     owned = std::move(fresh);

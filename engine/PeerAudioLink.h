@@ -4,16 +4,15 @@
 #include <atomic>
 #include <memory>
 
-class VeyraClient;
+/** The engine's link to the musicians it plays with over the network: where it hands its send mix and
+    takes each peer's audio, whoever carries them (today the jam-room client).
 
-/** The record that joins an application session's audio engine to its jam-room client.
-
-    The client installs its push and pull functions with `attach`; the engine calls them on the audio
-    thread in every block, applies the 16 slot gains the client leaves here and raises the peaks that
-    the client's meters read and clear. Every field is a single word read or written atomically: the
-    audio thread never locks, waits or allocates here.
+    The carrier installs its push and pull functions with `attach`; the engine calls them on the audio
+    thread in every block, applies the 16 slot gains the carrier leaves here and raises the peaks that
+    its meters read and clear. Every field is a single word read or written atomically: the audio thread
+    never locks, waits or allocates here.
 */
-class VeyraAudioBridge
+class PeerAudioLink
 {
 public:
     static constexpr int numSlots = 16;
@@ -25,41 +24,42 @@ public:
     using PullFunction = bool (*)(void* userData, int slot, float* interleaved, int frames,
                                   double sampleRate);
 
-    VeyraAudioBridge() noexcept;
+    PeerAudioLink() noexcept;
 
-    /** Every field back to its start: no client and no functions, gains 1.0, peaks 0. Thread: message. */
+    /** Every field back to its start: no carrier and no functions, gains 1.0, peaks 0. Thread: message. */
     void reset();
 
-    /** A client with its two functions: they are swapped together, so a block never pairs one client's
-        functions with another client. */
+    /** A carrier with its two functions: they are swapped together, so a block never pairs one carrier's
+        functions with another carrier. */
     struct Binding
     {
-        VeyraClient* client = nullptr;
+        /** Handed back to both functions as their `userData`. */
+        void* user = nullptr;
         PushFunction push = nullptr;
         PullFunction pull = nullptr;
     };
 
     /** The audio thread's hold on the binding while it pushes or pulls: `attach` does not return, and so
-        does not let the old client go, while a hold on the old binding lasts.
+        does not let the old carrier go, while a hold on the old binding lasts.
         Thread: audio (no locks, no allocation). */
     class Use
     {
     public:
-        explicit Use(VeyraAudioBridge& bridge) noexcept;
+        explicit Use(PeerAudioLink& bridge) noexcept;
         ~Use();
-        /** The binding of this hold; null when no client is attached. */
+        /** The binding of this hold; null when no carrier is attached. */
         const Binding* binding() const noexcept { return held; }
 
     private:
-        VeyraAudioBridge& owner;
+        PeerAudioLink& owner;
         const Binding* held;
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
     };
 
-    /** Installs a client with its functions, or detaches with nulls. Returns once no audio block uses the
-        previous binding any more, so the caller may free the previous client at once. Thread: message. */
-    void attach(VeyraClient* newClient, PushFunction newPush, PullFunction newPull);
+    /** Installs a carrier with its functions, or detaches with nulls. Returns once no audio block uses the
+        previous binding any more, so the caller may free the previous carrier at once. Thread: message. */
+    void attach(void* newUser, PushFunction newPush, PullFunction newPull);
 
     /** Raises a held peak to the value when that is larger. A raise just after a reader cleared the peak
         may be lost; a meter then misses one block. Thread: audio (no locks, no allocation). */
@@ -69,7 +69,7 @@ public:
             peak.store(value, std::memory_order_relaxed);
     }
 
-    /** The attached client and its functions; null when none is attached. */
+    /** The attached carrier and its functions; null when none is attached. */
     std::atomic<const Binding*> binding{nullptr};
     /** Holds of the audio thread that are in progress. */
     std::atomic<int> users{0};
@@ -88,6 +88,6 @@ private:
 
     std::unique_ptr<Binding> owned; // message thread only
 
-    VeyraAudioBridge(const VeyraAudioBridge&) = delete;
-    VeyraAudioBridge& operator=(const VeyraAudioBridge&) = delete;
+    PeerAudioLink(const PeerAudioLink&) = delete;
+    PeerAudioLink& operator=(const PeerAudioLink&) = delete;
 };
