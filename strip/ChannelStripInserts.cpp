@@ -30,6 +30,14 @@ constexpr int lastCommandId = 0x3FFFFF06;
 constexpr int firstPluginId = PluginHost::firstPluginId;
 constexpr juce::uint32 reopenWindowMs = 30000;
 
+/** A menu that opens shows the plug-ins, the recent choices and the grouping as they are now: a scan,
+    a removal or a changed preference since the chooser was last built leaves no trace of the old list.
+    The next refresh of the slot builds it anew. */
+void rebuildInsertChooser(ChannelStrip::InsertSlotState& state) noexcept
+{
+    state.chooserBuilt = false;
+}
+
 bool isCommand(int id) noexcept
 {
     return id >= firstCommandId && id <= lastCommandId;
@@ -68,6 +76,7 @@ void ChannelStrip::buildInsertRow(int slot)
     box.beforePopup = [this, slot]
     {
         insertSlot(slot).userChoice = true;
+        rebuildInsertChooser(insertSlot(slot));
         insertSlotChanged(slot);
     };
     box.onChange = [this, slot] { insertChosen(slot); };
@@ -507,6 +516,7 @@ void ChannelStrip::showInsertMenuFrom(int slot, juce::Component* from)
 {
     if (!validSlot(slot))
         return;
+    rebuildInsertChooser(insertSlot(slot));
     insertSlotChanged(slot);
     auto& box = *insertBoxes[(size_t) slot];
     const int openedWith = box.getSelectedId();

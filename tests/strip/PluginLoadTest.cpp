@@ -5,10 +5,13 @@
 #include "strip/StripButtons.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
+#include "support/OpenMenus.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
+#include "support/StripWindow.h"
 #include "support/TestEffects.h"
 #include "support/WindowManagedTest.h"
+#include "support/X11Support.h"
 
 #include <cmath>
 
@@ -204,4 +207,53 @@ TEST_F(PluginLoad, AFailedLoadIsReportedOnceAndNotRetriedUntilTheSlotIsCleared)
     voice.insertBox(0).setSelectedId(format.first, juce::sendNotificationSync);
     mix.tick({&voice});
     EXPECT_EQ(format.requests.size(), 1u) << "chosen again after a clear, it loads again";
+}
+
+namespace
+{
+/** Whether an item of that text stands anywhere in the menu, its submenus included. */
+bool menuHolds(const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == text)
+            return true;
+    return false;
+}
+
+/** Clicks the slot box on the display as a hand does and waits for its menu window; false when none
+    opened. */
+bool openWithAClick(ChannelStrip::InsertSlotBox& box)
+{
+    const auto at = box.getScreenBounds().getCentre().translated(-box.getWidth() / 4, 0);
+    return X11Support::clickAt(at.x, at.y) && pumpMessagesUntil([] { return OpenMenus::count() > 0; }, 10000);
+}
+} // namespace
+
+// Guards against a slot whose menu was opened once before a scan offering "(no plug-ins ...)" ever after,
+// while slots first opened after the scan listed the new plug-ins.
+TEST_F(PluginLoad, ASlotsMenuListsThePluginsFoundAfterItWasFirstOpened)
+{
+    auto& host = mixer.plugins();
+    host.clearKnownPlugins();
+    StripWindow window(mixer, {ChannelType::audio});
+    auto& box = window[0].insertBox(0);
+    ASSERT_TRUE(box.isShowing());
+    const juce::String none = "(no plug-ins - open Setup > Plug-Ins to scan)";
+
+    ASSERT_TRUE(openWithAClick(box)) << "the first click opened no menu";
+    EXPECT_TRUE(menuHolds(*box.getRootMenu(), none));
+    OpenMenus::close();
+
+    TestFormat format{host};
+    ASSERT_TRUE(openWithAClick(box)) << "the second click opened no menu";
+    EXPECT_TRUE(menuHolds(*box.getRootMenu(), "Half Gain")) << "the plug-ins found since are listed";
+    EXPECT_TRUE(menuHolds(*box.getRootMenu(), "Other Half"));
+    EXPECT_FALSE(menuHolds(*box.getRootMenu(), none));
+    OpenMenus::close();
+
+    host.removeKnownPlugin(format.second);
+    ASSERT_TRUE(openWithAClick(box)) << "the third click opened no menu";
+    EXPECT_TRUE(menuHolds(*box.getRootMenu(), "Half Gain"));
+    EXPECT_FALSE(menuHolds(*box.getRootMenu(), "Other Half")) << "a removed plug-in is gone from the menu";
+    OpenMenus::close();
 }
