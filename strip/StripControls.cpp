@@ -227,8 +227,16 @@ void ChannelStrip::FaderValueBox::commitEdit(bool apply)
 
 void ChannelStrip::FaderValueBox::mouseDown(const juce::MouseEvent& e)
 {
-    if (!e.mods.isAltDown() || e.mods.isRightButtonDown())
+    if (e.mods.isRightButtonDown())
         return;
+    if (!e.mods.isAltDown())
+    {
+        // The box looks like a text box, so a click gives it the keys: left with the mixer, Ctrl+A
+        // would select every strip and the level typed next would move all their faders.
+        if (e.mods.isLeftButtonDown())
+            showEditor();
+        return;
+    }
     fader.gesture.around([this] { fader.setValue(0.0, juce::sendNotificationSync); });
     if (A11y::screenReaderActive())
         A11y::announce(*this, "0.0 dB", false);

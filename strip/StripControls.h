@@ -54,7 +54,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FaderSlider)
 };
 
-/** The text under the fader: its level, and a typed level on double-click. Thread: message */
+/** The text under the fader: its level, and a typed level on a click or double-click. Thread: message */
 class ChannelStrip::FaderValueBox : public juce::Component, public juce::SettableTooltipClient
 {
 public:

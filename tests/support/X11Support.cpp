@@ -1,4 +1,5 @@
 #include "support/X11Support.h"
+#include "support/RealInput.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -103,6 +105,57 @@ bool X11Support::clickAt(int x, int y)
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
+bool RealInput::type(unsigned long keysym, std::initializer_list<unsigned long> heldModifiers)
+{
+    auto* display = testDisplay();
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension(display, &event, &error, &major, &minor))
+        return false;
+    const auto code = XKeysymToKeycode(display, (KeySym) keysym);
+    if (code == 0)
+        return false;
+    std::vector<KeyCode> held;
+    for (const auto modifier : heldModifiers)
+    {
+        const auto heldCode = XKeysymToKeycode(display, (KeySym) modifier);
+        if (heldCode == 0)
+            return false;
+        held.push_back(heldCode);
+    }
+    for (const auto heldCode : held)
+        XTestFakeKeyEvent(display, heldCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
+bool RealInput::type(const char* text)
+{
+    for (const char* c = text; *c != 0; ++c)
+    {
+        const unsigned long keysym = *c == '-' ? XK_minus : *c == '.' ? XK_period : (unsigned long) *c;
+        if (!type(keysym))
+            return false;
+    }
+    return true;
+}
+
+bool RealInput::click(int x, int y, unsigned int button)
+{
+    auto* display = testDisplay();
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension(display, &event, &error, &major, &minor))
+        return false;
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
     XSync(display, False);
     return true;
 }
