@@ -27,6 +27,21 @@ juce::Font font(float height, int style)
     return juce::Font(height, style);
 }
 
+/** Asks every other shown window of the program to repaint itself. When the framework takes a window
+    down it waits for the server, and on the way reads the server's requests to repaint what lay under
+    it into its queue, where nothing looks at them until the next event arrives: on a quiet desktop the
+    splash's picture stayed on the main window for half a minute and more. Whole windows are repainted,
+    as where the window manager has just put a window may not be known here yet; it happens once. */
+void repaintOtherWindows(const juce::Component& window)
+{
+    if (!window.isOnDesktop() || !window.isVisible())
+        return;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* other = desktop.getComponent(i); other != &window && other->isVisible())
+            other->repaint();
+}
+
 void text(juce::Graphics& g, const juce::String& s, juce::Rectangle<int> box, juce::Colour colour,
           juce::Font f, int lines = 1)
 {
@@ -132,6 +147,8 @@ VellSplash::~VellSplash()
     stopTimer();
     stopSound();
     donation.reset();
+    // The repaints run after the window has gone, once this message is done.
+    repaintOtherWindows(*this);
 }
 
 void VellSplash::startSound()

@@ -3,8 +3,11 @@
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/RecordingGraphics.h"
+#include "support/ScreenSize.h"
 #include "support/TempHome.h"
 #include "support/TextFit.h"
+#include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
 #include "support/X11Support.h"
 
 #include <gtest/gtest.h>
@@ -269,4 +272,99 @@ TEST(VellDonation, EveryCardShowsItsDetailsWhole)
     for (const auto& e : VellDonation::entries())
         addressShown = addressShown || e.line1.contains("donate@") || e.line2.contains("donate@");
     EXPECT_TRUE(addressShown);
+}
+
+namespace
+{
+class SplashOnScreen : public WindowManagedTest
+{
+};
+
+/** The root window as the display server has it, cropped to the area; an invalid image when it could
+    not be taken. */
+juce::Image screenshot(juce::Rectangle<int> area, const juce::String& name)
+{
+    const auto file = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("splash/" + name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::ChildProcess grab;
+    if (!grab.start(juce::StringArray{"import", "-window", "root", "-crop",
+                                      juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) +
+                                          "+" + juce::String(area.getX()) + "+" + juce::String(area.getY()),
+                                      "png:" + file.getFullPathName()}) ||
+        !grab.waitForProcessToFinish(30000))
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
+}
+} // namespace
+
+// Guards against the splash's picture staying on the main window for half a minute and more after the
+// splash had gone (first start on a laptop's screen), until a menu happened to repaint it.
+TEST_F(SplashOnScreen, NoSplashPixelsStayOnTheWindowUnderItOnceItHasGone)
+{
+    for (const auto [width, height] : {std::pair{1920, 1080}, std::pair{1366, 768}})
+    {
+        SCOPED_TRACE(juce::String(width) + "x" + juce::String(height));
+        TempHome home;
+        ScopedScreenSize screen(width, height);
+        ASSERT_TRUE(screen.applied());
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE(display, nullptr);
+        const auto work = display->userArea;
+
+        // The main window as it waits under the splash: the work area, in one colour.
+        const auto colour = juce::Colour(0xff2e6b4a);
+        juce::DocumentWindow main("Tessaro Nomi", colour, 0);
+        main.setUsingNativeTitleBar(true);
+        main.setBounds(work.withTrimmedTop(30));
+        main.setVisible(true);
+        const auto showing = [&](juce::Point<int> at)
+        {
+            unsigned int rgb = 0;
+            return X11Support::screenPixel(at.x, at.y, rgb) && rgb == (colour.getARGB() & 0xffffffu);
+        };
+        ASSERT_TRUE(WindowSettling::pumpUntil(
+            main,
+            [&]
+            {
+                return WindowSettling::isFramed(main) && WindowSettling::isWhereTheFrameworkThinks(main) &&
+                       showing(main.getScreenBounds().reduced(4).getCentre());
+            }))
+            << "the window never showed its colour";
+        const auto inside = main.getScreenBounds().reduced(4);
+
+        Calls calls;
+        auto splash = makeSplash(calls, false, false);
+        splash->stopClock();
+        const auto covered = splash->getScreenBounds().getIntersection(inside);
+        ASSERT_FALSE(covered.isEmpty());
+        ASSERT_TRUE(WindowSettling::pumpUntil(main, [&] { return !showing(covered.getCentre()); }))
+            << "the splash never reached the screen";
+
+        // The splash ends as at a start: it reports its close, and the application lets it go.
+        splash->tick(splash->startedAt() + VellSplash::holdMs + VellSplash::fadeMs + 1);
+        ASSERT_EQ(calls.closed, 1);
+        splash.reset();
+
+        // Nothing but the server's own copy of the screen is asked: a question to the framework's
+        // connection would wake its event handler, which a user's desktop does not do.
+        const auto tag = juce::String(width) + "x" + juce::String(height);
+        juce::Image shot;
+        int stale = -1;
+        const bool cleared = pumpMessagesUntil(
+            [&]
+            {
+                shot = screenshot(covered, "after-close-" + tag);
+                if (!shot.isValid())
+                    return false;
+                stale = 0;
+                for (int y = 0; y < shot.getHeight(); y += 2)
+                    for (int x = 0; x < shot.getWidth(); x += 2)
+                        stale += shot.getPixelAt(x, y).getARGB() == colour.getARGB() ? 0 : 1;
+                return stale == 0;
+            },
+            15000);
+        EXPECT_TRUE(cleared) << stale << " pixels of the splash stayed on the window under it";
+        main.setVisible(false);
+    }
 }
