@@ -41,8 +41,9 @@ TEST(HelpPeerRelay, RelayOnlyOffersOnlyRelayCandidatesAndCarriesTheLargestMessag
 TEST(HelpPeerRelay, ADeadFirstMethodMovesOnToTheNext)
 {
     TurnRelay turn;
-    const int dead = freePort();
-    PeerPair pair({relay(turn, {turn.url("turn", dead)}), relay(turn, {turn.url("turn", turn.port)})}, false);
+    const HeldPort dead; // nothing answers on it, and no relay can start on it meanwhile
+    PeerPair pair(
+        {relay(turn, {turn.url("turn", dead.number())}), relay(turn, {turn.url("turn", turn.port)})}, false);
     ASSERT_TRUE(pair.waitOpen(90)) << pair.customerEvents.allLog();
     auto& c = pair.customerEvents;
     EXPECT_TRUE(c.logHas("peer: no relayed candidate on this method, trying the next one"));
