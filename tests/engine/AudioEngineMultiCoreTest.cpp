@@ -2,11 +2,13 @@
 
 #include "support/TestEffects.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include "effects/framework/InsertEffect.h"
@@ -739,32 +741,37 @@ TEST(AudioEngineMultiCore, DecayingTailsGiveTheSameBitsOnThePoolAsOnTheAudioThre
 
 namespace
 {
-/** Runs 20 blocks and expects none to fork the level whose measured cost was below the fork's threshold
-    as the block began, and whose block before did not fork (its lanes may go out once more, ahead of
-    the weighing). A loaded machine that pre-empts a timed channel lifts its cost over the threshold for
-    a few blocks, which are left out; most blocks must still be checked. */
+/** Runs blocks until 15 of them have been checked: a block is checked when the level's measured cost
+    was below the fork's threshold as it began and the block before did not fork (its lanes may go out
+    once more, ahead of the weighing), and none of them may fork the level. A loaded or instrumented
+    machine that pre-empts a timed channel lifts its cost over the threshold for a few blocks, which are
+    left out and made up for by more blocks; blocks are counted, never timed. */
 void expectCheapBlocksStayHere(EngineRig& rig, const std::vector<const AudioEngine::Channel*>& level,
                                const std::function<void()>& block)
 {
     const float thresholdUs = 0.12f * 128.0f * 1.0e6f / 48000.0f;
-    int checked = 0;
+    constexpr int wanted = 15, mostBlocks = 2000;
+    int checked = 0, blocks = 0;
+    float cheapest = std::numeric_limits<float>::max();
     bool lastForked = false;
-    for (int b = 0; b < 20; ++b)
+    for (; blocks < mostBlocks && checked < wanted; ++blocks)
     {
         float costUs = 0.0f;
         for (const auto* channel : level)
             costUs += channel->costUs.load();
+        cheapest = std::min(cheapest, costUs);
         const auto before = rig.engine.forkedLevelCount();
         block();
         const bool forked = rig.engine.forkedLevelCount() != before;
         if (costUs < thresholdUs && !lastForked)
         {
             ++checked;
-            EXPECT_FALSE(forked) << "block " << b << ", the level measured at " << costUs << " us";
+            EXPECT_FALSE(forked) << "block " << blocks << ", the level measured at " << costUs << " us";
         }
         lastForked = forked;
     }
-    EXPECT_GE(checked, 15) << "the level stayed costly";
+    EXPECT_EQ(checked, wanted) << "the level stayed costly in " << blocks << " blocks, at best " << cheapest
+                               << " us";
 }
 } // namespace
 
@@ -790,14 +797,16 @@ TEST(AudioEngineMultiCore, CheapOrSingleChannelLevelsStayOnTheAudioThread)
 TEST(AudioEngineMultiCore, ALevelGrownCheapStopsForkingThoughItsLastHandOutGoesOutFirst)
 {
     EngineRig rig(128, 48000.0, 4, 4);
-    // One level of sixteen costly channels into the master.
+    // One level of costly channels into the master, one for each lane of three workers and the audio
+    // thread (the early hand-out needs as many): few, so that without their inserts' cost they stay
+    // far below the threshold even where every memory access is instrumented.
     std::vector<std::unique_ptr<CostlyGain>> gains;
     std::vector<const AudioEngine::Channel*> level;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 4; ++i)
     {
         auto& c =
             rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
-        gains.push_back(std::make_unique<CostlyGain>(0.9f, 25));
+        gains.push_back(std::make_unique<CostlyGain>(0.9f, 120));
         c.inserts[0] = gains.back().get();
         level.push_back(&c);
     }
