@@ -252,7 +252,7 @@ private:
         websocket::stream_base::timeout timeouts;
         timeouts.handshake_timeout = std::chrono::seconds(3);
         // A phone that vanished without a close frame answers no ping, so its place is free again soon.
-        timeouts.idle_timeout = std::chrono::milliseconds(linkIdleMs);
+        timeouts.idle_timeout = std::chrono::milliseconds(owner.linkIdleMs);
         timeouts.keep_alive_pings = true;
         ws->set_option(timeouts);
         ws->read_message_max(65536);

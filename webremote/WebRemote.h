@@ -114,6 +114,9 @@ public:
     int wrongTryPauseMs = 400;
     /** A request's head and body must arrive within this; then the connection closes. */
     int requestLimitMs = 3000;
+    /** A WebSocket link that receives nothing for this long ends; a ping goes out after half of it, and a
+        phone that is there answers it. Tests may lengthen it before start. */
+    int linkIdleMs = 6000;
     /** Wrong PINs typed since the PIN was made (from every address together). Thread: any. */
     int wrongPinTries() const noexcept { return wrongPins.load(); }
     /** The count of wrong PINs the owner last told its user about, and whether it told of the shared
@@ -154,9 +157,6 @@ public:
     static constexpr int maxPerAddress = 16;
     /** The most connections in total, whatever the descriptor limit allows. */
     static constexpr int maxConnections = 512;
-    /** A WebSocket link that receives nothing for this long ends; a ping goes out after half of it, and a
-        phone that is there answers it. */
-    static constexpr int linkIdleMs = 6000;
     static constexpr int maxAttemptRecords = 1024;
     static constexpr int maxGuessers = 65536;
     static constexpr int maxLayoutChars = 60000;

@@ -548,14 +548,19 @@ TEST_F(WebRemoteTest, TheLinkLimitHoldsWhenManyUpgradesArriveTogether)
 TEST_F(WebRemoteTest, StopEndsALinkToAPhoneThatStoppedReading)
 {
     // Guards against a stop that waits on a write to a phone that no longer reads.
+    // The link must still stand at the stop however long the writes below take (an instrumented build
+    // takes seconds), so it does not end for want of answered pings first.
+    server->stop();
+    server->linkIdleMs = 600000;
+    start();
     const auto token = signedInToken();
     Link stalled(port, token);
     ASSERT_TRUE(stalled.open);
     // State changes far larger than the socket buffers, never read.
+    const auto pad = juce::String::repeatedString("x", 1 << 20);
     for (int i = 0; i < 40; ++i)
     {
-        server->setStateJson("{\"pad\": \"" + juce::String::repeatedString("x", 1 << 20) + juce::String(i) +
-                             "\"}");
+        server->setStateJson("{\"pad\": \"" + pad + juce::String(i) + "\"}");
         juce::Thread::yield();
     }
     ASSERT_TRUE(waitFor([&] { return server->webSocketCount() == 1; }));
@@ -674,6 +679,9 @@ TEST_F(WebRemoteTest, APhoneIsServedWhileAThousandConnectionsAreHeldOpen)
     const auto token = signedInToken();
     server->setStateJson("{\"v\": 1}");
     server->stop();
+    // No held connection ends by timing out, so a place for the phone comes only from the server's own
+    // choice: a server that keeps every connection it took never answers it at all.
+    server->requestLimitMs = 600000;
     DescriptorLimit limit(1024);
     start();
     EXPECT_LE(server->connectionLimit(), 1024 / 4) << "well below the descriptor limit";
@@ -683,9 +691,9 @@ TEST_F(WebRemoteTest, APhoneIsServedWhileAThousandConnectionsAreHeldOpen)
     ASSERT_TRUE(waitFor([&] { return server->connectionCount() >= server->connectionLimit() - 8; }))
         << "the server is full: " << server->connectionCount();
 
-    // A liveness deadline, not a measure of speed: far above a phone's wait on a free server, far below
-    // what the held connections cost before.
-    constexpr int deadlineMs = 4000;
+    // A liveness limit, not a measure of speed: without it a server that never answers would hold the
+    // test until the run's own limit.
+    constexpr int deadlineMs = 60000;
     const auto reply =
         request(port, "POST", "/api/auth", "{\"pin\":\"" + server->getPin() + "\"}", {}, deadlineMs);
     EXPECT_EQ(reply.status, 200) << "the phone signs in";
@@ -728,7 +736,7 @@ TEST_F(WebRemoteTest, ALinkWhosePhoneVanishedFreesItsPlaceSoon)
     }
     EXPECT_FALSE(Link(port, token).open) << "every place taken";
     // The links read nothing from here on, so they answer no ping, as a phone gone from the network.
-    EXPECT_TRUE(waitFor([&] { return server->webSocketCount() == 0; }, 4 * WebRemote::linkIdleMs));
+    EXPECT_TRUE(waitFor([&] { return server->webSocketCount() == 0; }, 4 * server->linkIdleMs));
     Link back(port, token);
     EXPECT_TRUE(back.open);
     EXPECT_EQ(back.receive(), "{}");
