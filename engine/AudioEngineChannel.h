@@ -34,7 +34,8 @@ struct FilterSc
     }
 };
 
-/** The engine's record of one mixer channel, owned by its strip.
+/** The engine's record of one mixer channel, owned by the channel's running channel in the mixer's
+    model (`MixerChannel`).
 
     The strip publishes its controls here as targets from its user-interface timer, without a lock;
     the block reads them with atomic loads, keeps its run state in the same record and writes back the

@@ -2,6 +2,7 @@
 #include "mixer/MixerModel.h"
 
 #include "engine/IoRouting.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/InsertRecordWatch.h"
 
 #include <algorithm>
@@ -72,16 +73,21 @@ void MixerModel::addView(ChannelView& view)
     if (std::find(views.begin(), views.end(), &view) != views.end())
         return;
     views.push_back(&view);
+    showRunningEntry(view, true);
     // The view is the channel now: a record the model held for it alone goes.
     const auto key = view.viewedChannel();
     if (auto* own = heldRecord(key.first, key.second))
+    {
         held.erase(held.begin() + (own - held.data()));
+        followHeldChannels();
+    }
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 
 void MixerModel::removeView(ChannelView& view)
 {
     eraseValue(views, &view);
+    showRunningEntry(view, false);
     forgetSelectedKey(view.viewedChannel(), &view);
     endGesturesOf(view.viewedChannel(), &view);
     heardStates.erase(&view);
@@ -120,6 +126,7 @@ void MixerModel::setViewOrder(const std::vector<ChannelView*>& wanted)
     if (next == views)
         return;
     views = std::move(next);
+    orderRunningChannels();
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 

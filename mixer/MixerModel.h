@@ -22,6 +22,7 @@
 
 class InsertEffect;
 class InsertRecordWatch;
+class MixerChannel;
 
 /** Whether strip captures carry hosted plug-in states in full (raised) or as "#ps:" references; the
     code that records a mixer for storing raises it for a while. */
@@ -157,6 +158,31 @@ public:
     /** The view showing the channel, or null. Views on their way out count too, as they still show their
         channel until they go. */
     ChannelView* findView(int type, int number) const noexcept;
+
+    // Running channels ---------------------------------------------------------------------------------
+    // Every channel of the mixer has its running channel here (`MixerChannel`: the engine's record of it
+    // and the engine that plays it), in one list in the mixer's order (`channelKeys`), whether a view
+    // shows the channel or the model holds it alone. A strip takes its channel's running channel as it
+    // is made and plays that; as its last step it lets go, and the running channel goes with the
+    // channel. A held channel's running channel plays nowhere, and is the one its first strip takes. A
+    // second view of a channel that another view plays already (a strip still on its way out) plays a
+    // running channel of its own.
+
+    /** The running channel of the channel with that key for the view to play: the one the model holds
+        for the channel while no view plays it, else a new one. The view holds it until it calls
+        `releaseChannel`; the key is given, as the view may be in the making still. */
+    MixerChannel& takeChannel(const ChannelView& view, ChannelKey key);
+    /** The view plays its running channel no more: a channel the model does not hold alone goes with
+        it, leaving its engine first. Nothing for a view that holds none. */
+    void releaseChannel(const ChannelView& view);
+    /** The running channel the view holds, or null. */
+    MixerChannel* channelOf(const ChannelView& view) const noexcept;
+    /** The running channel of the channel: the one its shown view plays, else the first of that key;
+        null when the model has none. */
+    MixerChannel* findChannel(int type, int number) const noexcept;
+    /** Every running channel in the list's order: those of the views in the views' order, then those
+        of the held channels in theirs, then those of views that are no longer the model's. */
+    std::vector<MixerChannel*> runningChannels() const;
 
     // Channel records ----------------------------------------------------------------------------------
     // Every channel of the mixer has its channel record here. A channel without a strip (a mixer that is
@@ -780,6 +806,27 @@ private:
         has none, and gains none). */
     void stampChannel(const ChannelView& view);
 
+    /** One running channel and the view that holds it (null while the model holds it for a channel
+        without a view). */
+    struct RunningEntry
+    {
+        std::unique_ptr<MixerChannel> channel;
+        const ChannelView* view = nullptr;
+        /** Whether that view is among the model's views (`addView` to `removeView`). */
+        bool shown = false;
+    };
+    /** Every held channel has a running channel, and no entry that no view holds outlives its held
+        channel; then the list takes the mixer's order. */
+    void followHeldChannels();
+    /** Puts the entries in the list's order (`runningChannels`). */
+    void orderRunningChannels();
+    /** The first entry that no view holds with that key, or the end. */
+    std::vector<RunningEntry>::iterator freeEntry(ChannelKey key);
+    /** The entry the view holds, or the end. */
+    std::vector<RunningEntry>::iterator entryOf(const ChannelView& view);
+    /** The view is among the model's views now, or no longer: its entry moves to its place. */
+    void showRunningEntry(const ChannelView& view, bool shown);
+
     juce::ListenerList<Listener> listeners;
     Presenter* screen = nullptr;
     juce::uint64 changeCounter = 0;
@@ -795,6 +842,8 @@ private:
     std::vector<const ChannelView*> editedViews;
     std::vector<const ChannelView*> insertEditedViews;
     int recordReads = 0;
+    /** The running channels, in the mixer's order. */
+    std::vector<RunningEntry> running;
     std::vector<ChannelView*> views;
     std::vector<ChannelKey> selection;
     /** The selection again, for quick lookups from every view on every change. */

@@ -10,6 +10,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/InsertRecordWatch.h"
 
 namespace
@@ -486,6 +487,7 @@ bool MixerModel::removeChannel(int type, int number)
     if (record == nullptr)
         return false;
     held.erase(held.begin() + (record - held.data()));
+    followHeldChannels();
     forgetSelectedKey({type, number}, nullptr);
     endGesturesOf({type, number}, nullptr);
     notify([](Listener& l) { l.mixerStripsChanged(); });
@@ -554,6 +556,8 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
         else
         {
             held.push_back(normalised(change.record));
+            if (freeEntry(key) == running.end())
+                running.push_back({std::make_unique<MixerChannel>(key), nullptr, false});
             notify([](Listener& l) { l.mixerStripsChanged(); });
         }
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
@@ -955,6 +959,7 @@ void MixerModel::applyState(const juce::var& state)
                                          std::find(keys.begin(), keys.end(), key) == keys.end();
                               }),
                held.end());
+    followHeldChannels();
     applyRecordChanges(changedRecords(records));
     // The held channels take the state's order.
     std::stable_sort(held.begin(), held.end(),
@@ -966,6 +971,7 @@ void MixerModel::applyState(const juce::var& state)
                          return std::find(keys.begin(), keys.end(), ka) <
                                 std::find(keys.begin(), keys.end(), kb);
                      });
+    followHeldChannels();
     if (held.size() != before)
         notify([](Listener& l) { l.mixerStripsChanged(); });
 }

@@ -28,6 +28,7 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/StereoPanGains.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -46,11 +47,12 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 }
 } // namespace
 
-ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number) : mixer(mixerModel)
+ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number)
+    : mixer(mixerModel), hold(mixerModel.model(), *this, {(int) type, number}),
+      channel(hold.running.engineChannel())
 {
     // The model holds values for the strip from now on; nothing left under this address counts.
     mixer.model().forgetShownValues(*this);
-    ChannelEngine::applyIdentity(type, number, channel);
     name = defaultName(type, number);
     colour = typeColour(type).getARGB();
     icon = typeIcon(type);
@@ -150,8 +152,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     refreshAccessibleTitles();
     mixer.addStrip(*this);
     // Without an engine yet the record waits and is registered when the mixer is handed one.
-    if (auto* engine = mixer.engine())
-        engine->addChannelToEngine(channel);
+    hold.running.playIn(mixer.engine());
     installControlMirrors();
     installRecordWatch();
     controlsBuilt = true;
@@ -203,9 +204,7 @@ ChannelStrip::~ChannelStrip()
     if (FaderMidi::learningTarget(mixer.commands()).startsWith(idKey() + "/"))
         A11y::announce(*this, FaderMidi::endLearn(mixer.commands()) + Lang::tr(": learn cancelled"), false);
 
-    if (auto* engine = mixer.engine())
-        engine->removeChannelFromEngine(channel);
-    ChannelEngine::releaseInserts(channel);
+    hold.running.stop();
     mixer.model().forgetShownValues(*this);
 }
 

@@ -33,8 +33,9 @@ struct KeyOption;
 class PanKnob;
 class SendLevelKnob;
 
-/** One channel's mixer strip, a view of its mixer's model. It owns the channel's engine record: the
-    constructor registers it with the engine and the model, the destructor removes it from both. */
+/** One channel's mixer strip, a view of its mixer's model. It plays the channel's running channel, which
+    the model owns (`MixerModel::takeChannel`): the constructor registers its record with the engine, the
+    destructor takes it out and lets the model have it back. */
 class ChannelStrip : public juce::Component,
                      public juce::TooltipClient,
                      public MixerModel::ChannelView,
@@ -186,6 +187,8 @@ public:
     ChannelType getType() const noexcept { return channel.getType(); }
     int getNumber() const noexcept { return channel.number.load(); }
     AudioEngine::Channel& engineChannel() noexcept { return channel; }
+    /** The model's running channel that the strip plays. */
+    MixerChannel& runningChannel() noexcept { return hold.running; }
 
     // Settings --------------------------------------------------------------------------------------------
 
@@ -1344,7 +1347,24 @@ private:
     static int selectedIdOf(const juce::ComboBox& box);
 
     MixerStrips& mixer;
-    AudioEngine::Channel channel;
+    /** The model's running channel of the strip's channel, held while the strip lives: taken before any
+        control is made, and given back where the strip's members go, after the record left the engine
+        and let go of the inserts. */
+    struct RunningHold
+    {
+        RunningHold(MixerModel& model, const MixerModel::ChannelView& view, MixerModel::ChannelKey key)
+            : owner(model), shown(view), running(model.takeChannel(view, key))
+        {
+        }
+        ~RunningHold() { owner.releaseChannel(shown); }
+        RunningHold(const RunningHold&) = delete;
+        RunningHold& operator=(const RunningHold&) = delete;
+        MixerModel& owner;
+        const MixerModel::ChannelView& shown;
+        MixerChannel& running;
+    };
+    RunningHold hold;
+    AudioEngine::Channel& channel;
     BasicValue<&MixerModel::ChannelBasics::name> name{this};
     BasicValue<&MixerModel::ChannelBasics::colour> colour{this};
     BasicValue<&MixerModel::ChannelBasics::icon> icon{this};

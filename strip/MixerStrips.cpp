@@ -7,6 +7,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "engine/AudioEngine.h"
+#include "mixer/MixerChannel.h"
 #include "plugins/PluginHost.h"
 #include "setup/CommandRegistry.h"
 #include "strip/ChannelStrip.h"
@@ -41,12 +42,7 @@ void MixerStrips::useEngine(AudioEngine* audio)
     if (audio == lentEngine)
         return;
     for (auto* strip : strips)
-    {
-        if (lentEngine != nullptr)
-            lentEngine->removeChannelFromEngine(strip->engineChannel());
-        if (audio != nullptr)
-            audio->addChannelToEngine(strip->engineChannel());
-    }
+        strip->runningChannel().playIn(audio);
     lentEngine = audio;
     mixer.useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
     for (auto* strip : strips)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "strip/MixerStrips.h"
+#include "mixer/MixerChannel.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
 #include "effects/dynamics-eq/Ducking.h"
 #include "effects/framework/EffectTypes.h"
+#include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
 #include "support/MixerEvents.h"
 #include "support/Signals.h"
@@ -395,6 +397,33 @@ TEST(MixerStrips, EachMixersStripsPlayOnTheEngineItWasHandedAndRingOutThere)
     left.useEngine(nullptr);
     right.useEngine(nullptr);
     EXPECT_TRUE(fast.engine.getChannels().empty());
+}
+
+TEST(MixerStrips, AStripPlaysTheRunningChannelItsModelKeepsForItsChannelAndIsOutOfTheEngineBeforeItGoes)
+{
+    EngineRig rig;
+    MixerStrips mixer;
+    mixer.useEngine(&rig.engine);
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord((int) ChannelType::audio, 2, "held")));
+    auto* held = model.findChannel((int) ChannelType::audio, 2);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(rig.engine.getChannels().empty()) << "a channel without a strip is heard nowhere";
+
+    auto strip = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 2);
+    EXPECT_EQ(&strip->runningChannel(), held) << "the strip plays the channel's running channel";
+    EXPECT_EQ(&strip->engineChannel(), &held->engineChannel());
+    EXPECT_EQ(rig.engine.getChannels(), std::vector<AudioEngine::Channel*>{&held->engineChannel()});
+    ChannelStrip other(mixer, ChannelType::audio, 3);
+    EXPECT_EQ(model.findChannel((int) ChannelType::audio, 3), &other.runningChannel());
+    EXPECT_EQ(model.runningChannels(), (std::vector<MixerChannel*>{held, &other.runningChannel()}));
+
+    strip.reset();
+    EXPECT_EQ(model.findChannel((int) ChannelType::audio, 2), nullptr) << "the channel went with its strip";
+    EXPECT_EQ(rig.engine.getChannels(), std::vector<AudioEngine::Channel*>{&other.engineChannel()});
+    mixer.useEngine(nullptr);
+    EXPECT_TRUE(rig.engine.getChannels().empty());
+    EXPECT_EQ(other.runningChannel().engine(), nullptr);
 }
 
 namespace

@@ -1,0 +1,153 @@
+// The mixer model's running channels: the engine's record of each channel, in the mixer's order.
+#include "mixer/MixerModel.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "mixer/MixerChannel.h"
+
+namespace
+{
+using Key = MixerModel::ChannelKey;
+} // namespace
+
+MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
+{
+    if (auto own = entryOf(view); own != running.end())
+        return *own->channel;
+    if (auto free = freeEntry(key); free != running.end())
+    {
+        free->view = &view;
+        free->shown = false;
+        auto& channel = *free->channel;
+        // Last, with the other entries of views that are not the model's (yet).
+        std::rotate(free, free + 1, running.end());
+        return channel;
+    }
+    running.push_back({std::make_unique<MixerChannel>(key), &view, false});
+    return *running.back().channel;
+}
+
+void MixerModel::releaseChannel(const ChannelView& view)
+{
+    const auto own = entryOf(view);
+    if (own == running.end())
+        return;
+    // The record leaves its engine as the entry goes; a channel still held alone gets a fresh one.
+    running.erase(own);
+    followHeldChannels();
+}
+
+MixerChannel* MixerModel::channelOf(const ChannelView& view) const noexcept
+{
+    for (const auto& entry : running)
+        if (entry.view == &view)
+            return entry.channel.get();
+    return nullptr;
+}
+
+MixerChannel* MixerModel::findChannel(int type, int number) const noexcept
+{
+    if (const auto* view = viewOf(type, number))
+        if (auto* own = channelOf(*view))
+            return own;
+    for (const auto& entry : running)
+        if (entry.channel->key() == Key{type, number})
+            return entry.channel.get();
+    return nullptr;
+}
+
+std::vector<MixerChannel*> MixerModel::runningChannels() const
+{
+    std::vector<MixerChannel*> list;
+    list.reserve(running.size());
+    for (const auto& entry : running)
+        list.push_back(entry.channel.get());
+    return list;
+}
+
+std::vector<MixerModel::RunningEntry>::iterator MixerModel::freeEntry(ChannelKey key)
+{
+    return std::find_if(running.begin(), running.end(),
+                        [key](const RunningEntry& entry)
+                        { return entry.view == nullptr && entry.channel->key() == key; });
+}
+
+std::vector<MixerModel::RunningEntry>::iterator MixerModel::entryOf(const ChannelView& view)
+{
+    return std::find_if(running.begin(), running.end(),
+                        [&view](const RunningEntry& entry) { return entry.view == &view; });
+}
+
+void MixerModel::showRunningEntry(const ChannelView& view, bool shown)
+{
+    const auto own = entryOf(view);
+    if (own == running.end() || own->shown == shown)
+        return;
+    own->shown = shown;
+    if (!shown)
+    {
+        // Last, until its view lets go of it.
+        std::rotate(own, own + 1, running.end());
+        return;
+    }
+    // A view joins the model's views at their end: its entry follows the other shown ones.
+    const auto firstOther =
+        std::find_if(running.begin(), running.end(), [](const RunningEntry& entry) { return !entry.shown; });
+    if (firstOther < own)
+        std::rotate(firstOther, own, own + 1);
+}
+
+void MixerModel::followHeldChannels()
+{
+    std::vector<Key> heldKeys;
+    std::set<Key> heldSet;
+    for (const auto& record : held)
+        if (Key key; readChannelKey(record, key.first, key.second) && heldSet.insert(key).second)
+            heldKeys.push_back(key);
+    std::set<Key> covered;
+    for (const auto& entry : running)
+        if (entry.view != nullptr)
+            covered.insert(entry.channel->key());
+    // An entry that no view holds stays only for a held channel that has no other.
+    running.erase(std::remove_if(running.begin(), running.end(),
+                                 [&](const RunningEntry& entry)
+                                 {
+                                     if (entry.view != nullptr)
+                                         return false;
+                                     const auto key = entry.channel->key();
+                                     return heldSet.count(key) == 0 || !covered.insert(key).second;
+                                 }),
+                  running.end());
+    for (const auto& key : heldKeys)
+        if (covered.insert(key).second)
+            running.push_back({std::make_unique<MixerChannel>(key), nullptr, false});
+    orderRunningChannels();
+}
+
+void MixerModel::orderRunningChannels()
+{
+    std::unordered_map<const ChannelView*, size_t> viewRank;
+    for (size_t i = 0; i < views.size(); ++i)
+        viewRank.emplace(views[i], i);
+    std::map<Key, size_t> heldRank;
+    for (size_t i = 0; i < held.size(); ++i)
+        if (Key key; readChannelKey(held[i], key.first, key.second))
+            heldRank.emplace(key, i);
+    const auto rank = [&](const RunningEntry& entry)
+    {
+        if (entry.view == nullptr)
+        {
+            const auto found = heldRank.find(entry.channel->key());
+            return std::make_pair(1, found != heldRank.end() ? found->second : held.size());
+        }
+        if (const auto found = viewRank.find(entry.view); entry.shown && found != viewRank.end())
+            return std::make_pair(0, found->second);
+        return std::make_pair(2, size_t{0});
+    };
+    std::stable_sort(running.begin(), running.end(),
+                     [&rank](const RunningEntry& a, const RunningEntry& b) { return rank(a) < rank(b); });
+}

@@ -1,0 +1,170 @@
+// The mixer model's running channels: one engine record per channel in the mixer's order, owned by the
+// model, played by the view that shows the channel and out of the engine before it goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "mixer/MixerChannel.h"
+#include "mixer/MixerModel.h"
+#include "support/BlankChannelView.h"
+#include "support/ChannelRecord.h"
+#include "support/EngineRig.h"
+
+namespace
+{
+using Key = MixerModel::ChannelKey;
+constexpr int audio = (int) ChannelType::audio;
+constexpr int master = (int) ChannelType::master;
+
+/** A view that plays its channel as a strip does: it takes the running channel before anything else,
+    registers its record with the engine, and as it goes takes it out and gives it back last. */
+struct PlayingView : BlankChannelView
+{
+    PlayingView(MixerModel& model, Key channel, AudioEngine* engine)
+        : BlankChannelView(model, channel), running(model.takeChannel(*this, channel))
+    {
+        mixer.addView(*this);
+        running.playIn(engine);
+    }
+    ~PlayingView() override
+    {
+        mixer.removeView(*this);
+        running.stop();
+        mixer.releaseChannel(*this);
+    }
+    AudioEngine::Channel* viewedEngineChannel() override { return &running.engineChannel(); }
+
+    MixerChannel& running;
+};
+
+std::vector<Key> runningKeys(const MixerModel& model)
+{
+    std::vector<Key> keys;
+    for (const auto* channel : model.runningChannels())
+        keys.push_back(channel->key());
+    return keys;
+}
+
+bool plays(const AudioEngine& engine, const MixerChannel& channel)
+{
+    const auto& list = engine.getChannels();
+    return std::find(list.begin(), list.end(), &channel.engineChannel()) != list.end();
+}
+
+juce::var stateOf(const std::vector<Key>& keys)
+{
+    juce::Array<juce::var> strips;
+    for (const auto& [type, number] : keys)
+        strips.add(channelRecord(type, number, "ch"));
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", strips);
+    return juce::var(state);
+}
+} // namespace
+
+TEST(MixerChannel, EveryHeldChannelHasARunningChannelNamedAfterItInTheMixersOrderPlayingNowhere)
+{
+    MixerModel model;
+    for (const auto& key : {Key{audio, 2}, Key{master, 1}, Key{audio, 1}})
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(key.first, key.second, "held")));
+
+    EXPECT_EQ(runningKeys(model), model.channelKeys());
+    for (const auto* channel : model.runningChannels())
+    {
+        EXPECT_EQ(channel->engine(), nullptr) << "a channel without a strip is heard nowhere";
+        EXPECT_EQ((int) channel->engineChannel().getType(), channel->key().first);
+        EXPECT_EQ(channel->engineChannel().number.load(), channel->key().second);
+        EXPECT_EQ(model.findChannel(channel->key().first, channel->key().second), channel);
+    }
+    EXPECT_EQ(model.findChannel(audio, 3), nullptr);
+}
+
+TEST(MixerChannel, AViewOfAHeldChannelPlaysThatChannelsRunningChannelAndTheListFollowsTheViewsOrder)
+{
+    EngineRig rig;
+    MixerModel model;
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, n, "held")));
+    auto* heldTwo = model.findChannel(audio, 2);
+    ASSERT_NE(heldTwo, nullptr);
+
+    PlayingView second(model, {audio, 2}, &rig.engine);
+    EXPECT_EQ(&second.running, heldTwo) << "the channel keeps its running channel as a strip comes";
+    EXPECT_EQ(model.channelOf(second), heldTwo);
+    EXPECT_TRUE(plays(rig.engine, *heldTwo));
+    PlayingView third(model, {audio, 3}, &rig.engine);
+    EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 2}, {audio, 3}, {audio, 1}}));
+    EXPECT_EQ(runningKeys(model), model.channelKeys());
+
+    model.setViewOrder({&third, &second});
+    EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 3}, {audio, 2}, {audio, 1}}));
+    EXPECT_EQ(runningKeys(model), model.channelKeys());
+}
+
+TEST(MixerChannel, TheRecordPlaysInOneEngineAtATimeAndIsOutOfItBeforeItGoes)
+{
+    EngineRig first, second;
+    MixerModel model;
+    {
+        PlayingView view(model, {audio, 1}, &first.engine);
+        EXPECT_EQ(view.running.engine(), &first.engine);
+        EXPECT_TRUE(plays(first.engine, view.running));
+
+        view.running.playIn(&second.engine);
+        EXPECT_FALSE(plays(first.engine, view.running));
+        EXPECT_TRUE(plays(second.engine, view.running));
+        view.running.playIn(&second.engine);
+        EXPECT_EQ(std::count(second.engine.getChannels().begin(), second.engine.getChannels().end(),
+                             &view.running.engineChannel()),
+                  1)
+            << "registered once";
+    }
+    EXPECT_TRUE(model.runningChannels().empty()) << "the channel went with its only view";
+    EXPECT_EQ(model.findChannel(audio, 1), nullptr);
+    EXPECT_TRUE(first.engine.getChannels().empty());
+    EXPECT_TRUE(second.engine.getChannels().empty());
+
+    // A view that lets go without taking its record out first: the running channel leaves the engine
+    // itself as it goes.
+    BlankChannelView careless(model, {audio, 4});
+    auto& taken = model.takeChannel(careless, {audio, 4});
+    taken.playIn(&first.engine);
+    ASSERT_TRUE(plays(first.engine, taken));
+    model.releaseChannel(careless);
+    EXPECT_TRUE(first.engine.getChannels().empty());
+}
+
+TEST(MixerChannel, ASecondViewOfAPlayedChannelPlaysARunningChannelOfItsOwn)
+{
+    EngineRig rig;
+    MixerModel model;
+    auto going = std::make_unique<PlayingView>(model, Key{audio, 1}, &rig.engine);
+    PlayingView coming(model, {audio, 1}, &rig.engine);
+    EXPECT_NE(&going->running, &coming.running);
+    EXPECT_EQ(model.findChannel(audio, 1), &going->running) << "the one the model's view of it plays";
+    EXPECT_EQ(rig.engine.getChannels().size(), 2u);
+
+    going.reset();
+    EXPECT_EQ(model.findChannel(audio, 1), &coming.running);
+    EXPECT_EQ(model.runningChannels(), std::vector<MixerChannel*>{&coming.running});
+    EXPECT_TRUE(plays(rig.engine, coming.running));
+    EXPECT_EQ(rig.engine.getChannels().size(), 1u);
+}
+
+TEST(MixerChannel, AHeldChannelThatGoesTakesItsRunningChannelAndAStateOrdersTheRest)
+{
+    MixerModel model;
+    for (int n = 1; n <= 4; ++n)
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, n, "held")));
+    const auto* four = model.findChannel(audio, 4);
+
+    ASSERT_TRUE(model.removeChannel(audio, 2));
+    EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 1}, {audio, 3}, {audio, 4}}));
+
+    model.applyState(stateOf({{audio, 4}, {master, 1}, {audio, 1}}));
+    EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 4}, {master, 1}, {audio, 1}}));
+    EXPECT_EQ(runningKeys(model), model.channelKeys());
+    EXPECT_EQ(model.findChannel(audio, 4), four) << "a channel the state keeps keeps its running channel";
+}
