@@ -1,6 +1,7 @@
 // The screen-reader bridge's share of a user-interface tick: with no accessibility service (the usual
-// desktop) it must cost nothing; with a screen reader attached, one look for changes over a published
-// window of a large mix's controls (what its own timer does every 150 ms).
+// desktop) it must cost nothing; with a screen reader attached, one look at every object of a published
+// window of a large mix's controls, as a caller asks for it (the bridge itself looks only at what its
+// components tell of and a few objects a sweep).
 #include <benchmark/benchmark.h>
 
 #include "platform/AtspiBridge.h"

@@ -15,6 +15,12 @@ class String;
     readers, with the events they follow (focus, name, value and state changes, children added and
     removed, window activation).
 
+    A change is told as the components tell of it: the framework's controls of their values, texts and
+    on/off states, every component of its bounds, visibility, enablement and children. What no component
+    tells of (a title set anew, a painted control's value) is found by a slow sweep over a few of the
+    published objects at a time, and at once for the control with the focus and one a screen reader just
+    drove.
+
     While no accessibility service runs it does nothing on the message thread: a background thread looks
     for the service now and then and hands over a connection once it is switched on.
 
@@ -23,16 +29,23 @@ class String;
 class AtspiBridge
 {
 public:
+    /** Whether the slow sweep runs beside the components' own change notices. */
+    enum class Sweep
+    {
+        slow,
+        /** Only what the components tell of, the focused control and the driven one are reported. */
+        off,
+    };
+
     /** A bridge that asks whether the service is switched on with `status`. */
-    explicit AtspiBridge(const ScreenReaderStatus& status = ScreenReaderStatus());
+    explicit AtspiBridge(const ScreenReaderStatus& status = ScreenReaderStatus(), Sweep sweep = Sweep::slow);
     ~AtspiBridge();
 
     /** True while a screen reader can reach the windows through the bridge. */
     bool isPublishing() const noexcept;
 
-    /** The bridge's work of one tick of a user-interface timer: looks for changes of what was published
-        and reports them. Nothing happens while it is not publishing. The bridge runs this from a timer of
-        its own; it is public so that its cost can be measured. */
+    /** Looks at every published object at once and reports what changed, for a caller that changed
+        what no component tells of and wants it heard now. Nothing happens while it is not publishing. */
     void reportChanges();
 
     /** Has a screen reader hear each of `list`'s rows as `rowName` says, given the row's number, instead

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -24,7 +25,15 @@ using DBusSession::Message;
 constexpr int replyTimeoutMs = 500;
 // How often the search thread asks whether the accessibility service came or went.
 constexpr int searchIntervalMs = 2000;
-constexpr int changeIntervalMs = 150;
+// How often the bridge looks at what no component tells of: the windows' looks, the focused control, the
+// one a screen reader just drove and a slice of the rest.
+constexpr int sweepIntervalMs = 150;
+// The slice: a title set anew reaches a screen reader's cache within a few seconds at the largest mix,
+// and a resting mixer costs the same however many objects a screen reader has seen.
+constexpr int sweepSlice = 16;
+// A control a screen reader drove is looked at for this many sweeps after: what it drives may change a
+// moment later (the engine's answer), and tell of it to no one.
+constexpr int drivenSweeps = 14;
 
 constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
 constexpr const char* objectPrefix = "/org/a11y/atspi/accessible/";
@@ -363,7 +372,10 @@ class AtspiBridge::Impl : public std::enable_shared_from_this<Impl>,
                           private juce::AsyncUpdater
 {
 public:
-    explicit Impl(const ScreenReaderStatus& asker) : status(asker) {}
+    Impl(const ScreenReaderStatus& asker, AtspiBridge::Sweep sweepChoice)
+        : status(asker), sweeping(sweepChoice == AtspiBridge::Sweep::slow)
+    {
+    }
 
     ~Impl() override
     {
@@ -388,38 +400,18 @@ public:
     {
         if (connection == nullptr)
             return;
-
-        childrenCache.clear();
-        // A modal window blocks every other window's controls, which then leave their parents' children.
-        const auto* modal = juce::Component::getCurrentlyModalComponent();
-        const int modalCount = juce::Component::getNumCurrentlyModalComponents();
-        modalChanged = modal != lastModal || modalCount != lastModalCount;
-        lastModal = modal;
-        lastModalCount = modalCount;
-        refreshWindowLooks();
-        reportWindowChanges();
-        reportFocus();
-
-        for (auto it = objects.begin(); it != objects.end();)
-        {
-            auto& entry = it->second;
-            auto* handler = entry.component != nullptr ? entry.component->getAccessibilityHandler() : nullptr;
-            if (handler == nullptr)
-            {
-                if (const auto mapped = ids.find(entry.address);
-                    mapped != ids.end() && mapped->second == it->first)
-                    ids.erase(mapped);
-                it = objects.erase(it);
-                continue;
-            }
-            reportObjectChanges(it->first, entry, *handler);
-            ++it;
-        }
-        changedWindows.clear();
-        dbus_connection_flush(connection.get());
+        lookAtWindows();
+        for (auto& [id, entry] : objects)
+            queue(id, entry);
+        report();
     }
 
-    void globalFocusChanged(juce::Component*) override { reportFocus(); }
+    // A window that opens usually takes the focus: its coming is told with the focus, not a sweep later.
+    void globalFocusChanged(juce::Component*) override
+    {
+        reportFocus();
+        triggerAsyncUpdate();
+    }
 
     // The framework keeps an accessibility focus of its own, which also lands on controls that take no
     // keyboard focus; that is the focus a screen reader follows.
@@ -543,7 +535,7 @@ private:
         juce::Desktop::getInstance().addFocusChangeListener(this);
         listening = true;
         embed();
-        startTimer(changeIntervalMs);
+        startTimer(sweepIntervalMs);
         reportFocus();
         dispatch();
     }
@@ -565,6 +557,12 @@ private:
         watched.clear();
         followedWindows.clear();
         changedWindows.clear();
+        touchedTrees.clear();
+        touchedChains.clear();
+        driven.clear();
+        pending.clear();
+        sweepFrom = 0;
+        // Each entry's notices go with it.
         objects.clear();
         ids.clear();
         focusedControl = nullptr;
@@ -572,8 +570,14 @@ private:
         handedOver = false;
     }
 
-    void timerCallback() override { reportChanges(); }
-    void handleAsyncUpdate() override { dispatch(); }
+    void timerCallback() override { sweep(); }
+
+    // Once per turn of the message loop after a notice (or a question that came while events were sent).
+    void handleAsyncUpdate() override
+    {
+        dispatch();
+        report();
+    }
 
     // Tells the registry that the program's root is here; its answer names the desktop, the root's parent.
     void embed()
@@ -658,9 +662,13 @@ private:
         }
         else if (auto* handler = handlerAt(path))
         {
+            // An action may close the control's window, and the control with it.
+            juce::Component::SafePointer<juce::Component> target(&handler->getComponent());
             answered = interface == DBUS_INTERFACE_PROPERTIES
                            ? answerProperty(*handler, member, m, out)
                            : answerObject(*handler, interface, member, m, out);
+            if (answered && target != nullptr && drives(interface, member))
+                noteDriven(*target);
         }
         else
         {
@@ -687,6 +695,64 @@ private:
         std::vector<juce::Component*> children;
     };
 
+    // What tells of a change to one published control's own value, text or on/off state: the framework's
+    // controls keep these in values of their own, which tell their listeners once per turn of the message
+    // loop, and a text field and a tab bar tell theirs.
+    class Notice final : private juce::Value::Listener,
+                         private juce::TextEditor::Listener,
+                         private juce::ChangeListener
+    {
+    public:
+        Notice(Impl& bridge, int objectId, juce::Component& c) : owner(bridge), id(objectId)
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*>(&c))
+                follow(slider->getValueObject());
+            else if (auto* button = dynamic_cast<juce::Button*>(&c))
+                follow(button->getToggleStateValue());
+            else if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
+                follow(box->getSelectedIdAsValue());
+            else if (auto* label = dynamic_cast<juce::Label*>(&c))
+                follow(label->getTextValue());
+            else if (auto* field = dynamic_cast<juce::TextEditor*>(&c))
+            {
+                editor = field;
+                field->addListener(this);
+            }
+            // A tab reads as selected while its page shows, which its bar tells of.
+            if (auto* tab = dynamic_cast<juce::TabBarButton*>(&c))
+            {
+                bar = &tab->getTabbedButtonBar();
+                bar->addChangeListener(this);
+            }
+        }
+
+        ~Notice() override
+        {
+            value.removeListener(this);
+            if (editor != nullptr)
+                editor->removeListener(this);
+            if (bar != nullptr)
+                bar->removeChangeListener(this);
+        }
+
+    private:
+        void follow(juce::Value& source)
+        {
+            value.referTo(source);
+            value.addListener(this);
+        }
+
+        void valueChanged(juce::Value&) override { owner.tell(id); }
+        void textEditorTextChanged(juce::TextEditor&) override { owner.tell(id); }
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { owner.tell(id); }
+
+        Impl& owner;
+        const int id;
+        juce::Value value;
+        juce::Component::SafePointer<juce::TextEditor> editor;
+        juce::Component::SafePointer<juce::TabbedButtonBar> bar;
+    };
+
     struct Entry
     {
         juce::Component::SafePointer<juce::Component> component;
@@ -695,6 +761,9 @@ private:
         bool childrenKnown = false;
         // The children were read since the last look, from a window that may have changed before.
         bool childrenRead = false;
+        // Waits in `pending` to be looked at.
+        bool pending = false;
+        std::unique_ptr<Notice> notice;
     };
 
     int idFor(juce::Component& c)
@@ -712,7 +781,19 @@ private:
         if (auto* handler = c.getAccessibilityHandler())
             entry.last = snapshot(*handler);
         ids[&c] = id;
+        entry.notice = std::make_unique<Notice>(*this, id, c);
+        follow(c);
         return id;
+    }
+
+    void forget(int id)
+    {
+        const auto found = objects.find(id);
+        if (found == objects.end())
+            return;
+        if (const auto mapped = ids.find(found->second.address); mapped != ids.end() && mapped->second == id)
+            ids.erase(mapped);
+        objects.erase(found);
     }
 
     juce::String pathFor(juce::Component& c) { return objectPrefix + juce::String(idFor(c)); }
@@ -827,34 +908,259 @@ private:
     // window that blocks them. The components of a window with followed children tell of every such
     // change themselves, so a look reads children again only in a window that told of one: the
     // framework's ordering of every followed object's children is too costly to run at each look.
-    void watch(juce::Component& c)
+    bool watch(juce::Component& c)
     {
         if (!watched.insert(&c).second)
-            return;
+            return false;
         c.addComponentListener(this);
         for (auto* child : c.getChildren())
             watch(*child);
+        return true;
     }
 
-    void changed(juce::Component& c) { changedWindows.insert(c.getTopLevelComponent()); }
+    // The components of a window with a published object tell of every change of their place, look and
+    // children from then on.
+    void follow(juce::Component& c)
+    {
+        auto* window = c.getTopLevelComponent();
+        if (followedWindows.insert(window).second)
+            watch(*window);
+    }
 
-    void componentMovedOrResized(juce::Component& c, bool, bool) override { changed(c); }
-    void componentBroughtToFront(juce::Component& c) override { changed(c); }
-    void componentVisibilityChanged(juce::Component& c) override { changed(c); }
-    void componentEnablementChanged(juce::Component& c) override { changed(c); }
-    void componentParentHierarchyChanged(juce::Component& c) override { changed(c); }
-    void componentChildrenChanged(juce::Component& c) override
+    void changed(juce::Component& c)
+    {
+        changedWindows.insert(c.getTopLevelComponent());
+        triggerAsyncUpdate();
+    }
+
+    // A change of a component's place, visibility or enablement reaches the states of it and everything
+    // inside it, and the children of everything around it.
+    void touchTree(juce::Component& c)
     {
         changed(c);
+        touchedTrees.emplace(&c, &c);
+    }
+
+    // A change of a component's children or order reaches the children of it and everything around it.
+    void touchChain(juce::Component& c)
+    {
+        changed(c);
+        touchedChains.emplace(&c, &c);
+    }
+
+    void componentMovedOrResized(juce::Component& c, bool, bool) override { touchTree(c); }
+    void componentBroughtToFront(juce::Component& c) override { touchChain(c); }
+    void componentVisibilityChanged(juce::Component& c) override { touchTree(c); }
+    void componentEnablementChanged(juce::Component& c) override { touchTree(c); }
+    void componentParentHierarchyChanged(juce::Component& c) override
+    {
+        touchChain(c);
+        if (ids.count(&c) != 0)
+            follow(c);
+    }
+    void componentNameChanged(juce::Component& c) override
+    {
+        queue(c);
+        triggerAsyncUpdate();
+    }
+    void componentChildrenChanged(juce::Component& c) override
+    {
+        touchChain(c);
         for (auto* child : c.getChildren())
-            watch(*child);
+            if (watch(*child))
+                touchTree(*child);
     }
     void componentBeingDeleted(juce::Component& c) override
     {
         changed(c);
+        if (auto* parent = c.getParentComponent())
+            touchChain(*parent);
+        // Read as gone at the next report, after its parent told of it.
+        queue(c);
+        touchedTrees.erase(&c);
+        touchedChains.erase(&c);
         watched.erase(&c);
         followedWindows.erase(&c);
         c.removeComponentListener(this);
+    }
+
+    //==========================================================================
+    // What waits to be looked at.
+
+    void queue(int id, Entry& entry)
+    {
+        if (!std::exchange(entry.pending, true))
+            pending.push_back(id);
+    }
+
+    void queue(juce::Component& c)
+    {
+        if (const auto found = ids.find(&c); found != ids.end())
+            if (const auto entry = objects.find(found->second); entry != objects.end())
+                queue(entry->first, entry->second);
+    }
+
+    void queueTree(juce::Component& c)
+    {
+        queue(c);
+        for (auto* child : c.getChildren())
+            queueTree(*child);
+    }
+
+    void queueAncestors(juce::Component& c)
+    {
+        for (auto* p = c.getParentComponent(); p != nullptr; p = p->getParentComponent())
+            queue(*p);
+    }
+
+    // A notice of one object's change: reported in the next turn of the message loop, with whatever
+    // else changed in this one.
+    void tell(int id)
+    {
+        if (const auto entry = objects.find(id); entry != objects.end())
+        {
+            queue(id, entry->second);
+            triggerAsyncUpdate();
+        }
+    }
+
+    // The questions of a screen reader that change what they ask about.
+    static bool drives(const juce::String& interface, const juce::String& member)
+    {
+        if (interface == DBUS_INTERFACE_PROPERTIES)
+            return member == "Set";
+        for (const char* m : {"DoAction", "GrabFocus", "SelectChild", "DeselectChild",
+                              "DeselectSelectedChild", "ClearSelection", "SelectAll", "SetSelection",
+                              "AddSelection", "RemoveSelection", "SetCaretOffset"})
+            if (member == m)
+                return true;
+        return false;
+    }
+
+    // A control a screen reader drove: it and the objects beside it (the other rows of a list, the other
+    // tabs) at once, and the control itself at the next few sweeps, for what changes only a moment later.
+    void noteDriven(juce::Component& c)
+    {
+        auto* h = c.getAccessibilityHandler();
+        auto* parent = h != nullptr && h->getParent() != nullptr ? &h->getParent()->getComponent() : nullptr;
+        queueTree(parent != nullptr ? const_cast<juce::Component&>(*parent) : c);
+        queueAncestors(c);
+        const auto known = std::find_if(driven.begin(), driven.end(),
+                                        [&c](const Driven& d) { return d.control.getComponent() == &c; });
+        if (known != driven.end())
+            known->sweepsLeft = drivenSweeps;
+        else
+            driven.push_back({&c, drivenSweeps});
+        triggerAsyncUpdate();
+    }
+
+    // Looks at what waits: the objects a notice named; around each component that told of a change of its
+    // place, look or children, its own and its descendants' states and its ancestors' children; every
+    // object when a modal window came or went, which blocks every other window's controls.
+    void report()
+    {
+        if (connection == nullptr)
+            return;
+
+        childrenCache.clear();
+        const auto* modal = juce::Component::getCurrentlyModalComponent();
+        const int modalCount = juce::Component::getNumCurrentlyModalComponents();
+        modalChanged = modal != lastModal || modalCount != lastModalCount;
+        lastModal = modal;
+        lastModalCount = modalCount;
+        if (modalChanged)
+            for (auto& [id, entry] : objects)
+                queue(id, entry);
+        for (auto& [address, c] : std::exchange(touchedTrees, {}))
+            if (c != nullptr)
+            {
+                queueTree(*c);
+                queueAncestors(*c);
+            }
+        for (auto& [address, c] : std::exchange(touchedChains, {}))
+            if (c != nullptr)
+            {
+                queue(*c);
+                queueAncestors(*c);
+            }
+        reportWindowChanges();
+        reportFocus();
+
+        // In the order the objects were published, as a parent before its children.
+        auto waiting = std::exchange(pending, {});
+        std::sort(waiting.begin(), waiting.end());
+        std::vector<int> gone;
+        for (const int id : waiting)
+        {
+            const auto found = objects.find(id);
+            if (found == objects.end())
+                continue;
+            auto& entry = found->second;
+            entry.pending = false;
+            auto* handler = entry.component != nullptr ? entry.component->getAccessibilityHandler() : nullptr;
+            if (handler == nullptr)
+            {
+                gone.push_back(id);
+                continue;
+            }
+            reportObjectChanges(id, entry, *handler);
+        }
+        // Only now: a parent that lost one of them names it by its address.
+        for (const int id : gone)
+            forget(id);
+        changedWindows.clear();
+        dbus_connection_flush(connection.get());
+    }
+
+    // Whether each window shows and has the keyboard, which the display tells of to no listener: a change
+    // reaches every object of the window, each of which shows only while the window does.
+    void lookAtWindows()
+    {
+        const auto before = windowLooks;
+        refreshWindowLooks();
+        for (const auto& [window, look] : windowLooks)
+        {
+            auto* w = const_cast<juce::Component*>(window);
+            const auto old = before.find(window);
+            if (old == before.end() || old->second.showing != look.showing)
+                touchedTrees.emplace(w, w);
+            else if (old->second.active != look.active)
+                queue(*w);
+        }
+    }
+
+    // The slow look for what no component tells of: the windows' looks, the focused control (a painted
+    // one changes with its keys and tells no one), the controls a screen reader drove, and the next few of
+    // the rest in turn.
+    void sweep()
+    {
+        if (connection == nullptr)
+            return;
+        lookAtWindows();
+        if (auto* focused = focusedControl.getComponent())
+            queue(*focused);
+        for (auto it = driven.begin(); it != driven.end();)
+        {
+            if (it->control == nullptr || --it->sweepsLeft < 0)
+            {
+                it = driven.erase(it);
+                continue;
+            }
+            queue(*it->control);
+            ++it;
+        }
+        if (sweeping && !objects.empty())
+        {
+            auto it = objects.lower_bound(sweepFrom);
+            for (int n = std::min(sweepSlice, (int) objects.size()); n > 0; --n, ++it)
+            {
+                if (it == objects.end())
+                    it = objects.begin();
+                queue(it->first, it->second);
+            }
+            sweepFrom = it != objects.end() ? it->first : 0;
+        }
+        report();
     }
 
     // Whether the window of the component told of no change since the last look; a window looked at for
@@ -1934,6 +2240,7 @@ private:
     //==========================================================================
     std::thread searcher;
     const ScreenReaderStatus status;
+    const bool sweeping;
     std::mutex searchLock;
     std::condition_variable searchWake;
     bool stopping = false;
@@ -1954,6 +2261,17 @@ private:
     std::unordered_map<const juce::Component*, WindowLook> windowLooks;
     std::unordered_set<juce::Component*> watched;
     std::unordered_set<const juce::Component*> followedWindows, changedWindows;
+    std::vector<int> pending;
+    std::unordered_map<juce::Component*, juce::Component::SafePointer<juce::Component>> touchedTrees,
+        touchedChains;
+    struct Driven
+    {
+        juce::Component::SafePointer<juce::Component> control;
+        int sweepsLeft = 0;
+    };
+    std::vector<Driven> driven;
+    // Where the next sweep's slice begins.
+    int sweepFrom = 0;
     const juce::Component* lastModal = nullptr;
     int lastModalCount = 0;
     bool modalChanged = false;
@@ -1962,7 +2280,8 @@ private:
 };
 
 //==============================================================================
-AtspiBridge::AtspiBridge(const ScreenReaderStatus& status) : impl(std::make_shared<Impl>(status))
+AtspiBridge::AtspiBridge(const ScreenReaderStatus& status, Sweep sweep)
+    : impl(std::make_shared<Impl>(status, sweep))
 {
     impl->startSearching();
 }

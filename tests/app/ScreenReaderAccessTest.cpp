@@ -533,6 +533,124 @@ TEST_F(ScreenReaderAccess, SendsNothingAtRestAndStillReportsAChangeBelowAGroup)
 
 namespace
 {
+/** A window of controls that a button in another window changes as the program would, without telling
+    anyone: a label's text, a slider's value, a toggle's state, a button made unavailable, a child added
+    to a group, and a title set anew, which no component tells of. */
+struct NoticesWindow : juce::DocumentWindow
+{
+    struct Content : juce::Component
+    {
+        Content()
+        {
+            level.setTitle("Level");
+            level.setRange(-60.0, 12.0, 0.5);
+            group.setTitle("Deep group");
+            group.setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
+            group.addAndMakeVisible(panel);
+            panel.addAndMakeVisible(first);
+            first.setBounds(0, 0, 80, 24);
+            panel.setBounds(10, 10, 100, 70);
+            for (auto* c :
+                 std::initializer_list<juce::Component*>{&status, &level, &armed, &send, &quiet, &group})
+                addAndMakeVisible(c);
+            status.setBounds(10, 10, 100, 24);
+            level.setBounds(120, 10, 30, 150);
+            armed.setBounds(160, 10, 80, 24);
+            send.setBounds(160, 40, 80, 24);
+            quiet.setBounds(160, 70, 80, 24);
+            group.setBounds(10, 170, 140, 100);
+            setSize(300, 280);
+        }
+
+        void change()
+        {
+            status.setText("Busy", juce::dontSendNotification);
+            level.setValue(6.0, juce::dontSendNotification);
+            armed.setToggleState(true, juce::dontSendNotification);
+            send.setEnabled(false);
+            deep = std::make_unique<juce::TextButton>("Deep");
+            deep->setBounds(0, 35, 80, 24);
+            panel.addAndMakeVisible(*deep);
+            quiet.setTitle("Loud");
+        }
+
+        juce::Label status{"status", "Idle"};
+        juce::Slider level{juce::Slider::LinearVertical, juce::Slider::NoTextBox};
+        juce::ToggleButton armed{"Armed"};
+        juce::TextButton send{"Send"}, quiet{"Quiet"}, first{"First"};
+        juce::Component group, panel;
+        std::unique_ptr<juce::TextButton> deep;
+    };
+
+    NoticesWindow() : juce::DocumentWindow("Notices", juce::Colours::black, 0)
+    {
+        setContentNonOwned(&content, true);
+        setVisible(true);
+    }
+    ~NoticesWindow() override { clearContentComponent(); }
+
+    Content content;
+};
+
+/** The window a screen reader's user works in, with the one button that changes the other window. */
+struct ChangerWindow : juce::DocumentWindow
+{
+    explicit ChangerWindow(NoticesWindow& other) : juce::DocumentWindow("Changer", juce::Colours::black, 0)
+    {
+        change.onClick = [&other] { other.content.change(); };
+        change.setSize(120, 40);
+        setContentNonOwned(&change, true);
+        setTopLeftPosition(400, 40);
+        setVisible(true);
+    }
+    ~ChangerWindow() override { clearContentComponent(); }
+
+    juce::TextButton change{"Change"};
+};
+
+// The changes the components of the window tell of, each as the event a screen reader hears.
+const juce::StringArray toldChanges{"name:Busy", "value:Level", "checked:Armed:1", "enabled:Send:0",
+                                    "add:Deep group:Deep"};
+} // namespace
+
+// Guards against changes reported only when a look at every object finds them: with no sweep at all, a
+// label's new text, a slider's value, a toggle's state, a button made unavailable and a child added to a
+// group each reach a screen reader through the components' own notices.
+TEST_F(ScreenReaderAccess, HearsWhatTheComponentsTellOfWithoutASweep)
+{
+    NoticesWindow window;
+    ChangerWindow changer(window);
+    // The screen reader's user works in the other window: nothing in this one has the focus.
+    ASSERT_TRUE(focusWindow(changer));
+    AtspiBridge bridge(ScreenReaderStatus(), AtspiBridge::Sweep::off);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    juce::StringArray arguments{"notices", "Notices"};
+    arguments.addArray(toldChanges);
+    const auto [exitCode, output] = runClient(arguments, 120000);
+    EXPECT_EQ(exitCode, 0) << output;
+    for (const auto& change : toldChanges)
+        EXPECT_TRUE(output.contains("heard " + change)) << change << "\n" << output;
+    EXPECT_EQ(window.content.level.getValue(), 6.0);
+}
+
+// Guards against a change that no component tells of never reaching a screen reader, whose cached name
+// would then stay the old one: the slow sweep finds a title set anew.
+TEST_F(ScreenReaderAccess, TheSlowSweepFindsATitleSetAnew)
+{
+    NoticesWindow window;
+    ChangerWindow changer(window);
+    ASSERT_TRUE(focusWindow(changer));
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const auto [exitCode, output] = runClient({"notices", "Notices", "name:Loud", "name:Busy"}, 120000);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_TRUE(output.contains("heard name:Loud")) << output;
+}
+
+namespace
+{
 /** A window with one button that hands the keyboard to another window. */
 struct HandingWindow : juce::DocumentWindow
 {

@@ -34,6 +34,13 @@
     atspi_client.py activate APP TITLE TITLE...
                                         presses "To <next title>" in each window in turn and waits until
                                         the next window alone reads as active ("active TITLE")
+    atspi_client.py notices APP TITLE EVENT...
+                                        walks a window whole, presses "Change" (in whichever window it
+                                        is) and waits for each event, given as KIND:NAME[:DETAIL]: KIND
+                                        "name" for a name event carrying NAME, "value" for a value event of
+                                        NAME, a state's name ("checked", "enabled") for that state of NAME
+                                        turning to DETAIL, "add" for NAME gaining the child DETAIL; prints
+                                        "heard EVENT" or "missing EVENT" for each
 
 Each wait has a generous limit; the exit code is 0 when everything asked for happened.
 """
@@ -549,6 +556,42 @@ def rest_check(app, title, seconds):
     return 0
 
 
+def notices_check(app, title, wanted):
+    window = []
+    if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
+        print("no window", title)
+        return 1
+    # A screen reader's first look: every object of the window is known to it from now on.
+    names = [n.name for n in walk(window[0])]
+    change = control(app, "Change")
+    heard = []
+
+    def on_event(event):
+        kind = event.type.split(":")
+        source = event.source.name if event.source else ""
+        if event.type == "object:property-change:accessible-name" and isinstance(event.any_data, str):
+            heard.append("name:" + event.any_data)
+        elif event.type == "object:property-change:accessible-value":
+            heard.append("value:" + source)
+        elif kind[1] == "state-changed":
+            heard.append("%s:%s:%d" % (kind[2], source, event.detail1))
+        elif kind[1] == "children-changed" and kind[2] == "add" and event.any_data is not None:
+            heard.append("add:%s:%s" % (source, event.any_data.name))
+
+    for kind in ("object:property-change", "object:state-changed", "object:children-changed"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    if not change.queryAction().doAction(0):
+        print("Change could not be pressed")
+        return 1
+    wait_for(lambda: all(w in heard for w in wanted))
+    for w in wanted:
+        print("heard" if w in heard else "missing", w)
+    if not all(w in heard for w in wanted):
+        print("walked", len(names), "objects; heard", heard)
+        return 1
+    return 0
+
+
 def activate_check(app, titles):
     """Each window in turn hands the keyboard to the next by a button of its own, "To <next title>"; the
     window handed to is read as the active one, and every other as not."""
@@ -604,6 +647,8 @@ def main(argv):
         return rest_check(app, argv[3], float(argv[4]))
     if mode == "activate" and len(argv) >= 5:
         return activate_check(app, argv[3:])
+    if mode == "notices" and len(argv) >= 5:
+        return notices_check(app, argv[3], argv[4:])
     if mode == "states" and len(argv) == 5:
         return states_loop(app, argv[3], float(argv[4]))
     print(__doc__)
