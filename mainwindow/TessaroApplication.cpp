@@ -13,6 +13,8 @@
 #include "mainwindow/MainComponent.h"
 #include "platform/FileReplace.h"
 #include "platform/Relaunch.h"
+#include "platform/WindowFullScreen.h"
+#include "platform/WindowManagerPresence.h"
 #include "plugins/ScanWorker.h"
 #include "strip/ChannelStrip.h"
 
@@ -276,10 +278,19 @@ bool TessaroApplication::MainWindow::fillsWorkArea() const
     return isFullScreen() || framed == WindowPlace::workAreaFor(framed);
 }
 
+bool TessaroApplication::MainWindow::isMaximised() const
+{
+    // The window manager's own maximise leaves the framework's flag alone, and the frame it told of
+    // before (with borders a maximised window no longer has) no longer adds up to the work area.
+    if (const auto* peer = getPeer(); peer != nullptr && WindowManagerPresence::running())
+        return WindowFullScreen::isMaximised(peer->getNativeHandle());
+    return fillsWorkArea();
+}
+
 void TessaroApplication::MainWindow::storeMaximised()
 {
     if (auto* main = dynamic_cast<MainComponent*>(getContentComponent()))
-        main->saveSetting("mainWindowMaximised", isShowing() && fillsWorkArea());
+        main->saveSetting("mainWindowMaximised", isShowing() && isMaximised());
 }
 
 void TessaroApplication::MainWindow::restoreMaximised()
@@ -287,7 +298,23 @@ void TessaroApplication::MainWindow::restoreMaximised()
     auto* main = dynamic_cast<MainComponent*>(getContentComponent());
     auto* settings = main != nullptr ? main->settingsFile() : nullptr;
     if (settings != nullptr && settings->getBoolValue("mainWindowMaximised", false))
+        maximiseOnceManaged(maximiseLooks);
+}
+
+void TessaroApplication::MainWindow::maximiseOnceManaged(int looksLeft)
+{
+    // A window manager takes a window over as it maps it and tells of its frame then; a request to
+    // maximise that arrives before is dropped. One that never frames it gets the request after a while.
+    const auto* peer = getPeer();
+    const auto frame = WindowPlace::frameOf(*this);
+    const bool managed =
+        peer != nullptr && isVisible() && (frame.getTopAndBottom() > 0 || frame.getLeftAndRight() > 0);
+    if (managed || looksLeft <= 0 || !WindowManagerPresence::running())
+    {
         setFullScreen(true);
+        return;
+    }
+    maximising.after(maximiseLookMs, [this, looksLeft] { maximiseOnceManaged(looksLeft - 1); });
 }
 
 void TessaroApplication::MainWindow::closeButtonPressed()

@@ -5,6 +5,7 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/A11yWindowFocusForwarder.h"
 #include "app/ContentSizeLimits.h"
+#include "app/DelayedCalls.h"
 #include "app/DialogUtil.h"
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
@@ -66,14 +67,24 @@ public:
         /** True when the window with its frame covers the whole work area of its screen, as a maximised
             window does. */
         bool fillsWorkArea() const;
+        /** True when the window is maximised: as the window manager has it where one runs (however the
+            user maximised it), else when it fills the work area. */
+        bool isMaximised() const;
         /** Stores whether the window is maximised, for the next start. */
         void storeMaximised();
-        /** Maximises the shown window again when it was maximised when the program last ended. */
+        /** Maximises the shown window again when it was maximised when the program last ended; the
+            request waits until the window manager has taken the window over, as one made before that
+            is not heard. */
         void restoreMaximised();
 
     private:
+        /** How often, and how many times, a maximise waits to see the window taken over. */
+        static constexpr int maximiseLookMs = 50, maximiseLooks = 200;
+        void maximiseOnceManaged(int looksLeft);
+
         ContentSizeLimits limits{*this};
         WindowPlace::OpenOnWorkArea placement{*this};
+        DelayedCalls maximising;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };

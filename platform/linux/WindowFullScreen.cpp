@@ -54,3 +54,32 @@ bool WindowFullScreen::set(void* nativeWindow, bool fullScreen)
     XFlush(display.get());
     return sent;
 }
+
+bool WindowFullScreen::isMaximised(void* nativeWindow)
+{
+    if (nativeWindow == nullptr)
+        return false;
+    const auto display = OwnDisplay::open();
+    if (display == nullptr)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const auto window = (Window) reinterpret_cast<unsigned long>(nativeWindow);
+    if (XGetWindowProperty(display.get(), window, XInternAtom(display.get(), "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) != Success ||
+        data == nullptr)
+        return false;
+    const Atom vertical = XInternAtom(display.get(), "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(display.get(), "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    bool tall = false, wide = false;
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && format == 32; ++i)
+    {
+        tall = tall || atoms[i] == vertical;
+        wide = wide || atoms[i] == horizontal;
+    }
+    XFree(data);
+    return tall && wide;
+}

@@ -2,6 +2,7 @@
 // a laptop's.
 #include "mainwindow/TessaroApplication.h"
 #include "mainwindow/AppSession.h"
+#include "mainwindow/MainComponent.h"
 
 #include "support/ScreenSize.h"
 #include "support/TempHome.h"
@@ -78,7 +79,8 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
         again.setVisible(true);
         again.restoreMaximised();
         ASSERT_TRUE(WindowSettling::waitUntilFramed(again));
-        EXPECT_TRUE(again.isFullScreen());
+        // Asked for once the window manager has taken the window over.
+        EXPECT_TRUE(WindowSettling::pumpUntil(again, [&] { return again.isFullScreen(); }));
         EXPECT_TRUE(WindowSettling::pumpUntil(again, [&] { return again.fillsWorkArea(); }))
             << framed(again).toString();
         // Left at its first size, it opens so again.
@@ -91,6 +93,11 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
     third.placeOnScreen();
     third.setVisible(true);
     third.restoreMaximised();
+    ASSERT_TRUE(WindowSettling::waitUntilFramed(third));
+    auto* main = dynamic_cast<MainComponent*>(third.getContentComponent());
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(main->settingsFile()->getBoolValue("mainWindowMaximised", true));
     EXPECT_FALSE(third.isFullScreen());
+    EXPECT_FALSE(third.isMaximised());
     third.setVisible(false);
 }

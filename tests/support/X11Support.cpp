@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -344,4 +345,157 @@ bool X11Support::ForeignFocus::holdsFocus() const
     int revert = 0;
     XGetInputFocus(d, &focused, &revert);
     return focused == window;
+}
+
+namespace
+{
+Atom atom(Display* display, const char* name)
+{
+    return XInternAtom(display, name, False);
+}
+
+/** The window's title: _NET_WM_NAME where it has one, else WM_NAME, whatever its text type (the framework
+    writes WM_NAME as UTF-8, which XFetchName does not return). */
+std::string titleOf(Display* display, Window w)
+{
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, w, atom(display, name), 0, 1024, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) != Success)
+            continue;
+        std::string title;
+        if (data != nullptr && format == 8)
+            title.assign(reinterpret_cast<const char*>(data), count);
+        if (data != nullptr)
+            XFree(data);
+        if (!title.empty())
+            return title;
+    }
+    return {};
+}
+
+Window findTitled(Display* display, Window w, const std::string& prefix)
+{
+    if (titleOf(display, w).rfind(prefix, 0) == 0)
+        return w;
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, w, &rootReturn, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+        found = findTitled(display, children[i], prefix);
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+} // namespace
+
+bool X11Support::askMaximised(void* nativeWindow, bool maximised)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window) nativeWindow;
+    event.xclient.message_type = atom(display, "_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximised ? 1 : 0;
+    event.xclient.data.l[1] = (long) atom(display, "_NET_WM_STATE_MAXIMIZED_VERT");
+    event.xclient.data.l[2] = (long) atom(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    // As a pager or a user's tool asks: the window manager carries it out at once.
+    event.xclient.data.l[3] = 2;
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XFlush(display);
+    return sent;
+}
+
+bool X11Support::isMaximised(void* nativeWindow)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, (Window) nativeWindow, atom(display, "_NET_WM_STATE"), 0, 64, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) != Success ||
+        data == nullptr)
+        return false;
+    bool vertical = false, horizontal = false;
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && format == 32; ++i)
+    {
+        vertical = vertical || atoms[i] == atom(display, "_NET_WM_STATE_MAXIMIZED_VERT");
+        horizontal = horizontal || atoms[i] == atom(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+    XFree(data);
+    return vertical && horizontal;
+}
+
+bool X11Support::workArea(Area& area)
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_WORKAREA"), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        data == nullptr)
+        return false;
+    const bool known = format == 32 && count >= 4;
+    if (known)
+    {
+        const auto* values = reinterpret_cast<const long*>(data);
+        area = {(int) values[0], (int) values[1], (int) values[2], (int) values[3]};
+    }
+    XFree(data);
+    return known;
+}
+
+unsigned long X11Support::windowTitled(const char* titlePrefix)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || titlePrefix == nullptr)
+        return 0;
+    return findTitled(display, DefaultRootWindow(display), titlePrefix);
+}
+
+bool X11Support::screenPixels(int x, int y, int width, int height, std::vector<unsigned int>& rgb)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || width <= 0 || height <= 0)
+        return false;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, (unsigned int) width,
+                              (unsigned int) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    rgb.resize((size_t) width * (size_t) height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            rgb[(size_t) row * (size_t) width + (size_t) column] =
+                (unsigned int) (XGetPixel(image, column, row) & 0xffffff);
+    XDestroyImage(image);
+    return true;
+}
+
+bool X11Support::movePointerTo(int x, int y)
+{
+    auto* display = testDisplay();
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension(display, &event, &error, &major, &minor))
+        return false;
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    XSync(display, False);
+    return true;
 }

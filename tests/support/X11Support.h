@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 /** Direct X11 help for user-interface tests, kept apart from the framework's headers, which clash with
     Xlib's names. */
 namespace X11Support
@@ -100,4 +102,35 @@ private:
     void* display = nullptr;
     unsigned long window = 0;
 };
+} // namespace X11Support
+
+namespace X11Support
+{
+/** Asks the window manager to maximise the native top-level window, or to end that, as its title bar's
+    button does. False when the display or the window is missing. */
+bool askMaximised(void* nativeWindow, bool maximised);
+
+/** True when the window manager has the native window maximised both ways (its _NET_WM_STATE). */
+bool isMaximised(void* nativeWindow);
+
+/** The screen's work area as the window manager announces it (_NET_WORKAREA); false without one. */
+bool workArea(Area& area);
+
+/** A client window of another program (or of this one) whose title starts with the text, searched
+    through the whole window tree; 0 when there is none. */
+unsigned long windowTitled(const char* titlePrefix);
+} // namespace X11Support
+
+namespace X11Support
+{
+/** The colours (0xRRGGBB, row by row) the screen shows in that rectangle right now, as a user sees it,
+    other windows, frames and stale pixels included. False when it cannot be read. */
+bool screenPixels(int x, int y, int width, int height, std::vector<unsigned int>& rgb);
+} // namespace X11Support
+
+namespace X11Support
+{
+/** Moves the pointer to that screen point through the server's test extension, as a user's hand does.
+    False when the display or the extension is missing. */
+bool movePointerTo(int x, int y);
 } // namespace X11Support
