@@ -161,11 +161,11 @@ void FallbackTooltipWindow::timerCallback()
             if (under == nullptr || dismissed || tip.isEmpty())
                 hideTip();
             else if (changed && mayShow)
-                displayTip(mouse.roundToInt(), tip);
+                displayTip(tipPoint(under, mouse.roundToInt(), tip), tip);
         }
         else if (tip.isNotEmpty() && mayShow && now > lastChangeMs + (juce::uint32) delayMs)
         {
-            displayTip(mouse.roundToInt(), tip);
+            displayTip(tipPoint(under, mouse.roundToInt(), tip), tip);
         }
     }
     // A tip that shows is kept up to date and put away when the mouse leaves it; with none showing,
@@ -173,6 +173,24 @@ void FallbackTooltipWindow::timerCallback()
     const auto settledMs = juce::jmax(lastChangeMs, lastWakeMs) + (juce::uint32)(delayMs + 2 * lookMs);
     if (!isVisible() && now > settledMs)
         look().stopTimer();
+}
+
+juce::Point<int> FallbackTooltipWindow::tipPoint(juce::Component* control, juce::Point<int> mouse,
+                                                 const juce::String& tip)
+{
+    if (control == nullptr || getParentComponent() != nullptr)
+        return mouse;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(mouse);
+    if (display == nullptr)
+        return mouse;
+    const auto placed = getLookAndFeel().getTooltipBounds(tip, mouse, display->userArea);
+    if (placed.getBottom() < mouse.y)
+        return mouse;
+    // Below the control, or below the pointer's arrow where the control reaches further down; the look
+    // and feel sets a tip 14 pixels above the point it is given.
+    constexpr int arrow = 24, gap = 4, above = 14;
+    const int top = juce::jmin(control->getScreenBounds().getBottom(), mouse.y + arrow) + gap;
+    return {mouse.x, top + placed.getHeight() + above};
 }
 
 juce::String FallbackTooltipWindow::getTipFor(juce::Component& component)

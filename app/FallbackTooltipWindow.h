@@ -54,6 +54,11 @@ private:
     /** Listens to the mouse on every window of the program it does not listen to yet. */
     void listenToWindows();
     juce::Timer& look() noexcept;
+    /** Where to ask the framework to show the tip of that control for the mouse there: the mouse itself,
+        which the look and feel puts the tip above; where that leaves no room above it, a point that has
+        the tip below the control instead, so the tip neither covers it nor goes under the window's
+        title bar. */
+    juce::Point<int> tipPoint(juce::Component* control, juce::Point<int> mouse, const juce::String& tip);
 
     const int delayMs;
     bool hearing = false;
