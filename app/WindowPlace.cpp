@@ -178,7 +178,10 @@ void OpenOnWorkArea::apply()
         settling = false;
         return;
     }
-    const auto target = fitting ? fittedBounds(window, wanted) : wanted;
+    auto target = fitting ? fittedBounds(window, wanted) : wanted;
+    if (fitting && shrink &&
+        (target.getWidth() < wanted.getWidth() || target.getHeight() < wanted.getHeight()))
+        target = shrink(target, wanted).getIntersection(target);
     if (window.getBounds() != target)
     {
         if (++attempts > maxAttempts)

@@ -64,6 +64,14 @@ public:
     void fit() { place(window.getBounds()); }
     /** True while the window manager has not yet put the window where it was asked to be. */
     bool isSettling() const noexcept { return settling; }
+    /** True while it sets the window's bounds itself: a resize then is the program's, not the user's. */
+    bool isApplying() const noexcept { return applying; }
+
+    /** Called where the window must shrink for its frame to fit the work area at the size asked for,
+        with the bounds that fit and the ones asked for; it returns the bounds the window takes instead,
+        inside the first (an effect window takes the smaller size as its default there). Unset, the
+        window takes the bounds that fit. */
+    std::function<juce::Rectangle<int>(juce::Rectangle<int> fitting, juce::Rectangle<int> asked)> shrink;
 
 private:
     void componentMovedOrResized(juce::Component&, bool, bool) override;

@@ -17,6 +17,7 @@ public:
     NoEditor() { setSize(320, 120); }
     void paint(juce::Graphics& g) override { g.fillAll(Theme::bodyBg); }
 };
+
 } // namespace
 
 std::vector<EffectWindow*> EffectWindow::openWindows()
@@ -92,6 +93,17 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
     // back from the window system after this one and undo it. A loaded window manager may still carry
     // out a place of its own after the program's, such as the strip's beside its inserts.
     placement = std::make_unique<WindowPlace::OpenOnWorkArea>(*this);
+    // A window shrunk from its default size to keep its frame on the screen has the smaller size as
+    // its default from then on.
+    placement->shrink = [this](juce::Rectangle<int> fitting, juce::Rectangle<int> asked)
+    {
+        if (asked.getWidth() == defaultWidth && asked.getHeight() == defaultHeight)
+        {
+            defaultWidth = fitting.getWidth();
+            defaultHeight = fitting.getHeight();
+        }
+        return fitting;
+    };
     addToDesktop();
     setVisible(true);
     toFront(true);
@@ -168,7 +180,10 @@ void EffectWindow::resized()
                 constructing = was;
             }
         }
-    if (!constructing && onResized && getWidth() > 0 && getHeight() > 0)
+    // The placement's own resizes (the frame kept on the screen) are the program's, not a size the
+    // user gave the window.
+    const bool placing = placement != nullptr && placement->isApplying();
+    if (!constructing && !placing && onResized && getWidth() > 0 && getHeight() > 0)
         onResized(getWidth(), getHeight());
 }
 

@@ -8,6 +8,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "support/ScreenSize.h"
+#include "support/TableEffect.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
 
@@ -54,4 +55,48 @@ TEST_F(EffectWindowPlace, TheLargestEditorsOpenWithTheirFramesInsideTheWorkArea)
             window.reset();
             effect.reset();
         }
+}
+
+namespace
+{
+/** An editor of a fixed natural size. */
+class TallEditor : public juce::Component
+{
+public:
+    TallEditor(int w, int h) { setSize(w, h); }
+};
+} // namespace
+
+// Guards against a window shrunk to keep its frame on the screen that kept its opening size as its
+// default (the size "Reset Window" goes back to) and told its owner of the fit as a size the user gave it.
+TEST_F(EffectWindowPlace, AWindowShrunkToKeepItsFrameOnTheScreenTakesTheSmallerSizeAsItsDefault)
+{
+    bool bypassed = false;
+    for (const auto size : {juce::Point<int>(1920, 1080), juce::Point<int>(1366, 768)})
+    {
+        SCOPED_TRACE(size.toString());
+        ScopedScreenSize screen(size.x, size.y);
+        ASSERT_TRUE(screen.applied());
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        TableEffect effect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
+        // So tall that even its smallest scale fills the screen's height before the frame is known.
+        auto window = std::make_unique<EffectWindow>(
+            "Audio 1 - Test", new TallEditor(400, area.getHeight() * 2), [] {}, [&] { return bypassed; },
+            [&](bool b) { bypassed = b; }, nullptr, &effect, nullptr);
+        int toldSizes = 0;
+        window->onResized = [&](int, int) { ++toldSizes; };
+        const auto opened = window->getBounds();
+        ASSERT_TRUE(WindowSettling::waitUntilFramed(*window));
+        ASSERT_TRUE(WindowSettling::waitUntilFramedInside(*window, area))
+            << "framed at " << WindowSettling::framedOnServer(*window).toString();
+        ASSERT_LT(window->getHeight(), opened.getHeight()) << "the frame's room is taken from the window";
+        EXPECT_EQ(window->defaultWidth, window->getWidth());
+        EXPECT_EQ(window->defaultHeight, window->getHeight());
+        EXPECT_EQ(toldSizes, 0) << "a fit is no size the user chose";
+        // Reset Window keeps the frame on the screen.
+        window->restoreDefaultSize();
+        EXPECT_TRUE(WindowSettling::waitUntilFramedInside(*window, area))
+            << "framed at " << WindowSettling::framedOnServer(*window).toString();
+        window.reset();
+    }
 }
