@@ -477,10 +477,10 @@ bool ChannelStrip::openInsertEditor(int slot)
     }
     else if (isShowing())
     {
-        const auto top = getTopLevelComponent()->getScreenBounds();
-        const auto inserts = insertsViewport().getScreenBounds();
-        placeEffectWindow(window, {top.getX(), inserts.getY(), top.getWidth(), inserts.getHeight()},
-                          getScreenBounds().getCentreX());
+        // Beside the strip, level with its inserts: over the strip it would take the clicks meant for the
+        // strip's own controls.
+        const auto shown = getScreenBounds().getIntersection(getTopLevelComponent()->getScreenBounds());
+        placeEffectWindowBeside(window, shown, insertsViewport().getScreenBounds().getY());
     }
     state.reopenDeadline = 0;
 

@@ -18,6 +18,18 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(Theme::bodyBg); }
 };
 
+/** The width of a window whose scaled editor is shown at that scale. Below its natural size the frame
+    scrolls the editor at its natural size: where the room allows, the window then takes the editor's
+    whole width and the vertical scroll bar's, so that the editor scrolls up and down only rather than
+    both ways in a window a fraction of its width. */
+int widthAtScale(BypassFrame& frame, float scale, int chromeW, int roomW)
+{
+    const int scaled = chromeW + (int) std::lround(frame.naturalWidth() * scale);
+    if (scale >= 0.999f)
+        return scaled;
+    const int whole = chromeW + (int) frame.naturalWidth() + frame.getViewport().getScrollBarThickness();
+    return whole <= roomW ? juce::jmax(scaled, whole) : scaled;
+}
 } // namespace
 
 std::vector<EffectWindow*> EffectWindow::openWindows()
@@ -81,7 +93,7 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
             std::min({(area.getWidth() - chromeW) / nw,
                       (area.getHeight() - BypassFrame::barsHeight() - chromeH - 40) / nh, maxOpeningScale});
         s = juce::jmax(s, minScale);
-        setSize((int) std::lround(nw * s) + chromeW,
+        setSize(widthAtScale(*framePtr, s, chromeW, area.getWidth()),
                 (int) std::lround(nh * s) + BypassFrame::barsHeight() + chromeH);
     }
 
@@ -289,7 +301,7 @@ void EffectWindow::restoreDefaultSize()
         const float fitW = (area.getWidth() - chromeW) / f->naturalWidth();
         const float fitH = (area.getHeight() - BypassFrame::barsHeight() - chromeH) / f->naturalHeight();
         const float scale = juce::jmax(std::min({fitW, fitH, maxOpeningScale}), minScale);
-        width = chromeW + (int) std::lround(f->naturalWidth() * scale);
+        width = widthAtScale(*f, scale, chromeW, area.getWidth());
         height = BypassFrame::barsHeight() + (int) std::lround(f->naturalHeight() * scale) + chromeH;
     }
 
@@ -432,4 +444,76 @@ void placeEffectWindow(juce::Component& window, juce::Rectangle<int> anchor, int
         }
     }
     window.setTopLeftPosition(x, y);
+}
+
+namespace
+{
+/** A built-in editor that opened larger than its natural size gives up some of that where its window
+    would not fit the room beside its strip, down to its natural size (below which it would scroll). A
+    size the user gave the window stays. */
+void narrowToRoom(EffectWindow& window, int room)
+{
+    auto* f = window.frame();
+    if (f == nullptr || !f->isScaled() || f->naturalWidth() <= 0 || f->naturalHeight() <= 0 ||
+        window.getWidth() <= room || window.getWidth() != window.defaultWidth ||
+        window.getHeight() != window.defaultHeight)
+        return;
+    const int chromeW = window.getWidth() - f->getWidth(), chromeH = window.getHeight() - f->getHeight();
+    const float scale = (float) (room - chromeW) / f->naturalWidth();
+    if (scale < 1.0f || scale >= (float) f->getWidth() / f->naturalWidth())
+        return;
+    const bool was = window.constructing, wasResizing = window.resizeInProgress;
+    window.constructing = window.resizeInProgress = true;
+    window.setSize(chromeW + (int) std::floor(f->naturalWidth() * scale),
+                   chromeH + BypassFrame::barsHeight() + (int) std::floor(f->naturalHeight() * scale));
+    window.defaultWidth = window.getWidth();
+    window.defaultHeight = window.getHeight();
+    window.constructing = was;
+    window.resizeInProgress = wasResizing;
+}
+} // namespace
+
+void placeEffectWindowBeside(juce::Component& window, juce::Rectangle<int> strip, int top)
+{
+    const auto area = WindowPlace::workAreaFor(strip);
+    // With its frame where the window manager has told of it, so that the frame stays off the strip too.
+    const auto frame = WindowPlace::frameOf(window);
+    constexpr int gap = 8, step = 28;
+    const int roomRight = area.getRight() - strip.getRight() - gap;
+    const int roomLeft = strip.getX() - area.getX() - gap;
+    if (auto* effectWindow = dynamic_cast<EffectWindow*>(&window))
+        narrowToRoom(*effectWindow, juce::jmax(roomRight, roomLeft) - frame.getLeftAndRight());
+    const int w = window.getWidth() + frame.getLeftAndRight();
+    const int h = window.getHeight() + frame.getTopAndBottom();
+    const bool right = w <= roomRight || (w > roomLeft && roomRight >= roomLeft);
+    int x = right ? strip.getRight() + gap : strip.getX() - gap - w;
+    int y = top;
+    auto limit = [&]
+    {
+        x = juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - w, 0), x);
+        y = juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - h, 0), y);
+    };
+    limit();
+
+    // Away from the strip, down the screen, from windows already there.
+    const int dx = right ? step : -step;
+    for (int i = 0; i < 24; ++i)
+    {
+        bool crowded = false;
+        for (auto* other : EffectWindow::openWindows())
+        {
+            if (other == &window || !other->isVisible())
+                continue;
+            const auto pos = other->getScreenPosition() - juce::Point<int>(frame.getLeft(), frame.getTop());
+            crowded = crowded || (std::abs(pos.x - x) < step && std::abs(pos.y - y) < step);
+        }
+        if (!crowded)
+            break;
+        x += dx;
+        y += step;
+        if (y + juce::jmin(area.getHeight(), h) > area.getBottom())
+            y = area.getY() + (i * step) % juce::jmax(step, area.getHeight() / 2);
+        limit();
+    }
+    window.setTopLeftPosition(x + frame.getLeft(), y + frame.getTop());
 }

@@ -145,3 +145,9 @@ private:
 /** Puts a new effect window next to the control that opened it: below the anchor when it fits, else
     above, kept on the display and cascaded away from other effect windows. */
 void placeEffectWindow(juce::Component& window, juce::Rectangle<int> anchor, int centreX);
+
+/** Puts a new effect window beside the strip it belongs to (the strip's area on the screen), its top at
+    `top` where the screen allows: on the side with room for the window and its frame, the right one
+    first, else on the roomier side; kept inside the work area and cascaded away from the strip and from
+    other effect windows. So the strip's own controls stay free to click. */
+void placeEffectWindowBeside(juce::Component& window, juce::Rectangle<int> strip, int top);

@@ -7,6 +7,7 @@
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "support/Artefacts.h"
 #include "support/ScreenSize.h"
 #include "support/TableEffect.h"
 #include "support/WindowManagedTest.h"
@@ -52,6 +53,15 @@ TEST_F(EffectWindowPlace, TheLargestEditorsOpenWithTheirFramesInsideTheWorkArea)
             const auto shown = frame->getLocalArea(editor, editor->getLocalBounds());
             EXPECT_TRUE(frame->isEditorScrolling() || frame->getLocalBounds().contains(shown))
                 << "the editor shows at " << shown.toString() << " in " << frame->getLocalBounds().toString();
+            // Where the screen has the editor's width, a scrolling editor scrolls up and down only: a
+            // window at a fraction of that width scrolled it both ways (the Channel Strip at 504 x 728).
+            if (frame->isEditorScrolling() && editor->getWidth() + 30 < area.getWidth())
+                EXPECT_FALSE(frame->getViewport().getHorizontalScrollBar().isVisible())
+                    << "the window is " << window->getWidth() << " wide for an editor of "
+                    << editor->getWidth();
+            saveArtefact(window->createComponentSnapshot(window->getLocalBounds()),
+                         "effect-editors/largest-" + juce::String(type) + "-" + juce::String(size.x) + "x" +
+                             juce::String(size.y));
             window.reset();
             effect.reset();
         }
