@@ -68,6 +68,26 @@ void TransportLcd::paint(juce::Graphics& g)
     while (titleFont.getHeight() > 9.0f && (int) std::ceil(titleFont.getStringWidthFloat(title)) + 2 > iw)
         titleFont.setHeight(titleFont.getHeight() - 0.5f);
     const int titleNeed = (int) std::ceil(titleFont.getStringWidthFloat(title)) + 2;
+    // Longer still, it goes on to a second line, down to the progress bar, at the largest size at which
+    // two lines hold it; the recording source gives way.
+    const int titleTop = topRow + 5;
+    const int twoLines = juce::jmax(0, h - juce::jmin(h, 9) - titleTop);
+    if (titleNeed > iw && iw > 0)
+        for (float size = 11.5f; size >= 8.0f; size -= 0.5f)
+        {
+            const juce::Font font(size, juce::Font::bold);
+            if (2.0f * font.getHeight() > (float) twoLines)
+                continue;
+            juce::GlyphArrangement lines;
+            lines.addJustifiedText(font, title, 0.0f, 0.0f, (float) iw, juce::Justification::left);
+            const auto box = lines.getBoundingBox(0, -1, true);
+            if (box.getHeight() > 2.0f * font.getHeight() + 0.5f || box.getWidth() > (float) iw + 0.5f)
+                continue;
+            g.setColour(Theme::accentBlue);
+            lines.draw(g, juce::AffineTransform::translation(10.0f, (float) titleTop + font.getAscent()));
+            drawProgress(g, w, h);
+            return;
+        }
     const int titleWidth = juce::jmin(iw, juce::jmax(w - 20 > 0 ? 55 * (w - 20) / 100 : 0, titleNeed));
     const int infoRoom = juce::jmax(0, iw - titleWidth - 8);
     auto shownInfo = info;
@@ -83,6 +103,11 @@ void TransportLcd::paint(juce::Graphics& g)
     g.drawText(shownInfo, titleWidth + 10, topRow + 5, iw - titleWidth, secondRow,
                juce::Justification::centredRight, true);
 
+    drawProgress(g, w, h);
+}
+
+void TransportLcd::drawProgress(juce::Graphics& g, int w, int h) const
+{
     const int bar = juce::jmax(juce::jmin(juce::jmax(h, 0), 9), 4);
     const float barTop = (float) (h - juce::jmin(h, 9));
     const float length = (float) juce::jmax(w - 20, 0);

@@ -30,6 +30,10 @@ public:
     /** 0..1 along the bottom. */
     double progress = 0.0;
 
+private:
+    /** The progress bar along the bottom. */
+    void drawProgress(juce::Graphics& g, int w, int h) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TransportLcd)
 };
 

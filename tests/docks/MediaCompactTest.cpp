@@ -964,8 +964,26 @@ TEST(MediaCompact, NarrowSwitchesGoOnToMoreRowsWithWholeCaptionsAndLyricsMoveNoK
         const auto lyrics = compact.getLyricsToggle().getBounds();
         const auto listHeader = compact.getListFoldButton().getBounds();
         const auto listArea = compact.getListArea();
+        // What shows below the lyric line, painted as the screen shows it.
+        auto below = [&]
+        {
+            const juce::Rectangle<int> rows(0, listHeader.getY(), width, 760 - listHeader.getY());
+            return compact.createComponentSnapshot(rows, true, 1.0f);
+        };
+        const auto before = below();
         compact.getSubtitleBar().active = true;
         compact.resized();
+        const auto during = below();
+        int moved = 0;
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+                moved += before.getPixelAt(x, y) != during.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(moved, 0) << width << ": the rows below the lyric line are painted elsewhere";
+        if (moved > 0)
+        {
+            saveArtefact(before, "docks/MediaCompact-rows-" + juce::String(width) + "-before");
+            saveArtefact(during, "docks/MediaCompact-rows-" + juce::String(width) + "-lyrics");
+        }
         for (int i = 0; i < SideDocks::MediaCompact::numKeys; ++i)
             EXPECT_EQ(compact.getKey(i).getBounds(), keys[(size_t) i]) << width << " key " << i;
         EXPECT_EQ(compact.getLyricsToggle().getBounds(), lyrics) << width;

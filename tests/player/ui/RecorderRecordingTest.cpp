@@ -13,6 +13,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
+#include "support/TextFit.h"
 #include "support/X11Support.h"
 
 #include <cstdlib>
@@ -503,4 +504,30 @@ TEST_F(RecorderRecording, WithoutAnArmedListAMasterTakeHoldsWhatTheMasterPlayedA
     ASSERT_EQ(audio.getNumSamples(), (int) r.heard[0].size());
     EXPECT_EQ(mismatches(audio, r.heard[0], r.heard[1]), 0);
     EXPECT_GT(audio.getMagnitude(0, 0, audio.getNumSamples()), 0.1f);
+}
+
+// Guards against the take's status line that ran its two sentences together ("... armed channels
+// Remaining: ..."), and against it cut where the Media window has its first width (820 px) or a laptop's.
+TEST_F(RecorderRecording, TheTakesStatusLineShowsItsTwoSentencesWholeAtTheWindowsWidths)
+{
+    for (const bool oneFileEach : {true, false})
+        for (const int width : {820, 1366})
+        {
+            SCOPED_TRACE(juce::String(width) + (oneFileEach ? " one file each" : " one file"));
+            TempFolder temp;
+            RecordingRig r(temp.file("Player"),
+                           {{"Vocals", ChannelType::audio, 1}, {"Guitar", ChannelType::audio, 2}},
+                           oneFileEach);
+            r.content->setSize(width, 530);
+            r.play(1024);
+            r.startRecording();
+            ASSERT_TRUE(r.content->recording());
+            const auto text = r.content->statusLabel.getText();
+            EXPECT_TRUE(text.contains("channels. Remaining: ") || text.contains("each. Remaining: ")) << text;
+            const auto cut = TextFit::cutTexts(*r.content, "player/take-status-" + juce::String(width) +
+                                                               (oneFileEach ? "-each" : "-one"));
+            EXPECT_FALSE(cut.contains(text + " (cut)") || cut.contains(text + " (squeezed)"))
+                << cut.joinIntoString(", ");
+            r.content->stopRecording();
+        }
 }

@@ -737,3 +737,32 @@ TEST(RecorderTransport, ALongSongNameReadsWholeOnTheTransportDisplayAtTheWindows
     const auto cut = TextFit::cutTexts(lcd, "player/transport-long-name");
     EXPECT_TRUE(cut.isEmpty()) << lcd.getWidth() << " px: " << cut.joinIntoString(", ");
 }
+
+// Guards against a song's name longer than the transport display's one line at the Media window's first
+// width (820 px) cut with three dots even at the smallest size: it goes on to a second line.
+TEST(RecorderTransport, AVeryLongSongNameOfALoadedSongReadsWholeAtTheWindowsFirstWidth)
+{
+    const char* names[] = {
+        "Concerto for Two Violins in D Minor - Largo ma non tanto",
+        "Bohemian Rhapsody (Live at Wembley Stadium 1986, Remastered 2011 Edition)",
+    };
+    for (const auto* name : names)
+    {
+        SCOPED_TRACE(name);
+        TransportRig rig(0);
+        ASSERT_TRUE(makeTone(rig.folder.getChildFile(juce::String(name) + ".wav"), 1.0));
+        auto& content = *rig.content;
+        content.refreshSongs({});
+        ASSERT_EQ(content.rows.size(), 1u);
+        content.setSize(820, 530);
+        content.songsTable->selectRow(0);
+        ASSERT_TRUE(rig.decoded());
+        content.playKey.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return content.lcd.title.contains(name); }, 10000))
+            << content.lcd.title;
+        const auto picture = "player/transport-very-long-name-" + juce::String(juce::String(name).length());
+        const auto cut = TextFit::cutTexts(content.lcd, picture);
+        TextFit::cutTexts(content, picture + "-window");
+        EXPECT_TRUE(cut.isEmpty()) << content.lcd.getWidth() << " px: " << cut.joinIntoString(", ");
+    }
+}
