@@ -1,5 +1,6 @@
 #include "mixer/MixerChannel.h"
 
+#include "effects/framework/InsertEffect.h"
 #include "mixer/ChannelEngineRecord.h"
 
 MixerChannel::MixerChannel(Key channel) : id(channel)

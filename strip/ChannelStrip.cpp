@@ -49,7 +49,8 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 
 ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number)
     : mixer(mixerModel), hold(mixerModel.model(), *this, {(int) type, number}),
-      channel(hold.running.engineChannel())
+      channel(hold.running.engineChannel()), insertEffects(hold.running.insertEffects()),
+      keptInserts(hold.running.keptInserts())
 {
     // The model holds values for the strip from now on; nothing left under this address counts.
     mixer.model().forgetShownValues(*this);

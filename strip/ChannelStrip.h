@@ -18,6 +18,7 @@
 #include "engine/ProcessingOrder.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelSettings.h"
+#include "mixer/MixerChannel.h"
 #include "strip/ModelBinding.h"
 #include "strip/MixerStrips.h"
 #include "strip/OutputPickerHolder.h"
@@ -1265,15 +1266,8 @@ private:
     void installControlMirrors();
 
 private:
-    /** What a slot that could not get its effect stored, which the model holds for the slot. */
-    struct KeptInsert
-    {
-        bool held = false;
-        int id = 1;
-        std::vector<double> params;
-        int np = 0;
-        juce::String pluginState, pluginName, presetName;
-    };
+    /** What a slot that could not get its effect stored, which the running channel keeps for the slot. */
+    using KeptInsert = MixerChannel::KeptInsert;
 
     void installRoutingHandlers();
     void inputPickerChanged();
@@ -1395,8 +1389,9 @@ private:
     std::unique_ptr<FaderValueBox> valueBox;
     std::array<std::unique_ptr<InsertSlotBox>, numInsertSlots> insertBoxes;
     std::array<std::unique_ptr<juce::ToggleButton>, numInsertSlots> bypassButtons;
-    std::array<std::unique_ptr<InsertEffect>, numInsertSlots> insertEffects;
-    std::array<KeptInsert, numInsertSlots> keptInserts;
+    /** The running channel's: they go with it, after the strip's controls. */
+    MixerChannel::InsertEffects& insertEffects;
+    MixerChannel::KeptInserts& keptInserts;
     std::array<std::unique_ptr<InsertSlotBox>, numSendSlots> sendBoxes;
     std::array<std::unique_ptr<SendLevelKnob>, numSendSlots> sendKnobs;
     std::array<std::unique_ptr<PrePostButton>, numSendSlots> prePostButtons;

@@ -416,6 +416,10 @@ TEST(MixerStrips, AStripPlaysTheRunningChannelItsModelKeepsForItsChannelAndIsOut
     EXPECT_EQ(rig.engine.getChannels(), std::vector<AudioEngine::Channel*>{&held->engineChannel()});
     ChannelStrip other(mixer, ChannelType::audio, 3);
     EXPECT_EQ(model.findChannel((int) ChannelType::audio, 3), &other.runningChannel());
+    other.setSlotEffect(1, other.createPreparedInsert(EffectTypeId::eq));
+    ASSERT_NE(other.insertEffect(1), nullptr);
+    EXPECT_EQ(model.findChannel((int) ChannelType::audio, 3)->insertEffects()[1].get(), other.insertEffect(1))
+        << "the running channel holds the slot's effect";
     EXPECT_EQ(model.runningChannels(), (std::vector<MixerChannel*>{held, &other.runningChannel()}));
 
     strip.reset();
