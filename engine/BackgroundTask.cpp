@@ -42,15 +42,17 @@ void BackgroundTask::cancel() noexcept
 void BackgroundTask::run()
 {
     const bool finished = work(control) && !control.shouldStop();
-    const bool wasCancelled = cancelled.load();
     auto end = ending;
     juce::MessageManager::callAsync(
-        [this, end, finished, wasCancelled]
+        [this, end, finished]
         {
             if (end->orphaned)
                 return;
             busy.store(false);
+            // Read as the end is told: a Cancel pressed after the work ended but before this message
+            // still wins, so what the work made is not applied after the user cancelled.
+            const bool wasCancelled = cancelled.load();
             if (end->done)
-                end->done(finished, wasCancelled);
+                end->done(finished && !wasCancelled, wasCancelled);
         });
 }

@@ -42,7 +42,8 @@ public:
 
     /** Starts the work; false (nothing started) while another runs. */
     bool start(Work work, Done done);
-    /** Asks the running work to stop; its end is told as cancelled. */
+    /** Asks the running work to stop; its end is told as cancelled, also when the work had ended
+        already and its end was not told yet. */
     void cancel() noexcept;
     /** From the start until the end has been told. */
     bool isBusy() const noexcept { return busy.load(); }

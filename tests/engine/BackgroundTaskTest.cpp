@@ -96,6 +96,37 @@ TEST(BackgroundTask, CancelStopsTheWorkAndIsToldAsCancelled)
     EXPECT_TRUE(told.finished);
 }
 
+// Guards against a Cancel pressed while the end of a finished work was on its way being lost: what the
+// work made was then applied after the user had cancelled it.
+TEST(BackgroundTask, ACancelBeforeTheEndIsToldWinsEvenWhenTheWorkHadEnded)
+{
+    BackgroundTask task("Tessaro test task");
+    std::atomic<juce::Thread*> worker{nullptr};
+    Told told;
+    ASSERT_TRUE(task.start(
+        [&](BackgroundTask::Control&)
+        {
+            worker = juce::Thread::getCurrentThread();
+            return true;
+        },
+        [&](bool finished, bool cancelled)
+        {
+            ++told.times;
+            told.finished = finished;
+            told.cancelled = cancelled;
+        }));
+    // No message is delivered until the work's thread has ended, having posted its end.
+    for (int i = 0; i < 100000000 && (worker.load() == nullptr || worker.load()->isThreadRunning()); ++i)
+        std::this_thread::yield();
+    ASSERT_NE(worker.load(), nullptr);
+    ASSERT_FALSE(worker.load()->isThreadRunning());
+    EXPECT_TRUE(task.isBusy()) << "the end is not told yet";
+    task.cancel();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return told.times > 0; }, 10000));
+    EXPECT_TRUE(told.cancelled);
+    EXPECT_FALSE(told.finished);
+}
+
 TEST(BackgroundTask, ATaskGoneBeforeItsWorkEndedTellsNothing)
 {
     int told = 0;
