@@ -29,28 +29,51 @@ bool isVideoFile(const juce::File& file)
 
 MediaSet collectMedia(const juce::StringArray& paths)
 {
+    return collectMedia(paths, [](float) { return true; });
+}
+
+MediaSet collectMedia(const juce::StringArray& paths, const Steps& step)
+{
     MediaSet result;
-    for (const auto& path : paths)
+    const auto count = (float) juce::jmax(1, paths.size());
+    for (int p = 0; p < paths.size(); ++p)
     {
+        const auto& path = paths[p];
+        const auto base = (float) p / count;
         const juce::File item(juce::File::isAbsolutePath(path) ? path : juce::String());
         if (item.isDirectory())
         {
             // Every file, hidden ones and those in hidden folders included; the extensions are
             // matched without regard to letter case, which the system's own pattern match would not do.
-            auto found =
-                item.findChildFiles(juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
+            // Walked entry by entry, so a deep folder can be given up half way.
+            juce::Array<juce::File> found;
+            for (const auto& entry : juce::RangedDirectoryIterator(item, true, "*", juce::File::findFiles,
+                                                                   juce::File::FollowSymlinks::no))
+            {
+                found.add(entry.getFile());
+                // How many files a folder holds is known only at its end: the walk fills the first half.
+                const auto walked = (float) found.size();
+                if (!step(base + 0.5f * walked / (walked + 500.0f) / count))
+                    return result;
+            }
             std::sort(found.begin(), found.end(),
                       [](const juce::File& a, const juce::File& b)
                       { return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0; });
             Playlist folder{item.getFileName(), {}};
-            for (const auto& file : found)
-                if (isMediaFile(file.getFullPathName()))
-                    folder.items.add(file.getFullPathName());
+            for (int i = 0; i < found.size(); ++i)
+            {
+                if (isMediaFile(found.getReference(i).getFullPathName()))
+                    folder.items.add(found.getReference(i).getFullPathName());
+                if (!step(base + (0.5f + 0.5f * (float) (i + 1) / (float) found.size()) / count))
+                    return result;
+            }
             if (!folder.items.isEmpty())
                 result.folders.push_back(std::move(folder));
         }
         else if (isMediaFile(path))
             result.files.add(path);
+        if (!step((float) (p + 1) / count))
+            return result;
     }
     return result;
 }

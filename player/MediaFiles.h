@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,12 +41,18 @@ struct MediaSet
     juce::StringArray files;
 };
 
+/** Told between the steps of a long search or reading with the fraction done (0..1); answers false when
+    the work is to stop. Runs on the working thread. */
+using Steps = std::function<bool(float done)>;
+
 /** True when the extension (without its point) is one of the list's, letter case ignored. */
 bool hasExtensionIn(const juce::File& file, const char* extensions);
 /** True for an existing file, not hidden, with a media extension. */
 bool isMediaFile(const juce::String& path);
 bool isVideoFile(const juce::File& file);
 MediaSet collectMedia(const juce::StringArray& paths);
+/** The same, told after each file looked at; a step that answers false ends the search early. */
+MediaSet collectMedia(const juce::StringArray& paths, const Steps& step);
 /** A decoder for the file, or null. MP3, M4A, AAC and the sound of videos go to the system's media
     decoder (it removes the encoder's priming and reads the tags), the rest to the framework's formats.
     A file whose header claims a rate beyond real files, or chunks beyond its end, has none; the length

@@ -4,6 +4,7 @@
 
 #include "engine/RetroPlayer.h"
 #include "platform/FileReplace.h"
+#include "player/ImportSearch.h"
 #include "player/PlayerModel.h"
 #include "player/SongList.h"
 #include "player/TakeConversion.h"
@@ -50,7 +51,7 @@ bool sameContent(const juce::File& a, const juce::File& b)
 }
 } // namespace
 
-PlayerWork::PlayerWork(PlayerModel& owner) : model(owner)
+PlayerWork::PlayerWork(PlayerModel& owner) : model(owner), search(std::make_unique<ImportSearch>(owner))
 {
     waveMaker.onReady = [this](const juce::File& song, bool detailed)
     {
@@ -97,7 +98,12 @@ std::vector<PlayerWork::ImportTask> PlayerWork::tasksFor(const juce::StringArray
                                                          const juce::String& playlistName,
                                                          bool makeNewPlaylist) const
 {
-    const auto set = collectMedia(paths);
+    return tasksFor(collectMedia(paths), playlistName, makeNewPlaylist);
+}
+
+std::vector<PlayerWork::ImportTask>
+PlayerWork::tasksFor(const MediaSet& set, const juce::String& playlistName, bool makeNewPlaylist) const
+{
     std::vector<ImportTask> tasks;
     juce::StringArray taken;
     for (const auto& folder : set.folders)

@@ -17,6 +17,7 @@
 
 namespace PlayerLib
 {
+class ImportSearch;
 
 /** The player's work in the background, with or without the Media window: songs imported from files and
     folders (copied into the Player folder or used where they are), their tags read, their waveform and
@@ -66,6 +67,11 @@ public:
         `makeNewPlaylist` each folder into a new playlist of its name. */
     std::vector<ImportTask> tasksFor(const juce::StringArray& paths, const juce::String& playlistName,
                                      bool makeNewPlaylist) const;
+    /** The same for media already sorted out (by a search off the message thread). */
+    std::vector<ImportTask> tasksFor(const MediaSet& set, const juce::String& playlistName,
+                                     bool makeNewPlaylist) const;
+    /** Finds what an import brings (playlist files, music libraries, folders) off the message thread. */
+    ImportSearch& importSearch() noexcept { return *search; }
     /** Adds the tasks' songs to the library: copied into the Player folder on a thread of its own
         (`copy`), or at once where they are. False (nothing started) when there is nothing to do, a take
         runs, or the Player folder cannot be made. */
@@ -160,6 +166,8 @@ private:
     MFEncoder::Encoders takeEncoders = MFEncoder::buildEncoders();
     juce::String gainSong;
     juce::ThreadPool importPool{1}, tagPool{1};
+    // Last of the workers, so its thread is stopped first; it reads nothing of the model.
+    std::unique_ptr<ImportSearch> search;
     juce::WeakReference<PlayerWork>::Master masterReference;
     friend class juce::WeakReference<PlayerWork>;
 

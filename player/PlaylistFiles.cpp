@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace PlaylistFiles
 {
@@ -82,24 +83,45 @@ juce::String pathFromFileUrl(const juce::String& url)
 juce::StringArray readM3u(const juce::File& playlistFile)
 {
     juce::StringArray result;
+    readM3u(playlistFile, result, [](float) { return true; });
+    return result;
+}
+
+juce::Result readM3u(const juce::File& playlistFile, juce::StringArray& result, const PlayerLib::Steps& step)
+{
+    result.clear();
+    juce::String text;
+    if (const auto read = OutsideFile::readText(playlistFile, OutsideFile::Kind::playlist, text);
+        read.failed())
+        return read;
     juce::StringArray lines;
-    lines.addLines(OutsideFile::readText(playlistFile, OutsideFile::Kind::playlist));
-    for (auto line : lines)
+    lines.addLines(text);
+    text.clear();
+    // A set beside the list: a playlist of many thousand lines searched its whole list for every line.
+    std::set<juce::String> taken;
+    const auto folder = playlistFile.getParentDirectory();
+    for (int i = 0; i < lines.size(); ++i)
     {
-        line = line.trim();
+        if (!step((float) i / (float) lines.size()))
+            break;
+        const auto line = lines[i].trim();
         if (line.isEmpty() || line.startsWithChar('#'))
             continue;
         juce::String path = line.startsWithIgnoreCase("file://") ? pathFromFileUrl(line) : line;
         if (path.isEmpty())
             continue;
         if (!path.startsWithChar('/'))
-            path = playlistFile.getParentDirectory().getChildFile(path).getFullPathName();
+            path = folder.getChildFile(path).getFullPathName();
         path = juce::File(path).getFullPathName();
-        if (PlayerLib::isMediaFile(path) && !result.contains(path))
+        if (taken.count(path) == 0 && PlayerLib::isMediaFile(path))
+        {
+            taken.insert(path);
             result.add(path);
+        }
     }
-    return result;
+    return juce::Result::ok();
 }
+
 std::vector<std::pair<juce::String, const juce::XmlElement*>> plistPairs(const juce::XmlElement& dict)
 {
     std::vector<std::pair<juce::String, const juce::XmlElement*>> pairs;
@@ -113,17 +135,39 @@ std::vector<std::pair<juce::String, const juce::XmlElement*>> plistPairs(const j
 std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile)
 {
     std::vector<PlayerLib::Playlist> result;
+    readMusicLibrary(libraryFile, result, [](float) { return true; });
+    return result;
+}
+
+juce::Result readMusicLibrary(const juce::File& libraryFile, std::vector<PlayerLib::Playlist>& result,
+                              const PlayerLib::Steps& step)
+{
+    result.clear();
+    const auto notALibrary = [&libraryFile] {
+        return juce::Result::fail(libraryFile.getFullPathName() +
+                                  " is not a music library of iTunes / Music");
+    };
     // A music library of a few hundred megabytes is already huge; larger files are not read.
-    const auto document = OutsideXml::readFile(libraryFile, PlayerLib::Library::maxFileBytes).element;
-    if (document == nullptr)
-        return result;
+    auto read = OutsideXml::readFile(libraryFile, PlayerLib::Library::maxFileBytes);
+    if (read.element == nullptr)
+    {
+        if (read.error.isEmpty())
+            return notALibrary();
+        const auto path = libraryFile.getFullPathName();
+        return juce::Result::fail(read.error.contains(path) ? read.error
+                                                            : path + " was not read: " + read.error);
+    }
+    const auto document = std::move(read.element);
+    // The parse is the first fifth of the work; the tracks and the playlists share the rest.
+    if (!step(0.2f))
+        return juce::Result::ok();
     const juce::XmlElement* top = nullptr;
     for (const auto* child = document->getFirstChildElement(); child != nullptr && top == nullptr;
          child = child->getNextElement())
         if (child->getTagName().equalsIgnoreCase("dict"))
             top = child;
     if (top == nullptr)
-        return result;
+        return notALibrary();
 
     auto isTag = [](const juce::XmlElement* e, const char* tag)
     { return e->getTagName().equalsIgnoreCase(tag); };
@@ -133,7 +177,12 @@ std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile)
     {
         if (key == "Tracks" && isTag(value, "dict"))
         {
-            for (const auto& [trackKey, track] : plistPairs(*value))
+            const auto trackPairs = plistPairs(*value);
+            for (size_t t = 0; t < trackPairs.size(); ++t)
+            {
+                const auto& [trackKey, track] = trackPairs[t];
+                if (!step(0.2f + 0.3f * (float) t / (float) trackPairs.size()))
+                    return juce::Result::ok();
                 if (isTag(track, "dict"))
                     for (const auto& [field, fieldValue] : plistPairs(*track))
                         if (field == "Location")
@@ -142,16 +191,30 @@ std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile)
                             if (text.startsWith("file://"))
                                 tracks[trackKey] = pathFromFileUrl(text);
                         }
+            }
         }
         else if (key == "Playlists" && isTag(value, "array"))
             playlists = value;
     }
     if (playlists == nullptr)
-        return result;
+        return juce::Result::ok();
 
+    // A track in many playlists is looked for on the disk once.
+    std::map<juce::String, bool> mediaFound;
+    const auto isMedia = [&mediaFound](const juce::String& path)
+    {
+        auto known = mediaFound.find(path);
+        if (known == mediaFound.end())
+            known = mediaFound.emplace(path, PlayerLib::isMediaFile(path)).first;
+        return known->second;
+    };
+    const auto listed = (float) juce::jmax(1, playlists->getNumChildElements());
+    int done = 0;
     for (const auto* entry = playlists->getFirstChildElement(); entry != nullptr;
          entry = entry->getNextElement())
     {
+        if (!step(0.5f + 0.5f * (float) done++ / listed))
+            return juce::Result::ok();
         if (!isTag(entry, "dict"))
             continue;
         PlayerLib::Playlist playlist;
@@ -169,18 +232,21 @@ std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile)
         }
         if (skip || items == nullptr || playlist.name.isEmpty())
             continue;
+        std::set<juce::String> taken; // lower case: letter case is ignored within a playlist
         for (const auto* item = items->getFirstChildElement(); item != nullptr; item = item->getNextElement())
             if (isTag(item, "dict"))
                 for (const auto& [key, value] : plistPairs(*item))
                     if (key == "Track ID")
                         if (const auto found = tracks.find(value->getAllSubText().trim());
                             found != tracks.end())
-                            if (PlayerLib::isMediaFile(found->second) &&
-                                !playlist.items.contains(found->second, true))
+                            if (taken.count(found->second.toLowerCase()) == 0 && isMedia(found->second))
+                            {
+                                taken.insert(found->second.toLowerCase());
                                 playlist.items.add(found->second);
+                            }
         if (!playlist.items.isEmpty())
             result.push_back(std::move(playlist));
     }
-    return result;
+    return juce::Result::ok();
 }
 } // namespace PlaylistFiles

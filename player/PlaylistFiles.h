@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include "player/Library.h"
+#include "player/MediaFiles.h"
 
 /** Playlists as M3U8 and M3U text files.
 
@@ -33,6 +34,9 @@ juce::Result writeM3u8(const juce::File& target, const juce::String& text);
     letter case counting). Relative lines are found beside the playlist file; "file://" lines are
     URLs whose escapes are decoded, a "+" staying a "+". */
 juce::StringArray readM3u(const juce::File& playlistFile);
+/** The same, told between its steps; a refused file (not a regular file, too large, unreadable) gives
+    its reason, naming the file, and no paths. A step that answers false ends the reading early. */
+juce::Result readM3u(const juce::File& playlistFile, juce::StringArray& paths, const PlayerLib::Steps& step);
 
 /** The path of a "file://" URL line: "localhost/" dropped, "%xx" escapes decoded as UTF-8 bytes; empty
     when the decoded bytes are not UTF-8 in its shortest form or hold a NUL. */
@@ -47,4 +51,8 @@ std::vector<std::pair<juce::String, const juce::XmlElement*>> plistPairs(const j
     marked "Master", "Distinguished Kind" or as a folder, without a name or left without items are
     dropped; an unreadable or malformed file gives none. */
 std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile);
+/** The same, told between its steps; a refused or malformed file gives its reason, naming the file, and
+    no playlists. A step that answers false ends the reading early. */
+juce::Result readMusicLibrary(const juce::File& libraryFile, std::vector<PlayerLib::Playlist>& playlists,
+                              const PlayerLib::Steps& step);
 } // namespace PlaylistFiles

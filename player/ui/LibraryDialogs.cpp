@@ -3,6 +3,7 @@
 #include "player/ui/LibraryDialogs.h"
 
 #include "app/DialogUtil.h"
+#include "app/ImportProgress.h"
 #include "app/Lang.h"
 #include "platform/StandardFolders.h"
 #include "player/MediaFiles.h"
@@ -60,38 +61,66 @@ void chooseMediaFolders(std::unique_ptr<juce::FileChooser>& chooser, juce::Compo
         std::make_unique<juce::FileChooser>(playlist.isNotEmpty() ? Lang::tr("Add a folder to this playlist")
                                                                   : Lang::tr("Import folders as playlists"),
                                             StandardFolders::music());
-    chooser->launchAsync(
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories |
-            juce::FileBrowserComponent::canSelectMultipleItems,
-        [weak = juce::Component::SafePointer<juce::Component>(&owner),
-         chosen = std::move(chosen)](const juce::FileChooser& c)
+    chooser->launchAsync(juce::FileBrowserComponent::openMode |
+                             juce::FileBrowserComponent::canSelectDirectories |
+                             juce::FileBrowserComponent::canSelectMultipleItems,
+                         [weak = juce::Component::SafePointer<juce::Component>(&owner),
+                          chosen = std::move(chosen)](const juce::FileChooser& c)
+                         {
+                             // Whether the folders hold media is for the search, off the message thread, to
+                             // find.
+                             const auto paths = pathsOf(c);
+                             if (weak != nullptr && !paths.isEmpty())
+                                 chosen(paths);
+                         });
+}
+
+void sayNoMediaInFolders(juce::Component& owner)
+{
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withTitle(Lang::tr("Import Folder"))
+                              .withMessage(Lang::tr("No audio files in this folder."))
+                              .withButton(Lang::tr("OK"))
+                              .withAssociatedComponent(shownOrNull(owner)),
+                          {});
+}
+
+bool searchWithProgress(juce::Component& owner, PlayerLib::ImportSearch& search, const juce::String& title,
+                        const juce::String& message,
+                        const std::function<bool(PlayerLib::ImportSearch::Done)>& begin,
+                        std::function<void(const PlayerLib::ImportSearch::Found&)> found)
+{
+    // The box lives until the search's end is told, which deletes it; one whose end is never told (the
+    // search went first) goes with that end's message.
+    auto box = std::make_shared<std::unique_ptr<ImportProgress>>();
+    const bool started = begin(
+        [box, weak = juce::Component::SafePointer<juce::Component>(&owner),
+         found = std::move(found)](const PlayerLib::ImportSearch::Found& result)
         {
-            const auto paths = pathsOf(c);
-            if (weak == nullptr || paths.isEmpty())
-                return;
-            if (PlayerLib::collectMedia(paths).folders.empty())
-            {
-                DialogUtil::showAsync(juce::MessageBoxOptions()
-                                          .withTitle(Lang::tr("Import Folder"))
-                                          .withMessage(Lang::tr("No audio files in this folder."))
-                                          .withButton(Lang::tr("OK"))
-                                          .withAssociatedComponent(shownOrNull(*weak)),
-                                      {});
-                return;
-            }
-            chosen(paths);
+            box->reset();
+            if (weak != nullptr && found)
+                found(result);
         });
+    if (!started)
+        return false;
+    *box = std::make_unique<ImportProgress>(title, message, search.backgroundTask(), shownOrNull(owner));
+    (*box)->setName("Importing songs");
+    return true;
+}
+
+juce::String searchMessage(const juce::StringArray& paths)
+{
+    if (paths.size() == 1)
+        return Lang::tr("Looking for songs in ") + juce::File(paths[0]).getFileName();
+    return Lang::tr("Looking for songs in ") + juce::String(paths.size()) + Lang::tr(" files and folders");
 }
 
 void askImport(juce::Component& owner, PlayerLib::PlayerView& view,
-               const std::vector<PlayerLib::PlayerWork::ImportTask>& tasks,
+               const std::vector<PlayerLib::PlayerWork::ImportTask>& tasks, juce::int64 bytes,
                std::function<void(bool copy)> add)
 {
     if (tasks.empty())
         return;
-    juce::int64 bytes = 0;
-    for (const auto& task : tasks)
-        bytes += juce::jmax((juce::int64) 0, juce::File(task.path).getSize());
     auto* alert = new juce::AlertWindow(
         Lang::tr("Add songs"), juce::String((int) tasks.size()) + Lang::tr(" song(s), ") + sizeText(bytes),
         juce::MessageBoxIconType::NoIcon, shownOrNull(owner));

@@ -299,7 +299,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
             return;
         RecorderUi::chooseMediaFolders(chooser, media, playlist,
                                        [this, &media, playlist](const juce::StringArray& paths)
-                                       { importInto(media, paths, playlist, playlist.isEmpty()); });
+                                       { importInto(media, paths, playlist, playlist.isEmpty(), true); });
     };
     media.onSongMenu = [this, &media](const juce::StringArray& files, const juce::String& clicked)
     {
@@ -419,12 +419,30 @@ bool MediaController::takeRunning() const
 }
 
 void MediaController::importInto(juce::Component& owner, const juce::StringArray& paths,
-                                 const juce::String& playlist, bool makeNewPlaylist)
+                                 const juce::String& playlist, bool makeNewPlaylist, bool sayWhenNone)
 {
-    if (takeRunning())
+    if (takeRunning() || paths.isEmpty())
         return;
-    const auto tasks = openModel().work().tasksFor(paths, playlist, makeNewPlaylist);
-    RecorderUi::askImport(owner, model.view(), tasks,
+    auto& search = openModel().work().importSearch();
+    RecorderUi::searchWithProgress(
+        owner, search, Lang::tr("Import Folder"), RecorderUi::searchMessage(paths),
+        [&search, paths, playlist, makeNewPlaylist](PlayerLib::ImportSearch::Done done)
+        { return search.findInPaths(paths, playlist, makeNewPlaylist, std::move(done)); },
+        [this, &owner, sayWhenNone](const PlayerLib::ImportSearch::Found& found)
+        {
+            if (found.cancelled)
+                say(Lang::tr("Import cancelled."));
+            else if (found.tasks.empty() && sayWhenNone)
+                RecorderUi::sayNoMediaInFolders(owner);
+            else if (!takeRunning())
+                askFound(owner, found);
+        });
+}
+
+void MediaController::askFound(juce::Component& owner, const PlayerLib::ImportSearch::Found& found)
+{
+    const auto tasks = found.tasks;
+    RecorderUi::askImport(owner, model.view(), tasks, found.bytes,
                           [this, tasks](bool copy)
                           {
                               // An open Media window shows how the import goes.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "player/ImportSearch.h"
 #include "player/PlayerModel.h"
 #include "player/ui/PlayerWindows.h"
 #include "player/ui/WaveColour.h"
@@ -173,9 +174,13 @@ private:
     void placePinnedVideo(juce::Component* video);
     /** Where the player windows' texts go: the Media window's status line, else the compact player. */
     void say(const juce::String& text);
-    /** Asks "Add songs" for the paths over `owner`, then imports them into the playlist. */
+    /** Looks for the media in the paths off the message thread (its progress with a Cancel over
+        `owner`), asks "Add songs" over `owner`, then imports them into the playlist; `sayWhenNone` tells
+        a folder choice that held no media. */
     void importInto(juce::Component& owner, const juce::StringArray& paths, const juce::String& playlist,
-                    bool makeNewPlaylist);
+                    bool makeNewPlaylist, bool sayWhenNone = false);
+    /** The "Add songs" question for what a search found. */
+    void askFound(juce::Component& owner, const PlayerLib::ImportSearch::Found& found);
 
     PlayerLib::PlayerModel& model;
     Karaoke::Engine& lyrics;

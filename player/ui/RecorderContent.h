@@ -15,6 +15,7 @@
 #include "karaoke/LyricsEditorWindow.h"
 #include "karaoke/LyricsWindow.h"
 #include "karaoke/SubtitleBar.h"
+#include "player/ImportSearch.h"
 #include "player/Library.h"
 #include "player/MediaFiles.h"
 #include "player/PlayerModel.h"
@@ -167,8 +168,11 @@ public:
     void askPlaylistName(const juce::String& oldName, const juce::StringArray& files, juce::Component* anchor,
                          bool show);
     /** Adds dropped or chosen media (files and folders) to the library where they are, to a named
-        playlist or to a new one made from a dropped folder's name. */
-    void importFiles(const juce::StringArray& paths, const juce::String& playlistName, bool makeNewPlaylist);
+        playlist or to a new one made from a dropped folder's name. The media are looked for off the
+        message thread, the search's progress with a Cancel shown meanwhile; `sayWhenNone` tells a
+        folder choice that held no media. */
+    void importFiles(const juce::StringArray& paths, const juce::String& playlistName, bool makeNewPlaylist,
+                     bool sayWhenNone = false);
     void addToPlaylist(const juce::String& playlistName, const juce::StringArray& files);
     juce::String libraryKey(const juce::String& file) const;
     juce::File playerFolder() const;
@@ -318,8 +322,9 @@ public:
     void chooseFolders(const juce::String& playlist);
     /** A playlist name not used yet: the base, else the base with 2, 3, ... */
     juce::String uniquePlaylistName(const juce::String& base, const juce::StringArray& taken) const;
-    /** The "Add songs" dialog: copy into the Player folder or use the files where they are. */
-    void askImport(const std::vector<ImportTask>& tasks);
+    /** The "Add songs" dialog for the tasks, of `bytes` together: copy into the Player folder or use the
+        files where they are. */
+    void askImport(const std::vector<ImportTask>& tasks, juce::int64 bytes);
     void startImport(const std::vector<ImportTask>& tasks, bool copy);
     /** How the model's work goes, as the status line and the list show it. */
     void importStep(const juce::String& file, bool ok) override;
@@ -340,9 +345,11 @@ public:
     /** Writes an exported playlist (an extension other than m3u8 or m3u becomes m3u8) and reports. */
     void writePlaylistFile(const juce::String& text, const juce::File& chosen);
     void chooseListFile(bool fromMusicLibrary);
-    /** Reads a playlist file or a music library and imports the playlists found in it. */
+    /** Reads a playlist file or a music library off the message thread, its progress with a Cancel
+        shown meanwhile, and imports the playlists found in it. */
     void importListFile(const juce::File& file, bool fromMusicLibrary);
-    void importPlaylists(const std::vector<PlayerLib::Playlist>& playlists);
+    /** Asks to add what a search of a playlist file found, or says why there is nothing. */
+    void importPlaylists(const PlayerLib::ImportSearch::Found& found);
 
     void timerCallback() override;
 

@@ -32,20 +32,36 @@ void Content::chooseFolders(const juce::String& playlist)
         return;
     chooseMediaFolders(fileChooser, *this, playlist,
                        [this, playlist](const juce::StringArray& paths)
-                       { importFiles(paths, playlist, playlist.isEmpty()); });
+                       { importFiles(paths, playlist, playlist.isEmpty(), true); });
 }
 
 void Content::importFiles(const juce::StringArray& paths, const juce::String& playlistName,
-                          bool makeNewPlaylist)
+                          bool makeNewPlaylist, bool sayWhenNone)
 {
-    askImport(model.work().tasksFor(paths, playlistName, makeNewPlaylist));
+    if (recording() || paths.isEmpty())
+        return;
+    auto& search = model.work().importSearch();
+    searchWithProgress(
+        *this, search, Lang::tr("Import Folder"), searchMessage(paths),
+        [&search, paths, playlistName, makeNewPlaylist](PlayerLib::ImportSearch::Done done)
+        { return search.findInPaths(paths, playlistName, makeNewPlaylist, std::move(done)); },
+        [this, sayWhenNone](const PlayerLib::ImportSearch::Found& found)
+        {
+            if (found.cancelled)
+                setStatusText(Lang::tr("Import cancelled."));
+            else if (found.tasks.empty() && sayWhenNone)
+                sayNoMediaInFolders(*this);
+            else
+                askImport(found.tasks, found.bytes);
+        });
 }
 
-void Content::askImport(const std::vector<ImportTask>& tasks)
+void Content::askImport(const std::vector<ImportTask>& tasks, juce::int64 bytes)
 {
     if (recording())
         return;
-    RecorderUi::askImport(*this, model.view(), tasks, [this, tasks](bool copy) { startImport(tasks, copy); });
+    RecorderUi::askImport(*this, model.view(), tasks, bytes,
+                          [this, tasks](bool copy) { startImport(tasks, copy); });
 }
 
 void Content::startImport(const std::vector<ImportTask>& tasks, bool copy)

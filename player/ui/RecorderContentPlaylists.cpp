@@ -6,6 +6,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "platform/StandardFolders.h"
 #include "player/PlaylistFiles.h"
+#include "player/ui/LibraryDialogs.h"
 
 namespace RecorderUi
 {
@@ -84,31 +85,33 @@ void Content::chooseListFile(bool fromMusicLibrary)
 
 void Content::importListFile(const juce::File& file, bool fromMusicLibrary)
 {
-    std::vector<PlayerLib::Playlist> found;
-    if (fromMusicLibrary)
-        found = PlaylistFiles::readMusicLibrary(file);
-    else if (const auto items = PlaylistFiles::readM3u(file); !items.isEmpty())
-        found.push_back({file.getFileNameWithoutExtension(), items});
-    importPlaylists(found);
+    auto& search = model.work().importSearch();
+    searchWithProgress(
+        *this, search,
+        fromMusicLibrary ? Lang::tr("Import from iTunes / Music") : Lang::tr("Import playlist"),
+        Lang::tr("Reading the songs of ") + file.getFileName(),
+        [&search, file, fromMusicLibrary](PlayerLib::ImportSearch::Done done)
+        { return search.findInPlaylistFile(file, fromMusicLibrary, std::move(done)); },
+        [this](const PlayerLib::ImportSearch::Found& found) { importPlaylists(found); });
 }
 
-void Content::importPlaylists(const std::vector<PlayerLib::Playlist>& playlists)
+void Content::importPlaylists(const PlayerLib::ImportSearch::Found& found)
 {
-    if (playlists.empty())
+    if (found.cancelled)
     {
-        setStatusText(Lang::tr("No playlist with songs that exist on this computer was found in that file."));
+        setStatusText(Lang::tr("Import cancelled."));
         return;
     }
-    std::vector<ImportTask> tasks;
-    juce::StringArray taken;
-    for (const auto& playlist : playlists)
+    if (found.tasks.empty())
     {
-        const auto name = uniquePlaylistName(playlist.name, taken);
-        taken.add(name);
-        for (const auto& item : playlist.items)
-            tasks.push_back({item, name});
+        // A file that could not be read says why, naming it.
+        auto text = Lang::tr("No playlist with songs that exist on this computer was found in that file.");
+        if (found.error.isNotEmpty())
+            text << " " << found.error;
+        setStatusText(text);
+        return;
     }
-    askImport(tasks);
+    askImport(found.tasks, found.bytes);
 }
 
 void Content::showPlaylistMenu(const juce::String& name)

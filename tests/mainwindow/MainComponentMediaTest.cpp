@@ -281,9 +281,8 @@ TEST(MainComponentMedia, TheCompactPlayersDropsPlaylistsSongMenuAndChoosersNeedN
     ASSERT_TRUE(writeWav(outside, sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
 
     compact.filesDropped({outside.getFullPathName()}, 10, 10);
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    auto* add = Alerts::top();
-    ASSERT_EQ(add->getName(), "Add songs");
+    auto* add = Alerts::waitForNamed("Add songs");
+    ASSERT_NE(add, nullptr);
     add->getComboBoxComponent("mode")->setSelectedItemIndex(1, juce::sendNotificationSync);
     ASSERT_TRUE(Alerts::press(*add, "Add"));
     EXPECT_EQ(model->library().songs.count(outside.getFullPathName()), 1u) << "the song is used where it is";

@@ -33,6 +33,21 @@ inline bool waitForCount(int n, int limitMs = 15000)
     return pumpMessagesUntil([n] { return count() >= n; }, limitMs);
 }
 
+/** Waits (pumping messages) until the alert on top is named so (its title, unless named otherwise) and
+    gives it; null when none came within the limit. An import's progress box comes and goes before it. */
+inline juce::AlertWindow* waitForNamed(const juce::String& name, int limitMs = 15000)
+{
+    juce::AlertWindow* found = nullptr;
+    pumpMessagesUntil(
+        [&]
+        {
+            found = top();
+            return found != nullptr && found->getName() == name;
+        },
+        limitMs);
+    return found != nullptr && found->getName() == name ? found : nullptr;
+}
+
 /** The alert's message text. */
 inline juce::String message(const juce::AlertWindow& alert)
 {

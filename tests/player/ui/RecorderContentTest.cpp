@@ -75,10 +75,9 @@ struct MediaRig
 /** Answers the "Add songs" dialog: copies into the Player folder or uses the files where they are. */
 bool confirmImport(bool copy)
 {
-    if (!Alerts::waitForCount(1))
-        return false;
-    auto* alert = Alerts::top();
-    if (alert == nullptr || alert->getName() != "Add songs" || alert->getComboBoxComponent("mode") == nullptr)
+    // The search's progress box may come and go first.
+    auto* alert = Alerts::waitForNamed("Add songs");
+    if (alert == nullptr || alert->getComboBoxComponent("mode") == nullptr)
         return false;
     alert->getComboBoxComponent("mode")->setSelectedItemIndex(copy ? 0 : 1);
     return Alerts::press(*alert, "Add");
@@ -689,9 +688,9 @@ TEST(RecorderContent, EachPlayerModelOffersTheAddSongsModeConfirmedLastInItsOwnW
     const auto offeredMode = [&](RecorderUi::Content& content, bool confirmCopy)
     {
         content.importFiles({song.getFullPathName()}, {}, false);
-        if (!Alerts::waitForCount(1))
+        auto* alert = Alerts::waitForNamed("Add songs");
+        if (alert == nullptr)
             return -1;
-        auto* alert = Alerts::top();
         auto* mode = alert->getComboBoxComponent("mode");
         if (mode == nullptr)
             return -1;

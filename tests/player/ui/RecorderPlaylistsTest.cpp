@@ -81,10 +81,8 @@ struct LibraryRig
     /** Answers the "Add songs" dialog. */
     bool confirmImport(bool copy)
     {
-        if (!Alerts::waitForCount(1))
-            return false;
-        auto* alert = Alerts::top();
-        if (alert == nullptr || alert->getName() != "Add songs")
+        auto* alert = Alerts::waitForNamed("Add songs");
+        if (alert == nullptr)
             return false;
         alert->getComboBoxComponent("mode")->setSelectedItemIndex(copy ? 0 : 1);
         return Alerts::press(*alert, "Add");
@@ -161,6 +159,17 @@ TEST(RecorderPlaylists, BrokenPlaylistsAndAFailedExportSaySoAndChangeNothing)
     LibraryRig rig;
     auto& c = rig.open();
     makeRoadTrip(c, rig.outside);
+    // The tags read in the background since the window opened land first: the record compared below is
+    // the one they leave, whatever the imports do meanwhile.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            for (const char* key : {"Intro.wav", "Verse.wav", "Chorus.wav"})
+                if (const auto& song = c.library.songs[key]; song.seconds <= 0.0 || song.seconds > 1.0)
+                    return false;
+            return true;
+        },
+        15000));
     c.saveLibrary();
     const auto before = c.library.toJsonText();
     const auto libraryFile = rig.folder.getChildFile("Library.json").loadFileAsString();
@@ -178,13 +187,25 @@ TEST(RecorderPlaylists, BrokenPlaylistsAndAFailedExportSaySoAndChangeNothing)
         juce::File file;
         bool musicLibrary;
     };
-    for (const auto& [file, musicLibrary] : {Case{garbage, false}, Case{missing, false},
-                                             Case{brokenXml, true}, Case{rig.temp.file("none.m3u8"), false}})
+    struct Said
+    {
+        juce::File file;
+        bool musicLibrary;
+        bool why; // a file that could not be read says why, naming it
+    };
+    for (const auto& [file, musicLibrary, why] :
+         {Said{garbage, false, false}, Said{missing, false, false}, Said{brokenXml, true, true},
+          Said{rig.temp.file("none.m3u8"), false, true}})
     {
         SCOPED_TRACE(file.getFileName().toStdString());
+        c.setStatusText({});
         c.importListFile(file, musicLibrary);
-        EXPECT_EQ(c.statusLabel.getText(),
-                  "No playlist with songs that exist on this computer was found in that file.");
+        ASSERT_TRUE(pumpMessagesUntil([&] { return c.statusLabel.getText().isNotEmpty(); }, 15000));
+        const auto said = c.statusLabel.getText();
+        EXPECT_TRUE(
+            said.startsWith("No playlist with songs that exist on this computer was found in that file."))
+            << said;
+        EXPECT_EQ(said.contains(file.getFullPathName()), why) << said;
         EXPECT_EQ(Alerts::count(), 0) << "nothing to add, so no dialog";
         EXPECT_EQ(c.library.toJsonText(), before);
     }
@@ -278,7 +299,7 @@ TEST(RecorderImport, AFileThatCannotBeCopiedIsReportedAndLeavesNothingBehind)
     const auto kept = rig.outside.getChildFile("Kept.wav");
     ASSERT_TRUE(makeSong(kept, 0.2f));
     c.importFiles({gone.getFullPathName(), kept.getFullPathName()}, {}, false);
-    ASSERT_TRUE(Alerts::waitForCount(1));
+    ASSERT_NE(Alerts::waitForNamed("Add songs"), nullptr);
     gone.deleteFile(); // vanishes after the dialog opened
     ASSERT_TRUE(rig.confirmImport(true));
     ASSERT_TRUE(rig.importEnded());
