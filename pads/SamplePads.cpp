@@ -1,5 +1,7 @@
 #include "pads/SamplePads.h"
 
+#include "pads/PadKitLoad.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -14,7 +16,10 @@ SamplePads::SamplePads(EngineText texts) : tr(std::move(texts))
     for (int i = 0; i < numPads; ++i)
         pads[(size_t) i].note.store(firstMidiNote + i);
     clearKeys();
+    kitLoader = std::make_unique<PadKitLoad>(*this);
 }
+
+SamplePads::~SamplePads() = default;
 
 float SamplePads::linearGain(float db) noexcept
 {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/EngineText.h"
 
 class SamplePads;
+class PadKitLoad;
 namespace PadMidi
 {
 void handleMessage(SamplePads& model, const juce::MidiMessage& message) noexcept;
@@ -109,6 +111,7 @@ public:
     /** `texts` tells the errors it makes up for the user in the user-interface language; an empty one
         tells them in English. */
     explicit SamplePads(EngineText texts = {});
+    ~SamplePads();
 
     /** "A1" .. "D16": the bank letter and the number within the bank. Thread: any. */
     static juce::String padLabel(int index);
@@ -134,6 +137,34 @@ public:
     /** Reads a kit file, finds samples moved with it, applies it and notifies; a file that is not a kit
         changes nothing. Thread: message. */
     bool loadKit(const juce::File& kitFile, juce::String& error);
+
+    /** A kit file read, its samples found and decoded, ready to be applied in one step. */
+    struct KitRead
+    {
+        /** The kit value, the paths of the samples found replaced by their full paths. */
+        juce::var kit;
+        /** The samples decoded for it by path; null for a file that could not be one. */
+        std::map<juce::String, std::shared_ptr<const PadSample>> samples;
+        /** The messages of the files refused, each naming its file. */
+        juce::StringArray refusals;
+        /** Why the file is no kit, naming it; empty for a kit. */
+        juce::String error;
+        /** The step asked to stop before the reading ended. */
+        bool stopped = false;
+    };
+    /** Each pad's path while the pad holds its sample, else empty: a kit naming the same path keeps it.
+        Thread: message. */
+    std::array<juce::String, numPads> keptSamplePaths() const;
+    /** Reads a kit file as `loadKit` does and decodes the samples it names that are not kept, each file
+        once; `step` is told the fraction done after each sample and stops the reading by answering
+        false. Reads nothing of the pads. Thread: any. */
+    KitRead readKit(const juce::File& kitFile, const std::array<juce::String, numPads>& kept,
+                    const std::function<bool(float)>& step) const;
+    /** Applies a kit read (its decoded samples taken as they are) and notifies once; false with the
+        read's error, changing nothing, for a file that is no kit. Thread: message. */
+    bool applyKit(const KitRead& read, juce::String& error);
+    /** Loads kit files off the message thread. Thread: message. */
+    PadKitLoad& kitLoad() noexcept { return *kitLoader; }
     /** The file a kit chosen under this name is written to (the kit extension added when missing); a
         caller asks before replacing an existing one, and asks about this file. Thread: any. */
     static juce::File kitFileFor(const juce::File& chosen);
@@ -325,8 +356,14 @@ private:
     void notify();
     void callListeners();
     void emptyPad(Pad& pad);
-    /** The sample of a file, or null: for a file that is there, with the reason in `refusal`. */
-    std::shared_ptr<const PadSample> decode(const juce::File& file, juce::String& refusal);
+    /** The sample of a file, or null: for a file that is there, with the reason in `refusal`. Reads only
+        the formats and the translation, so a kit load's task may call it. Thread: any. */
+    std::shared_ptr<const PadSample> decode(const juce::File& file, juce::String& refusal) const;
+    /** The refusal message of a file that could not be a sample. */
+    juce::String refusalText(const juce::File& file, const juce::String& refusal) const;
+    /** Applies a kit value; samples found among `decoded` by path are taken as they are, others loaded. */
+    void applyValue(const juce::var& kit,
+                    const std::map<juce::String, std::shared_ptr<const PadSample>>* decoded);
     static void cut(Pad& pad) noexcept;
     /** A stored trim as a fraction the voice can use: 0..1, 0 for a value that is not a number. */
     static double unitFraction(float value) noexcept;
@@ -391,6 +428,8 @@ private:
     std::atomic<double> sampleRate{48000.0};
     std::vector<RetiredSample> retired;
     EngineText tr;
+    // Last, so its task is stopped before what it reads goes.
+    std::unique_ptr<PadKitLoad> kitLoader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SamplePads)
 };

@@ -107,6 +107,12 @@ juce::var SamplePads::toVar() const
 
 void SamplePads::fromVar(const juce::var& kit)
 {
+    applyValue(kit, nullptr);
+}
+
+void SamplePads::applyValue(const juce::var& kit,
+                            const std::map<juce::String, std::shared_ptr<const PadSample>>* decoded)
+{
     // Applying a kit tells the views once, at the end, not once per pad.
     holdingChanges = true;
 
@@ -155,8 +161,19 @@ void SamplePads::fromVar(const juce::var& kit)
             if (i < 16 && !entry.hasProperty("keyV2") && pad.key == (int) oldDefaultKeys[i])
                 pad.key = 0;
 
+            const auto load = [&]
+            {
+                // A sample decoded for this kit beforehand is taken as it is, a refused one stays refused.
+                if (decoded != nullptr)
+                    if (const auto found = decoded->find(path); found != decoded->end())
+                    {
+                        placeSample(i, found->second, juce::File(path));
+                        return found->second != nullptr;
+                    }
+                return loadSample(i, juce::File(path));
+            };
             if (!keep && path.isNotEmpty())
-                if (!(juce::File::isAbsolutePath(path) && loadSample(i, juce::File(path))))
+                if (!(juce::File::isAbsolutePath(path) && load()))
                 {
                     // A missing sample keeps its path and name, so saving the kit again loses nothing.
                     pad.path = path;
@@ -252,22 +269,39 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
 
 bool SamplePads::loadKit(const juce::File& kitFile, juce::String& error)
 {
-    error.clear();
+    return applyKit(readKit(kitFile, keptSamplePaths(), [](float) { return true; }), error);
+}
+
+std::array<juce::String, SamplePads::numPads> SamplePads::keptSamplePaths() const
+{
+    std::array<juce::String, numPads> kept;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (pads[i].sample.load() != nullptr)
+            kept[i] = pads[i].path;
+    return kept;
+}
+
+SamplePads::KitRead SamplePads::readKit(const juce::File& kitFile,
+                                        const std::array<juce::String, numPads>& kept,
+                                        const std::function<bool(float)>& step) const
+{
+    KitRead read;
     juce::String text;
-    if (const auto read = OutsideFile::readText(kitFile, OutsideFile::Kind::kit, text); read.failed())
+    if (const auto file = OutsideFile::readText(kitFile, OutsideFile::Kind::kit, text); file.failed())
     {
-        error = read.getErrorMessage();
-        return false;
+        read.error = file.getErrorMessage();
+        return read;
     }
     auto kit = OutsideJson::parse(text);
     if (!kit.isObject() || !kit["pads"].isArray())
     {
-        error = kitFile.getFileName() + tr(" is not a sample pad kit.");
-        return false;
+        read.error = kitFile.getFileName() + tr(" is not a sample pad kit.");
+        return read;
     }
     const auto kitFolder = kitFile.getParentDirectory();
     const auto samplesFolder = samplesFolderOf(kitFile);
-    for (auto& entry : *kit["pads"].getArray())
+    auto& entries = *kit["pads"].getArray();
+    for (auto& entry : entries)
     {
         const auto path = entry.isObject() ? readText(entry["path"]) : juce::String();
         if (path.isEmpty())
@@ -289,6 +323,39 @@ bool SamplePads::loadKit(const juce::File& kitFile, juce::String& error)
         if (candidate.existsAsFile())
             entry.getDynamicObject()->setProperty("path", candidate.getFullPathName());
     }
-    fromVar(kit);
+
+    // The samples the kit's pads will load, each file once: those of the first 64 entries that name a
+    // file other than the one their pad keeps.
+    const int listed = juce::jmin(entries.size(), numPads);
+    for (int i = 0; i < listed; ++i)
+    {
+        const auto& entry = entries.getReference(i);
+        const auto path = entry.isObject() ? readText(entry["path"]) : juce::String();
+        if (path.isNotEmpty() && path != kept[(size_t) i] && juce::File::isAbsolutePath(path) &&
+            read.samples.count(path) == 0)
+        {
+            juce::String refusal;
+            auto sample = decode(juce::File(path), refusal);
+            if (sample == nullptr && refusal.isNotEmpty())
+                read.refusals.add(refusalText(juce::File(path), refusal));
+            read.samples.emplace(path, std::move(sample));
+        }
+        if (!step((float) (i + 1) / (float) listed))
+        {
+            read.stopped = true;
+            return read;
+        }
+    }
+    read.kit = kit;
+    return read;
+}
+
+bool SamplePads::applyKit(const KitRead& read, juce::String& error)
+{
+    error = read.error;
+    if (error.isNotEmpty() || read.stopped || !read.kit.isObject())
+        return false;
+    applyValue(read.kit, &read.samples);
+    refusals.addArray(read.refusals);
     return true;
 }

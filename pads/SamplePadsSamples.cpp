@@ -48,7 +48,7 @@ bool SamplePads::canLoadFile(const juce::String& path) const
     return false;
 }
 
-std::shared_ptr<const PadSample> SamplePads::decode(const juce::File& file, juce::String& refusal)
+std::shared_ptr<const PadSample> SamplePads::decode(const juce::File& file, juce::String& refusal) const
 {
     refusal.clear();
     if (!canLoadFile(file.getFullPathName()))
@@ -187,12 +187,16 @@ bool SamplePads::loadSample(int pad, const juce::File& file)
     {
         // A file that is there but cannot be a sample is named to the user; a missing one is not news.
         if (refusal.isNotEmpty())
-            refusals.add(tr("The sample ") + file.getFullPathName() + tr(" was not loaded: ") + refusal +
-                         ".");
+            refusals.add(refusalText(file, refusal));
         return false;
     }
     placeSample(pad, std::move(sample), file);
     return true;
+}
+
+juce::String SamplePads::refusalText(const juce::File& file, const juce::String& refusal) const
+{
+    return tr("The sample ") + file.getFullPathName() + tr(" was not loaded: ") + refusal + ".";
 }
 
 juce::StringArray SamplePads::takeRefusals()

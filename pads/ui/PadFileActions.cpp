@@ -2,9 +2,11 @@
 
 #include "app/AppPaths.h"
 #include "app/DialogUtil.h"
+#include "app/ImportProgress.h"
 #include "app/Lang.h"
 #include "app/WindowServices.h"
 #include "pads/PadImport.h"
+#include "pads/PadKitLoad.h"
 #include "pads/ui/PadImportDialog.h"
 #include "pads/SamplePads.h"
 
@@ -71,20 +73,37 @@ void PadFiles::loadKit(juce::Component& view, SamplePads& pads, std::unique_ptr<
                         [safe, &pads, refreshed](const juce::FileChooser& chooser)
                         {
                             const auto file = chooser.getResult();
-                            if (safe == nullptr || file.getFullPathName().isEmpty())
-                                return;
-                            if (loadChosenKit(safe.getComponent(), pads, file) && refreshed)
-                                refreshed();
+                            if (safe != nullptr && file.getFullPathName().isNotEmpty())
+                                loadChosenKit(*safe, pads, file, refreshed);
                         });
 }
 
-bool PadFiles::loadChosenKit(juce::Component* view, SamplePads& pads, const juce::File& file)
+bool PadFiles::loadChosenKit(juce::Component& view, SamplePads& pads, const juce::File& file,
+                             std::function<void()> refreshed)
 {
-    juce::String error;
-    if (pads.loadKit(file, error))
-        return true;
-    DialogUtil::warn(view, Lang::tr("Load kit"), error);
-    return false;
+    auto& load = pads.kitLoad();
+    // The box lives until the load's end is told, which deletes it.
+    auto box = std::make_shared<std::unique_ptr<ImportProgress>>();
+    Weak safe(&view);
+    const bool started =
+        load.start(file,
+                   [box, safe, refreshed](bool loaded, bool cancelled, const juce::String& error)
+                   {
+                       box->reset();
+                       if (safe == nullptr || cancelled)
+                           return;
+                       if (!loaded)
+                           DialogUtil::warn(safe.getComponent(), Lang::tr("Load kit"), error);
+                       else if (refreshed)
+                           refreshed();
+                   });
+    if (!started)
+        return false;
+    *box = std::make_unique<ImportProgress>(Lang::tr("Load kit"),
+                                            Lang::tr("Loading the kit ") + file.getFileName(),
+                                            load.backgroundTask(), view.isShowing() ? &view : nullptr);
+    (*box)->setName("Loading kit");
+    return true;
 }
 
 void PadFiles::saveKit(juce::Component& view, SamplePads& pads, std::unique_ptr<juce::FileChooser>& holder)

@@ -24,8 +24,11 @@ std::unique_ptr<juce::FileChooser> makeSampleChooser(const juce::File& initial);
 /** Asks for a kit file and loads it; refreshed runs after a load that worked, a failure is shown. */
 void loadKit(juce::Component& view, SamplePads& pads, std::unique_ptr<juce::FileChooser>& holder,
              std::function<void()> refreshed);
-/** Loads a chosen kit file: true when it loaded, else the warning "Load kit" is shown. */
-bool loadChosenKit(juce::Component* view, SamplePads& pads, const juce::File& file);
+/** Loads a chosen kit file off the message thread, its progress with a Cancel shown over the view
+    meanwhile; refreshed runs once it loaded while the view lives, else the warning "Load kit" is shown
+    (a cancelled load says nothing). False when another kit load runs. */
+bool loadChosenKit(juce::Component& view, SamplePads& pads, const juce::File& file,
+                   std::function<void()> refreshed);
 
 /** Asks for a kit file, then whether the samples go with it, then writes it. */
 void saveKit(juce::Component& view, SamplePads& pads, std::unique_ptr<juce::FileChooser>& holder);

@@ -83,10 +83,13 @@ TEST_F(PadFileActionsTest, AFileThatIsNoKitIsReportedAndLeavesThePadsAsTheyWere)
     PadViews::load(pads, 3, "Snare");
     const auto notKit = temp.folder.getChildFile("notes.tessarokit");
     notKit.replaceWithText("hello");
-    EXPECT_FALSE(PadFiles::loadChosenKit(&view, pads, notKit));
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("notes.tessarokit is not a sample pad kit."));
+    int refreshed = 0;
+    ASSERT_TRUE(PadFiles::loadChosenKit(view, pads, notKit, [&] { ++refreshed; }));
+    auto* warning = Alerts::waitForNamed("Load kit");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(Alerts::message(*warning).contains("notes.tessarokit is not a sample pad kit."));
     EXPECT_EQ(pads.pad(3).name, "Snare");
+    EXPECT_EQ(refreshed, 0);
 }
 
 TEST_F(PadFileActionsTest, TheRenameBoxShowsTheNameAndTheExtensionThatStays)

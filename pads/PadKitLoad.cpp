@@ -1,0 +1,40 @@
+#include "pads/PadKitLoad.h"
+
+#include "pads/SamplePads.h"
+
+#include <memory>
+
+PadKitLoad::PadKitLoad(SamplePads& model) : pads(model) {}
+
+bool PadKitLoad::start(const juce::File& kitFile, Done done)
+{
+    if (task.isBusy())
+        return false;
+    // What the pads hold now decides which samples need decoding; the pads themselves are not read by
+    // the task.
+    auto read = std::make_shared<SamplePads::KitRead>();
+    const auto kept = pads.keptSamplePaths();
+    const auto pause = betweenSteps;
+    auto& model = pads;
+    return task.start(
+        [&model, kitFile, kept, read, pause](BackgroundTask::Control& control)
+        {
+            *read = model.readKit(kitFile, kept,
+                                  [&control, &pause](float fraction)
+                                  {
+                                      control.setProgress(fraction);
+                                      if (pause)
+                                          pause();
+                                      return !control.shouldStop();
+                                  });
+            return true;
+        },
+        [&model, read, done = std::move(done)](bool finished, bool cancelled)
+        {
+            juce::String error;
+            const bool stopped = cancelled || !finished || read->stopped;
+            const bool loaded = !stopped && model.applyKit(*read, error);
+            if (done)
+                done(loaded, stopped, error);
+        });
+}
