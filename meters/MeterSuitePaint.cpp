@@ -566,10 +566,20 @@ juce::RectangleList<int> stereoFieldMoving(juce::Rectangle<float> area, const fl
 {
     const FieldLayout f(area, left, right, n, compact);
     juce::RectangleList<int> moving;
-    // The meters and the bar are filled with rounded, smoothed edges: a pixel around them may change.
+    const auto whole = area.getSmallestIntegerContainer();
     for (const auto& r : {f.midMeter(), f.sideMeter(), f.correlationBar})
         if (!r.isEmpty())
-            moving.add(r.getSmallestIntegerContainer().expanded(1));
+        {
+            // Filled with rounded, smoothed edges, which a clip cutting beside them draws a level fainter:
+            // a pixel around them is repainted too. Near a side, the mark reaches the side: the gloss over
+            // the screen ends in a smoothed edge there, and a cut just inside it is as visible.
+            auto mark = r.getSmallestIntegerContainer().expanded(1);
+            if (mark.getX() - whole.getX() <= 3)
+                mark.setLeft(whole.getX());
+            if (whole.getRight() - mark.getRight() <= 3)
+                mark.setRight(whole.getRight());
+            moving.add(mark);
+        }
     juce::Rectangle<int> dots;
     for (const float diameter : f.diameters())
     {

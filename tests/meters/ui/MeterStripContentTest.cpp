@@ -2,13 +2,17 @@
 
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "meters/ui/MeterStripContent.h"
+#include "meters/ui/MeterStripPanelBox.h"
+#include "meters/ui/MeterSuiteCompact.h"
 #include "strip/ChannelStrip.h"
+#include "support/Artefacts.h"
 #include "support/X11Support.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/RepaintMarks.h"
 
+#include <cmath>
 #include <map>
 
 using MeterStripUi::Content;
@@ -384,4 +388,74 @@ TEST(MeterStripWindow, TurningTheLargeViewOnMakesItAtLeast600High)
     window.content()->setLarge(true, true);
     EXPECT_EQ(window.getHeight(), 600);
     EXPECT_EQ(window.getWidth(), 900);
+}
+
+// Guards against a column of stale pixels beside the Stereo Field panel's side meter: the strip, painted
+// whole once and then only where its ticks marked, must end as a whole paint draws it, to the last level
+// of every pixel (the meters' marks reached a column past their edge, where the clip's edge changed how
+// the framework smoothed it).
+TEST(MeterStripContent, TheStereoFieldPanelRepaintsToWhatAWholePaintShows)
+{
+    X11Support::tolerateXErrors();
+    Rig rig;
+    rig.settings["meterStripPanels"] = "open,num,level,field,";
+    rig.settings["meterStripLarge"] = "1";
+    rig.host.columnWidth = 30;
+    rig.suite.prepare(48000.0, 1600);
+    Content content(rig.host);
+    content.setBounds(0, 0, 1920, 700);
+    content.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    content.setVisible(true);
+    std::vector<MeterSuiteCompact*> views;
+    for (auto& box : content.boxes)
+        if (auto* body = dynamic_cast<MeterStripUi::PartBody*>(box->body.get());
+            body != nullptr && box->isVisible())
+            views.push_back(&body->compact);
+    ASSERT_FALSE(views.empty());
+    auto* marks = new RepaintMarks(content);
+    content.setCachedComponentImage(marks);
+    auto whole = [&]
+    {
+        juce::Image image(juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
+        juce::Graphics g(image);
+        content.paintEntireComponent(g, true);
+        return image;
+    };
+    auto shown = whole();
+    std::vector<float> left(1600), right(1600);
+    double phase = 0.0;
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        for (size_t i = 0; i < left.size(); ++i, phase += 0.0573)
+        {
+            left[i] = 0.3f * (float) std::sin(phase) + 0.05f * (float) std::sin(7.1 * phase);
+            right[i] = 0.9f * left[i];
+        }
+        rig.suite.run(left.data(), right.data(), nullptr, nullptr, (int) left.size());
+        marks->marks.clear();
+        content.timerCallback();
+        if (content.largeView != nullptr)
+            content.largeView->timerCallback();
+        for (auto* v : views)
+            v->timerCallback();
+        auto marked = marks->marks;
+        marked.consolidate();
+        juce::Graphics g(shown);
+        g.reduceClipRegion(marked);
+        content.paintEntireComponent(g, true);
+    }
+    const auto expected = whole();
+    int stale = 0;
+    juce::Rectangle<int> where;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (shown.getPixelAt(x, y) != expected.getPixelAt(x, y))
+            {
+                ++stale;
+                where = where.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : where.getUnion({x, y, 1, 1});
+            }
+    EXPECT_EQ(stale, 0) << "stale pixels within " << where.toString();
+    saveArtefact(expected, "meters/MeterStrip-stereoField");
+    content.setCachedComponentImage(nullptr);
+    content.removeFromDesktop();
 }
