@@ -96,6 +96,9 @@ void FaderMidi::addLearnItems(const CommandRegistry& registry, juce::PopupMenu& 
 {
     const bool learning = learningTarget(registry) == targetId;
     menu.addItem(baseId, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
+    // Said before the learn is armed: its "CC?" would otherwise wait for a controller that cannot come.
+    if (const auto note = keysOnlyNote(registry); note.isNotEmpty())
+        menu.addItem(baseId + 61, note, false);
     if (!isToggleTarget(targetId))
         menu.addItem(baseId + 60, VellHelp::winKeyNames(Lang::tr("Key: up   Shift: down   Alt: reset")),
                      false);

@@ -68,7 +68,8 @@ juce::String endLearn(CommandRegistry& registry);
 
 /** Adds the learn items of the target: at baseId "MIDI / Key Learn" (or "Cancel MIDI Learn" while it
     is learning), at baseId + 1 and + 50 the clearing of a learned code and key, at baseId + 60 the key
-    hint of a continuous control. */
+    hint of a continuous control, at baseId + 61 (disabled) the word that only a key can be learned on a
+    system without MIDI input. */
 void addLearnItems(const CommandRegistry& registry, juce::PopupMenu& menu, const juce::String& targetId,
                    int baseId);
 /** Carries out a result of those items: learn starts (onLearnState is told true, and false when it

@@ -15,9 +15,11 @@
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
 #include "support/MainWindowRig.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MixerSettingsFile.h"
+#include "support/OpenMenus.h"
 #include "support/SessionMain.h"
 #include "support/WindowManagedTest.h"
 
@@ -557,4 +559,49 @@ TEST(MainComponentKeyCommands, AFadersLearnOutlineClearsHoweverItsLearnEnds)
     EXPECT_EQ(FaderMidi::keyMap(r.main->commandRegistry()).at(a1.learnTargetId("fader")),
               press('j').getTextDescription());
     EXPECT_NEAR(a1.faderLevelDb(), level, 0.05) << "the learning message moves nothing";
+}
+
+// Guards against "MIDI / Key Learn" arming "CC?" and "LRN" on a system without a single MIDI input with
+// no word on the screen: the open learn menu itself says that only a key can be learned there, and says
+// nothing of the kind where an input exists.
+TEST_F(MainKeysOnScreen, TheLearnMenuSaysOnlyAKeyCanBeLearnedWithoutAMidiInput)
+{
+    TempHome home;
+    MainWindowOnScreen shown({1400, 800});
+    auto* main = shown.main;
+    ASSERT_TRUE(shown.toFrontAndFocused());
+    auto& registry = main->commandRegistry();
+    auto* strip = main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    const juce::String note = "No MIDI input on this system: only a key can be learned.";
+    for (const bool inputPresent : {false, true})
+    {
+        SCOPED_TRACE(inputPresent ? "a MIDI input" : "no MIDI input");
+        registry.setMidiInputPresent([inputPresent] { return inputPresent; });
+        strip->showFaderMenu();
+        auto* window = MenuItems::openMenuWindow();
+        ASSERT_NE(window, nullptr) << "no menu opened";
+        // The rows as a screen reader and the eye find them in the open menu.
+        juce::StringArray rows;
+        bool noteEnabled = true;
+        for (auto* row : window->getChildren())
+            if (auto* handler = row->getAccessibilityHandler())
+            {
+                rows.add(handler->getTitle());
+                if (handler->getTitle() == note)
+                    noteEnabled = row->isEnabled() && !handler->getCurrentState().isIgnored() &&
+                                  handler->getActions().contains(juce::AccessibilityActionType::press);
+            }
+        ASSERT_TRUE(rows.contains("MIDI / Key Learn")) << rows.joinIntoString(" | ");
+        EXPECT_EQ(rows.contains(note), !inputPresent) << rows.joinIntoString(" | ");
+        if (!inputPresent)
+        {
+            EXPECT_FALSE(noteEnabled) << "the note is a word, not a choice";
+            EXPECT_EQ(rows.indexOf(note), rows.indexOf("MIDI / Key Learn") + 1) << "it stands under the item";
+            saveArtefact(window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f),
+                         "mainwindow/LearnMenu-noMidiInput");
+        }
+        ASSERT_TRUE(OpenMenus::close());
+    }
+    registry.setMidiInputPresent({});
 }

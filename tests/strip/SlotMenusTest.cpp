@@ -6,6 +6,7 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"
 #include "mixer/MixerHistory.h"
+#include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "support/MessagePump.h"
 #include "support/MixerEvents.h"
@@ -143,6 +144,8 @@ TEST(SlotMenus, BothSlotMenusLearnTheirControlAndCarryTheChannelItems)
 {
     LearnGuard guard;
     MixerStrips mixer;
+    // The rows of a system with a MIDI input, whichever this machine is: without one a note joins them.
+    mixer.commands().setMidiInputPresent([] { return true; });
     StripMixer mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     ChannelStrip::Settings s = StripMixer::onPairOne();
