@@ -181,6 +181,7 @@ void PadPanel::buildHeader()
         const int id = portCombo.getSelectedId();
         pads.setMidiPort(id > 1 && id - 2 < portIds.size() ? portIds[id - 2] : juce::String("*"));
     };
+    portCombo.setTextWhenNoChoicesAvailable(Lang::tr("No inputs"));
     refreshMidiPorts();
 
     undoButton.onClick = [this] { MixerUndo::step(WindowServices::find<MixerUndo::Target>(*this), false); };
@@ -365,10 +366,14 @@ void PadPanel::commitCc()
 
 void PadPanel::refreshMidiPorts()
 {
-    const auto inputs = juce::MidiInput::getAvailableDevices();
+    const auto inputs = listMidiInputs ? listMidiInputs() : juce::MidiInput::getAvailableDevices();
     juce::String signature;
     for (const auto& d : inputs)
         signature << d.identifier << "|";
+    // Until an input has been seen the list stays empty; the box says why instead of standing blank (as
+    // its text, so a screen reader reads it too).
+    if (const auto none = Lang::tr("No inputs"); portCombo.getNumItems() == 0 && portCombo.getText() != none)
+        portCombo.setText(none, juce::dontSendNotification);
     if (signature == portSignature || portCombo.isPopupActive())
         return;
     portSignature = signature;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -29,6 +30,8 @@ public:
     ~PadPanel() override;
 
     std::function<void()> onHeightChanged, onPinToMixer, onResetWindow, onShowListing;
+    /** The MIDI inputs the port box lists; empty: the system's. */
+    std::function<juce::Array<juce::MidiDeviceInfo>()> listMidiInputs;
 
     static constexpr int width = 728, heightFolded = 612, heightShown = 764;
 
@@ -82,6 +85,7 @@ public:
     juce::TextEditor& noteField() noexcept { return noteEditor; }
     juce::TextEditor& ccField() noexcept { return ccEditor; }
     juce::ComboBox& chokeBox() noexcept { return chokeCombo; }
+    juce::ComboBox& midiPortBox() noexcept { return portCombo; }
     juce::TextButton& keyLearnButton() noexcept { return keyButton; }
     juce::TextButton& midiLearnButton() noexcept { return learnButton; }
     juce::TextButton& recordButton() noexcept { return recButton; }

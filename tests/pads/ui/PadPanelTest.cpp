@@ -8,10 +8,13 @@
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
+#include "support/LanguageScope.h"
 #include "support/LearnWindow.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
+#include "support/MidiPorts.h"
 #include "support/MouseEvents.h"
+#include "support/RecordingGraphics.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/TextFit.h"
@@ -29,6 +32,7 @@ using KeyPresses::shift;
 class PadPanelTest : public ::testing::Test
 {
 protected:
+    void checkMidiInBox(const juce::String& none, const juce::String& all);
     void click(int pad, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         auto& cell = panel->cell(pad);
@@ -522,4 +526,66 @@ TEST_F(PadPanelTest, AChangeMadeElsewhereShowsInTheGridWithoutATick)
     pads.fromVar(other.toVar());
     EXPECT_NEAR(panel->cell(3).knob().getValue(), -4.0, 0.01);
     EXPECT_EQ(panel->noteField().getText(), "50");
+}
+
+namespace
+{
+/** The glyphs the panel paints inside one of its controls, as a picture of the whole panel shows them. */
+int glyphsPaintedIn(PadPanel& panel, juce::Component& control)
+{
+    RecordedImage shot(panel.getWidth(), panel.getHeight());
+    panel.paintEntireComponent(shot.g, true);
+    const auto area = panel.getLocalArea(&control, control.getLocalBounds()).toFloat();
+    return (int) std::count_if(shot.glyphs().begin(), shot.glyphs().end(),
+                               [&](const auto& glyph) { return area.contains(glyph.at); });
+}
+} // namespace
+
+// Guards against the MIDI In box standing blank on a system without a MIDI sequencer: with no input it
+// lists nothing, as before, but beside its "MIDI In" label says that there are no inputs, whole in either
+// language; a connected input brings "All ports" and the input, and "All ports" stays once the input goes
+// (it still takes the next one that comes).
+TEST_F(PadPanelTest, TheMidiInBoxSaysThereAreNoMidiInputsWhenNoneIsConnected)
+{
+    for (const int language : {0, 1})
+    {
+        LanguageScope scope(language);
+        SCOPED_TRACE(language == 0 ? "English" : "Indonesian");
+        panel = std::make_unique<PadPanel>(pads);
+        ASSERT_EQ(Lang::tr("No inputs"), language == 0 ? "No inputs" : "Tak ada");
+        checkMidiInBox(Lang::tr("No inputs"), Lang::tr("All ports"));
+    }
+}
+
+void PadPanelTest::checkMidiInBox(const juce::String& none, const juce::String& all)
+{
+    auto& box = panel->midiPortBox();
+    juce::Array<juce::MidiDeviceInfo> inputs;
+    panel->listMidiInputs = [&] { return inputs; };
+    struct Case
+    {
+        juce::Array<juce::MidiDeviceInfo> connected;
+        int items;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        {{}, 0, none},
+        {midiPorts({{"Keystation 49 MIDI 1", "28-0"}, {"USB MIDI 1", "20-0"}}), 3, all},
+        {{}, 1, all},
+    };
+    for (const auto& c : cases)
+    {
+        inputs = c.connected;
+        panel->refreshMidiPorts();
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(box.getNumItems(), c.items);
+        EXPECT_EQ(box.getText(), c.shown);
+        EXPECT_GE(glyphsPaintedIn(*panel, box), c.shown.removeCharacters(" ").length())
+            << "painted in the box";
+        if (c.items == 0)
+            EXPECT_FALSE(TextFit::cutTexts(*panel, "pads/PadPanel-noMidiInputs")
+                             .joinIntoString(", ")
+                             .contains(c.shown))
+                << "shown whole";
+    }
 }
