@@ -28,6 +28,28 @@ template <typename T> T* firstWithin(juce::Component& root)
     return nullptr;
 }
 
+/** Keeps the keys of a focused file dialog within it: a call made late in the main window (a project just
+    loaded, say) would take them there, where the dialog blocks every key. Lives as long as the dialog. */
+struct KeysStayInDialog : juce::ReferenceCountedObject, private juce::FocusChangeListener
+{
+    KeysStayInDialog(juce::Component& d, juce::Component& b) : dialog(&d), box(&b)
+    {
+        juce::Desktop::getInstance().addFocusChangeListener(this);
+    }
+    ~KeysStayInDialog() override { juce::Desktop::getInstance().removeFocusChangeListener(this); }
+
+    void globalFocusChanged(juce::Component* focused) override
+    {
+        if (dialog == nullptr || box == nullptr || focused == nullptr || dialog->isParentOf(focused) ||
+            juce::Component::getCurrentlyModalComponent() != dialog.getComponent())
+            return;
+        if (auto* peer = dialog->getPeer(); peer != nullptr && peer->isFocused())
+            box->grabKeyboardFocus();
+    }
+
+    juce::Component::SafePointer<juce::Component> dialog, box;
+};
+
 /** The framework's chooser keeps the keys on its own window, so typing reaches no box, and a whole path
     typed into its "file:" box only takes the browser to the file's folder on Return. The box of the
     chooser just opened gets the keys, and Return on a path of a file opens that file. */
@@ -59,6 +81,7 @@ void typeIntoFileBox()
     // go on to the box.
     box->setExplicitFocusOrder(1);
     dialog->setWantsKeyboardFocus(false);
+    dialog->getProperties().set("keysStayInDialog", juce::var(new KeysStayInDialog(*dialog, *box)));
     dialog->grabKeyboardFocus();
 }
 } // namespace
