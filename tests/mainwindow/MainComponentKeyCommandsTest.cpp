@@ -461,6 +461,8 @@ TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWin
     // The control's own learn menu clears what was learned for it.
     FaderMidi::setMidiCode(r.main->commandRegistry(), a1.learnTargetId("mute"), 12);
     FaderMidi::setKey(r.main->commandRegistry(), a1.learnTargetId("mute"), "ctrl + M");
+    // As on a system with a MIDI input, whichever this machine is: without one a note joins the items.
+    r.main->commandRegistry().setMidiInputPresent([] { return true; });
     juce::PopupMenu menu;
     FaderMidi::addLearnItems(r.main->commandRegistry(), menu, a1.learnTargetId("mute"), 10);
     juce::StringArray items;
