@@ -403,7 +403,7 @@ public:
         lookAtWindows();
         for (auto& [id, entry] : objects)
             queue(id, entry);
-        report();
+        report(true);
     }
 
     // A window that opens usually takes the focus: its coming is told with the focus, not a sweep later.
@@ -576,7 +576,7 @@ private:
     void handleAsyncUpdate() override
     {
         dispatch();
-        report();
+        report(false);
     }
 
     // Tells the registry that the program's root is here; its answer names the desktop, the root's parent.
@@ -930,7 +930,16 @@ private:
     void changed(juce::Component& c)
     {
         changedWindows.insert(c.getTopLevelComponent());
-        triggerAsyncUpdate();
+        // A window being laid out or dragged to a new size tells of changes at every turn of the message
+        // loop, and each look at them reads the children of everything around them again: the first is
+        // looked at once, the rest with the next sweep.
+        if (structureDue())
+            triggerAsyncUpdate();
+    }
+
+    bool structureDue() const
+    {
+        return juce::Time::getMillisecondCounter() - lastStructureLook >= (juce::uint32) sweepIntervalMs;
     }
 
     // A change of a component's place, visibility or enablement reaches the states of it and everything
@@ -1057,10 +1066,11 @@ private:
     // Looks at what waits: the objects a notice named; around each component that told of a change of its
     // place, look or children, its own and its descendants' states and its ancestors' children; every
     // object when a modal window came or went, which blocks every other window's controls.
-    void report()
+    void report(bool structureToo)
     {
         if (connection == nullptr)
             return;
+        structureToo = structureToo || structureDue();
 
         childrenCache.clear();
         const auto* modal = juce::Component::getCurrentlyModalComponent();
@@ -1071,18 +1081,22 @@ private:
         if (modalChanged)
             for (auto& [id, entry] : objects)
                 queue(id, entry);
-        for (auto& [address, c] : std::exchange(touchedTrees, {}))
-            if (c != nullptr)
-            {
-                queueTree(*c);
-                queueAncestors(*c);
-            }
-        for (auto& [address, c] : std::exchange(touchedChains, {}))
-            if (c != nullptr)
-            {
-                queue(*c);
-                queueAncestors(*c);
-            }
+        if (structureToo && (!touchedTrees.empty() || !touchedChains.empty()))
+        {
+            lastStructureLook = juce::Time::getMillisecondCounter();
+            for (auto& [address, c] : std::exchange(touchedTrees, {}))
+                if (c != nullptr)
+                {
+                    queueTree(*c);
+                    queueAncestors(*c);
+                }
+            for (auto& [address, c] : std::exchange(touchedChains, {}))
+                if (c != nullptr)
+                {
+                    queue(*c);
+                    queueAncestors(*c);
+                }
+        }
         reportWindowChanges();
         reportFocus();
 
@@ -1108,7 +1122,8 @@ private:
         // Only now: a parent that lost one of them names it by its address.
         for (const int id : gone)
             forget(id);
-        changedWindows.clear();
+        if (structureToo)
+            changedWindows.clear();
         dbus_connection_flush(connection.get());
     }
 
@@ -1160,7 +1175,7 @@ private:
             }
             sweepFrom = it != objects.end() ? it->first : 0;
         }
-        report();
+        report(true);
     }
 
     // Whether the window of the component told of no change since the last look; a window looked at for
@@ -2272,6 +2287,8 @@ private:
     std::vector<Driven> driven;
     // Where the next sweep's slice begins.
     int sweepFrom = 0;
+    // When the changes of places, looks and children were last looked at.
+    juce::uint32 lastStructureLook = 0;
     const juce::Component* lastModal = nullptr;
     int lastModalCount = 0;
     bool modalChanged = false;
