@@ -1,7 +1,6 @@
 #include "plugins/PluginCategories.h"
 
 #include <initializer_list>
-#include <vector>
 
 namespace
 {
@@ -82,6 +81,63 @@ juce::StringArray splitNameWords(const juce::String& text)
     return words;
 }
 
+const std::vector<Lv2Class>& lv2Classes()
+{
+#define TESSARO_LV2_CLASS(name) "http://lv2plug.in/ns/lv2core#" name
+    // The tree of the LV2 core vocabulary: an amplifier changes the level and files as a utility, as
+    // gain plug-ins do here, although the vocabulary places it under dynamics.
+    static const std::vector<Lv2Class> classes{
+        {TESSARO_LV2_CLASS("Plugin"), "Plugin", "", false, true},
+        {TESSARO_LV2_CLASS("GeneratorPlugin"), "Generator Plugin", "Utility", true, false},
+        {TESSARO_LV2_CLASS("InstrumentPlugin"), "Instrument Plugin", "Utility", true, false},
+        {TESSARO_LV2_CLASS("OscillatorPlugin"), "Oscillator Plugin", "Utility", true, false},
+        {TESSARO_LV2_CLASS("ConstantPlugin"), "Constant Plugin", "Utility", true, false},
+        {TESSARO_LV2_CLASS("UtilityPlugin"), "Utility Plugin", "Utility", false, false},
+        {TESSARO_LV2_CLASS("ConverterPlugin"), "Converter Plugin", "Utility", false, false},
+        {TESSARO_LV2_CLASS("AnalyserPlugin"), "Analyser Plugin", "Metering", false, false},
+        {TESSARO_LV2_CLASS("MixerPlugin"), "Mixer Plugin", "Utility", false, false},
+        {TESSARO_LV2_CLASS("FunctionPlugin"), "Function Plugin", "Utility", false, false},
+        {TESSARO_LV2_CLASS("SimulatorPlugin"), "Simulator Plugin", "", false, false},
+        {TESSARO_LV2_CLASS("DelayPlugin"), "Delay Plugin", "Delay", false, false},
+        {TESSARO_LV2_CLASS("ModulatorPlugin"), "Modulator Plugin", "Modulation", false, false},
+        {TESSARO_LV2_CLASS("ReverbPlugin"), "Reverb Plugin", "Reverb", false, false},
+        {TESSARO_LV2_CLASS("PhaserPlugin"), "Phaser Plugin", "Modulation", false, false},
+        {TESSARO_LV2_CLASS("FlangerPlugin"), "Flanger Plugin", "Modulation", false, false},
+        {TESSARO_LV2_CLASS("ChorusPlugin"), "Chorus Plugin", "Modulation", false, false},
+        {TESSARO_LV2_CLASS("FilterPlugin"), "Filter Plugin", "Filter", false, false},
+        {TESSARO_LV2_CLASS("LowpassPlugin"), "Lowpass Filter Plugin", "Filter", false, false},
+        {TESSARO_LV2_CLASS("BandpassPlugin"), "Bandpass Filter Plugin", "Filter", false, false},
+        {TESSARO_LV2_CLASS("HighpassPlugin"), "Highpass Filter Plugin", "Filter", false, false},
+        {TESSARO_LV2_CLASS("CombPlugin"), "Comb FilterPlugin", "Filter", false, false},
+        {TESSARO_LV2_CLASS("AllpassPlugin"), "Allpass Plugin", "Filter", false, false},
+        {TESSARO_LV2_CLASS("EQPlugin"), "Equaliser Plugin", "EQ", false, false},
+        {TESSARO_LV2_CLASS("ParaEQPlugin"), "Parametric EQ Plugin", "EQ", false, false},
+        {TESSARO_LV2_CLASS("MultiEQPlugin"), "Multiband EQ Plugin", "EQ", false, false},
+        {TESSARO_LV2_CLASS("SpatialPlugin"), "Spatial Plugin", "Imaging", false, false},
+        {TESSARO_LV2_CLASS("SpectralPlugin"), "Spectral Plugin", "", false, false},
+        {TESSARO_LV2_CLASS("PitchPlugin"), "Pitch Shifter Plugin", "Pitch", false, false},
+        {TESSARO_LV2_CLASS("DynamicsPlugin"), "Dynamics Plugin", "Dynamics", false, false},
+        {TESSARO_LV2_CLASS("AmplifierPlugin"), "Amplifier Plugin", "Utility", false, false},
+        {TESSARO_LV2_CLASS("EnvelopePlugin"), "Envelope Plugin", "Dynamics", false, false},
+        {TESSARO_LV2_CLASS("CompressorPlugin"), "Compressor Plugin", "Dynamics", false, false},
+        {TESSARO_LV2_CLASS("ExpanderPlugin"), "Expander Plugin", "Dynamics", false, false},
+        {TESSARO_LV2_CLASS("LimiterPlugin"), "Limiter Plugin", "Dynamics", false, false},
+        {TESSARO_LV2_CLASS("GatePlugin"), "Gate Plugin", "Dynamics", false, false},
+        {TESSARO_LV2_CLASS("DistortionPlugin"), "Distortion Plugin", "Distortion", false, false},
+        {TESSARO_LV2_CLASS("WaveshaperPlugin"), "Waveshaper Plugin", "Distortion", false, false},
+        {TESSARO_LV2_CLASS("MIDIPlugin"), "MIDI Plugin", "Utility", false, false}};
+#undef TESSARO_LV2_CLASS
+    return classes;
+}
+
+const Lv2Class* findLv2Class(const juce::String& uriOrLabel)
+{
+    for (const auto& c : lv2Classes())
+        if (uriOrLabel == c.uri || uriOrLabel == c.label)
+            return &c;
+    return nullptr;
+}
+
 juce::String guessEffectCategory(const juce::StringArray& words)
 {
     if (anyStartsWith(words, {"compress", "limit", "gate", "expand", "dynamic", "deess", "esser", "declip",
@@ -155,6 +211,16 @@ juce::String automaticCategory(const juce::String& name, const juce::String& dec
         if (auto c = guessInstrumentCategory(nameWords); c.isNotEmpty())
             return c;
         return "Other";
+    }
+    // An LV2 plug-in declares a class of a fixed tree, whose labels read wrongly as keywords: a
+    // "Multiband EQ Plugin" is no multiband compressor, a "Spectral Plugin" no meter.
+    if (const auto* lv2 = findLv2Class(declaredCategory))
+    {
+        if (*lv2->category != 0)
+            return lv2->category;
+        if (auto c = guessEffectCategory(nameWords); c.isNotEmpty())
+            return c;
+        return "Specialized";
     }
     for (const auto& w : categoryWords)
     {

@@ -4,6 +4,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "engine/OutsideXml.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/Lv2Format.h"
 #include "plugins/OutOfProcessScanner.h"
 #include "plugins/PluginCategories.h"
 
@@ -90,7 +91,7 @@ void PluginHost::ensureLoaded()
     if (loaded)
         return;
     loaded = true;
-    formatManager.addDefaultFormats();
+    Lv2Format::addFormatsTo(formatManager);
     loadPrefs();
     loadKeptIds();
 

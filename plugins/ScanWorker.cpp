@@ -1,4 +1,5 @@
 #include "plugins/ScanWorker.h"
+#include "plugins/Lv2Format.h"
 #include "platform/ProcessTempFolder.h"
 
 #include <chrono>
@@ -18,7 +19,7 @@ ScanWorker::ScanWorker()
 {
     // The LV2 format unpacks its resources into a temporary folder it removes only when destroyed.
     ProcessTempFolder::use();
-    formatManager.addDefaultFormats();
+    Lv2Format::addFormatsTo(formatManager);
     heartbeat = std::thread([this] { heartbeatLoop(); });
 }
 

@@ -23,7 +23,7 @@ public:
     /** The command-line identifier of the scan child. */
     static constexpr const char* identifier = "tessaropluginscan";
 
-    /** Registers the framework's plug-in formats and starts the heartbeat thread. */
+    /** Registers the mixer's plug-in formats and starts the heartbeat thread. */
     ScanWorker();
     /** Stops and joins the heartbeat thread, then the framework closes the connection. */
     ~ScanWorker() override;

@@ -51,6 +51,46 @@ TEST(PluginCategories, TheDeclarationIsAskedFirstThenTheNameWithoutTheMakersWord
         EXPECT_EQ(automaticCategory(c.name, c.declared, c.instrument, c.maker), c.category) << c.name;
 }
 
+// Guards against LV2 plug-ins filed by the words of their class's label: an LSP graphic equaliser
+// ("Multiband EQ Plugin") under Dynamics, a spectral enhancer under Metering.
+TEST(PluginCategories, AnLv2PluginIsFiledByItsClass)
+{
+    struct Case
+    {
+        const char* name;
+        const char* declared;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"LSP Graphic Equalizer x32 Mono", "Multiband EQ Plugin", "EQ"},
+        {"Anything", "http://lv2plug.in/ns/lv2core#MultiEQPlugin", "EQ"},
+        {"LSP Multiband Compressor", "Compressor Plugin", "Dynamics"},
+        {"Calf Bass Enhancer", "Spectral Plugin", "Specialized"},
+        {"Calf Exciter", "Spectral Plugin", "Distortion"},
+        {"Calf Rotary Speaker", "Simulator Plugin", "Modulation"},
+        {"LSP Loudness Compensator", "Amplifier Plugin", "Utility"},
+        {"Calf Transient Designer", "Envelope Plugin", "Dynamics"},
+        {"x42 Stereo Balance", "Spatial Plugin", "Imaging"},
+        {"Meter Thing", "Comb FilterPlugin", "Filter"},
+        {"Shifter", "Pitch Shifter Plugin", "Pitch"},
+        {"Note Router", "MIDI Plugin", "Utility"},
+        {"Spectrum Analyser", "Analyser Plugin", "Metering"},
+        {"Plain Delay", "Plugin", "Delay"},
+        {"Nothing Known", "Plugin", "Specialized"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(automaticCategory(c.name, c.declared, false, ""), c.category) << c.name;
+
+    for (const auto& c : lv2Classes())
+    {
+        EXPECT_EQ(findLv2Class(c.uri), &c);
+        EXPECT_EQ(findLv2Class(c.label), &c);
+        EXPECT_TRUE(juce::String(c.category).isEmpty() || effectCategoryNames().contains(c.category))
+            << c.label;
+    }
+    EXPECT_EQ(findLv2Class("Multiband EQ"), nullptr);
+}
+
 TEST(PluginCategories, AnEarlierRuleWinsWhateverTheWordOrder)
 {
     EXPECT_EQ(guessEffectCategory({"delay", "compressor"}), "Dynamics");

@@ -137,9 +137,9 @@ TEST(ScanWorker, AScanChildWhoseParentLeavesTakesItsTemporaryFilesWithIt)
             if (!before.contains(name) &&
                 isOurChild(name.fromFirstOccurrenceOf("tessaro-process-", false, false)))
                 childFolder = root.getChildFile(name);
+        // The child reads LV2 bundles where they lie and unpacks no resources of the framework's LV2
+        // format; the folder is still its own, for any library that writes temporary files.
         ASSERT_NE(childFolder, juce::File()) << "the child's libraries write into a folder of its own";
-        EXPECT_GT(childFolder.findChildFiles(juce::File::findFiles, true, "*.ttl").size(), 0)
-            << "the LV2 format's resources are in it";
     }
     const auto deadline = juce::Time::getMillisecondCounter() + 20000;
     while (childFolder.exists() && juce::Time::getMillisecondCounter() < deadline)
