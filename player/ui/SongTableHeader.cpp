@@ -51,6 +51,11 @@ void SongTableHeader::resized()
     placeTitles();
 }
 
+void SongTableHeader::moved()
+{
+    placeTitles();
+}
+
 void SongTableHeader::tableColumnsChanged(juce::TableHeaderComponent*)
 {
     placeTitles();
@@ -88,6 +93,9 @@ void SongTableHeader::placeTitles()
             addAndMakeVisible(*titles.back());
         }
     }
+    auto inView = getLocalBounds();
+    if (auto* parent = getParentComponent())
+        inView = inView.getIntersection(getLocalArea(parent, parent->getLocalBounds()));
     for (size_t i = 0; i < titles.size(); ++i)
     {
         auto& title = *titles[i];
@@ -96,7 +104,10 @@ void SongTableHeader::placeTitles()
         title.setTitle(name.isNotEmpty() ? name : juce::String("#"));
         title.setDescription(sorted ? Lang::tr(isSortedForwards() ? "ascending" : "descending")
                                     : juce::String());
-        title.setBounds(getColumnPosition((int) i));
+        // A screen reader's client clicks the middle of what it is told: a column cut at the table's
+        // edge is told as its visible part, and one out of view as nothing, so no click goes past the
+        // table to the sidebar or to the window behind.
+        title.setBounds(getColumnPosition((int) i).getIntersection(inView));
     }
 }
 } // namespace RecorderUi

@@ -20,6 +20,8 @@ public:
     ~SongTableHeader() override;
 
     void resized() override;
+    /** The table moves the header when it scrolls sideways: the titles follow what shows of it. */
+    void moved() override;
     /** The sort a press or a click on a column gives: forwards for a new column, the other way for the
         sorted one. */
     void sortByColumn(int columnId);
@@ -30,7 +32,8 @@ private:
     void tableColumnsChanged(juce::TableHeaderComponent*) override;
     void tableColumnsResized(juce::TableHeaderComponent*) override;
     void tableSortOrderChanged(juce::TableHeaderComponent*) override;
-    /** One title per shown column, over its place; the framework's column objects leave the tree. */
+    /** One title per shown column, over the part of its place that the table shows; the framework's
+        column objects leave the tree. */
     void placeTitles();
 
     std::vector<std::unique_ptr<ColumnTitle>> titles;

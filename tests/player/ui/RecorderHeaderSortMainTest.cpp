@@ -3,6 +3,8 @@
 // window is maximised and restored under the window manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "docks/MediaCompact.h"
 #include "player/SongList.h"
 #include "player/ui/RecorderContent.h"
@@ -236,5 +238,63 @@ TEST_F(RecorderHeaderSortMain, EveryHeaderSortsTheRowsWithTheCompactPlayerPinned
                                                   [&] { return rig.screen.main->isMediaPinned() == now; }))
                 << "the PIN click left the player " << (now ? "unpinned" : "pinned");
         }
+    }
+}
+
+// Guards against column titles that a screen reader's client found beyond the table: with the table
+// scrolled, a column cut at its edge stood at its full width, so a click at its middle went past the
+// table (into the library sidebar or the window behind). Every title that is showing lies inside the
+// table, and a click at its middle sorts by its column.
+TEST_F(RecorderHeaderSortMain, EveryColumnTitleAScreenReaderSeesLiesInsideTheTable)
+{
+    MainHeaderRig rig;
+    ASSERT_TRUE(rig.made);
+    ASSERT_TRUE(rig.openMedia()) << "the Media window never showed the songs";
+    auto& content = *rig.content();
+    auto& header = content.songsTable->getHeader();
+    for (const int scrolledTo : {PlayerLib::numberColumn, PlayerLib::playsColumn})
+    {
+        content.songsTable->scrollToEnsureColumnIsOnscreen(scrolledTo);
+        const auto target = scrolledTo == PlayerLib::numberColumn ? 0.0 : 1.0;
+        auto& bar = content.songsTable->getHorizontalScrollBar();
+        ASSERT_TRUE(WindowSettling::pumpUntil(*rig.media(),
+                                              [&]
+                                              {
+                                                  const auto range = bar.getRangeLimit();
+                                                  const auto end = range.getEnd() - bar.getCurrentRangeSize();
+                                                  return std::abs(bar.getCurrentRangeStart() - target * end) <
+                                                         1.0;
+                                              }));
+        pumpMessages(5);
+        auto* handler = header.getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        int showing = 0;
+        for (auto* title : handler->getChildren())
+        {
+            int id = 0;
+            for (int i = 0; i < header.getNumColumns(true); ++i)
+                if (header.getColumnName(header.getColumnIdOfIndex(i, true)) == title->getTitle())
+                    id = header.getColumnIdOfIndex(i, true);
+            ASSERT_NE(id, 0) << title->getTitle();
+            const bool forwards = !(content.sortColumn == id && content.sortForwards);
+            if (title->isVisibleWithinParent())
+            {
+                ++showing;
+                const auto bounds = title->getComponent().getScreenBounds();
+                EXPECT_TRUE(content.songsTable->getScreenBounds().contains(bounds))
+                    << title->getTitle() << " at " << bounds.toString() << ", the table at "
+                    << content.songsTable->getScreenBounds().toString();
+                const auto at = bounds.getCentre();
+                ASSERT_TRUE(X11Support::clickAt(at.x, at.y));
+            }
+            else
+            {
+                ASSERT_TRUE(title->getActions().invoke(juce::AccessibilityActionType::press));
+            }
+            EXPECT_TRUE(WindowSettling::pumpUntil(
+                *rig.media(), [&] { return content.sortColumn == id && content.sortForwards == forwards; }))
+                << title->getTitle() << " left the table sorted by " << content.sortColumn;
+        }
+        EXPECT_GT(showing, 2);
     }
 }
