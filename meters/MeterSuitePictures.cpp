@@ -30,6 +30,24 @@ juce::Rectangle<int> opaqueMiddle(const juce::Image& picture)
     return middle.isEmpty() || !opaque(middle) ? juce::Rectangle<int>() : middle;
 }
 
+/** Draws the picture at (x, y) through the context's clip, as drawImageAt does. JUCE 7.0.5 blits an
+    image by cutting an edge table of it with the clip, and on a clip of many rectangles in a row
+    (a window's repaint region cut up by what covers it) that cut copies a full last line of the table
+    onto itself with memcpy (EdgeTable::intersectWithEdgeTableLine). A fill with the picture as its
+    brush is cut as a list of rectangles and gives the same pixels; a scaled context keeps the blit,
+    whose edges a tiled brush would blend with the opposite ones. */
+void blit(juce::Graphics& g, const juce::Image& picture, int x, int y)
+{
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        g.drawImageAt(picture, x, y);
+        return;
+    }
+    const juce::Graphics::ScopedSaveState kept(g);
+    g.setFillType(juce::FillType(picture, juce::AffineTransform::translation((float) x, (float) y)));
+    g.fillRect(juce::Rectangle<int>(x, y, picture.getWidth(), picture.getHeight()));
+}
+
 constexpr size_t keptLayers = 24, keptDots = 8;
 } // namespace
 
@@ -76,16 +94,16 @@ void MeterSuitePictures::draw(juce::Graphics& g, juce::Rectangle<float> area, La
     const auto whole = area.toNearestInt();
     if (found->solid.isEmpty())
     {
-        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+        blit(g, found->picture, whole.getX(), whole.getY());
         return;
     }
     const auto solid = found->solid + whole.getPosition();
     {
         juce::Graphics::ScopedSaveState kept(g);
         g.excludeClipRegion(solid);
-        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+        blit(g, found->picture, whole.getX(), whole.getY());
     }
-    g.drawImageAt(found->solidPicture, solid.getX(), solid.getY());
+    blit(g, found->solidPicture, solid.getX(), solid.getY());
 }
 
 bool MeterSuitePictures::drawOverMiddle(
@@ -102,7 +120,7 @@ bool MeterSuitePictures::drawOverMiddle(
     {
         juce::Graphics::ScopedSaveState kept(g);
         g.excludeClipRegion(solid);
-        g.drawImageAt(found->picture, whole.getX(), whole.getY());
+        blit(g, found->picture, whole.getX(), whole.getY());
         overRim(solid);
     }
     const auto& source = found->solidPicture;
@@ -116,7 +134,7 @@ bool MeterSuitePictures::drawOverMiddle(
                         (size_t) (from.width * from.pixelStride));
     }
     overMiddle(middleCopy, solid);
-    g.drawImageAt(middleCopy, solid.getX(), solid.getY());
+    blit(g, middleCopy, solid.getX(), solid.getY());
     return true;
 }
 

@@ -247,10 +247,16 @@ TEST(MeterSuitePaint, KeptScreenPicturesLookAsTheScreenPaintedOverItsBackground)
                     juce::Graphics sg(screen);
                     MeterSuitePaint::panelDirect(sg, screen.getBounds().toFloat());
                 }
+                // Through the scattered clip one of its rectangles at a time: the framework's blit
+                // through the whole of it is what the kept pictures keep away from.
                 juce::Graphics g(blended);
-                if (scattered)
-                    g.reduceClipRegion(scatteredClip(w, h));
-                g.drawImageAt(screen, area.getX(), area.getY());
+                const auto clip = scattered ? scatteredClip(w, h) : juce::RectangleList<int>({0, 0, w, h});
+                for (const auto& r : clip)
+                {
+                    const juce::Graphics::ScopedSaveState alone(g);
+                    g.reduceClipRegion(r);
+                    g.drawImageAt(screen, area.getX(), area.getY());
+                }
             }
             EXPECT_EQ(differingPixels(kept, blended), 0);
         }
