@@ -147,9 +147,6 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
     callbackCount.fetch_add(1, std::memory_order_relaxed);
     forkedTicks = 0;
-    finishTicks = 0;
-    maxFinishTicks = 0;
-    maxFinishType = -1;
     // The pool stays this block's until it returns, whatever a switch of the workers does meanwhile.
     takeBlockPool();
     struct LetGo
@@ -391,7 +388,17 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
 {
     const auto& orderList = order->orderList();
     const bool contiguous = order->levelsAreContiguous();
-    if (contiguous && poolCanFork())
+    const bool pooled = contiguous && poolCanFork();
+    // The first block after a start is timed, so a stall in it shows who finished slowest.
+    processing->timeFinishes =
+        pooled || (processedBlocks.load(std::memory_order_relaxed) - 1) % insertTimingPeriod == 0;
+    if (processing->timeFinishes)
+    {
+        finishTicks = 0;
+        maxFinishTicks = 0;
+        maxFinishType = -1;
+    }
+    if (pooled)
     {
         for (const auto& level : order->levels())
             runLevelOnPool(level, lane);

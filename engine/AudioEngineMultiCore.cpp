@@ -173,6 +173,13 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 
 void AudioEngine::finishRunAt(int first, int count, const RunSum& run) noexcept
 {
+    if (!processing->timeFinishes)
+    {
+        // Only the pool's planning weighs a run's finish.
+        std::int64_t untimedMark = 0;
+        processing->finishRun(run, order->orderList().data() + first, count, untimedMark);
+        return;
+    }
     const auto start = CycleClock::now();
     auto mark = start;
     processing->finishRun(run, order->orderList().data() + first, count, mark);

@@ -67,6 +67,12 @@ public:
                    std::int64_t& mark) noexcept;
     /** The master channels, each on its master bus, onto their device outputs. */
     void runMasters(LaneScratch& lane) noexcept;
+
+    /** True in a block whose finishes are timed: every block on the pool, whose planning weighs them,
+        and one of `AudioEngine::insertTimingPeriod` without it, where a clock read around every
+        channel's finish costs more than many a finish it times; an untimed block keeps the figures of
+        the last timed one. Thread: audio. */
+    bool timeFinishes = true;
     /** Asks for the lines every job reads of the record of a channel whose job comes soon: with many
         channels each record is cold when its job starts, and its first reads would each wait for memory.
         Reads nothing of the record itself. Thread: audio or a worker. */

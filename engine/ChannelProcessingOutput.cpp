@@ -815,7 +815,7 @@ void ChannelProcessing::finishChannel(Channel& channel) noexcept
     // Every path runs a channel's job before its finish in the same block, and the job sets the flag.
     if (!channel.plan.rendered)
         return;
-    auto mark = CycleClock::now();
+    auto mark = timeFinishes ? CycleClock::now() : std::int64_t{0};
     finishChannelFrom(channel, mark);
 }
 
@@ -828,6 +828,8 @@ void ChannelProcessing::finishChannelFrom(Channel& channel, std::int64_t& mark) 
 
     sendChannel(channel, n, engine.blockOutputs, engine.blockNumOutputs);
     mixPlannedOutputs(channel, n, engine.blockOutputs, engine.blockNumOutputs);
+    if (!timeFinishes)
+        return;
 
     mark = CycleClock::now();
     const auto ticks = mark - start;
@@ -941,6 +943,8 @@ void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const
         return;
     routing.addRunToMaster(run.master, run.left.data(), run.rightIsLeft ? run.left.data() : run.right.data(),
                            engine.blockSamples);
+    if (!timeFinishes)
+        return;
     const auto now = CycleClock::now();
     engine.finishTicks += now - mark;
     mark = now;

@@ -283,6 +283,31 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
     }
 }
 
+TEST(AudioEngineBeatClock, EveryOverrunRecordNamesTheSlowestFinisher)
+{
+    // Without workers the finishes are timed in one block of a few; the blocks between keep the last
+    // timed figures, so no record of a run of overruns comes without its slowest finisher.
+    EngineRig rig(64, rate);
+    auto& c = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    Stall stall(2000);
+    c.inserts[1] = &stall;
+    rig.order();
+    const std::vector<std::vector<float>> sound = {std::vector<float>(64, 0.25f)};
+    constexpr int blocks = 2 * AudioEngine::insertTimingPeriod + 1;
+    for (int b = 0; b < blocks; ++b)
+        rig.runBlock(64, sound);
+    const auto stats = rig.engine.recentBlockStats();
+    ASSERT_EQ(stats.size(), (size_t) blocks);
+    for (size_t b = 0; b < stats.size(); ++b)
+    {
+        EXPECT_EQ(stats[b].kind, BlockStats::overrun) << b;
+        EXPECT_EQ(stats[b].maxFinishType, 0) << b;
+        EXPECT_EQ(stats[b].maxFinishNumber, 2) << b;
+        EXPECT_GT(stats[b].finishUs, 0.0f) << b;
+        EXPECT_GE(stats[b].finishUs, stats[b].maxFinishUs) << b;
+    }
+}
+
 TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
 {
     EngineRig rig(64, rate); // 1.33 ms blocks
