@@ -193,8 +193,9 @@ void EffectWindow::resized()
             }
         }
     // The placement's own resizes (the frame kept on the screen) are the program's, not a size the
-    // user gave the window.
-    const bool placing = placement != nullptr && placement->isApplying();
+    // user gave the window; so are the sizes the window manager tells of while it frames the window,
+    // stale ones among them that the placement then puts back.
+    const bool placing = placement != nullptr && (placement->isApplying() || placement->isSettling());
     if (!constructing && !placing && onResized && getWidth() > 0 && getHeight() > 0)
         onResized(getWidth(), getHeight());
 }
