@@ -220,12 +220,13 @@ bool menuHolds(const juce::PopupMenu& menu, const juce::String& text)
     return false;
 }
 
-/** Clicks the slot box on the display as a hand does and waits for its menu window; false when none
-    opened. */
-bool openWithAClick(ChannelStrip::InsertSlotBox& box)
+/** Opens the slot box's menu by the box's own open, which its click runs, and waits for the menu window;
+    false when none opened. Not a click sent through the display server: the point is what the menu lists,
+    and a click sent there at once after the window shows reached the box only now and then. */
+bool openMenu(ChannelStrip::InsertSlotBox& box)
 {
-    const auto at = box.getScreenBounds().getCentre().translated(-box.getWidth() / 4, 0);
-    return X11Support::clickAt(at.x, at.y) && pumpMessagesUntil([] { return OpenMenus::count() > 0; }, 10000);
+    box.showPopup();
+    return pumpMessagesUntil([] { return OpenMenus::count() > 0; }, 10000);
 }
 } // namespace
 
@@ -240,19 +241,19 @@ TEST_F(PluginLoad, ASlotsMenuListsThePluginsFoundAfterItWasFirstOpened)
     ASSERT_TRUE(box.isShowing());
     const juce::String none = "(no plug-ins - open Setup > Plug-Ins to scan)";
 
-    ASSERT_TRUE(openWithAClick(box)) << "the first click opened no menu";
+    ASSERT_TRUE(openMenu(box)) << "the first opening showed no menu";
     EXPECT_TRUE(menuHolds(*box.getRootMenu(), none));
     OpenMenus::close();
 
     TestFormat format{host};
-    ASSERT_TRUE(openWithAClick(box)) << "the second click opened no menu";
+    ASSERT_TRUE(openMenu(box)) << "the second opening showed no menu";
     EXPECT_TRUE(menuHolds(*box.getRootMenu(), "Half Gain")) << "the plug-ins found since are listed";
     EXPECT_TRUE(menuHolds(*box.getRootMenu(), "Other Half"));
     EXPECT_FALSE(menuHolds(*box.getRootMenu(), none));
     OpenMenus::close();
 
     host.removeKnownPlugin(format.second);
-    ASSERT_TRUE(openWithAClick(box)) << "the third click opened no menu";
+    ASSERT_TRUE(openMenu(box)) << "the third opening showed no menu";
     EXPECT_TRUE(menuHolds(*box.getRootMenu(), "Half Gain"));
     EXPECT_FALSE(menuHolds(*box.getRootMenu(), "Other Half")) << "a removed plug-in is gone from the menu";
     OpenMenus::close();
