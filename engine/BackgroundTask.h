@@ -47,6 +47,9 @@ public:
     void cancel() noexcept;
     /** From the start until the end has been told. */
     bool isBusy() const noexcept { return busy.load(); }
+    /** True once a Cancel reached the running work (a box's Cancel reaches it a message after the box
+        closes). */
+    bool isCancelled() const noexcept { return cancelled.load(); }
     float progress() const noexcept { return control.progressValue.load(); }
 
 private:

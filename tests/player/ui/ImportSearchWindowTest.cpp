@@ -119,6 +119,8 @@ TEST_F(ImportSearchWindow, ALongPlaylistShowsItsProgressAndAClickOnCancelStopsIt
     const auto at = cancel->getScreenBounds().getCentre();
     ASSERT_TRUE(X11Support::clickAt(at.x, at.y));
     ASSERT_TRUE(pumpMessagesUntil([&] { return !box->isCurrentlyModal(); }, 10000));
+    // The box's Cancel reaches the task a message after the box closes; the reading goes on only then.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return search().backgroundTask().isCancelled(); }, 10000));
     release.signal();
     ASSERT_TRUE(pumpMessagesUntil([&] { return !search().isBusy(); }, 20000));
     EXPECT_EQ(content->statusLabel.getText(), "Import cancelled.");
