@@ -21,6 +21,7 @@ bool BackgroundTask::start(Work newWork, Done done)
     ending->done = std::move(done);
     control.stopWanted.store(false);
     control.progressValue.store(0.0f);
+    control.pause = betweenSteps;
     cancelled.store(false);
     busy.store(true);
     if (!startThread(juce::Thread::Priority::normal))

@@ -24,11 +24,20 @@ public:
         bool shouldStop() const noexcept { return stopWanted.load(); }
         /** 0..1, shown by the window. */
         void setProgress(float fraction) noexcept { progressValue.store(juce::jlimit(0.0f, 1.0f, fraction)); }
+        /** Tells the progress after one of the work's steps; false once the work should stop. */
+        bool step(float fraction)
+        {
+            setProgress(fraction);
+            if (pause)
+                pause();
+            return !shouldStop();
+        }
 
     private:
         friend class BackgroundTask;
         std::atomic<bool> stopWanted{false};
         std::atomic<float> progressValue{0.0f};
+        std::function<void()> pause; // set before the thread starts
     };
 
     /** Runs on the task's thread; true when it finished its work, false when it stopped or failed. */
@@ -51,6 +60,10 @@ public:
         closes). */
     bool isCancelled() const noexcept { return cancelled.load(); }
     float progress() const noexcept { return control.progressValue.load(); }
+
+    /** Runs on the task's thread at each `Control::step` of a work started after it is set (a test holds
+        a work half way there). */
+    std::function<void()> betweenSteps;
 
 private:
     void run() override;

@@ -14,19 +14,12 @@ bool PadKitLoad::start(const juce::File& kitFile, Done done)
     // the task.
     auto read = std::make_shared<SamplePads::KitRead>();
     const auto kept = pads.keptSamplePaths();
-    const auto pause = betweenSteps;
     auto& model = pads;
     return task.start(
-        [&model, kitFile, kept, read, pause](BackgroundTask::Control& control)
+        [&model, kitFile, kept, read](BackgroundTask::Control& control)
         {
-            *read = model.readKit(kitFile, kept,
-                                  [&control, &pause](float fraction)
-                                  {
-                                      control.setProgress(fraction);
-                                      if (pause)
-                                          pause();
-                                      return !control.shouldStop();
-                                  });
+            *read =
+                model.readKit(kitFile, kept, [&control](float fraction) { return control.step(fraction); });
             return true;
         },
         [&model, read, done = std::move(done)](bool finished, bool cancelled)

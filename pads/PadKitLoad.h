@@ -31,10 +31,6 @@ public:
     /** The task the window's progress follows. */
     BackgroundTask& backgroundTask() noexcept { return task; }
 
-    /** Runs on the task's thread between the samples of a load, when set before it starts (a test holds
-        a load there). */
-    std::function<void()> betweenSteps;
-
 private:
     SamplePads& pads;
     BackgroundTask task{"Tessaro kit load"};

@@ -90,18 +90,10 @@ bool ImportSearch::start(std::function<void(Result&, const Steps&)> search,
     if (task.isBusy())
         return false;
     auto result = std::make_shared<Result>();
-    const auto pause = betweenSteps;
     return task.start(
-        [search = std::move(search), result, pause](BackgroundTask::Control& control)
+        [search = std::move(search), result](BackgroundTask::Control& control)
         {
-            search(*result,
-                   [&control, &pause](float fraction)
-                   {
-                       control.setProgress(fraction);
-                       if (pause)
-                           pause();
-                       return !control.shouldStop();
-                   });
+            search(*result, [&control](float fraction) { return control.step(fraction); });
             return true;
         },
         [result, tasksOf = std::move(tasksOf), done = std::move(done)](bool finished, bool cancelled)

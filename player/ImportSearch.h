@@ -56,10 +56,6 @@ public:
     /** The task the window's progress follows. */
     BackgroundTask& backgroundTask() noexcept { return task; }
 
-    /** Runs on the task's thread between the steps of a search, when set before it starts (a test holds
-        a search there). */
-    std::function<void()> betweenSteps;
-
 private:
     /** What the task's thread hands to the message thread. */
     struct Result

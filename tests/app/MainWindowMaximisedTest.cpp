@@ -61,12 +61,12 @@ class MainWindowMaximised : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!X11Support::hasDisplay())
-            GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+        // The test binary gives each process a display of its own and the window manager is installed
+        // with the program's dependencies: without either the test cannot say anything, and fails.
+        ASSERT_TRUE(X11Support::hasDisplay()) << "no display";
         displayLock.emplace();
         wm.emplace();
-        if (!wm->available())
-            GTEST_SKIP() << "no window manager";
+        ASSERT_TRUE(wm->available()) << "the window manager did not start";
     }
 
     /** Asks the program to quit as the desktop does and expects a clean end. */

@@ -107,7 +107,7 @@ TEST(PadKitLoad, AKitOfLongSamplesIsDecodedOnItsTaskAndAppliedInOneStepOnTheMess
     int changes = 0;
     PadChanges heard(pads, changes);
     Hold hold(6);
-    pads.kitLoad().betweenSteps = hold.step();
+    pads.kitLoad().backgroundTask().betweenSteps = hold.step();
     std::optional<Told> told;
     ASSERT_TRUE(pads.kitLoad().start(kit,
                                      [&](bool loaded, bool cancelled, const juce::String& error) {
@@ -133,7 +133,7 @@ TEST(PadKitLoad, AKitOfLongSamplesIsDecodedOnItsTaskAndAppliedInOneStepOnTheMess
 
     hold.release.signal();
     ASSERT_TRUE(pumpMessagesUntil([&] { return told.has_value(); }, 60000));
-    pads.kitLoad().betweenSteps = nullptr;
+    pads.kitLoad().backgroundTask().betweenSteps = nullptr;
     EXPECT_TRUE(told->loaded);
     EXPECT_FALSE(told->cancelled);
     EXPECT_TRUE(told->error.isEmpty());
@@ -175,7 +175,7 @@ TEST(PadKitLoad, ACancelledLoadLeavesThePadsAsTheyWere)
     int changes = 0;
     PadChanges heard(pads, changes);
     Hold hold(4);
-    pads.kitLoad().betweenSteps = hold.step();
+    pads.kitLoad().backgroundTask().betweenSteps = hold.step();
     std::optional<Told> told;
     ASSERT_TRUE(pads.kitLoad().start(kit,
                                      [&](bool loaded, bool cancelled, const juce::String& error) {
@@ -185,7 +185,7 @@ TEST(PadKitLoad, ACancelledLoadLeavesThePadsAsTheyWere)
     pads.kitLoad().cancel();
     hold.release.signal();
     ASSERT_TRUE(pumpMessagesUntil([&] { return told.has_value(); }, 60000));
-    pads.kitLoad().betweenSteps = nullptr;
+    pads.kitLoad().backgroundTask().betweenSteps = nullptr;
     EXPECT_FALSE(told->loaded);
     EXPECT_TRUE(told->cancelled);
     EXPECT_LT(hold.steps.load(), 6) << "the load stopped at its next sample";

@@ -31,7 +31,7 @@ struct SearchRig
         model.library().playlists.push_back({"Big", {}});
         model.save();
     }
-    ~SearchRig() { search().betweenSteps = nullptr; }
+    ~SearchRig() { search().backgroundTask().betweenSteps = nullptr; }
 
     PlayerLib::ImportSearch& search() { return model.work().importSearch(); }
 
@@ -114,7 +114,7 @@ TEST(ImportSearch, ALongPlaylistIsReadOnItsTaskWhileTheMessageLoopRunsAndTheMode
     const auto before = rig.state();
 
     Hold hold(3000); // half way through the lines
-    rig.search().betweenSteps = hold.step();
+    rig.search().backgroundTask().betweenSteps = hold.step();
     std::optional<PlayerLib::ImportSearch::Found> told;
     ASSERT_TRUE(rig.search().findInPlaylistFile(playlist, false,
                                                 [&](const PlayerLib::ImportSearch::Found& f) { told = f; }));
@@ -197,7 +197,7 @@ TEST(ImportSearch, ACancelledSearchBringsNothingAndLeavesTheLibraryAsItWas)
     {
         SCOPED_TRACE(c.what);
         Hold hold(c.holdAt);
-        rig.search().betweenSteps = hold.step();
+        rig.search().backgroundTask().betweenSteps = hold.step();
         std::optional<PlayerLib::ImportSearch::Found> told;
         ASSERT_TRUE(c.begin(rig.search(), [&](const auto& f) { told = f; }));
         ASSERT_TRUE(hold.reached.wait(20000));
@@ -210,7 +210,7 @@ TEST(ImportSearch, ACancelledSearchBringsNothingAndLeavesTheLibraryAsItWas)
         EXPECT_LT(hold.steps.load(), c.holdAt + 5) << "the search stopped at its next step";
         EXPECT_EQ(rig.state(), before);
         EXPECT_FALSE(rig.search().isBusy());
-        rig.search().betweenSteps = nullptr;
+        rig.search().backgroundTask().betweenSteps = nullptr;
     }
 }
 

@@ -22,7 +22,7 @@ class ImportSearchWindow : public WindowManagedTest
 protected:
     void TearDown() override
     {
-        search().betweenSteps = nullptr;
+        search().backgroundTask().betweenSteps = nullptr;
         release.signal();
         Alerts::closeAll();
         content.reset();
@@ -70,7 +70,7 @@ TEST_F(ImportSearchWindow, ALongPlaylistShowsItsProgressAndAClickOnCancelStopsIt
     const auto before = content->library.toJsonText();
 
     // The reading is held half way, so the box is looked at and cancelled while the search runs.
-    search().betweenSteps = [this]
+    search().backgroundTask().betweenSteps = [this]
     {
         if (++steps == 200)
         {
