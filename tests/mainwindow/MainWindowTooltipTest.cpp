@@ -1,14 +1,9 @@
 // The main window's tips where a user rests the mouse, under a real window manager, on a desktop screen
 // and on a laptop's.
-#include "mainwindow/AppSession.h"
-#include "mainwindow/MainComponent.h"
-#include "mainwindow/TessaroApplication.h"
-
+#include "support/ApplicationWindowOnScreen.h"
 #include "support/Artefacts.h"
 #include "support/FocusedWindow.h"
 #include "support/ScreenImage.h"
-#include "support/ScreenSize.h"
-#include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
 #include "support/X11Support.h"
@@ -26,23 +21,15 @@ class MainWindowTooltip : public WindowManagedTest
 // screen, over the meter itself, with its first line under the window's title bar.
 TEST_F(MainWindowTooltip, TheCpuMetersTipShowsBelowTheMeterInsideTheWorkArea)
 {
-    for (const auto size : {juce::Point<int>(1920, 1080), juce::Point<int>(1366, 768)})
+    for (const auto size : desktopAndLaptopScreens)
     {
         SCOPED_TRACE(size.toString());
-        ScopedScreenSize screen(size.x, size.y);
-        ASSERT_TRUE(screen.applied());
-        TempHome home;
-        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-
-        AppSession session{[] {}};
-        TessaroApplication::MainWindow window("Tessaro Nomi", session);
-        window.placeOnScreen();
-        window.setVisible(true);
-        ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
-        ASSERT_TRUE(WindowSettling::pumpUntil(window, [&]
-                                              { return WindowSettling::isWhereTheFrameworkThinks(window); }));
+        ApplicationWindowOnScreen shown(size);
+        ASSERT_TRUE(shown.showAndSettle());
+        auto& window = shown.window;
+        const auto area = shown.workArea();
         ASSERT_TRUE(focusWindow(window));
-        auto* main = dynamic_cast<MainComponent*>(window.getContentComponent());
+        auto* main = shown.main();
         ASSERT_NE(main, nullptr);
         auto& meter = main->getCpuMeter();
         auto* tips = main->getTooltipWindow();

@@ -4,7 +4,7 @@
 #include "mainwindow/AppSession.h"
 #include "mainwindow/MainComponent.h"
 
-#include "support/ScreenSize.h"
+#include "support/ApplicationWindowOnScreen.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
@@ -27,20 +27,14 @@ juce::Rectangle<int> framed(const juce::Component& window)
 // bar stood below the screen.
 TEST_F(MainWindowPlace, OpensWithItsFrameFillingTheHeightOfTheWorkArea)
 {
-    for (const auto size : {juce::Point<int>(1920, 1080), juce::Point<int>(1366, 768)})
+    for (const auto size : desktopAndLaptopScreens)
     {
         SCOPED_TRACE(size.toString());
-        ScopedScreenSize screen(size.x, size.y);
-        ASSERT_TRUE(screen.applied());
-        TempHome home;
-        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        ApplicationWindowOnScreen shown(size);
+        ASSERT_TRUE(shown.show());
+        auto& window = shown.window;
+        const auto area = shown.workArea();
         ASSERT_LE(area.getBottom(), size.y);
-
-        AppSession session{[] {}};
-        TessaroApplication::MainWindow window("Tessaro Nomi", session);
-        window.placeOnScreen();
-        window.setVisible(true);
-        ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
         // The frame fills the work area's height; across it the window is centred at its width.
         const int width = TessaroApplication::windowWidthFor({}, area.getWidth());
         EXPECT_TRUE(WindowSettling::pumpUntil(window,

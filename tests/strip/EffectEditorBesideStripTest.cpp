@@ -3,16 +3,12 @@
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EffectWindow.h"
-#include "mainwindow/AppSession.h"
-#include "mainwindow/MainComponent.h"
-#include "mainwindow/TessaroApplication.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 
+#include "support/ApplicationWindowOnScreen.h"
 #include "support/Artefacts.h"
 #include "support/ScreenImage.h"
-#include "support/ScreenSize.h"
-#include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
 
@@ -40,22 +36,14 @@ juce::String sizeName(juce::Point<int> size)
 // strip's control row, so a click on Solo landed in the editor) or at the screen's left edge.
 TEST_F(EffectEditorBesideStrip, AnEditorOpensBesideItsStripInsideTheWorkArea)
 {
-    for (const auto size : {juce::Point<int>(1920, 1080), juce::Point<int>(1366, 768)})
+    for (const auto size : desktopAndLaptopScreens)
     {
         SCOPED_TRACE(size.toString());
-        ScopedScreenSize screen(size.x, size.y);
-        ASSERT_TRUE(screen.applied());
-        TempHome home;
-        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-
-        AppSession session{[] {}};
-        TessaroApplication::MainWindow window("Tessaro Nomi", session);
-        window.placeOnScreen();
-        window.setVisible(true);
-        ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
-        ASSERT_TRUE(WindowSettling::pumpUntil(window, [&]
-                                              { return WindowSettling::isWhereTheFrameworkThinks(window); }));
-        auto* main = dynamic_cast<MainComponent*>(window.getContentComponent());
+        ApplicationWindowOnScreen shown(size);
+        ASSERT_TRUE(shown.showAndSettle());
+        auto& window = shown.window;
+        const auto area = shown.workArea();
+        auto* main = shown.main();
         ASSERT_NE(main, nullptr);
         const auto& strips = main->getStrips();
         ASSERT_GE(strips.size(), 6u);
