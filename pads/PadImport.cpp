@@ -16,7 +16,8 @@ juce::Array<juce::File> PadImport::foldersIn(const juce::StringArray& paths)
 }
 
 juce::Array<juce::File> PadImport::collectFiles(const juce::Array<juce::File>& folders, bool withSubfolders,
-                                                const std::function<bool(const juce::File&)>& accept)
+                                                const std::function<bool(const juce::File&)>& accept,
+                                                const std::function<bool()>& keepGoing)
 {
     // Folder links are not walked (a link back up the tree would repeat it endlessly, like the media
     // library's scan); a file reached under two names is one file, listed under its own name when the
@@ -38,6 +39,8 @@ juce::Array<juce::File> PadImport::collectFiles(const juce::Array<juce::File>& f
         for (const auto& entry : juce::RangedDirectoryIterator(
                  folder, withSubfolders, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
         {
+            if (keepGoing != nullptr && !keepGoing())
+                return {};
             const auto& file = entry.getFile();
             const auto relative = file.getRelativePathFrom(folder);
             if (entry.isHidden() || relative.startsWithChar('.') || relative.contains("/.") ||
@@ -109,12 +112,18 @@ juce::String PadImport::summaryText(const std::vector<Slot>& slots, int fileCoun
     return text;
 }
 
+std::vector<std::pair<int, juce::File>> PadImport::placements(const juce::Array<juce::File>& files,
+                                                              const std::vector<Slot>& slots)
+{
+    std::vector<std::pair<int, juce::File>> list;
+    for (const auto& slot : slots)
+        if (slot.file >= 0 && slot.file < files.size())
+            list.emplace_back(slot.pad, files[slot.file]);
+    return list;
+}
+
 int PadImport::applyImport(SamplePads& model, const juce::Array<juce::File>& files,
                            const std::vector<Slot>& slots)
 {
-    int loaded = 0;
-    for (const auto& slot : slots)
-        if (slot.file >= 0 && slot.file < files.size() && model.loadSample(slot.pad, files[slot.file]))
-            ++loaded;
-    return loaded;
+    return model.applySamples(model.readSamples(placements(files, slots), nullptr));
 }

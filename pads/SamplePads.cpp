@@ -1,5 +1,6 @@
 #include "pads/SamplePads.h"
 
+#include "pads/PadFolderImport.h"
 #include "pads/PadKitLoad.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ SamplePads::SamplePads(EngineText texts) : tr(std::move(texts))
         pads[(size_t) i].note.store(firstMidiNote + i);
     clearKeys();
     kitLoader = std::make_unique<PadKitLoad>(*this);
+    folderImporter = std::make_unique<PadFolderImport>(*this);
 }
 
 SamplePads::~SamplePads() = default;

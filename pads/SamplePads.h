@@ -14,6 +14,7 @@
 #include "engine/EngineText.h"
 
 class SamplePads;
+class PadFolderImport;
 class PadKitLoad;
 namespace PadMidi
 {
@@ -165,11 +166,14 @@ public:
     bool applyKit(const KitRead& read, juce::String& error);
     /** Loads kit files off the message thread. Thread: message. */
     PadKitLoad& kitLoad() noexcept { return *kitLoader; }
+    /** Fills pads from folders off the message thread. Thread: message. */
+    PadFolderImport& folderImport() noexcept { return *folderImporter; }
     /** The file a kit chosen under this name is written to (the kit extension added when missing); a
         caller asks before replacing an existing one, and asks about this file. Thread: any. */
     static juce::File kitFileFor(const juce::File& chosen);
 
-    /** True for an existing file whose extension one of the model's formats reads. Thread: message. */
+    /** True for an existing regular file whose extension one of the model's formats reads; a pipe or a
+        device never is. Reads only the formats. Thread: any. */
     bool canLoadFile(const juce::String& path) const;
     /** Decodes at most 120 seconds of a file onto a pad (name, path and played part with it); gain, MIDI,
         choke group, key and colour stay. Notifies on success. A file that is there but refused (its
@@ -179,6 +183,29 @@ public:
     /** The messages of the samples refused since the last call, each naming its file; the owner shows
         them. Thread: message. */
     juce::StringArray takeRefusals();
+    /** Files decoded for the pads they go to, ready to be placed in one step. */
+    struct SamplesRead
+    {
+        struct Entry
+        {
+            int pad = 0;
+            juce::File file;
+            /** Null for a file that could not be one. */
+            std::shared_ptr<const PadSample> sample;
+        };
+        std::vector<Entry> entries;
+        /** The messages of the files refused, each naming its file. */
+        juce::StringArray refusals;
+        /** The step asked to stop before every file was read. */
+        bool stopped = false;
+    };
+    /** Decodes each file for its pad as `loadSample` does; `step` is told the fraction done after each
+        file and stops the reading by answering false. Reads nothing of the pads. Thread: any. */
+    SamplesRead readSamples(const std::vector<std::pair<int, juce::File>>& placements,
+                            const std::function<bool(float)>& step) const;
+    /** Places the samples read as `placeSample` does, keeps the refusals for `takeRefusals` and
+        notifies once; a stopped read places nothing. Returns how many were placed. Thread: message. */
+    int applySamples(const SamplesRead& read);
     /** Puts a sample already decoded from a file on a pad, as `loadSample` does once it has decoded it:
         name, path and the whole sample played; a null sample changes nothing. Notifies. Thread: message. */
     void placeSample(int pad, std::shared_ptr<const PadSample> sample, const juce::File& file);
@@ -430,6 +457,7 @@ private:
     EngineText tr;
     // Last, so its task is stopped before what it reads goes.
     std::unique_ptr<PadKitLoad> kitLoader;
+    std::unique_ptr<PadFolderImport> folderImporter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SamplePads)
 };

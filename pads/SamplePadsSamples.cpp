@@ -194,6 +194,47 @@ bool SamplePads::loadSample(int pad, const juce::File& file)
     return true;
 }
 
+SamplePads::SamplesRead SamplePads::readSamples(const std::vector<std::pair<int, juce::File>>& placements,
+                                                const std::function<bool(float)>& step) const
+{
+    SamplesRead read;
+    for (size_t i = 0; i < placements.size(); ++i)
+    {
+        const auto& [pad, file] = placements[i];
+        juce::String refusal;
+        auto sample = decode(file, refusal);
+        if (sample == nullptr && refusal.isNotEmpty())
+            read.refusals.add(refusalText(file, refusal));
+        read.entries.push_back({pad, file, std::move(sample)});
+        if (step != nullptr && !step((float) (i + 1) / (float) placements.size()))
+        {
+            read.stopped = true;
+            break;
+        }
+    }
+    return read;
+}
+
+int SamplePads::applySamples(const SamplesRead& read)
+{
+    if (read.stopped)
+        return 0;
+    // Many pads filled at once tell the views once.
+    holdingChanges = true;
+    int placed = 0;
+    for (const auto& entry : read.entries)
+        if (entry.pad >= 0 && entry.pad < numPads && entry.sample != nullptr)
+        {
+            placeSample(entry.pad, entry.sample, entry.file);
+            ++placed;
+        }
+    holdingChanges = false;
+    refusals.addArray(read.refusals);
+    if (placed > 0)
+        notify();
+    return placed;
+}
+
 juce::String SamplePads::refusalText(const juce::File& file, const juce::String& refusal) const
 {
     return tr("The sample ") + file.getFullPathName() + tr(" was not loaded: ") + refusal + ".";

@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
+#include "app/ImportProgress.h"
 #include "app/Lang.h"
 #include "pads/SamplePads.h"
 #include "platform/StandardFolders.h"
@@ -9,12 +10,6 @@
 namespace
 {
 constexpr int optionGroup = 7301;
-
-juce::Array<juce::File> audioFiles(SamplePads& pads, const juce::Array<juce::File>& folders, bool deep)
-{
-    return PadImport::collectFiles(
-        folders, deep, [&pads](const juce::File& f) { return pads.canLoadFile(f.getFullPathName()); });
-}
 
 void notice(juce::Component* over, const juce::String& message)
 {
@@ -30,8 +25,8 @@ void notice(juce::Component* over, const juce::String& message)
 
 namespace PadImport
 {
-Body::Body(SamplePads& model, const juce::Array<juce::File>& folders, int first)
-    : pads(model), filesFlat(audioFiles(model, folders, false)), filesDeep(audioFiles(model, folders, true))
+Body::Body(SamplePads& model, const PadFolderImport::Listing& listing, int first)
+    : pads(model), filesFlat(listing.flat), filesDeep(listing.deep)
 {
     startLabel.setText(Lang::tr("Start at:"), juce::dontSendNotification);
     summaryLabel.setJustificationType(juce::Justification::topLeft);
@@ -133,20 +128,58 @@ void chooseFolder(std::unique_ptr<juce::FileChooser>& holder, SamplePads& pads, 
                         });
 }
 
-void showDialog(SamplePads& pads, const juce::Array<juce::File>& folders, int firstPad,
-                juce::Component* parent, std::function<void(int)> done)
+namespace
 {
-    if (folders.isEmpty())
-        return;
-    auto body = std::make_shared<Body>(pads, folders, firstPad);
-    const auto name = folders.size() == 1 ? "\"" + folders.getFirst().getFileName() + "\""
-                                          : juce::String(folders.size()) + Lang::tr(" folders");
-    const int count = audioFiles(pads, folders, true).size();
+/** The box of a task's progress, deleted when the task's end is told. */
+using ProgressBox = std::shared_ptr<std::unique_ptr<ImportProgress>>;
+
+void showProgress(const ProgressBox& box, const juce::String& message, const juce::String& name,
+                  PadFolderImport& import, juce::Component* over)
+{
+    *box =
+        std::make_unique<ImportProgress>(Lang::tr("Import folder to pads"), message, import.backgroundTask(),
+                                         over != nullptr && over->isShowing() ? over : nullptr);
+    (*box)->setName(name);
+}
+
+void importSlots(SamplePads& pads, const juce::Array<juce::File>& files, const std::vector<Slot>& slots,
+                 int firstPad, juce::Component* parent, std::function<void(int)> done)
+{
+    auto& import = pads.folderImport();
+    auto box = std::make_shared<std::unique_ptr<ImportProgress>>();
+    const int planned = (int) slots.size();
+    const juce::Component::SafePointer<juce::Component> from(parent);
+    const bool started =
+        import.start(files, slots,
+                     [box, from, planned, firstPad, done](int loaded, bool cancelled)
+                     {
+                         box->reset();
+                         if (cancelled)
+                             return;
+                         if (from != nullptr)
+                             A11y::announce(*from.getComponent(),
+                                            juce::String(loaded) + Lang::tr(" pads imported."), false);
+                         if (done)
+                             done(firstPad);
+                         if (loaded < planned)
+                             notice(from.getComponent(),
+                                    juce::String(planned - loaded) + Lang::tr(" file(s) could not be read."));
+                     });
+    if (started)
+        showProgress(box, Lang::tr("Importing ") + juce::String(planned) + Lang::tr(" samples"),
+                     "Importing samples", import, parent);
+}
+
+void showListed(SamplePads& pads, const juce::String& name, const PadFolderImport::Listing& listing,
+                int firstPad, juce::Component* parent, std::function<void(int)> done)
+{
+    const int count = listing.deep.size();
     if (count == 0)
     {
         notice(parent, name + Lang::tr(": no audio files."));
         return;
     }
+    auto body = std::make_shared<Body>(pads, listing, firstPad);
     auto* window = new juce::AlertWindow(Lang::tr("Import folder to pads"),
                                          name + ": " + juce::String(count) + Lang::tr(" audio files"),
                                          juce::MessageBoxIconType::NoIcon, parent);
@@ -157,25 +190,41 @@ void showDialog(SamplePads& pads, const juce::Array<juce::File>& folders, int fi
     window->addButton(Lang::tr("Import"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*window);
     juce::Component::SafePointer<juce::AlertWindow> safe(window);
-    window->enterModalState(
-        true,
-        juce::ModalCallbackFunction::create(
-            [safe, from = juce::Component::SafePointer<juce::Component>(parent), body, &pads,
-             done](int result)
-            {
-                if (result != 1 || safe == nullptr)
-                    return;
-                const auto slots = body->slots();
-                const int loaded = applyImport(pads, body->files(), slots);
-                if (from != nullptr)
-                    A11y::announce(*from.getComponent(), juce::String(loaded) + Lang::tr(" pads imported."),
-                                   false);
-                if (done)
-                    done(body->firstPad());
-                if (loaded < (int) slots.size())
-                    notice(safe.getComponent(), juce::String((int) slots.size() - loaded) +
-                                                    Lang::tr(" file(s) could not be read."));
-            }),
-        true);
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [safe, from = juce::Component::SafePointer<juce::Component>(parent),
+                                 hadParent = parent != nullptr, body, &pads, done](int result)
+                                {
+                                    if (result != 1 || safe == nullptr || (hadParent && from == nullptr))
+                                        return;
+                                    importSlots(pads, body->files(), body->slots(), body->firstPad(),
+                                                from.getComponent(), done);
+                                }),
+                            true);
+}
+} // namespace
+
+void showDialog(SamplePads& pads, const juce::Array<juce::File>& folders, int firstPad,
+                juce::Component* parent, std::function<void(int)> done)
+{
+    if (folders.isEmpty())
+        return;
+    const auto name = folders.size() == 1 ? "\"" + folders.getFirst().getFileName() + "\""
+                                          : juce::String(folders.size()) + Lang::tr(" folders");
+    auto& import = pads.folderImport();
+    auto box = std::make_shared<std::unique_ptr<ImportProgress>>();
+    const juce::Component::SafePointer<juce::Component> from(parent);
+    const bool hadParent = parent != nullptr;
+    const bool started = import.list(folders,
+                                     [box, from, hadParent, &pads, name, firstPad,
+                                      done](const PadFolderImport::Listing& listing, bool cancelled)
+                                     {
+                                         box->reset();
+                                         if (cancelled || (hadParent && from == nullptr))
+                                             return;
+                                         showListed(pads, name, listing, firstPad, from.getComponent(), done);
+                                     });
+    if (started)
+        showProgress(box, Lang::tr("Looking for samples in ") + name, "Reading folders", import, parent);
 }
 } // namespace PadImport

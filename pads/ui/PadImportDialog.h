@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "pads/PadFolderImport.h"
 #include "pads/PadImport.h"
 
 class SamplePads;
@@ -18,7 +19,8 @@ namespace PadImport
 class Body : public juce::Component
 {
 public:
-    Body(SamplePads& pads, const juce::Array<juce::File>& folders, int firstPad);
+    /** For the sample files the folders were found to hold. */
+    Body(SamplePads& pads, const PadFolderImport::Listing& listing, int firstPad);
 
     /** The placements the current settings give. */
     std::vector<Slot> slots() const;
@@ -48,7 +50,9 @@ private:
     after an import ran. */
 void chooseFolder(std::unique_ptr<juce::FileChooser>& holder, SamplePads& pads, int firstPad,
                   juce::Component* parent, std::function<void(int)> done);
-/** The import dialog for the folders; nothing for none, a notice when they hold no audio file. */
+/** Lists the folders off the message thread (the window's progress and Cancel meanwhile), then shows
+    the import dialog; nothing for none, a notice when they hold no audio file. "Import" decodes the
+    files off the message thread too and places them in one step. */
 void showDialog(SamplePads& pads, const juce::Array<juce::File>& folders, int firstPad,
                 juce::Component* parent, std::function<void(int)> done);
 } // namespace PadImport

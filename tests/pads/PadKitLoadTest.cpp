@@ -5,11 +5,11 @@
 #include "support/MessagePump.h"
 #include "support/PadChanges.h"
 #include "support/TempFolder.h"
+#include "support/TaskHold.h"
 #include "support/TestAudio.h"
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <optional>
 
 namespace
@@ -29,28 +29,6 @@ struct Told
 {
     bool loaded = false, cancelled = false;
     juce::String error;
-};
-
-/** Holds the load's task after one of its samples until released. */
-struct Hold
-{
-    explicit Hold(int atStep) : at(atStep) {}
-
-    std::function<void()> step()
-    {
-        return [this]
-        {
-            if (++steps == at)
-            {
-                reached.signal();
-                release.wait(60000);
-            }
-        };
-    }
-
-    const int at;
-    std::atomic<int> steps{0};
-    juce::WaitableEvent reached, release;
 };
 
 /** A kit file whose pads name the given paths in order. */
@@ -106,7 +84,7 @@ TEST(PadKitLoad, AKitOfLongSamplesIsDecodedOnItsTaskAndAppliedInOneStepOnTheMess
 
     int changes = 0;
     PadChanges heard(pads, changes);
-    Hold hold(6);
+    TaskHold hold(6);
     pads.kitLoad().backgroundTask().betweenSteps = hold.step();
     std::optional<Told> told;
     ASSERT_TRUE(pads.kitLoad().start(kit,
@@ -174,7 +152,7 @@ TEST(PadKitLoad, ACancelledLoadLeavesThePadsAsTheyWere)
 
     int changes = 0;
     PadChanges heard(pads, changes);
-    Hold hold(4);
+    TaskHold hold(4);
     pads.kitLoad().backgroundTask().betweenSteps = hold.step();
     std::optional<Told> told;
     ASSERT_TRUE(pads.kitLoad().start(kit,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pads/PadFolderImport.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadImportDialog.h"
 #include "support/Alerts.h"
@@ -62,7 +63,7 @@ TEST_F(PadImportDialogTest, TheFolderChooserStartsInTheMusicFolderTheUsersFolder
 
 TEST_F(PadImportDialogTest, TheSummarySaysWhatFitsFromTheStartPad)
 {
-    PadImport::Body body(pads, {folderWith("Drums", 5)}, 46);
+    PadImport::Body body(pads, PadFolderImport::listFolders(pads, {folderWith("Drums", 5)}), 46);
     body.continueToggle().setToggleState(false, juce::sendNotificationSync);
     EXPECT_EQ(body.summary(), "2 of 5 files fit: Bank C 2 pads.\n3 file(s) do not fit and are left out.");
     body.continueToggle().setToggleState(true, juce::sendNotificationSync);
@@ -81,7 +82,7 @@ TEST_F(PadImportDialogTest, TheSummarySaysWhatFitsFromTheStartPad)
 
 TEST_F(PadImportDialogTest, FilesInSubfoldersOnlyCountWhenSubfoldersAreIncluded)
 {
-    PadImport::Body body(pads, {folderWith("Drums", 3, true)}, 0);
+    PadImport::Body body(pads, PadFolderImport::listFolders(pads, {folderWith("Drums", 3, true)}), 0);
     EXPECT_EQ(body.slots().size(), 3u);
     body.subfoldersToggle().setToggleState(false, juce::sendNotificationSync);
     EXPECT_EQ(body.summary(), "0 of 0 files fit.");
@@ -93,16 +94,21 @@ TEST_F(PadImportDialogTest, ImportFillsTheEmptyPadsAndReportsItsStartPadCancelDo
     PadViews::load(pads, 1, "Kept");
     int done = -1;
     PadImport::showDialog(pads, {folder}, 0, nullptr, [&done](int first) { done = first; });
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_EQ(Alerts::message(*Alerts::top()).contains("\"Drums\": 3 audio files"), true)
-        << Alerts::message(*Alerts::top());
-    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Cancel"));
+    auto* dialog = Alerts::waitForNamed("Import folder to pads");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Alerts::message(*dialog).contains("\"Drums\": 3 audio files"), true)
+        << Alerts::message(*dialog);
+    EXPECT_TRUE(Alerts::press(*dialog, "Cancel"));
+    EXPECT_TRUE(pumpPostedMessages());
+    EXPECT_FALSE(pads.folderImport().isBusy());
     EXPECT_EQ(done, -1);
     EXPECT_EQ(pads.pad(0).sample.load(), nullptr);
 
     PadImport::showDialog(pads, {folder}, 0, nullptr, [&done](int first) { done = first; });
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Import"));
+    dialog = Alerts::waitForNamed("Import folder to pads");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(Alerts::press(*dialog, "Import"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !pads.folderImport().isBusy(); }, 60000));
     EXPECT_EQ(done, 0);
     EXPECT_EQ(pads.pad(0).name, "s0");
     EXPECT_EQ(pads.pad(1).name, "Kept");
@@ -115,7 +121,8 @@ TEST_F(PadImportDialogTest, AFolderWithoutAudioFilesIsReported)
     const auto folder = temp.folder.getChildFile("Empty");
     folder.getChildFile("notes.txt").create();
     PadImport::showDialog(pads, {folder}, 0, nullptr, [](int) { FAIL() << "nothing to import"; });
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("\"Empty\": no audio files."));
+    auto* notice = Alerts::waitForNamed("Import folder to pads");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(Alerts::message(*notice).contains("\"Empty\": no audio files."));
 }
 } // namespace

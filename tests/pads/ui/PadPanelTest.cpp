@@ -2,6 +2,7 @@
 
 #include "app/MixerUndo.h"
 #include "setup/KeyCommands.h"
+#include "pads/PadFolderImport.h"
 #include "pads/ui/PadPanel.h"
 #include "support/PadChanges.h"
 #include "support/SamplePadsProbe.h"
@@ -386,9 +387,10 @@ TEST_F(PadPanelTest, AFolderDroppedOnThePanelIsImportedAndLooseFilesIgnored)
     EXPECT_TRUE(panel->isInterestedInFileDrag({folder.getFullPathName()}));
     X11Support::tolerateXErrors();
     panel->filesDropped({loose.getFullPathName(), folder.getFullPathName()}, 10, 10);
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_EQ(Alerts::top()->getName(), "Import folder to pads");
-    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Import"));
+    auto* dialog = Alerts::waitForNamed("Import folder to pads");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(Alerts::press(*dialog, "Import"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !pads.folderImport().isBusy(); }, 60000));
     EXPECT_EQ(panel->getCurrentPad(), 16) << "the import's first pad is selected";
     EXPECT_EQ(pads.pad(16).name, "Kept");
     EXPECT_EQ(pads.pad(17).name, "01 kick");
