@@ -117,6 +117,8 @@ void MediaCompact::makePlayerControls()
                 if (onRecord)
                     onRecord();
             }
+            else if (onControl)
+                onControl(control);
             else if (auto* m = model())
                 m->runControl(control);
         };

@@ -52,6 +52,9 @@ public:
     std::function<Karaoke::Engine*()> getLyrics;
     /** The Record key: a take starts or stops. */
     std::function<void()> onRecord;
+    /** The other transport keys, by the Media window's numbering: the owner's transport, the one the
+        key commands run (a Stop while a take records ends the take); without one, the model's. */
+    std::function<void(int control)> onControl;
     /** A take runs, and how long it is so far. */
     std::function<bool()> isRecording;
     std::function<double()> recordedSeconds;

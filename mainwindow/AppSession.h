@@ -125,8 +125,9 @@ private:
     PlayerLib::WaveColour playerWaveColour;
     juce::File defaultProject;
     AudioEngine audioEngine{bridge};
-    // After the engine, whose player it hands its songs to.
-    PlayerLib::PlayerModel player{&audioEngine.retroPlayer()};
+    // After the engine, whose player it hands its songs to; what its transport says is in the user's
+    // language.
+    PlayerLib::PlayerModel player{&audioEngine.retroPlayer(), Lang::engineText()};
     // After the bridge and the guard it works through; it goes before the engine that plays through it.
     JamRoomSession jamRoomSession{bridge, jamRoomSetup()};
     // After the engine, which plays the channels its views hold and whose edit hub its insert records

@@ -26,8 +26,8 @@ juce::Random& shuffleRandom()
 }
 } // namespace
 
-PlayerModel::PlayerModel(RetroPlayer* player)
-    : retroPlayer(player), sharedView(std::make_unique<PlayerView>()),
+PlayerModel::PlayerModel(RetroPlayer* player, EngineText texts)
+    : retroPlayer(player), tr(std::move(texts)), sharedView(std::make_unique<PlayerView>()),
       backgroundWork(std::make_unique<PlayerWork>(*this))
 {
 }
@@ -49,24 +49,29 @@ void PlayerModel::removeListener(Listener* listener)
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-void PlayerModel::tellListeners(void (Listener::*heard)())
+void PlayerModel::tellListeners(const std::function<void(Listener&)>& tell)
 {
     // A copy: a listener may leave while it is told.
     const auto told = listeners;
     for (auto* listener : told)
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
-            (listener->*heard)();
+            tell(*listener);
 }
 
 void PlayerModel::notifyLibrary()
 {
     ++changes;
-    tellListeners(&Listener::libraryChanged);
+    tellListeners([](Listener& listener) { listener.libraryChanged(); });
 }
 
 void PlayerModel::notifyTransport()
 {
-    tellListeners(&Listener::transportChanged);
+    tellListeners([](Listener& listener) { listener.transportChanged(); });
+}
+
+void PlayerModel::say(const juce::String& text)
+{
+    tellListeners([&text](Listener& listener) { listener.transportSaid(text); });
 }
 
 void PlayerModel::open(const juce::File& folder)
@@ -364,12 +369,14 @@ void PlayerModel::setLoop(bool on)
     record.loop = on;
     save();
     notifyTransport();
+    say(on ? tr("Loop playback on") : tr("Loop playback off"));
 }
 
 void PlayerModel::setShuffle(bool on)
 {
     shuffleOn = on;
     notifyTransport();
+    say(on ? tr("Shuffle on") : tr("Shuffle off"));
 }
 
 void PlayerModel::setLyricsShown(bool shown)
@@ -377,7 +384,7 @@ void PlayerModel::setLyricsShown(bool shown)
     if (shown == lyricsOn)
         return;
     lyricsOn = shown;
-    tellListeners(&Listener::lyricsShownChanged);
+    tellListeners([](Listener& listener) { listener.lyricsShownChanged(); });
 }
 
 void PlayerModel::setQueue(const juce::StringArray& files)
@@ -444,6 +451,7 @@ void PlayerModel::playPause()
     if (loaded && isPlaying())
     {
         pause();
+        say(tr("Paused"));
         return;
     }
     if (loaded)
@@ -488,10 +496,12 @@ bool PlayerModel::runControl(int index)
     }
 }
 
-void PlayerModel::tick()
+PlayerModel::Step PlayerModel::tick()
 {
-    if (followTransport() == Step::ended)
+    const auto step = followTransport();
+    if (step == Step::ended)
         playRelative(1);
+    return step;
 }
 
 PlayerModel::Step PlayerModel::followTransport()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "engine/EngineText.h"
 #include "player/Library.h"
 #include "player/SongList.h"
 
@@ -19,7 +21,9 @@ class PlayerWork;
 /** The media library and player as the program holds them, with or without the Media window: the library
     record and its undo steps, the song the player holds, the transport choices (Loop, Shuffle) and the
     songs that Previous and Next walk. The Media window, the sidebar's compact player and the key commands
-    are its views and clients; each listener hears every change.
+    are its views and clients; each listener hears every change. Every transport control, from a key
+    command, a learned control, a view's key or the Video window, is one of its operations, and what one
+    tells the user ("Paused", "Loop playback on") it says to its listeners, so a view only shows it.
 
     Thread: message
 */
@@ -40,10 +44,14 @@ public:
         virtual void transportChanged() {}
         /** The lyrics of the player's song were asked to show, or no longer to show. */
         virtual void lyricsShownChanged() {}
+        /** A transport control tells the user what came of it, in the user's language: the view whose
+            status line speaks for the player shows it. */
+        virtual void transportSaid(const juce::String& text) { juce::ignoreUnused(text); }
     };
 
-    /** `player` is the engine's media player; it may be null (the model then plays nothing). */
-    explicit PlayerModel(RetroPlayer* player = nullptr);
+    /** `player` is the engine's media player; it may be null (the model then plays nothing). `texts`
+        translates what the transport says. */
+    explicit PlayerModel(RetroPlayer* player = nullptr, EngineText texts = {});
     ~PlayerModel();
 
     void addListener(Listener* listener);
@@ -145,10 +153,11 @@ public:
     juce::String nowPlayingTitle() const;
 
     bool loop() const noexcept { return record.loop; }
-    /** Loop starts the song again at its end; stored in the library. */
+    /** Loop starts the song again at its end; stored in the library. Says "Loop playback on" or "off". */
     void setLoop(bool on);
     bool shuffle() const noexcept { return shuffleOn; }
-    /** Shuffle makes Previous, Next and a song's end pick a random other song. */
+    /** Shuffle makes Previous, Next and a song's end pick a random other song. Says "Shuffle on" or
+        "off". */
     void setShuffle(bool on);
 
     /** The lyrics of the player's song show (the LYRICS switch of every view): the Lyrics window is
@@ -167,18 +176,16 @@ public:
     bool playRelative(int offset);
 
     /** Play and pause, the same from every view and key: the shared selection's first song plays when
-        it is not the loaded one; otherwise the playing song pauses, the loaded one starts, or else the
-        current song or the queue's first plays. */
+        it is not the loaded one; otherwise the playing song pauses (saying "Paused"), the loaded one
+        starts, or else the current song or the queue's first plays. */
     void playPause();
     /** The first selected song of the shared view; empty when none is selected. */
     juce::String selectedSong() const;
     /** Runs a transport control by index, as the Media window's keys number them: 0 Previous song,
         1 Play / pause, 2 Stop, 4 Next song, 5 Loop, 6 Shuffle, 7 Back 5 seconds, 8 Forward 5 seconds.
-        False for 3 (Record, which needs the window's recorder) and unknown indices. */
+        False for 3 (Record, which needs the window's recorder) and unknown indices. The one way every
+        key command, learned control and view key reaches the transport. */
     bool runControl(int index);
-    /** The transport step with nothing else to follow it: a song's end plays the next one. Run by the
-        owner's clock while no window shows the model. */
-    void tick();
 
     /** What a transport step found. */
     enum class Step
@@ -194,6 +201,10 @@ public:
     /** One step of the transport, run by the owner's clock: a waiting position, and Loop at the end of a
         song. */
     Step followTransport();
+    /** The transport step with nothing else to follow it: a song's end plays the next one. Run by one
+        clock, whichever shows the model (the Media window's, else the main window's); what it found is
+        returned for the view to show. */
+    Step tick();
     /** The loaded song could not be read. */
     bool loadFailed() const;
 
@@ -203,11 +214,14 @@ public:
 private:
     void notifyLibrary();
     void notifyTransport();
-    /** Tells every listener still there, in turn, by that member. */
-    void tellListeners(void (Listener::*heard)());
+    /** Tells every listener still there what a control came to (already translated). */
+    void say(const juce::String& text);
+    /** Tells every listener still there, in turn. */
+    void tellListeners(const std::function<void(Listener&)>& tell);
     bool takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to, juce::String& label);
 
     RetroPlayer* retroPlayer = nullptr;
+    EngineText tr;
     Library record;
     juce::File playerFolder;
     bool opened = false;

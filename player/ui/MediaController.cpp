@@ -40,7 +40,7 @@ private:
     MediaController& controller;
 };
 
-constexpr int recordControl = 3;
+constexpr int stopControl = 2, recordControl = 3;
 } // namespace
 
 MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
@@ -159,6 +159,13 @@ void MediaController::transportChanged()
     say(Lang::tr("No channel plays the Media player: choose \"Media\" in a channel's INPUT."));
 }
 
+void MediaController::transportSaid(const juce::String& text)
+{
+    // An open Media window's status line says it itself.
+    if (content() == nullptr && compactPlayer != nullptr)
+        compactPlayer->say(text);
+}
+
 void MediaController::showSavedTake(const juce::File& file, const juce::String& status)
 {
     showWindow(true);
@@ -222,19 +229,15 @@ void MediaController::runControl(int control)
 {
     // The player's controls are heard: the Media channel is made when none takes the player.
     frame.mediaChannelHeard();
-    // One path whether or not the Media window is open: the model's control. An open window runs it
-    // itself only so that its status line says what came of it.
-    if (auto* shown = content())
-    {
-        shown->runTransport(control);
-        return;
-    }
-    if (control != recordControl)
+    // One path whether or not the Media window is open: the model's control, which every view shows.
+    // Only a take is the window's content's: Record, and Stop while a take records and no song plays.
+    const bool takesStop = control == stopControl && takeRunning() && !model.isPlaying();
+    if (control != recordControl && !takesStop)
     {
         openModel().runControl(control);
         return;
     }
-    // A take is the recorder's in the Media window's content; it records on while hidden.
+    // The take records on while the window is hidden.
     showWindow(false);
     if (auto* made = content())
         made->runTransport(control);
@@ -248,6 +251,8 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     media.getLyrics = [this] { return &lyrics; };
     media.onVolumeChanged = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
     compactPlayer = &media;
+    // The compact player's keys are the key commands' transport.
+    media.onControl = [this](int control) { runControl(control); };
     // Takes are the Media window's.
     media.onRecord = [this]
     {

@@ -119,10 +119,11 @@ public:
 
     /** Makes the sidebar's compact player a view of the player model, and hands it what it does. */
     void wireCompact(SideDocks::MediaCompact& compact);
-    /** The transport controls key commands and learned controls run (the Media window's numbering: 0
-        previous, 1 play, 2 stop, 3 record, 4 next, 5 loop, 6 shuffle, 7 back, 8 forward). An open Media
-        window's keys run them, so its list and status line show it; without one they act on the model,
-        and only Record makes the window (hidden) for its recorder. */
+    /** The transport controls key commands, learned controls, the compact player's keys and the Video
+        window's keys run (the Media window's numbering: 0 previous, 1 play, 2 stop, 3 record, 4 next,
+        5 loop, 6 shuffle, 7 back, 8 forward): the model's, with the Media window open or closed, which
+        every view shows. Only a take is the window's: Record makes the window (hidden) for its
+        recorder, and Stop while a take records and no song plays ends the take. */
     void runControl(int control);
     /** Gives the registry its media interface: every media command and learned player target runs one
         of the controls. */
@@ -161,6 +162,8 @@ private:
     /** A song that starts sounding is heard: the Media channel is made again when none takes the player
         (a scene recalled since may have removed it), and when none can be the user is told. */
     void transportChanged() override;
+    /** Without the Media window what the transport says is told through the compact player. */
+    void transportSaid(const juce::String& text) override;
     void waveColourChanged(juce::Colour colour) override;
     /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
     void songMenuChoice(SideDocks::MediaCompact& media, int result, const juce::StringArray& files,

@@ -34,7 +34,9 @@ void VolumeKnob::mouseUp(const juce::MouseEvent&)
 
 Content::Content(Host hostRecord)
     : host(std::move(hostRecord)),
-      ownModel(host.model == nullptr ? std::make_unique<PlayerLib::PlayerModel>(host.player) : nullptr),
+      ownModel(host.model == nullptr
+                   ? std::make_unique<PlayerLib::PlayerModel>(host.player, Lang::engineText())
+                   : nullptr),
       model(host.model != nullptr ? *host.model : *ownModel),
       ownLyrics(host.lyrics == nullptr ? std::make_unique<Karaoke::Engine>() : nullptr),
       lyrics(host.lyrics != nullptr ? *host.lyrics : *ownLyrics),
@@ -53,6 +55,9 @@ Content::Content(Host hostRecord)
         ownWindows->dialogOwner = [this] { return this; };
     }
     formats.registerBasicFormats();
+    // Before this window listens: the restored choice is no user's switch, which the status line shows.
+    if (const auto* saved = savedView())
+        model.setShuffle(saved->shuffle);
     model.work().addListener(this);
     model.addListener(this);
     take.addListener(this);
@@ -66,8 +71,6 @@ Content::Content(Host hostRecord)
     headerSortColumn = sortColumn;
     headerSortForwards = sortForwards;
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
-    if (const auto* saved = savedView())
-        model.setShuffle(saved->shuffle);
     shuffleKey.setToggleState(model.shuffle(), juce::dontSendNotification);
 
     startUp();
@@ -219,8 +222,8 @@ bool Content::handleCommand(const juce::KeyPress& key)
     }
     if (id == "media.play")
     {
-        // The same play as the key command's with this window closed: the model's, on the shared
-        // selection.
+        // The same play as the key command's with this window open or closed: the model's, on the
+        // shared selection.
         runTransport(1);
         return true;
     }

@@ -205,11 +205,13 @@ public:
         song, 5 Loop, 6 Shuffle, 7 Back 5 seconds, 8 Forward 5 seconds; other indices do nothing. */
     void triggerControl(int index);
     /** What a transport key does, by the same index, at once: the model's control (a take for Record
-        and for Stop while one records), with this window's status line saying what came of it. Key
-        commands reach the same with the window open or closed. */
+        and for Stop while one records and no song plays), which key commands reach with the window open
+        or closed; this window only shows what came of it. */
     void runTransport(int index);
+    /** The model's Play / pause. */
     void playPause();
-    /** Plays the row `offset` rows from the current song's last row (a random other row with Shuffle). */
+    /** The model plays the song `offset` places from the current one in the list on display (a random
+        other one with Shuffle). */
     void playRelative(int offset);
     /** Starts the loaded song and counts a play. */
     void startPlaying();
@@ -362,6 +364,8 @@ public:
     /** A song loaded from anywhere (a key command, the compact player, this window) shows its waveform
         and its row selected. */
     void transportChanged() override;
+    /** What a transport control came to, from this window or anywhere else: the status line says it. */
+    void transportSaid(const juce::String& text) override;
     /** The Lyrics window, the player windows' (it lives on without this window); null while none is
         open. */
     Karaoke::LyricsWindow* lyricsWindow() const noexcept { return windows.lyricsWindow(); }

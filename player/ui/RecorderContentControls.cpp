@@ -91,8 +91,9 @@ void Content::makeControls()
     forwardKey.setTooltip(Lang::tr("Forward 5 seconds (hold the key to keep going on)."));
     backKey.setRepeatWhileHeld(500, 120);
     forwardKey.setRepeatWhileHeld(500, 120);
-    loopKey.onClick = [this] { setLoop(loopKey.getToggleState()); };
-    // The keys run the transport as the key commands do, with the window open or not.
+    // The keys run the transport as the key commands do, with the window open or not; Loop and
+    // Shuffle switch the model's choice over and show it as the model holds it.
+    loopKey.onClick = [this] { runTransport(5); };
     playKey.onClick = [this] { runTransport(1); };
     playKey.setMenuHandler([this] { showPlayMenu(&playKey); });
     stopKey.onClick = [this] { runTransport(2); };
@@ -247,7 +248,7 @@ void Content::makeControls()
     nextKey.setButtonText(Lang::tr("NEXT"));
     shuffleKey.setButtonText(Lang::tr("SHUFFLE"));
     shuffleKey.setClickingTogglesState(true);
-    shuffleKey.onClick = [this] { setShuffle(shuffleKey.getToggleState()); };
+    shuffleKey.onClick = [this] { runTransport(6); };
     prevKey.setTooltip(Lang::tr("Previous song in this list"));
     nextKey.setTooltip(Lang::tr("Next song in this list"));
     shuffleKey.setTooltip(Lang::tr("Shuffle: the next song is a random one from this list"));

@@ -128,18 +128,15 @@ void Content::seekShownSong(double seconds)
 
 void Content::setLoop(bool on)
 {
+    // The model says what came of it, as it does for a key command's Loop.
     model.setLoop(on);
     librarySaved();
-    loopKey.setToggleState(on, juce::dontSendNotification);
-    setStatusText(Lang::tr(on ? "Loop playback on" : "Loop playback off"));
 }
 
 void Content::setShuffle(bool on)
 {
     model.setShuffle(on);
-    shuffleKey.setToggleState(on, juce::dontSendNotification);
     saveView();
-    setStatusText(Lang::tr(on ? "Shuffle on" : "Shuffle off"));
 }
 
 void Content::showPlayMenu(juce::Component* anchor)
@@ -169,6 +166,9 @@ void Content::showPlayMenu(juce::Component* anchor)
 void Content::transportChanged()
 {
     followSharedSelection();
+    // Loop and Shuffle may be switched where this window is not (the compact player, a key command).
+    loopKey.setToggleState(model.loop(), juce::dontSendNotification);
+    shuffleKey.setToggleState(model.shuffle(), juce::dontSendNotification);
     if (!started)
         return;
     const auto& song = model.currentSong();
@@ -184,32 +184,38 @@ void Content::transportChanged()
     songsTable->repaint();
 }
 
+void Content::transportSaid(const juce::String& text)
+{
+    setStatusText(text);
+}
+
 void Content::runTransport(int index)
 {
-    switch (index)
+    // A take is this window's; every other key is the model's control, the same that a key command
+    // runs with this window open or closed, and this window shows what came of it.
+    if (index == 3)
     {
-        case 1:
-            playPause();
-            break;
-        case 2:
-            stopPressed();
-            break;
-        case 3:
-            if (recording())
-                stopRecording();
-            else
-                startRecording();
-            break;
-        case 5:
-            setLoop(!model.loop());
-            break;
-        case 6:
-            setShuffle(!model.shuffle());
-            break;
-        default:
-            model.runControl(index);
-            break;
+        if (recording())
+            stopRecording();
+        else
+            startRecording();
+        return;
     }
+    if (index == 2 && recording() && (host.player == nullptr || !model.isPlaying()))
+    {
+        stopRecording();
+        return;
+    }
+    if (index == 5 || index == 6)
+    {
+        // The model's switch, with what this window keeps of it: a failed write, the view memory.
+        if (index == 5)
+            setLoop(!model.loop());
+        else
+            setShuffle(!model.shuffle());
+        return;
+    }
+    model.runControl(index);
 }
 
 void Content::triggerControl(int index)
@@ -250,21 +256,14 @@ void Content::triggerControl(int index)
 
 void Content::playPause()
 {
-    if (host.player == nullptr)
-        return;
     // The model plays the shared selection's song; this table shows it selected.
-    followSharedSelection();
-    const bool wasPlaying = model.isPlaying();
     model.playPause();
-    if (wasPlaying && model.isPaused())
-        setStatusText(Lang::tr("Paused"));
 }
 
 void Content::playRelative(int offset)
 {
     // The model selects the song it loads; the table follows it.
-    if (const auto target = model.relativeSong(offset); target.isNotEmpty())
-        loadSong(target, true);
+    model.playRelative(offset);
 }
 
 void Content::startPlaying()
@@ -292,12 +291,7 @@ void Content::playCounted()
 
 void Content::stopPressed()
 {
-    if (recording() && (host.player == nullptr || !model.isPlaying()))
-    {
-        stopRecording();
-        return;
-    }
-    model.stop();
+    runTransport(2);
 }
 
 double Content::playProgress() const
@@ -384,7 +378,9 @@ void Content::followTransport()
 {
     if (host.player == nullptr || !isSongLoaded())
         return;
-    const auto step = model.followTransport();
+    // The model's own step, the one the main window runs while this window is closed: Loop, or the next
+    // song at a song's end.
+    const auto step = model.tick();
     if (model.loadFailed() && model.currentSong() != unreadableSong)
     {
         unreadableSong = model.currentSong();
@@ -393,8 +389,6 @@ void Content::followTransport()
     if (step == PlayerLib::PlayerModel::Step::seekDone)
         playCounted();
     wave.followPlayhead();
-    if (step == PlayerLib::PlayerModel::Step::ended)
-        playRelative(1);
 }
 
 void Content::showTransportState()

@@ -3,11 +3,13 @@
 #include "engine/RetroPlayer.h"
 #include "player/Library.h"
 #include "player/PlayerModel.h"
+#include "player/PlayerView.h"
 #include "support/PlayerDecoded.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/TestAudio.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -16,10 +18,12 @@ namespace
 constexpr double rate = 48000.0;
 
 /** A media model on a Player folder in a temporary home that holds `songs` sine files of `seconds`,
-    with a player of its own that the test renders as the engine would. */
+    with a player of its own that the test renders as the engine would; `texts` translates what the
+    model says. */
 struct ModelRig
 {
-    explicit ModelRig(int songs, double seconds = 0.25)
+    explicit ModelRig(int songs, double seconds = 0.25, EngineText texts = {})
+        : model(&player, std::move(texts))
     {
         folder = home.music().getChildFile("Player");
         folder.createDirectory();
@@ -40,6 +44,14 @@ struct ModelRig
     bool decoded()
     {
         return pumpMessagesUntil([&] { return decodedToTheEnd(player); }, 10000);
+    }
+
+    /** Plays the player's block for `samples` frames, as the engine would. */
+    void render(int samples)
+    {
+        std::vector<float> left(512), right(512);
+        for (int done = 0; done < samples; done += 512)
+            player.render(left.data(), right.data(), std::min(512, samples - done), rate);
     }
 
     /** Plays the player's block until it stops by itself at the song's end. */
@@ -63,7 +75,7 @@ struct ModelRig
     juce::File folder;
     bool made = true;
     RetroPlayer player;
-    PlayerLib::PlayerModel model{&player};
+    PlayerLib::PlayerModel model;
 };
 
 /** Counts what the model told its listeners. */
@@ -72,7 +84,9 @@ struct Heard : PlayerLib::PlayerModel::Listener
     void libraryChanged() override { ++library; }
     void transportChanged() override { ++transport; }
     void lyricsShownChanged() override { ++lyrics; }
+    void transportSaid(const juce::String& text) override { said.add(text); }
     int library = 0, transport = 0, lyrics = 0;
+    juce::StringArray said;
 };
 } // namespace
 
@@ -342,4 +356,149 @@ TEST(PlayerModel, ASeekBeforeTheSongIsReadWaitsForItsLengthAndForgettingTheSongU
     EXPECT_TRUE(rig.model.currentSong().isEmpty());
     EXPECT_FALSE(rig.model.isSongLoaded());
     EXPECT_EQ(rig.player.stream, nullptr);
+}
+
+// Guards against a transport whose result depends on who runs it: every key command, learned control and
+// view key reaches these controls, so which song plays, where it stands, the Loop and Shuffle choices and
+// what the user is told are the model's alone, in the language it was handed.
+TEST(PlayerModel, EachTransportControlGivesTheModelsSongPositionChoicesAndText)
+{
+    enum class At
+    {
+        start,    // at the song's first frame
+        kept,     // where it stood before the control
+        fiveBack, // five seconds before where it stood, clamped to the start
+        fiveOn    // five seconds after where it stood, clamped to the song's last frame
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(ModelRig&)> before;
+        int control;
+        bool ran;
+        int song; // the current song afterwards, -1 for none
+        bool playing, paused;
+        At at;
+        const char* said; // nullptr: nothing
+        int plays;        // of the current song afterwards
+    };
+    // The first song played for a fifth of a second, so a position that is kept is not the start.
+    const auto playFirst = [](ModelRig& r)
+    {
+        r.model.loadSong(r.file(0), true);
+        ASSERT_TRUE(r.decoded());
+        r.render(9600);
+    };
+    const auto playLast = [](ModelRig& r)
+    {
+        r.model.loadSong(r.file(2), true);
+        ASSERT_TRUE(r.decoded());
+        r.render(9600);
+    };
+    const Case cases[] = {
+        {"Play with nothing loaded or selected plays the list's first song", [](ModelRig&) {}, 1, true, 0,
+         true, false, At::start, nullptr, 1},
+        {"Play with a song selected plays that song",
+         [](ModelRig& r) {
+             r.model.view().selection = {r.file(1), r.file(2)};
+         },
+         1, true, 1, true, false, At::start, nullptr, 1},
+        {"Play on the playing song pauses it where it is", playFirst, 1, true, 0, false, true, At::kept,
+         "[Paused]", 1},
+        {"Play with another song selected while one plays switches to it",
+         [&](ModelRig& r)
+         {
+             playFirst(r);
+             r.model.view().selection = {r.file(2)};
+         },
+         1, true, 2, true, false, At::start, nullptr, 1},
+        {"Play after a pause resumes there and counts no second play",
+         [&](ModelRig& r)
+         {
+             playFirst(r);
+             r.model.pause();
+         },
+         1, true, 0, true, false, At::kept, nullptr, 1},
+        {"Stop while playing keeps the position", playFirst, 2, true, 0, false, false, At::kept, nullptr, 1},
+        {"Stop while stopped goes back to the start",
+         [&](ModelRig& r)
+         {
+             playFirst(r);
+             r.model.stop();
+         },
+         2, true, 0, false, false, At::start, nullptr, 1},
+        {"Next plays the next song of the list", playFirst, 4, true, 1, true, false, At::start, nullptr, 1},
+        {"Next on the last song does nothing", playLast, 4, true, 2, true, false, At::kept, nullptr, 1},
+        {"Previous plays the song before, however far the current one played",
+         [&](ModelRig& r)
+         {
+             r.model.loadSong(r.file(1), true);
+             ASSERT_TRUE(r.decoded());
+             r.render(9600);
+         },
+         0, true, 0, true, false, At::start, nullptr, 1},
+        {"Previous on the first song does nothing", playFirst, 0, true, 0, true, false, At::kept, nullptr, 1},
+        {"Back five seconds stops at the start", playFirst, 7, true, 0, true, false, At::fiveBack, nullptr,
+         1},
+        {"Forward five seconds stops at the song's end", playFirst, 8, true, 0, true, false, At::fiveOn,
+         nullptr, 1},
+        {"Loop switches on and says so", playFirst, 5, true, 0, true, false, At::kept, "[Loop playback on]",
+         1},
+        {"Loop switches off and says so",
+         [&](ModelRig& r)
+         {
+             r.model.setLoop(true);
+             playFirst(r);
+         },
+         5, true, 0, true, false, At::kept, "[Loop playback off]", 1},
+        {"Shuffle switches on and says so", playFirst, 6, true, 0, true, false, At::kept, "[Shuffle on]", 1},
+        {"Record is not the model's: nothing changes", playFirst, 3, false, 0, true, false, At::kept, nullptr,
+         1},
+        {"An index past the nine does nothing", playFirst, 9, false, 0, true, false, At::kept, nullptr, 1},
+        {"A negative index does nothing", playFirst, -1, false, 0, true, false, At::kept, nullptr, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A translation that marks every text the model is given.
+        ModelRig r(3, 1.0, EngineText([](const juce::String& english) { return "[" + english + "]"; }));
+        ASSERT_TRUE(r.made);
+        r.model.setQueue({r.file(0), r.file(1), r.file(2)});
+        c.before(r);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const double length = r.player.lengthSeconds();
+        const auto stood = r.player.position.load();
+        Heard heard;
+        r.model.addListener(&heard);
+        EXPECT_EQ(r.model.runControl(c.control), c.ran);
+        r.model.removeListener(&heard);
+
+        EXPECT_EQ(r.model.currentSong(), c.song < 0 ? juce::String() : r.file(c.song));
+        EXPECT_EQ(r.model.isPlaying(), c.playing);
+        EXPECT_EQ(r.model.isPaused(), c.paused);
+        const auto at = r.player.position.load();
+        switch (c.at)
+        {
+            case At::start:
+                EXPECT_EQ(at, 0);
+                break;
+            case At::kept:
+                EXPECT_EQ(at, stood);
+                EXPECT_GT(at, 0) << "the song had played";
+                break;
+            case At::fiveBack:
+                EXPECT_GT(stood, 0);
+                EXPECT_EQ(at, 0);
+                break;
+            case At::fiveOn:
+                EXPECT_EQ(at, (juce::int64)(length * rate) - 1);
+                break;
+        }
+        EXPECT_EQ(heard.said.joinIntoString(" | "), juce::String(c.said != nullptr ? c.said : ""))
+            << "said once, or nothing";
+        if (c.song >= 0)
+            EXPECT_EQ(r.plays(c.song), c.plays);
+        EXPECT_EQ(r.model.loop(), r.stored().loop) << "Loop is the library's, written at once";
+    }
 }
