@@ -650,6 +650,14 @@ private:
     /** Moved by every change of a registered channel's solo switch; the engine's own, so another
         engine's switches never make this block look again. */
     SoloSwitch::Count soloChanges{0};
+    /** What every channel's rest depends on besides its own record (the solo switches, the channel list,
+        the monitored channel, the skip itself, the block's length, a device start), as it stood in the
+        last block; restEpoch moves with any change of them, which wakes every channel at rest.
+        Thread: audio, or the message thread under the lock. */
+    juce::uint32 restEpoch = 1;
+    const void* restMonitor = nullptr;
+    bool restSkip = true;
+    int restBlockSamples = 0;
 
     // The recorders read the block's channels, the routing's buses and send pairs and the jam scratch.
     friend class EngineRecorders;

@@ -65,6 +65,8 @@ void AudioEngine::LaneScratch::setSize(int numSamples)
 void AudioEngine::prepareBlockBuffers()
 {
     const int n = maxBlock;
+    // Every channel's run state starts again, so none stays at rest from before.
+    ++restEpoch;
     for (auto* channel : channels)
     {
         for (auto& state : channel->filterStates)
@@ -203,11 +205,21 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         const auto soloMoves = soloChangeCount();
         if (soloListChanged || soloMoves != soloChangesSeen)
         {
+            ++restEpoch;
             soloListChanged = false;
             soloChangesSeen = soloMoves;
             anySolo = std::any_of(channels.begin(), channels.end(),
                                   [](const Channel* channel)
                                   { return channel->solo.load(std::memory_order_relaxed); });
+        }
+        const void* monitored = monitorChannel.load(std::memory_order_relaxed);
+        const bool skipping = skipsSilentChannels();
+        if (monitored != restMonitor || skipping != restSkip || n != restBlockSamples)
+        {
+            ++restEpoch;
+            restMonitor = monitored;
+            restSkip = skipping;
+            restBlockSamples = n;
         }
         int liveMasters = 1;
         bool hasMaster = false;
@@ -331,8 +343,13 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
 {
     const auto& orderList = order->orderList();
     const int length = runLengthFor(level.end - level.begin);
+    // The first ones' whole records at once: no step of the walk below comes between for the rest of
+    // theirs.
     for (int i = level.begin; i < juce::jmin(level.end, level.begin + recordsAhead); ++i)
-        ChannelProcessing::prefetchRecord(*orderList[(size_t) i]);
+        if (i < level.begin + insertsAhead)
+            ChannelProcessing::prefetchRecord(*orderList[(size_t) i]);
+        else
+            ChannelProcessing::prefetchRecordStart(*orderList[(size_t) i]);
     // The inputs looked up ahead, one place per channel on the way (a level's channels read nothing the
     // others of the level write, so what an id gives stays the same through the level).
     ChannelProcessing::InputAhead ahead[inputsAhead + 1];
@@ -346,14 +363,16 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
         for (int i = first; i < last; ++i)
         {
             // Records a few channels ahead (a channel left out as silent takes far less than a read from
-            // memory), so each is in cache when its job starts.
+            // memory), so each is in cache when its job starts: first the lines that tell whether it is
+            // at rest, which is all such a channel reads.
             if (i + recordsAhead < level.end)
-                ChannelProcessing::prefetchRecord(*orderList[(size_t) (i + recordsAhead)]);
-            // Half way there, its record has come in: its inserts and the pairs it writes are asked for
-            // next.
+                ChannelProcessing::prefetchRecordStart(*orderList[(size_t) (i + recordsAhead)]);
+            // Half way there, those lines have come in: the rest of a channel not at rest, its inserts
+            // and the pairs it writes are asked for next.
             if (i + insertsAhead < level.end)
             {
                 const auto& soon = *orderList[(size_t) (i + insertsAhead)];
+                ChannelProcessing::prefetchRecordRest(soon);
                 ChannelProcessing::prefetchInserts(soon);
                 ChannelProcessing::prefetchBlockBuffers(soon, blockSamples);
             }

@@ -39,23 +39,24 @@ namespace
     finds the value too; nothing when the slot holds it already. */
 template <std::size_t size>
 void setSlot(std::array<std::atomic<int>, size>& slots, int slot, int value,
-             std::atomic<juce::uint32>& changes) noexcept
+             std::atomic<juce::uint32>& changes, AudioEngine::Channel& channel) noexcept
 {
     if (slot < 0 || slot >= (int) size || slots[(size_t) slot].load(std::memory_order_relaxed) == value)
         return;
     slots[(size_t) slot].store(value, std::memory_order_relaxed);
     changes.fetch_add(1, std::memory_order_release);
+    channel.noteRecordChange();
 }
 } // namespace
 
 void AudioEngine::Channel::setExtraAppCode(int slot, int code) noexcept
 {
-    setSlot(extraAppCodes, slot, code, extraInputChanges);
+    setSlot(extraAppCodes, slot, code, extraInputChanges, *this);
 }
 
 void AudioEngine::Channel::setExtraInputId(int slot, int sourceId) noexcept
 {
-    setSlot(extraInputIds, slot, sourceId, extraInputChanges);
+    setSlot(extraInputIds, slot, sourceId, extraInputChanges, *this);
 }
 
 void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
@@ -73,6 +74,7 @@ void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
     postClearFrames = faderClearFrames = 0;
     sendBlockLeft.assign(n * numSends, 0.0f);
     sendBlockRight.assign(n * numSends, 0.0f);
+    noteRecordChange();
 }
 
 void AudioEngine::Channel::sizeDelayRings()
@@ -83,6 +85,7 @@ void AudioEngine::Channel::sizeDelayRings()
     sendDelayRight.assign((size_t) (sendDelayRingLength * numSends), 0.0f);
     outputDelayLeft.assign((size_t) outputDelayRingLength, 0.0f);
     outputDelayRight.assign((size_t) outputDelayRingLength, 0.0f);
+    noteRecordChange();
 }
 
 void AudioEngine::Channel::placeBlockBuffers(float* const* places) noexcept

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -124,9 +125,10 @@ struct AudioEngine::Channel
     }
 
     // Everything a job reads of the record in every block, and all a channel left out as silent reads
-    // besides the plan's first line, lies on the lines from here to `skippedBlocks`: with many channels
-    // each of these lines is a read from memory in each block. What only some channels use (a send's
-    // settings, a filter's sections, the delays' rings, the extra inputs' slots) lies behind the plan.
+    // besides the plan's first line, lies on the lines from here to the plan: with many channels each of
+    // these lines is a read from memory in each block; a channel at rest reads only the first two. What only
+    // some channels use (a send's settings, a filter's sections, the delays' rings, the extra inputs' slots)
+    // lies behind the plan.
 
     // Targets written by the strip, on the record's first line, which no job writes: the block's serial
     // walks over every record (solo, the masters, a key's source, the key loops' copies) read only this
@@ -155,10 +157,17 @@ struct AudioEngine::Channel
     std::atomic<float> highPassHz{20.0f};
     std::atomic<float> lowPassHz{20000.0f};
 
+    /** Moved by every writer of the record after its change (`noteRecordChange`): a channel at rest
+        reads nothing else of its record while the count holds still. */
+    std::atomic<juce::uint32> recordChanges{0};
     /** Worker-pool weights, on one line with the lane and the finishing time the hand-out reads with
         them. */
     std::atomic<float> costUs{1000.0f};
     std::atomic<float> lastCostUs{0.0f};
+
+    /** Tells the block that something it reads of the record may have changed. Called after the change,
+        by the thread that made it. Thread: any (lock-free). */
+    void noteRecordChange() noexcept { recordChanges.fetch_add(1, std::memory_order_release); }
 
 private:
     /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any; a run's
@@ -168,8 +177,17 @@ private:
         audio thread spends on it besides jobs, so a forked level gives the audio thread that much less
         of its jobs. A level cut into runs is weighed by its runs' own finishing instead. */
     float finishUs = 0.0f;
+    /** Run state of a channel at rest: its job left it out as silent and settled, and nothing but its
+        input's samples can change that while the record's change count (restChanges) and the engine's
+        own count of what every channel's rest depends on (restEpoch) stay where they were then. The
+        shape is what the input id gave: 0 nothing, 1 one side for both, 2 two sides. */
+    juce::uint32 restChanges = 0, restEpoch = 0;
+    bool resting = false;
+    std::uint8_t restShape = 0;
 
 public:
+    /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */
+    std::atomic<juce::int64> skippedBlocks{0};
     std::atomic<float> fadeTarget{1.0f};
     /** The message thread counts a new fade target up; a render that reaches the target copies the
         count it saw, acknowledging the ramp. */
@@ -268,10 +286,6 @@ private:
     float sendGainState[numSends] = {};
     int sendTargetState[numSends] = {};
     InsertEffect* previousInserts[numInserts] = {};
-
-public:
-    /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */
-    std::atomic<juce::int64> skippedBlocks{0};
 
 private:
     /** A send the serial part sums: its source pair (a delayed send's block, already delayed), and a bus

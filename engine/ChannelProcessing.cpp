@@ -389,14 +389,36 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane, cons
     processInputAndInserts(channel, in.left, in.right, n, lane);
 }
 
+namespace
+{
+/** The record's first two lines: all that a channel at rest reads of it besides its plan's first. */
+constexpr std::size_t recordStartBytes = 128;
+} // namespace
+
 void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
 {
+    prefetchRecordStart(channel);
+    prefetchRecordRest(channel);
+}
+
+void ChannelProcessing::prefetchRecordStart(const Channel& channel) noexcept
+{
+    const auto* lines = reinterpret_cast<const char*>(&channel);
+    for (std::size_t at = 0; at < recordStartBytes; at += 64)
+        __builtin_prefetch(lines + at, 0, 3);
+    __builtin_prefetch(&channel.plan, 0, 3);
+}
+
+void ChannelProcessing::prefetchRecordRest(const Channel& channel) noexcept
+{
+    if (channel.resting)
+        return;
     // Up to the plan's main-output mixes: a job reads the extra outputs' mixes, the planned sends and
     // everything behind them (the filter states, the delays' rings, a send's settings) only when an
     // extra output, a send, a filter or a delay is on.
     const auto* lines = reinterpret_cast<const char*>(&channel);
     const auto* end = reinterpret_cast<const char*>(&channel.plan.mixes[2]);
-    for (const char* at = lines; at < end; at += 64)
+    for (const char* at = lines + recordStartBytes; at < end; at += 64)
         __builtin_prefetch(at, 0, 3);
 }
 
@@ -410,7 +432,10 @@ void ChannelProcessing::prefetchInserts(const Channel& channel) noexcept
 {
     // Each block of a cold effect begins with misses on its shared part and on its own state right
     // behind it. Only the shared part is asked for here: the misses one job can have in flight are
-    // few, and a job's worth of asks at once waits for them; the own state follows a step later.
+    // few, and a job's worth of asks at once waits for them; the own state follows a step later. A
+    // channel at rest has none.
+    if (channel.resting)
+        return;
     for (const auto& slot : channel.inserts)
     {
         const auto* insert = slot.load(std::memory_order_relaxed);
@@ -428,6 +453,8 @@ void ChannelProcessing::prefetchInsertParams(const Channel& channel) noexcept
     // in the same step as that line, its read would wait for it. The job reads a keyed effect's key
     // source among the first ones.
     constexpr int keyParams = 16;
+    if (channel.resting)
+        return;
     for (const auto& slot : channel.inserts)
         if (const auto* insert = slot.load(std::memory_order_relaxed))
         {
@@ -450,7 +477,7 @@ void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamp
             __builtin_prefetch(at, 1, 3);
     };
     // A channel whose last job met only silence may be left out of this block and write nothing.
-    if (channel.silentFrames > 0)
+    if (channel.resting || channel.silentFrames > 0)
         return;
     ask(channel.workLeft);
     if (channel.stereo)
@@ -581,6 +608,18 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
     if (channel.outputDelay.load(std::memory_order_relaxed) > 0)
         framesNeeded = juce::jmax(framesNeeded, Channel::outputDelayRingLength);
     return true;
+}
+
+bool ChannelProcessing::stillAtRest(const Channel& channel, const InputAhead* ahead) const noexcept
+{
+    // The id as the job reads it; the count says it is the one the channel came to rest with.
+    const bool silenced =
+        channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
+    const int id = silenced ? -2 : channel.inputId.load(std::memory_order_relaxed);
+    const SignalPair in = resolveInput(id, ahead);
+    const int n = engine.blockSamples;
+    return shapeOf(in) == channel.restShape && exactlySilent(in.left, n) &&
+           (in.right == in.left || exactlySilent(in.right, n));
 }
 
 bool ChannelProcessing::signalEnteredDuringJob(const Channel& channel, int effectiveId) noexcept

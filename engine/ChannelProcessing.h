@@ -77,6 +77,10 @@ public:
         channels each record is cold when its job starts, and its first reads would each wait for memory.
         Reads nothing of the record itself. Thread: audio or a worker. */
     static void prefetchRecord(const Channel& channel) noexcept;
+    /** prefetchRecord in two steps: the lines a channel at rest reads, then, a step later when those
+        have come in, the rest unless the channel is at rest. Thread: audio or a worker. */
+    static void prefetchRecordStart(const Channel& channel) noexcept;
+    static void prefetchRecordRest(const Channel& channel) noexcept;
     /** Asks for the shared part of the channel's inserts, which every block of theirs reads first.
         Reads the record's insert slots, so it is for a channel whose record was asked for a while ago.
         Thread: audio or a worker. */
@@ -119,6 +123,15 @@ private:
         becomes the input id the job reads. */
     bool silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,
                      const InputAhead* ahead) const noexcept;
+    /** Whether a channel at rest stays so in this block: nothing it depends on has changed since it
+        came to rest (the caller compared the counts) and its input, read by the same id, still gives
+        silence of the same shape. */
+    bool stillAtRest(const Channel& channel, const InputAhead* ahead) const noexcept;
+    /** What the job of a channel left out as silent does instead: its plan empty, its fade acknowledged
+        (when acknowledge says so), its weights falling, the block counted. */
+    static void leaveOut(Channel& channel, bool acknowledge) noexcept;
+    /** The shape of an input pair as `Channel::restShape` keeps it. */
+    static std::uint8_t shapeOf(const SignalPair& in) noexcept;
     /** Whether the job's pan ease leaves the channel's pan state as it is: at its targets, or where the
         ease's steps no longer move it. */
     bool panAtRest(const Channel& channel) const noexcept;

@@ -311,8 +311,14 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
     const float gStep = (gainTarget - g0) / (float) n;
     bool panMoving = false;
     float measured[2] = {-1.0f, -1.0f};
+    // A gain the ease can no longer move (its step rounds to nothing) is where it will stay: left to
+    // the ease, it would keep the others easing for good, and the channel from ever coming to rest.
     for (int k = 0; k < 4; ++k)
-        panMoving = panMoving || std::abs(target[k] - channel.panState[k]) > panMoveThreshold;
+    {
+        const float p = channel.panState[k];
+        panMoving =
+            panMoving || (std::abs(target[k] - p) > panMoveThreshold && p + panCoeff * (target[k] - p) != p);
+    }
 
     float* p = channel.panState;
     channel.plan.faderInRun = false;
@@ -726,29 +732,31 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
 {
     auto& plan = channel.plan;
     const int n = engine.blockSamples;
+    // Read before anything else of the record: a change made after this read moves the count past it.
+    const auto changes = channel.recordChanges.load(std::memory_order_acquire);
+    if (channel.resting)
+    {
+        if (changes == channel.restChanges && channel.restEpoch == engine.restEpoch &&
+            stillAtRest(channel, ahead))
+        {
+            // Its fade reached the target it came to rest at, and a new one moves the count.
+            leaveOut(channel, false);
+            return;
+        }
+        channel.resting = false;
+    }
     int effectiveId = 0, framesNeeded = 0;
     bool settled = false;
     const bool silent = silentInput(channel, effectiveId, settled, framesNeeded, ahead);
     if (silent && settled && engine.skipsSilentChannels() && channel.silentBlockLength == n &&
         channel.silentFrames >= framesNeeded)
     {
-        // Its pairs still hold this very block's zeros, and zeros added to a sum leave it as it is: the
-        // channel's finish and its share of the sums are left out with its job.
-        plan.rendered = false;
-        plan.runMix = -1;
-        plan.faderInRun = false;
-        // As the full path: the count first, then the target it stands for.
-        const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
-        if (channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed))
-            acknowledgeFade(channel, fadeSerial);
-        // Stored only while they move, as the acknowledgement: an idle desk's records stay clean.
-        if (channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
-            channel.lastCostUs.store(0.0f, std::memory_order_relaxed);
-        const float cost = channel.costUs.load(std::memory_order_relaxed);
-        if (cost != 0.0f)
-            channel.costUs.store(0.75f * cost, std::memory_order_relaxed);
-        channel.skippedBlocks.store(channel.skippedBlocks.load(std::memory_order_relaxed) + 1,
-                                    std::memory_order_relaxed);
+        leaveOut(channel, true);
+        // Nothing of it moves now until its record, the engine's state or its input does.
+        channel.resting = true;
+        channel.restChanges = changes;
+        channel.restEpoch = engine.restEpoch;
+        channel.restShape = !channel.hasSignal ? 0 : (channel.monoSource ? 1 : (channel.stereo ? 2 : 3));
         return;
     }
     processChannelTimed(channel, lane, ahead);
@@ -808,6 +816,40 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     }
     delayChannel(channel, n);
     plan.rendered = true;
+}
+
+std::uint8_t ChannelProcessing::shapeOf(const SignalPair& in) noexcept
+{
+    if (in.left == nullptr)
+        return 0;
+    if (in.right == in.left)
+        return 1;
+    return in.right != nullptr ? 2 : 3;
+}
+
+void ChannelProcessing::leaveOut(Channel& channel, bool acknowledge) noexcept
+{
+    // Its pairs still hold this very block's zeros, and zeros added to a sum leave it as it is: the
+    // channel's finish and its share of the sums are left out with its job.
+    auto& plan = channel.plan;
+    plan.rendered = false;
+    plan.runMix = -1;
+    plan.faderInRun = false;
+    // As the full path: the count first, then the target it stands for.
+    if (acknowledge)
+    {
+        const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
+        if (channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed))
+            acknowledgeFade(channel, fadeSerial);
+    }
+    // Stored only while they move, as the acknowledgement: an idle desk's records stay clean.
+    if (channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
+        channel.lastCostUs.store(0.0f, std::memory_order_relaxed);
+    const float cost = channel.costUs.load(std::memory_order_relaxed);
+    if (cost != 0.0f)
+        channel.costUs.store(0.75f * cost, std::memory_order_relaxed);
+    channel.skippedBlocks.store(channel.skippedBlocks.load(std::memory_order_relaxed) + 1,
+                                std::memory_order_relaxed);
 }
 
 void ChannelProcessing::finishChannel(Channel& channel) noexcept

@@ -26,10 +26,12 @@ enum class SendKind
     direct
 };
 
-template <typename T> void storeIfChanged(std::atomic<T>& field, T value)
+template <typename T> bool storeIfChanged(std::atomic<T>& field, T value)
 {
-    if (field.load() != value)
-        field.store(value);
+    if (field.load() == value)
+        return false;
+    field.store(value);
+    return true;
 }
 } // namespace
 
@@ -213,7 +215,7 @@ void LatencyCompensation::update(const AudioEngine& engine)
     for (int k = 0; k < n; ++k)
     {
         auto& c = *all[(size_t) k];
-        storeIfChanged(c.insertLatency, insLat[(size_t) k]);
+        bool moved = storeIfChanged(c.insertLatency, insLat[(size_t) k]);
         int inputDelay = 0, outputDelay = 0;
         int sendDelays[Channel::numSends] = {};
         if (enabled && live[(size_t) k])
@@ -230,10 +232,12 @@ void LatencyCompensation::update(const AudioEngine& engine)
             for (int s = 0; s < Channel::numSends; ++s)
                 sendDelays[s] = juce::jmin(sendComp[(size_t) k][(size_t) s], maxSendDelay);
         }
-        storeIfChanged(c.inputDelay, inputDelay);
-        storeIfChanged(c.outputDelay, outputDelay);
+        moved |= storeIfChanged(c.inputDelay, inputDelay);
+        moved |= storeIfChanged(c.outputDelay, outputDelay);
         for (int s = 0; s < Channel::numSends; ++s)
-            storeIfChanged(c.sendDelay[(size_t) s], sendDelays[s]);
+            moved |= storeIfChanged(c.sendDelay[(size_t) s], sendDelays[s]);
+        if (moved)
+            c.noteRecordChange();
     }
 
     // The media player's way to the outputs.

@@ -19,10 +19,25 @@ namespace
 /** For the values every tick hands over: a store of the value the channel already holds would still
     take its cache line from the audio thread, which reads it at every block, and make that thread fetch
     it back. */
-template <typename Value> void storeIfChanged(std::atomic<Value>& target, Value value) noexcept
+template <typename Value> bool storeIfChanged(std::atomic<Value>& target, Value value) noexcept
 {
-    if (target.load(std::memory_order_relaxed) != value)
-        target.store(value);
+    if (target.load(std::memory_order_relaxed) == value)
+        return false;
+    target.store(value);
+    return true;
+}
+
+/** Exchanges the value in and tells whether it changed what the target held. */
+template <typename Target, typename Value> bool put(Target& target, Value value) noexcept
+{
+    return target.exchange(value) != value;
+}
+
+/** Tells the block of a change to the record, once a function's writes are all made. */
+void noteIf(bool moved, AudioEngine::Channel& channel) noexcept
+{
+    if (moved)
+        channel.noteRecordChange();
 }
 } // namespace
 
@@ -43,46 +58,54 @@ float faderGain(double faderDb, const VcaOffset& vca) noexcept
 
 void applyIo(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
-    channel.inputId.exchange(settings.inputId);
-    channel.outputId.exchange(settings.outputId);
+    bool moved = false;
+    moved |= put(channel.inputId, settings.inputId);
+    moved |= put(channel.outputId, settings.outputId);
     for (size_t i = 0; i < settings.extraAppHashes.size(); ++i)
         channel.setExtraAppCode((int) i, settings.extraAppHashes[i]);
     for (size_t i = 0; i < settings.extraInputIds.size(); ++i)
         channel.setExtraInputId((int) i, settings.extraInputIds[i]);
-    channel.appMono.store(settings.appMono);
+    moved |= storeIfChanged(channel.appMono, settings.appMono);
     for (size_t i = 0; i < settings.outputExtra.size(); ++i)
-        channel.extraOutputIds[i].store(settings.outputExtra[i]);
-    channel.polarity.exchange(settings.phase);
+        moved |= storeIfChanged(channel.extraOutputIds[i], settings.outputExtra[i]);
+    moved |= put(channel.polarity, settings.phase);
+    noteIf(moved, channel);
 }
 
 void applyLevels(const ChannelSettings& settings, AudioEngine::Channel& channel, const VcaOffset& vca)
 {
-    channel.inputGainTarget.exchange(gainOf(settings.inputGain));
-    channel.highPassHz.exchange((float) settings.hpf);
-    channel.lowPassHz.exchange((float) settings.lpf);
+    bool moved = false;
+    moved |= put(channel.inputGainTarget, gainOf(settings.inputGain));
+    moved |= put(channel.highPassHz, (float) settings.hpf);
+    moved |= put(channel.lowPassHz, (float) settings.lpf);
     for (size_t slot = 0; slot < settings.sendId.size(); ++slot)
     {
         const double level = settings.sendLevel[slot];
-        channel.sendTargets[slot].exchange(settings.sendId[slot]);
-        channel.sendGains[slot].exchange(level <= sendFloorDb + 0.01 ? 0.0f : gainOf(level));
-        channel.sendPre[slot].exchange(settings.sendPre[slot]);
-        channel.sendMuted[slot].exchange(settings.sendMuted[slot]);
+        moved |= put(channel.sendTargets[slot], settings.sendId[slot]);
+        moved |= put(channel.sendGains[slot], level <= sendFloorDb + 0.01 ? 0.0f : gainOf(level));
+        moved |= put(channel.sendPre[slot], settings.sendPre[slot]);
+        moved |= put(channel.sendMuted[slot], settings.sendMuted[slot]);
     }
     applyFader(settings.fader, channel, vca);
+    noteIf(moved, channel);
 }
 
 void applySwitches(bool mute, bool solo, bool safe, bool monoMonitor, AudioEngine::Channel& channel,
                    const VcaOffset& vca)
 {
-    channel.mute.exchange(mute || vca.muted);
-    channel.solo.exchange(solo || vca.soloed);
-    channel.soloSafe.exchange(safe);
-    channel.monoMaster.exchange(channel.getType() == ChannelType::master && monoMonitor);
+    bool moved = false;
+    moved |= put(channel.mute, mute || vca.muted);
+    moved |= put(channel.solo, solo || vca.soloed);
+    moved |= put(channel.soloSafe, safe);
+    moved |= put(channel.monoMaster, channel.getType() == ChannelType::master && monoMonitor);
+    noteIf(moved, channel);
 }
 
 void applyFader(double faderDb, AudioEngine::Channel& channel, const VcaOffset& vca)
 {
-    channel.faderGain.exchange(faderGain(faderDb, vca));
+    bool moved = false;
+    moved |= put(channel.faderGain, faderGain(faderDb, vca));
+    noteIf(moved, channel);
 }
 
 void stereoEdges(double panValue, double widthPercent, float& left, float& right) noexcept
@@ -124,6 +147,7 @@ bool hasStereoSource(const ChannelSettings& settings, ChannelType type) noexcept
 
 void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel)
 {
+    bool moved = false;
     const double law = std::clamp((double) panLawDb, (double) EffectSwitches::panLawMinDb,
                                   (double) EffectSwitches::panLawMaxDb);
     const double p = std::clamp(settings.panValue, -100.0, 100.0);
@@ -175,77 +199,99 @@ void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Chan
     // The engine reads the stereo gains while inserts run (their output is stereo), the plain pan
     // gains otherwise.
     for (size_t k = 0; k < 4; ++k)
-        channel.panMatrixB[k].exchange(m[k]);
+        moved |= put(channel.panMatrixB[k], m[k]);
     for (size_t k = 0; k < 4; ++k)
-        channel.panMatrixA[k].exchange(a[k]);
+        moved |= put(channel.panMatrixA[k], a[k]);
+    noteIf(moved, channel);
 }
 
 void applyFilterSidechains(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
+    bool moved = false;
     const ChannelSettings::FilterSc* drives[] = {&settings.hpfSc, &settings.lpfSc};
     for (size_t f = 0; f < 2; ++f)
     {
         const auto& sc = *drives[f];
         auto& target = channel.sidechainFilters[f];
-        target.amount.store((float) sc.amount * 0.01f);
-        target.range.store((float) sc.range);
-        target.thresholdDb.store((float) sc.thresh);
-        target.attackMs.store((float) sc.attack);
-        target.releaseMs.store((float) sc.release);
-        target.sourceId.store(sc.src);
+        moved |= storeIfChanged(target.amount, (float) sc.amount * 0.01f);
+        moved |= storeIfChanged(target.range, (float) sc.range);
+        moved |= storeIfChanged(target.thresholdDb, (float) sc.thresh);
+        moved |= storeIfChanged(target.attackMs, (float) sc.attack);
+        moved |= storeIfChanged(target.releaseMs, (float) sc.release);
+        moved |= storeIfChanged(target.sourceId, sc.src);
     }
+    noteIf(moved, channel);
 }
 
 void applyMeterSource(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
-    channel.meterSource.exchange(std::clamp(settings.meterSrc, 0, 2));
+    bool moved = false;
+    moved |= put(channel.meterSource, std::clamp(settings.meterSrc, 0, 2));
+    noteIf(moved, channel);
 }
 
 void applyInsertBypass(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
+    bool moved = false;
     for (size_t slot = 0; slot < settings.insertBypassed.size(); ++slot)
-        channel.insertBypassed[slot].exchange(settings.insertBypassed[slot]);
+        moved |= put(channel.insertBypassed[slot], settings.insertBypassed[slot]);
+    noteIf(moved, channel);
 }
 
 void applyInsertBypass(int slot, bool bypassed, AudioEngine::Channel& channel)
 {
+    bool moved = false;
     if (slot >= 0 && slot < ChannelSettings::numInsertSlots)
-        storeIfChanged(channel.insertBypassed[(size_t) slot], bypassed);
+        moved |= storeIfChanged(channel.insertBypassed[(size_t) slot], bypassed);
+    noteIf(moved, channel);
 }
 
 void applyInsertEffect(int slot, InsertEffect* effect, AudioEngine::Channel& channel)
 {
+    bool moved = false;
     if (slot >= 0 && slot < AudioEngine::Channel::numInserts)
-        channel.inserts[(size_t) slot].exchange(effect);
+        moved |= put(channel.inserts[(size_t) slot], effect);
+    noteIf(moved, channel);
 }
 
 void releaseInserts(AudioEngine::Channel& channel)
 {
+    bool moved = false;
     for (auto& slot : channel.inserts)
-        slot.store(nullptr);
+        moved |= storeIfChanged(slot, (InsertEffect*) nullptr);
+    noteIf(moved, channel);
 }
 
 void applyIdentity(ChannelType type, int number, AudioEngine::Channel& channel)
 {
-    storeIfChanged(channel.type, (int) type);
-    storeIfChanged(channel.number, number);
+    bool moved = false;
+    moved |= storeIfChanged(channel.type, (int) type);
+    moved |= storeIfChanged(channel.number, number);
+    noteIf(moved, channel);
 }
 
 void applyAppMono(bool mono, AudioEngine::Channel& channel)
 {
-    channel.appMono.store(mono);
+    bool moved = false;
+    moved |= storeIfChanged(channel.appMono, mono);
+    noteIf(moved, channel);
 }
 
 void applyMakesSound(bool makesSound, AudioEngine::Channel& channel)
 {
-    storeIfChanged(channel.generatesSound, makesSound);
+    bool moved = false;
+    moved |= storeIfChanged(channel.generatesSound, makesSound);
+    noteIf(moved, channel);
 }
 
 void markPublished(AudioEngine::Channel& channel)
 {
     // Once set it stays: what the tick hands over later is published by the atomics themselves.
     if (!channel.ready.load(std::memory_order_relaxed))
+    {
         channel.ready.store(true, std::memory_order_release);
+        channel.noteRecordChange();
+    }
 }
 
 void applyRecord(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel,

@@ -106,7 +106,12 @@ Render renderMix(bool skip)
     {
         for (const auto& [at, change] : changes)
             if (at == b)
+            {
                 change();
+                // As every writer of a record tells the block.
+                for (auto* c : all)
+                    c->noteRecordChange();
+            }
         const auto filteredBefore = filtered.skippedBlocks.load();
         const auto reverbBefore = reverbed.skippedBlocks.load();
         rig.runBlock(block, in, b * block, &r.out);
