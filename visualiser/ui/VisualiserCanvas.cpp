@@ -4,19 +4,13 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
-#include "visualiser/VisualiserRenderSize.h"
 #include "visualiser/ui/VisualiserModes.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <fcntl.h>
-#include <glob.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -24,40 +18,6 @@
 
 namespace VisualiserUi
 {
-namespace
-{
-/** True when a graphics processor's render node can be opened, so OpenGL may draw on it. */
-bool graphicsProcessorAtHand()
-{
-    glob_t found{};
-    bool any = false;
-    if (glob("/dev/dri/renderD*", 0, nullptr, &found) == 0)
-        for (size_t i = 0; i < found.gl_pathc && !any; ++i)
-            if (const int fd = ::open(found.gl_pathv[i], O_RDWR | O_CLOEXEC); fd >= 0)
-            {
-                any = true;
-                ::close(fd);
-            }
-    globfree(&found);
-    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-    return any && (forced == nullptr || std::strcmp(forced, "0") == 0 || *forced == 0);
-}
-
-/** Without a graphics processor Mesa draws on every core at once (llvmpipe), which starves the audio
-    of processors. Its rasteriser then works in the render thread alone. A thread count the user set is
-    left as it is; this concerns this process only, and is done before the driver is first loaded. */
-void keepSoftwareRendererToOneThread()
-{
-    static const bool done = []
-    {
-        if (std::getenv("LP_NUM_THREADS") == nullptr && !graphicsProcessorAtHand())
-            setenv("LP_NUM_THREADS", "0", 0);
-        return true;
-    }();
-    juce::ignoreUnused(done);
-}
-} // namespace
-
 /** The render thread with its window-less OpenGL context. It draws a frame when the message thread
     asks for one, reads the pixels back into an image and keeps it until the message thread takes it. */
 class Canvas::Renderer
@@ -107,8 +67,6 @@ private:
         if (!open())
             return;
         juce::gl::loadFunctions();
-        canvas.softwareRenderer.store(VisualiserRenderSize::isSoftwareRenderer(
-            reinterpret_cast<const char*>(juce::gl::glGetString(juce::gl::GL_RENDERER))));
         programs.create(shaderContext);
         frameClock.restart(juce::Time::getMillisecondCounterHiRes());
         for (;;)
@@ -259,7 +217,6 @@ Canvas::Canvas(std::function<MeterSuiteEffect*()> meterEffectHook) : meterEffect
     setTitle(Lang::tr("Visualiser picture"));
     setDescription(Lang::tr("Moving pictures that follow the sound of the chosen input."));
     setHelpText(Lang::tr("The Visualiser follows the input chosen at the top (after its fader)"));
-    keepSoftwareRendererToOneThread();
     renderer = std::make_unique<Renderer>(*this);
     startTimer(33);
 }
@@ -278,10 +235,7 @@ void Canvas::timerCallback()
     if (renderer->take(shown))
         repaint();
     const double scale = juce::Component::getApproximateScaleFactorForComponent(this);
-    const auto size =
-        VisualiserRenderSize::choose((int) std::round(pixelWidth.load() * scale),
-                                     (int) std::round(pixelHeight.load() * scale), softwareRenderer.load());
-    renderer->want(size.width, size.height);
+    renderer->want((int) std::round(pixelWidth.load() * scale), (int) std::round(pixelHeight.load() * scale));
 }
 
 void Canvas::analyseNow()
@@ -294,8 +248,6 @@ void Canvas::paint(juce::Graphics& g)
 {
     if (shown.isValid())
     {
-        // A picture drawn smaller than shown is smoothed as it is scaled up, not blown up into blocks.
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
         g.drawImage(shown, getLocalBounds().toFloat());
         return;
     }

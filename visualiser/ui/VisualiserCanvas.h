@@ -49,11 +49,6 @@ public:
     const VisualiserAnalysis& getAnalysis() const noexcept { return analysis; }
     /** Frames the render thread has drawn with a program since construction. Thread: any */
     int framesDrawn() const noexcept { return drawnFrames.load(); }
-    /** True while the picture is drawn by a software renderer (and so drawn small and scaled up).
-        Thread: any */
-    bool drawsOnTheProcessor() const noexcept { return softwareRenderer.load(); }
-    /** The size of the last frame shown, in pixels (0 x 0 before the first). Thread: message */
-    juce::Rectangle<int> shownFrameSize() const noexcept { return shown.getBounds(); }
     /** Runs one analysis tick now, as the timer does. Thread: message */
     void analyseNow();
 
@@ -72,9 +67,6 @@ private:
     std::atomic<float> intensity{1.0f};
     std::atomic<int> pixelWidth{0}, pixelHeight{0};
     std::atomic<int> drawnFrames{0};
-    // The render thread's OpenGL draws on the processor: the picture is drawn smaller and scaled up.
-    // Until the context says otherwise it is assumed to.
-    std::atomic<bool> softwareRenderer{true};
 
     // The last frame the render thread finished, shown by paint. Thread: message
     juce::Image shown;
