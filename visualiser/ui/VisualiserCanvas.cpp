@@ -4,13 +4,22 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
+#include "visualiser/VisualiserRenderSize.h"
+#include "visualiser/VisualiserUpscaler.h"
 #include "visualiser/ui/VisualiserModes.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <fcntl.h>
+#include <glob.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -18,6 +27,48 @@
 
 namespace VisualiserUi
 {
+namespace
+{
+/** True when a graphics processor's render node can be opened, so OpenGL may draw on it. */
+bool graphicsProcessorAtHand()
+{
+    glob_t found{};
+    bool any = false;
+    if (glob("/dev/dri/renderD*", 0, nullptr, &found) == 0)
+        for (size_t i = 0; i < found.gl_pathc && !any; ++i)
+            if (const int fd = ::open(found.gl_pathv[i], O_RDWR | O_CLOEXEC); fd >= 0)
+            {
+                any = true;
+                ::close(fd);
+            }
+    globfree(&found);
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    return any && (forced == nullptr || std::strcmp(forced, "0") == 0 || *forced == 0);
+}
+
+/** Without a graphics processor Mesa draws on every core at once (llvmpipe), which starves the audio
+    of processors. Its rasteriser then works in the render thread alone. A thread count the user set is
+    left as it is; this concerns this process only, and is done before the driver is first loaded. */
+void keepSoftwareRendererToOneThread()
+{
+    static const bool done = []
+    {
+        if (std::getenv("LP_NUM_THREADS") == nullptr && !graphicsProcessorAtHand())
+            setenv("LP_NUM_THREADS", "0", 0);
+        return true;
+    }();
+    juce::ignoreUnused(done);
+}
+
+/** The processor time the calling thread has used, in milliseconds. */
+double threadCpuMs() noexcept
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+}
+} // namespace
+
 /** The render thread with its window-less OpenGL context. It draws a frame when the message thread
     asks for one, reads the pixels back into an image and keeps it until the message thread takes it. */
 class Canvas::Renderer
@@ -38,13 +89,14 @@ public:
         thread.join();
     }
 
-    /** Asks for a frame of that many pixels; a frame asked for while one is drawn follows it. */
-    void want(int width, int height)
+    /** Asks for a frame shown at shown.width x shown.height pixels and drawn at drawn's size; a frame
+        asked for while one is drawn follows it. */
+    void want(VisualiserRenderSize shown, VisualiserRenderSize drawn)
     {
         {
             const std::lock_guard<std::mutex> hold(lock);
-            wantedWidth = width;
-            wantedHeight = height;
+            wantedShown = shown;
+            wantedDrawn = drawn;
             wanted = true;
         }
         wake.notify_all();
@@ -67,21 +119,34 @@ private:
         if (!open())
             return;
         juce::gl::loadFunctions();
+        canvas.softwareRenderer.store(VisualiserRenderSize::isSoftwareRenderer(
+            reinterpret_cast<const char*>(juce::gl::glGetString(juce::gl::GL_RENDERER))));
         programs.create(shaderContext);
         frameClock.restart(juce::Time::getMillisecondCounterHiRes());
+        auto nextFrame = std::chrono::steady_clock::now();
         for (;;)
         {
-            int width = 0, height = 0;
+            VisualiserRenderSize shown, drawn;
             {
                 std::unique_lock<std::mutex> hold(lock);
                 wake.wait(hold, [this] { return stopping || wanted; });
+                // A frame that took long holds the next one back, so the renderer rests in between.
+                wake.wait_until(hold, nextFrame, [this] { return stopping; });
                 if (stopping)
                     break;
                 wanted = false;
-                width = wantedWidth;
-                height = wantedHeight;
+                shown = wantedShown;
+                drawn = wantedDrawn;
             }
-            if (width >= 1 && height >= 1 && drawFrame(width, height))
+            if (shown.width < 1 || shown.height < 1 || drawn.width < 1 || drawn.height < 1)
+                continue;
+            const auto began = std::chrono::steady_clock::now();
+            const double costBefore = threadCpuMs();
+            const bool done = drawFrame(shown, drawn);
+            nextFrame =
+                began + std::chrono::microseconds((long long) std::llround(
+                            1000.0 * VisualiserRenderSize::frameIntervalMs(threadCpuMs() - costBefore)));
+            if (done)
             {
                 const std::lock_guard<std::mutex> hold(lock);
                 std::swap(back, ready);
@@ -145,45 +210,47 @@ private:
         targetWidth = targetHeight = 0;
     }
 
-    bool drawFrame(int width, int height)
+    /** Draws the picture at drawn's size and puts it into `back` at the shown size. */
+    bool drawFrame(VisualiserRenderSize shown, VisualiserRenderSize drawn)
     {
         using namespace juce::gl;
-        makeTarget(width, height);
+        makeTarget(drawn.width, drawn.height);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return false;
-        const float pw = (float) width, ph = (float) height;
         const int m = canvas.mode.load();
         const bool drawable = m < 4 ? programs.hasProgramA() : programs.hasProgramB();
         if (drawable)
         {
             programs.draw(frameClock.next(canvas.analysis, m, canvas.followBpm.load(),
-                                          canvas.intensity.load(), pw, ph,
+                                          canvas.intensity.load(), (float) drawn.width, (float) drawn.height,
                                           juce::Time::getMillisecondCounterHiRes()),
-                          width, height);
+                          drawn.width, drawn.height);
         }
         else
         {
             // Cleared only: the frame clock stands still until a frame is drawn.
             VisualiserUniforms cleared;
             cleared.mode = m;
-            programs.draw(cleared, width, height);
+            programs.draw(cleared, drawn.width, drawn.height);
         }
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
 
-        if (!back.isValid() || back.getWidth() != width || back.getHeight() != height)
-            back = juce::Image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, drawn.width, drawn.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+
+        // The frame goes to the message thread at the size it is shown, so painting it is a plain copy:
+        // a picture drawn small is scaled up here. OpenGL's rows run from the bottom up, the image's
+        // from the top down. Every program writes an alpha of 1, so the image is opaque.
+        if (!back.isValid() || back.getWidth() != shown.width || back.getHeight() != shown.height)
+            back =
+                juce::Image(juce::Image::ARGB, shown.width, shown.height, false, juce::SoftwareImageType());
         {
-            // OpenGL's rows run from the bottom up.
             juce::Image::BitmapData out(back, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < height; ++y)
-            {
-                auto* row = reinterpret_cast<juce::uint32*>(out.getLinePointer(y));
-                const auto* source = pixels.data() + (size_t) (height - 1 - y) * (size_t) width;
-                for (int x = 0; x < width; ++x)
-                    row[x] = source[x] | 0xff000000u;
-            }
+            upscaler.scale(pixels.data() + (size_t) (drawn.height - 1) * (size_t) drawn.width, -drawn.width,
+                           drawn.width, drawn.height, reinterpret_cast<juce::uint32*>(out.data),
+                           out.lineStride / out.pixelStride, shown.width, shown.height);
         }
+        canvas.drawnWidth.store(drawn.width);
+        canvas.drawnHeight.store(drawn.height);
         if (drawable)
             canvas.drawnFrames.fetch_add(1);
         return true;
@@ -193,7 +260,7 @@ private:
     std::mutex lock;
     std::condition_variable wake;
     bool stopping = false, wanted = false, fresh = false;
-    int wantedWidth = 0, wantedHeight = 0;
+    VisualiserRenderSize wantedShown, wantedDrawn;
     juce::Image ready;
 
     // Render thread only.
@@ -206,6 +273,7 @@ private:
     GLuint frameBuffer = 0, colourBuffer = 0;
     int targetWidth = 0, targetHeight = 0;
     std::vector<juce::uint32> pixels;
+    VisualiserUpscaler upscaler;
     juce::Image back;
 
     std::thread thread;
@@ -217,6 +285,7 @@ Canvas::Canvas(std::function<MeterSuiteEffect*()> meterEffectHook) : meterEffect
     setTitle(Lang::tr("Visualiser picture"));
     setDescription(Lang::tr("Moving pictures that follow the sound of the chosen input."));
     setHelpText(Lang::tr("The Visualiser follows the input chosen at the top (after its fader)"));
+    keepSoftwareRendererToOneThread();
     renderer = std::make_unique<Renderer>(*this);
     startTimer(33);
 }
@@ -235,7 +304,10 @@ void Canvas::timerCallback()
     if (renderer->take(shown))
         repaint();
     const double scale = juce::Component::getApproximateScaleFactorForComponent(this);
-    renderer->want((int) std::round(pixelWidth.load() * scale), (int) std::round(pixelHeight.load() * scale));
+    const VisualiserRenderSize shownSize{(int) std::round(pixelWidth.load() * scale),
+                                         (int) std::round(pixelHeight.load() * scale)};
+    renderer->want(shownSize,
+                   VisualiserRenderSize::choose(shownSize.width, shownSize.height, softwareRenderer.load()));
 }
 
 void Canvas::analyseNow()

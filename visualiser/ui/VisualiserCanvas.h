@@ -21,6 +21,9 @@ namespace VisualiserUi
     atomics off screen and hands the pixels back, which `paint` shows. The context has no window: the
     render thread never takes the display connection the windows share, so a slow software renderer
     cannot keep the message thread (its events, its screen-reader answers) waiting on the display.
+    On a software renderer the picture is drawn small and the render thread scales it up to the shown
+    size (`VisualiserRenderSize`), so `paint` is a plain copy at full screen too; a frame that took long
+    holds the next back, so the picture leaves the processor to the audio.
     Without OpenGL, `paint` shows the mode's name on the dark fill.
 */
 class Canvas : public juce::Component, private juce::Timer
@@ -49,6 +52,14 @@ public:
     const VisualiserAnalysis& getAnalysis() const noexcept { return analysis; }
     /** Frames the render thread has drawn with a program since construction. Thread: any */
     int framesDrawn() const noexcept { return drawnFrames.load(); }
+    /** True while the picture is drawn by a software renderer (and so drawn small and scaled up).
+        Thread: any */
+    bool drawsOnTheProcessor() const noexcept { return softwareRenderer.load(); }
+    /** The size of the last frame shown, in pixels (0 x 0 before the first). Thread: message */
+    juce::Rectangle<int> shownFrameSize() const noexcept { return shown.getBounds(); }
+    /** The size the last frame was drawn at before it was scaled to its shown size (0 x 0 before the
+        first). Thread: any */
+    juce::Rectangle<int> drawnFrameSize() const noexcept { return {drawnWidth.load(), drawnHeight.load()}; }
     /** Runs one analysis tick now, as the timer does. Thread: message */
     void analyseNow();
 
@@ -67,6 +78,10 @@ private:
     std::atomic<float> intensity{1.0f};
     std::atomic<int> pixelWidth{0}, pixelHeight{0};
     std::atomic<int> drawnFrames{0};
+    std::atomic<int> drawnWidth{0}, drawnHeight{0};
+    // The render thread's OpenGL draws on the processor: the picture is drawn smaller and scaled up.
+    // Until the context says otherwise it is assumed to.
+    std::atomic<bool> softwareRenderer{true};
 
     // The last frame the render thread finished, shown by paint. Thread: message
     juce::Image shown;

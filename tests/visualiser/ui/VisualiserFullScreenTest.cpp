@@ -2,11 +2,14 @@
 // while: the picture goes on, every question gets its answer, and Escape brings the window back.
 #include "platform/AtspiBridge.h"
 #include "support/AccessibilityBus.h"
+#include "support/Artefacts.h"
 #include "support/DisplayLock.h"
 #include "support/MessagePump.h"
+#include "support/ScreenImage.h"
 #include "support/WindowManagedTest.h"
 #include "support/X11Support.h"
 #include "visualiser/ui/VisualiserCanvas.h"
+#include "visualiser/VisualiserRenderSize.h"
 #include "visualiser/ui/VisualiserContent.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +109,66 @@ TEST_F(VisualiserFullScreen, CoversTheScreenWithoutFrameAnswersAScreenReaderAndL
         << areasOf(window).frame.height << ", the framework's " << window.getWidth() << "x"
         << window.getHeight();
     EXPECT_TRUE(window.content()->areControlsShown());
+}
+
+// Without a graphics processor the picture is drawn small and scaled up: on the screen it still reaches
+// every edge, with no band left dark where a smaller picture would end.
+TEST_F(VisualiserFullScreen, APictureDrawnSmallStillFillsTheWholeScreen)
+{
+    DisplayLock displayLock;
+    VisualiserUi::Host host;
+    host.loadMode = [] { return 2; };
+    VisualiserUi::Window window(std::move(host), "100 100 720 480");
+    auto& canvas = window.content()->canvas();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return canvas.framesDrawn() >= 3; }, 30000)) << "no frame drawn";
+    window.toggleFullScreen();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return coversTheScreenWithoutFrame(areasOf(window)); }, 20000));
+    const auto screen = areasOf(window).screen;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return canvas.getWidth() == screen.width; }, 20000));
+
+    // The frames shown are those of the screen's size, then the screen has painted one of them.
+    const auto shownAtFullScreen = [&]
+    {
+        const auto shownSize = canvas.shownFrameSize(), drawnSize = canvas.drawnFrameSize();
+        return shownSize.getWidth() == screen.width && shownSize.getHeight() == screen.height &&
+               drawnSize.getHeight() > 0 &&
+               std::abs((double) drawnSize.getWidth() / drawnSize.getHeight() -
+                        (double) screen.width / screen.height) < 0.02;
+    };
+    ASSERT_TRUE(pumpMessagesUntil(shownAtFullScreen, 30000))
+        << "shown at " << canvas.shownFrameSize().getWidth() << "x" << canvas.shownFrameSize().getHeight()
+        << ", drawn at " << canvas.drawnFrameSize().getWidth() << "x" << canvas.drawnFrameSize().getHeight();
+    const int framesThen = canvas.framesDrawn();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return canvas.framesDrawn() >= framesThen + 3; }, 30000));
+    ASSERT_TRUE(pumpPostedMessages());
+
+    const auto drawn = canvas.drawnFrameSize();
+    if (canvas.drawsOnTheProcessor())
+        EXPECT_LE(drawn.getWidth() * drawn.getHeight(), VisualiserRenderSize::softwarePixelBudget)
+            << "drawn at " << drawn.getWidth() << "x" << drawn.getHeight() << " on a software renderer";
+
+    const auto image = screenImage({0, 0, screen.width, screen.height});
+    ASSERT_TRUE(image.isValid());
+    saveArtefact(image, "visualiser/full-screen-scaled-up");
+    // A grid of cells over the whole screen, the outermost touching its edges: each shows the picture,
+    // not the dark fill around it.
+    const juce::Colour fill(0xff07080b);
+    constexpr int columns = 16, rows = 9, cell = 12;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const int x0 = (screen.width - cell) * c / (columns - 1),
+                      y0 = (screen.height - cell) * r / (rows - 1);
+            int lit = 0;
+            for (int y = y0; y < y0 + cell; ++y)
+                for (int x = x0; x < x0 + cell; ++x)
+                {
+                    const auto p = image.getPixelAt(x, y);
+                    if (std::abs(p.getRed() - fill.getRed()) + std::abs(p.getGreen() - fill.getGreen()) +
+                            std::abs(p.getBlue() - fill.getBlue()) >
+                        24)
+                        ++lit;
+                }
+            EXPECT_GT(lit, cell * cell / 2) << "the cell at " << x0 << "," << y0 << " shows the dark fill";
+        }
 }
