@@ -13,6 +13,9 @@
 
 #include <fcntl.h>
 #include <glob.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -116,6 +119,10 @@ public:
 private:
     void run()
     {
+        // On a busy machine the picture gives way to everything else, the audio first: frames may come
+        // later, the sound may not.
+        pthread_setname_np(pthread_self(), "Visualiser");
+        setpriority(PRIO_PROCESS, (id_t) syscall(SYS_gettid), 10);
         if (!open())
             return;
         juce::gl::loadFunctions();
