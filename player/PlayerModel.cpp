@@ -499,6 +499,12 @@ bool PlayerModel::runControl(int index)
 PlayerModel::Step PlayerModel::tick()
 {
     const auto step = followTransport();
+    // Once for each song that fails, not at every step.
+    if (loadFailed() && chosenSong != unreadableSong)
+    {
+        unreadableSong = chosenSong;
+        say(tr("Cannot read \"") + juce::File(chosenSong).getFileName() + "\".");
+    }
     if (step == Step::ended)
         playRelative(1);
     return step;

@@ -201,9 +201,10 @@ public:
     /** One step of the transport, run by the owner's clock: a waiting position, and Loop at the end of a
         song. */
     Step followTransport();
-    /** The transport step with nothing else to follow it: a song's end plays the next one. Run by one
-        clock, whichever shows the model (the Media window's, else the main window's); what it found is
-        returned for the view to show. */
+    /** The transport step with nothing else to follow it: a song's end plays the next one, and a song
+        that cannot be read is said once ("Cannot read" and its file name). Run by one clock, whichever
+        shows the model (the Media window's, else the main window's); what it found is returned for the
+        view to show. */
     Step tick();
     /** The loaded song could not be read. */
     bool loadFailed() const;
@@ -229,6 +230,8 @@ private:
     int changes = 0;
     std::vector<LibrarySnapshot> undoStack, redoStack;
     juce::String chosenSong, handedFile;
+    /** The song "Cannot read" was said for last. */
+    juce::String unreadableSong;
     bool paused = false;
     bool wasPlaying = false;
     bool shuffleOn = false;

@@ -509,8 +509,6 @@ public:
     /** The sung line under the waveform, shown while the loaded song has lyrics or a lyrics job. */
     Karaoke::SubtitleBar subtitleBar;
     int lyricsChangeCount = 0;
-    /** The song "Cannot read" was last reported for. */
-    juce::String unreadableSong;
 
 private:
     /** The stored column layout last taken up: another view's layout is taken up once it changes. */

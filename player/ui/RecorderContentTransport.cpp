@@ -379,13 +379,8 @@ void Content::followTransport()
     if (host.player == nullptr || !isSongLoaded())
         return;
     // The model's own step, the one the main window runs while this window is closed: Loop, or the next
-    // song at a song's end.
+    // song at a song's end, and an unreadable song said once.
     const auto step = model.tick();
-    if (model.loadFailed() && model.currentSong() != unreadableSong)
-    {
-        unreadableSong = model.currentSong();
-        setStatusText(Lang::tr("Cannot read \"") + juce::File(unreadableSong).getFileName() + "\".");
-    }
     if (step == PlayerLib::PlayerModel::Step::seekDone)
         playCounted();
     wave.followPlayhead();

@@ -502,3 +502,27 @@ TEST(PlayerModel, EachTransportControlGivesTheModelsSongPositionChoicesAndText)
         EXPECT_EQ(r.model.loop(), r.stored().loop) << "Loop is the library's, written at once";
     }
 }
+
+// Guards against an unreadable song that only an open Media window reports: the model's own step says
+// it once, in the language it was handed, with or without a window, and a song that reads says nothing.
+TEST(PlayerModel, TheTransportStepSaysOnceThatASongCannotBeRead)
+{
+    ModelRig rig(1, 0.25, EngineText([](const juce::String& english) { return "[" + english + "]"; }));
+    ASSERT_TRUE(rig.made);
+    const auto bad = rig.folder.getChildFile("Broken.wav");
+    ASSERT_TRUE(bad.replaceWithText("RIFF this is no audio at all"));
+    Heard heard;
+    rig.model.addListener(&heard);
+
+    rig.model.loadSong(rig.file(0), false);
+    ASSERT_TRUE(rig.decoded());
+    rig.model.tick();
+    EXPECT_TRUE(heard.said.isEmpty()) << "a song that reads says nothing";
+
+    rig.model.loadSong(bad.getFullPathName(), true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.model.loadFailed(); }, 10000));
+    rig.model.tick();
+    rig.model.tick();
+    EXPECT_EQ(heard.said.joinIntoString(" | "), "[Cannot read \"]Broken.wav\".") << "said once";
+    rig.model.removeListener(&heard);
+}

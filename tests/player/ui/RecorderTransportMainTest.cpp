@@ -11,6 +11,9 @@
 #include "player/PlayerModel.h"
 #include "player/ui/RecorderContent.h"
 #include "setup/CommandRegistry.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
+#include "support/FakeAudioDevice.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/NoAudioDevice.h"
 #include "support/TempHome.h"
@@ -211,4 +214,35 @@ TEST_F(RecorderTransportMain, TheMediaKeysGiveTheSameSongPositionAndWordsWithThe
     ASSERT_EQ(open.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(open[i], closed[i]) << steps[i].what;
+}
+
+// Guards against the compact player's Stop going past the take the Media window records: with no song
+// playing, Stop ends the take from the compact player as it does from the Media window and the keys.
+TEST_F(RecorderTransportMain, TheCompactPlayersStopEndsATakeWhileNoSongPlays)
+{
+    TransportMainRig rig;
+    ASSERT_TRUE(rig.made);
+    auto& main = *rig.screen.main;
+    auto& engine = main.getEngine();
+    FakeAudioDevice device(256, 48000.0);
+    engine.audioDeviceAboutToStart(&device);
+    auto* strip = main.findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    // Made hidden, as the compact player's Record makes it, so the test can lift the disk's reserve.
+    main.showRecorder(false);
+    auto* content = rig.content();
+    ASSERT_NE(content, nullptr);
+    content->take.diskReserve = 0; // the test machine's disk may hold less than a take keeps free
+
+    auto& compact = rig.compact();
+    constexpr int stopKey = 2, recordKey = 4;
+    compact.getKey(recordKey).triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content->recording(); }, 10000))
+        << "the compact player's Record starts a take: " << content->statusLabel.getText();
+    EXPECT_FALSE(rig.model().isPlaying());
+    compact.getKey(stopKey).triggerClick();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !content->recording(); }, 10000))
+        << "the compact player's Stop ends it";
+    engine.audioDeviceStopped();
 }
