@@ -167,6 +167,7 @@ TEST(PlaylistFiles, AFileUrlWhoseEscapesAreNotUtf8NamesNoFile)
     TempFolder temp;
     temp.file("a.mp3").replaceWithText("x");
     const auto list = temp.file("list.m3u");
-    list.replaceWithText(juce::StringArray(broken).joinIntoString("\n") + "\na.mp3\n");
+    list.replaceWithText(juce::StringArray(broken, (int) std::size(broken)).joinIntoString("\n") +
+                         "\na.mp3\n");
     EXPECT_EQ(PlaylistFiles::readM3u(list), juce::StringArray(temp.file("a.mp3").getFullPathName()));
 }
