@@ -34,6 +34,7 @@
 #include "support/TempHome.h"
 #include "support/WindowManager.h"
 #include "support/X11Support.h"
+#include "support/WaitScale.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ ClientResult runClient(const juce::StringArray& arguments)
     if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
     result.output = process.readAllProcessOutput();
-    if (process.waitForProcessToFinish(120000))
+    if (process.waitForProcessToFinish(120000 * testWaitScale))
         result.exitCode = (int) process.getExitCode();
     else
         process.kill();
@@ -401,7 +402,7 @@ ClientResult runClient(const juce::StringArray& arguments, int timeoutMs)
     ClientResult result;
     if (!client.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
-    if (!pumpMessagesUntil([&] { return !client.isRunning(); }, timeoutMs))
+    if (!pumpMessagesUntil([&] { return !client.isRunning(); }, timeoutMs * testWaitScale))
     {
         client.kill();
         result.output = "the client hangs";

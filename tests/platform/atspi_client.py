@@ -44,18 +44,23 @@
 
 Each wait has a generous limit; the exit code is 0 when everything asked for happened.
 """
+import os
 import sys
 import time
 
 import pyatspi
 from gi.repository import Atspi, Gio, GLib
 
-LIMIT_S = 30
+# A program built with a sanitizer runs several times slower; its test binary names the factor its waits
+# take (tests/support/WaitScale.h), 1 for a plain build.
+WAIT_SCALE = max(1.0, float(os.environ.get("TESSARO_TEST_WAIT_SCALE", "1") or "1"))
+
+LIMIT_S = 30 * WAIT_SCALE
 
 # A question to the program is given up after 0.8 s by default, and a name asked for then reads as empty.
 # A loaded test machine keeps the program's message thread from answering that fast now and then; a
 # screen reader's user would only wait a little longer, so the client does too.
-Atspi.set_timeout(10000, 30000)
+Atspi.set_timeout(int(10000 * WAIT_SCALE), int(30000 * WAIT_SCALE))
 
 
 def wait_for(condition, limit_s=LIMIT_S):

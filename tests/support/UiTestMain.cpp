@@ -8,10 +8,12 @@
 #include "remotehelp/HelpPeerProgram.h"
 #include "support/PrivateDisplay.h"
 #include "support/RunUserFolders.h"
+#include "support/WaitScale.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    handWaitScaleToChildren();
     // First: the display's window manager writes its log into them until it ends.
     const RunUserFolders userFolders;
     PrivateDisplay display;

@@ -6,6 +6,7 @@
 #include "support/DisplayLock.h"
 #include "support/MessagePump.h"
 #include "support/ScreenImage.h"
+#include "support/WaitScale.h"
 #include "support/WindowManagedTest.h"
 #include "support/X11Support.h"
 #include "visualiser/ui/VisualiserCanvas.h"
@@ -81,7 +82,7 @@ TEST_F(VisualiserFullScreen, CoversTheScreenWithoutFrameAnswersAScreenReaderAndL
                                                TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py", "states",
                                                self, "Visualiser", "60"},
                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const bool ended = pumpMessagesUntil([&] { return !client.isRunning(); }, 240000);
+    const bool ended = pumpMessagesUntil([&] { return !client.isRunning(); }, 240000 * testWaitScale);
     if (!ended)
         client.kill();
     const auto output = client.readAllProcessOutput();
