@@ -123,7 +123,7 @@ private:
 };
 
 /** A running capture of one process tree. Destroying it stops it (quickly; it waits for nothing but
-    its own thread).
+    the capture thread, which the streams share, and for that thread to end when it is the last).
 
     Thread: any.
 */
@@ -147,7 +147,12 @@ public:
 };
 
 /** Begins capturing the sound of targetPid and every process below it, without waiting: the stream
-    starts out `starting` and turns `running` or `failed` on its own thread, which then calls
-    stateChanged once. */
+    starts out `starting` and turns `running` or `failed` on the capture thread, which then calls
+    stateChanged once. The sink and stateChanged run on the thread every capture shares: they hand on
+    and return, and never end a stream there. */
 std::unique_ptr<Stream> startStream(int targetPid, FrameSink sink, std::function<void()> stateChanged);
+
+/** The capture streams share one sound-server main loop and its thread, which ends with the last of
+    them: how many streams hold it now, 0 while none runs. Thread: any (not the audio thread). */
+int streamsOnSharedLoop();
 } // namespace AppAudioCapture

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -415,21 +416,84 @@ void MonitorMix::emit(double nowMs)
 //==============================================================================
 namespace
 {
+/** The one main loop of the sound server's client that every capture stream runs on: the first
+    stream makes and starts it, the last one to go ends it and its thread. Each stream keeps its own
+    connection on it, and every call of a stream from outside the loop's thread takes the loop's lock.
+    Thread: any (never the audio thread: it takes a lock). */
+class SharedLoop
+{
+public:
+    /** The running loop, made now when none runs; null when the library could not make one. */
+    static std::shared_ptr<SharedLoop> acquire()
+    {
+        const std::lock_guard<std::mutex> g(registryLock());
+        if (auto running = current().lock())
+            return running;
+        auto* made = pa_threaded_mainloop_new();
+        if (made == nullptr)
+            return nullptr;
+        if (pa_threaded_mainloop_start(made) < 0)
+        {
+            pa_threaded_mainloop_free(made);
+            return nullptr;
+        }
+        auto loop = std::shared_ptr<SharedLoop>(new SharedLoop(made));
+        current() = loop;
+        return loop;
+    }
+
+    /** How many streams hold the loop now; 0 when none runs. */
+    static int users()
+    {
+        const std::lock_guard<std::mutex> g(registryLock());
+        return (int) current().use_count();
+    }
+
+    ~SharedLoop()
+    {
+        // The last stream has let go, outside the loop's thread and without its lock.
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+    }
+
+    pa_threaded_mainloop* get() const noexcept { return loop; }
+
+private:
+    explicit SharedLoop(pa_threaded_mainloop* made) : loop(made) {}
+
+    static std::mutex& registryLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::weak_ptr<SharedLoop>& current()
+    {
+        static std::weak_ptr<SharedLoop> running;
+        return running;
+    }
+
+    pa_threaded_mainloop* const loop;
+
+    JUCE_DECLARE_NON_COPYABLE(SharedLoop)
+};
+
 /** Captures the streams of one process tree, each through its own monitor stream on the server, and
     mixes them into the sink. Everything but construction, state queries and destruction runs on the
-    main loop's own thread. */
+    shared main loop's thread. */
 class PulseStream final : public Stream
 {
 public:
     PulseStream(int pid, FrameSink frameSink, std::function<void()> changed)
         : targetPid(pid), mixer(std::move(frameSink)), stateChanged(std::move(changed))
     {
-        loop = pa_threaded_mainloop_new();
-        if (loop == nullptr)
+        shared = SharedLoop::acquire();
+        if (shared == nullptr)
         {
             failNow(PA_ERR_INTERNAL, " mainloop=failed");
             return;
         }
+        loop = shared->get();
+        // The loop runs already: its thread calls back only once the lock is let go.
         pa_threaded_mainloop_lock(loop);
         ctx = newContext(loop);
         if (ctx == nullptr)
@@ -448,8 +512,6 @@ public:
             return;
         }
         pa_threaded_mainloop_unlock(loop);
-        if (pa_threaded_mainloop_start(loop) < 0)
-            failNow(PA_ERR_INTERNAL, " mainloop=failed");
     }
 
     ~PulseStream() override
@@ -469,8 +531,9 @@ public:
             ctx = nullptr;
         }
         pa_threaded_mainloop_unlock(loop);
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
+        // The loop calls nothing of this stream any more: its connection, whose operations went with
+        // it, is gone. The last stream ends the loop.
+        shared.reset();
     }
 
     State state() const override { return currentState.load(std::memory_order_acquire); }
@@ -727,6 +790,7 @@ private:
     MonitorMix mixer;
     std::function<void()> stateChanged;
 
+    std::shared_ptr<SharedLoop> shared;
     pa_threaded_mainloop* loop = nullptr;
     pa_context* ctx = nullptr;
     std::vector<Monitor> monitors;
@@ -747,5 +811,10 @@ private:
 std::unique_ptr<Stream> startStream(int targetPid, FrameSink sink, std::function<void()> stateChanged)
 {
     return std::make_unique<PulseStream>(targetPid, std::move(sink), std::move(stateChanged));
+}
+
+int streamsOnSharedLoop()
+{
+    return SharedLoop::users();
 }
 } // namespace AppAudioCapture

@@ -342,3 +342,49 @@ TEST(AppAudioCaptureMix, AMonitorThatStopsDeliveringCountsAsSilentAfterABoundedW
     mix.remove(b, now + 3.0);
     EXPECT_EQ(r.size(), (size_t) from + 580u);
 }
+
+namespace
+{
+/** The threads of this process that run a sound-server main loop, by the name the library gives them. */
+int mainLoopThreads()
+{
+    int count = 0;
+    for (const auto& task : juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*",
+                                                          juce::File::findDirectories))
+        if (task.getFile().getChildFile("comm").loadFileAsString().trim() == "threaded-ml")
+            ++count;
+    return count;
+}
+} // namespace
+
+// One main loop serves every capture: two captures started and stopped in either order run on the same
+// loop thread, which ends with the last of them.
+TEST(AppAudioCapture, CapturesShareOneMainLoopThatEndsWithTheLast)
+{
+    TESSARO_REQUIRE_PULSE_SERVER(server);
+    ASSERT_EQ(AppAudioCapture::streamsOnSharedLoop(), 0);
+    const int before = mainLoopThreads();
+    for (const bool firstEndsFirst : {true, false})
+    {
+        SCOPED_TRACE(firstEndsFirst ? "the first ends first" : "the second ends first");
+        Recorder a, b;
+        auto first = startRunning(AppAudioCapture::ownProcessId(), a);
+        auto second = startRunning(AppAudioCapture::ownProcessId(), b);
+        ASSERT_EQ(first->state(), AppAudioCapture::Stream::State::running) << first->error();
+        ASSERT_EQ(second->state(), AppAudioCapture::Stream::State::running) << second->error();
+        EXPECT_EQ(AppAudioCapture::streamsOnSharedLoop(), 2);
+        EXPECT_EQ(mainLoopThreads(), before + 1) << "both captures on one loop";
+
+        auto& ending = firstEndsFirst ? first : second;
+        auto& staying = firstEndsFirst ? second : first;
+        ending.reset();
+        EXPECT_EQ(AppAudioCapture::streamsOnSharedLoop(), 1);
+        EXPECT_EQ(mainLoopThreads(), before + 1) << "the loop goes on for the other capture";
+        EXPECT_EQ(staying->state(), AppAudioCapture::Stream::State::running) << staying->error();
+
+        staying.reset();
+        EXPECT_EQ(AppAudioCapture::streamsOnSharedLoop(), 0);
+        EXPECT_TRUE(waitUntil([&] { return mainLoopThreads() == before; }, 10000))
+            << "the loop's thread ends with the last capture: " << mainLoopThreads() - before << " left";
+    }
+}
