@@ -391,8 +391,12 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane, cons
 
 namespace
 {
-/** The record's first two lines: all that a channel at rest reads of it besides its plan's first. */
-constexpr std::size_t recordStartBytes = 128;
+/** Where the lines asked for first end: after the insert slots, so that the insert prefetch a step
+    later finds them in. A channel at rest reads only the first two of them, and its plan's first line. */
+const char* recordStartEnd(const AudioEngine::Channel& channel) noexcept
+{
+    return reinterpret_cast<const char*>(&channel.insertBypassed) + sizeof(channel.insertBypassed);
+}
 } // namespace
 
 void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
@@ -404,8 +408,8 @@ void ChannelProcessing::prefetchRecord(const Channel& channel) noexcept
 void ChannelProcessing::prefetchRecordStart(const Channel& channel) noexcept
 {
     const auto* lines = reinterpret_cast<const char*>(&channel);
-    for (std::size_t at = 0; at < recordStartBytes; at += 64)
-        __builtin_prefetch(lines + at, 0, 3);
+    for (const char* at = lines; at < recordStartEnd(channel); at += 64)
+        __builtin_prefetch(at, 0, 3);
     __builtin_prefetch(&channel.plan, 0, 3);
 }
 
@@ -418,7 +422,9 @@ void ChannelProcessing::prefetchRecordRest(const Channel& channel) noexcept
     // extra output, a send, a filter or a delay is on.
     const auto* lines = reinterpret_cast<const char*>(&channel);
     const auto* end = reinterpret_cast<const char*>(&channel.plan.mixes[2]);
-    for (const char* at = lines + recordStartBytes; at < end; at += 64)
+    // From the line after the last one asked for first (the record starts a line).
+    const auto first = (recordStartEnd(channel) - lines + 63) / 64 * 64;
+    for (const char* at = lines + first; at < end; at += 64)
         __builtin_prefetch(at, 0, 3);
 }
 
