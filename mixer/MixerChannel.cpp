@@ -1,7 +1,29 @@
 #include "mixer/MixerChannel.h"
 
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/time-pitch-colour/CableOutEffect.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
+#include "engine/AudioEngine.h"
+#include "engine/PeerAudioLink.h"
 #include "mixer/ChannelEngineRecord.h"
+
+namespace
+{
+bool validSlot(int slot) noexcept
+{
+    return slot >= 0 && slot < MixerChannel::numInsertSlots;
+}
+
+/** Reverbs and delays keep sounding after they leave a slot; everything else stops at once. */
+bool ringsOut(int typeId) noexcept
+{
+    using namespace EffectTypeId;
+    return typeId == reverb || typeId == delay || typeId == gateReverb || typeId == nonLinReverb ||
+           typeId == vocalReverb || typeId == studioVocalReverb;
+}
+} // namespace
 
 MixerChannel::MixerChannel(Key channel) : id(channel)
 {
@@ -28,4 +50,96 @@ void MixerChannel::stop()
 {
     playIn(nullptr);
     ChannelEngine::releaseInserts(record);
+}
+
+std::unique_ptr<InsertEffect> MixerChannel::makeInsert(int typeId) const
+{
+    auto effect = createEffect(typeId);
+    if (effect == nullptr)
+        return {};
+    const double rate =
+        playing != nullptr && playing->getSampleRate() > 0.0 ? playing->getSampleRate() : 48000.0;
+    const int block = playing != nullptr ? juce::jmax(AudioEngine::minMaxBlock, playing->getMaxBlock())
+                                         : AudioEngine::minMaxBlock;
+    effect->prepare(rate, block);
+    return effect;
+}
+
+void MixerChannel::prepareForEngine(InsertEffect& effect, EffectEdit::Hub* hub) const
+{
+    effect.followSwitches(playing != nullptr ? &playing->effectSwitches() : nullptr);
+    effect.useEditHub(hub);
+    if (auto* suite = dynamic_cast<MeterSuiteEffect*>(&effect))
+        suite->listIn(playing != nullptr ? &playing->meterSuites() : nullptr);
+}
+
+void MixerChannel::placeInsert(int slot, std::unique_ptr<InsertEffect> effect, EffectEdit::Hub* hub)
+{
+    if (!validSlot(slot))
+        return;
+    auto& current = effects[(size_t) slot];
+    auto old = std::move(current);
+    current = std::move(effect);
+    if (current != nullptr)
+        prepareForEngine(*current, hub);
+    // A suite taken out of its slot meters nothing of this mixer any more, however long it lingers.
+    if (auto* suite = dynamic_cast<MeterSuiteEffect*>(old.get()))
+        suite->listIn(nullptr);
+    // An Output Router keeps its devices silent while this engine's jam room is private.
+    if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
+        if (playing != nullptr)
+        {
+            router->followPrivateRoom(&playing->jamBridge().privateRoom);
+            router->useDevices(&playing->cableDevices());
+        }
+    ChannelEngine::applyInsertEffect(slot, current.get(), record);
+    disposeInsert(std::move(old), record.insertBypassed[(size_t) slot].load());
+}
+
+std::unique_ptr<InsertEffect> MixerChannel::takeInsert(int slot)
+{
+    if (!validSlot(slot))
+        return {};
+    ChannelEngine::applyInsertEffect(slot, nullptr, record);
+    return std::move(effects[(size_t) slot]);
+}
+
+void MixerChannel::disposeInsert(std::unique_ptr<InsertEffect> effect, bool wasBypassed)
+{
+    if (effect == nullptr || playing == nullptr)
+        return;
+    if (ringsOut(effect->typeId()) && !wasBypassed)
+    {
+        const float gain = record.mute.load() ? 0.0f : record.faderGain.load();
+        playing->addTailToEngine(std::move(effect), gain);
+        return;
+    }
+    playing->retire(std::move(effect));
+}
+
+void MixerChannel::followEngine(EffectEdit::Hub* hub)
+{
+    for (auto& effect : effects)
+        if (effect != nullptr)
+            prepareForEngine(*effect, hub);
+}
+
+void MixerChannel::setInsertBypass(int slot, bool bypassed)
+{
+    ChannelEngine::applyInsertBypass(slot, bypassed, record);
+}
+
+void MixerChannel::publishInserts(const ChannelSettings& settings)
+{
+    bool makesSound = false;
+    for (size_t i = 0; i < effects.size(); ++i)
+    {
+        setInsertBypass((int) i, settings.insertBypassed[i]);
+        if (auto* effect = effects[i].get())
+        {
+            effect->maintainBuffers();
+            makesSound = makesSound || (effect->makesSound() && !settings.insertBypassed[i]);
+        }
+    }
+    ChannelEngine::applyMakesSound(makesSound, record);
 }

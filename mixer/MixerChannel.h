@@ -11,6 +11,11 @@
 class AudioEngine;
 class InsertEffect;
 
+namespace EffectEdit
+{
+class Hub;
+}
+
 /** One channel of a mixer as it plays: the engine's record of it (`AudioEngine::Channel`), the engine
     that record is registered with, and the effects in its insert slots with what a slot keeps that could
     not get its effect. The mixer's model (`MixerModel`) owns one for each of its channels,
@@ -54,13 +59,40 @@ public:
         from then on. */
     void stop();
 
-    /** The insert slots' effects, which the strip that shows the channel makes, moves and retires. */
+    /** The insert slots' effects; they come and go through the operations below. */
     InsertEffects& insertEffects() noexcept { return effects; }
     const InsertEffects& insertEffects() const noexcept { return effects; }
     /** What each slot keeps without an effect. */
     KeptInserts& keptInserts() noexcept { return kept; }
 
+    // Insert slots: the engine's side -------------------------------------------------------------------
+
+    /** A built-in effect of that type made for the engine the record plays in (its rate and block, a
+        plain one while it plays nowhere); null for a type that is not built in. */
+    std::unique_ptr<InsertEffect> makeInsert(int typeId) const;
+    /** The effect runs in the slot from the next block (null empties it), following the engine's
+        switches, meter suites and jam room and telling that edit hub of its writes. The effect it
+        replaces leaves under the bypass the slot had (`disposeInsert`). */
+    void placeInsert(int slot, std::unique_ptr<InsertEffect> effect, EffectEdit::Hub* hub);
+    /** The slot's effect, which the engine lets go of from the next block: the slot is empty then. */
+    std::unique_ptr<InsertEffect> takeInsert(int slot);
+    /** An effect that left its slot: a reverb or delay that was sounding rings out in the engine at the
+        channel's level, anything else is deleted once no block can reach it. */
+    void disposeInsert(std::unique_ptr<InsertEffect> effect, bool wasBypassed);
+    /** The effects follow the switches and meter suites of the engine the record plays in now and tell
+        that hub, as an engine or hub comes or goes. */
+    void followEngine(EffectEdit::Hub* hub);
+
+    /** The one writer of the engine's insert bypass: the slot's effect is left out from the next block
+        or taken in again. */
+    void setInsertBypass(int slot, bool bypassed);
+    /** What the inserts hand the engine from the channel's record: each slot's bypass and whether an
+        effect that is not bypassed makes sound of its own; the effects' buffers are kept up too. */
+    void publishInserts(const ChannelSettings& settings);
+
 private:
+    void prepareForEngine(InsertEffect& effect, EffectEdit::Hub* hub) const;
+
     Key id;
     AudioEngine::Channel record;
     AudioEngine* playing = nullptr;

@@ -871,6 +871,7 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
     const auto settings = channelSettings(type, number);
     if (!settings || settings->insertId[(size_t) slot] <= 1)
         return false;
+    // The effect is left out from the next block, whatever shows the channel.
     return changeSettings(
         type, number,
         [this, slot, bypassed](ChannelView& view)
@@ -880,8 +881,15 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
             editShownValues(view).settings.insertBypassed[(size_t) slot] = bypassed;
             viewInsertsEdited(view);
             view.showInsertBypass(slot, bypassed);
+            if (auto* running = channelOf(view))
+                running->setInsertBypass(slot, bypassed);
         },
-        [slot, bypassed](ChannelSettings& held) { held.insertBypassed[(size_t) slot] = bypassed; });
+        [this, type, number, slot, bypassed](ChannelSettings& held)
+        {
+            held.insertBypassed[(size_t) slot] = bypassed;
+            if (auto* running = findChannel(type, number))
+                running->setInsertBypass(slot, bypassed);
+        });
 }
 
 bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)

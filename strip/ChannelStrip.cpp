@@ -368,10 +368,10 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
             // block as bypassed as its toggle.
             if (insertEffects[slot] != nullptr)
                 setSlotEffect(i, nullptr);
-            ChannelEngine::applyInsertBypass(i, s.insertBypassed[slot], channel);
+            hold.running.setInsertBypass(i, s.insertBypassed[slot]);
             setSlotEffect(i, createPreparedInsert(id));
         }
-        ChannelEngine::applyInsertBypass(i, s.insertBypassed[slot], channel);
+        hold.running.setInsertBypass(i, s.insertBypassed[slot]);
         if (auto* effect = insertEffects[slot].get())
         {
             selectInsertItem(i, id, s.insertPluginName[slot], false);
@@ -599,16 +599,7 @@ bool ChannelStrip::insertMissing(int slot) const
 
 std::unique_ptr<InsertEffect> ChannelStrip::createPreparedInsert(int typeId) const
 {
-    auto effect = createEffect(typeId);
-    if (effect == nullptr)
-        return {};
-    auto* engine = mixer.engine();
-    const double rate =
-        engine != nullptr && engine->getSampleRate() > 0.0 ? engine->getSampleRate() : 48000.0;
-    const int block = engine != nullptr ? juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock())
-                                        : AudioEngine::minMaxBlock;
-    effect->prepare(rate, block);
-    return effect;
+    return hold.running.makeInsert(typeId);
 }
 
 // Filters and meter

@@ -301,15 +301,13 @@ public:
         choice came from another strip), a plug-in through an asynchronous load. First step of the
         periodic update; nothing while the strip is going away. */
     void syncInsertSlots();
-    /** Installs a new effect (or none) with one atomic exchange; the old one rings out as an engine tail
-        (un-bypassed reverbs and delays) or is retired. Closes the slot's editor. */
+    /** Installs a new effect (or none) in the running channel's slot (`MixerChannel::placeInsert`):
+        the old one rings out or is retired there. Closes the slot's editor. */
     void setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect);
     /** Hands every slot's effect the switches of the engine its mixer now plays on (none without one)
         and the mixer's edit hub, and lists its Meter Suites with that engine, for a mixer handed
         another engine. */
     void followEngineSwitches();
-    /** To this mixer's engine's deferred deletion, or deleted at once without an engine. */
-    void retireEffect(std::unique_ptr<InsertEffect> effect);
     /** Opens (or brings to the front) the editor window of the slot's effect; false for an empty slot. */
     bool openInsertEditor(int slot);
     void closeInsertEditor(int slot);
@@ -1323,9 +1321,6 @@ private:
     struct InsertRow;
     InsertRow takeInsertRow();
     void putInsertRow(InsertRow& row);
-    void disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed);
-    /** A Meter Suite in a slot is listed with the engine the mixer plays on, for that session's views. */
-    void listMeterSuite(InsertEffect& effect);
     void copySendSlot(ChannelStrip& from, int fromSlot, int toSlot);
     bool sendOffered(int slot, int id) const;
     OffDrag offDrag;

@@ -82,7 +82,8 @@ ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
         closeInsertEditor(i);
         row.ids[s] = juce::jmax(emptyId, insertBoxes[s]->getSelectedId());
         row.bypassed[s] = bypassButtons[s]->getToggleState();
-        row.effects[s] = std::move(insertEffects[s]);
+        // The audio thread lets go of every slot before any effect shows up in another one.
+        row.effects[s] = hold.running.takeInsert(i);
         noteRecordEdit();
         row.kept[s] = std::move(keptInserts[s]);
         keptInserts[s] = {};
@@ -91,8 +92,6 @@ ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
         row.pluginState[s] = state.pendingState.isNotEmpty() ? state.pendingState : state.keptState;
         row.pluginName[s] = state.pluginName;
         row.pluginParams[s] = state.pendingParams;
-        // The audio thread lets go of every slot before any effect shows up in another one.
-        ChannelEngine::applyInsertEffect(i, nullptr, channel);
     }
     return row;
 }
@@ -108,7 +107,7 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         const auto name = effect != nullptr ? effect->name() : row.kept[s].pluginName;
         selectInsertItem(i, id, name, row.kept[s].held && effect == nullptr);
         bypassButtons[s]->setToggleState(id > emptyId && row.bypassed[s], juce::dontSendNotification);
-        ChannelEngine::applyInsertBypass(i, bypassButtons[s]->getToggleState(), channel);
+        hold.running.setInsertBypass(i, bypassButtons[s]->getToggleState());
         keptInserts[s] = std::move(row.kept[s]);
         auto& state = insertSlot(i);
         state.failedPluginId = row.failed[s];
@@ -147,7 +146,7 @@ void ChannelStrip::applyInsertRow(const int ids[numInsertSlots], const bool bypa
     }
     putInsertRow(row);
     for (int i = 0; i < numInsertSlots; ++i)
-        disposeInsert(std::move(old.effects[(size_t) i]), old.bypassed[(size_t) i]);
+        hold.running.disposeInsert(std::move(old.effects[(size_t) i]), old.bypassed[(size_t) i]);
 }
 
 bool ChannelStrip::showsModelChannel() const
@@ -225,7 +224,7 @@ void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
     putInsertRow(row);
     // A slot that the order leaves out loses its content as a removed one does.
     for (int i = 0; i < numInsertSlots; ++i)
-        disposeInsert(std::move(was.effects[(size_t) i]), was.bypassed[(size_t) i]);
+        hold.running.disposeInsert(std::move(was.effects[(size_t) i]), was.bypassed[(size_t) i]);
 }
 
 ChannelStrip::SlotTarget ChannelStrip::findInsertDropTarget(juce::Point<int> screenPoint) const

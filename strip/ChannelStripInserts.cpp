@@ -43,14 +43,6 @@ bool isCommand(int id) noexcept
     return id >= firstCommandId && id <= lastCommandId;
 }
 
-/** Reverbs and delays keep sounding after they leave a slot; everything else stops at once. */
-bool ringsOut(int typeId) noexcept
-{
-    using namespace EffectTypeId;
-    return typeId == reverb || typeId == delay || typeId == gateReverb || typeId == nonLinReverb ||
-           typeId == vocalReverb || typeId == studioVocalReverb;
-}
-
 bool validSlot(int slot) noexcept
 {
     return slot >= 0 && slot < ChannelStrip::numInsertSlots;
@@ -305,7 +297,6 @@ void ChannelStrip::syncInsertSlots()
         {
             startPluginLoad(i, id, mixer.plugins().pluginName(id), {}, {}, !state.noAutoEditor);
         }
-        ChannelEngine::applyInsertBypass(i, copies.bypassed[(size_t) i] != 0, channel);
     }
 }
 
@@ -322,72 +313,20 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     closeInsertEditor(slot);
     fxWindowSizes.set((size_t) (2 * slot), 0);
     fxWindowSizes.set((size_t) (2 * slot + 1), 0);
-    auto old = std::move(current);
-    current = std::move(effect);
-    if (current != nullptr)
-    {
-        current->followSwitches(mixer.engine() != nullptr ? &mixer.engine()->effectSwitches() : nullptr);
-        current->useEditHub(&mixer.model().editHub());
-        listMeterSuite(*current);
-    }
-    // A suite taken out of its slot meters nothing of this mixer any more, however long it lingers.
-    if (auto* suite = dynamic_cast<MeterSuiteEffect*>(old.get()))
-        suite->listIn(nullptr);
-    // An Output Router keeps its devices silent while this engine's jam room is private.
-    if (auto* router = dynamic_cast<CableOutEffect*>(current.get()))
-        if (auto* engine = mixer.engine())
-        {
-            router->followPrivateRoom(&engine->jamBridge().privateRoom);
-            router->useDevices(&engine->cableDevices());
-        }
     noteRecordEdit();
+    hold.running.placeInsert(slot, std::move(effect), &mixer.model().editHub());
     recordInsertSlot(slot);
-    ChannelEngine::applyInsertEffect(slot, current.get(), channel);
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();
-    disposeInsert(std::move(old), channel.insertBypassed[(size_t) slot].load());
     // Snapshotted as it comes, so that the first value it moves of its own is spread too.
     takeInsertSnapshots();
 }
 
 void ChannelStrip::followEngineSwitches()
 {
-    auto* engine = mixer.engine();
-    for (auto& effect : insertEffects)
-        if (effect != nullptr)
-        {
-            effect->followSwitches(engine != nullptr ? &engine->effectSwitches() : nullptr);
-            effect->useEditHub(&mixer.model().editHub());
-            listMeterSuite(*effect);
-        }
+    hold.running.followEngine(&mixer.model().editHub());
     if (recordWatch != nullptr)
         recordWatch->listenTo(mixer.model().editHub());
-}
-
-void ChannelStrip::listMeterSuite(InsertEffect& effect)
-{
-    if (auto* suite = dynamic_cast<MeterSuiteEffect*>(&effect))
-        suite->listIn(mixer.engine() != nullptr ? &mixer.engine()->meterSuites() : nullptr);
-}
-
-void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed)
-{
-    if (effect == nullptr)
-        return;
-    auto* engine = mixer.engine();
-    if (ringsOut(effect->typeId()) && !bypassed && engine != nullptr)
-    {
-        const float gain = channel.mute.load() ? 0.0f : channel.faderGain.load();
-        engine->addTailToEngine(std::move(effect), gain);
-        return;
-    }
-    retireEffect(std::move(effect));
-}
-
-void ChannelStrip::retireEffect(std::unique_ptr<InsertEffect> effect)
-{
-    if (auto* engine = mixer.engine())
-        engine->retire(std::move(effect));
 }
 
 bool ChannelStrip::openInsertEditor(int slot)
@@ -448,8 +387,7 @@ bool ChannelStrip::openInsertEditor(int slot)
         if (!byModel)
             strip->setInsertBypass(slot, on);
         // The effect is left out from the next block, not from the next update.
-        ChannelEngine::applyInsertBypass(slot, strip->bypassButtons[(size_t) slot]->getToggleState(),
-                                         strip->channel);
+        strip->hold.running.setInsertBypass(slot, strip->engineSettings().insertBypassed[(size_t) slot]);
         strip->repaint();
     };
     state.editor =

@@ -100,21 +100,13 @@ void ChannelStrip::installControlMirrors()
 void ChannelStrip::periodicUpdate()
 {
     syncInsertSlots();
-    for (auto& effect : insertEffects)
-        if (effect != nullptr)
-            effect->maintainBuffers();
+    hold.running.publishInserts(engineSettings());
     // A plug-in's state read before its processing took the change it reported is handed to the model
     // again once it has.
     for (int i = 0; i < numInsertSlots; ++i)
         if (const auto* hosted = dynamic_cast<const HostedPluginEffect*>(insertEffects[(size_t) i].get());
             hosted != nullptr && hosted->stateReadEarly())
             recordInsertSlot(i);
-
-    bool makesSound = false;
-    for (int i = 0; i < numInsertSlots && !makesSound; ++i)
-        if (const auto* effect = insertEffects[(size_t) i].get())
-            makesSound = effect->makesSound() && copies.bypassed[(size_t) i] == 0;
-    ChannelEngine::applyMakesSound(makesSound, channel);
 
     updateLatencyText();
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
+#include "effects/framework/EffectTypes.h"
+#include "effects/framework/InsertEffect.h"
+#include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "support/BlankChannelView.h"
@@ -51,6 +55,14 @@ bool plays(const AudioEngine& engine, const MixerChannel& channel)
 {
     const auto& list = engine.getChannels();
     return std::find(list.begin(), list.end(), &channel.engineChannel()) != list.end();
+}
+
+float peakOf(const std::vector<float>& signal)
+{
+    float peak = 0.0f;
+    for (const float x : signal)
+        peak = std::max(peak, std::abs(x));
+    return peak;
 }
 
 juce::var stateOf(const std::vector<Key>& keys)
@@ -167,4 +179,109 @@ TEST(MixerChannel, AHeldChannelThatGoesTakesItsRunningChannelAndAStateOrdersTheR
     EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 4}, {master, 1}, {audio, 1}}));
     EXPECT_EQ(runningKeys(model), model.channelKeys());
     EXPECT_EQ(model.findChannel(audio, 4), four) << "a channel the state keeps keeps its running channel";
+}
+
+TEST(MixerChannel, AnEffectThatLeavesItsSlotRingsOutOnlyWhenItIsAReverbOrDelayThatWasSounding)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        bool bypassed;
+        bool ringsOut;
+    } const cases[] = {
+        {"a sounding reverb", EffectTypeId::reverb, false, true},
+        {"a sounding delay", EffectTypeId::delay, false, true},
+        {"a bypassed reverb", EffectTypeId::reverb, true, false},
+        {"a sounding EQ", EffectTypeId::eq, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        EngineRig rig;
+        MixerModel model;
+        PlayingView view(model, {audio, 1}, &rig.engine);
+        auto& running = view.running;
+        auto made = running.makeInsert(c.type);
+        ASSERT_NE(made, nullptr) << c.what;
+        auto* effect = made.get();
+        running.setInsertBypass(2, c.bypassed);
+        running.placeInsert(2, std::move(made), &model.editHub());
+
+        const auto& record = running.engineChannel();
+        EXPECT_EQ(record.inserts[2].load(), effect) << c.what << ": the engine runs it from the next block";
+        EXPECT_EQ(running.insertEffects()[2].get(), effect) << c.what;
+        EXPECT_EQ(record.insertBypassed[2].load(), c.bypassed) << c.what;
+        EXPECT_EQ(effect->followedSwitches(), &rig.engine.effectSwitches()) << c.what;
+        EXPECT_EQ(effect->editHub(), &model.editHub()) << c.what;
+
+        const int retiredBefore = rig.engine.retiredCount();
+        running.placeInsert(2, nullptr, &model.editHub());
+        EXPECT_EQ(record.inserts[2].load(), nullptr) << c.what;
+        EXPECT_EQ(running.insertEffects()[2], nullptr) << c.what;
+        EXPECT_EQ(rig.engine.pendingTailCount(), c.ringsOut ? 1 : 0) << c.what;
+        EXPECT_EQ(rig.engine.retiredCount() - retiredBefore, c.ringsOut ? 0 : 1) << c.what;
+    }
+}
+
+TEST(MixerChannel, AnEffectTakenOutOfItsSlotIsLetGoByTheEngineAndHandedBackWhole)
+{
+    EngineRig rig;
+    MixerModel model;
+    PlayingView view(model, {audio, 1}, &rig.engine);
+    auto& running = view.running;
+    running.placeInsert(0, running.makeInsert(EffectTypeId::eq), &model.editHub());
+    auto* eq = running.insertEffects()[0].get();
+    ASSERT_NE(eq, nullptr);
+
+    auto taken = running.takeInsert(0);
+    EXPECT_EQ(taken.get(), eq);
+    EXPECT_EQ(running.engineChannel().inserts[0].load(), nullptr);
+    EXPECT_EQ(running.insertEffects()[0], nullptr);
+    EXPECT_EQ(rig.engine.retiredCount(), 0) << "it is moved, not retired";
+
+    running.placeInsert(3, std::move(taken), &model.editHub());
+    EXPECT_EQ(running.engineChannel().inserts[3].load(), eq);
+}
+
+TEST(MixerChannel, TheModelsBypassOfAnInsertIsHeardFromTheNextBlockWithNoStrip)
+{
+    EngineRig rig;
+    MixerModel model;
+    PlayingView view(model, {audio, 1}, &rig.engine);
+    auto& running = view.running;
+    auto& record = running.engineChannel();
+    ChannelSettings settings;
+    settings.outputId = IoRouting::masterId(1);
+    settings.fader = 0.0;
+    ChannelEngine::applyIo(settings, record);
+    ChannelEngine::applyLevels(settings, record);
+    ChannelEngine::applySwitches(false, false, false, false, record);
+    record.panMatrixA[0] = record.panMatrixA[3] = record.panMatrixB[0] = record.panMatrixB[3] = 1.0f;
+    record.panMatrixA[1] = record.panMatrixA[2] = record.panMatrixB[1] = record.panMatrixB[2] = 0.0f;
+    ChannelEngine::markPublished(record);
+
+    ASSERT_TRUE(model.setChannelInsert(audio, 1, 0, {.id = EffectTypeId::testTone}));
+    running.placeInsert(0, running.makeInsert(EffectTypeId::testTone), &model.editHub());
+    running.publishInserts(model.shownValues(view).settings);
+    rig.order();
+    rig.render({}, 1024);
+    const auto sounding = rig.render({}, 1024);
+    // The tone's -18 dB at the pan's unity gains.
+    EXPECT_NEAR(peakOf(sounding[0]), std::pow(10.0f, -18.0f / 20.0f), 0.02f);
+
+    ASSERT_TRUE(model.setChannelInsertBypass(audio, 1, 0, true));
+    EXPECT_TRUE(record.insertBypassed[0].load()) << "written by the model's operation, before any tick";
+    rig.order();
+    // The slot crossfades out over the first block; after it the tone is gone.
+    rig.render({}, 128);
+    const auto bypassed = rig.render({}, 1024);
+    EXPECT_LT(peakOf(bypassed[0]), 1.0e-4f);
+
+    // A channel the model holds alone takes the bypass in its running channel too.
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "held")));
+    ASSERT_TRUE(model.setChannelInsert(audio, 2, 1, {.id = EffectTypeId::eq}));
+    ASSERT_TRUE(model.setChannelInsertBypass(audio, 2, 1, true));
+    auto* held = model.findChannel(audio, 2);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->engineChannel().insertBypassed[1].load());
 }
