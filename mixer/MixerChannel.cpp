@@ -143,3 +143,43 @@ void MixerChannel::publishInserts(const ChannelSettings& settings)
     }
     ChannelEngine::applyMakesSound(makesSound, record);
 }
+
+bool MixerChannel::publish(const ChannelSettings& settings, const Switches& switches, juce::uint64 changes,
+                           const ChannelEngine::VcaOffset& vca, float panLawDb)
+{
+    ChannelEngine::applyIdentity(static_cast<ChannelType>(id.first), id.second, record);
+    // Every change of the record passes the model, so a resting tick writes none of it, and a change
+    // of another channel none of this one's.
+    const bool recordMoved = publishedChanges != changes;
+    const bool vcaMoved = vca != publishedVca;
+    if (recordMoved)
+        ChannelEngine::applyIo(settings, record);
+    if (recordMoved || vcaMoved)
+        ChannelEngine::applySwitches(switches.mute, switches.solo, switches.safe, switches.monoMonitor,
+                                     record, vca);
+    if (recordMoved)
+    {
+        ChannelEngine::applyLevels(settings, record, vca);
+        ChannelEngine::applyFilterSidechains(settings, record);
+        publishedChanges = changes;
+    }
+    else if (vcaMoved)
+    {
+        // A head above moved: the member's level follows though its own record stayed.
+        ChannelEngine::applyFader(settings.fader, record, vca);
+    }
+    publishedVca = vca;
+    if (panChanges != changes || publishedPanLaw != panLawDb)
+    {
+        panChanges = changes;
+        publishedPanLaw = panLawDb;
+        ChannelEngine::applyPan(settings, panLawDb, record);
+    }
+    ChannelEngine::markPublished(record);
+    return recordMoved;
+}
+
+void MixerChannel::publishFader(double faderDb, const ChannelEngine::VcaOffset& vca)
+{
+    ChannelEngine::applyFader(faderDb, record, vca);
+}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/AudioEngineChannel.h"
+#include "mixer/ChannelEngine.h"
 #include "mixer/ChannelSettings.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,23 @@ public:
         effect that is not bypassed makes sound of its own; the effects' buffers are kept up too. */
     void publishInserts(const ChannelSettings& settings);
 
+    // The record into the engine ------------------------------------------------------------------------
+
+    /** The channel's switches as the engine takes them. */
+    struct Switches
+    {
+        bool mute = false, solo = false, safe = false, monoMonitor = false;
+    };
+    /** Hands the engine's record the channel's values: its identity; the I/O, levels, filter side
+        chains and switches when the record moved since the last time (`changes`, the model's change
+        count of the channel), the switches and the fader alone when only the VCA heads above moved; the
+        pan when the record or the pan law moved. What rests is not written, so a resting channel's
+        lines stay with the audio thread. Marks the record published. True when the record moved. */
+    bool publish(const ChannelSettings& settings, const Switches& switches, juce::uint64 changes,
+                 const ChannelEngine::VcaOffset& vca, float panLawDb);
+    /** Only the fader with the heads above, as a drag moves it between publishes. */
+    void publishFader(double faderDb, const ChannelEngine::VcaOffset& vca);
+
 private:
     void prepareForEngine(InsertEffect& effect, EffectEdit::Hub* hub) const;
 
@@ -99,6 +118,11 @@ private:
     // After the record: they go before it, once it left the engine.
     InsertEffects effects;
     KeptInserts kept;
+    /** What the engine's record was last handed: the channel's change count, the heads' offset, and
+        for the pan the change count and the pan law. */
+    std::optional<juce::uint64> publishedChanges, panChanges;
+    ChannelEngine::VcaOffset publishedVca;
+    float publishedPanLaw = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerChannel)
 };

@@ -6,6 +6,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "engine/AudioEngine.h"
 #include "mixer/BulkChange.h"
+#include "mixer/ChannelEngine.h"
 #include "mixer/ChannelLinks.h"
 #include "mixer/ChannelSettings.h"
 #include "mixer/SwitchKeys.h"
@@ -183,6 +184,25 @@ public:
     /** Every running channel in the list's order: those of the views in the views' order, then those
         of the held channels in theirs, then those of views that are no longer the model's. */
     std::vector<MixerChannel*> runningChannels() const;
+
+    /** What the VCA heads above the view's channel add to it, found over the model's links (a head
+        names its number, a member the number it follows): the faders of the heads that are not folders
+        add up, the mutes and solos of every head reach down. A loop or more than eight heads ends the
+        walk. Allocates nothing. */
+    ChannelEngine::VcaOffset vcaOffsetOf(const ChannelView& view) const;
+    /** What a publish did: whether the channel's record moved since the last one, and the heads'
+        offset it worked in. */
+    struct Published
+    {
+        bool recordMoved = false;
+        ChannelEngine::VcaOffset vca;
+    };
+    /** Hands the engine's record of the running channel the view plays the channel's values, with the
+        heads above and under the pan law of the engine it plays in (`MixerChannel::publish`); nothing
+        for a view that plays none. */
+    Published publishChannel(const ChannelView& view);
+    /** Only the fader of the view's channel, with the heads above, as a drag moves it. */
+    void publishFader(const ChannelView& view);
 
     // Channel records ----------------------------------------------------------------------------------
     // Every channel of the mixer has its channel record here. A channel without a strip (a mixer that is

@@ -7,11 +7,13 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "effects/framework/EffectSwitches.h"
 #include "mixer/MixerChannel.h"
 
 namespace
 {
 using Key = MixerModel::ChannelKey;
+constexpr int maxVcaDepth = 8;
 } // namespace
 
 MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
@@ -150,4 +152,63 @@ void MixerModel::orderRunningChannels()
     };
     std::stable_sort(running.begin(), running.end(),
                      [&rank](const RunningEntry& a, const RunningEntry& b) { return rank(a) < rank(b); });
+}
+
+ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(const ChannelView& view) const
+{
+    ChannelEngine::VcaOffset vca;
+    std::array<const ChannelView*, (size_t) maxVcaDepth> chain{};
+    int depth = 0;
+    const ChannelView* member = &view;
+    while (depth < maxVcaDepth)
+    {
+        const int follows = shownValues(*member).links.vcaOf;
+        if (follows <= 0)
+            break;
+        // The last head of that number in the mixer's order, as the window links them.
+        const ChannelView* head = nullptr;
+        for (const auto* other : views)
+            if (other != member)
+                if (const auto& links = shownValues(*other).links; links.vcaHead && links.vcaNum == follows)
+                    head = other;
+        if (head == nullptr || head == &view ||
+            std::find(chain.begin(), chain.begin() + depth, head) != chain.begin() + depth)
+            break;
+        chain[(size_t) depth++] = head;
+        const auto& values = shownValues(*head);
+        if (!values.links.vcaFolder)
+        {
+            vca.sumDb += values.settings.fader;
+            vca.contributing = true;
+            vca.headOff = vca.headOff || values.settings.fader <= ChannelEngine::faderOffDb;
+        }
+        vca.muted = vca.muted || values.basics.mute;
+        vca.soloed = vca.soloed || values.basics.solo;
+        member = head;
+    }
+    return vca;
+}
+
+MixerModel::Published MixerModel::publishChannel(const ChannelView& view)
+{
+    auto* running = channelOf(view);
+    if (running == nullptr)
+        return {};
+    const auto& values = shownValues(view);
+    const auto* engine = running->engine();
+    const float law =
+        engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
+    Published done;
+    done.vca = vcaOffsetOf(view);
+    const auto& basics = values.basics;
+    done.recordMoved =
+        running->publish(values.settings, {basics.mute, basics.solo, basics.safe, values.monoMonitor},
+                         values.changes, done.vca, law);
+    return done;
+}
+
+void MixerModel::publishFader(const ChannelView& view)
+{
+    if (auto* running = channelOf(view))
+        running->publishFader(shownValues(view).settings.fader, vcaOffsetOf(view));
 }

@@ -1328,7 +1328,6 @@ private:
     void installSlotDragCallbacks();
     void clearSendSlot(int slot);
     void filterChanged(int filter);
-    void publishPan();
     /** The box's selected item id as the box holds it, for the upkeep that reads every box on every
         tick: unlike `getSelectedId` it does not search the item list and copy the shown text, which
         with 64 strips was most of the idle mixer's time. Every choice the strips make goes through

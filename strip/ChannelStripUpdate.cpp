@@ -110,23 +110,14 @@ void ChannelStrip::periodicUpdate()
 
     updateLatencyText();
 
-    ChannelEngine::applyIdentity(getType(), getNumber(), channel);
-    // The engine's channel takes the model's record of the channel, and only when the model wrote this
-    // channel since it last did: every change of the record passes the model, so a resting tick writes
-    // none of it, and a change of another channel none of this one's.
-    const auto& values = mixer.model().shownValues(*this);
-    const auto& settings = values.settings;
-    const auto changes = mixer.model().channelChangeCount(*this);
-    const bool recordMoved = recordWatch == nullptr || recordWatch->publishedChanges != changes;
-    if (recordMoved)
-    {
-        ChannelEngine::applyIo(settings, channel);
+    // The model hands the engine's channel the channel's values; the strip shows what came of it.
+    const auto published = mixer.model().publishChannel(*this);
+    if (published.recordMoved)
         // A level set in the model from elsewhere (a scene, the web remote, undo) shows on the fader.
         fader->setValue(faderLevel, juce::dontSendNotification);
-    }
 
     // The VCA heads above: their faders add up, their mutes and solos reach down; folders only gather.
-    const auto vca = vcaAbove();
+    const auto& vca = published.vca;
     const double offset = vca.contributing ? vca.sumDb : 1000.0;
     if (std::abs(offset - vcaOffsetDb) > 0.05)
     {
@@ -134,12 +125,8 @@ void ChannelStrip::periodicUpdate()
         repaint();
     }
 
-    const bool vcaMoved = recordWatch != nullptr && vca != recordWatch->publishedVca;
-    const auto& switches = values.basics;
-    const bool safe = switches.safe;
-    if (recordMoved || vcaMoved)
-        ChannelEngine::applySwitches(switches.mute, switches.solo, safe, values.monoMonitor, channel, vca);
-
+    const auto& settings = engineSettings();
+    const bool safe = mixer.model().shownValues(*this).basics.safe;
     if (soloSafeMarked != safe)
     {
         // The mark is only ever set here, so the strip's own copy says what the button carries without
@@ -178,28 +165,8 @@ void ChannelStrip::periodicUpdate()
         }
     }
 
-    if (recordMoved)
-    {
-        ChannelEngine::applyLevels(settings, channel, vca);
-        ChannelEngine::applyFilterSidechains(settings, channel);
-        // What changed on the way here is handed over at the next tick.
-        if (recordWatch != nullptr)
-        {
-            recordWatch->publishedChanges = changes;
-            recordWatch->publishedVca = vca;
-        }
-    }
-    else if (vcaMoved)
-    {
-        // A head above moved: its members' levels follow though their own records stayed.
-        ChannelEngine::applyFader(settings.fader, channel, vca);
-        recordWatch->publishedVca = vca;
-    }
     updateFilterScTexts();
-
-    publishPan();
     publishMeters();
-    ChannelEngine::markPublished(channel);
 }
 
 const ChannelSettings& ChannelStrip::engineSettings() const
@@ -209,50 +176,18 @@ const ChannelSettings& ChannelStrip::engineSettings() const
 
 ChannelEngine::VcaOffset ChannelStrip::vcaAbove() const
 {
-    ChannelEngine::VcaOffset vca;
-    VcaChain chain;
-    const int n = walkVcaChain(*this, chain);
-    for (int i = 0; i < n; ++i)
-    {
-        auto* h = chain[(size_t) i];
-        if (!(h->vcaHead && h->vcaFolder))
-        {
-            vca.sumDb += h->faderLevel;
-            vca.contributing = true;
-            vca.headOff = vca.headOff || h->faderLevel <= ChannelEngine::faderOffDb;
-        }
-        const auto& switches = h->mixer.model().shownValues(*h).basics;
-        vca.muted = vca.muted || switches.mute;
-        vca.soloed = vca.soloed || switches.solo;
-    }
-    return vca;
+    return mixer.model().vcaOffsetOf(*this);
 }
 
 void ChannelStrip::publishFader()
 {
-    ChannelEngine::applyFader(faderLevel, channel, vcaAbove());
+    mixer.model().publishFader(*this);
 }
 
 int ChannelStrip::selectedIdOf(const juce::ComboBox& box)
 {
     // The box hands out its id value only through a non-const accessor; reading it changes nothing.
     return (int) const_cast<juce::ComboBox&>(box).getSelectedIdAsValue().getValue();
-}
-
-void ChannelStrip::publishPan()
-{
-    const auto* engine = mixer.engine();
-    const float law =
-        engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
-    const auto changes = mixer.model().channelChangeCount(*this);
-    if (recordWatch != nullptr)
-    {
-        if (recordWatch->panChanges == changes && recordWatch->panLawDb == law)
-            return;
-        recordWatch->panChanges = changes;
-        recordWatch->panLawDb = law;
-    }
-    ChannelEngine::applyPan(mixer.model().shownValues(*this).settings, law, channel);
 }
 
 void ChannelStrip::publishMeters()

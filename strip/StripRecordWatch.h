@@ -39,15 +39,6 @@ struct ChannelStrip::RecordWatch : private EffectEdit::Listener
     };
     std::array<EffectSeen, numInsertSlots> effects;
 
-    /** The channel's change count in the model and the VCA heads' offset when the engine's channel
-        last took the channel's record and switches (`periodicUpdate`): a tick hands them over again
-        only when one moved. */
-    std::optional<juce::uint64> publishedChanges;
-    ChannelEngine::VcaOffset publishedVca;
-    /** The same for the pan, which the pan law of the engine decides as well. */
-    std::optional<juce::uint64> panChanges;
-    float panLawDb = 0.0f;
-
     ChannelStrip& strip;
     std::vector<juce::ReferenceCountedObjectPtr<ModelBinding>> bindings;
     EffectEdit::Membership membership{*this};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace
 {
 using Key = MixerModel::ChannelKey;
 constexpr int audio = (int) ChannelType::audio;
+constexpr int aux = (int) ChannelType::aux;
 constexpr int master = (int) ChannelType::master;
 
 /** A view that plays its channel as a strip does: it takes the running channel before anything else,
@@ -284,4 +286,182 @@ TEST(MixerChannel, TheModelsBypassOfAnInsertIsHeardFromTheNextBlockWithNoStrip)
     auto* held = model.findChannel(audio, 2);
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->engineChannel().insertBypassed[1].load());
+}
+
+namespace
+{
+/** Two channels on one engine as strips play them: a member and a VCA head. */
+struct PublishRig
+{
+    PublishRig()
+    {
+        for (auto* view : {&member, &head})
+        {
+            auto& values = model.editShownValues(*view);
+            values.settings.inputId = IoRouting::inputPairId(1);
+            values.settings.outputId = IoRouting::masterId(1);
+            values.settings.fader = 0.0;
+        }
+        auto links = model.shownValues(head).links;
+        links.vcaHead = true;
+        links.vcaNum = 1;
+        model.setChannelLinks(aux, 1, links);
+    }
+    void follow(int vca)
+    {
+        auto links = model.shownValues(member).links;
+        links.vcaOf = vca;
+        model.setChannelLinks(audio, 1, links);
+    }
+    AudioEngine::Channel& engineOf(PlayingView& view) { return view.running.engineChannel(); }
+
+    EngineRig rig;
+    MixerModel model;
+    PlayingView member{model, {audio, 1}, &rig.engine};
+    PlayingView head{model, {aux, 1}, &rig.engine};
+};
+} // namespace
+
+TEST(MixerChannel, TheModelPublishesEachEditOfAChannelIntoItsEngineRecordWithTheHeadsAboveFromItsLinks)
+{
+    using Edit = std::function<void(PublishRig&)>;
+    using Check = std::function<void(PublishRig&, const char*)>;
+    const auto gain = [](double db) { return ChannelEngine::gainOf(db); };
+    struct Case
+    {
+        const char* what;
+        Edit edit;
+        Check check;
+    } const cases[] = {
+        {"a fader", [](PublishRig& r) { r.model.editShownValues(r.member).settings.fader = -6.0; },
+         [&](PublishRig& r, const char* what)
+         { EXPECT_FLOAT_EQ(r.engineOf(r.member).faderGain.load(), gain(-6.0)) << what; }},
+        {"a pan to the right",
+         [](PublishRig& r) { r.model.editShownValues(r.member).settings.panValue = 100.0; },
+         [](PublishRig& r, const char* what)
+         {
+             EXPECT_NEAR(r.engineOf(r.member).panMatrixA[0].load(), 0.0f, 1e-6f) << what;
+             EXPECT_NEAR(r.engineOf(r.member).panMatrixA[3].load(), 1.0f, 1e-6f) << what;
+         }},
+        {"a send",
+         [](PublishRig& r)
+         {
+             auto& settings = r.model.editShownValues(r.member).settings;
+             settings.sendId[1] = IoRouting::sendIdForBus(2);
+             settings.sendLevel[1] = -10.0;
+             settings.sendPre[1] = true;
+         },
+         [&](PublishRig& r, const char* what)
+         {
+             auto& engine = r.engineOf(r.member);
+             EXPECT_EQ(engine.sendTargets[1].load(), IoRouting::sendIdForBus(2)) << what;
+             EXPECT_FLOAT_EQ(engine.sendGains[1].load(), gain(-10.0)) << what;
+             EXPECT_TRUE(engine.sendPre[1].load()) << what;
+         }},
+        {"the phase switch by the model's operation",
+         [](PublishRig& r) { ASSERT_TRUE(r.model.setChannelPhase(audio, 1, true)); },
+         [](PublishRig& r, const char* what) { EXPECT_TRUE(r.engineOf(r.member).polarity.load()) << what; }},
+        {"a mute", [](PublishRig& r) { r.model.editShownValues(r.member).basics.mute = true; },
+         [](PublishRig& r, const char* what) { EXPECT_TRUE(r.engineOf(r.member).mute.load()) << what; }},
+        {"a member of a VCA whose head is down 4 dB",
+         [](PublishRig& r)
+         {
+             r.model.editShownValues(r.member).settings.fader = -2.0;
+             r.model.editShownValues(r.head).settings.fader = -4.0;
+             r.follow(1);
+         },
+         [&](PublishRig& r, const char* what)
+         {
+             EXPECT_FLOAT_EQ(r.engineOf(r.member).faderGain.load(), gain(-6.0)) << what;
+             EXPECT_FLOAT_EQ(r.engineOf(r.head).faderGain.load(), gain(-4.0)) << what;
+         }},
+        {"a member of a VCA number no head has",
+         [](PublishRig& r)
+         {
+             r.model.editShownValues(r.head).settings.fader = -4.0;
+             r.follow(2);
+         },
+         [&](PublishRig& r, const char* what)
+         { EXPECT_FLOAT_EQ(r.engineOf(r.member).faderGain.load(), gain(0.0)) << what; }},
+        {"a member of a muted folder head",
+         [](PublishRig& r)
+         {
+             auto links = r.model.shownValues(r.head).links;
+             links.vcaFolder = true;
+             r.model.setChannelLinks(aux, 1, links);
+             r.model.editShownValues(r.head).settings.fader = -4.0;
+             r.model.editShownValues(r.head).basics.mute = true;
+             r.follow(1);
+         },
+         [&](PublishRig& r, const char* what)
+         {
+             EXPECT_FLOAT_EQ(r.engineOf(r.member).faderGain.load(), gain(0.0))
+                 << what << ": a folder adds nothing";
+             EXPECT_TRUE(r.engineOf(r.member).mute.load()) << what << ": its mute reaches down";
+         }},
+        {"a head off",
+         [](PublishRig& r)
+         {
+             r.model.editShownValues(r.head).settings.fader = -96.0;
+             r.follow(1);
+         },
+         [](PublishRig& r, const char* what)
+         { EXPECT_EQ(r.engineOf(r.member).faderGain.load(), 0.0f) << what; }},
+        {"two heads that follow each other",
+         [](PublishRig& r)
+         {
+             auto links = r.model.shownValues(r.head).links;
+             links.vcaOf = 1;
+             links.vcaNum = 1;
+             r.model.setChannelLinks(aux, 1, links);
+             auto own = r.model.shownValues(r.member).links;
+             own.vcaHead = true;
+             own.vcaNum = 1;
+             own.vcaOf = 1;
+             r.model.setChannelLinks(audio, 1, own);
+             r.model.editShownValues(r.head).settings.fader = -3.0;
+             r.model.editShownValues(r.member).settings.fader = -1.0;
+         },
+         [&](PublishRig& r, const char* what)
+         {
+             EXPECT_FLOAT_EQ(r.engineOf(r.member).faderGain.load(), gain(-4.0)) << what << ": the walk ends";
+             EXPECT_FLOAT_EQ(r.engineOf(r.head).faderGain.load(), gain(-4.0)) << what;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        PublishRig r;
+        c.edit(r);
+        for (auto* view : {&r.member, &r.head})
+        {
+            const auto done = r.model.publishChannel(*view);
+            EXPECT_TRUE(done.recordMoved) << c.what;
+            EXPECT_TRUE(r.engineOf(*view).ready.load()) << c.what;
+        }
+        c.check(r, c.what);
+    }
+}
+
+TEST(MixerChannel, ARestingChannelIsNotWrittenAgainButAHeadsMoveOrThePanLawReachesIt)
+{
+    PublishRig r;
+    r.follow(1);
+    r.model.editShownValues(r.member).settings.panValue = -50.0;
+    r.model.publishChannel(r.member);
+    auto& engine = r.engineOf(r.member);
+    // What the engine holds is left alone while nothing moved: a stray value stays.
+    engine.faderGain = 0.25f;
+    engine.panMatrixA[0] = 0.125f;
+    EXPECT_FALSE(r.model.publishChannel(r.member).recordMoved);
+    EXPECT_EQ(engine.faderGain.load(), 0.25f);
+    EXPECT_EQ(engine.panMatrixA[0].load(), 0.125f);
+
+    r.model.editShownValues(r.head).settings.fader = -6.0;
+    EXPECT_FALSE(r.model.publishChannel(r.member).recordMoved) << "the member's own record rests";
+    EXPECT_FLOAT_EQ(engine.faderGain.load(), ChannelEngine::gainOf(-6.0));
+    EXPECT_EQ(engine.panMatrixA[0].load(), 0.125f);
+
+    r.rig.engine.effectSwitches().panLawDb = -4.5f;
+    r.model.publishChannel(r.member);
+    EXPECT_NE(engine.panMatrixA[0].load(), 0.125f) << "a new pan law is a new pan";
 }
