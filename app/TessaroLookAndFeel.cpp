@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "platform/PopupMenuPlaceNotices.h"
+#include "platform/StrandedWindowEvents.h"
 
 #include <cmath>
 
@@ -156,6 +157,7 @@ TessaroLookAndFeel::TessaroLookAndFeel() : juce::LookAndFeel_V4(juce::LookAndFee
     // Before any window is framed, so that the window manager's first notice of each is known when a
     // later one repeats it.
     PopupMenuPlaceNotices::install();
+    StrandedWindowEvents::install();
 }
 
 TessaroLookAndFeel::~TessaroLookAndFeel()

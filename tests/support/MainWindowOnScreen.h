@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
+#include "support/X11Support.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,12 +28,17 @@ struct MainWindowOnScreen
     }
 
     /** Brings the window to the front and waits until the window manager gives it the keyboard focus;
-        false when it does not within a generous limit. */
+        false when it does not within a generous limit. The server is asked on the tests' own connection
+        (see `X11Support::hasServerFocus`). */
     bool toFrontAndFocused()
     {
         window.toFront(true);
         return pumpMessagesUntil(
-            [this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }, 10000);
+            [this] {
+                return window.getPeer() != nullptr &&
+                       X11Support::hasServerFocus(window.getPeer()->getNativeHandle());
+            },
+            10000);
     }
 
     juce::DocumentWindow window{"Tessaro Nomi", juce::Colours::black, 0};

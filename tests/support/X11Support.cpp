@@ -201,6 +201,41 @@ bool X11Support::isViewable(void* nativeWindow)
            attributes.map_state == IsViewable;
 }
 
+bool X11Support::hasServerFocus(void* nativeWindow)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    for (Window w = focus; w != 0 && w != root && w != PointerRoot;)
+    {
+        if (w == (Window) nativeWindow)
+            return true;
+        Window parent = 0, top = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, w, &top, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
+bool X11Support::giveServerFocus(void* nativeWindow)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+    XSetInputFocus(display, (Window) nativeWindow, RevertToParent, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 int X11Support::stackingRank(void* nativeWindow)
 {
     auto* display = testDisplay();
@@ -334,6 +369,16 @@ X11Support::ForeignFocus::~ForeignFocus()
     auto* d = static_cast<Display*>(display);
     XDestroyWindow(d, window);
     XCloseDisplay(d);
+}
+
+bool X11Support::ForeignFocus::takeFocus()
+{
+    if (display == nullptr)
+        return false;
+    auto* d = static_cast<Display*>(display);
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return holdsFocus();
 }
 
 bool X11Support::ForeignFocus::holdsFocus() const

@@ -49,6 +49,18 @@ bool clickAt(int x, int y);
 /** True when the server shows the native window: it is mapped, and so is everything that holds it. */
 bool isViewable(void* nativeWindow);
 
+/** True when the server has the keyboard focus in the native window or a window inside it, asked on the
+    tests' own connection. The framework's own question (its peer's `isFocused`) waits for the answer on
+    the framework's connection and reads the events that came before it into the framework's queue,
+    where its event handler finds them only once more arrive: a wait that asks it again and again can
+    keep a window's focus event from the framework for good. */
+bool hasServerFocus(void* nativeWindow);
+
+/** Sets the keyboard focus on the native window from the tests' own connection, as another program or
+    the window manager does, and waits until the server has done it. False when the display or the
+    window is missing. */
+bool giveServerFocus(void* nativeWindow);
+
 /** Waits, at most that long, until the window manager has handled every event the server sent it
     before now (the clicks of `clickAt` among them): it asks for the frame a new window would get, which
     the manager answers in its turn. False when it never answered or there is no display. */
@@ -94,6 +106,9 @@ public:
 
     /** True once the server reports the focus in this window. */
     bool holdsFocus() const;
+
+    /** Takes the focus back into this window, as a click into it would; true once the server has it. */
+    bool takeFocus();
 
     ForeignFocus(const ForeignFocus&) = delete;
     ForeignFocus& operator=(const ForeignFocus&) = delete;
