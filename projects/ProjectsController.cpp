@@ -15,6 +15,52 @@ namespace
 using Weak = juce::WeakReference<ProjectsController>;
 
 using DialogUtil::warn;
+
+template <typename T> T* firstWithin(juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* typed = dynamic_cast<T*>(child))
+            return typed;
+        if (auto* deeper = firstWithin<T>(*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+/** The framework's chooser keeps the keys on its own window, so typing reaches no box, and a whole path
+    typed into its "file:" box only takes the browser to the file's folder on Return. The box of the
+    chooser just opened gets the keys, and Return on a path of a file opens that file. */
+void typeIntoFileBox()
+{
+    auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(juce::Component::getCurrentlyModalComponent());
+    auto* browser = dialog != nullptr ? firstWithin<juce::FileBrowserComponent>(*dialog) : nullptr;
+    if (browser == nullptr)
+        return;
+    juce::TextEditor* box = nullptr;
+    // The file box is the browser's own text box; the folder box's editor lies within its combo box.
+    for (auto* child : browser->getChildren())
+        if ((box = dynamic_cast<juce::TextEditor*>(child)) != nullptr)
+            break;
+    if (box == nullptr || box->isReadOnly())
+        return;
+    box->onReturnKey = [browser, box, own = box->onReturnKey]
+    {
+        const auto typed = box->getText().trim();
+        if (own)
+            own();
+        // The browser now stands in the file's folder with its name in the box: as for a name typed
+        // there, Return opens it.
+        if (own && typed.containsChar(juce::File::getSeparatorChar()) &&
+            browser->getRoot().getChildFile(typed).existsAsFile())
+            own();
+    };
+    // Whenever the dialog's window takes the keys (now, and again when the window manager focuses it), they
+    // go on to the box.
+    box->setExplicitFocusOrder(1);
+    dialog->setWantsKeyboardFocus(false);
+    dialog->grabKeyboardFocus();
+}
 } // namespace
 
 ProjectsController::ProjectsController(RemoteGuard& remoteGuard, Frame& windowFrame, juce::File start)
@@ -257,6 +303,7 @@ void ProjectsController::openFileDialog()
                                  if (me != nullptr && chosen.existsAsFile())
                                      me->loadProject(chosen);
                              });
+            typeIntoFileBox();
         });
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
+#include "support/Artefacts.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
@@ -103,4 +104,112 @@ TEST_F(NameDialogKeys, TheTypedNameAndReturnStoreRenameAndGroup)
     EXPECT_EQ(first->trackGroup, groups[0].id);
     EXPECT_EQ(second->trackGroup, groups[0].id);
     Alerts::closeAll();
+}
+
+namespace
+{
+/** The framework's file chooser standing open on the desktop, or null. */
+juce::FileChooserDialogBox* openChooser()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
+            return box;
+    return nullptr;
+}
+
+/** What has the keys, for a failure's message. */
+juce::String focusedOne()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        return "nothing";
+    juce::String path;
+    for (auto* c = focused; c != nullptr; c = c->getParentComponent())
+        path << typeid(*c).name() << " \"" << c->getName() << "\" < ";
+    return path;
+}
+
+/** The text box labelled "file:" in a file browser. */
+juce::TextEditor* fileNameBox(juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->getText() == "file:")
+            if (auto* box = dynamic_cast<juce::TextEditor*>(label->getAttachedComponent()))
+                return box;
+        if (auto* deeper = fileNameBox(*child))
+            return deeper;
+    }
+    return nullptr;
+}
+} // namespace
+
+// Guards against the Open dialog's "file:" box that held the keys and took no typing, so that a path could
+// only be typed into the folder box: a name typed there, or a whole path, and Return open that project.
+TEST_F(NameDialogKeys, TheOpenDialogsFileBoxTakesATypedNameOrPathAndReturnOpensIt)
+{
+    TempHome home;
+    X11Support::tolerateXErrors();
+    MainWindowOnScreen shown({1200, 700});
+    auto& main = *shown.main;
+    const auto byName = home.file("shows/typed.vellnomi"),
+               byPath = home.file("shows/sub/whole-path.vellnomi");
+    byPath.getParentDirectory().createDirectory();
+    main.saveAsChosen(byName);
+    main.saveAsChosen(byPath);
+    main.saveAsChosen(home.file("shows/other.vellnomi"));
+    ASSERT_TRUE(byName.existsAsFile() && byPath.existsAsFile());
+    struct Case
+    {
+        juce::String typed;
+        juce::File opens;
+    };
+    const Case cases[] = {{"typed.vellnomi", byName}, {byPath.getFullPathName(), byPath}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(shown.toFrontAndFocused());
+        main.openFileDialog();
+        juce::Component::SafePointer<juce::FileChooserDialogBox> box;
+        ASSERT_TRUE(
+            pumpMessagesUntil([&] { return (box = openChooser()) != nullptr; }, WindowSettling::limitMs))
+            << "no Open dialog";
+        auto* name = fileNameBox(*box);
+        ASSERT_NE(name, nullptr) << "no file: box";
+        // Asked on the tests' own connection: asked on the framework's, again and again, the question
+        // itself would keep the dialog's focus event from the framework.
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&] {
+                return box->getPeer() != nullptr &&
+                       X11Support::hasServerFocus(box->getPeer()->getNativeHandle());
+            },
+            WindowSettling::limitMs))
+            << "the window manager never focused the dialog";
+        // The box has the keys as the dialog opens.
+        ASSERT_TRUE(pumpMessagesUntil([&] { return name->hasKeyboardFocus(false); }, WindowSettling::limitMs))
+            << "the keys are with " << focusedOne();
+
+        auto* handle = box->getPeer()->getNativeHandle();
+        unsigned long xTime = 5000;
+        auto key = [&](unsigned long symbol)
+        {
+            return X11Support::sendKey(handle, symbol, true, xTime += 30) &&
+                   X11Support::sendKey(handle, symbol, false, xTime += 30);
+        };
+        for (const auto ch : c.typed)
+            ASSERT_TRUE(key((unsigned long) ch)) << "the key " << (char) ch << " was not sent";
+        ASSERT_TRUE(pumpMessagesUntil([&] { return box == nullptr || name->getText() == c.typed; },
+                                      WindowSettling::limitMs))
+            << "the box reads \"" << (box != nullptr ? name->getText() : juce::String("(gone)")) << "\"";
+        if (c.typed == cases[0].typed)
+            saveArtefact(box->createComponentSnapshot(box->getLocalBounds(), true, 1.0f),
+                         "projects/OpenDialog-typedName");
+        ASSERT_TRUE(key(XK_Return));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return box == nullptr; }, WindowSettling::limitMs))
+            << "Return left the dialog open";
+        EXPECT_TRUE(
+            pumpMessagesUntil([&] { return main.getCurrentFile() == c.opens; }, WindowSettling::limitMs))
+            << "opened " << main.getCurrentFile().getFullPathName();
+    }
 }
