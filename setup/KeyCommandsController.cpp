@@ -396,6 +396,27 @@ void KeyCommandsController::pollLearnedMidi()
 
 // Keys ----------------------------------------------------------------------------------------------------
 
+namespace
+{
+bool textBoxHasTheKeys()
+{
+    return dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+}
+
+// No text box takes a function key, so a user expects its command wherever the keys are.
+bool isFunctionKey(const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    return code >= juce::KeyPress::F1Key && code <= juce::KeyPress::F35Key;
+}
+
+// A key a text box left alone (Ctrl+= and the like) belongs to the text being typed, not to the mixer.
+bool leftToTheTextBox(const juce::KeyPress& key)
+{
+    return textBoxHasTheKeys() && !isFunctionKey(key);
+}
+} // namespace
+
 bool KeyCommandsController::takeLearnKey(const juce::KeyPress& key)
 {
     if (FaderMidi::learningTarget(registry).isNotEmpty())
@@ -406,7 +427,7 @@ bool KeyCommandsController::takeLearnKey(const juce::KeyPress& key)
             FaderMidi::learnKey(registry, key);
         return true;
     }
-    if (FaderMidi::keyMap(registry).empty())
+    if (FaderMidi::keyMap(registry).empty() || leftToTheTextBox(key))
         return false;
     const auto mods = key.getModifiers();
     const auto targets = FaderMidi::targetsForKey(registry, key);
@@ -424,12 +445,13 @@ bool KeyCommandsController::takeCommandKey(const juce::KeyPress& key)
 {
     loadKeyCommands();
     const auto id = KeyCommands::commandForKey(registry, key);
-    if (id.isEmpty())
+    if (id.isEmpty() || leftToTheTextBox(key))
         return false;
     if (!id.startsWith("pad."))
         return runKeyCommand(id);
 
-    if (dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+    // A pad plays from no key while a text box has the keys, a function key neither.
+    if (textBoxHasTheKeys())
         return false;
     const int code = key.getKeyCode();
     if (std::find(heldPadKeys.begin(), heldPadKeys.end(), code) != heldPadKeys.end())

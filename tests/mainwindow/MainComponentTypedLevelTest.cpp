@@ -2,7 +2,9 @@
 // the display server, as a user's hand gives them.
 #include <gtest/gtest.h>
 
+#include "app/GlassPopup.h"
 #include "mainwindow/MainComponent.h"
+#include "setup/KeyCommands.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
 #include "support/MainWindowOnScreen.h"
@@ -100,4 +102,59 @@ TEST_F(TypedLevel, AClickOnTheValueBoxGivesItTheKeysSoCtrlAAndATypedLevelStayInI
         EXPECT_DOUBLE_EQ(strips[i]->faderSlider().getValue(), before[i])
             << strips[i]->getName() << " moved with the typed level";
     EXPECT_LE(window.selectedCount(), 1u);
+}
+
+// Guards against a mixer command acting while a text box had the keys: Ctrl+F opened the channel finder
+// over a level being typed, as the box takes no such key itself. The function keys, which no text box
+// takes, still give their commands.
+TEST_F(TypedLevel, WhileTheValueBoxHasTheKeysOnlyAFunctionKeyGivesAMixerCommand)
+{
+    TypingWindow window;
+    ASSERT_TRUE(window.focused);
+    auto& main = *window.shown.main;
+    // The user's stored keys load at the first lookup, in place of any set before it.
+    main.commandRegistry().commandForKey(juce::KeyPress('a'));
+    KeyCommands::setKey(main.commandRegistry(), "mixer.zoomMax", "F5");
+    auto& box = window.strips().front()->faderValueBox();
+    ASSERT_TRUE(box.isShowing());
+    const auto at = box.getScreenBounds().getCentre();
+    ASSERT_TRUE(X11Support::clickAt(at.x, at.y));
+    ASSERT_TRUE(
+        window.pumpUntil([&] { return box.hasTextEditor() && box.textEditor().hasKeyboardFocus(false); }))
+        << "the click did not give the value box the keys";
+    const int stripWidth = main.mixerModel().stripWidth();
+
+    struct Case
+    {
+        const char* name;
+        unsigned long key;
+        std::initializer_list<unsigned long> held;
+    };
+    using namespace RealInput;
+    // Keys the box leaves alone (with Ctrl a letter types nothing), each with a command of its own.
+    const Case cases[] = {{"Ctrl+F (find a channel)", 'f', {control}},
+                          {"Ctrl+O (open a project)", 'o', {control}},
+                          {"Ctrl+Shift+S (save as)", 's', {control, shift}}};
+    juce::String typed;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(type(c.key, c.held));
+        // A digit typed after the key shows in the box once the key before it has been handled.
+        ASSERT_TRUE(type('1'));
+        typed << "1";
+        EXPECT_TRUE(
+            window.pumpUntil([&] { return box.hasTextEditor() && box.textEditor().getText() == typed; }))
+            << "the box reads "
+            << (box.hasTextEditor() ? box.textEditor().getText() : juce::String("nothing: it closed"));
+        EXPECT_EQ(GlassPopup::current(), nullptr) << "a pop-up opened";
+        EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << "a dialog opened";
+        if (::testing::Test::HasFailure())
+            return;
+    }
+
+    ASSERT_TRUE(type(f5Key));
+    EXPECT_TRUE(window.pumpUntil([&] { return main.mixerModel().stripWidth() != stripWidth; }))
+        << "F5 gave no command while the box had the keys";
+    EXPECT_TRUE(box.hasTextEditor() && box.textEditor().hasKeyboardFocus(false));
 }

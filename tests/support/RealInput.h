@@ -8,6 +8,9 @@
 namespace RealInput
 {
 constexpr unsigned long control = 0xffe3;   // XK_Control_L
+constexpr unsigned long shift = 0xffe1;     // XK_Shift_L
+constexpr unsigned long alt = 0xffe9;       // XK_Alt_L
+constexpr unsigned long f5Key = 0xffc2;     // XK_F5
 constexpr unsigned long returnKey = 0xff0d; // XK_Return
 constexpr unsigned long escapeKey = 0xff1b; // XK_Escape
 
