@@ -322,6 +322,9 @@ public:
         /** The model put the insert slots in another order: slot i takes what slot `order[i]` held,
             effect and all; -1 leaves it empty. */
         virtual void showInsertOrder(const InsertOrder& order) = 0;
+        /** The model moved the channel's fader to that level (a move spread from another channel): the
+            view shows it, quietly. */
+        virtual void showFader(double db) { juce::ignoreUnused(db); }
     };
 
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
@@ -594,6 +597,18 @@ public:
     bool setSelected(int type, int number, bool on);
     /** Deselects the last selected channel first, telling the listeners once per channel. */
     void deselectAll();
+
+    /** The channels a user's change of the channel's controls spreads to: while it is one of several
+        selected channels the other selected ones, in the order they were selected, then while its
+        channel group is on the other channels of the group, in the mixer's order; each once, never the
+        channel itself. */
+    std::vector<ChannelKey> spreadTargets(int type, int number);
+    /** The user moved the channel's fader by that much: each of its spread targets keeps its distance
+        from it, on the fader's steps within its range, is heard at that level from the next block and
+        is shown there. */
+    void spreadFaderMove(int type, int number, double deltaDb);
+    /** A fader's steps, in dB. */
+    static constexpr double faderStepDb = 0.1;
 
     // Channel groups -----------------------------------------------------------------------------------
 

@@ -212,3 +212,51 @@ void MixerModel::publishFader(const ChannelView& view)
     if (auto* running = channelOf(view))
         running->publishFader(shownValues(view).settings.fader, vcaOffsetOf(view));
 }
+
+std::vector<MixerModel::ChannelKey> MixerModel::spreadTargets(int type, int number)
+{
+    std::vector<ChannelKey> targets;
+    const ChannelKey own{type, number};
+    if (isSelected(type, number) && selection.size() > 1)
+        for (const auto& key : selection)
+            if (key != own)
+                targets.push_back(key);
+    const auto links = channelLinks(type, number);
+    const auto* group = links && links->group > 0 ? findTrackGroup(links->group) : nullptr;
+    if (group == nullptr || group->disabled)
+        return targets;
+    for (const auto& key : channelKeys())
+        if (key != own && std::find(targets.begin(), targets.end(), key) == targets.end())
+            if (const auto other = channelLinks(key.first, key.second); other && other->group == group->id)
+                targets.push_back(key);
+    return targets;
+}
+
+void MixerModel::spreadFaderMove(int type, int number, double deltaDb)
+{
+    // The steps the fader itself takes: a spread level is one the fader can show.
+    const juce::NormalisableRange<double> steps(minFaderDb, maxFaderDb, faderStepDb);
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+    {
+        if (auto* view = viewOf(targetType, targetNumber))
+        {
+            const double level = steps.snapToLegalValue(shownValues(*view).settings.fader + deltaDb);
+            if (shownValues(*view).settings.fader != level)
+            {
+                editShownValues(*view).settings.fader = level;
+                viewRecordEdited(*view);
+            }
+            view->showFader(level);
+            publishFader(*view);
+            viewStateEdited(*view);
+            viewRecordEdited(*view);
+            continue;
+        }
+        const auto settings = channelSettings(targetType, targetNumber);
+        if (!settings)
+            continue;
+        auto moved = *settings;
+        moved.fader = steps.snapToLegalValue(moved.fader + deltaDb);
+        setChannelSettings(targetType, targetNumber, moved);
+    }
+}

@@ -152,3 +152,10 @@ void ChannelStrip::showState(const MixerModel::ChannelState& wanted)
     if (wanted.pan != settings.panValue)
         remoteSetPan(wanted.pan);
 }
+
+void ChannelStrip::showFader(double db)
+{
+    juce::ignoreUnused(db);
+    // The level is the model's already: the fader shows it without telling anyone.
+    fader->setValue(faderLevel, juce::dontSendNotification);
+}

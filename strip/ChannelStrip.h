@@ -1243,6 +1243,7 @@ private:
     void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;
     void showInsertOrder(const MixerModel::InsertOrder& order) override;
+    void showFader(double db) override;
 
     /** Binds the record's controls to the model and hears the insert effects (StripRecordWatch.h). */
     struct RecordWatch;

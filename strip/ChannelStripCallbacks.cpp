@@ -61,15 +61,9 @@ void ChannelStrip::installControlCallbacks()
         reportChannelState();
         if (faderSpreadSuppressed)
             return;
-        // The targets keep their distance from this strip, each within the fader's range.
-        const double delta = faderMoveDb;
-        for (auto* t : actionTargets())
-        {
-            t->faderLevel = t->fader->levelShownFor(t->faderLevel + delta);
-            t->fader->setValue(t->faderLevel, juce::dontSendNotification);
-            t->publishFader();
-            t->reportChannelState();
-        }
+        // The model moves the selected and grouped channels with it, and they show it.
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadFaderMove(type, number, faderMoveDb);
     };
     pan->onPanChange = [this] { reportChannelState(); };
     // The display is the mixer's setting: the mixer switches every pan control and tells the window.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -464,4 +465,76 @@ TEST(MixerChannel, ARestingChannelIsNotWrittenAgainButAHeadsMoveOrThePanLawReach
     r.rig.engine.effectSwitches().panLawDb = -4.5f;
     r.model.publishChannel(r.member);
     EXPECT_NE(engine.panMatrixA[0].load(), 0.125f) << "a new pan law is a new pan";
+}
+
+namespace
+{
+/** A view that shows its fader as a strip does, counting what the model asked it to show. */
+struct FaderView : PlayingView
+{
+    using PlayingView::PlayingView;
+    void showFader(double db) override { shown.push_back(db); }
+    std::vector<double> shown;
+};
+} // namespace
+
+TEST(MixerChannel, AFaderMoveSpreadsToTheSelectedAndGroupedChannelsAsTheModelsOperation)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> selected;
+        bool grouped, groupOff;
+        double delta;
+        /** The levels of audio 2..4 after the move; audio 1 moved itself. */
+        std::vector<double> levels;
+    } const cases[] = {
+        {"nothing selected, no group", {}, false, false, -3.0, {-10.0, 2.0, -95.0}},
+        {"audio 1 alone selected", {1}, false, false, -3.0, {-10.0, 2.0, -95.0}},
+        {"audio 1 and 2 selected", {1, 2}, false, false, -3.0, {-13.0, 2.0, -95.0}},
+        {"audio 2 and 3 selected, 1 not", {2, 3}, false, false, -3.0, {-10.0, 2.0, -95.0}},
+        {"a group of 1, 3 and 4", {}, true, false, 5.5, {-10.0, 6.0, -89.5}},
+        {"a group switched off", {}, true, true, 5.5, {-10.0, 2.0, -95.0}},
+        {"a selection and a group together", {1, 2}, true, false, -2.04, {-12.0, 0.0, -96.0}},
+    };
+    for (const auto& c : cases)
+    {
+        EngineRig rig;
+        MixerModel model;
+        std::vector<std::unique_ptr<FaderView>> views;
+        const double start[] = {0.0, -10.0, 2.0, -95.0};
+        for (int n = 1; n <= 4; ++n)
+        {
+            views.push_back(std::make_unique<FaderView>(model, Key{audio, n}, &rig.engine));
+            model.editShownValues(*views.back()).settings.fader = start[n - 1];
+        }
+        if (c.grouped)
+        {
+            model.addTrackGroup({.id = 3, .name = "Drums", .disabled = c.groupOff});
+            for (int n : {1, 3, 4})
+            {
+                auto links = *model.channelLinks(audio, n);
+                links.group = 3;
+                model.setChannelLinks(audio, n, links);
+            }
+        }
+        for (int n : c.selected)
+            model.setSelected(audio, n, true);
+
+        model.spreadFaderMove(audio, 1, c.delta);
+        EXPECT_EQ(model.shownValues(*views[0]).settings.fader, 0.0) << c.what << ": the channel moved itself";
+        for (int n = 2; n <= 4; ++n)
+        {
+            auto& view = *views[(size_t) n - 1];
+            const double level = model.shownValues(view).settings.fader;
+            const bool moved = level != start[n - 1];
+            EXPECT_NEAR(level, c.levels[(size_t) n - 2], 1e-9) << c.what << ": audio " << n;
+            EXPECT_EQ(view.shown, moved ? std::vector<double>{level} : std::vector<double>{})
+                << c.what << ": audio " << n << " shows the level it was moved to";
+            if (moved)
+                EXPECT_FLOAT_EQ(view.running.engineChannel().faderGain.load(),
+                                ChannelEngine::faderGain(level))
+                    << c.what << ": audio " << n << " is heard at it";
+        }
+    }
 }
