@@ -63,7 +63,9 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
         window.setVisible(true);
         ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
         window.setFullScreen(true);
-        ASSERT_TRUE(WindowSettling::pumpUntil(window, [&] { return window.fillsWorkArea(); }));
+        // What is stored is the window manager's state, which it tells a moment after the frame.
+        ASSERT_TRUE(WindowSettling::pumpUntil(window, [&]
+                                              { return window.fillsWorkArea() && window.isMaximised(); }));
         window.storeMaximised();
     }
     {
@@ -79,7 +81,8 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
             << framed(again).toString();
         // Left at its first size, it opens so again.
         again.setFullScreen(false);
-        ASSERT_TRUE(WindowSettling::pumpUntil(again, [&] { return !again.fillsWorkArea(); }));
+        ASSERT_TRUE(
+            WindowSettling::pumpUntil(again, [&] { return !again.fillsWorkArea() && !again.isMaximised(); }));
         again.storeMaximised();
     }
     AppSession session{[] {}};
