@@ -4,16 +4,14 @@
 // components tell of and a few objects a sweep).
 #include <benchmark/benchmark.h>
 
+#include "BenchDisplay.h"
 #include "platform/AtspiBridge.h"
 #include "support/AccessibilityBus.h"
 #include "support/MessagePump.h"
-#include "support/PrivateDisplay.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xlib.h>
 
 #include <memory>
 #include <optional>
@@ -21,26 +19,6 @@
 
 namespace
 {
-// One display for the process, there before the framework first opens one. With no window manager on
-// it, the framework would ask for a window-manager atom that nobody made yet; it is made here.
-void useOwnDisplay()
-{
-    static PrivateDisplay display;
-    static const bool atomsMade = []
-    {
-        auto* x = XOpenDisplay(nullptr);
-        if (x == nullptr)
-            return false;
-        for (const char* name :
-             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-            XInternAtom(x, name, False);
-        XCloseDisplay(x);
-        return true;
-    }();
-    juce::ignoreUnused(atomsMade);
-}
-
 void BM_AtspiBridgeTickWithoutService(benchmark::State& state)
 {
     useOwnDisplay();

@@ -10,13 +10,12 @@
 // at the end is "load1".
 #include <benchmark/benchmark.h>
 
+#include "BenchDisplay.h"
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
-#include "support/PrivateDisplay.h"
 #include "visualiser/ui/VisualiserCanvas.h"
 #include "visualiser/ui/VisualiserContent.h"
 
-#include <X11/Xlib.h>
 #include <jack/jack.h>
 
 #include <atomic>
@@ -28,24 +27,6 @@
 
 namespace
 {
-void useOwnDisplay()
-{
-    static PrivateDisplay display;
-    static const bool atomsMade = []
-    {
-        auto* x = XOpenDisplay(nullptr);
-        if (x == nullptr)
-            return false;
-        for (const char* name :
-             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-            XInternAtom(x, name, False);
-        XCloseDisplay(x);
-        return true;
-    }();
-    juce::ignoreUnused(atomsMade);
-}
-
 double processCpuSeconds()
 {
     rusage use{};

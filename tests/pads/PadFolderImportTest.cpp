@@ -7,6 +7,7 @@
 #include "support/TaskHold.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
+#include "support/SampleFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,17 +18,6 @@
 
 namespace
 {
-/** A stereo WAV file of a constant level. */
-juce::File writeSampleFile(const juce::File& file, float level, int frames)
-{
-    juce::AudioBuffer<float> audio(2, frames);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill(audio.getWritePointer(ch), level, frames);
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE(writeWav(file, audio, 48000.0));
-    return file;
-}
-
 /** A pipe that a reader blocked on it is let go from when the test ends, so a test that opened it
     fails instead of hanging. */
 struct Pipe

@@ -7,6 +7,7 @@
 #include "support/TempFolder.h"
 #include "support/TaskHold.h"
 #include "support/TestAudio.h"
+#include "support/SampleFiles.h"
 
 #include <sys/stat.h>
 
@@ -14,17 +15,6 @@
 
 namespace
 {
-/** A stereo WAV file of a constant level. */
-juce::File writeSampleFile(const juce::File& file, float level, int frames)
-{
-    juce::AudioBuffer<float> audio(2, frames);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill(audio.getWritePointer(ch), level, frames);
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE(writeWav(file, audio, 48000.0));
-    return file;
-}
-
 struct Told
 {
     bool loaded = false, cancelled = false;

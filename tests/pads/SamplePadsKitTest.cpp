@@ -9,20 +9,10 @@
 #include "support/PadChanges.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
+#include "support/SampleFiles.h"
 
 namespace
 {
-/** A short stereo WAV file of a constant level. */
-juce::File writeSampleFile(const juce::File& file, float level = 0.5f, int frames = 4800)
-{
-    juce::AudioBuffer<float> audio(2, frames);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill(audio.getWritePointer(ch), level, frames);
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE(writeWav(file, audio, 48000.0));
-    return file;
-}
-
 juce::var parse(const char* json)
 {
     return juce::JSON::parse(juce::String(json));

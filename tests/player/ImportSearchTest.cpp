@@ -8,6 +8,7 @@
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
+#include "support/TaskHold.h"
 
 #include <sys/stat.h>
 
@@ -66,29 +67,6 @@ struct SearchRig
     PlayerLib::PlayerModel model{&player};
 };
 
-/** Holds the search's task at one of its steps until released; the test thread meanwhile runs the
-    message loop. */
-struct Hold
-{
-    explicit Hold(int atStep) : at(atStep) {}
-
-    std::function<void()> step()
-    {
-        return [this]
-        {
-            if (++steps == at)
-            {
-                reached.signal();
-                release.wait(60000);
-            }
-        };
-    }
-
-    const int at;
-    std::atomic<int> steps{0};
-    juce::WaitableEvent reached, release;
-};
-
 /** Posts messages that each count themselves, then delivers every posted message. */
 int deliverPostedWork(int count)
 {
@@ -113,7 +91,7 @@ TEST(ImportSearch, ALongPlaylistIsReadOnItsTaskWhileTheMessageLoopRunsAndTheMode
     ASSERT_TRUE(playlist.replaceWithData(text.getData(), text.getDataSize()));
     const auto before = rig.state();
 
-    Hold hold(3000); // half way through the lines
+    TaskHold hold(3000); // half way through the lines
     rig.search().backgroundTask().betweenSteps = hold.step();
     std::optional<PlayerLib::ImportSearch::Found> told;
     ASSERT_TRUE(rig.search().findInPlaylistFile(playlist, false,
@@ -196,7 +174,7 @@ TEST(ImportSearch, ACancelledSearchBringsNothingAndLeavesTheLibraryAsItWas)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Hold hold(c.holdAt);
+        TaskHold hold(c.holdAt);
         rig.search().backgroundTask().betweenSteps = hold.step();
         std::optional<PlayerLib::ImportSearch::Found> told;
         ASSERT_TRUE(c.begin(rig.search(), [&](const auto& f) { told = f; }));
