@@ -180,9 +180,11 @@ private:
     /** Run state of a channel at rest: its job left it out as silent and settled, and nothing but its
         input's samples can change that while the record's change count (restChanges) and the engine's
         own count of what every channel's rest depends on (restEpoch) stay where they were then. The
-        shape is what the input id gave: 0 nothing, 1 one side for both, 2 two sides. */
+        shape is what the input id gave: 0 nothing, 1 one side for both, 2 two sides. The flag is read
+        by other lanes too, which prefetch a channel another lane may be rendering: relaxed, since it
+        only tells them what is worth asking memory for. */
     juce::uint32 restChanges = 0, restEpoch = 0;
-    bool resting = false;
+    std::atomic<bool> resting{false};
     std::uint8_t restShape = 0;
 
 public:

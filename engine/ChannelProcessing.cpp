@@ -415,7 +415,7 @@ void ChannelProcessing::prefetchRecordStart(const Channel& channel) noexcept
 
 void ChannelProcessing::prefetchRecordRest(const Channel& channel) noexcept
 {
-    if (channel.resting)
+    if (channel.resting.load(std::memory_order_relaxed))
         return;
     // Up to the plan's main-output mixes: a job reads the extra outputs' mixes, the planned sends and
     // everything behind them (the filter states, the delays' rings, a send's settings) only when an
@@ -440,7 +440,7 @@ void ChannelProcessing::prefetchInserts(const Channel& channel) noexcept
     // behind it. Only the shared part is asked for here: the misses one job can have in flight are
     // few, and a job's worth of asks at once waits for them; the own state follows a step later. A
     // channel at rest has none.
-    if (channel.resting)
+    if (channel.resting.load(std::memory_order_relaxed))
         return;
     for (const auto& slot : channel.inserts)
     {
@@ -459,7 +459,7 @@ void ChannelProcessing::prefetchInsertParams(const Channel& channel) noexcept
     // in the same step as that line, its read would wait for it. The job reads a keyed effect's key
     // source among the first ones.
     constexpr int keyParams = 16;
-    if (channel.resting)
+    if (channel.resting.load(std::memory_order_relaxed))
         return;
     for (const auto& slot : channel.inserts)
         if (const auto* insert = slot.load(std::memory_order_relaxed))
@@ -483,7 +483,7 @@ void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamp
             __builtin_prefetch(at, 1, 3);
     };
     // A channel whose last job met only silence may be left out of this block and write nothing.
-    if (channel.resting || channel.silentFrames > 0)
+    if (channel.resting.load(std::memory_order_relaxed) || channel.silentFrames > 0)
         return;
     ask(channel.workLeft);
     if (channel.stereo)

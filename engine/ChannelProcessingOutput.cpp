@@ -734,7 +734,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     const int n = engine.blockSamples;
     // Read before anything else of the record: a change made after this read moves the count past it.
     const auto changes = channel.recordChanges.load(std::memory_order_acquire);
-    if (channel.resting)
+    if (channel.resting.load(std::memory_order_relaxed))
     {
         if (changes == channel.restChanges && channel.restEpoch == engine.restEpoch &&
             stillAtRest(channel, ahead))
@@ -743,7 +743,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
             leaveOut(channel, false);
             return;
         }
-        channel.resting = false;
+        channel.resting.store(false, std::memory_order_relaxed);
     }
     int effectiveId = 0, framesNeeded = 0;
     bool settled = false;
@@ -753,7 +753,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     {
         leaveOut(channel, true);
         // Nothing of it moves now until its record, the engine's state or its input does.
-        channel.resting = true;
+        channel.resting.store(true, std::memory_order_relaxed);
         channel.restChanges = changes;
         channel.restEpoch = engine.restEpoch;
         channel.restShape = !channel.hasSignal ? 0 : (channel.monoSource ? 1 : (channel.stereo ? 2 : 3));
