@@ -337,7 +337,9 @@ TEST_F(SplashOnScreen, NoSplashPixelsStayOnTheWindowUnderItOnceItHasGone)
         auto splash = makeSplash(calls, false, false);
         splash->stopClock();
         const auto covered = splash->getScreenBounds().getIntersection(inside);
-        ASSERT_FALSE(covered.isEmpty());
+        ASSERT_FALSE(covered.isEmpty())
+            << "the splash at " << splash->getScreenBounds().toString() << " misses the window's inside "
+            << inside.toString() << " in the work area " << work.toString();
         ASSERT_TRUE(WindowSettling::pumpUntil(main, [&] { return !showing(covered.getCentre()); }))
             << "the splash never reached the screen";
 
