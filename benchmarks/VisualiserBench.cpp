@@ -99,6 +99,15 @@ struct Run
     juce::String error;
 };
 
+/** Waits until the tone client is being called; false, with the reason in the run, when it is not. */
+bool toneRunning(ToneClient& tone, Run& run)
+{
+    if (tone.isOpen() && pumpMessagesUntil([&] { return tone.cycles.load() > 10; }, 20000))
+        return true;
+    run.error = tone.isOpen() ? "the tone client is not called" : "the tone client did not open";
+    return false;
+}
+
 Run runPicture(bool fullScreen, int mode, double seconds)
 {
     Run run;
@@ -132,11 +141,8 @@ Run runPicture(bool fullScreen, int mode, double seconds)
     pumpMessagesUntil([&, start = canvas.framesDrawn()] { return canvas.framesDrawn() >= start + 3; }, 30000);
 
     ToneClient tone;
-    if (!tone.isOpen() || !pumpMessagesUntil([&] { return tone.cycles.load() > 10; }, 20000))
-    {
-        run.error = tone.isOpen() ? "the tone client is not called" : "the tone client did not open";
+    if (!toneRunning(tone, run))
         return run;
-    }
     const int lateBefore = tone.late.load(), xrunsBefore = tone.xruns.load(),
               cyclesBefore = tone.cycles.load();
     const int framesBefore = canvas.framesDrawn();
@@ -162,11 +168,8 @@ Run runToneAlone(double seconds)
 {
     Run run;
     ToneClient tone;
-    if (!tone.isOpen() || !pumpMessagesUntil([&] { return tone.cycles.load() > 10; }, 20000))
-    {
-        run.error = tone.isOpen() ? "the tone client is not called" : "the tone client did not open";
+    if (!toneRunning(tone, run))
         return run;
-    }
     const int lateBefore = tone.late.load(), xrunsBefore = tone.xruns.load(),
               cyclesBefore = tone.cycles.load();
     const double cpuBefore = processCpuSeconds();
