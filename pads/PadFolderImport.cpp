@@ -1,5 +1,6 @@
 #include "pads/PadFolderImport.h"
 
+#include "pads/PadKitLoad.h"
 #include "pads/SamplePads.h"
 
 #include <memory>
@@ -26,6 +27,9 @@ PadFolderImport::Listing PadFolderImport::listFolders(const SamplePads& pads,
 
 bool PadFolderImport::list(const juce::Array<juce::File>& folders, Listed listed)
 {
+    // The pads a listing is offered against would be replaced by a kit still loading.
+    if (pads.kitLoad().isBusy())
+        return false;
     auto listing = std::make_shared<Listing>();
     auto& model = pads;
     return task.start(
@@ -45,6 +49,8 @@ bool PadFolderImport::list(const juce::Array<juce::File>& folders, Listed listed
 bool PadFolderImport::start(const juce::Array<juce::File>& files, const std::vector<PadImport::Slot>& slots,
                             Done done)
 {
+    if (pads.kitLoad().isBusy())
+        return false;
     auto read = std::make_shared<SamplePads::SamplesRead>();
     auto& model = pads;
     return task.start(

@@ -39,10 +39,11 @@ public:
     static Listing listFolders(const SamplePads& pads, const juce::Array<juce::File>& folders,
                                const std::function<bool(float)>& step = nullptr);
 
-    /** Starts listing the folders; false (nothing started) while another listing or import runs. */
+    /** Starts listing the folders; false (nothing started) while another listing or import, or a kit
+        load, runs. */
     bool list(const juce::Array<juce::File>& folders, Listed listed);
     /** Starts decoding each slot's file and placing it on its pad; false (nothing started) while
-        another listing or import runs. */
+        another listing or import, or a kit load, runs. */
     bool start(const juce::Array<juce::File>& files, const std::vector<PadImport::Slot>& slots, Done done);
     /** The running listing or import stops soon and changes nothing; its end is told as cancelled. */
     void cancel() noexcept { task.cancel(); }

@@ -1,5 +1,6 @@
 #include "pads/PadKitLoad.h"
 
+#include "pads/PadFolderImport.h"
 #include "pads/SamplePads.h"
 
 #include <memory>
@@ -8,7 +9,8 @@ PadKitLoad::PadKitLoad(SamplePads& model) : pads(model) {}
 
 bool PadKitLoad::start(const juce::File& kitFile, Done done)
 {
-    if (task.isBusy())
+    // A running folder import places samples on pads it chose against the pads as they are now.
+    if (task.isBusy() || pads.folderImport().isBusy())
         return false;
     // What the pads hold now decides which samples need decoding; the pads themselves are not read by
     // the task.

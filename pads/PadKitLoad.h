@@ -23,7 +23,8 @@ public:
 
     explicit PadKitLoad(SamplePads& pads);
 
-    /** Starts loading the kit file; false (nothing started) while another load runs. */
+    /** Starts loading the kit file; false (nothing started) while another load or a folder import
+        runs. */
     bool start(const juce::File& kitFile, Done done);
     /** The running load stops soon and applies nothing; its end is told as cancelled. */
     void cancel() noexcept { task.cancel(); }

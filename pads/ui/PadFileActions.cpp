@@ -98,7 +98,12 @@ bool PadFiles::loadChosenKit(juce::Component& view, SamplePads& pads, const juce
                            refreshed();
                    });
     if (!started)
+    {
+        // Only one load or import places samples at a time; the window says why this one waits.
+        DialogUtil::warn(&view, Lang::tr("Load kit"),
+                         Lang::tr("The sample pads are still loading. Load the kit when they are done."));
         return false;
+    }
     *box = std::make_unique<ImportProgress>(Lang::tr("Load kit"),
                                             Lang::tr("Loading the kit ") + file.getFileName(),
                                             load.backgroundTask(), view.isShowing() ? &view : nullptr);

@@ -11,6 +11,11 @@ namespace
 {
 constexpr int optionGroup = 7301;
 
+juce::String busyText()
+{
+    return Lang::tr("The sample pads are still loading. Import the folder when they are done.");
+}
+
 void notice(juce::Component* over, const juce::String& message)
 {
     DialogUtil::showAsync(juce::MessageBoxOptions()
@@ -168,6 +173,8 @@ void importSlots(SamplePads& pads, const juce::Array<juce::File>& files, const s
     if (started)
         showProgress(box, Lang::tr("Importing ") + juce::String(planned) + Lang::tr(" samples"),
                      "Importing samples", import, parent);
+    else
+        notice(parent, busyText());
 }
 
 void showListed(SamplePads& pads, const juce::String& name, const PadFolderImport::Listing& listing,
@@ -226,5 +233,7 @@ void showDialog(SamplePads& pads, const juce::Array<juce::File>& folders, int fi
                                      });
     if (started)
         showProgress(box, Lang::tr("Looking for samples in ") + name, "Reading folders", import, parent);
+    else
+        notice(parent, busyText());
 }
 } // namespace PadImport

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pads/PadFolderImport.h"
+#include "pads/PadKitLoad.h"
 #include "pads/SamplePads.h"
 #include "support/MessagePump.h"
 #include "support/PadChanges.h"
@@ -211,4 +212,53 @@ TEST(PadFolderImport, ACancelLeavesThePadsAsTheyWere)
     EXPECT_EQ(told->loaded, 8);
     EXPECT_EQ(pads.pad(3).name, "hit 3");
     EXPECT_EQ(changes, 1);
+}
+
+TEST(PadFolderImport, AKitLoadAndAFolderImportNeverRunTogether)
+{
+    // Each places samples on pads chosen against the pads as they were: run together, the later one
+    // would scatter its samples over what the other just placed.
+    TempFolder temp;
+    const auto folder = temp.file("Hits");
+    for (int i = 0; i < 4; ++i)
+        writeSampleFile(folder.getChildFile("hit " + juce::String(i) + ".wav"), 0.2f, 48000);
+    const auto kitSample = writeSampleFile(temp.file("kick.wav"), 0.4f, 4800);
+    const auto kit = temp.file("One.tessarokit");
+    ASSERT_TRUE(kit.replaceWithText("{\"midiChannel\": 0, \"pads\": [{\"path\": " +
+                                    juce::JSON::toString(kitSample.getFullPathName()) + "}]}"));
+    SamplePads pads;
+    auto& import = pads.folderImport();
+    auto& load = pads.kitLoad();
+    const auto files = PadFolderImport::listFolders(pads, {folder}).flat;
+    ASSERT_EQ(files.size(), 4);
+    const auto slots = PadImport::planSlots(files.size(), 0, true, true, nullptr);
+
+    {
+        TaskHold hold(1);
+        load.backgroundTask().betweenSteps = hold.step();
+        bool loaded = false, told = false;
+        ASSERT_TRUE(load.start(kit, [&](bool ok, bool, const juce::String&) { loaded = ok, told = true; }));
+        ASSERT_TRUE(hold.reached.wait(30000));
+        EXPECT_FALSE(import.start(files, slots, {})) << "no import while a kit loads";
+        EXPECT_FALSE(import.list({folder}, {})) << "no listing while a kit loads";
+        hold.release.signal();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return told; }, 60000));
+        load.backgroundTask().betweenSteps = nullptr;
+        EXPECT_TRUE(loaded);
+    }
+    {
+        TaskHold hold(1);
+        import.backgroundTask().betweenSteps = hold.step();
+        std::optional<Imported> told;
+        ASSERT_TRUE(import.start(files, slots,
+                                 [&](int n, bool cancelled) {
+                                     told = Imported{n, cancelled};
+                                 }));
+        ASSERT_TRUE(hold.reached.wait(30000));
+        EXPECT_FALSE(load.start(kit, {})) << "no kit load while an import runs";
+        hold.release.signal();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return told.has_value(); }, 60000));
+        import.backgroundTask().betweenSteps = nullptr;
+        EXPECT_EQ(told->loaded, 4);
+    }
 }
