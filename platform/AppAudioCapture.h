@@ -23,11 +23,12 @@ struct PlayingProcess
     juce::String streamName;
 };
 
-/** Keeps one connection to the sound server and lists the processes that play sound. Reconnects on
-    the next call when the server went away. A server that was not there is tried again only after a
-    wait that doubles with each try in vain, from firstRetryMs up to longestRetryMs: every try reads the
-    client's configuration files and the machine's id and looks through the shared memory folder, which
-    on a machine without a sound server would cost that much twice a second for nothing.
+/** Keeps one connection to the sound server, on the main loop the capture streams share, and lists
+    the processes that play sound. Reconnects on the next call when the server went away. A server
+    that was not there is tried again only after a wait that doubles with each try in vain, from
+    firstRetryMs up to longestRetryMs: every try reads the client's configuration files and the
+    machine's id and looks through the shared memory folder, which on a machine without a sound
+    server would cost that much twice a second for nothing.
 
     Thread: any, one at a time (the application lister uses it from its own thread).
 */
@@ -152,7 +153,8 @@ public:
     and return, and never end a stream there. */
 std::unique_ptr<Stream> startStream(int targetPid, FrameSink sink, std::function<void()> stateChanged);
 
-/** The capture streams share one sound-server main loop and its thread, which ends with the last of
-    them: how many streams hold it now, 0 while none runs. Thread: any (not the audio thread). */
-int streamsOnSharedLoop();
+/** The capture streams and the session listers share one sound-server main loop and its thread, which
+    ends with the last of them: how many streams and listers hold it now, 0 while none runs.
+    Thread: any (not the audio thread). */
+int usersOfSharedLoop();
 } // namespace AppAudioCapture

@@ -94,11 +94,88 @@ std::set<int> processTree(int root)
     }
     return tree;
 }
+/** The one main loop of the sound server's client that every capture stream and the lister run on:
+    the first of them makes and starts it, the last one to go ends it and its thread. Each keeps its
+    own connection on it, and every call of ours into the library from outside the loop's thread takes
+    the loop's lock, so no two threads of ours are ever inside the library at once.
+    Thread: any (never the audio thread: it takes a lock; never the loop's own thread, which cannot end
+    itself). */
+class SharedLoop
+{
+public:
+    /** The running loop, made now when none runs; null when the library could not make one. */
+    static std::shared_ptr<SharedLoop> acquire()
+    {
+        const std::lock_guard<std::mutex> g(registryLock());
+        if (auto running = current().lock())
+            return running;
+        auto* made = pa_threaded_mainloop_new();
+        if (made == nullptr)
+            return nullptr;
+        auto loop = std::shared_ptr<SharedLoop>(new SharedLoop(made));
+        // The loop's thread, as it starts, records in the library which thread it is, under a
+        // run-once guard and outside every lock; the first lock of the loop from another thread
+        // reaches the same guard. The guard hands over through an atomic inside the library, which
+        // the thread sanitizer cannot see, so the two would meet there unseen. The loop is handed out
+        // once its thread has run its first event (set up while no thread runs yet): the guard is
+        // settled by then, and every later call of ours takes the loop's lock.
+        auto* api = pa_threaded_mainloop_get_api(made);
+        api->defer_new(
+            api,
+            [](pa_mainloop_api* a, pa_defer_event* e, void* self)
+            {
+                a->defer_free(e);
+                static_cast<SharedLoop*>(self)->threadRuns.signal();
+            },
+            loop.get());
+        if (pa_threaded_mainloop_start(made) < 0)
+            return nullptr;
+        loop->threadRuns.wait(10000);
+        current() = loop;
+        return loop;
+    }
+
+    /** How many streams and listers hold the loop now; 0 when none runs. */
+    static int users()
+    {
+        const std::lock_guard<std::mutex> g(registryLock());
+        return (int) current().use_count();
+    }
+
+    ~SharedLoop()
+    {
+        // The last holder has let go, outside the loop's thread and without its lock.
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+    }
+
+    pa_threaded_mainloop* get() const noexcept { return loop; }
+
+private:
+    explicit SharedLoop(pa_threaded_mainloop* made) : loop(made) {}
+
+    static std::mutex& registryLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::weak_ptr<SharedLoop>& current()
+    {
+        static std::weak_ptr<SharedLoop> running;
+        return running;
+    }
+
+    pa_threaded_mainloop* const loop;
+    juce::WaitableEvent threadRuns;
+
+    JUCE_DECLARE_NON_COPYABLE(SharedLoop)
+};
 } // namespace
 
 //==============================================================================
 struct SessionLister::Impl
 {
+    std::shared_ptr<SharedLoop> shared;
     pa_threaded_mainloop* loop = nullptr;
     pa_context* ctx = nullptr;
     juce::WaitableEvent wake;
@@ -118,9 +195,9 @@ struct SessionLister::Impl
     {
         if (!milliseconds)
             milliseconds = [] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); };
-        loop = pa_threaded_mainloop_new();
-        if (loop != nullptr)
-            pa_threaded_mainloop_start(loop);
+        shared = SharedLoop::acquire();
+        if (shared != nullptr)
+            loop = shared->get();
     }
 
     ~Impl()
@@ -130,8 +207,8 @@ struct SessionLister::Impl
         pa_threaded_mainloop_lock(loop);
         dropContext();
         pa_threaded_mainloop_unlock(loop);
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
+        // The loop calls nothing of the lister any more; the last holder ends it.
+        shared.reset();
     }
 
     void dropContext()
@@ -416,67 +493,6 @@ void MonitorMix::emit(double nowMs)
 //==============================================================================
 namespace
 {
-/** The one main loop of the sound server's client that every capture stream runs on: the first
-    stream makes and starts it, the last one to go ends it and its thread. Each stream keeps its own
-    connection on it, and every call of a stream from outside the loop's thread takes the loop's lock.
-    Thread: any (never the audio thread: it takes a lock). */
-class SharedLoop
-{
-public:
-    /** The running loop, made now when none runs; null when the library could not make one. */
-    static std::shared_ptr<SharedLoop> acquire()
-    {
-        const std::lock_guard<std::mutex> g(registryLock());
-        if (auto running = current().lock())
-            return running;
-        auto* made = pa_threaded_mainloop_new();
-        if (made == nullptr)
-            return nullptr;
-        if (pa_threaded_mainloop_start(made) < 0)
-        {
-            pa_threaded_mainloop_free(made);
-            return nullptr;
-        }
-        auto loop = std::shared_ptr<SharedLoop>(new SharedLoop(made));
-        current() = loop;
-        return loop;
-    }
-
-    /** How many streams hold the loop now; 0 when none runs. */
-    static int users()
-    {
-        const std::lock_guard<std::mutex> g(registryLock());
-        return (int) current().use_count();
-    }
-
-    ~SharedLoop()
-    {
-        // The last stream has let go, outside the loop's thread and without its lock.
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
-    }
-
-    pa_threaded_mainloop* get() const noexcept { return loop; }
-
-private:
-    explicit SharedLoop(pa_threaded_mainloop* made) : loop(made) {}
-
-    static std::mutex& registryLock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::weak_ptr<SharedLoop>& current()
-    {
-        static std::weak_ptr<SharedLoop> running;
-        return running;
-    }
-
-    pa_threaded_mainloop* const loop;
-
-    JUCE_DECLARE_NON_COPYABLE(SharedLoop)
-};
-
 /** Captures the streams of one process tree, each through its own monitor stream on the server, and
     mixes them into the sink. Everything but construction, state queries and destruction runs on the
     shared main loop's thread. */
@@ -507,8 +523,9 @@ public:
         if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         {
             const int code = pa_context_errno(ctx);
+            const juce::String reason(pa_strerror(code));
             pa_threaded_mainloop_unlock(loop);
-            failNow(code, " connect=" + juce::String(pa_strerror(code)));
+            failNow(code, " connect=" + reason);
             return;
         }
         pa_threaded_mainloop_unlock(loop);
@@ -813,7 +830,7 @@ std::unique_ptr<Stream> startStream(int targetPid, FrameSink sink, std::function
     return std::make_unique<PulseStream>(targetPid, std::move(sink), std::move(stateChanged));
 }
 
-int streamsOnSharedLoop()
+int usersOfSharedLoop()
 {
     return SharedLoop::users();
 }

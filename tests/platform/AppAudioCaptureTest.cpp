@@ -362,7 +362,7 @@ int mainLoopThreads()
 TEST(AppAudioCapture, CapturesShareOneMainLoopThatEndsWithTheLast)
 {
     TESSARO_REQUIRE_PULSE_SERVER(server);
-    ASSERT_EQ(AppAudioCapture::streamsOnSharedLoop(), 0);
+    ASSERT_EQ(AppAudioCapture::usersOfSharedLoop(), 0);
     const int before = mainLoopThreads();
     for (const bool firstEndsFirst : {true, false})
     {
@@ -372,19 +372,76 @@ TEST(AppAudioCapture, CapturesShareOneMainLoopThatEndsWithTheLast)
         auto second = startRunning(AppAudioCapture::ownProcessId(), b);
         ASSERT_EQ(first->state(), AppAudioCapture::Stream::State::running) << first->error();
         ASSERT_EQ(second->state(), AppAudioCapture::Stream::State::running) << second->error();
-        EXPECT_EQ(AppAudioCapture::streamsOnSharedLoop(), 2);
+        EXPECT_EQ(AppAudioCapture::usersOfSharedLoop(), 2);
         EXPECT_EQ(mainLoopThreads(), before + 1) << "both captures on one loop";
 
         auto& ending = firstEndsFirst ? first : second;
         auto& staying = firstEndsFirst ? second : first;
         ending.reset();
-        EXPECT_EQ(AppAudioCapture::streamsOnSharedLoop(), 1);
+        EXPECT_EQ(AppAudioCapture::usersOfSharedLoop(), 1);
         EXPECT_EQ(mainLoopThreads(), before + 1) << "the loop goes on for the other capture";
         EXPECT_EQ(staying->state(), AppAudioCapture::Stream::State::running) << staying->error();
 
         staying.reset();
-        EXPECT_EQ(AppAudioCapture::streamsOnSharedLoop(), 0);
+        EXPECT_EQ(AppAudioCapture::usersOfSharedLoop(), 0);
         EXPECT_TRUE(waitUntil([&] { return mainLoopThreads() == before; }, 10000))
             << "the loop's thread ends with the last capture: " << mainLoopThreads() - before << " left";
+    }
+}
+
+// The lister's connection lives on the captures' loop too, so no second loop thread of ours is ever
+// inside the sound server's library beside the first: whichever of the two is made or ended first,
+// one loop thread serves both and ends with the last.
+TEST(AppAudioCapture, TheListerAndACaptureShareOneMainLoopWhicheverComesOrGoesFirst)
+{
+    TESSARO_REQUIRE_PULSE_SERVER(server);
+    auto* player = server.play(server.writeTone("tone.wav", 1000.0, 0.5f, 20.0));
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(AppAudioCapture::usersOfSharedLoop(), 0);
+    const int before = mainLoopThreads();
+    struct Case
+    {
+        bool listerFirst, listerEndsFirst;
+    };
+    for (const auto [listerFirst, listerEndsFirst] :
+         {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(juce::String(listerFirst ? "lister made first" : "capture made first") + ", " +
+                     (listerEndsFirst ? "lister ends first" : "capture ends first"));
+        Recorder r;
+        std::unique_ptr<AppAudioCapture::SessionLister> lister;
+        std::unique_ptr<AppAudioCapture::Stream> capture;
+        if (listerFirst)
+            lister = std::make_unique<AppAudioCapture::SessionLister>();
+        capture = startRunning(player->processId(), r);
+        if (!listerFirst)
+            lister = std::make_unique<AppAudioCapture::SessionLister>();
+        ASSERT_EQ(capture->state(), AppAudioCapture::Stream::State::running) << capture->error();
+        EXPECT_TRUE(waitUntil([&] { return lists(*lister, player->processId()); }, 5000));
+        EXPECT_EQ(AppAudioCapture::usersOfSharedLoop(), 2);
+        EXPECT_EQ(mainLoopThreads(), before + 1) << "the lister and the capture on one loop";
+
+        if (listerEndsFirst)
+        {
+            lister.reset();
+            EXPECT_EQ(mainLoopThreads(), before + 1) << "the loop goes on for the capture";
+            const size_t had = r.size();
+            EXPECT_TRUE(waitUntil([&] { return r.size() > had; }, 5000)) << "the capture still delivers";
+        }
+        else
+        {
+            capture.reset();
+            EXPECT_EQ(mainLoopThreads(), before + 1) << "the loop goes on for the lister";
+            bool answered = false;
+            lister->list(5000, &answered);
+            EXPECT_TRUE(answered) << "the lister still lists";
+        }
+        EXPECT_EQ(AppAudioCapture::usersOfSharedLoop(), 1);
+
+        lister.reset();
+        capture.reset();
+        EXPECT_EQ(AppAudioCapture::usersOfSharedLoop(), 0);
+        EXPECT_TRUE(waitUntil([&] { return mainLoopThreads() == before; }, 10000))
+            << "the loop's thread ends with the last: " << mainLoopThreads() - before << " left";
     }
 }
