@@ -158,7 +158,6 @@ class MainComponent : public juce::Component,
                       private StripRailController::Frame,
                       private JamRoomController::Frame,
                       private JamRoomTabController::Frame,
-                      private WebRemoteHost::Frame,
                       private DocksController::Frame,
                       private DocksController::ListedStrips,
                       private ChannelListController::Frame,
@@ -1775,27 +1774,12 @@ private:
     bool updatesUnderRemoteControl() override { return underRemoteControl(); }
     bool refuseUpdatesUnderRemoteControl() override;
     void openDownloadPage() override;
-    // The web remote's way into this window: the scenes, the key commands, the undo state and the warnings.
-    juce::StringArray remoteSceneNames() override
-    {
-        juce::StringArray names;
-        for (const auto& scene : scenesController.getScenes())
-            names.add(scene.name);
-        return names;
-    }
-    int remoteActiveScene() override { return scenesController.getActiveScene(); }
-    void remoteRecallScene(int index) override { recallScene(index); }
-    void remoteRunKeyCommand(const juce::String& id) override { runKeyCommand(id); }
-    bool remoteCanUndo() override { return undoController.undoOffered(); }
-    bool remoteCanRedo() override { return undoController.redoOffered(); }
-    void remoteEditedMixer() override { undoController.getHistory().noteEditWithoutMouse(); }
-    void remotePadKeysChanged() override { repaint(); }
-    void remoteWrongPinsPiledUp(int count) override { webRemoteController.tellOfWrongPins(count); }
-    CommandRegistry& remoteCommands() override { return *keyRegistry; }
     /** The session's web remote, whose server this window makes as it starts and closes as it goes. */
     WebRemoteHost& webRemote = session.webRemote();
-    /** Attaches this window to the host while the window lives; after the host it attaches to. */
-    WebRemoteController webRemoteController{webRemote, *this, *this};
+    /** Attaches this window's scenes, keys and undo to the host while the window lives; after the host
+        and the controllers it reaches. */
+    WebRemoteController webRemoteController{
+        webRemote, {scenesController, keyCommandsController, *keyRegistry, undoController}, *this};
 
     // The jam room's way into this window (MainComponentSidebar.cpp).
     juce::Component& jamFrameComponent() override { return *this; }

@@ -3,11 +3,55 @@
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "mixer/MixerUndoController.h"
+#include "projects/ScenesController.h"
+#include "setup/CommandRegistry.h"
+#include "setup/KeyCommandsController.h"
 #include "webremote/ui/QrView.h"
+
+/** What a phone asks of the window, answered by the window's own controllers. */
+class WebRemoteController::WindowFrame final : public WebRemoteHost::Frame
+{
+public:
+    WindowFrame(const Window& controllers, juce::Component& drawn, WebRemoteController& remote)
+        : window(controllers), view(drawn), owner(remote)
+    {
+    }
+
+    juce::StringArray remoteSceneNames() override
+    {
+        juce::StringArray names;
+        for (const auto& scene : window.scenes.getScenes())
+            names.add(scene.name);
+        return names;
+    }
+    int remoteActiveScene() override { return window.scenes.getActiveScene(); }
+    void remoteRecallScene(int index) override { window.scenes.recallScene(index); }
+    void remoteRunKeyCommand(const juce::String& id) override { window.keys.runKeyCommand(id); }
+    bool remoteCanUndo() override { return window.undo.undoOffered(); }
+    bool remoteCanRedo() override { return window.undo.redoOffered(); }
+    void remoteEditedMixer() override { window.undo.getHistory().noteEditWithoutMouse(); }
+    void remotePadKeysChanged() override { view.repaint(); }
+    CommandRegistry& remoteCommands() override { return window.commands; }
+    void remoteWrongPinsPiledUp(int count) override { owner.tellOfWrongPins(count); }
+
+private:
+    Window window;
+    juce::Component& view;
+    WebRemoteController& owner;
+};
 
 WebRemoteController::WebRemoteController(WebRemoteHost& remoteHost, WebRemoteHost::Frame& windowFrame,
                                          juce::Component& dialogParent)
     : host(remoteHost), frame(windowFrame), parent(dialogParent)
+{
+    host.attach(frame);
+}
+
+WebRemoteController::WebRemoteController(WebRemoteHost& remoteHost, const Window& window,
+                                         juce::Component& dialogParent)
+    : host(remoteHost), ownFrame(std::make_unique<WindowFrame>(window, dialogParent, *this)),
+      frame(*ownFrame), parent(dialogParent)
 {
     host.attach(frame);
 }

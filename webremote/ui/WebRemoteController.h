@@ -4,15 +4,35 @@
 
 #include "webremote/ui/WebRemoteHost.h"
 
+#include <memory>
+
+class CommandRegistry;
+class KeyCommandsController;
+class MixerUndoController;
+class ScenesController;
+
 /** A window's side of the web remote: attaches the window's frame to the host while the controller
     lives, and shows the window's Web Remote dialog (on or off, the addresses, the PIN, the phones and the
     pairing QR code) and its warning of wrong PINs piling up, over the window. Thread: message */
 class WebRemoteController
 {
 public:
+    /** The window's controllers a phone reaches: its scenes, its key commands and their registry, and
+        its mixer's undo. They outlive the controller. */
+    struct Window
+    {
+        ScenesController& scenes;
+        KeyCommandsController& keys;
+        CommandRegistry& commands;
+        MixerUndoController& undo;
+    };
+
     /** Attaches `frame` to the host until the controller goes or `detach`; the dialogs show over
         `dialogParent`. */
     WebRemoteController(WebRemoteHost& host, WebRemoteHost::Frame& frame, juce::Component& dialogParent);
+    /** Attaches a frame of its own over the window's controllers; the dialogs show over `dialogParent`,
+        which is drawn again when a pad's key changes. */
+    WebRemoteController(WebRemoteHost& host, const Window& window, juce::Component& dialogParent);
     ~WebRemoteController();
 
     /** Nothing of the host reaches the window from now on, as it comes down. */
@@ -27,7 +47,11 @@ public:
     void tellOfWrongPins(int count);
 
 private:
+    class WindowFrame;
+
     WebRemoteHost& host;
+    /** The frame made over a window's controllers; null when the frame was handed in. */
+    std::unique_ptr<WindowFrame> ownFrame;
     WebRemoteHost::Frame& frame;
     juce::Component& parent;
 
