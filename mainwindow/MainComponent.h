@@ -8,6 +8,7 @@
 #include "meters/ui/MeterStripController.h"
 #include "meters/ui/MetersController.h"
 #include "player/ui/RecordingDisk.h"
+#include "app/SettingsFile.h"
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/MixerUndo.h"
@@ -186,7 +187,6 @@ class MainComponent : public juce::Component,
                       private ToolbarGroupsController::Frame,
                       private TempoController::Frame,
                       private MixerUndoController::Frame,
-                      private SyncController::Frame,
                       private KeyCommandsController::Frame
 {
 public:
@@ -1458,7 +1458,8 @@ private:
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
 
-    std::unique_ptr<juce::PropertiesFile> settings;
+    /** The window's settings file; before the controllers that keep their choices in it. */
+    SettingsFile settings;
     juce::AudioDeviceManager deviceManager;
     AppSession& session;
     AudioEngine& engine;
@@ -1577,11 +1578,9 @@ private:
     void deviceFiguresChanged() override { updateDeviceStatus(); }
     juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
     juce::Component& deviceStatusLabel() override { return deviceStatus; }
-    // The tempo sync's way into this window (MainComponentSync.cpp).
-    juce::PropertiesFile* syncSettings() override { return settingsFile(); }
-    void takeBackOwnTempo() override;
-    /** The sync choice, the sync menu and the sync indicator's state. */
-    SyncController syncController{engine.midiSync(), syncIndicator, *this};
+    /** The sync choice, the sync menu and the sync indicator's state; after the tempo it takes back and
+        the settings file it keeps the choice in. */
+    SyncController syncController{engine.midiSync(), syncIndicator, tempoController, settings};
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
     /** The open MIDI inputs and the routes to the instruments, the pads, learn and sync. */

@@ -18,17 +18,12 @@
 
 void MainComponent::saveSetting(const juce::String& key, const juce::var& value)
 {
-    if (auto* s = settingsFile())
-    {
-        s->setValue(key, value);
-        s->saveIfNeeded();
-    }
+    settings.save(key, value);
 }
 
 void MainComponent::storeSetting(const juce::String& key, const juce::var& value)
 {
-    if (auto* s = settingsFile())
-        s->setValue(key, value);
+    settings.store(key, value);
 }
 
 void MainComponent::fxChainLayoutChosen(bool horizontal)

@@ -2,30 +2,16 @@
 // helper controls the program, and the download web page.
 #include "mainwindow/MainComponent.h"
 
-#include "app/AppPaths.h"
-#include "engine/OutsideXml.h"
 #include "mainwindow/AppSession.h"
 
 juce::PropertiesFile* MainComponent::settingsFile()
 {
-    if (settings == nullptr)
-    {
-        const auto options = AppPaths::editionSettingsOptions();
-        const auto file = AppPaths::settingsFileFor(options);
-        if (file.getParentDirectory().createDirectory())
-        {
-            // The framework's own reader of settings files cannot be given a damaged one.
-            OutsideXml::prepareForFramework(file);
-            settings = std::make_unique<juce::PropertiesFile>(file, options);
-        }
-    }
     return settings.get();
 }
 
 void MainComponent::saveSettings()
 {
-    if (auto* s = settingsFile())
-        s->saveIfNeeded();
+    settings.saveIfNeeded();
 }
 
 bool MainComponent::underRemoteControl() const

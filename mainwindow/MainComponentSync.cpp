@@ -31,8 +31,3 @@ void MainComponent::updateSyncIndicator()
 {
     syncController.updateSyncIndicator();
 }
-
-void MainComponent::takeBackOwnTempo()
-{
-    setTempo(tempoController.getTempo(), false);
-}

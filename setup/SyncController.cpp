@@ -1,6 +1,7 @@
 #include "setup/SyncController.h"
 
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
 #include "docks/SyncIndicator.h"
@@ -8,8 +9,9 @@
 #include "engine/MidiSyncReader.h"
 #include "setup/MidiRouter.h"
 
-SyncController::SyncController(MidiSyncReader& reader, SyncIndicator& syncIndicator, Frame& windowFrame)
-    : sync(reader), indicator(syncIndicator), frame(windowFrame)
+SyncController::SyncController(MidiSyncReader& reader, SyncIndicator& syncIndicator, OwnTempo& tempo,
+                               SettingsFile& settingsFile)
+    : sync(reader), indicator(syncIndicator), ownTempo(tempo), settings(settingsFile)
 {
 }
 
@@ -74,18 +76,15 @@ void SyncController::setClockPort(const juce::String& value, bool save)
     {
         // The own clock is always valid; its tempo is the mixer's, clamped and shown as set by hand.
         BeatClock::running().store(true);
-        frame.takeBackOwnTempo();
+        ownTempo.takeBackOwnTempo();
     }
-    if (auto* s = save ? frame.syncSettings() : nullptr)
-    {
-        s->setValue("clockPort", value);
-        s->saveIfNeeded();
-    }
+    if (save)
+        settings.save("clockPort", value);
 }
 
 void SyncController::loadClockPort()
 {
-    if (auto* s = frame.syncSettings())
+    if (auto* s = settings.get())
         sync.setPort(s->getValue("clockPort"));
 }
 

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MidiSyncReader;
+class SettingsFile;
 class SyncIndicator;
 
 /** The tempo sync choice: which clock the mixer's tempo follows (its own, MIDI Clock or MIDI time code)
@@ -13,13 +14,11 @@ class SyncIndicator;
 class SyncController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
+    /** The keeper of the mixer's own tempo (`TempoController`). */
+    class OwnTempo
     {
     public:
-        virtual ~Frame() = default;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* syncSettings() = 0;
+        virtual ~OwnTempo() = default;
         /** The own clock was chosen: the mixer's own tempo, clamped, becomes the shared one again and is
             shown as set by hand. */
         virtual void takeBackOwnTempo() = 0;
@@ -29,7 +28,8 @@ public:
     static constexpr int internalItem = 1, allClockItem = 2, firstClockItem = 3, noInputItem = 499,
                          allTimecodeItem = 500, firstTimecodeItem = 501;
 
-    SyncController(MidiSyncReader& reader, SyncIndicator& indicator, Frame& frame);
+    /** The choice is kept in the window's settings file; all four outlive the controller. */
+    SyncController(MidiSyncReader& reader, SyncIndicator& indicator, OwnTempo& tempo, SettingsFile& settings);
 
     /** The sync menu for these inputs, ticked from the stored choice. */
     juce::PopupMenu syncMenu(const juce::Array<juce::MidiDeviceInfo>& inputs);
@@ -53,7 +53,8 @@ public:
 private:
     MidiSyncReader& sync;
     SyncIndicator& indicator;
-    Frame& frame;
+    OwnTempo& ownTempo;
+    SettingsFile& settings;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SyncController)
     JUCE_DECLARE_NON_COPYABLE(SyncController)

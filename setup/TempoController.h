@@ -1,5 +1,6 @@
 #pragma once
 
+#include "setup/SyncController.h"
 #include "setup/TransposeLinkWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +22,7 @@ class MixerModel;
     others. The tempo is the engine's beat clock's, and taps wait while the sync input follows an arriving
     MIDI clock; the BPM box and the key display are the window's, driven through `Frame`.
     Thread: message */
-class TempoController
+class TempoController : public SyncController::OwnTempo
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -58,7 +59,7 @@ public:
     /** The sync input whose arriving clock keeps taps out and the mixer whose inserts hold the
         Transposers. */
     TempoController(MidiSyncReader& sync, MixerModel& mixer, Frame& frame);
-    ~TempoController();
+    ~TempoController() override;
 
     /** Wires the toolbar's controls, once: the Tap button taps at the frame's time, an edit of the BPM box
         sets the tempo, the key buttons step the key (-1, back to 0, +1), and a right press on the Tap and
@@ -72,6 +73,8 @@ public:
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
     void setTempo(double bpm, bool save);
     double getTempo() const noexcept { return tempoBpm; }
+    /** The manual tempo, clamped, as the shared one again, shown as set by hand; not stored. */
+    void takeBackOwnTempo() override { setTempo(tempoBpm, false); }
     /** What the BPM box shows: the tempo with one decimal, in the accent colour when it is automatic. */
     void setTempoDisplay(double bpm, bool automatic);
     /** Shows the shared tempo again when it or the kind of its source changed since it was shown. */

@@ -5,6 +5,7 @@
 #include "docks/SyncIndicator.h"
 #include "engine/BeatClock.h"
 #include "engine/MidiSyncReader.h"
+#include "app/SettingsFile.h"
 #include "setup/SyncController.h"
 #include "support/MidiPorts.h"
 #include "support/TempFolder.h"
@@ -15,9 +16,8 @@ namespace
 {
 /** A window without a main component: the settings file and a count of the tempo it was asked to take
     back. */
-struct SyncFrame : SyncController::Frame
+struct SyncFrame : SyncController::OwnTempo
 {
-    juce::PropertiesFile* syncSettings() override { return &settings; }
     void takeBackOwnTempo() override { ++ownTempoTaken; }
 
     /** The choice as the settings file on disk holds it. */
@@ -28,7 +28,7 @@ struct SyncFrame : SyncController::Frame
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    SettingsFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
     int ownTempoTaken = 0;
 };
 
@@ -56,7 +56,7 @@ protected:
     MidiSyncReader reader;
     SyncIndicator indicator;
     SyncFrame frame;
-    SyncController controller{reader, indicator, frame};
+    SyncController controller{reader, indicator, frame, frame.settings};
     // Two devices of one name: told apart by their identifiers.
     const juce::Array<juce::MidiDeviceInfo> inputs =
         midiPorts({{"Keystation 49 MIDI 1", "28-0"}, {"USB MIDI 1", "20-0"}, {"USB MIDI 1", "24-0"}});
@@ -184,7 +184,7 @@ TEST_F(SyncControllerTest, TheStoredChoiceReachesTheReaderAtTheStartAsItStands)
     for (const juce::String value : {"mtc:24-0", "20-0", "*", ""})
     {
         controller.setClockPort(value == "*" ? "20-0" : "*", false);
-        frame.settings.setValue("clockPort", value);
+        frame.settings.get()->setValue("clockPort", value);
         controller.loadClockPort();
         EXPECT_EQ(reader.getPortSetting(), value);
         EXPECT_EQ(reader.isMtcMode(), value.startsWith("mtc:")) << value;
