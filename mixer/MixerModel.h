@@ -304,17 +304,18 @@ public:
         /** The built-in effect in an insert slot; null for an empty slot or a hosted plug-in. */
         virtual InsertEffect* viewedBuiltInEffect(int slot) const = 0;
         virtual void showRecord(const juce::var& record) = 0;
-        /** The model changed the channel's plain state: its name and switches are the model's already
-            and the controls follow them; the fader and the pan take the wanted levels as far as they
-            can, and what they take reaches the model from them. */
-        virtual void showState(const ChannelState& wanted) = 0;
+        /** The model changed the channel's plain state, which it holds already: the view shows its name
+            and switches. A moved fader or pan is shown through `showFader` and `showPan`. */
+        virtual void showState(const ChannelState& held) = 0;
         virtual void showSettings(const ChannelSettings& settings) = 0;
         virtual void showPhase(bool inverted) = 0;
+        /** The model set the input gain, which it holds already: the view shows it, quietly. */
         virtual void showInputGain(double db) = 0;
         /** The model set the side-chain drive of filter 0 (high-pass) or 1 (low-pass): the record holds
             it already, limited, and the view shows it. */
         virtual void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) = 0;
         virtual void showInsertBypass(int slot, bool bypassed) = 0;
+        /** The model set a send's level, which it holds already: the view shows it, quietly. */
         virtual void showSendLevel(int slot, double db) = 0;
         /** The model gave the insert slot 0..3 a choice: the view shows it and makes its effect (at
             once, or as it would for a choice in its slot's chooser). */
@@ -322,9 +323,11 @@ public:
         /** The model put the insert slots in another order: slot i takes what slot `order[i]` held,
             effect and all; -1 leaves it empty. */
         virtual void showInsertOrder(const InsertOrder& order) = 0;
-        /** The model moved the channel's fader to that level (a move spread from another channel): the
-            view shows it, quietly. */
+        /** The model moved the channel's fader to that level (a move spread from another channel, the
+            phone's): the view shows it, quietly. */
         virtual void showFader(double db) { juce::ignoreUnused(db); }
+        /** The model moved the channel's pan to that position: the view shows it, quietly. */
+        virtual void showPan(double position) { juce::ignoreUnused(position); }
     };
 
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
@@ -428,11 +431,13 @@ public:
         such channel. */
     std::optional<juce::String> channelName(int type, int number);
     /** The channel's fader at the nearest 0.1 dB, limited to -96..+6 dB (a VCA folder head's fader does
-        not move); false for a missing channel or a value that is not finite. */
+        not move); false for a missing channel or a value that is not finite. A shown channel takes it
+        on the fader's steps, is heard at it from the next block and shows it. */
     bool setChannelFader(int type, int number, double db);
     bool setChannelMute(int type, int number, bool on);
     bool setChannelSolo(int type, int number, bool on);
-    /** The pan at the nearest whole step, limited to -100..100. */
+    /** The pan at the nearest whole step, limited to -100..100; the engine takes it as the channel is
+        published. */
     bool setChannelPan(int type, int number, double position);
     /** An empty name changes nothing. */
     bool setChannelName(int type, int number, const juce::String& name);
@@ -796,13 +801,17 @@ private:
     /** Changes a settings value of a channel: through its view, or in its held record's settings. */
     bool changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
                         const std::function<void(ChannelSettings&)>& onSettings);
+    /** The values take the fader level on the fader's steps; false when the fader does not move (a VCA
+        folder head's, or one on that step already). */
+    static bool takeFaderLevel(ShownValues& values, double db);
     /** The plain state made from the values held for a view. */
     ChannelState valuesState(const ChannelView& view) const;
     static bool samePlainState(const ChannelState& a, const ChannelState& b) noexcept;
     /** The plain state as the channel's record says it. */
     std::optional<ChannelState> recordState(int type, int number);
     /** Changes one plain value of a channel: in the model's state of a view's channel, which the view
-        then shows, or in its held record. */
+        then shows, or in its held record. The fader and the pan of a view's channel are written here
+        too. */
     bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
                      const std::function<void(juce::DynamicObject& record)>& onRecord);
 

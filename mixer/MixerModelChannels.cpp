@@ -695,13 +695,14 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
                              const std::function<void(juce::DynamicObject&)>& onRecord)
 {
     ++changeCounter;
-    // A view's channel: the name and the switches change here and the view's controls follow; the
-    // fader and the pan are the controls' to take, as far as they can, and reach the model from them.
+    // A view's channel: every value changes here and the view's controls follow, quietly.
     if (auto* view = viewOf(type, number))
     {
-        auto state = valuesState(*view);
+        const auto before = valuesState(*view);
+        auto state = before;
         onState(state);
-        auto& basics = editShownValues(*view).basics;
+        auto& values = editShownValues(*view);
+        auto& basics = values.basics;
         basics.name = state.name;
         basics.mute = state.mute;
         basics.solo = state.solo;
@@ -709,9 +710,20 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
         basics.arm = state.arm;
         basics.colour = state.colour;
         basics.icon = state.icon;
+        const bool faderMoved = state.faderDb != before.faderDb && takeFaderLevel(values, state.faderDb);
+        const bool panMoved = state.pan != before.pan;
+        if (panMoved)
+            values.settings.panValue = state.pan;
         {
             const juce::ScopedValueSetter<const ChannelView*> showing(showingState, view);
-            view->showState(state);
+            view->showState(valuesState(*view));
+            if (faderMoved)
+            {
+                publishFader(*view);
+                view->showFader(shownValues(*view).settings.fader);
+            }
+            if (panMoved)
+                view->showPan(state.pan);
         }
         viewRecordEdited(*view);
         heardStates[view] = valuesState(*view);
@@ -720,6 +732,20 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
     }
     return changeChannel(
         type, number, [](ChannelView&) {}, onRecord);
+}
+
+bool MixerModel::takeFaderLevel(ShownValues& values, double db)
+{
+    // A VCA folder head's fader is drawn from its members, not set.
+    if (values.links.vcaHead && values.links.vcaFolder)
+        return false;
+    // On the fader's own steps; a held level between them that shows on the same step stays as held.
+    const juce::NormalisableRange<double> steps(minFaderDb, maxFaderDb, faderStepDb);
+    const double level = steps.snapToLegalValue(db);
+    if (level == steps.snapToLegalValue(values.settings.fader))
+        return false;
+    values.settings.fader = level;
+    return true;
 }
 
 bool MixerModel::setChannelFader(int type, int number, double db)
@@ -817,7 +843,15 @@ bool MixerModel::setChannelInputGain(int type, int number, double db)
         return false;
     const double level = juce::jlimit(minInputGainDb, maxInputGainDb, roundTenth(db));
     return changeSettings(
-        type, number, [level](ChannelView& view) { view.showInputGain(level); },
+        type, number,
+        [this, level](ChannelView& view)
+        {
+            if (shownValues(view).settings.inputGain == level)
+                return;
+            editShownValues(view).settings.inputGain = level;
+            viewRecordEdited(view);
+            view.showInputGain(level);
+        },
         [level](ChannelSettings& settings) { settings.inputGain = level; });
 }
 
@@ -901,7 +935,15 @@ bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)
         return false;
     const double level = juce::jlimit(minSendDb, maxSendDb, roundTenth(db));
     return changeSettings(
-        type, number, [slot, level](ChannelView& view) { view.showSendLevel(slot, level); },
+        type, number,
+        [this, slot, level](ChannelView& view)
+        {
+            if (shownValues(view).settings.sendLevel[(size_t) slot] == level)
+                return;
+            editShownValues(view).settings.sendLevel[(size_t) slot] = level;
+            viewRecordEdited(view);
+            view.showSendLevel(slot, level);
+        },
         [slot, level](ChannelSettings& held) { held.sendLevel[(size_t) slot] = level; });
 }
 

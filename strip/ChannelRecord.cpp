@@ -134,7 +134,7 @@ void ChannelStrip::noteRecordEdit()
         mixer.model().viewRecordEdited(*this);
 }
 
-void ChannelStrip::showState(const MixerModel::ChannelState& wanted)
+void ChannelStrip::showState(const MixerModel::ChannelState&)
 {
     // The name and the switches are the model's already: the titles and the buttons follow, a switch
     // as a press of its button would, so its click action reaches the strip's action targets.
@@ -144,13 +144,6 @@ void ChannelStrip::showState(const MixerModel::ChannelState& wanted)
     for (size_t t = 0; t < toggles.size(); ++t)
         if (toggles[t]->getToggleState() != basics.*MixerModel::switchOf(t))
             applyLearnedValue(MixerModel::switchKeys[t], 127, true);
-    // The fader and pan take what they can (a VCA folder head's fader does not move); their values
-    // reach the model as the controls change.
-    const auto& settings = mixer.model().shownValues(*this).settings;
-    if (wanted.faderDb != settings.fader)
-        remoteSetFader(wanted.faderDb);
-    if (wanted.pan != settings.panValue)
-        remoteSetPan(wanted.pan);
 }
 
 void ChannelStrip::showFader(double db)
@@ -158,4 +151,22 @@ void ChannelStrip::showFader(double db)
     juce::ignoreUnused(db);
     // The level is the model's already: the fader shows it without telling anyone.
     fader->setValue(faderLevel, juce::dontSendNotification);
+}
+
+void ChannelStrip::showPan(double position)
+{
+    pan->showPan(position);
+}
+
+void ChannelStrip::showInputGain(double db)
+{
+    inputGain->showValue((float) db);
+}
+
+void ChannelStrip::showSendLevel(int slot, double db)
+{
+    if (slot < 0 || slot >= numSendSlots)
+        return;
+    sendKnobs[(size_t) slot]->showValue((float) db);
+    repaint();
 }

@@ -1148,8 +1148,8 @@ public:
     void toggleLearnedButton(bool press, juce::Button& button);
     /** Moves a knob by 2 % of its travel per step, at least 1; 0 sets the reset value. */
     void stepKnobByKey(int steps, juce::Slider& knob, double resetValue);
-    /** The web remote's setters; values that are not finite are ignored. The fader setter moves this
-        channel only. */
+    /** The web remote's setters; values that are not finite are ignored. The fader, send, gain and pan
+        setters are the model's operations on this channel, which moves alone. */
     void remoteSetFader(double db);
     void remoteSetSend(int slot, double db);
     void remoteSetInsertParam(int slot, int index, double value);
@@ -1231,19 +1231,20 @@ private:
     juce::String viewedPluginStateInFull(int slot, const juce::String& held) const override;
     InsertEffect* viewedBuiltInEffect(int slot) const override;
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
-    void showState(const MixerModel::ChannelState& wanted) override;
+    void showState(const MixerModel::ChannelState& held) override;
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
     void showPhase(bool inverted) override { followSwitch("inv", inverted); }
-    void showInputGain(double db) override { remoteSetGain(db); }
+    void showInputGain(double db) override;
     void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) override;
     void showInsertBypass(int slot, bool bypassed) override;
     /** The model set the switch the suffix names (as `remoteSetToggle` names them): the button shows it
         as its click would, so the action targets follow and the change is announced. */
     void followSwitch(const juce::String& suffix, bool on);
-    void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
+    void showSendLevel(int slot, double db) override;
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;
     void showInsertOrder(const MixerModel::InsertOrder& order) override;
     void showFader(double db) override;
+    void showPan(double position) override;
 
     /** Binds the record's controls to the model and hears the insert effects (StripRecordWatch.h). */
     struct RecordWatch;

@@ -436,20 +436,15 @@ juce::String ChannelStrip::effectLearnTargetId(const InsertEffect* effect,
 
 void ChannelStrip::remoteSetFader(double db)
 {
-    if (!std::isfinite(db) || (vcaHead && vcaFolder))
-        return;
     // A phone moves one channel: the desktop's selection and groups are not the remote's to change.
-    setFaderQuietly(db);
+    const auto [type, number] = viewedChannel();
+    mixer.model().setChannelFader(type, number, db);
 }
 
 void ChannelStrip::remoteSetSend(int slot, double db)
 {
-    if (!std::isfinite(db) || slot < 0 || slot >= numSendSlots ||
-        mixer.model().shownValues(*this).settings.sendId[(size_t) slot] <= 1)
-        return;
-    auto& knob = *sendKnobs[(size_t) slot];
-    knob.setValue((float) juce::jlimit((double) knob.minDb, (double) knob.maxDb, roundTenth(db)));
-    repaint();
+    const auto [type, number] = viewedChannel();
+    mixer.model().setChannelSendLevel(type, number, slot, db);
 }
 
 void ChannelStrip::remoteSetInsertParam(int slot, int index, double value)
@@ -466,17 +461,14 @@ void ChannelStrip::remoteSetInsertParam(int slot, int index, double value)
 
 void ChannelStrip::remoteSetGain(double db)
 {
-    if (!std::isfinite(db))
-        return;
-    inputGain->setValue(
-        (float) juce::jlimit((double) inputGain->minDb, (double) inputGain->maxDb, roundTenth(db)));
+    const auto [type, number] = viewedChannel();
+    mixer.model().setChannelInputGain(type, number, db);
 }
 
 void ChannelStrip::remoteSetPan(double position)
 {
-    if (!std::isfinite(position))
-        return;
-    pan->setPan(juce::jlimit(-100.0, 100.0, (double) juce::roundToInt(position)));
+    const auto [type, number] = viewedChannel();
+    mixer.model().setChannelPan(type, number, position);
 }
 
 void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)

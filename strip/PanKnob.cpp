@@ -91,6 +91,14 @@ juce::MouseCursor PanKnob::getMouseCursor()
 
 void PanKnob::setPan(double position)
 {
+    const double before = pan;
+    showPan(position);
+    if (pan != before && onPanChange)
+        onPanChange();
+}
+
+void PanKnob::showPan(double position)
+{
     if (std::isnan(position))
         return;
     const double p = juce::jlimit(-100.0, 100.0, (double) std::round(position));
@@ -98,8 +106,6 @@ void PanKnob::setPan(double position)
         return;
     pan = p;
     repaint();
-    if (onPanChange)
-        onPanChange();
 }
 
 void PanKnob::setWidth(double w)

@@ -53,6 +53,8 @@ public:
 
     /** The nearest whole position, clamped; repaints and calls onPanChange when it changed. */
     void setPan(double position);
+    /** The same for a position its owner holds already: repaints, telling no one. */
+    void showPan(double position);
     void setWidth(double widthPercent);
     /** Switching to Stereo Pan first opens the width to 100 %; onModeChange hears the new mode. */
     void setStereoPanMode(bool stereoPan);

@@ -45,6 +45,14 @@ SendLevelKnob::~SendLevelKnob() = default;
 
 void SendLevelKnob::setValue(float db)
 {
+    const float before = valueDb;
+    showValue(db);
+    if (valueDb != before && onValueChange)
+        onValueChange(valueDb);
+}
+
+void SendLevelKnob::showValue(float db)
+{
     if (std::isnan(db))
         return;
     const float v = juce::jlimit(minDb, maxDb, db);
@@ -52,8 +60,6 @@ void SendLevelKnob::setValue(float db)
         return;
     valueDb = v;
     repaint();
-    if (onValueChange)
-        onValueChange(valueDb);
 }
 
 void SendLevelKnob::setValueNotifying(float db)

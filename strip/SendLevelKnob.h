@@ -43,6 +43,8 @@ public:
     /** Shows a level that came from elsewhere: clamped, stored, repainted, onValueChange; nothing when
         it is the stored value already. */
     void setValue(float db);
+    /** Shows a level its owner holds already: clamped, stored and repainted, telling no one. */
+    void showValue(float db);
     /** A user's change: setValue, then onDelta with the difference when the value changed. */
     void setValueNotifying(float db);
     float getValue() const noexcept { return valueDb; }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -536,5 +537,115 @@ TEST(MixerChannel, AFaderMoveSpreadsToTheSelectedAndGroupedChannelsAsTheModelsOp
                                 ChannelEngine::faderGain(level))
                     << c.what << ": audio " << n << " is heard at it";
         }
+    }
+}
+
+namespace
+{
+/** A view that writes nothing into the model and notes what the model asked it to show. */
+struct ShowingView : PlayingView
+{
+    using PlayingView::PlayingView;
+    void showFader(double db) override { shown.push_back({"fader", db}); }
+    void showPan(double position) override { shown.push_back({"pan", position}); }
+    void showInputGain(double db) override { shown.push_back({"gain", db}); }
+    void showSendLevel(int slot, double db) override
+    {
+        shown.push_back({"send " + std::to_string(slot), db});
+    }
+    std::vector<std::pair<std::string, double>> shown;
+};
+} // namespace
+
+TEST(MixerChannel, ThePhonesLevelsAndPanAreWrittenByTheModelHeardAndOnlyShownByTheView)
+{
+    using Shown = std::vector<std::pair<std::string, double>>;
+    const auto sendBus = IoRouting::sendIdForBus(1);
+    struct Case
+    {
+        const char* what;
+        std::function<bool(MixerModel&)> edit;
+        /** Whether the fader of the channel is a VCA folder head's. */
+        bool folderHead;
+        std::function<void(const ChannelSettings&, const char*)> holds;
+        std::function<void(const AudioEngine::Channel&, const char*)> heard;
+        Shown shown;
+    } const cases[] = {
+        {"the fader, at once",
+         [](MixerModel& m) { return m.setChannelFader(audio, 1, -12.04); },
+         false,
+         [](const ChannelSettings& s, const char* what) { EXPECT_NEAR(s.fader, -12.0, 1e-9) << what; },
+         [](const AudioEngine::Channel& e, const char* what)
+         { EXPECT_FLOAT_EQ(e.faderGain.load(), ChannelEngine::faderGain(-12.0)) << what; },
+         {{"fader", -12.0}}},
+        {"the fader above its end",
+         [](MixerModel& m) { return m.setChannelFader(audio, 1, 40.0); },
+         false,
+         [](const ChannelSettings& s, const char* what) { EXPECT_EQ(s.fader, 6.0) << what; },
+         [](const AudioEngine::Channel& e, const char* what)
+         { EXPECT_FLOAT_EQ(e.faderGain.load(), ChannelEngine::faderGain(6.0)) << what; },
+         {{"fader", 6.0}}},
+        {"a folder head's fader",
+         [](MixerModel& m) { return m.setChannelFader(audio, 1, -20.0); },
+         true,
+         [](const ChannelSettings& s, const char* what) { EXPECT_EQ(s.fader, -3.0) << what; },
+         [](const AudioEngine::Channel& e, const char* what)
+         { EXPECT_FLOAT_EQ(e.faderGain.load(), ChannelEngine::faderGain(-3.0)) << what; },
+         {}},
+        {"the fader on the step it shows already",
+         [](MixerModel& m) { return m.setChannelFader(audio, 1, -3.0); },
+         false,
+         [](const ChannelSettings& s, const char* what) { EXPECT_EQ(s.fader, -3.0) << what; },
+         [](const AudioEngine::Channel& e, const char* what)
+         { EXPECT_FLOAT_EQ(e.faderGain.load(), ChannelEngine::faderGain(-3.0)) << what; },
+         {}},
+        {"the pan",
+         [](MixerModel& m) { return m.setChannelPan(audio, 1, -33.6); },
+         false,
+         [](const ChannelSettings& s, const char* what) { EXPECT_EQ(s.panValue, -34.0) << what; },
+         [](const AudioEngine::Channel& e, const char* what)
+         { EXPECT_GT(e.panMatrixA[0].load(), e.panMatrixA[3].load()) << what << ": left of centre"; },
+         {{"pan", -34.0}}},
+        {"the input gain",
+         [](MixerModel& m) { return m.setChannelInputGain(audio, 1, -6.04); },
+         false,
+         [](const ChannelSettings& s, const char* what) { EXPECT_EQ(s.inputGain, -6.0) << what; },
+         [](const AudioEngine::Channel& e, const char* what)
+         { EXPECT_FLOAT_EQ(e.inputGainTarget.load(), ChannelEngine::gainOf(-6.0)) << what; },
+         {{"gain", -6.0}}},
+        {"a send's level",
+         [](MixerModel& m) { return m.setChannelSendLevel(audio, 1, 0, -9.96); },
+         false,
+         [](const ChannelSettings& s, const char* what) { EXPECT_EQ(s.sendLevel[0], -10.0) << what; },
+         [](const AudioEngine::Channel& e, const char* what)
+         { EXPECT_FLOAT_EQ(e.sendGains[0].load(), ChannelEngine::gainOf(-10.0)) << what; },
+         {{"send 0", -10.0}}},
+    };
+    for (const auto& c : cases)
+    {
+        EngineRig rig;
+        MixerModel model;
+        ShowingView view(model, {audio, 1}, &rig.engine);
+        {
+            auto& values = model.editShownValues(view);
+            values.settings.inputId = IoRouting::inputPairId(1);
+            values.settings.outputId = IoRouting::masterId(1);
+            values.settings.fader = -3.0;
+            values.settings.sendId[0] = sendBus;
+            values.links.vcaHead = c.folderHead;
+            values.links.vcaFolder = c.folderHead;
+        }
+        model.publishChannel(view);
+        const auto changes = model.channelChangeCount(view);
+
+        EXPECT_TRUE(c.edit(model)) << c.what;
+        c.holds(model.shownValues(view).settings, c.what);
+        EXPECT_EQ(view.shown, c.shown) << c.what << ": the view is only shown what the model holds";
+        if (!c.shown.empty())
+            EXPECT_GT(model.channelChangeCount(view), changes) << c.what << ": the channel moved";
+        // The fader is heard from the next block; the rest as the channel is published.
+        if (c.shown.empty() || c.shown.front().first != "fader")
+            model.publishChannel(view);
+        c.heard(view.running.engineChannel(), c.what);
     }
 }

@@ -660,11 +660,12 @@ struct PlainView : MixerModel::ChannelView
 
     MixerModel::ChannelKey viewedChannel() const override { return key; }
     AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
-    void showState(const MixerModel::ChannelState& wanted) override
+    void showState(const MixerModel::ChannelState& held) override
     {
         ++statesShown;
-        name = wanted.name;
-        settings.fader = wanted.faderDb;
+        name = held.name;
+        settings.fader = held.faderDb;
+        settings.panValue = held.pan;
         handOver();
     }
     void addSignalReadings(MixerModel::ChannelState&) const override {}

@@ -19,6 +19,7 @@ using namespace Signals;
 namespace
 {
 constexpr int gateType = 2;
+constexpr int audioType = (int) ChannelType::audio;
 constexpr double toneHz = 1000.0;
 
 /** Plays a sine on input pair 1 and returns the left output's RMS relative to the tone, in dB. */
@@ -392,4 +393,64 @@ TEST(StripWebRemote, StateObjectsDescribeTheStripAndItsWatchedInsert)
     EXPECT_FLOAT_EQ(a.sendKnob(1).getValue(), -96.0f) << "send 2 goes nowhere";
     a.remoteSetSend(0, 30.0);
     EXPECT_FLOAT_EQ(a.sendKnob(0).getValue(), 12.0f);
+}
+
+TEST(StripWebRemote, TheModelsLevelsAndPanReachTheControlsQuietlyAndAQuietSetWritesNothing)
+{
+    MixerStrips model;
+    StripMixer mix{model};
+    juce::Component mixer;
+    ChannelStrip a(model, ChannelType::audio, 1);
+    mixer.addAndMakeVisible(a);
+    auto settings = StripMixer::onPairOne();
+    settings.sendId[0] = IoRouting::sendIdForBus(1);
+    a.applySettings(settings);
+    mix.tick({&a});
+
+    // Each control's own change callback counts: a change the model made is only shown.
+    int told = 0;
+    const auto counting = [&told](auto& callback)
+    {
+        callback = [&told, own = std::move(callback)](auto... values)
+        {
+            ++told;
+            if (own)
+                own(values...);
+        };
+    };
+    counting(a.faderSlider().onValueChange);
+    counting(a.panKnob().onPanChange);
+    counting(a.gainKnob().onValueChange);
+    counting(a.sendKnob(0).onValueChange);
+
+    auto& m = model.model();
+    ASSERT_TRUE(m.setChannelFader(audioType, 1, -12.04));
+    ASSERT_TRUE(m.setChannelPan(audioType, 1, -33.6));
+    ASSERT_TRUE(m.setChannelInputGain(audioType, 1, -6.04));
+    ASSERT_TRUE(m.setChannelSendLevel(audioType, 1, 0, -9.96));
+    EXPECT_EQ(told, 0) << "no control hands the model back what the model set";
+    EXPECT_NEAR(a.faderSlider().getValue(), -12.0, 1e-9);
+    EXPECT_EQ(a.panKnob().getPan(), -34.0);
+    EXPECT_FLOAT_EQ(a.gainKnob().getValue(), -6.0f);
+    EXPECT_FLOAT_EQ(a.sendKnob(0).getValue(), -10.0f);
+    const auto& held = m.shownValues(a).settings;
+    EXPECT_NEAR(held.fader, -12.0, 1e-9);
+    EXPECT_EQ(held.panValue, -34.0);
+    EXPECT_EQ(held.inputGain, -6.0);
+    EXPECT_EQ(held.sendLevel[0], -10.0);
+    mix.tick({&a});
+    EXPECT_FLOAT_EQ(a.engineChannel().faderGain.load(), ChannelEngine::faderGain(-12.0));
+    EXPECT_FLOAT_EQ(a.engineChannel().inputGainTarget.load(), ChannelEngine::gainOf(-6.0));
+    EXPECT_FLOAT_EQ(a.engineChannel().sendGains[0].load(), ChannelEngine::gainOf(-10.0));
+
+    // A quiet set of a control shows a value and writes nothing into the model.
+    const auto changes = m.channelChangeCount(a);
+    const auto before = m.shownValues(a).settings;
+    a.faderSlider().setValue(-30.0, juce::dontSendNotification);
+    a.panKnob().showPan(20.0);
+    a.gainKnob().showValue(3.0f);
+    a.sendKnob(0).showValue(-40.0f);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(m.channelChangeCount(a), changes);
+    EXPECT_EQ(m.shownValues(a).settings, before);
 }
