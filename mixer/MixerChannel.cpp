@@ -161,6 +161,7 @@ bool MixerChannel::publish(const ChannelSettings& settings, const Switches& swit
     {
         ChannelEngine::applyLevels(settings, record, vca);
         ChannelEngine::applyFilterSidechains(settings, record);
+        ChannelEngine::applyMeterSource(settings, record);
         publishedChanges = changes;
     }
     else if (vcaMoved)
@@ -182,4 +183,14 @@ bool MixerChannel::publish(const ChannelSettings& settings, const Switches& swit
 void MixerChannel::publishFader(double faderDb, const ChannelEngine::VcaOffset& vca)
 {
     ChannelEngine::applyFader(faderDb, record, vca);
+}
+
+void MixerChannel::publishMeterSource(const ChannelSettings& settings)
+{
+    ChannelEngine::applyMeterSource(settings, record);
+}
+
+void MixerChannel::publishCaptureMono(const ChannelSettings& settings)
+{
+    ChannelEngine::applyAppMono(settings.appMono, record);
 }

@@ -100,14 +100,18 @@ public:
         bool mute = false, solo = false, safe = false, monoMonitor = false;
     };
     /** Hands the engine's record the channel's values: its identity; the I/O, levels, filter side
-        chains and switches when the record moved since the last time (`changes`, the model's change
-        count of the channel), the switches and the fader alone when only the VCA heads above moved; the
+        chains, meter point and switches when the record moved since the last time (`changes`, the model's
+       change count of the channel), the switches and the fader alone when only the VCA heads above moved; the
         pan when the record or the pan law moved. What rests is not written, so a resting channel's
         lines stay with the audio thread. Marks the record published. True when the record moved. */
     bool publish(const ChannelSettings& settings, const Switches& switches, juce::uint64 changes,
                  const ChannelEngine::VcaOffset& vca, float panLawDb);
     /** Only the fader with the heads above, as a drag moves it between publishes. */
     void publishFader(double faderDb, const ChannelEngine::VcaOffset& vca);
+    /** Only the meter point and the capture's mono switch of the record, as their choices set them
+        between publishes. */
+    void publishMeterSource(const ChannelSettings& settings);
+    void publishCaptureMono(const ChannelSettings& settings);
 
 private:
     void prepareForEngine(InsertEffect& effect, EffectEdit::Hub* hub) const;

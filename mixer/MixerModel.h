@@ -203,6 +203,10 @@ public:
     Published publishChannel(const ChannelView& view);
     /** Only the fader of the view's channel, with the heads above, as a drag moves it. */
     void publishFader(const ChannelView& view);
+    /** Only the meter point, or the capture's mono switch, of the view's channel as the model holds
+        it, as its choice sets it; heard from the next block. */
+    void publishMeterSource(const ChannelView& view);
+    void publishCaptureMono(const ChannelView& view);
 
     // Channel records ----------------------------------------------------------------------------------
     // Every channel of the mixer has its channel record here. A channel without a strip (a mixer that is

@@ -213,6 +213,18 @@ void MixerModel::publishFader(const ChannelView& view)
         running->publishFader(shownValues(view).settings.fader, vcaOffsetOf(view));
 }
 
+void MixerModel::publishMeterSource(const ChannelView& view)
+{
+    if (auto* running = channelOf(view))
+        running->publishMeterSource(shownValues(view).settings);
+}
+
+void MixerModel::publishCaptureMono(const ChannelView& view)
+{
+    if (auto* running = channelOf(view))
+        running->publishCaptureMono(shownValues(view).settings);
+}
+
 std::vector<MixerModel::ChannelKey> MixerModel::spreadTargets(int type, int number)
 {
     std::vector<ChannelKey> targets;

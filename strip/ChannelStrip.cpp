@@ -626,9 +626,7 @@ void ChannelStrip::filterChanged(int filter)
 void ChannelStrip::setMeterSource(int source)
 {
     meterSource = juce::jlimit(0, 2, source);
-    ChannelSettings shown;
-    shown.meterSrc = meterSource;
-    ChannelEngine::applyMeterSource(shown, channel);
+    mixer.model().publishMeterSource(*this);
     repaint();
 }
 
@@ -814,7 +812,7 @@ void ChannelStrip::toggleInputMonoStereo()
     {
         case IoRouting::SourceKind::application:
             appMono = !appMono;
-            ChannelEngine::applyAppMono(appMono, channel);
+            mixer.model().publishCaptureMono(*this);
             repaint();
             return;
         case IoRouting::SourceKind::inputMono:

@@ -43,7 +43,7 @@ void ChannelStrip::chooseInput(int id)
         extraAppSources.fill(-1);
         extraInputs.fill(0);
         appMono = false;
-        ChannelEngine::applyAppMono(false, channel);
+        mixer.model().publishCaptureMono(*this);
         main = IoRouting::noInputId;
     }
     else if (id == main)

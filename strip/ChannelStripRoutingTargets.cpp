@@ -182,7 +182,7 @@ void ChannelStrip::inputPickerChanged()
     if (appMono && IoRouting::decodeSource(id, hash) != SourceKind::application)
     {
         appMono = false;
-        ChannelEngine::applyAppMono(false, channel);
+        mixer.model().publishCaptureMono(*this);
     }
     for (auto& v : extraAppSources.edit())
     {

@@ -649,3 +649,37 @@ TEST(MixerChannel, ThePhonesLevelsAndPanAreWrittenByTheModelHeardAndOnlyShownByT
         c.heard(view.running.engineChannel(), c.what);
     }
 }
+
+TEST(MixerChannel, TheMeterPointAndTheCapturesMonoSwitchAreTheModelsToWriteIntoTheEngine)
+{
+    EngineRig rig;
+    MixerModel model;
+    PlayingView view(model, {audio, 1}, &rig.engine);
+    model.publishChannel(view);
+    auto& engine = view.running.engineChannel();
+    ASSERT_EQ(engine.meterSource.load(), 2);
+
+    // A record shown or set as a whole carries its meter point to the engine with the next publish.
+    model.editShownValues(view).settings.meterSrc = 0;
+    model.publishChannel(view);
+    EXPECT_EQ(engine.meterSource.load(), 0) << "the publish writes the record's meter point";
+
+    // A choice between publishes is heard from the next block.
+    model.editShownValues(view).settings.meterSrc = 1;
+    model.publishMeterSource(view);
+    EXPECT_EQ(engine.meterSource.load(), 1);
+    model.editShownValues(view).settings.appMono = true;
+    model.publishCaptureMono(view);
+    EXPECT_TRUE(engine.appMono.load());
+    model.editShownValues(view).settings.appMono = false;
+    model.publishCaptureMono(view);
+    EXPECT_FALSE(engine.appMono.load());
+
+    // A view that plays no channel has nothing to write.
+    BlankChannelView alone(model, {audio, 2});
+    model.addView(alone);
+    model.publishMeterSource(alone);
+    model.publishCaptureMono(alone);
+    model.removeView(alone);
+    EXPECT_EQ(engine.meterSource.load(), 1);
+}
