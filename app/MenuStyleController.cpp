@@ -1,6 +1,7 @@
 #include "app/MenuStyleController.h"
 
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 
 namespace
@@ -13,7 +14,10 @@ int limited(int style) noexcept
 }
 } // namespace
 
-MenuStyleController::MenuStyleController(Frame& owner) : frame(owner) {}
+MenuStyleController::MenuStyleController(TessaroLookAndFeel& menuLook, SettingsFile& settingsFile)
+    : look(menuLook), settings(settingsFile)
+{
+}
 
 bool MenuStyleController::backdropOffered() noexcept
 {
@@ -26,25 +30,21 @@ bool MenuStyleController::backdropOffered() noexcept
 
 void MenuStyleController::applyStored()
 {
-    const auto* settings = frame.menuStyleSettings();
-    const int stored = settings != nullptr ? settings->getIntValue(settingKey, liquidGlass) : liquidGlass;
-    frame.menuStyleLookAndFeel().setGlassMode(limited(stored));
+    const auto* file = settings.get();
+    const int stored = file != nullptr ? file->getIntValue(settingKey, liquidGlass) : liquidGlass;
+    look.setGlassMode(limited(stored));
 }
 
 void MenuStyleController::setMenuStyle(int style)
 {
     const int kept = limited(style);
-    frame.menuStyleLookAndFeel().setGlassMode(kept);
-    if (auto* settings = frame.menuStyleSettings())
-    {
-        settings->setValue(settingKey, kept);
-        settings->saveIfNeeded();
-    }
+    look.setGlassMode(kept);
+    settings.save(settingKey, kept);
 }
 
 int MenuStyleController::menuStyle() const noexcept
 {
-    return frame.menuStyleLookAndFeel().glassMode();
+    return look.glassMode();
 }
 
 juce::PopupMenu MenuStyleController::styleMenu() const

@@ -3,32 +3,24 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class SettingsFile;
 class TessaroLookAndFeel;
 
 /** How the window's pop-up menus are drawn: solid, glass or liquid glass, as the glass mode of the
     window's look-and-feel; the View menu's "Menu Style" submenu that picks it, and "menuStyle" in the
     window's settings that keeps it from one start to the next. The look-and-feel and the settings file
-    are the window's, reached through `Frame`. Thread: message */
+    are the window's. Thread: message */
 class MenuStyleController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The look-and-feel that draws the window's menus. */
-        virtual TessaroLookAndFeel& menuStyleLookAndFeel() = 0;
-        /** The settings file the style is kept in ("menuStyle"); null when there is none. */
-        virtual juce::PropertiesFile* menuStyleSettings() = 0;
-    };
-
     /** The styles: the look-and-feel's glass modes. */
     static constexpr int solid = 0, glass = 1, liquidGlass = 2, numStyles = 3;
     /** The View menu's ids: each style at base + style. */
     static constexpr int viewMenuBase = 120;
 
-    explicit MenuStyleController(Frame& frame);
+    /** The look-and-feel that draws the window's menus and the settings file the style is kept in
+        ("menuStyle"); both outlive the controller. */
+    MenuStyleController(TessaroLookAndFeel& look, SettingsFile& settings);
 
     /** True where the system draws a blurred backdrop behind translucent menus; only there are the glass
         styles worth offering, so only there does the View menu show them. */
@@ -49,7 +41,8 @@ public:
     bool handleViewMenuItem(int id);
 
 private:
-    Frame& frame;
+    TessaroLookAndFeel& look;
+    SettingsFile& settings;
 
     JUCE_DECLARE_NON_COPYABLE(MenuStyleController)
 };

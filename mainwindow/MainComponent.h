@@ -153,7 +153,6 @@ class MainComponent : public juce::Component,
                       public MidiRouter::PortsListener,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
-                      private MenuStyleController::Frame,
                       private HelpController::Frame,
                       private StripViewStore::Frame,
                       private StripRailController::Frame,
@@ -1266,8 +1265,11 @@ private:
         windowSetsController.restoreWindowBounds(set, key, window, open);
     }
 
-    /** The strips' side of the session's mixer; first, so that it outlives the strips and everything
-        else that reads it. */
+    /** The window's settings file; first, so that it outlives the controllers that keep their choices
+        in it. */
+    SettingsFile settings;
+    /** The strips' side of the session's mixer; after the settings file and before everything else, so
+        that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
     InstrumentOutputs instrumentOuts{mixer, *this};
     // The strip view's way into this window (MainComponentCallbacks.cpp).
@@ -1458,8 +1460,6 @@ private:
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
 
-    /** The window's settings file; before the controllers that keep their choices in it. */
-    SettingsFile settings;
     juce::AudioDeviceManager deviceManager;
     AppSession& session;
     AudioEngine& engine;
@@ -1710,11 +1710,9 @@ private:
         mixer, {organisation, newChannels, instrumentOuts, effectWindows}, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
-    // The menu style's way into this window.
-    TessaroLookAndFeel& menuStyleLookAndFeel() override { return lookAndFeel; }
-    juce::PropertiesFile* menuStyleSettings() override { return settingsFile(); }
-    /** The menus' look, solid or glass, with its View menu items and "menuStyle". */
-    MenuStyleController menuStyleController{*this};
+    /** The menus' look, solid or glass, with its View menu items and "menuStyle"; after the look-and-feel
+        and the settings file it works on. */
+    MenuStyleController menuStyleController{lookAndFeel, settings};
     /** The session's media library and player, with or without the Media window; the window and the
         compact player show it. */
     PlayerLib::PlayerModel& playerModel = session.playerModel();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MenuStyleController.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "support/MenuItems.h"
 #include "support/TempFolder.h"
@@ -9,13 +10,15 @@
 
 namespace
 {
-/** The least a window gives its menu style: a look-and-feel of its own and a settings file that may be
-    missing. */
-struct StyleFrame : MenuStyleController::Frame
+/** The least a window gives its menu style: a look-and-feel of its own and a settings file, or one
+    that cannot be opened (its folder cannot be made). */
+struct StyleFrame
 {
-    StyleFrame() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{}) {}
-    TessaroLookAndFeel& menuStyleLookAndFeel() override { return look; }
-    juce::PropertiesFile* menuStyleSettings() override { return withSettings ? &settings : nullptr; }
+    explicit StyleFrame(bool withSettings = true)
+        : settings(withSettings ? folder.file("settings.xml") : juce::File("/dev/null/settings.xml"),
+                   juce::PropertiesFile::Options{})
+    {
+    }
 
     /** "menuStyle" as the file on disk holds it: what a crash would leave. */
     juce::String savedStyle() const
@@ -25,16 +28,15 @@ struct StyleFrame : MenuStyleController::Frame
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings;
+    SettingsFile settings;
     TessaroLookAndFeel look;
-    bool withSettings = true;
 };
 } // namespace
 
 TEST(MenuStyleController, EachStyleIdSetsTheGlassModeTicksItAndIsSavedAtOnce)
 {
     StyleFrame frame;
-    MenuStyleController styles(frame);
+    MenuStyleController styles(frame.look, frame.settings);
     const auto menu = styles.styleMenu();
     EXPECT_EQ(MenuItems::topLevelTexts(menu).joinIntoString("|"), "Solid|Glass (medium)|Liquid Glass");
     EXPECT_EQ(MenuItems::ids(menu), juce::Array<int>({120, 121, 122}));
@@ -60,10 +62,12 @@ TEST(MenuStyleController, EachStyleIdSetsTheGlassModeTicksItAndIsSavedAtOnce)
     }
 
     // Without a settings file the style still applies.
-    frame.withSettings = false;
-    EXPECT_TRUE(styles.handleViewMenuItem(122));
-    EXPECT_EQ(frame.look.glassMode(), 2);
-    EXPECT_EQ(frame.savedStyle(), "1");
+    StyleFrame unsaved(false);
+    unsaved.look.setGlassMode(1);
+    MenuStyleController unsavedStyles(unsaved.look, unsaved.settings);
+    EXPECT_TRUE(unsavedStyles.handleViewMenuItem(122));
+    EXPECT_EQ(unsaved.look.glassMode(), 2);
+    EXPECT_EQ(unsaved.settings.get(), nullptr);
 }
 
 TEST(MenuStyleController, TheStoredStyleOfTheStartIsLimitedAndLiquidGlassWhenNoneIsStored)
@@ -81,13 +85,12 @@ TEST(MenuStyleController, TheStoredStyleOfTheStartIsLimitedAndLiquidGlassWhenNon
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.stored.value_or(99)) + (c.withSettings ? " with" : " without"));
-        StyleFrame frame;
-        if (c.stored)
-            frame.settings.setValue("menuStyle", *c.stored);
-        frame.withSettings = c.withSettings;
+        StyleFrame frame(c.withSettings);
+        if (c.stored && c.withSettings)
+            frame.settings.get()->setValue("menuStyle", *c.stored);
         // A mode the start must replace, so a start that leaves it alone shows.
         frame.look.setGlassMode(c.applied == 1 ? 0 : 1);
-        MenuStyleController styles(frame);
+        MenuStyleController styles(frame.look, frame.settings);
         styles.applyStored();
         EXPECT_EQ(frame.look.glassMode(), c.applied);
         EXPECT_EQ(MenuItems::find(styles.styleMenu(), 120 + c.applied)->isTicked, true);
@@ -97,7 +100,7 @@ TEST(MenuStyleController, TheStoredStyleOfTheStartIsLimitedAndLiquidGlassWhenNon
 TEST(MenuStyleController, AStyleOutsideTheStylesIsLimitedBeforeItIsSetAndStored)
 {
     StyleFrame frame;
-    MenuStyleController styles(frame);
+    MenuStyleController styles(frame.look, frame.settings);
     styles.setMenuStyle(5);
     EXPECT_EQ(frame.look.glassMode(), 2);
     EXPECT_EQ(frame.savedStyle(), "2");
@@ -109,7 +112,7 @@ TEST(MenuStyleController, AStyleOutsideTheStylesIsLimitedBeforeItIsSetAndStored)
 TEST(MenuStyleController, TheViewMenuOffersTheStylesOnlyWhereTheSystemDrawsABackdropBehindMenus)
 {
     StyleFrame frame;
-    MenuStyleController styles(frame);
+    MenuStyleController styles(frame.look, frame.settings);
     juce::PopupMenu menu;
     menu.addItem(1, "Fit Window to Screen");
     styles.addViewMenuItems(menu);
