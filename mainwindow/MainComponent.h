@@ -140,7 +140,6 @@ struct Host;
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       public DeviceOutHost,
-                      private EffectWindowsController::Frame,
                       public A11y::ContextMenuKey::Claim,
                       public MixerUndo::Target,
                       public FaderMidi::ParamLearn,
@@ -940,8 +939,6 @@ public:
     {
         setupController.chooseDeviceOut(n, item, std::move(done));
     }
-    /** A key an effect window opened from this window's strips did not use: the mixer's shortcuts. */
-    bool keyFromEffectWindow(const juce::KeyPress& key) override;
     /** Keeps Shift+F10 from the context-menu key while a key learn waits for its key, or when it is a
         command's key or a learned control's. */
     bool claimsKey(const juce::KeyPress& key) override { return keyCommandsController.claimsKey(key); }
@@ -1467,8 +1464,7 @@ private:
     HelpController helpController{session.preferences(), *this};
     /** The host of the effect windows opened from the strips: their shared on-top choice, read at the
         start and stored as the user switches it, and the session's settings clipboard. */
-    EffectWindowsController effectWindows{session.effectClipboard(), *this};
-    juce::PropertiesFile* effectWindowsSettings() override { return settingsFile(); }
+    EffectWindowsController effectWindows{session.effectClipboard(), settings, *this};
     /** The manual tempo, the taps and the toolbar key. */
     TempoController tempoController{engine.midiSync(), mixer.model(), *this};
     /** The CPU meter's snapshot, hooks and refresh. */

@@ -134,8 +134,3 @@ void MainComponent::keysShowView(KeyCommandsController::View view)
             break;
     }
 }
-
-bool MainComponent::keyFromEffectWindow(const juce::KeyPress& key)
-{
-    return keyPressed(key);
-}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EffectWindowsController.h"
@@ -36,8 +37,7 @@ struct ListFrame : ChannelsController::Frame,
                    OrganisationController::Frame,
                    NewChannelController::Frame,
                    InstrumentOutputs::Frame,
-                   HardwareController::Frame,
-                   EffectWindowsController::Frame
+                   HardwareController::Frame
 {
     ListFrame()
     {
@@ -130,13 +130,6 @@ struct ListFrame : ChannelsController::Frame,
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
     void deviceFiguresChanged() override {}
 
-    juce::PropertiesFile* effectWindowsSettings() override { return nullptr; }
-    bool keyFromEffectWindow(const juce::KeyPress& key) override
-    {
-        effectWindowKeys.push_back(key);
-        return true;
-    }
-
     juce::Component content, area;
     juce::Viewport viewport;
     juce::TextButton addButton, delButton;
@@ -147,7 +140,18 @@ struct ListFrame : ChannelsController::Frame,
     ChannelsController* channels = nullptr;
     const ChannelStrip* scrolledTo = nullptr;
     std::vector<std::vector<std::string>> undoSteps;
-    std::vector<juce::KeyPress> effectWindowKeys;
+    /** The window's shortcuts: they note the keys an effect window hands on, and use them. */
+    struct Shortcuts : juce::Component
+    {
+        bool keyPressed(const juce::KeyPress& key) override
+        {
+            pressed.push_back(key);
+            return true;
+        }
+        std::vector<juce::KeyPress> pressed;
+    } keys;
+    /** A settings file that cannot be opened: its folder cannot be made. */
+    SettingsFile settings{juce::File("/dev/null/settings.xml"), juce::PropertiesFile::Options{}};
     int hardwareOutputs = 8;
     bool applying = false;
 };
@@ -260,7 +264,7 @@ protected:
     NewChannelController newChannels{mixer, mixer.ioNames(), hardware, frame};
     InstrumentOutputs outputs{mixer, frame};
     EffectClipboard clipboard;
-    EffectWindowsController effectWindows{clipboard, frame};
+    EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
     ChannelsController channels{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
 };
 
@@ -978,7 +982,7 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
     EXPECT_EQ(window->host(), &effectWindows);
 
     EXPECT_TRUE(window->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
-    EXPECT_EQ(frame.effectWindowKeys.size(), 1u);
+    EXPECT_EQ(frame.keys.pressed.size(), 1u);
     ASSERT_NE(window->frame(), nullptr);
     window->frame()->copySettings();
     EXPECT_EQ(clipboard.typeId, 2);
@@ -988,7 +992,7 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
     voice->closeInsertEditor(0);
 
     {
-        EffectWindowsController other{clipboard, frame};
+        EffectWindowsController other{clipboard, frame.settings, frame.keys};
         const ChannelsController another{mixer, {organisation, newChannels, outputs, other}, frame};
         EXPECT_EQ(mixer.effectWindowsHost(), &other);
     }

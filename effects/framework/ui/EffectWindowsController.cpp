@@ -1,26 +1,25 @@
 #include "effects/framework/ui/EffectWindowsController.h"
 
-EffectWindowsController::EffectWindowsController(EffectClipboard& sharedClipboard, Frame& owner)
-    : clipboard(sharedClipboard), frame(owner)
+#include "app/SettingsFile.h"
+
+EffectWindowsController::EffectWindowsController(EffectClipboard& sharedClipboard, SettingsFile& settingsFile,
+                                                 juce::Component& window)
+    : clipboard(sharedClipboard), settings(settingsFile), mainWindow(window)
 {
 }
 
 void EffectWindowsController::loadOnTop()
 {
-    if (auto* s = frame.effectWindowsSettings())
+    if (auto* s = settings.get())
         setEffectWindowsOnTop(s->getBoolValue(onTopKey, true));
 }
 
 bool EffectWindowsController::keyFromEffectWindow(const juce::KeyPress& key)
 {
-    return frame.keyFromEffectWindow(key);
+    return mainWindow.keyPressed(key);
 }
 
 void EffectWindowsController::effectWindowsOnTopChosen(bool on)
 {
-    if (auto* s = frame.effectWindowsSettings())
-    {
-        s->setValue(onTopKey, on);
-        s->saveIfNeeded();
-    }
+    settings.save(onTopKey, on);
 }

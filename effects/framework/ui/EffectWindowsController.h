@@ -4,6 +4,8 @@
 
 #include "effects/framework/ui/EffectWindow.h"
 
+class SettingsFile;
+
 /** The host of the effect windows opened from one main window's strips: the choice they share, whether
     they stay above the other windows, read from the settings ("fxWindowsOnTop", on when missing) at the
     start and stored at once when the user switches it in any of the windows; the keys they do not use,
@@ -13,21 +15,11 @@
 class EffectWindowsController : public EffectWindow::Host
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* effectWindowsSettings() = 0;
-        /** A key an effect window did not use: the window's own shortcuts; true when one used it. */
-        virtual bool keyFromEffectWindow(const juce::KeyPress& key) = 0;
-    };
-
     static constexpr const char* onTopKey = "fxWindowsOnTop";
 
-    /** The clipboard outlives the controller. */
-    EffectWindowsController(EffectClipboard& clipboard, Frame& frame);
+    /** The choice is kept in the window's settings file, and a key the windows do not use goes to the
+        window's own shortcuts (`mainWindow`'s `keyPressed`); all three outlive the controller. */
+    EffectWindowsController(EffectClipboard& clipboard, SettingsFile& settings, juce::Component& mainWindow);
 
     /** Shows the windows on top or not as the settings keep it, without writing it back; nothing without a
         settings file. Once, at the start. */
@@ -40,7 +32,8 @@ public:
 
 private:
     EffectClipboard& clipboard;
-    Frame& frame;
+    SettingsFile& settings;
+    juce::Component& mainWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWindowsController)
 };

@@ -2,6 +2,7 @@
 // start and the user's switch stores, the keys the windows do not use and the clipboard they share.
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/ui/EffectWindowsController.h"
 #include "support/TempFolder.h"
@@ -11,11 +12,16 @@
 
 namespace
 {
-/** A window with a settings file of its own, or without one, that notes the keys it is handed. */
-struct Frame : EffectWindowsController::Frame
+/** A window with a settings file of its own, or one that cannot be opened (its folder cannot be made),
+    that notes the keys it is handed. */
+struct Frame : juce::Component
 {
-    juce::PropertiesFile* effectWindowsSettings() override { return withSettings ? settings.get() : nullptr; }
-    bool keyFromEffectWindow(const juce::KeyPress& key) override
+    explicit Frame(bool withSettings = true)
+        : settings(withSettings ? folder.file("settings.xml") : juce::File("/dev/null/settings.xml"),
+                   juce::PropertiesFile::Options{})
+    {
+    }
+    bool keyPressed(const juce::KeyPress& key) override
     {
         keys.push_back(key);
         return usesKeys;
@@ -28,8 +34,8 @@ struct Frame : EffectWindowsController::Frame
     }
 
     TempFolder folder;
-    std::unique_ptr<juce::PropertiesFile> settings = reread();
-    bool withSettings = true, usesKeys = true;
+    SettingsFile settings;
+    bool usesKeys = true;
     std::vector<juce::KeyPress> keys;
 };
 } // namespace
@@ -52,11 +58,10 @@ TEST(EffectWindowsController, TheStartTakesTheStoredChoiceOnWhenMissing)
     {
         SCOPED_TRACE(c.what);
         EffectClipboard clipboard;
-        Frame frame;
-        if (c.stored != nullptr)
-            frame.settings->setValue(EffectWindowsController::onTopKey, c.stored);
-        frame.withSettings = c.withSettings;
-        EffectWindowsController windows(clipboard, frame);
+        Frame frame(c.withSettings);
+        if (c.stored != nullptr && c.withSettings)
+            frame.settings.get()->setValue(EffectWindowsController::onTopKey, c.stored);
+        EffectWindowsController windows(clipboard, frame.settings, frame);
         windows.setEffectWindowsOnTop(c.before);
         windows.loadOnTop();
         EXPECT_EQ(windows.effectWindowsOnTop(), c.after);
@@ -67,7 +72,7 @@ TEST(EffectWindowsController, TheUsersSwitchIsStoredAtOnce)
 {
     EffectClipboard clipboard;
     Frame frame;
-    EffectWindowsController windows(clipboard, frame);
+    EffectWindowsController windows(clipboard, frame.settings, frame);
     EXPECT_STREQ(EffectWindowsController::onTopKey, "fxWindowsOnTop");
     for (bool on : {false, true})
     {
@@ -82,7 +87,7 @@ TEST(EffectWindowsController, AsTheHostItHandsTheKeysToItsWindowAndCopiesToTheGi
 {
     EffectClipboard clipboard;
     Frame frame;
-    EffectWindowsController windows(clipboard, frame);
+    EffectWindowsController windows(clipboard, frame.settings, frame);
     EffectWindow::Host& host = windows;
     const juce::KeyPress space(juce::KeyPress::spaceKey), f5(juce::KeyPress::F5Key);
     EXPECT_TRUE(host.keyFromEffectWindow(space));
