@@ -164,7 +164,6 @@ class MainComponent : public juce::Component,
                       private WindowSetsController::Host,
                       private PadsController::Frame,
                       private SetupController::Frame,
-                      private AppCaptureController::Frame,
                       private ProjectsController::Frame,
                       private ScenesController::Frame,
                       private MixerStateController::Frame,
@@ -1642,14 +1641,8 @@ private:
     void scrollToNewChannel(ChannelStrip& strip) override;
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture() { appCaptureController.start(); }
-    juce::Component& appCaptureFrameComponent() override { return *this; }
-    juce::PropertiesFile* appCaptureSettings() override { return settingsFile(); }
-    void saveAppCaptureSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
-    // After the engine, whose capture slots it fills.
-    AppCaptureController appCaptureController{engine.appCaptures(), engine.ioNames(), mixer, *this};
+    // After the engine, whose capture slots it fills, and the settings file it keeps the list in.
+    AppCaptureController appCaptureController{engine.appCaptures(), engine.ioNames(), mixer, *this, settings};
     int tickCount = 0;
     MainTickClock tickClock{*this, ChannelStrip::ticksPerSecond, [this] { mainTick(); }};
     juce::Rectangle<int> stripArea;

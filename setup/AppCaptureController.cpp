@@ -1,5 +1,6 @@
 #include "setup/AppCaptureController.h"
 
+#include "app/SettingsFile.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "engine/IoNames.h"
@@ -9,8 +10,8 @@
 
 AppCaptureController::AppCaptureController(
     std::span<ResamplingFifo, AppCaptureManager::numSlots> captureSlots, IoNames& ioNames,
-    MixerStrips& mixerStrips, Frame& windowFrame)
-    : slots(captureSlots), names(ioNames), mixer(mixerStrips), frame(windowFrame)
+    MixerStrips& mixerStrips, juce::Component& mainWindow, SettingsFile& settingsFile)
+    : slots(captureSlots), names(ioNames), mixer(mixerStrips), window(mainWindow), settings(settingsFile)
 {
 }
 
@@ -24,10 +25,10 @@ void AppCaptureController::start()
 void AppCaptureController::start(AppCaptureManager::Backend backend)
 {
     capture = std::make_unique<AppCaptureManager>(slots, names, std::move(backend));
-    auto* s = frame.appCaptureSettings();
+    auto* s = settings.get();
     capture->muteCaptured = s == nullptr || s->getBoolValue("appCaptureMute", true);
-    capture->errorHook = [weak = juce::Component::SafePointer<juce::Component>(
-                              &frame.appCaptureFrameComponent())](const juce::String& text)
+    capture->errorHook =
+        [weak = juce::Component::SafePointer<juce::Component>(&window)](const juce::String& text)
     {
         DialogUtil::showAsync(juce::MessageBoxOptions()
                                   .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -43,7 +44,7 @@ void AppCaptureController::sync()
 {
     if (capture == nullptr || !capture->sync(ChannelApplications::of(mixer.model())))
         return;
-    frame.saveAppCaptureSetting("appInputs", names.appInputsToJson());
+    settings.save("appInputs", names.appInputsToJson());
     // The pickers list the applications that play now and mark the others as not running.
     for (auto* strip : mixer.allStrips())
         ListRebuildQueue::enqueue(*strip, false);

@@ -10,33 +10,20 @@
 
 class IoNames;
 class MixerStrips;
+class SettingsFile;
 
 /** The application capture of a main window: the manager that takes the sound of single applications
     into the engine's capture slots, made with the stored mute choice ("appCaptureMute") and a warning box
     for a failed start, and its reconciliation with the applications that the mixer's channels take, as
     the mixer model's records say them. When the list of applications changes it is stored ("appInputs")
-    and the strips' pickers list it again. The window it sits in is reached only through `Frame`.
-    Thread: message */
+    and the strips' pickers list it again. Thread: message */
 class AppCaptureController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window's content: a failed start's warning is attached to it. */
-        virtual juce::Component& appCaptureFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* appCaptureSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveAppCaptureSetting(const juce::String& key, const juce::var& value) = 0;
-    };
-
-    /** The slots and names are the engine's, the mixer the window's; all of them outlive the
-        controller. */
+    /** The slots and names are the engine's; the mixer, the window's content (a failed start's warning
+        is attached to it) and its settings file are the window's; all of them outlive the controller. */
     AppCaptureController(std::span<ResamplingFifo, AppCaptureManager::numSlots> slots, IoNames& names,
-                         MixerStrips& mixer, Frame& frame);
+                         MixerStrips& mixer, juce::Component& window, SettingsFile& settings);
     ~AppCaptureController();
 
     /** Makes the manager on the backend (the system's unless another is given), with the stored mute
@@ -57,7 +44,8 @@ private:
     std::span<ResamplingFifo, AppCaptureManager::numSlots> slots;
     IoNames& names;
     MixerStrips& mixer;
-    Frame& frame;
+    juce::Component& window;
+    SettingsFile& settings;
     std::unique_ptr<AppCaptureManager> capture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AppCaptureController)

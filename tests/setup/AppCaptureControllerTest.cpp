@@ -2,6 +2,7 @@
 // applications all play: what is captured is what the mixer model's channels take, whatever shows them.
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/ResamplingFifo.h"
@@ -9,6 +10,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "support/ChannelRecord.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -45,18 +47,19 @@ struct PlayingSystem
     }
 };
 
-/** A window without a main component and without a settings file: the settings it was asked to save. */
-struct CaptureFrame : AppCaptureController::Frame
+/** A window without a main component: its content and a settings file of its own, empty at first. */
+struct CaptureFrame
 {
-    juce::Component& appCaptureFrameComponent() override { return component; }
-    juce::PropertiesFile* appCaptureSettings() override { return nullptr; }
-    void saveAppCaptureSetting(const juce::String& key, const juce::var& value) override
+    /** The stored list of applications as the file on disk holds it; "<none>" while it holds none. */
+    juce::String savedInputs() const
     {
-        saved[key] = value.toString();
+        juce::PropertiesFile reread(folder.file("settings.xml"), juce::PropertiesFile::Options{});
+        return reread.getValue("appInputs", "<none>");
     }
 
     juce::Component component;
-    std::map<juce::String, juce::String> saved;
+    TempFolder folder;
+    SettingsFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
 };
 
 int codeOf(const char* key)
@@ -79,7 +82,7 @@ protected:
     MixerStrips mixer;
     PlayingSystem system;
     CaptureFrame frame;
-    AppCaptureController controller{slots, names, mixer, frame};
+    AppCaptureController controller{slots, names, mixer, frame.component, frame.settings};
 };
 } // namespace
 
@@ -109,22 +112,23 @@ TEST_F(AppCaptureControllerTest, AChangedListIsStoredAndEveryStripListsItsPicker
 {
     ChannelStrip first(mixer, ChannelType::audio, 1), second(mixer, ChannelType::aux, 1);
     controller.sync();
-    EXPECT_TRUE(frame.saved.empty()) << "nothing before the start";
+    EXPECT_EQ(frame.savedInputs(), "<none>") << "nothing before the start";
 
     controller.start(system.backend());
     auto& queue = mixer.listRebuilds();
     queue.flush();
     syncNow();
     ASSERT_EQ(names.appInputs.size(), 3u);
-    EXPECT_EQ(frame.saved["appInputs"], names.appInputsToJson());
+    EXPECT_EQ(frame.savedInputs(), names.appInputsToJson()) << "written at once";
     bool full = true;
     EXPECT_TRUE(queue.isQueued(first, full));
     EXPECT_FALSE(full) << "the send pickers list no applications";
     EXPECT_TRUE(queue.isQueued(second, full));
 
     queue.flush();
-    frame.saved.clear();
+    frame.settings.get()->removeValue("appInputs");
+    frame.settings.saveIfNeeded();
     syncNow();
-    EXPECT_TRUE(frame.saved.empty()) << "an unchanged list is not stored again";
+    EXPECT_EQ(frame.savedInputs(), "<none>") << "an unchanged list is not stored again";
     EXPECT_EQ(queue.pending(), 0);
 }
