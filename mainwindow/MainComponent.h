@@ -180,7 +180,6 @@ class MainComponent : public juce::Component,
                       private OrganisationController::Frame,
                       private ChannelsController::Frame,
                       private StripFocusController::Frame,
-                      private UiZoomController::Frame,
                       private ToolbarGroupsController::Frame,
                       private TempoController::Frame,
                       private MixerUndoController::Frame,
@@ -1396,14 +1395,8 @@ private:
     std::vector<juce::Component*> toolbarFocusRing();
     bool moveToolbarFocus(bool forward);
 
-    // The UI zoom's way into this window.
-    juce::TextButton& uiZoomButton() override { return zoomButton; }
-    juce::DocumentWindow* uiZoomWindow() override
-    {
-        return findParentComponentOfClass<juce::DocumentWindow>();
-    }
-    juce::PropertiesFile* uiZoomSettings() override { return settingsFile(); }
-    UiZoomController uiZoomController{*this};
+    /** The UI zoom of this window's button, its window and the settings file. */
+    UiZoomController uiZoomController{zoomButton, *this, settings};
     // The theme controller's way into this window (MainComponentCallbacks.cpp).
     juce::Component& themeFrameComponent() override { return *this; }
     juce::TextButton& themeBox() override { return themeButton; }

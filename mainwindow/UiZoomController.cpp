@@ -3,18 +3,26 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/MenuCommand.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 
 #include <cmath>
 
-UiZoomController::UiZoomController(Frame& f) : frame(f)
+UiZoomController::UiZoomController(juce::TextButton& zoomButton, juce::Component& windowContent,
+                                   SettingsFile& settingsFile)
+    : button(zoomButton), content(windowContent), settings(settingsFile)
 {
-    frame.uiZoomButton().onClick = [this] { showUiZoomMenu(); };
+    button.onClick = [this] { showUiZoomMenu(); };
 }
 
 UiZoomController::~UiZoomController()
 {
-    frame.uiZoomButton().onClick = nullptr;
+    button.onClick = nullptr;
+}
+
+juce::DocumentWindow* UiZoomController::window() const
+{
+    return content.findParentComponentOfClass<juce::DocumentWindow>();
 }
 
 void UiZoomController::applyStored(int percent)
@@ -29,7 +37,6 @@ void UiZoomController::applyStored(int percent)
 
 void UiZoomController::updateUiZoomButton()
 {
-    auto& button = frame.uiZoomButton();
     button.setButtonText("UI " + juce::String(uiZoom) + "%");
     button.setDescription(juce::String(uiZoom) + " %");
 }
@@ -39,44 +46,40 @@ void UiZoomController::setUiZoom(int percent, bool announce)
     uiZoom = juce::jlimit(80, 150, percent);
     updateUiZoomButton();
     auto& desktop = juce::Desktop::getInstance();
-    auto* window = frame.uiZoomWindow();
+    auto* shown = window();
     const float scale = (float) uiZoom / 100.0f;
     if (std::abs(desktop.getGlobalScaleFactor() - scale) > 0.001f)
     {
         // The window keeps its size in points, so the zoom makes it bigger on the screen rather than
         // fitting less of the mixer into it.
-        const auto kept = window != nullptr ? window->getBounds() : juce::Rectangle<int>();
+        const auto kept = shown != nullptr ? shown->getBounds() : juce::Rectangle<int>();
         desktop.setGlobalScaleFactor(scale);
-        if (window != nullptr)
-            window->setBounds(kept);
+        if (shown != nullptr)
+            shown->setBounds(kept);
     }
-    if (auto* s = frame.uiZoomSettings())
-    {
-        s->setValue("uiZoom", uiZoom);
-        s->saveIfNeeded();
-    }
+    settings.save("uiZoom", uiZoom);
     keepWindowOnItsDisplay();
     if (announce && A11y::screenReaderActive())
-        A11y::announce(frame.uiZoomButton(), Lang::tr("UI Zoom") + " " + juce::String(uiZoom) + " %", false);
+        A11y::announce(button, Lang::tr("UI Zoom") + " " + juce::String(uiZoom) + " %", false);
 }
 
 void UiZoomController::keepWindowOnItsDisplay()
 {
     // A bigger zoom must not push the window off its display.
-    auto* window = frame.uiZoomWindow();
-    if (window == nullptr)
+    auto* shown = window();
+    if (shown == nullptr)
         return;
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForRect(window->getBounds());
+    const auto* display = displays.getDisplayForRect(shown->getBounds());
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
     if (display == nullptr)
         return;
     const auto area = display->userArea;
-    auto bounds = window->getBounds();
+    auto bounds = shown->getBounds();
     bounds.setSize(juce::jmin(bounds.getWidth(), area.getWidth()),
                    juce::jmin(bounds.getHeight(), area.getHeight()));
-    window->setBounds(bounds.constrainedWithin(area));
+    shown->setBounds(bounds.constrainedWithin(area));
 }
 
 int UiZoomController::uiZoomStep(int percent, int direction) noexcept
@@ -114,9 +117,8 @@ juce::PopupMenu UiZoomController::uiZoomMenu() const
 
 void UiZoomController::showUiZoomMenu()
 {
-    uiZoomMenu().showMenuAsync(juce::PopupMenu::Options()
-                                   .withTargetComponent(&frame.uiZoomButton())
-                                   .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+    uiZoomMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
+                                   TessaroLookAndFeel::bigMenuItemHeight()),
                                [weak = juce::WeakReference<UiZoomController>(this)](int result)
                                {
                                    if (auto* zoom = weak.get(); zoom != nullptr && result > 0)

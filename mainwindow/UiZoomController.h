@@ -4,29 +4,19 @@
 
 #include <array>
 
+class SettingsFile;
+
 /** The UI zoom: the size of every window as the desktop's scale, 80..150 % in six steps, with the
     toolbar button that shows it and opens its menu, and the View menu's "UI Zoom" submenu. The window
     keeps its size in points, so a zoom makes it bigger on the screen, and it is kept on its display. The
-    button, the window and the settings file are the window's, reached through `Frame`.
-    Thread: message */
+    button, the window and the settings file are the window's. Thread: message */
 class UiZoomController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The toolbar button that shows the zoom; its menu opens under it. */
-        virtual juce::TextButton& uiZoomButton() = 0;
-        /** The window the zoom keeps on its display; null while there is none. */
-        virtual juce::DocumentWindow* uiZoomWindow() = 0;
-        /** The settings file the zoom is kept in ("uiZoom"); null when there is none. */
-        virtual juce::PropertiesFile* uiZoomSettings() = 0;
-    };
-
-    /** The button opens the zoom menu from here on, until the controller goes. */
-    explicit UiZoomController(Frame& frame);
+    /** The toolbar button that shows the zoom and opens its menu from here on, until the controller goes;
+        the window's content, whose window the zoom keeps on its display; the settings file the zoom is
+        kept in ("uiZoom"). All three outlive the controller. */
+    UiZoomController(juce::TextButton& button, juce::Component& content, SettingsFile& settings);
     ~UiZoomController();
 
     /** The zoom steps in order. */
@@ -59,7 +49,12 @@ private:
     /** Moves and shrinks the window as little as it takes to stand inside its display's user area. */
     void keepWindowOnItsDisplay();
 
-    Frame& frame;
+    /** The window the zoom keeps on its display; null while the content stands in none. */
+    juce::DocumentWindow* window() const;
+
+    juce::TextButton& button;
+    juce::Component& content;
+    SettingsFile& settings;
     int uiZoom = 100;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(UiZoomController)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
 #include "mainwindow/UiZoomController.h"
 #include "support/X11Support.h"
 
@@ -7,15 +8,27 @@
 
 namespace
 {
-/** A window without a main component: a zoom button, a settings file and, when asked, a small window
-    on the display. The desktop's scale goes back to 100 % afterwards. */
-struct ZoomFrame : UiZoomController::Frame
+/** A window without a main component: a zoom button, a settings file (or one that cannot be opened, its
+    folder cannot be made) and content that, when asked, stands in a small window on the display. The
+    desktop's scale goes back to 100 % afterwards. */
+struct ZoomFrame
 {
-    ~ZoomFrame() override { juce::Desktop::getInstance().setGlobalScaleFactor(1.0f); }
-
-    juce::TextButton& uiZoomButton() override { return button; }
-    juce::DocumentWindow* uiZoomWindow() override { return window.get(); }
-    juce::PropertiesFile* uiZoomSettings() override { return withSettings ? &settings : nullptr; }
+    explicit ZoomFrame(bool withSettings = true)
+        : settings(withSettings ? file.getFile() : juce::File("/dev/null/settings.xml"),
+                   juce::PropertiesFile::Options())
+    {
+    }
+    ~ZoomFrame()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+        juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
+    }
+    /** The zoom as the file on disk holds it. */
+    juce::String stored() const
+    {
+        return juce::PropertiesFile(file.getFile(), juce::PropertiesFile::Options()).getValue("uiZoom");
+    }
 
     void openWindow(juce::Rectangle<int> bounds)
     {
@@ -24,14 +37,15 @@ struct ZoomFrame : UiZoomController::Frame
         window->setUsingNativeTitleBar(false);
         window->setTitleBarHeight(0);
         window->setBounds(bounds);
+        window->setContentNonOwned(&content, false);
         window->addToDesktop(0);
     }
 
     juce::TextButton button;
+    juce::Component content;
     std::unique_ptr<juce::DocumentWindow> window;
     juce::TemporaryFile file{".settings"};
-    juce::PropertiesFile settings{file.getFile(), juce::PropertiesFile::Options()};
-    bool withSettings = true;
+    SettingsFile settings;
 };
 
 float desktopScale()
@@ -43,7 +57,7 @@ float desktopScale()
 TEST(UiZoomController, AZoomIsLimitedShownScaledAndStored)
 {
     ZoomFrame frame;
-    UiZoomController zoom(frame);
+    UiZoomController zoom(frame.button, frame.content, frame.settings);
     struct Case
     {
         int asked, kept;
@@ -56,15 +70,16 @@ TEST(UiZoomController, AZoomIsLimitedShownScaledAndStored)
         EXPECT_FLOAT_EQ(desktopScale(), (float) c.kept / 100.0f);
         EXPECT_EQ(frame.button.getButtonText(), "UI " + juce::String(c.kept) + "%");
         EXPECT_EQ(frame.button.getDescription(), juce::String(c.kept) + " %");
-        EXPECT_EQ(frame.settings.getValue("uiZoom"), juce::String(c.kept));
+        EXPECT_EQ(frame.stored(), juce::String(c.kept)) << "written at once";
     }
 
     // Without a settings file the zoom still applies.
-    frame.withSettings = false;
-    zoom.stepUiZoom(1);
-    EXPECT_EQ(zoom.getUiZoom(), 110);
+    ZoomFrame unsaved(false);
+    UiZoomController unsavedZoom(unsaved.button, unsaved.content, unsaved.settings);
+    unsavedZoom.stepUiZoom(1);
+    EXPECT_EQ(unsavedZoom.getUiZoom(), 110);
     EXPECT_FLOAT_EQ(desktopScale(), 1.1f);
-    EXPECT_EQ(frame.settings.getValue("uiZoom"), "100");
+    EXPECT_EQ(unsaved.settings.get(), nullptr);
 }
 
 TEST(UiZoomController, TheStoredZoomOfTheStartHasWiderLimitsAndIsShown)
@@ -77,13 +92,13 @@ TEST(UiZoomController, TheStoredZoomOfTheStartHasWiderLimitsAndIsShown)
     {
         SCOPED_TRACE(c.stored);
         ZoomFrame frame;
-        UiZoomController zoom(frame);
+        UiZoomController zoom(frame.button, frame.content, frame.settings);
         zoom.applyStored(c.stored);
         EXPECT_EQ(zoom.getUiZoom(), c.kept);
         EXPECT_FLOAT_EQ(desktopScale(), (float) c.kept / 100.0f);
         EXPECT_EQ(frame.button.getButtonText(), "UI " + juce::String(c.kept) + "%");
         // Applying the stored value stores nothing.
-        EXPECT_EQ(frame.settings.getValue("uiZoom"), "");
+        EXPECT_EQ(frame.stored(), "");
     }
 }
 
@@ -91,7 +106,7 @@ TEST(UiZoomController, TheWindowKeepsItsSizeInPointsAndStaysOnItsDisplay)
 {
     ZoomFrame frame;
     frame.openWindow({40, 30, 400, 300});
-    UiZoomController zoom(frame);
+    UiZoomController zoom(frame.button, frame.content, frame.settings);
     zoom.setUiZoom(125, false);
     EXPECT_EQ(frame.window->getBounds(), juce::Rectangle<int>(40, 30, 400, 300));
 
@@ -109,7 +124,7 @@ TEST(UiZoomController, TheWindowKeepsItsSizeInPointsAndStaysOnItsDisplay)
 TEST(UiZoomController, TheMenuListsTheStepsWithTheCurrentOneTicked)
 {
     ZoomFrame frame;
-    UiZoomController zoom(frame);
+    UiZoomController zoom(frame.button, frame.content, frame.settings);
     zoom.setUiZoom(110, false);
     std::vector<int> ids, ticked;
     const auto menu = zoom.uiZoomMenu();
@@ -128,7 +143,7 @@ TEST(UiZoomController, TheButtonOpensTheMenuWhileTheControllerLives)
 {
     ZoomFrame frame;
     {
-        UiZoomController zoom(frame);
+        UiZoomController zoom(frame.button, frame.content, frame.settings);
         ASSERT_TRUE(frame.button.onClick);
     }
     EXPECT_FALSE(frame.button.onClick) << "the toolbar no longer reaches the controller";
@@ -138,7 +153,7 @@ TEST(UiZoomController, TheButtonOpensTheMenuWhileTheControllerLives)
 TEST(UiZoomController, TheViewMenusItemsShowTheZoomAndEachSetsItsOwn)
 {
     ZoomFrame frame;
-    UiZoomController zoom(frame);
+    UiZoomController zoom(frame.button, frame.content, frame.settings);
     zoom.setUiZoom(110, false);
     std::vector<int> ids, ticked;
     juce::StringArray texts;
@@ -171,7 +186,7 @@ TEST(UiZoomController, TheViewMenusItemsShowTheZoomAndEachSetsItsOwn)
         SCOPED_TRACE(c.id);
         EXPECT_TRUE(zoom.handleViewMenuItem(c.id));
         EXPECT_EQ(zoom.getUiZoom(), c.zoom);
-        EXPECT_EQ(frame.settings.getValue("uiZoom"), juce::String(c.zoom));
+        EXPECT_EQ(frame.stored(), juce::String(c.zoom));
     }
     for (const int other : {8049, 8201, 8989, 8993, 110, 0})
     {
