@@ -1611,7 +1611,8 @@ private:
     HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
         it works on. */
-    MixerStateController mixerStateController{mixer, engine, deviceManager, hardwareController, *this};
+    MixerStateController mixerStateController{mixer,           engine, deviceManager, hardwareController,
+                                              tempoController, *this};
     // The mixer state's way into this window (mainwindow/MainComponentScenes.cpp).
     juce::Component& mixerStateFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
@@ -1619,10 +1620,6 @@ private:
     void orderStateStrips() override { syncStripOrder(); }
     void layoutStateStrips() override { layoutStrips(); }
     bool& applyingStateFlag() override { return applyingState; }
-    double stateTempo() override { return tempoController.getTempo(); }
-    void setStateTempo(double bpm) override { setTempo(bpm); }
-    int stateToolbarKey() override { return tempoController.getToolbarKey(); }
-    void setStateToolbarKey(int semitones) override { setToolbarKey(semitones); }
     void duckingChanged() override { updateDuckingButton(); }
     juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }
     /** The New Channel wizard and the making of the channels it asks for. */

@@ -13,6 +13,7 @@
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
 #include "setup/HardwareController.h"
+#include "setup/TempoController.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
@@ -71,9 +72,10 @@ bool setupDiffers(const juce::AudioDeviceManager::AudioDeviceSetup& current, dou
 
 MixerStateController::MixerStateController(MixerStrips& mixerModel, AudioEngine& audio,
                                            juce::AudioDeviceManager& devices,
-                                           HardwareController& hardwareSetup, Frame& windowFrame)
-    : mixer(mixerModel), engine(audio), deviceManager(devices), hardware(hardwareSetup), frame(windowFrame),
-      fade(audio)
+                                           HardwareController& hardwareSetup, TempoController& tempoKeeper,
+                                           Frame& windowFrame)
+    : mixer(mixerModel), engine(audio), deviceManager(devices), hardware(hardwareSetup), tempo(tempoKeeper),
+      frame(windowFrame), fade(audio)
 {
 }
 
@@ -86,7 +88,7 @@ juce::var MixerStateController::getMixerState(bool full)
     // The channels and their groups come from the model; the window adds what only it knows.
     auto result = mixer.model().captureState();
     auto* state = result.getDynamicObject();
-    state->setProperty("tempo", frame.stateTempo());
+    state->setProperty("tempo", tempo.getTempo());
     // The project keeps one kit, beside its scenes: only the undo history's snapshots carry it.
     if (!full)
     {
@@ -98,7 +100,7 @@ juce::var MixerStateController::getMixerState(bool full)
     state->setProperty("ioNames", engine.ioNames().toJson());
     state->setProperty("ducking", engine.effectSwitches().duckingEnabled.load());
     state->setProperty("playerVolumeDb", playerVolumeDb(engine.playerGain().load()));
-    state->setProperty("toolbarKey", frame.stateToolbarKey());
+    state->setProperty("toolbarKey", tempo.getToolbarKey());
     if (!hardware.setup().devices.empty())
         state->setProperty("hardware", hardware.setup().toVar());
     return result;
@@ -363,10 +365,10 @@ void MixerStateController::applyMixerState(const juce::var& state)
         frame.duckingChanged();
     }
     if (state.hasProperty("toolbarKey"))
-        frame.setStateToolbarKey((int) state["toolbarKey"]);
+        tempo.setToolbarKey((int) state["toolbarKey"]);
     timing.mark(Lang::tr("6 layout + I/O names + pads"));
 
-    frame.setStateTempo(state.hasProperty("tempo") ? (double) state["tempo"] : frame.stateTempo());
+    tempo.setTempo(state.hasProperty("tempo") ? (double) state["tempo"] : tempo.getTempo(), false);
     frame.mixerStateFrameComponent().repaint();
 }
 

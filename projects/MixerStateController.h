@@ -16,6 +16,7 @@ class AudioEngine;
 class ChannelStrip;
 class HardwareController;
 class MixerStrips;
+class TempoController;
 
 /** The live mixer as a scene state: capturing it in full or snapshot form, turning it into the mixer a
     state describes (strips kept, made and faded out, records applied, the hardware, port names, pads and
@@ -44,19 +45,16 @@ public:
         virtual void layoutStateStrips() = 0;
         /** Raised while a state is applied, so the window adds no channels of its own meanwhile. */
         virtual bool& applyingStateFlag() = 0;
-        /** The window's tempo, and the tempo a state sets (not stored as the setting). */
-        virtual double stateTempo() = 0;
-        virtual void setStateTempo(double bpm) = 0;
-        virtual int stateToolbarKey() = 0;
-        virtual void setStateToolbarKey(int semitones) = 0;
         /** The ducking switch changed: its button shows it. */
         virtual void duckingChanged() = 0;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* mixerStateSettings() = 0;
     };
 
+    /** The tempo controller keeps the tempo and the toolbar key a state holds; a state's tempo is not
+        stored as the setting. */
     MixerStateController(MixerStrips& mixer, AudioEngine& engine, juce::AudioDeviceManager& devices,
-                         HardwareController& hardware, Frame& frame);
+                         HardwareController& hardware, TempoController& tempo, Frame& frame);
     ~MixerStateController();
 
     // Capturing and applying ------------------------------------------------------------------------------
@@ -107,6 +105,7 @@ private:
     AudioEngine& engine;
     juce::AudioDeviceManager& deviceManager;
     HardwareController& hardware;
+    TempoController& tempo;
     Frame& frame;
     SceneFade fade;
     StripMutes::Releases releases;

@@ -5,11 +5,13 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
+#include "engine/MidiSyncReader.h"
 #include "mixer/ChannelSettings.h"
 #include "projects/LoadTiming.h"
 #include "projects/MixerStateController.h"
 #include "setup/HardwareController.h"
 #include "setup/MidiRouter.h"
+#include "setup/TempoController.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
 #include "support/DelayedWitness.h"
@@ -21,7 +23,7 @@
 
 namespace
 {
-struct StateFrame : MixerStateController::Frame, HardwareController::Frame
+struct StateFrame : MixerStateController::Frame, HardwareController::Frame, TempoController::Frame
 {
     explicit StateFrame(MixerStrips& model) : mixer(model) { container.setSize(1200, 600); }
 
@@ -42,10 +44,6 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame
     }
     void layoutStateStrips() override { orderStateStrips(); }
     bool& applyingStateFlag() override { return applying; }
-    double stateTempo() override { return tempo; }
-    void setStateTempo(double bpm) override { tempo = bpm; }
-    int stateToolbarKey() override { return key; }
-    void setStateToolbarKey(int semitones) override { key = juce::jlimit(-12, 12, semitones); }
     void duckingChanged() override { ++duckingShown; }
     juce::PropertiesFile* mixerStateSettings() override { return nullptr; }
 
@@ -62,6 +60,11 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame
 
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
+    void showTempo(const juce::String&, bool, const juce::String&) override {}
+    void showKey(const juce::String&, const juce::String&) override {}
+    juce::PropertiesFile* tempoSettings() override { return nullptr; }
+    double tempoTapTime() override { return 0.0; }
+
     MixerStrips& mixer;
     juce::Component container;
     juce::Label deviceLabel;
@@ -69,8 +72,7 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame
     /** Where the hardware controller keeps the devices known here; none unless a test gives one. */
     juce::PropertiesFile* hardwareFile = nullptr;
     bool applying = false, adoptedWhileApplying = true;
-    int adopted = 0, duckingShown = 0, key = 0;
-    double tempo = 120.0;
+    int adopted = 0, duckingShown = 0;
 };
 
 /** Counts the channel changes the model tells. */
@@ -121,7 +123,9 @@ struct Rig
     MidiRouter midi;
     StateFrame frame{mixer};
     HardwareController hardware{devices, mixer, midi, frame};
-    MixerStateController controller{mixer, engine.engine, devices, hardware, frame};
+    MidiSyncReader sync;
+    TempoController tempo{sync, mixer.model(), frame};
+    MixerStateController controller{mixer, engine.engine, devices, hardware, tempo, frame};
 };
 
 juce::var record(ChannelType type, int number, const juce::String& name = {},
@@ -243,7 +247,7 @@ TEST(MixerStateController, TheStateJustCapturedAppliesNoRecordAndAStateWithoutSt
     r.controller.applyMixerState(juce::var(empty));
     Rig::pastRemoval();
     EXPECT_EQ(r.order(), before);
-    EXPECT_EQ(r.frame.tempo, 120.0);
+    EXPECT_EQ(r.tempo.getTempo(), 120.0);
     EXPECT_FALSE(r.frame.applying);
     EXPECT_EQ(log.loadFileAsString(), logged) << "no record of a state without strips";
 }
@@ -278,7 +282,7 @@ TEST(MixerStateController, TheLateSettingsComeFromTheStateOnlyWhereItHasThem)
         state.getDynamicObject()->setProperty(c.key, c.value);
         r.controller.applyMixerState(state);
         EXPECT_NEAR(r.engine.engine.playerGain().load(), c.gain, 1.0e-3);
-        EXPECT_EQ(r.frame.key, c.toolbarKey);
+        EXPECT_EQ(r.tempo.getToolbarKey(), c.toolbarKey);
         EXPECT_EQ(r.engine.engine.effectSwitches().duckingEnabled.load(), c.ducking);
         EXPECT_EQ(r.frame.duckingShown, juce::String(c.key) == "ducking" ? 1 : 0);
     }
