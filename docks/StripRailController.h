@@ -1,11 +1,12 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
 
 class ChannelStrip;
+class SettingsFile;
 
 namespace SideDocks
 {
@@ -14,25 +15,15 @@ class StripRail;
 
 /** The strip-sections rail beside the strips as the window keeps it: the strip whose sections it follows
     (the first one laid out) and its fold, read at the start and written at once as the user folds or opens
-    it. The window the rail sits in is reached only through `Frame`. Thread: message */
+    it. Thread: message */
 class StripRailController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window's strips, left to right. */
-        virtual const std::vector<std::unique_ptr<ChannelStrip>>& railStrips() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* railSettings() = 0;
-        /** The rail took another width: the window lays itself out again. */
-        virtual void railWidthChanged() = 0;
-    };
-
-    /** Takes the rail's hooks (its reference strip, its fold) until it goes. */
-    StripRailController(SideDocks::StripRail& rail, Frame& frame);
+    /** Takes the rail's hooks (its reference strip, its fold) until it goes. The window's strips, left to
+        right; the window, laid out again when the rail takes another width; and its settings file; all
+        outlive the controller. */
+    StripRailController(SideDocks::StripRail& rail, const std::vector<std::unique_ptr<ChannelStrip>>& strips,
+                        juce::Component& window, SettingsFile& settings);
     ~StripRailController();
 
     /** Folds or opens the rail as the settings keep it ("stripRailFolded"); nothing without a settings
@@ -41,7 +32,9 @@ public:
 
 private:
     SideDocks::StripRail& rail;
-    Frame& frame;
+    const std::vector<std::unique_ptr<ChannelStrip>>& strips;
+    juce::Component& window;
+    SettingsFile& settings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StripRailController)
 };

@@ -154,7 +154,6 @@ class MainComponent : public juce::Component,
                       private ThemeController::Frame,
                       private HelpController::Frame,
                       private StripViewStore::Frame,
-                      private StripRailController::Frame,
                       private JamRoomController::Frame,
                       private JamRoomTabController::Frame,
                       private DocksController::Frame,
@@ -1640,13 +1639,9 @@ private:
     SmoothViewport stripViewport;
     StripContainer stripContainer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
-    // The rail's way into this window.
-    const std::vector<std::unique_ptr<ChannelStrip>>& railStrips() override { return strips; }
-    juce::PropertiesFile* railSettings() override { return settingsFile(); }
-    void railWidthChanged() override { resized(); }
     /** The rail's reference strip and its fold as the settings keep it; after the rail and the strips it
        follows, so that it lets go of the rail before they go. */
-    StripRailController stripRailController{stripRail, *this};
+    StripRailController stripRailController{stripRail, strips, *this, settings};
     /** The stacks, VCAs and folders of the strips. */
     OrganisationController organisation{mixer, strips, *this};
     // The organisation's way into this window (mainwindow/MainComponentOrganisationFrame.cpp).

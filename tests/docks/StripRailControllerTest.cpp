@@ -2,6 +2,7 @@
 // counts the layouts it was asked for.
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
 #include "docks/StripRail.h"
 #include "docks/StripRailController.h"
 #include "strip/ChannelStrip.h"
@@ -13,11 +14,16 @@
 
 namespace
 {
-struct RailFrame : StripRailController::Frame
+/** The window: its layouts counted, with a settings file of its own or one that cannot be opened (its
+    folder cannot be made). */
+struct RailFrame : juce::Component
 {
-    const std::vector<std::unique_ptr<ChannelStrip>>& railStrips() override { return strips; }
-    juce::PropertiesFile* railSettings() override { return withSettings ? &settings : nullptr; }
-    void railWidthChanged() override { ++layouts; }
+    explicit RailFrame(bool withSettings)
+        : settings(withSettings ? folder.file("settings.xml") : juce::File("/dev/null/settings.xml"),
+                   juce::PropertiesFile::Options{})
+    {
+    }
+    void resized() override { ++layouts; }
 
     /** A key as the file on disk holds it; "<none>" while it holds none. */
     juce::String saved(const juce::String& key) const
@@ -27,18 +33,20 @@ struct RailFrame : StripRailController::Frame
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    SettingsFile settings;
     MixerStrips mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
-    bool withSettings = true;
     int layouts = 0;
 };
 
 struct RailRig
 {
+    explicit RailRig(bool withSettings = true) : frame(withSettings) {}
+
     RailFrame frame;
     SideDocks::StripRail rail{frame.mixer.model()};
-    std::unique_ptr<StripRailController> controller = std::make_unique<StripRailController>(rail, frame);
+    std::unique_ptr<StripRailController> controller =
+        std::make_unique<StripRailController>(rail, frame.strips, frame, frame.settings);
 };
 } // namespace
 
@@ -74,7 +82,7 @@ TEST(StripRailController, TheFoldIsReadAtTheStartAndEachChangeWrittenAtOnce)
 {
     {
         RailRig rig;
-        rig.frame.settings.setValue("stripRailFolded", true);
+        rig.frame.settings.get()->setValue("stripRailFolded", true);
         rig.controller->loadFolded();
         EXPECT_TRUE(rig.rail.isFolded());
         EXPECT_EQ(rig.frame.layouts, 1) << "the strips take the room the folded rail gives";
@@ -89,8 +97,7 @@ TEST(StripRailController, TheFoldIsReadAtTheStartAndEachChangeWrittenAtOnce)
         EXPECT_FALSE(rig.rail.onFoldedChanged);
         EXPECT_FALSE(rig.rail.getReferenceStrip);
     }
-    RailRig bare;
-    bare.frame.withSettings = false;
+    RailRig bare(false);
     bare.controller->loadFolded();
     EXPECT_FALSE(bare.rail.isFolded()) << "without a file the rail stays open";
 }
