@@ -107,9 +107,14 @@ public:
     static constexpr int maxFinishedTails = 32;
     static constexpr int maxHardwareChannels = EngineRouting::maxHardwareChannels;
     static constexpr int minMaxBlock = 512;
-    /** Each insert's processing time is taken in one block of this many, the channels staggered so
-        the clock reads spread evenly; the channel's own time is taken every block. */
+    /** While the pool can fork, each channel's and insert's processing time is taken in one block of
+        this many, the channels staggered so the clock reads spread evenly: the pool's planning weighs
+        them. */
     static constexpr int insertTimingPeriod = 4;
+    /** The same without a running pool, where only the figures shown and the late-block records read
+        the times: a clock read costs as much as a small insert, and read in every fourth block they
+        took about 3 % of a realistic desk's block. */
+    static constexpr int unpooledTimingPeriod = 16;
 
     /** An engine whose jam-room sources and send go through the session's audio bridge. */
     explicit AudioEngine(PeerAudioLink& jamBridge);

@@ -409,8 +409,9 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     const bool contiguous = order->levelsAreContiguous();
     const bool pooled = contiguous && poolCanFork();
     // The first block after a start is timed, so a stall in it shows who finished slowest.
+    processing->timingPeriod = pooled ? insertTimingPeriod : unpooledTimingPeriod;
     processing->timeFinishes =
-        pooled || (processedBlocks.load(std::memory_order_relaxed) - 1) % insertTimingPeriod == 0;
+        pooled || (processedBlocks.load(std::memory_order_relaxed) - 1) % unpooledTimingPeriod == 0;
     if (processing->timeFinishes)
     {
         finishTicks = 0;

@@ -250,7 +250,8 @@ void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane,
     // one of a few, and in its first block after one that left it out or after its start.
     const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
                        (juce::uint64) channel.number.load(std::memory_order_relaxed);
-    if (phase % engine.insertTimingPeriod != 0 && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
+    if (phase % (juce::uint64) timingPeriod != 0 &&
+        channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
     {
         processChannel(channel, lane, ahead);
         return;
@@ -889,7 +890,7 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
                            (juce::uint64) channel.number.load(std::memory_order_relaxed);
         std::int64_t mark =
-            anyChanged || phase % engine.insertTimingPeriod == 0 ? CycleClock::now() : untimed;
+            anyChanged || phase % (juce::uint64) timingPeriod == 0 ? CycleClock::now() : untimed;
         auto writeRight = [&]
         {
             if (rightFollowsLeft)

@@ -69,10 +69,14 @@ public:
     void runMasters(LaneScratch& lane) noexcept;
 
     /** True in a block whose finishes are timed: every block on the pool, whose planning weighs them,
-        and one of `AudioEngine::insertTimingPeriod` without it, where a clock read around every
+        and one of `AudioEngine::unpooledTimingPeriod` without it, where a clock read around every
         channel's finish costs more than many a finish it times; an untimed block keeps the figures of
         the last timed one. Thread: audio. */
     bool timeFinishes = true;
+    /** The channels and their inserts are timed in one block of this many (each channel in its own
+        phase): `AudioEngine::insertTimingPeriod` with the pool, `AudioEngine::unpooledTimingPeriod`
+        without it. Thread: audio. */
+    int timingPeriod = AudioEngine::insertTimingPeriod;
     /** Asks for the lines every job reads of the record of a channel whose job comes soon: with many
         channels each record is cold when its job starts, and its first reads would each wait for memory.
         Reads nothing of the record itself. Thread: audio or a worker. */

@@ -293,7 +293,7 @@ TEST(AudioEngineBeatClock, EveryOverrunRecordNamesTheSlowestFinisher)
     c.inserts[1] = &stall;
     rig.order();
     const std::vector<std::vector<float>> sound = {std::vector<float>(64, 0.25f)};
-    constexpr int blocks = 2 * AudioEngine::insertTimingPeriod + 1;
+    constexpr int blocks = 2 * AudioEngine::unpooledTimingPeriod + 1;
     for (int b = 0; b < blocks; ++b)
         rig.runBlock(64, sound);
     const auto stats = rig.engine.recentBlockStats();

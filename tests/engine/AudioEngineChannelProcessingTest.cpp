@@ -148,6 +148,51 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
             slot = nullptr;
 }
 
+TEST(AudioEngineChannelProcessingTest, WithoutWorkersTheClockIsReadInOneBlockOfSixteen)
+{
+    // Nothing plans with the times while no pool runs: each channel and its inserts are timed in the
+    // block that brought the inserts and then in one block of the longer period, so a desk's clock reads
+    // do not take a share of every block. Two channels in different phases: each keeps its own.
+    EngineRig rig(block, rate, 4, 4);
+    TestEffects::Gain first(0.5f), second(0.5f);
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
+    auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputPairId(1));
+    a.inserts[0] = &first;
+    b.inserts[0] = &second;
+    rig.order();
+    const std::vector<EngineRig::Signal> inputs{Signals::sine(1000.0, rate, block, 0.5f),
+                                                Signals::sine(500.0, rate, block, 0.5f)};
+    constexpr float notTimed = -1.0f;
+    rig.runBlock(block, inputs); // brings the inserts, which are timed at once
+    EXPECT_NE(first.processingUs.load(), notTimed);
+    EXPECT_NE(second.processingUs.load(), notTimed);
+    constexpr int periods = 3;
+    int timed[2] = {0, 0};
+    for (int blockIndex = 0; blockIndex < periods * AudioEngine::unpooledTimingPeriod; ++blockIndex)
+    {
+        first.processingUs.store(notTimed);
+        second.processingUs.store(notTimed);
+        const float costA = a.lastCostUs.load(), costB = b.lastCostUs.load();
+        rig.runBlock(block, inputs);
+        const bool timedA = first.processingUs.load() != notTimed;
+        const bool timedB = second.processingUs.load() != notTimed;
+        timed[0] += timedA ? 1 : 0;
+        timed[1] += timedB ? 1 : 0;
+        // A channel untimed in a block keeps the time of its last timed one.
+        if (!timedA)
+            EXPECT_EQ(a.lastCostUs.load(), costA) << "block " << blockIndex;
+        if (!timedB)
+            EXPECT_EQ(b.lastCostUs.load(), costB) << "block " << blockIndex;
+        EXPECT_FALSE(timedA && timedB) << "block " << blockIndex << ": the phases are one apart";
+    }
+    EXPECT_EQ(timed[0], periods);
+    EXPECT_EQ(timed[1], periods);
+
+    for (auto* channel : {&a, &b})
+        for (auto& slot : channel->inserts)
+            slot = nullptr;
+}
+
 TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime)
 {
     // A costly insert between two cheap ones: its time holds its cost and the cheap ones do not take a
@@ -167,7 +212,7 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
     int timedBlocks = 0;
     float timedBusyUs = 0.0f;
     InsertEffect* const timed[] = {&before, &busy, &after};
-    for (int b = 0; b < AudioEngine::insertTimingPeriod + 1; ++b)
+    for (int b = 0; b < AudioEngine::unpooledTimingPeriod + 1; ++b)
     {
         for (auto* fx : timed)
             fx->processingUs.store(notTimed);
@@ -196,7 +241,7 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
     // The inserts are timed in one block of a few: a cost that falls shows within that many blocks.
     busy.processingUs.store(timedBusyUs);
     busy.busyFor = std::chrono::microseconds(0);
-    for (int b = 0; b < AudioEngine::insertTimingPeriod; ++b)
+    for (int b = 0; b < AudioEngine::unpooledTimingPeriod; ++b)
         rig.runBlock(block, inputs);
     EXPECT_LT(busy.processingUs.load(), 0.5f * timedBusyUs);
 
