@@ -7,6 +7,7 @@
 
 namespace juce
 {
+class Component;
 class ListBox;
 class String;
 } // namespace juce
@@ -16,10 +17,12 @@ class String;
     removed, window activation).
 
     A change is told as the components tell of it: the framework's controls of their values, texts and
-    on/off states, every component of its bounds, visibility, enablement and children. What no component
-    tells of (a title set anew, a painted control's value) is found by a slow sweep over a few of the
-    published objects at a time, and at once for the control with the focus and one a screen reader just
-    drove.
+    on/off states, every component of its bounds, visibility, enablement and children, the framework of
+    the window with the keyboard, and the program's own code through tellChanged of titles it sets anew
+    and of painted controls. A painted control with the focus and one a screen reader just drove are
+    looked at again for a moment after. What nothing tells of (a title set by code that tells no one, a
+    painted display's value, a window minimised while another program has the keyboard) is found by a
+    slow safety sweep over a few of the published objects each second.
 
     While no accessibility service runs it does nothing on the message thread: a background thread looks
     for the service now and then and hands over a connection once it is switched on.
@@ -29,11 +32,12 @@ class String;
 class AtspiBridge
 {
 public:
-    /** Whether the slow sweep runs beside the components' own change notices. */
+    /** Whether the slow safety sweep runs beside the components' own change notices. */
     enum class Sweep
     {
         slow,
-        /** Only what the components tell of, the focused control and the driven one are reported. */
+        /** Only what is told of, the painted control with the focus and the driven one are reported:
+            nothing is looked at on a clock of its own. */
         off,
     };
 
@@ -47,6 +51,12 @@ public:
     /** Looks at every published object at once and reports what changed, for a caller that changed
         what no component tells of and wants it heard now. Nothing happens while it is not publishing. */
     void reportChanges();
+
+    /** Tells every publishing bridge that what `component` and the components inside it show a screen
+        reader changed where no framework control tells of it: titles or descriptions set anew, the value
+        or state of a painted control. The change is reported in the next turn of the message loop; while
+        no bridge publishes this costs nothing. */
+    static void tellChanged(juce::Component& component);
 
     /** Has a screen reader hear each of `list`'s rows as `rowName` says, given the row's number, instead
         of the framework's "Row 1", "Row 2": for a list or table whose rows are painted. An empty name

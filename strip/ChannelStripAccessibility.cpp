@@ -7,6 +7,7 @@
 #include "app/Lang.h"
 #include "app/VellHelp.h"
 #include "effects/framework/ui/FormatParamNumber.h"
+#include "platform/AtspiBridge.h"
 #include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
@@ -295,6 +296,8 @@ void ChannelStrip::refreshAccessibleTitles()
             o.control->setTitle(n + Lang::tr(o.suffix));
             o.control->setDescription(Lang::tr(o.description));
         }
+    // The framework's controls tell no one of a title set anew: a screen reader hears the new names now.
+    AtspiBridge::tellChanged(*this);
 }
 
 juce::String ChannelStrip::getTooltip()

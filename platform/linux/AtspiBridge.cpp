@@ -25,14 +25,19 @@ using DBusSession::Message;
 constexpr int replyTimeoutMs = 500;
 // How often the search thread asks whether the accessibility service came or went.
 constexpr int searchIntervalMs = 2000;
-// How often the bridge looks at what no component tells of: the windows' looks, the focused control, the
-// one a screen reader just drove and a slice of the rest.
-constexpr int sweepIntervalMs = 150;
-// The slice: a title set anew reaches a screen reader's cache within a few seconds at the largest mix,
-// and a resting mixer costs the same however many objects a screen reader has seen.
-constexpr int sweepSlice = 16;
-// A control a screen reader drove is looked at for this many sweeps after: what it drives may change a
-// moment later (the engine's answer), and tell of it to no one.
+// How soon the bridge looks again at what may change a moment after a notice and tell no one: a control
+// a screen reader drove, a painted control with the focus, the layout changes that came too close to the
+// last look at them. The bridge's timer runs this fast only while one of these waits.
+constexpr int followUpIntervalMs = 150;
+// How often the safety sweep looks at what nothing can tell of: a title set anew by code that tells no
+// bridge, a painted display's value, a window minimised while another program had the keyboard (the
+// framework hears nothing of that).
+constexpr int safetySweepMs = 1000;
+// The slice each safety sweep looks at: a title set anew reaches a screen reader's cache within half a
+// minute at the largest mix, and a resting mixer costs the same however many objects were seen.
+constexpr int sweepSlice = 32;
+// A control a screen reader drove is looked at for this many follow-ups after: what it drives may change
+// a moment later (the engine's answer), and tell of it to no one.
 constexpr int drivenSweeps = 14;
 
 constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
@@ -407,9 +412,27 @@ public:
     }
 
     // A window that opens usually takes the focus: its coming is told with the focus, not a sweep later.
+    // The framework tells of every change of the window that has the keyboard here too, also one to
+    // another program's window.
     void globalFocusChanged(juce::Component*) override
     {
+        windowsToLook = true;
         reportFocus();
+        triggerAsyncUpdate();
+    }
+
+    /** The bridges that publish now, which hear what `AtspiBridge::tellChanged` tells of. */
+    static std::vector<Impl*>& publishingBridges()
+    {
+        static std::vector<Impl*> bridges;
+        return bridges;
+    }
+
+    void toldOf(juce::Component& c)
+    {
+        if (objects.empty())
+            return;
+        queueTree(c);
         triggerAsyncUpdate();
     }
 
@@ -535,7 +558,9 @@ private:
         juce::Desktop::getInstance().addFocusChangeListener(this);
         listening = true;
         embed();
-        startTimer(sweepIntervalMs);
+        publishingBridges().push_back(this);
+        lastSafetySweep = juce::Time::getMillisecondCounter();
+        scheduleLooks();
         reportFocus();
         dispatch();
     }
@@ -543,6 +568,8 @@ private:
     void drop()
     {
         stopTimer();
+        auto& bridges = publishingBridges();
+        bridges.erase(std::remove(bridges.begin(), bridges.end(), this), bridges.end());
         if (std::exchange(listening, false))
             juce::Desktop::getInstance().removeFocusChangeListener(this);
         if (fd >= 0)
@@ -562,6 +589,7 @@ private:
         driven.clear();
         pending.clear();
         sweepFrom = 0;
+        windowsToLook = false;
         // Each entry's notices go with it.
         objects.clear();
         ids.clear();
@@ -570,7 +598,33 @@ private:
         handedOver = false;
     }
 
-    void timerCallback() override { sweep(); }
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        const bool safety = sweeping && now - lastSafetySweep >= (juce::uint32) safetySweepMs - 10;
+        if (safety)
+            lastSafetySweep = now;
+        sweep(safety);
+    }
+
+    // The timer runs fast only while something waits for a follow-up look, at the safety sweep's pace
+    // while that runs, and not at all otherwise: a resting mixer's bridge then costs nothing between
+    // the components' notices.
+    void scheduleLooks()
+    {
+        if (connection == nullptr)
+        {
+            stopTimer();
+            return;
+        }
+        const bool followUp =
+            !driven.empty() || !touchedTrees.empty() || !touchedChains.empty() || paintedFocus();
+        const int wanted = followUp ? followUpIntervalMs : sweeping ? safetySweepMs : 0;
+        if (wanted == 0)
+            stopTimer();
+        else if (getTimerInterval() != wanted)
+            startTimer(wanted);
+    }
 
     // Once per turn of the message loop after a notice (or a question that came while events were sent).
     void handleAsyncUpdate() override
@@ -726,6 +780,9 @@ private:
             }
         }
 
+        /** Whether a framework control tells of the object's value, text or state. */
+        bool heard() const noexcept { return editor != nullptr || bar != nullptr || followsValue; }
+
         ~Notice() override
         {
             value.removeListener(this);
@@ -740,6 +797,7 @@ private:
         {
             value.referTo(source);
             value.addListener(this);
+            followsValue = true;
         }
 
         void valueChanged(juce::Value&) override { owner.tell(id); }
@@ -749,6 +807,7 @@ private:
         Impl& owner;
         const int id;
         juce::Value value;
+        bool followsValue = false;
         juce::Component::SafePointer<juce::TextEditor> editor;
         juce::Component::SafePointer<juce::TabbedButtonBar> bar;
     };
@@ -932,14 +991,26 @@ private:
         changedWindows.insert(c.getTopLevelComponent());
         // A window being laid out or dragged to a new size tells of changes at every turn of the message
         // loop, and each look at them reads the children of everything around them again: the first is
-        // looked at once, the rest with the next sweep.
+        // looked at once, the rest with the next follow-up.
         if (structureDue())
             triggerAsyncUpdate();
+        else
+            scheduleLooks();
+    }
+
+    // A window shown, hidden or brought back from the taskbar (the display maps it again, which the
+    // framework tells as a window brought to the front) may change whether it shows.
+    void windowMayHaveChanged(juce::Component& c)
+    {
+        if (c.getParentComponent() != nullptr)
+            return;
+        windowsToLook = true;
+        triggerAsyncUpdate();
     }
 
     bool structureDue() const
     {
-        return juce::Time::getMillisecondCounter() - lastStructureLook >= (juce::uint32) sweepIntervalMs;
+        return juce::Time::getMillisecondCounter() - lastStructureLook >= (juce::uint32) followUpIntervalMs;
     }
 
     // A change of a component's place, visibility or enablement reaches the states of it and everything
@@ -958,8 +1029,16 @@ private:
     }
 
     void componentMovedOrResized(juce::Component& c, bool, bool) override { touchTree(c); }
-    void componentBroughtToFront(juce::Component& c) override { touchChain(c); }
-    void componentVisibilityChanged(juce::Component& c) override { touchTree(c); }
+    void componentBroughtToFront(juce::Component& c) override
+    {
+        touchChain(c);
+        windowMayHaveChanged(c);
+    }
+    void componentVisibilityChanged(juce::Component& c) override
+    {
+        touchTree(c);
+        windowMayHaveChanged(c);
+    }
     void componentEnablementChanged(juce::Component& c) override { touchTree(c); }
     void componentParentHierarchyChanged(juce::Component& c) override
     {
@@ -1033,6 +1112,24 @@ private:
         }
     }
 
+    // A focused control whose value or text is painted from functions and told of by no framework
+    // control: its keys change it, and only a look finds that.
+    bool paintedFocus()
+    {
+        auto* focused = focusedControl.getComponent();
+        if (focused == nullptr)
+            return false;
+        const auto found = ids.find(focused);
+        if (found == ids.end())
+            return false;
+        const auto entry = objects.find(found->second);
+        if (entry == objects.end() || entry->second.notice == nullptr || entry->second.notice->heard())
+            return false;
+        auto* h = focused->getAccessibilityHandler();
+        return h != nullptr && (h->getValueInterface() != nullptr || h->getTextInterface() != nullptr ||
+                                h->getActions().contains(juce::AccessibilityActionType::toggle));
+    }
+
     // The questions of a screen reader that change what they ask about.
     static bool drives(const juce::String& interface, const juce::String& member)
     {
@@ -1071,6 +1168,9 @@ private:
         if (connection == nullptr)
             return;
         structureToo = structureToo || structureDue();
+        // A window that shows or hides reaches every object in it at once.
+        if (std::exchange(windowsToLook, false) && lookAtWindows())
+            structureToo = true;
 
         childrenCache.clear();
         const auto* modal = juce::Component::getCurrentlyModalComponent();
@@ -1125,33 +1225,43 @@ private:
         if (structureToo)
             changedWindows.clear();
         dbus_connection_flush(connection.get());
+        scheduleLooks();
     }
 
     // Whether each window shows and has the keyboard, which the display tells of to no listener: a change
     // reaches every object of the window, each of which shows only while the window does.
-    void lookAtWindows()
+    // Whether any window began or stopped showing.
+    bool lookAtWindows()
     {
         const auto before = windowLooks;
         refreshWindowLooks();
+        bool shownOrHidden = false;
         for (const auto& [window, look] : windowLooks)
         {
             auto* w = const_cast<juce::Component*>(window);
             const auto old = before.find(window);
             if (old == before.end() || old->second.showing != look.showing)
+            {
                 touchedTrees.emplace(w, w);
+                shownOrHidden = true;
+            }
             else if (old->second.active != look.active)
+            {
                 queue(*w);
+            }
         }
+        return shownOrHidden;
     }
 
-    // The slow look for what no component tells of: the windows' looks, the focused control (a painted
-    // one changes with its keys and tells no one), the controls a screen reader drove, and the next few of
+    // The follow-up look: the focused control (a painted one changes with its keys and tells no one) and
+    // the controls a screen reader drove. The safety sweep adds the windows' looks and the next few of
     // the rest in turn.
-    void sweep()
+    void sweep(bool safety)
     {
         if (connection == nullptr)
             return;
-        lookAtWindows();
+        if (safety)
+            windowsToLook = true;
         if (auto* focused = focusedControl.getComponent())
             queue(*focused);
         for (auto it = driven.begin(); it != driven.end();)
@@ -1164,7 +1274,7 @@ private:
             queue(*it->control);
             ++it;
         }
-        if (sweeping && !objects.empty())
+        if (safety && !objects.empty())
         {
             auto it = objects.lower_bound(sweepFrom);
             for (int n = std::min(sweepSlice, (int) objects.size()); n > 0; --n, ++it)
@@ -2287,6 +2397,10 @@ private:
     std::vector<Driven> driven;
     // Where the next sweep's slice begins.
     int sweepFrom = 0;
+    juce::uint32 lastSafetySweep = 0;
+    // A notice came that may change whether a window shows or has the keyboard, which costs the display
+    // a round trip a window to find out.
+    bool windowsToLook = false;
     // When the changes of places, looks and children were last looked at.
     juce::uint32 lastStructureLook = 0;
     const juce::Component* lastModal = nullptr;
@@ -2322,4 +2436,10 @@ bool AtspiBridge::isPublishing() const noexcept
 void AtspiBridge::reportChanges()
 {
     impl->reportChanges();
+}
+
+void AtspiBridge::tellChanged(juce::Component& component)
+{
+    for (auto* bridge : Impl::publishingBridges())
+        bridge->toldOf(component);
 }

@@ -30,6 +30,7 @@
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
+#include "support/StripLayoutGuard.h"
 #include "support/StripMixer.h"
 #include "support/TempHome.h"
 #include "support/WindowManager.h"
@@ -596,9 +597,12 @@ struct NoticesWindow : juce::DocumentWindow
 /** The window a screen reader's user works in, with the one button that changes the other window. */
 struct ChangerWindow : juce::DocumentWindow
 {
-    explicit ChangerWindow(NoticesWindow& other) : juce::DocumentWindow("Changer", juce::Colours::black, 0)
+    explicit ChangerWindow(NoticesWindow& other) : ChangerWindow([&other] { other.content.change(); }) {}
+
+    explicit ChangerWindow(std::function<void()> changeOther)
+        : juce::DocumentWindow("Changer", juce::Colours::black, 0)
     {
-        change.onClick = [&other] { other.content.change(); };
+        change.onClick = std::move(changeOther);
         change.setSize(120, 40);
         setContentNonOwned(&change, true);
         setTopLeftPosition(400, 40);
@@ -652,6 +656,46 @@ TEST_F(ScreenReaderAccess, TheSlowSweepFindsATitleSetAnew)
 
 namespace
 {
+/** A channel strip of the mixer's own in a window of its own. */
+struct StripWindow : juce::DocumentWindow
+{
+    StripWindow() : juce::DocumentWindow("Strip", juce::Colours::black, 0)
+    {
+        strip.setName("Audio 1");
+        strip.setSize(100, 800);
+        setContentNonOwned(&strip, true);
+        setVisible(true);
+    }
+    ~StripWindow() override { clearContentComponent(); }
+
+    MixerStrips mixer;
+    StripLayoutGuard layout{mixer};
+    ChannelStrip strip{mixer, ChannelType::audio, 1};
+};
+} // namespace
+
+// Guards against a renamed channel whose controls a screen reader keeps hearing by the old name until a
+// look at every object: the framework tells no one of a title set anew, so the strip tells the bridge,
+// and the new names arrive with nothing looking on a clock of its own.
+TEST_F(ScreenReaderAccess, ARenamedChannelsControlsAreHeardByTheirNewNamesAtOnce)
+{
+    StripWindow window;
+    ChangerWindow changer([&window] { window.strip.setName("Vocals"); });
+    ASSERT_TRUE(focusWindow(changer));
+    AtspiBridge bridge(ScreenReaderStatus(), AtspiBridge::Sweep::off);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const juce::StringArray renamed{"name:Vocals fader", "name:Mute Vocals", "name:Vocals pan"};
+    juce::StringArray arguments{"notices", "Strip"};
+    arguments.addArray(renamed);
+    const auto [exitCode, output] = runClient(arguments, 120000);
+    EXPECT_EQ(exitCode, 0) << output;
+    for (const auto& name : renamed)
+        EXPECT_TRUE(output.contains("heard " + name)) << name << "\n" << output;
+}
+
+namespace
+{
 /** A window with one button that hands the keyboard to another window. */
 struct HandingWindow : juce::DocumentWindow
 {
@@ -676,21 +720,26 @@ struct HandingWindow : juce::DocumentWindow
 
 // Guards against a window read as active that no longer has the keyboard, or one that gained it read as
 // not active: each of two windows hands the keyboard to the other while a closed window stays hidden on
-// the desktop.
+// the desktop. The framework tells of the window with the keyboard: it is heard also with nothing looking
+// on a clock of its own.
 TEST_F(ScreenReaderAccess, ReadsTheWindowThatGainedTheKeyboardAsTheActiveOne)
 {
-    HandingWindow first("Bridge First", 40), second("Bridge Second", 400), closed("Bridge Closed", 760);
-    closed.setVisible(false);
-    first.handTo(second);
-    second.handTo(first);
-    closed.handTo(first);
-    AtspiBridge bridge;
-    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    for (const auto sweep : {AtspiBridge::Sweep::slow, AtspiBridge::Sweep::off})
+    {
+        SCOPED_TRACE(sweep == AtspiBridge::Sweep::off ? "without a sweep" : "with the safety sweep");
+        HandingWindow first("Bridge First", 40), second("Bridge Second", 400), closed("Bridge Closed", 760);
+        closed.setVisible(false);
+        first.handTo(second);
+        second.handTo(first);
+        closed.handTo(first);
+        AtspiBridge bridge(ScreenReaderStatus(), sweep);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
 
-    const auto [exitCode, output] = runClient({"activate", "Bridge First", "Bridge Second"}, 120000);
-    EXPECT_EQ(exitCode, 0) << output;
-    for (const char* line : {"active Bridge Second", "active Bridge First"})
-        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+        const auto [exitCode, output] = runClient({"activate", "Bridge First", "Bridge Second"}, 120000);
+        EXPECT_EQ(exitCode, 0) << output;
+        for (const char* line : {"active Bridge Second", "active Bridge First"})
+            EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+    }
 }
 
 namespace
