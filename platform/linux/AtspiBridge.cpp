@@ -373,6 +373,7 @@ constexpr const char* rowNamesProperty = "a11yRowName";
 class AtspiBridge::Impl : public std::enable_shared_from_this<Impl>,
                           public juce::FocusChangeListener,
                           private juce::ComponentListener,
+                          private juce::MouseListener,
                           private juce::Timer,
                           private juce::AsyncUpdater
 {
@@ -556,6 +557,7 @@ private:
         lastWindows = topLevelWindows();
         refreshWindowLooks();
         juce::Desktop::getInstance().addFocusChangeListener(this);
+        juce::Desktop::getInstance().addGlobalMouseListener(this);
         listening = true;
         embed();
         publishingBridges().push_back(this);
@@ -571,7 +573,10 @@ private:
         auto& bridges = publishingBridges();
         bridges.erase(std::remove(bridges.begin(), bridges.end(), this), bridges.end());
         if (std::exchange(listening, false))
+        {
             juce::Desktop::getInstance().removeFocusChangeListener(this);
+            juce::Desktop::getInstance().removeGlobalMouseListener(this);
+        }
         if (fd >= 0)
             juce::LinuxEventLoop::unregisterFdCallback(fd);
         fd = -1;
@@ -1026,6 +1031,23 @@ private:
     {
         changed(c);
         touchedChains.emplace(&c, &c);
+    }
+
+    // A painted control the pointer pressed, dragged or turned tells no one of its new value, and it
+    // takes no keyboard focus from a click: it and what it holds are looked at in the next turn.
+    void pointerChanged(const juce::MouseEvent& e)
+    {
+        if (objects.empty() || e.originalComponent == nullptr)
+            return;
+        queueTree(*e.originalComponent);
+        triggerAsyncUpdate();
+    }
+    void mouseUp(const juce::MouseEvent& e) override { pointerChanged(e); }
+    void mouseDrag(const juce::MouseEvent& e) override { pointerChanged(e); }
+    void mouseDoubleClick(const juce::MouseEvent& e) override { pointerChanged(e); }
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails&) override
+    {
+        pointerChanged(e);
     }
 
     void componentMovedOrResized(juce::Component& c, bool, bool) override { touchTree(c); }

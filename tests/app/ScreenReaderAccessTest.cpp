@@ -694,6 +694,31 @@ TEST_F(ScreenReaderAccess, ARenamedChannelsControlsAreHeardByTheirNewNamesAtOnce
         EXPECT_TRUE(output.contains("heard " + name)) << name << "\n" << output;
 }
 
+// Guards against a painted control moved by the pointer that a screen reader hears of only when a look
+// at every object comes by: the pan slider takes no keyboard focus from a click and tells no one of its
+// value, and a click at its left end is heard at once with nothing looking on a clock of its own.
+TEST_F(ScreenReaderAccess, APaintedControlTheMouseMovedIsHeardAtOnce)
+{
+    StripWindow window;
+    auto& pan = window.strip.panKnob();
+    ChangerWindow changer(
+        [&pan]
+        {
+            const auto area = pan.getScreenBounds();
+            ASSERT_TRUE(X11Support::clickAt(area.getX() + 2, area.getY() + 4));
+        });
+    ASSERT_TRUE(focusWindow(changer));
+    AtspiBridge bridge(ScreenReaderStatus(), AtspiBridge::Sweep::off);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    ASSERT_TRUE(pan.isShowing());
+    const auto centred = pan.getAccessibilityHandler()->getValueInterface()->getCurrentValue();
+
+    const auto [exitCode, output] = runClient({"notices", "Strip", "value:Audio 1 pan"}, 120000);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_TRUE(output.contains("heard value:Audio 1 pan")) << output;
+    EXPECT_LT(pan.getAccessibilityHandler()->getValueInterface()->getCurrentValue(), centred - 50.0);
+}
+
 namespace
 {
 /** A window with one button that hands the keyboard to another window. */
