@@ -12,12 +12,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
 {
+/** Stops the run, saying which check failed: the compiler merges the traps of one function into one,
+    so the stack alone cannot tell a refused connection from a server that stopped or a late answer. */
+[[noreturn]] void fail(const char* what, int error = 0)
+{
+    std::fprintf(stderr, "WebRemoteSocketFuzz: %s%s%s\n", what, error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
+    __builtin_trap();
+}
+
 /** The token the seed requests carry, kept in clear in the settings as the server reads them. */
 constexpr const char* knownToken = "0123456789abcdef0123456789abcdef01234567";
 
@@ -38,13 +50,13 @@ WebRemote& server()
             made->onCommand = [](const juce::var& command)
             {
                 if (!WebRemote::isAllowedCommand(command))
-                    __builtin_trap();
+                    fail("the server handed on a command a phone may not send");
             };
             if (made->start())
                 return made;
             delete made;
         }
-        __builtin_trap();
+        fail("the server did not start on any of its ports");
     }();
     return *remote;
 }
@@ -52,15 +64,14 @@ WebRemote& server()
 int connectTo(int port)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        fail("no socket for the connection", errno);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons((uint16_t) port);
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    {
-        ::close(s);
-        return -1;
-    }
+        fail("the server's port did not take the connection", errno);
     return s;
 }
 } // namespace
@@ -76,8 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         input.replace(at, 5, named);
 
     const int s = connectTo(port);
-    if (s < 0)
-        __builtin_trap();
     for (size_t sent = 0; sent < input.size();)
     {
         const auto n = ::send(s, input.data() + sent, input.size() - sent, MSG_NOSIGNAL);
@@ -97,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             closed = ::recv(s, buffer, sizeof buffer, 0) <= 0;
     }
     ::close(s);
-    if (!closed || !remote.isRunning())
-        __builtin_trap();
+    if (!closed)
+        fail("the connection was neither answered nor closed within 8 s");
+    if (!remote.isRunning())
+        fail("the server stopped");
     return 0;
 }
