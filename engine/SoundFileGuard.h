@@ -15,6 +15,11 @@ namespace SoundFileGuard
 {
 /** The highest sample rate real recordings use; a header claiming more is refused. */
 inline constexpr double maxSampleRate = 768000.0;
+/** The most channels a file is believed to have: far beyond any recording's (the largest surround and
+    ambisonic formats hold 64). The framework's WAV reader reads the count as a signed 16-bit number,
+    so a header's count of 0x8000 or more becomes over four thousand million channels, which its
+    reading loops count as a negative number of channels and index before their arrays with. */
+inline constexpr unsigned int maxChannels = 256;
 /** A compressed file is never believed to hold more frames than this per byte of it (well beyond what
     any encoder packs even into digital silence). */
 inline constexpr juce::int64 maxFramesPerCompressedByte = 1024;
@@ -34,6 +39,7 @@ bool isRealRate(double rate) noexcept;
 
 /** Holds a reader's claims to what a file of `fileBytes` can hold: its length to the file's bytes over
     `bytesPerFrame` (0 for a compressed file: `maxFramesPerCompressedByte` per byte), at least 0. False,
-    with the reader left as it was, when its rate is not a real one or it has no channels. */
+    with the reader left as it was, when its rate is not a real one or it has no channels or more than
+    `maxChannels`. */
 bool limitToFile(juce::AudioFormatReader& reader, juce::int64 fileBytes, int bytesPerFrame);
 } // namespace SoundFileGuard

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/SoundFileGuard.h"
+#include "player/MediaFiles.h"
 #include "support/HostileSoundFiles.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
@@ -115,5 +116,42 @@ TEST(SoundFileGuard, AReaderIsHeldToWhatItsFileCanHold)
         reader->sampleRate = rate;
         EXPECT_EQ(SoundFileGuard::limitToFile(*reader, 1000, 2), rate == 768000.0) << rate;
         EXPECT_EQ(SoundFileGuard::isRealRate(rate), rate == 768000.0) << rate;
+    }
+}
+
+TEST(SoundFileGuard, AChannelCountTheFrameworksReaderWrapsIsRefused)
+{
+    // Guards against the media player and the pads reading a WAV whose header claims 0x8000 channels
+    // or more: the framework's reader makes that over four thousand million, and its read then copies
+    // through pointers from before its channel array (a crash found by the sample file fuzz target).
+    struct Case
+    {
+        int channelField;
+        bool opens;
+    };
+    TempFolder temp;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto [channelField, opens] :
+         {Case{1, true}, Case{64, true}, Case{256, true}, Case{257, false}, Case{0x7FFF, false},
+          Case{0x8000, false}, Case{0xC801, false}, Case{0xFFFF, false}})
+    {
+        SCOPED_TRACE(juce::String::toHexString(channelField).toStdString());
+        const auto bytes = wav(channelField, 8, 8000, 4096, ramp(4096));
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            juce::WavAudioFormat().createReaderFor(new juce::MemoryInputStream(bytes, true), true));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(SoundFileGuard::limitToFile(*reader, (juce::int64) bytes.getSize(), 1), opens);
+        EXPECT_EQ(SoundFileGuard::uncompressedBytesPerFrame(*reader) > 0, opens);
+
+        const auto file = temp.file("channels.wav");
+        ASSERT_TRUE(HostileSoundFiles::save(file, bytes));
+        auto opened = PlayerLib::openReader(formats, file);
+        EXPECT_EQ(opened != nullptr, opens);
+        if (opened != nullptr)
+        {
+            juce::AudioBuffer<float> buffer(2, 16);
+            EXPECT_TRUE(opened->read(&buffer, 0, 16, 0, true, true));
+        }
     }
 }
