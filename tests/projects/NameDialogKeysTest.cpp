@@ -143,6 +143,20 @@ juce::TextEditor* fileNameBox(juce::Component& root)
     }
     return nullptr;
 }
+
+/** The dialog's button of that text, or null. */
+juce::Button* dialogButton(juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
+            return button;
+        if (auto* deeper = dialogButton(*child, text))
+            return deeper;
+    }
+    return nullptr;
+}
 } // namespace
 
 // Guards against the Open dialog's "file:" box that held the keys and took no typing, so that a path could
@@ -202,6 +216,13 @@ TEST_F(NameDialogKeys, TheOpenDialogsFileBoxTakesATypedNameOrPathAndReturnOpensI
         ASSERT_TRUE(pumpMessagesUntil([&] { return box == nullptr || name->getText() == c.typed; },
                                       WindowSettling::limitMs))
             << "the box reads \"" << (box != nullptr ? name->getText() : juce::String("(gone)")) << "\"";
+        // Whenever Return would open, the Open button can be clicked too, with no row selected. The
+        // dialog hears of the typed text on a posted message: the button and the picture are taken after it.
+        auto* open = dialogButton(*box, "Open");
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(pumpPostedMessages());
+        EXPECT_TRUE(open->isEnabled())
+            << "the Open button is greyed while \"" << c.typed << "\" stands in the box";
         if (c.typed == cases[0].typed)
             saveArtefact(box->createComponentSnapshot(box->getLocalBounds(), true, 1.0f),
                          "projects/OpenDialog-typedName");
