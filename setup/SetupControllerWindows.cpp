@@ -7,6 +7,7 @@
 #include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/MenuBesideButton.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "player/ui/RecorderHost.h"
@@ -180,8 +181,11 @@ void SetupController::fillPlayerOutputHooks(RecorderUi::Host& host)
     {
         juce::PopupMenu menu;
         addPlayerOutputItems(menu);
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target).withStandardItemHeight(
-                               TessaroLookAndFeel::bigMenuItemHeight()),
+        auto options = juce::PopupMenu::Options().withTargetComponent(target).withStandardItemHeight(
+            TessaroLookAndFeel::bigMenuItemHeight());
+        if (target != nullptr)
+            options = MenuBesideButton::options(menu, *target, options);
+        menu.showMenuAsync(options,
                            [weak = juce::WeakReference<SetupController>(this)](int result)
                            {
                                if (auto* setup = weak.get(); setup != nullptr && result > 0)
