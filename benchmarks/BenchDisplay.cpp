@@ -2,11 +2,11 @@
 
 #include "support/PrivateDisplay.h"
 
-#include <juce_core/juce_core.h>
-
 #include <X11/Xlib.h>
 
-void useOwnDisplay()
+#include <initializer_list>
+
+bool useOwnDisplay()
 {
     static PrivateDisplay display;
     static const bool atomsMade = []
@@ -21,5 +21,5 @@ void useOwnDisplay()
         XCloseDisplay(x);
         return true;
     }();
-    juce::ignoreUnused(atomsMade);
+    return atomsMade;
 }

@@ -14,20 +14,20 @@
 // a tick changed.
 #include <benchmark/benchmark.h>
 
+#include "BenchDisplay.h"
+
 #include "app/Theme.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "mainwindow/MainComponent.h"
 #include "meters/MeterSuitePaint.h"
 #include "meters/ui/MeterStripContent.h"
 #include "strip/ChannelStrip.h"
-#include "support/PrivateDisplay.h"
 #include "support/RepaintMarks.h"
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <X11/Xlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -45,26 +45,6 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
-
-/** The benchmark's own display. No window manager runs on it, so the window-manager atoms the
-    framework asks for while it puts the Meter Strip on screen are made here first. */
-bool ownDisplayReady()
-{
-    static PrivateDisplay display;
-    static const bool ready = []
-    {
-        auto* x = XOpenDisplay(nullptr);
-        if (x == nullptr)
-            return false;
-        for (const char* atom :
-             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_STATE",
-              "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "WM_CHANGE_STATE"})
-            XInternAtom(x, atom, False);
-        XCloseDisplay(x);
-        return true;
-    }();
-    return ready;
 }
 
 /** The peer: the same tick's moving parts drawn with the framework's plain calls, as a strip without
@@ -278,7 +258,7 @@ constexpr int snapshotTick = 100;
 
 void MeterStripRefresh64Channels(benchmark::State& state)
 {
-    if (!ownDisplayReady())
+    if (!useOwnDisplay())
     {
         state.SkipWithError("no display");
         return;
