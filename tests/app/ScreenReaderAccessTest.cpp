@@ -31,6 +31,7 @@
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
+#include "support/WindowSettling.h"
 #include "support/StripMixer.h"
 #include "support/TempHome.h"
 #include "support/WindowManager.h"
@@ -711,6 +712,10 @@ TEST_F(ScreenReaderAccess, APaintedControlTheMouseMovedIsHeardAtOnce)
     AtspiBridge bridge(ScreenReaderStatus(), AtspiBridge::Sweep::off);
     ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
     ASSERT_TRUE(pan.isShowing());
+    // The click is aimed at where the framework thinks the pan is, which is right only once the
+    // framework has heard where the window manager put the window.
+    ASSERT_TRUE(
+        WindowSettling::pumpUntil(window, [&] { return WindowSettling::isWhereTheFrameworkThinks(window); }));
     const auto centred = pan.getAccessibilityHandler()->getValueInterface()->getCurrentValue();
 
     const auto [exitCode, output] = runClient({"notices", "Strip", "value:Audio 1 pan"}, 120000);
