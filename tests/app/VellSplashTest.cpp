@@ -314,23 +314,38 @@ TEST_F(SplashOnScreen, NoSplashPixelsStayOnTheWindowUnderItOnceItHasGone)
 
         // The main window as it waits under the splash: the work area, in one colour.
         const auto colour = juce::Colour(0xff2e6b4a);
-        juce::DocumentWindow main("Tessaro Nomi", colour, 0);
+        // Made as the program makes its main window: title bar and size chosen before the window reaches
+        // the desktop. Made on the desktop first, the title bar's change makes the native window anew at
+        // no size, and a loaded window manager's late answer to that first size left it at the
+        // framework's smallest (128 x 128) in the corner.
+        juce::DocumentWindow main("Tessaro Nomi", colour, 0, false);
         main.setUsingNativeTitleBar(true);
         main.setBounds(work.withTrimmedTop(30));
+        main.addToDesktop();
         main.setVisible(true);
         const auto showing = [&](juce::Point<int> at)
         {
             unsigned int rgb = 0;
             return X11Support::screenPixel(at.x, at.y, rgb) && rgb == (colour.getARGB() & 0xffffffu);
         };
+        // The size is waited for too: a splash centred on the screen must stand over the window.
+        const auto asOnServer = [&]
+        {
+            X11Support::Area inside, frame, screen;
+            return X11Support::serverAreas(main.getPeer()->getNativeHandle(), inside, frame, screen) &&
+                   juce::Rectangle<int>(inside.x, inside.y, inside.width, inside.height) ==
+                       main.getScreenBounds();
+        };
         ASSERT_TRUE(WindowSettling::pumpUntil(
             main,
             [&]
             {
                 return WindowSettling::isFramed(main) && WindowSettling::isWhereTheFrameworkThinks(main) &&
+                       asOnServer() && main.getScreenBounds().contains(work.getCentre()) &&
                        showing(main.getScreenBounds().reduced(4).getCentre());
             }))
-            << "the window never showed its colour";
+            << "the window never showed its colour under the work area's centre: it stands at "
+            << main.getScreenBounds().toString();
         const auto inside = main.getScreenBounds().reduced(4);
 
         Calls calls;

@@ -1,5 +1,7 @@
 #include "support/PrivateDisplay.h"
 
+#include "support/WindowManager.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +210,10 @@ bool PrivateDisplay::setScreenSize(int width, int height)
             if (!done)
                 usleep(10000);
         }
+        // A size the screen already had leaves the work area as it was, so the wait above can end
+        // before the manager has even seen the change; the windows a test opens next must not meet it
+        // refitting the screen.
+        done = done && ScopedWindowManager::caughtUp();
     }
     XCloseDisplay(display);
     return done;

@@ -108,6 +108,17 @@ bool ScopedWindowManager::isRunning()
     return found;
 }
 
+bool ScopedWindowManager::caughtUp()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    // Generous: a loaded machine may keep the manager waiting.
+    const bool answered = answersRequests(display, juce::Time::getMillisecondCounter() + 30000);
+    XCloseDisplay(display);
+    return answered;
+}
+
 ScopedWindowManager::ScopedWindowManager()
 {
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())

@@ -18,6 +18,10 @@ public:
     /** True when a window manager announces itself on the display. */
     static bool isRunning();
 
+    /** Waits until a running manager has handled what the display told it before this call (a new
+        screen size, say): it answers a request sent after those events. False when it does not answer. */
+    static bool caughtUp();
+
     bool available() const noexcept { return running; }
 
     /** Holds a manager this object started still, as a loaded machine can: until `release()` it frames,
