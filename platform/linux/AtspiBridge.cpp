@@ -557,7 +557,6 @@ private:
         lastWindows = topLevelWindows();
         refreshWindowLooks();
         juce::Desktop::getInstance().addFocusChangeListener(this);
-        juce::Desktop::getInstance().addGlobalMouseListener(this);
         listening = true;
         embed();
         publishingBridges().push_back(this);
@@ -573,10 +572,7 @@ private:
         auto& bridges = publishingBridges();
         bridges.erase(std::remove(bridges.begin(), bridges.end(), this), bridges.end());
         if (std::exchange(listening, false))
-        {
             juce::Desktop::getInstance().removeFocusChangeListener(this);
-            juce::Desktop::getInstance().removeGlobalMouseListener(this);
-        }
         if (fd >= 0)
             juce::LinuxEventLoop::unregisterFdCallback(fd);
         fd = -1;
@@ -587,6 +583,9 @@ private:
         for (auto* c : watched)
             c->removeComponentListener(this);
         watched.clear();
+        // Each one is watched, so a window deleted has left the set already.
+        for (const auto* window : followedWindows)
+            const_cast<juce::Component*>(window)->removeMouseListener(this);
         followedWindows.clear();
         changedWindows.clear();
         touchedTrees.clear();
@@ -984,11 +983,18 @@ private:
 
     // The components of a window with a published object tell of every change of their place, look and
     // children from then on.
-    void follow(juce::Component& c)
+    void follow(juce::Component& c) { followWindow(*c.getTopLevelComponent()); }
+
+    // A window looked at for the first time; the pointer's presses, drags and turns in it are heard from
+    // the window itself. A listener of the whole desktop would hear the same, but the framework then asks
+    // the display where the pointer is ten times a second for as long as it listens.
+    bool followWindow(juce::Component& window)
     {
-        auto* window = c.getTopLevelComponent();
-        if (followedWindows.insert(window).second)
-            watch(*window);
+        if (!followedWindows.insert(&window).second)
+            return false;
+        watch(window);
+        window.addMouseListener(this, true);
+        return true;
     }
 
     void changed(juce::Component& c)
@@ -1090,7 +1096,8 @@ private:
         touchedTrees.erase(&c);
         touchedChains.erase(&c);
         watched.erase(&c);
-        followedWindows.erase(&c);
+        if (followedWindows.erase(&c) != 0)
+            c.removeMouseListener(this);
         c.removeComponentListener(this);
     }
 
@@ -1315,11 +1322,8 @@ private:
     bool structureSame(const juce::Component& c)
     {
         auto* window = const_cast<juce::Component&>(c).getTopLevelComponent();
-        if (followedWindows.insert(window).second)
-        {
-            watch(*window);
+        if (followWindow(*window))
             return false;
-        }
         return !modalChanged && changedWindows.count(window) == 0;
     }
 

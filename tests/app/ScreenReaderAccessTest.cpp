@@ -24,6 +24,7 @@
 #include "support/AppStart.h"
 #include "support/ChildProgram.h"
 #include "support/DisplayLock.h"
+#include "support/DisplayRequestRecorder.h"
 #include "support/FocusedWindow.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
@@ -722,6 +723,40 @@ TEST_F(ScreenReaderAccess, APaintedControlTheMouseMovedIsHeardAtOnce)
     EXPECT_EQ(exitCode, 0) << output;
     EXPECT_TRUE(output.contains("heard value:Audio 1 pan")) << output;
     EXPECT_LT(pan.getAccessibilityHandler()->getValueInterface()->getCurrentValue(), centred - 50.0);
+}
+
+// Guards against a bridge that has the framework ask the display where the pointer is ten times a second
+// while nothing happens: the framework polls so for as long as anything listens to the pointer on the
+// whole desktop. A screen reader has walked the window, and the presses in it are still heard (see the
+// test above); at rest the framework's connection asks no pointer position over sixty frames.
+TEST_F(ScreenReaderAccess, AtRestTheBridgeLeavesThePointerUnasked)
+{
+    StripWindow window;
+    ASSERT_TRUE(focusWindow(window));
+    AtspiBridge bridge(ScreenReaderStatus(), AtspiBridge::Sweep::off);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    juce::ChildProcess walker;
+    AccessibilityBus::startWalk(walker);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !walker.isRunning(); }, 120000 * testWaitScale));
+    ASSERT_EQ(walker.getExitCode(), 0u) << walker.readAllProcessOutput();
+    ASSERT_TRUE(pumpPostedMessages());
+    auto* peer = window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto client = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+    int frames = 0;
+    const juce::VBlankAttachment counter(&window, [&frames] { ++frames; });
+    DisplayRequestRecorder atRest(client, DisplayRequestRecorder::queryPointer);
+    ASSERT_TRUE(atRest.waitUntilRecording(20000));
+    frames = 0;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return frames >= 60; }, 20000 * testWaitScale));
+    EXPECT_EQ(atRest.stop(), 0) << "pointer positions asked over " << frames << " frames";
+
+    // The recording sees the framework's own asking.
+    DisplayRequestRecorder asked(client, DisplayRequestRecorder::queryPointer);
+    ASSERT_TRUE(asked.waitUntilRecording(20000));
+    juce::ignoreUnused(juce::Desktop::getMousePosition());
+    EXPECT_EQ(asked.stop(), 1);
 }
 
 namespace
