@@ -9,7 +9,6 @@
 #include "mixer/ChannelSettingsEdit.h"
 #include "projects/NewChannelController.h"
 #include "strip/ChannelStrip.h"
-#include "strip/InstrumentOutputs.h"
 #include "strip/MixerStrips.h"
 
 #include <algorithm>
@@ -122,7 +121,7 @@ void ChannelsController::wireStrip(ChannelStrip& strip)
 {
     auto& organisation = answers.organisation;
     auto& newChannels = answers.newChannels;
-    auto& outputs = answers.instrumentOutputs;
+    auto& outputs = instrumentOuts;
     strip.onAddChannel = [&newChannels] { newChannels.showNewTrackWizard(); };
     strip.onDeleteChannel = [this] { deleteSelectedChannel(); };
     strip.onDuplicateChannel = [this] { duplicateSelectedChannels(); };

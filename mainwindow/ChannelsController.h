@@ -4,13 +4,13 @@
 
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/ChannelType.h"
+#include "strip/InstrumentOutputs.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class ChannelStrip;
-class InstrumentOutputs;
 class MixerStrips;
 class NewChannelController;
 class OrganisationController;
@@ -23,10 +23,11 @@ class OrganisationController;
     all, deselect) with the grouping of the selection. The strips are the window's, in its list;
     selection, records and settings go through the mixer model. It also carries out the strips' key
     commands, and wires every strip it places to what answers the strip's requests: itself, the
-    organisation, the New Channel wizard and the instrument outputs menu (`StripAnswers`), and lends the
-    mixer the host of the effect windows its strips open. The window is reached only through `Frame`.
+    organisation, the New Channel wizard (`StripAnswers`) and the outputs menu of its instruments, which
+    it owns and answers, and lends the mixer the host of the effect windows its strips open. The window
+    is reached only through `Frame`.
     Thread: message */
-class ChannelsController
+class ChannelsController : private InstrumentOutputs::Frame
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -79,8 +80,6 @@ public:
         OrganisationController& organisation;
         /** The New Channel wizard, which the strips' and the empty area's Add Channel open. */
         NewChannelController& newChannels;
-        /** The outputs menu of an instrument strip. */
-        InstrumentOutputs& instrumentOutputs;
         /** The host of the effect windows the strips open. */
         EffectWindow::Host& effectWindows;
     };
@@ -90,7 +89,7 @@ public:
     /** Takes the mixer's strip-drag hooks (a strip dragged by its name) and the Add and Del buttons, and
         lends the mixer the effect windows' host, until it goes. */
     ChannelsController(MixerStrips& mixer, StripAnswers answers, Frame& frame);
-    ~ChannelsController();
+    ~ChannelsController() override;
 
     /** Connects the strip's requests (adding, deleting, duplicating and dragging channels, stacks, VCAs
         and folders, the Aux of a bus and the Group channel of a group it uses, its instrument's outputs)
@@ -132,7 +131,7 @@ public:
     /** Makes the strip the only selected one and scrolls it to the view's left edge. */
     void revealStrip(ChannelStrip& strip);
     /** Selects the strip alone and glides it into view. */
-    void selectStripAndReveal(ChannelStrip& strip);
+    void selectStripAndReveal(ChannelStrip& strip) override;
     /** "Paste Channel" (6, while the channel clipboard holds a record) and "Add Channel" (1). */
     juce::PopupMenu emptyAreaMenu();
     /** Shows `emptyAreaMenu` at the pointer. */
@@ -144,7 +143,7 @@ public:
     /** The selected strips in selection order, with the Aux channels made from selected instruments. */
     std::vector<ChannelStrip*> channelsToDelete() const;
     /** Asks, then deletes the selected channels; the first master is never deleted. */
-    void deleteSelectedChannel();
+    void deleteSelectedChannel() override;
     /** Deletes those of the channels that are still on the mixer: groups' senders fall back to their
         other outputs, folders close up, and the strips fade out before they go. */
     void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
@@ -158,14 +157,17 @@ public:
     /** The instrument whose extra outputs an Aux channel takes its sound from; 0 for any other strip. */
     static int instrumentOfAux(const ChannelStrip& strip) noexcept;
     /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
-    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const;
+    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override;
     /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
-    bool hasAuxForInstrumentOutput(int instrument, int n) const;
+    bool hasAuxForInstrumentOutput(int instrument, int n) const override;
     /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
         exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
-    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
+    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) override;
     /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
+    /** The outputs menu of the instrument strips, which makes, finds and deletes their Aux channels
+        through this controller. */
+    InstrumentOutputs& instrumentOutputs() noexcept { return instrumentOuts; }
 
     // The list ------------------------------------------------------------------------------------------
     /** The strips of the list that are shown, in list order. */
@@ -225,6 +227,7 @@ private:
     MixerStrips& mixer;
     StripAnswers answers;
     Frame& frame;
+    InstrumentOutputs instrumentOuts{mixer, *this};
 
     /** The running strip drag; no source when none runs. */
     struct StripDrag

@@ -175,7 +175,6 @@ class MainComponent : public juce::Component,
                       private MediaController::Frame,
                       private RetroController::Frame,
                       private UpdatesController::Frame,
-                      private InstrumentOutputs::Frame,
                       private OrganisationController::Frame,
                       private ChannelsController::Frame,
                       private StripFocusController::Frame,
@@ -717,18 +716,18 @@ public:
                                 int defaultMasterOut);
     std::vector<ChannelStrip*> shownStrips() const;
     std::vector<ChannelStrip*> channelsToDelete() const;
-    void deleteSelectedChannel() override;
+    void deleteSelectedChannel();
     void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
     void duplicateSelectedChannels();
     // Aux channels fed by the extra outputs (3..32) of instrument channels.
-    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override;
-    bool hasAuxForInstrumentOutput(int instrument, int n) const override;
-    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) override;
-    /** The outputs menu of the instrument strips (`InstrumentOutputs`). */
-    InstrumentOutputs& instrumentOutputs() noexcept { return instrumentOuts; }
+    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const;
+    bool hasAuxForInstrumentOutput(int instrument, int n) const;
+    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
+    /** The outputs menu of the instrument strips (`InstrumentOutputs`), the channels controller's. */
+    InstrumentOutputs& instrumentOutputs() noexcept { return channelsController.instrumentOutputs(); }
     /** Shows the instrument's outputs menu at the strip; nothing when it has no extra outputs. */
-    void showVstiOutsMenu(ChannelStrip& instrument) { instrumentOuts.showMenu(instrument); }
-    void selectStripAndReveal(ChannelStrip& strip) override;
+    void showVstiOutsMenu(ChannelStrip& instrument) { instrumentOutputs().showMenu(instrument); }
+    void selectStripAndReveal(ChannelStrip& strip);
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
     // Stacks: channels summed on a Sum bus (257..384) under an Aux head (mainwindow/OrganisationController).
     ChannelStrip* findSumHead(int bus) const;
@@ -1265,7 +1264,6 @@ private:
     /** The strips' side of the session's mixer; after the settings file and before everything else, so
         that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
-    InstrumentOutputs instrumentOuts{mixer, *this};
     // The strip view's way into this window (MainComponentCallbacks.cpp).
     juce::PropertiesFile* viewSettings() override { return settingsFile(); }
     void layOutViewStrips() override { layoutStrips(); }
@@ -1680,8 +1678,7 @@ private:
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. */
-    ChannelsController channelsController{
-        mixer, {organisation, newChannels, instrumentOuts, effectWindows}, *this};
+    ChannelsController channelsController{mixer, {organisation, newChannels, effectWindows}, *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
     /** The menus' look, solid or glass, with its View menu items and "menuStyle"; after the look-and-feel

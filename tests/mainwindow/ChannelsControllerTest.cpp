@@ -36,7 +36,6 @@ namespace
 struct ListFrame : ChannelsController::Frame,
                    OrganisationController::Frame,
                    NewChannelController::Frame,
-                   InstrumentOutputs::Frame,
                    HardwareController::Frame
 {
     ListFrame()
@@ -106,21 +105,6 @@ struct ListFrame : ChannelsController::Frame,
     }
     void layoutNewChannels() override { layOutChannelStrips(); }
     void scrollToNewChannel(ChannelStrip& strip) override { scrolledTo = &strip; }
-
-    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override
-    {
-        return channels->findAuxForInstrumentOutput(instrument, n, stereo);
-    }
-    bool hasAuxForInstrumentOutput(int instrument, int n) const override
-    {
-        return channels->hasAuxForInstrumentOutput(instrument, n);
-    }
-    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) override
-    {
-        return channels->createAuxForInstrumentOutput(instrument, n, stereo);
-    }
-    void deleteSelectedChannel() override { channels->deleteSelectedChannel(); }
-    void selectStripAndReveal(ChannelStrip& strip) override { channels->selectStripAndReveal(strip); }
 
     juce::Component& hardwareFrameComponent() override { return content; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
@@ -262,10 +246,9 @@ protected:
     HardwareController hardware{devices, mixer, midi, frame};
     OrganisationController organisation{mixer, frame.strips, frame};
     NewChannelController newChannels{mixer, mixer.ioNames(), hardware, frame};
-    InstrumentOutputs outputs{mixer, frame};
     EffectClipboard clipboard;
     EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
-    ChannelsController channels{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
+    ChannelsController channels{mixer, {organisation, newChannels, effectWindows}, frame};
 };
 
 /** A host of the test's own for the mixer's hosted plug-ins, made before the mixer and gone after it. */
@@ -639,7 +622,7 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
     EXPECT_EQ(channels.dragSource(), nullptr);
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, effectWindows}, frame};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -661,7 +644,7 @@ TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhi
     Alerts::closeAll();
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, outputs, effectWindows}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, effectWindows}, frame};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
@@ -993,7 +976,7 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
 
     {
         EffectWindowsController other{clipboard, frame.settings, frame.keys};
-        const ChannelsController another{mixer, {organisation, newChannels, outputs, other}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, other}, frame};
         EXPECT_EQ(mixer.effectWindowsHost(), &other);
     }
     EXPECT_EQ(mixer.effectWindowsHost(), nullptr) << "a controller that went lends no host";
