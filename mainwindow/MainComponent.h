@@ -164,7 +164,6 @@ class MainComponent : public juce::Component,
                       private PadsController::Frame,
                       private SetupController::Frame,
                       private ProjectsController::Frame,
-                      private ScenesController::Frame,
                       private MixerStateController::Frame,
                       private ChannelImportController::Frame,
                       private NewChannelController::Frame,
@@ -482,19 +481,19 @@ public:
     // Projects and scenes (MainComponentProjects.cpp, MainComponentScenes.cpp). Thread: message ------------
 
     /** The live mixer as a scene state: full (scenes, files) or snapshot (undo) form. */
-    juce::var getMixerState(bool full) override;
+    juce::var getMixerState(bool full);
     /** The snapshot form as one-line JSON. */
     juce::String mixerStateJson();
     /** Turns the live mixer into the one the state describes: strips kept, created or faded out, then
         settings, port names, pads, player volume, ducking, key and tempo. */
-    void applyMixerState(const juce::var& state) override;
+    void applyMixerState(const juce::var& state);
     /** Whether applying the state would open other devices or change the device set-up. */
     bool sceneChangesHardware(const juce::var& state);
     /** The scene fade: down at once (returns when silent), back up after endSceneFade. */
-    int beginSceneFade() override;
-    void endSceneFade(int generation) override;
+    int beginSceneFade();
+    void endSceneFade(int generation);
     /** Applies the hardware, rate and buffer choices of a new scene. */
-    void applyHardwareRequest(const NewSceneRequest& request) override;
+    void applyHardwareRequest(const NewSceneRequest& request);
     /** Sets to None every strip port that the open device lacks, and says so. */
     void dropMissingHardwarePorts();
     /** Marks the strips for removal and deletes them 30 ms later unless a scene takes them back. */
@@ -577,9 +576,9 @@ public:
     /** Starts a fresh history from the mixer as it now is. */
     void resetMixerHistory();
     /** Appends a step without marking the project changed. */
-    void recordMixerState(const juce::var& state, const juce::String& text) override;
+    void recordMixerState(const juce::var& state, const juce::String& text);
     /** Records a change the timer has not seen yet, and marks the project changed when there was one. */
-    void noteMixerChange() override;
+    void noteMixerChange();
     bool canUndoMixer();
     bool canRedoMixer();
     void undoMixer();
@@ -641,9 +640,9 @@ public:
 
     // Import of channels from another scene (MainComponentChannelImport.cpp). Thread: message
     /** The pop-up of the other scenes to import channels from; says so when there is none. */
-    void chooseSceneToImportFrom() override;
+    void chooseSceneToImportFrom();
     /** The dialog of the scene's channels; its Import copies the ticked ones into the mixer. */
-    void importChannelsFromScene(int sceneIndex) override;
+    void importChannelsFromScene(int sceneIndex);
     // Theme controls of the toolbar, the theme controller's but for the list (MainComponentThemeMenu.cpp).
     // Thread: message
     /** The theme button's list of themes; a pick makes the theme current. */
@@ -1502,23 +1501,6 @@ private:
     juce::Button& fileToolbarButton() override { return fileButton; }
     juce::PopupMenu projectsSceneMenu() override { return showSceneMenu({}); }
     void runProjectsSceneMenuItem(int id) override { handleSceneMenuResult(id); }
-    /** The scene list, the active scene, the scene box and menu, templates and the import of scenes. */
-    ScenesController scenesController{projects,
-                                      session.remoteGuard(),
-                                      {previousScene, nextScene, sceneSelector, storeButton, newButton},
-                                      *this};
-    // The scenes' way into this window (mainwindow/MainComponentScenesFrame.cpp).
-    juce::Component& scenesFrameComponent() override { return *this; }
-    void recallMixerState(const juce::var& state) override;
-    MixerModel& scenesMixer() override { return mixer.model(); }
-    const HardwareSetup& scenesHardware() override { return getHardwareSetup(); }
-    std::vector<VellCables::Device> scenesDevicesPresent() override;
-    int scenesHardwareInputs() override;
-    int scenesHardwareOutputs() override;
-    juce::AudioIODevice* scenesAudioDevice() override;
-    juce::String scenesOutputName(int destinationId) override;
-    void resetScenesPads() override;
-    void takeScenesPadKit(const juce::var& kit) override;
     /** The import of channels from another scene. */
     ChannelImportController channelImport{session.remoteGuard(), mixer, *this};
     // The import's way into this window (mainwindow/MainComponentChannelImport.cpp).
@@ -1619,6 +1601,14 @@ private:
     bool& applyingStateFlag() override { return applyingState; }
     void duckingChanged() override { updateDuckingButton(); }
     juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }
+    /** The scene list, the active scene, the scene box and menu, templates and the import of scenes;
+        after the mixer states, the undo steps, the hardware and the import it works through. */
+    ScenesController scenesController{
+        projects,
+        session.remoteGuard(),
+        {previousScene, nextScene, sceneSelector, storeButton, newButton},
+        {mixer.model(), mixerStateController, undoController, hardwareController, channelImport},
+        *this};
     /** The New Channel wizard and the making of the channels it asks for. */
     NewChannelController newChannels{mixer, engine.ioNames(), hardwareController, *this};
     // The wizard's way into this window (mainwindow/MainComponentNewTrack.cpp).

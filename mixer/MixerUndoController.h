@@ -4,6 +4,7 @@
 
 #include "mixer/MixerHistory.h"
 #include "mixer/MixerModel.h"
+#include "mixer/MixerUndoSteps.h"
 
 class SamplePads;
 
@@ -15,7 +16,7 @@ class SamplePads;
     reached through `Frame`; what undo and redo offer is the controller's own, which the buttons and the
     web remote's phones show.
     Thread: message */
-class MixerUndoController : private MixerModel::Listener
+class MixerUndoController : private MixerModel::Listener, public MixerUndoSteps
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -53,9 +54,9 @@ public:
     /** Empties the history and starts it with the live mixer. */
     void resetMixerHistory();
     /** Appends a step without marking the project changed. */
-    void recordMixerState(const juce::var& state, const juce::String& text);
+    void recordMixerState(const juce::var& state, const juce::String& text) override;
     /** Records a change the timer has not seen yet, and marks the project changed when there was one. */
-    void noteMixerChange();
+    void noteMixerChange() override;
     bool canUndoMixer();
     bool canRedoMixer();
     /** Back one step; a change not yet recorded is thrown away instead. */

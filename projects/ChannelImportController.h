@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/ChannelType.h"
+#include "projects/ChannelImports.h"
 #include "projects/ChannelImport.h"
 #include "projects/ProjectScene.h"
 
@@ -17,7 +18,7 @@ class RemoteGuard;
     channels, gives them the stored records and moves their links to the new numbers. The scenes, the
     making and placing of a channel and the project's title are the window's, reached through `Frame`.
     Thread: message */
-class ChannelImportController
+class ChannelImportController : public ChannelImports
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -47,12 +48,12 @@ public:
     static constexpr int importChoiceBase = 100;
 
     ChannelImportController(RemoteGuard& guard, MixerStrips& mixer, Frame& frame);
-    ~ChannelImportController();
+    ~ChannelImportController() override;
 
     /** The pop-up of the other scenes, or the notice that there is none. */
-    void chooseSceneToImportFrom();
+    void chooseSceneToImportFrom() override;
     /** The dialog of that scene's channels; nothing for the active scene or an index out of range. */
-    void importChannelsFromScene(int sceneIndex);
+    void importChannelsFromScene(int sceneIndex) override;
     /** Makes the chosen channels with their records and links moved to the new numbers, then selects
         exactly them; returns the links that could not come along. */
     juce::StringArray importChannelItems(const std::vector<ChannelImport::Item>& chosen);

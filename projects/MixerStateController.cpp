@@ -8,6 +8,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/OutsideXml.h"
+#include "pads/SamplePads.h"
 #include "mixer/ChannelFade.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/LoadTiming.h"
@@ -476,4 +477,14 @@ void MixerStateController::dropMissingHardwarePorts()
                               .withButton("OK")
                               .withAssociatedComponent(&frame.mixerStateFrameComponent()),
                           nullptr);
+}
+
+void MixerStateController::resetPadKit()
+{
+    engine.samplePads().reset();
+}
+
+void MixerStateController::takePadKit(const juce::var& kit)
+{
+    engine.samplePads().fromVar(kit);
 }

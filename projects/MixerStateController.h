@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DelayedCalls.h"
+#include "projects/MixerStates.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/SceneFade.h"
 #include "projects/StripMutes.h"
@@ -25,7 +26,7 @@ class TempoController;
     hardware controller it is given; the strips, their container and the window's own controls are the
     window's, reached through `Frame`.
     Thread: message */
-class MixerStateController
+class MixerStateController : public MixerStates
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -55,22 +56,22 @@ public:
         stored as the setting. */
     MixerStateController(MixerStrips& mixer, AudioEngine& engine, juce::AudioDeviceManager& devices,
                          HardwareController& hardware, TempoController& tempo, Frame& frame);
-    ~MixerStateController();
+    ~MixerStateController() override;
 
     // Capturing and applying ------------------------------------------------------------------------------
     /** The live mixer as a scene state: full (scenes, files, templates) or snapshot (undo) form; only
         the snapshot carries the pad kit. */
-    juce::var getMixerState(bool full);
+    juce::var getMixerState(bool full) override;
     /** The snapshot form as one-line JSON text. */
     juce::String mixerStateJson();
     /** Turns the live mixer into the one the state describes while the sound goes on: strips named again
         are kept (and taken back from a fade-out that an earlier state began), new ones made, the others
         faded out and removed; only records that differ are applied. A state without strips changes
         nothing. */
-    void applyMixerState(const juce::var& state);
+    void applyMixerState(const juce::var& state) override;
     /** Applies a stored scene, inside the scene fade when it changes the hardware; a pad kit inside
         the scene is ignored (the project's kit stays). */
-    void recallMixerState(const juce::var& state);
+    void recallMixerState(const juce::var& state) override;
     /** The state without a "samplePads" entry: the same value when it has none. */
     static juce::var withoutPadKit(const juce::var& state);
     /** Silences the strips, hides them and removes them once faded; a strip a later state takes back
@@ -82,11 +83,14 @@ public:
     bool sceneChangesHardware(const juce::var& state);
     /** The fade of the whole output around a change of hardware. */
     SceneFade& sceneFade() noexcept { return fade; }
-    int beginSceneFade() { return fade.begin(); }
-    void endSceneFade(int generation) { fade.end(generation); }
+    int beginSceneFade() override { return fade.begin(); }
+    void endSceneFade(int generation) override { fade.end(generation); }
     /** The device, rate and buffer a new scene asks for; the ports the device then lacks go to None a
         little later. */
-    void applyHardwareRequest(const NewSceneRequest& request);
+    void applyHardwareRequest(const NewSceneRequest& request) override;
+    /** The engine's pad kit back to its defaults, or made the kit given. */
+    void resetPadKit() override;
+    void takePadKit(const juce::var& kit) override;
     /** Sets every strip port the open device lacks to None and says so (not during the hardware
         controller's start-up). */
     void dropMissingHardwarePorts();

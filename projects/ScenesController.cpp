@@ -3,6 +3,8 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "mixer/MixerModel.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/MixerStates.h"
 #include "projects/ProjectsController.h"
 #include "strip/PresetComboBox.h"
 
@@ -29,8 +31,9 @@ juce::String mixerSettingsText(const juce::var& state)
 } // namespace
 
 ScenesController::ScenesController(ProjectsController& projectFile, RemoteGuard& remoteGuard,
-                                   Controls sceneControls, Frame& windowFrame)
-    : project(projectFile), guard(remoteGuard), controls(sceneControls), frame(windowFrame)
+                                   Controls sceneControls, Mixer liveMixer, juce::Component& windowComponent)
+    : project(projectFile), guard(remoteGuard), controls(sceneControls), mixer(liveMixer),
+      dialogOwner(windowComponent)
 {
 }
 
@@ -52,7 +55,7 @@ void ScenesController::setScenes(std::vector<ProjectScene> newScenes, int active
 void ScenesController::buildUntitledProject()
 {
     scenes.clear();
-    ProjectScene first{Lang::tr("Init Scene"), frame.getMixerState(true), false};
+    ProjectScene first{Lang::tr("Init Scene"), mixer.states.getMixerState(true), false};
     scenes.push_back(withNewId(first));
     activeScene = 0;
     project.becomeUntitled();
@@ -62,8 +65,8 @@ void ScenesController::resetToDefaultProject()
 {
     // Only the channels and the kit start afresh: the devices, the tempo and the rest of the live mixer
     // stay as they are, and the new scene records them.
-    frame.applyMixerState(NewSceneState::baseState({}, false, frame.scenesMixer().defaultMasterOut()));
-    frame.resetScenesPads();
+    mixer.states.applyMixerState(NewSceneState::baseState({}, false, mixer.model.defaultMasterOut()));
+    mixer.states.resetPadKit();
     buildUntitledProject();
 }
 
@@ -78,23 +81,23 @@ juce::String ScenesController::lockedSceneWithLiveChanges()
     if (activeScene < 0 || activeScene >= (int) scenes.size() || !scenes[(size_t) activeScene].locked)
         return {};
     const auto& scene = scenes[(size_t) activeScene];
-    if (mixerSettingsText(frame.getMixerState(true)) == mixerSettingsText(scene.state))
+    if (mixerSettingsText(mixer.states.getMixerState(true)) == mixerSettingsText(scene.state))
         return {};
     return scene.name;
 }
 
 bool ScenesController::takeProjectContents(ProjectFile::Contents& contents)
 {
-    const auto previous = frame.getMixerState(true);
+    const auto previous = mixer.states.getMixerState(true);
     try
     {
-        frame.applyMixerState(contents.scenes[(size_t) contents.activeScene].state);
+        mixer.states.applyMixerState(contents.scenes[(size_t) contents.activeScene].state);
         if (contents.samplePads.isObject())
-            frame.takeScenesPadKit(contents.samplePads);
+            mixer.states.takePadKit(contents.samplePads);
     }
     catch (const std::exception&)
     {
-        frame.applyMixerState(previous);
+        mixer.states.applyMixerState(previous);
         return false;
     }
     setScenes(std::move(contents.scenes), contents.activeScene);
@@ -125,8 +128,8 @@ ProjectScene& ScenesController::withNewId(ProjectScene& scene) noexcept
 
 void ScenesController::recordLiveMixer()
 {
-    const auto live = frame.getMixerState(false);
-    frame.recordMixerState(live, juce::JSON::toString(live, true));
+    const auto live = mixer.states.getMixerState(false);
+    mixer.undo.recordMixerState(live, juce::JSON::toString(live, true));
 }
 
 void ScenesController::noteChanged()
@@ -139,8 +142,7 @@ void ScenesController::askForName(const juce::String& title, const juce::String&
                                   std::function<void(ScenesController&, const juce::String&)> answer,
                                   const juce::String& message)
 {
-    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon,
-                                         &frame.scenesFrameComponent());
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &dialogOwner);
     window->addTextEditor("name", initial, "Name:");
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->addButton(action, 1, juce::KeyPress(juce::KeyPress::returnKey));
@@ -172,11 +174,11 @@ void ScenesController::storeSceneAt(int index)
                 .withMessage(
                     Lang::tr("This scene is locked. Unlock it first (the padlock in the scene list)."))
                 .withButton("OK")
-                .withAssociatedComponent(&frame.scenesFrameComponent()),
+                .withAssociatedComponent(&dialogOwner),
             nullptr);
         return;
     }
-    scenes[(size_t) index].state = frame.getMixerState(true);
+    scenes[(size_t) index].state = mixer.states.getMixerState(true);
     activeScene = index;
     project.noteChanged();
     refreshSceneBox();
@@ -207,7 +209,7 @@ void ScenesController::confirmAndStoreScene(const juce::String& name)
     if (found < 0)
     {
         // The mixer being stored is an undo step of its own.
-        frame.noteMixerChange();
+        mixer.undo.noteMixerChange();
         ProjectScene added{name, {}, false};
         scenes.push_back(withNewId(added));
         storeSceneAt((int) scenes.size() - 1);
@@ -226,7 +228,7 @@ void ScenesController::confirmAndStoreScene(const juce::String& name)
                                            Lang::tr("\" already exists.\nDo you want to replace it?"))
                               .withButton(Lang::tr("Replace"))
                               .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(&frame.scenesFrameComponent()),
+                              .withAssociatedComponent(&dialogOwner),
                           [weak = Weak(this), id = scenes[(size_t) found].id](int answer)
                           {
                               // The list may have changed while the question was open: the scene is
@@ -241,7 +243,7 @@ void ScenesController::storeActiveScene()
     if (scenes.empty() || activeScene < 0 || activeScene >= (int) scenes.size() ||
         scenes[(size_t) activeScene].locked)
         return;
-    scenes[(size_t) activeScene].state = frame.getMixerState(true);
+    scenes[(size_t) activeScene].state = mixer.states.getMixerState(true);
     noteChanged();
 }
 
@@ -267,14 +269,14 @@ void ScenesController::recallScene(int index)
         return;
     // A recall stores nothing: the project holds no change of its own from it, only the live mixer's
     // change before it, which becomes an undo step (and marks the project when there was one).
-    frame.noteMixerChange();
+    mixer.undo.noteMixerChange();
     activeScene = index;
-    frame.recallMixerState(scenes[(size_t) index].state);
+    mixer.states.recallMixerState(scenes[(size_t) index].state);
     // The recalled mixer is the newest step, so Undo goes back to the mixer before the recall.
     recordLiveMixer();
     project.updateTitle();
     refreshSceneBox();
-    if (auto* handler = frame.scenesFrameComponent().getAccessibilityHandler())
+    if (auto* handler = dialogOwner.getAccessibilityHandler())
         handler->postAnnouncement("Scene " + scenes[(size_t) index].name,
                                   juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
@@ -326,7 +328,7 @@ void ScenesController::confirmDeleteScene(int index)
                               .withMessage(Lang::tr("Delete scene \"") + name + "\"?")
                               .withButton(Lang::tr("Delete"))
                               .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(&frame.scenesFrameComponent()),
+                              .withAssociatedComponent(&dialogOwner),
                           [weak = Weak(this), id = scenes[(size_t) index].id, name](int answer)
                           {
                               if (auto* self = weak.get(); self != nullptr && answer == 1)

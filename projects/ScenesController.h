@@ -15,7 +15,11 @@
 #include <memory>
 #include <vector>
 
+class ChannelImports;
+class HardwareFacts;
 class MixerModel;
+class MixerStates;
+class MixerUndoSteps;
 class PresetComboBox;
 class ProjectsController;
 class RemoteGuard;
@@ -23,56 +27,28 @@ class RemoteGuard;
 /** The project's scenes: the list, the active scene and the scenes' run-time ids; store, recall,
     duplicate, rename, delete, move and lock; the scene selector's contents and hooks, the buttons beside
     it and the scene menu; the scene templates, the New Scene command and the import of scenes from
-    another project file. The live mixer is the window's; it hands it over as a scene state and takes
-    states back through `Frame`. The project's file (its unsaved state, the title, Save) is the
-    projects controller's.
+    another project file. The live mixer is taken and put back as scene states through the mixer-state,
+    undo and hardware interfaces it is given (`Mixer`); the window is only what its dialogs belong to.
+    The project's file (its unsaved state, the title, Save) is the projects controller's.
     Thread: message */
 class ScenesController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
+    /** The live mixer the scenes are taken from and put on, and what they build on; each outlives the
+        controller. */
+    struct Mixer
     {
-    public:
-        virtual ~Frame() = default;
-        /** The window the dialogs and questions belong to and that announces a recalled scene. */
-        virtual juce::Component& scenesFrameComponent() = 0;
-        /** The live mixer as a scene state: full (scenes, files, templates) or snapshot (undo) form. */
-        virtual juce::var getMixerState(bool full) = 0;
-        /** Turns the live mixer into the one the state describes. */
-        virtual void applyMixerState(const juce::var& state) = 0;
-        /** Puts a stored scene on the live mixer, inside the scene fade when it changes the hardware. */
-        virtual void recallMixerState(const juce::var& state) = 0;
-        /** Makes a mixer change not yet recorded an undo step of its own. */
-        virtual void noteMixerChange() = 0;
-        /** Appends an undo step without marking the project changed. */
-        virtual void recordMixerState(const juce::var& state, const juce::String& text) = 0;
         /** The live mixer's channels, whose outputs follow a template's devices, with its default
             Master output. */
-        virtual MixerModel& scenesMixer() = 0;
-        /** The devices the live mixer uses now, and those that can be had. */
-        virtual const HardwareSetup& scenesHardware() = 0;
-        virtual std::vector<VellCables::Device> scenesDevicesPresent() = 0;
-        /** The open device's hardware channels as the device status last counted them. */
-        virtual int scenesHardwareInputs() = 0;
-        virtual int scenesHardwareOutputs() = 0;
-        /** The open audio device; null when none is open. */
-        virtual juce::AudioIODevice* scenesAudioDevice() = 0;
-        /** The name the mixer shows for an output. */
-        virtual juce::String scenesOutputName(int destinationId) = 0;
-        /** The output fades down (returning once silent) and, for the newest fade, back up. */
-        virtual int beginSceneFade() = 0;
-        virtual void endSceneFade(int generation) = 0;
-        /** Opens the devices, rate and buffer size a new scene asks for. */
-        virtual void applyHardwareRequest(const NewSceneRequest& request) = 0;
-        /** The whole pad kit back to its defaults. */
-        virtual void resetScenesPads() = 0;
-        /** Makes a project's pad kit the mixer's (it may refuse, as a mixer state may). */
-        virtual void takeScenesPadKit(const juce::var& kit) = 0;
-        /** The import of channels from another scene: the pop-up of the other scenes, or the dialog of
-            one scene's channels. */
-        virtual void chooseSceneToImportFrom() = 0;
-        virtual void importChannelsFromScene(int sceneIndex) = 0;
+        MixerModel& model;
+        /** The live mixer as scene states, the scene fade, a new scene's devices and the pad kit. */
+        MixerStates& states;
+        /** The undo steps a store, a recall or a new scene records. */
+        MixerUndoSteps& undo;
+        /** The devices the live mixer uses now, those that can be had, and the open device. */
+        HardwareFacts& hardware;
+        /** The import of channels from another scene, which the scene box and menu offer. */
+        ChannelImports& imports;
     };
 
     /** The window's scene controls, which the controller fills and wires. */
@@ -93,7 +69,9 @@ public:
     /** The selector's first item, which opens the import of channels from another scene. */
     static constexpr int importOtherSceneId = 9001;
 
-    ScenesController(ProjectsController& project, RemoteGuard& guard, Controls controls, Frame& frame);
+    /** The window is what the dialogs and questions belong to and what announces a recalled scene. */
+    ScenesController(ProjectsController& project, RemoteGuard& guard, Controls controls, Mixer mixer,
+                     juce::Component& window);
     ~ScenesController();
 
     // The list --------------------------------------------------------------------------------------------
@@ -216,7 +194,9 @@ private:
     ProjectsController& project;
     RemoteGuard& guard;
     Controls controls;
-    Frame& frame;
+    Mixer mixer;
+    /** What the dialogs and questions belong to and what announces a recalled scene. */
+    juce::Component& dialogOwner;
     std::vector<ProjectScene> scenes;
     int activeScene = 0;
     juce::uint32 lastSceneId = 0;

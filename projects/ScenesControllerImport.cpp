@@ -5,6 +5,9 @@
 #include "app/Lang.h"
 #include "app/PlistFile.h"
 #include "mixer/MixerModel.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/MixerStates.h"
+#include "setup/HardwareFacts.h"
 #include "projects/ImportScenesList.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectsController.h"
@@ -53,14 +56,14 @@ void fillPortLabels(const juce::String& prefix, int count, juce::StringArray& la
 class FadeScope
 {
 public:
-    explicit FadeScope(ScenesController::Frame& fadingFrame)
-        : frame(fadingFrame), generation(fadingFrame.beginSceneFade())
+    explicit FadeScope(MixerStates& fadingStates)
+        : states(fadingStates), generation(fadingStates.beginSceneFade())
     {
     }
-    ~FadeScope() { frame.endSceneFade(generation); }
+    ~FadeScope() { states.endSceneFade(generation); }
 
 private:
-    ScenesController::Frame& frame;
+    MixerStates& states;
     int generation;
     JUCE_DECLARE_NON_COPYABLE(FadeScope)
 };
@@ -88,18 +91,18 @@ NewSceneInfo ScenesController::newSceneInfo()
 
 void ScenesController::fillNewSceneHardware(NewSceneInfo& info)
 {
-    for (const auto& device : frame.scenesDevicesPresent())
+    for (const auto& device : mixer.hardware.presentDevices())
         info.deviceNames.add(device.name);
-    info.hardwareText = frame.scenesHardware().deviceNames().joinIntoString(" + ");
+    info.hardwareText = mixer.hardware.setup().deviceNames().joinIntoString(" + ");
 
-    info.numInputs = frame.scenesHardwareInputs();
-    info.numOutputs = frame.scenesHardwareOutputs();
+    info.numInputs = mixer.hardware.hardwareInputCount();
+    info.numOutputs = mixer.hardware.hardwareOutputCount();
     fillPortLabels("In ", info.numInputs, info.inputLabels, info.inputNames, info.inputPairLabels,
                    info.inputPairNames);
     fillPortLabels(Lang::tr("Out "), info.numOutputs, info.outputLabels, info.outputNames,
                    info.outputPairLabels, info.outputPairNames);
 
-    if (auto* device = frame.scenesAudioDevice())
+    if (auto* device = mixer.hardware.openDevice())
     {
         for (auto rate : device->getAvailableSampleRates())
             info.sampleRates.add(rateText(rate));
@@ -108,14 +111,14 @@ void ScenesController::fillNewSceneHardware(NewSceneInfo& info)
         info.currentRate = rateText(device->getCurrentSampleRate());
         info.currentBuffer = juce::String(device->getCurrentBufferSizeSamples());
     }
-    info.masterOut = frame.scenesMixer().defaultMasterOut();
-    info.masterOutName = frame.scenesOutputName(info.masterOut);
+    info.masterOut = mixer.model.defaultMasterOut();
+    info.masterOutName = mixer.hardware.outputName(info.masterOut);
 }
 
 void ScenesController::newScene()
 {
-    frame.noteMixerChange();
-    launchNewSceneWizard(&frame.scenesFrameComponent(), newSceneInfo(),
+    mixer.undo.noteMixerChange();
+    launchNewSceneWizard(&dialogOwner, newSceneInfo(),
                          [weak = Weak(this)](const NewSceneRequest& request)
                          {
                              if (auto* self = weak.get())
@@ -125,7 +128,7 @@ void ScenesController::newScene()
 
 void ScenesController::createSceneFromRequest(const NewSceneRequest& request)
 {
-    frame.noteMixerChange();
+    mixer.undo.noteMixerChange();
     NewSceneState::Sources sources;
     for (const auto& scene : scenes)
         sources.scenes.push_back(scene.state);
@@ -151,10 +154,10 @@ void ScenesController::createSceneFromRequest(const NewSceneRequest& request)
 
 juce::var ScenesController::buildNewSceneState(const NewSceneRequest& request, NewSceneState::Sources sources)
 {
-    sources.live = frame.getMixerState(true);
-    sources.defaultMasterOut = frame.scenesMixer().defaultMasterOut();
-    sources.hardware = frame.scenesHardware();
-    sources.devices = frame.scenesDevicesPresent();
+    sources.live = mixer.states.getMixerState(true);
+    sources.defaultMasterOut = mixer.model.defaultMasterOut();
+    sources.hardware = mixer.hardware.setup();
+    sources.devices = mixer.hardware.presentDevices();
     auto state = NewSceneState::build(request, sources);
 
     // The live mixer changes only for a switch, and then not at all for a copy of itself.
@@ -162,25 +165,25 @@ juce::var ScenesController::buildNewSceneState(const NewSceneRequest& request, N
         request.kind == 1 && juce::JSON::toString(state, true) == juce::JSON::toString(sources.live, true);
     if (!request.switchTo || copyOfLive)
         return state;
-    const FadeScope fade(frame);
+    const FadeScope fade(mixer.states);
     auto applied = state.clone();
     if (request.kind != 1)
     {
         // The device goes first, so the channels meet the ports they will have.
-        frame.applyHardwareRequest(request);
+        mixer.states.applyHardwareRequest(request);
         for (const auto* key : {"hardware", "audioDevice"})
             applied.getDynamicObject()->removeProperty(key);
     }
-    frame.applyMixerState(applied);
+    mixer.states.applyMixerState(applied);
     if (request.kind != 1 && !request.keepPads)
-        frame.resetScenesPads();
-    return frame.getMixerState(true);
+        mixer.states.resetPadKit();
+    return mixer.states.getMixerState(true);
 }
 
 void ScenesController::resetToBaseMixer(int which)
 {
-    frame.applyMixerState(NewSceneState::baseState(frame.getMixerState(true), which < 0,
-                                                   frame.scenesMixer().defaultMasterOut()));
+    mixer.states.applyMixerState(NewSceneState::baseState(mixer.states.getMixerState(true), which < 0,
+                                                          mixer.model.defaultMasterOut()));
 }
 
 // Scene templates ----------------------------------------------------------------------------------------
@@ -196,7 +199,7 @@ void ScenesController::saveSceneAsTemplate()
 
 bool ScenesController::writeSceneTemplate(const juce::String& name)
 {
-    if (SceneTemplates::write(name, frame.getMixerState(true)))
+    if (SceneTemplates::write(name, mixer.states.getMixerState(true)))
         return true;
     DialogUtil::showAsync(juce::MessageBoxOptions()
                               .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -204,7 +207,7 @@ bool ScenesController::writeSceneTemplate(const juce::String& name)
                               .withMessage(Lang::tr("Could not write \"") +
                                            SceneTemplates::fileFor(name).getFullPathName() + "\".")
                               .withButton("OK")
-                              .withAssociatedComponent(&frame.scenesFrameComponent()),
+                              .withAssociatedComponent(&dialogOwner),
                           nullptr);
     return false;
 }
@@ -223,7 +226,7 @@ void ScenesController::confirmAndWriteSceneTemplate(const juce::String& name)
                                            Lang::tr("\" already exists.\nDo you want to replace it?"))
                               .withButton(Lang::tr("Replace"))
                               .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(&frame.scenesFrameComponent()),
+                              .withAssociatedComponent(&dialogOwner),
                           [weak = Weak(this), name](int answer)
                           {
                               if (auto* self = weak.get(); self != nullptr && answer == 1)
@@ -243,26 +246,26 @@ void ScenesController::applySceneTemplate(const juce::String& name)
             object->removeProperty(key);
     // The device, the port names and the pad kit of this computer stay; only the strips' hardware
     // outputs follow the devices, by name.
-    frame.applyMixerState(state);
+    mixer.states.applyMixerState(state);
     followTemplateHardware(layout);
 }
 
 void ScenesController::followTemplateHardware(const HardwareSetup& layout)
 {
-    const auto& live = frame.scenesHardware();
+    const auto& live = mixer.hardware.setup();
     if (layout.devices.empty() || live.devices.empty() || layout.devices == live.devices)
         return;
-    auto& mixer = frame.scenesMixer();
-    for (const auto& [type, number] : mixer.channelKeys())
+    auto& model = mixer.model;
+    for (const auto& [type, number] : model.channelKeys())
     {
-        auto settings = mixer.channelSettings(type, number);
+        auto settings = model.channelSettings(type, number);
         if (!settings)
             continue;
         const auto moved = layout.remapOutputId(live, settings->outputId);
         if (moved == settings->outputId)
             continue;
         settings->outputId = moved;
-        mixer.setChannelSettings(type, number, *settings);
+        model.setChannelSettings(type, number, *settings);
     }
 }
 
@@ -275,7 +278,7 @@ void ScenesController::confirmDeleteSceneTemplate(const juce::File& file, std::f
                               .withMessage(Lang::tr("Delete the template \"") + name + "\"?")
                               .withButton(Lang::tr("Delete"))
                               .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(&frame.scenesFrameComponent()),
+                              .withAssociatedComponent(&dialogOwner),
                           [file, done](int answer)
                           {
                               const bool deleted = answer == 1 && SceneTemplates::remove(file);
@@ -312,7 +315,7 @@ void ScenesController::importScenesFrom(const juce::File& file)
     auto found = SceneImport::candidates(PlistFile::read(file));
     if (found.empty())
     {
-        tellImport(frame.scenesFrameComponent(), juce::MessageBoxIconType::WarningIcon,
+        tellImport(dialogOwner, juce::MessageBoxIconType::WarningIcon,
                    "\"" + SceneImport::shownFileName(file) + Lang::tr("\" has no scenes to import."));
         return;
     }
@@ -332,7 +335,7 @@ void ScenesController::showImportScenesDialog(const juce::File& file, std::vecto
     auto* window = new juce::AlertWindow(Lang::tr("Import Scene"),
                                          Lang::tr("Choose the scenes to import from \"") +
                                              SceneImport::shownFileName(file) + "\":",
-                                         juce::MessageBoxIconType::NoIcon, &frame.scenesFrameComponent());
+                                         juce::MessageBoxIconType::NoIcon, &dialogOwner);
     window->addCustomComponent(list.get());
     window->addCustomComponent(picker.get());
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
@@ -371,7 +374,7 @@ void ScenesController::insertImportedScenes(std::vector<ProjectScene> chosen, in
     project.noteChanged();
     refreshSceneBox();
     project.updateTitle();
-    tellImport(frame.scenesFrameComponent(), juce::MessageBoxIconType::InfoIcon,
+    tellImport(dialogOwner, juce::MessageBoxIconType::InfoIcon,
                juce::String(names.size()) + Lang::tr(names.size() == 1 ? " scene" : " scenes") +
                    Lang::tr(" imported:\n- ") + names.joinIntoString("\n- ") +
                    Lang::tr("\n\nThe mixer does not change until you recall the scene."));

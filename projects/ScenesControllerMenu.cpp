@@ -1,6 +1,8 @@
 // The scene selector's contents and hooks, the buttons beside it and the scene menu.
 #include "projects/ScenesController.h"
 
+#include "projects/ChannelImports.h"
+
 #include "app/Lang.h"
 #include "strip/PresetComboBox.h"
 
@@ -33,7 +35,7 @@ void ScenesController::installControls()
                 [weak = Weak(this)]
                 {
                     if (auto* self = weak.get())
-                        self->frame.chooseSceneToImportFrom();
+                        self->mixer.imports.chooseSceneToImportFrom();
                 });
             return;
         }
@@ -151,5 +153,5 @@ void ScenesController::handleSceneMenuResult(int id)
     else if (id >= sceneItemBase && id < sceneItemBase + sceneItemRange)
         recallScene(id - sceneItemBase);
     else if (id >= importItemBase && id < importItemBase + sceneItemRange)
-        frame.importChannelsFromScene(id - importItemBase);
+        mixer.imports.importChannelsFromScene(id - importItemBase);
 }

@@ -682,3 +682,8 @@ WindowSetMember HardwareController::windowSetMember()
     member.open = [this] { showHardwareSetup(); };
     return member;
 }
+
+juce::String HardwareController::outputName(int destinationId) const
+{
+    return mixer.ioNames().destinationName(destinationId);
+}

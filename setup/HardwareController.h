@@ -13,6 +13,7 @@
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "engine/VellCables.h"
+#include "setup/HardwareFacts.h"
 
 class HardwareSetupWindow;
 struct WindowSetMember;
@@ -25,7 +26,7 @@ class MixerStrips;
     the figures and the rate and buffer menus of the status bar. It works on the device manager, the
     mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
     given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
-class HardwareController : private juce::MouseListener
+class HardwareController : private juce::MouseListener, public HardwareFacts
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -62,10 +63,10 @@ public:
     ~HardwareController() override;
 
     // The set-up --------------------------------------------------------------------------------------------
-    const HardwareSetup& setup() const noexcept { return hardwareSetup; }
+    const HardwareSetup& setup() const noexcept override { return hardwareSetup; }
     /** The devices present now, with their channel counts and names: this controller's open device (this
         platform lists no others), or what the lister given to `listPresentDevicesWith` answers. */
-    std::vector<VellCables::Device> presentDevices() const;
+    std::vector<VellCables::Device> presentDevices() const override;
     /** Takes the present devices from the lister instead of the open device (devices that are not open
         yet can then be matched and tried); an empty lister gives the open device back. */
     void listPresentDevicesWith(std::function<std::vector<VellCables::Device>()> lister);
@@ -127,8 +128,12 @@ public:
     /** The open device's active input and output channels as the last `updateDeviceFigures` counted
         them, 0 before a device is open: the hardware ports the window's wizards offer and the new
         channels step through. */
-    int hardwareInputCount() const noexcept { return activeInputs; }
-    int hardwareOutputCount() const noexcept { return activeOutputs; }
+    int hardwareInputCount() const noexcept override { return activeInputs; }
+    int hardwareOutputCount() const noexcept override { return activeOutputs; }
+    /** The device manager's open device; null when none is open. */
+    juce::AudioIODevice* openDevice() const override { return deviceManager.getCurrentAudioDevice(); }
+    /** The name the mixer's port names give the output. */
+    juce::String outputName(int destinationId) const override;
     /** Takes the counts as the open device's, until the device figures are updated again. */
     void setHardwareChannelCounts(int inputs, int outputs) noexcept;
     /** The rate and buffer menus as they are shown now; `rates` gets the rates the items stand for. */

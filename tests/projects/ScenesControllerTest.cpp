@@ -3,11 +3,15 @@
 #include "engine/IoRouting.h"
 #include "mixer/ChannelSettings.h"
 #include "mixer/MixerModel.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/ChannelImports.h"
+#include "projects/MixerStates.h"
 #include "projects/NewSceneState.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectsController.h"
 #include "projects/ScenesController.h"
 #include "remotehelp/RemoteGuard.h"
+#include "setup/HardwareFacts.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PresetComboBox.h"
 #include "support/Alerts.h"
@@ -29,9 +33,9 @@ juce::var mixNamed(const juce::String& mix)
     return juce::var(state);
 }
 
-/** A window without a mixer: its live mixer is one word, and it notes what the scenes ask of it. It
-    hands the project's file the scenes the way the main window does. */
-struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
+/** A window without a mixer: its live mixer is one word, and it notes what the scenes ask of its mixer
+    states, undo steps and hardware. It hands the project's file the scenes the way the main window does. */
+struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, ProjectsController::Frame
 {
     MixerFrame()
     {
@@ -41,7 +45,6 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     }
     ~MixerFrame() override { Alerts::closeAll(); }
 
-    juce::Component& scenesFrameComponent() override { return content; }
     juce::var getMixerState(bool) override { return mixNamed(live); }
     void applyMixerState(const juce::var& state) override
     {
@@ -64,13 +67,12 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     {
         calls.add("record " + state["mix"].toString());
     }
-    MixerModel& scenesMixer() override { return mixer; }
-    const HardwareSetup& scenesHardware() override { return hardware; }
-    std::vector<VellCables::Device> scenesDevicesPresent() override { return present; }
-    int scenesHardwareInputs() override { return inputs; }
-    int scenesHardwareOutputs() override { return outputs; }
-    juce::AudioIODevice* scenesAudioDevice() override { return device.get(); }
-    juce::String scenesOutputName(int id) override { return "output " + juce::String(id); }
+    const HardwareSetup& setup() const noexcept override { return hardware; }
+    std::vector<VellCables::Device> presentDevices() const override { return present; }
+    int hardwareInputCount() const noexcept override { return inputs; }
+    int hardwareOutputCount() const noexcept override { return outputs; }
+    juce::AudioIODevice* openDevice() const override { return device.get(); }
+    juce::String outputName(int id) const override { return "output " + juce::String(id); }
     int beginSceneFade() override
     {
         calls.add("fade down");
@@ -81,8 +83,8 @@ struct MixerFrame : ScenesController::Frame, ProjectsController::Frame
     {
         calls.add("hardware " + request.hardware);
     }
-    void resetScenesPads() override { calls.add("pads"); }
-    void takeScenesPadKit(const juce::var& kit) override { calls.add("kit " + kit["gain"].toString()); }
+    void resetPadKit() override { calls.add("pads"); }
+    void takePadKit(const juce::var& kit) override { calls.add("kit " + kit["gain"].toString()); }
     void chooseSceneToImportFrom() override {}
     void importChannelsFromScene(int) override {}
 
@@ -176,7 +178,11 @@ struct Rig
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectsController project{guard, frame};
-    ScenesController scenes{project, guard, {previous, next, box, store, add}, frame};
+    ScenesController scenes{project,
+                            guard,
+                            {previous, next, box, store, add},
+                            {frame.mixer, frame, frame, frame, frame},
+                            frame.content};
     juce::File file = frame.folder.file("Show.vellnomi");
 };
 } // namespace
@@ -603,7 +609,11 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectsController project{guard, frame};
-    ScenesController scenes{project, guard, {previous, next, box, store, add}, frame};
+    ScenesController scenes{project,
+                            guard,
+                            {previous, next, box, store, add},
+                            {frame.mixer, frame, frame, frame, frame},
+                            frame.content};
     frame.scenes = &scenes;
     scenes.installControls();
 
