@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docks/RetroTakes.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "docks/TransportButton.h"
@@ -20,7 +21,7 @@ struct RecordingSetupHost;
     the user's Retrospective Record choice, the save of the last minutes the ring holds as a new recording
     beside the others, and the recording folder, which also takes the recording of a save that failed.
     The window it sits in is reached only through `Frame`. Thread: message */
-class RetroController
+class RetroController : public RetroTakes
 {
 public:
     /** A channel or bus that the retrospective recorder can record instead of Master. */
@@ -58,7 +59,7 @@ public:
     static constexpr int masterSourceItem = 300, maxSourceItems = 99;
 
     RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, Frame& frame);
-    ~RetroController();
+    ~RetroController() override;
 
     /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
     void setupRetroButtons();
@@ -77,6 +78,8 @@ public:
     void setRetroRecord(bool on);
     /** The stored Retrospective Record choice (what a recording's end goes back to). */
     bool isRetroRecordChosen() const noexcept { return retroRecordChosen; }
+    /** The choice flipped, as `setRetroRecord` makes it. */
+    void toggleRetroRecord() override { setRetroRecord(!retroRecordChosen); }
     /** Record key: switches the recorder on when it is off (the "retroRecord" setting stays). */
     void retroArm();
     /** A take that ran the ring for its own time is over: the ring stops unless Retrospective Record is
@@ -101,7 +104,7 @@ public:
     void showRetroSourceMenu();
 
     /** Saves the last 5 minutes of the ring as a file and shows it in the media window. */
-    void retroSaveLast();
+    void retroSaveLast() override;
     /** The Player folder: "retroFolder" when set, else "Recording/Player" in the shared music folder. */
     juce::File retroFolder();
     /** The "Recording folder (Retrospective Record)" chooser; a failed save's recording goes there. */

@@ -4,6 +4,7 @@
 
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/ChannelType.h"
+#include "setup/StripCommands.h"
 #include "strip/InstrumentOutputs.h"
 
 #include <functional>
@@ -27,7 +28,7 @@ class OrganisationController;
     it owns and answers, and lends the mixer the host of the effect windows its strips open. The window
     is reached only through `Frame`.
     Thread: message */
-class ChannelsController : private InstrumentOutputs::Frame
+class ChannelsController : private InstrumentOutputs::Frame, public StripCommands
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -171,7 +172,7 @@ public:
 
     // The list ------------------------------------------------------------------------------------------
     /** The strips of the list that are shown, in list order. */
-    std::vector<ChannelStrip*> shownStrips() const;
+    std::vector<ChannelStrip*> shownStrips() const override;
     /** The strip's index in the list; the list's size when it is not there. */
     int indexOfStrip(const ChannelStrip* strip) const;
     /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
@@ -199,7 +200,7 @@ public:
     /** "channel." commands on the selected strips, "master." commands on every master strip in the
         mixer's order, leaving ones left out; false for any other id and for a command no strip carried
         out. */
-    bool runStripCommand(const juce::String& commandId);
+    bool runStripCommand(const juce::String& commandId) override;
 
     // Dragging strips (ChannelsControllerDrag.cpp) -------------------------------------------------------
     /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while

@@ -1558,33 +1558,18 @@ private:
                                    FaderMidi::midiActivity(*keyRegistry),
                                    undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
-    juce::Component& keysFrameComponent() override { return *this; }
-    juce::PropertiesFile* keysSettings() override { return settingsFile(); }
-    void keysEditWithoutMouse() override { undoController.getHistory().noteEditWithoutMouse(); }
     bool keysProjectCommand(const juce::String& id) override { return runProjectCommand(id); }
     bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
     bool keysWindowSetCommand(const juce::String& id) override { return runWindowSetCommand(id); }
-    bool keysStripCommand(const juce::String& id) override { return runStripCommand(id); }
-    std::vector<ChannelStrip*> keysShownStrips() override { return shownStrips(); }
-    void keysDeleteSelectedChannels() override { deleteSelectedChannel(); }
     void keysShowView(KeyCommandsController::View view) override;
     void keysTapTempo() override { tapTempo(); }
     void keysBumpTranspose(int semitones) override { bumpTranspose(semitones); }
-    void keysToggleRetroRecord() override { setRetroRecord(!isRetroRecordChosen()); }
-    void keysSaveRetroTake() override { retroSaveLast(); }
-    int keysSceneCount() override { return (int) getScenes().size(); }
-    int keysActiveScene() override { return getActiveScene(); }
-    void keysRecallScene(int index) override { recallScene(index); }
     juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override
     {
         midiLearnLabel.setText(text, juce::dontSendNotification);
     }
-    /** The key commands, learned controls and preset mode of this window; after the registry, the mixer
-        and the engine it works on. */
-    KeyCommandsController keyCommandsController{*keyRegistry, mixer, engine.samplePads(),
-                                                engine.effectSwitches(), *this};
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};
@@ -1726,6 +1711,16 @@ private:
     /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
         saves are shown in. */
     RetroController retro{engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), *this};
+    /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
+        the engine, the settings file and the controllers it works on. */
+    KeyCommandsController keyCommandsController{*keyRegistry,
+                                                mixer,
+                                                engine.samplePads(),
+                                                engine.effectSwitches(),
+                                                {undoController, scenesController, retro, channelsController},
+                                                *this,
+                                                settings,
+                                                *this};
     // The updates' way into this window (MainComponentSettings.cpp).
     juce::Component& updatesFrameComponent() override { return *this; }
     juce::PropertiesFile* updatesSettings() override { return settingsFile(); }

@@ -57,6 +57,7 @@ public:
     void recordMixerState(const juce::var& state, const juce::String& text) override;
     /** Records a change the timer has not seen yet, and marks the project changed when there was one. */
     void noteMixerChange() override;
+    void noteEditWithoutMouse() override { history.noteEditWithoutMouse(); }
     bool canUndoMixer();
     bool canRedoMixer();
     /** Back one step; a change not yet recorded is thrown away instead. */

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** The steps of the mixer's undo history that operations record themselves.
+/** The steps of the mixer's undo history that operations record themselves, and the edits they announce.
     Thread: message */
 class MixerUndoSteps
 {
@@ -12,4 +12,7 @@ public:
     virtual void noteMixerChange() = 0;
     /** Appends an undo step without marking the project changed. */
     virtual void recordMixerState(const juce::var& state, const juce::String& text) = 0;
+    /** An edit is on its way that no mouse press announced (a key, a learned control, the web remote):
+        the history takes it as the user's. */
+    virtual void noteEditWithoutMouse() = 0;
 };

@@ -10,6 +10,7 @@
 #include "projects/NewSceneState.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectScene.h"
+#include "projects/SceneRecall.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +32,7 @@ class RemoteGuard;
     undo and hardware interfaces it is given (`Mixer`); the window is only what its dialogs belong to.
     The project's file (its unsaved state, the title, Save) is the projects controller's.
     Thread: message */
-class ScenesController
+class ScenesController : public SceneRecall
 {
 public:
     /** The live mixer the scenes are taken from and put on, and what they build on; each outlives the
@@ -72,11 +73,12 @@ public:
     /** The window is what the dialogs and questions belong to and what announces a recalled scene. */
     ScenesController(ProjectsController& project, RemoteGuard& guard, Controls controls, Mixer mixer,
                      juce::Component& window);
-    ~ScenesController();
+    ~ScenesController() override;
 
     // The list --------------------------------------------------------------------------------------------
     const std::vector<ProjectScene>& getScenes() const noexcept { return scenes; }
-    int getActiveScene() const noexcept { return activeScene; }
+    int getActiveScene() const noexcept override { return activeScene; }
+    int sceneCount() const noexcept override { return (int) scenes.size(); }
     /** Replaces the scenes (each given a fresh id) and the active index, and shows them in the box. */
     void setScenes(std::vector<ProjectScene> newScenes, int active);
     /** The untitled project of one scene, "Init Scene", of the live mixer: no file, nothing unsaved, a
@@ -109,7 +111,7 @@ public:
     void confirmAndStoreScene(const juce::String& name);
     /** The quick store: no dialog, no file written, nothing when the active scene is locked. */
     void storeActiveScene();
-    void recallScene(int index);
+    void recallScene(int index) override;
     /** The scene key commands: "scene.next" and "scene.prev" recall the neighbour of the active scene
         (nothing before the first), "scene.store" stores the active one; false for any other id. */
     bool runSceneCommand(const juce::String& commandId);

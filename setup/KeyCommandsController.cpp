@@ -3,13 +3,18 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
+#include "docks/RetroTakes.h"
 #include "docks/WindowSetMember.h"
 #include "effects/framework/EffectSwitches.h"
 #include "engine/OutsideJson.h"
+#include "mixer/MixerUndoSteps.h"
 #include "pads/SamplePads.h"
+#include "projects/SceneRecall.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommandsUi.h"
+#include "setup/StripCommands.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PresetModeWatcher.h"
@@ -39,8 +44,11 @@ ChannelStrip* stripWithKey(const MixerStrips& mixer, const juce::String& key)
 } // namespace
 
 KeyCommandsController::KeyCommandsController(CommandRegistry& commands, MixerStrips& model, SamplePads& kit,
-                                             EffectSwitches& effectSwitches, Frame& owner)
-    : registry(commands), mixer(model), pads(kit), switches(effectSwitches), frame(owner)
+                                             EffectSwitches& effectSwitches, Owners others,
+                                             juce::Component& window, SettingsFile& settingsFile,
+                                             Frame& frameToUse)
+    : registry(commands), mixer(model), pads(kit), switches(effectSwitches), owners(others), owner(window),
+      settings(settingsFile), frame(frameToUse)
 {
 }
 
@@ -83,7 +91,7 @@ bool KeyCommandsController::runKeyCommand(const juce::String& id)
 {
     // Keys and the web remote come without a mouse press: the undo history must see their edits as the
     // user's, also in the first seconds after a project opened.
-    frame.keysEditWithoutMouse();
+    owners.undo.noteEditWithoutMouse();
 
     // While a strip's preset row is in keyboard preset mode, Left and Right step its presets.
     if (auto* presetStrip = mixer.presetModeStrip();
@@ -125,7 +133,7 @@ void KeyCommandsController::registerKeyCommands()
             {
                 selected.front()->copyToClipboard(63);
                 if (id == "edit.cut")
-                    frame.keysDeleteSelectedChannels();
+                    owners.strips.deleteSelectedChannel();
             }
             return true;
         });
@@ -135,15 +143,16 @@ void KeyCommandsController::registerKeyCommands()
             if (mixer.selectedStrips().empty())
                 return false;
             if (id == "edit.delete")
-                frame.keysDeleteSelectedChannels();
+                owners.strips.deleteSelectedChannel();
             else
                 mixer.model().deselectAll();
             return true;
         });
-    add({"channel.*", "master.*"}, [this](const juce::String& id) { return frame.keysStripCommand(id); });
+    add({"channel.*", "master.*"},
+        [this](const juce::String& id) { return owners.strips.runStripCommand(id); });
     add({"channel.moveInserts", "channel.copyInserts", "channel.moveSends", "channel.copySends"},
         [this](const juce::String& id)
-        { return ChannelStrip::runSlotTransferCommand(id, frame.keysShownStrips()); });
+        { return ChannelStrip::runSlotTransferCommand(id, owners.strips.shownStrips()); });
     add({"edit.group", "edit.ungroup"},
         [this](const juce::String& id)
         {
@@ -183,8 +192,8 @@ void KeyCommandsController::registerKeyCommands()
     add({"window.pads"}, show(View::pads));
     add({"window.recorder"}, show(View::recorder));
     add({"tempo.tap"}, done([this] { frame.keysTapTempo(); }));
-    add({"media.retroToggle"}, done([this] { frame.keysToggleRetroRecord(); }));
-    add({"media.retroSave"}, done([this] { frame.keysSaveRetroTake(); }));
+    add({"media.retroToggle"}, done([this] { owners.retro.toggleRetroRecord(); }));
+    add({"media.retroSave"}, done([this] { owners.retro.retroSaveLast(); }));
     add({"pad.*"},
         [this](const juce::String& id)
         {
@@ -210,10 +219,10 @@ void KeyCommandsController::registerLearnTargets()
                 act(target.fromFirstOccurrenceOf("/", false, false));
         };
     };
-    add({"app/scenePrev"},
-        onPress([this](const juce::String&) { frame.keysRecallScene(frame.keysActiveScene() - 1); }));
-    add({"app/sceneNext"},
-        onPress([this](const juce::String&) { frame.keysRecallScene(frame.keysActiveScene() + 1); }));
+    add({"app/scenePrev"}, onPress([this](const juce::String&)
+                                   { owners.scenes.recallScene(owners.scenes.getActiveScene() - 1); }));
+    add({"app/sceneNext"}, onPress([this](const juce::String&)
+                                   { owners.scenes.recallScene(owners.scenes.getActiveScene() + 1); }));
     add({"app/scene*"}, onPress(
                             [this](const juce::String& control)
                             {
@@ -221,8 +230,8 @@ void KeyCommandsController::registerLearnTargets()
                                 if (digits.isEmpty() || !digits.containsOnly("0123456789"))
                                     return;
                                 const int n = digits.getIntValue();
-                                if (n >= 1 && n <= frame.keysSceneCount())
-                                    frame.keysRecallScene(n - 1);
+                                if (n >= 1 && n <= owners.scenes.sceneCount())
+                                    owners.scenes.recallScene(n - 1);
                             }));
     add({"app/padStop"}, onPress([this](const juce::String&) { pads.stopAll(); }));
     add({"app/ducking"}, onPress([this](const juce::String&) { toggleDucking(); }));
@@ -252,7 +261,7 @@ void KeyCommandsController::applyLearnedMidi(const juce::String& target, int val
     if (!target.containsChar('/'))
         return;
     // Learned controls come without a mouse press: their edits are the user's for the undo history.
-    frame.keysEditWithoutMouse();
+    owners.undo.noteEditWithoutMouse();
     registry.applyTarget(target, value, pressed);
 }
 
@@ -260,7 +269,7 @@ void KeyCommandsController::stepLearnedTarget(const juce::String& target, int st
 {
     if (!target.containsChar('/'))
         return;
-    frame.keysEditWithoutMouse();
+    owners.undo.noteEditWithoutMouse();
     const auto channel = target.upToFirstOccurrenceOf("/", false, false);
     const auto control = target.fromFirstOccurrenceOf("/", false, false);
     if (channel == "pads")
@@ -323,7 +332,7 @@ void KeyCommandsController::takeMidiSnapshot()
 
 void KeyCommandsController::loadLearnedMaps()
 {
-    auto* s = frame.keysSettings();
+    auto* s = settings.get();
     FaderMidi::midiMapFromVar(registry,
                               s != nullptr ? OutsideJson::parse(s->getValue("faderCcMap")) : juce::var());
     FaderMidi::keyMapFromVar(registry,
@@ -375,8 +384,7 @@ void KeyCommandsController::pollLearnedMidi()
         if (code >= 0)
         {
             FaderMidi::setMidiCode(registry, target, code);
-            A11y::announce(frame.keysFrameComponent(),
-                           learnTargetName(target) + ": " + FaderMidi::describeCode(code), true);
+            A11y::announce(owner, learnTargetName(target) + ": " + FaderMidi::describeCode(code), true);
         }
         FaderMidi::endLearn(registry);
         // The learning event itself fires nothing.
@@ -385,7 +393,7 @@ void KeyCommandsController::pollLearnedMidi()
 
     if (FaderMidi::mapsChanged(registry).exchange(false))
     {
-        if (auto* s = frame.keysSettings())
+        if (auto* s = settings.get())
         {
             s->setValue("faderCcMap", juce::JSON::toString(FaderMidi::midiMapToVar(registry), true));
             s->setValue("faderKeyMap", juce::JSON::toString(FaderMidi::keyMapToVar(registry), true));
@@ -485,7 +493,7 @@ void KeyCommandsController::loadKeyCommands()
     if (keyCommandsLoaded)
         return;
     keyCommandsLoaded = true;
-    auto* s = frame.keysSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return;
     KeyCommands::userKeys(registry).clear();
@@ -501,7 +509,7 @@ void KeyCommandsController::loadKeyCommands()
 
 void KeyCommandsController::saveKeyCommands()
 {
-    if (auto* s = frame.keysSettings())
+    if (auto* s = settings.get())
     {
         s->setValue("keyCommands", KeyCommands::toJson(registry));
         s->saveIfNeeded();
@@ -517,7 +525,7 @@ void KeyCommandsController::showKeyCommands()
         return;
     }
     keysWindow = std::make_unique<KeyCommandsUi::Window>(registry);
-    A11y::announceThrough(*keysWindow, frame.keysFrameComponent());
+    A11y::announceThrough(*keysWindow, owner);
     auto& window = *keysWindow;
     window.getContent().onChanged = [this] { saveKeyCommands(); };
     window.onClose = [this, closing = &window]
@@ -531,7 +539,7 @@ void KeyCommandsController::showKeyCommands()
                     keysWindow.reset();
             });
     };
-    auto& over = frame.keysFrameComponent();
+    auto& over = owner;
     window.centreAroundComponent(&over, window.getWidth(), window.getHeight());
     window.setVisible(true);
     window.toFront(true);

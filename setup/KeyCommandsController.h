@@ -11,6 +11,11 @@
 class ChannelStrip;
 class CommandRegistry;
 class MixerStrips;
+class MixerUndoSteps;
+class RetroTakes;
+class SceneRecall;
+class SettingsFile;
+class StripCommands;
 class PresetModeWatcher;
 class SamplePads;
 struct EffectSwitches;
@@ -26,8 +31,9 @@ class Window;
     MIDI input into learned actions, finishes a MIDI learn and keeps the learned maps in the settings, the
     user's stored keys with the Key Commands window, the answers the registry's users ask for (pad keys,
     learned keys, who holds a key) and the end of a strip's keyboard preset mode on a press elsewhere.
-    The mixer's strips, the pads and the effect switches it acts on itself; whatever else is the window's
-    it reaches through `Frame`. Thread: message */
+    The mixer's strips, the pads and the effect switches it acts on itself, the scenes, Retrospective
+    Record, the strips' commands and the undo history through the narrow interfaces it is given
+    (`Owners`); whatever else is the window's it reaches through `Frame`. Thread: message */
 class KeyCommandsController
 {
 public:
@@ -48,37 +54,17 @@ public:
     {
     public:
         virtual ~Frame() = default;
-        /** The window the Key Commands window opens over. */
-        virtual juce::Component& keysFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* keysSettings() = 0;
-        /** An edit is on its way that no mouse press announced (a key, a learned control, the web
-            remote): the undo history takes it as the user's. */
-        virtual void keysEditWithoutMouse() = 0;
         /** The commands other owners of the window carry out: the project's ("file.", "scene.", undo and
-            redo), the view's (zoom, selection moves, find), the window sets' and the strips'
-            ("channel.", "master."); false when they did nothing. */
+            redo), the view's (zoom, selection moves, find) and the window sets'; false when they did
+            nothing. */
         virtual bool keysProjectCommand(const juce::String& id) = 0;
         virtual bool keysViewCommand(const juce::String& id) = 0;
         virtual bool keysWindowSetCommand(const juce::String& id) = 0;
-        virtual bool keysStripCommand(const juce::String& id) = 0;
-        /** The strips shown in the window, left to right. */
-        virtual std::vector<ChannelStrip*> keysShownStrips() = 0;
-        /** Deletes the selected channels, as the Del button does. */
-        virtual void keysDeleteSelectedChannels() = 0;
         /** Opens, shows or switches one of the window's views. */
         virtual void keysShowView(View view) = 0;
         /** One tap of the tap tempo; the toolbar key one note up or down. */
         virtual void keysTapTempo() = 0;
         virtual void keysBumpTranspose(int semitones) = 0;
-        /** Retrospective Record: the user's choice flipped, and the save of the last minutes. */
-        virtual void keysToggleRetroRecord() = 0;
-        virtual void keysSaveRetroTake() = 0;
-        /** The project's scenes: how many, the active one, and the recall of one (an index outside the
-            list does nothing). */
-        virtual int keysSceneCount() = 0;
-        virtual int keysActiveScene() = 0;
-        virtual void keysRecallScene(int index) = 0;
         /** The toolbar's ducking button: a click flips the switch as its learn target does. */
         virtual juce::Button& keysDuckingButton() = 0;
         /** The ducking switch changed: its toolbar button follows. */
@@ -87,8 +73,24 @@ public:
         virtual void keysShowLearnState(const juce::String& text) = 0;
     };
 
+    /** The controllers whose work some commands and learned targets are; each outlives this one. */
+    struct Owners
+    {
+        /** The undo history, told of each edit a key or learned control makes. */
+        MixerUndoSteps& undo;
+        /** The scenes the scene keys and learned controls recall. */
+        SceneRecall& scenes;
+        /** Retrospective Record's choice and save. */
+        RetroTakes& retro;
+        /** The "channel." and "master." commands, the shown strips and the deletion of the selection. */
+        StripCommands& strips;
+    };
+
+    /** The window is what the Key Commands window opens over and what announces a learn; the learned
+        maps and the user's keys are kept in the settings file. */
     KeyCommandsController(CommandRegistry& registry, MixerStrips& mixer, SamplePads& pads,
-                          EffectSwitches& switches, Frame& frame);
+                          EffectSwitches& switches, Owners owners, juce::Component& window,
+                          SettingsFile& settings, Frame& frame);
     ~KeyCommandsController();
 
     /** Reads the learned maps of the settings, registers the window's commands and learn targets and its
@@ -159,6 +161,10 @@ private:
     MixerStrips& mixer;
     SamplePads& pads;
     EffectSwitches& switches;
+    Owners owners;
+    /** The window the Key Commands window opens over and that announces a learn. */
+    juce::Component& owner;
+    SettingsFile& settings;
     Frame& frame;
 
     std::unique_ptr<PresetModeWatcher> presetWatcher;

@@ -63,6 +63,7 @@ struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, 
         applyMixerState(state);
     }
     void noteMixerChange() override { calls.add("note"); }
+    void noteEditWithoutMouse() override {}
     void recordMixerState(const juce::var& state, const juce::String&) override
     {
         calls.add("record " + state["mix"].toString());

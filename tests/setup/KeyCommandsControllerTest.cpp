@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
+#include "docks/RetroTakes.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectSwitches.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/MixerUndoSteps.h"
 #include "pads/SamplePads.h"
+#include "projects/SceneRecall.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommandsUi.h"
+#include "setup/StripCommands.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PresetModeWatcher.h"
@@ -23,17 +28,17 @@ namespace
 using View = KeyCommandsController::View;
 
 /** The window side as a list of what it was asked to do, over three scenes with the second active. */
-struct FakeFrame : KeyCommandsController::Frame
+struct FakeFrame : KeyCommandsController::Frame, MixerUndoSteps, SceneRecall, RetroTakes, StripCommands
 {
-    juce::Component& keysFrameComponent() override { return window; }
-    juce::PropertiesFile* keysSettings() override { return &settings; }
-    void keysEditWithoutMouse() override { seen.push_back("no mouse"); }
+    void noteMixerChange() override {}
+    void recordMixerState(const juce::var&, const juce::String&) override {}
+    void noteEditWithoutMouse() override { seen.push_back("no mouse"); }
     bool keysProjectCommand(const juce::String& id) override { return note("project " + id); }
     bool keysViewCommand(const juce::String& id) override { return note("view " + id); }
     bool keysWindowSetCommand(const juce::String& id) override { return note("windowset " + id); }
-    bool keysStripCommand(const juce::String& id) override { return note("strip " + id); }
-    std::vector<ChannelStrip*> keysShownStrips() override { return {}; }
-    void keysDeleteSelectedChannels() override { note("delete"); }
+    bool runStripCommand(const juce::String& id) override { return note("strip " + id); }
+    std::vector<ChannelStrip*> shownStrips() const override { return {}; }
+    void deleteSelectedChannel() override { note("delete"); }
     void keysShowView(View view) override
     {
         static const char* const names[] = {"meter strip", "meter pin", "channels list", "visualiser",
@@ -42,11 +47,11 @@ struct FakeFrame : KeyCommandsController::Frame
     }
     void keysTapTempo() override { note("tap"); }
     void keysBumpTranspose(int semitones) override { note("transpose " + juce::String(semitones)); }
-    void keysToggleRetroRecord() override { note("retro toggle"); }
-    void keysSaveRetroTake() override { note("retro save"); }
-    int keysSceneCount() override { return 3; }
-    int keysActiveScene() override { return 1; }
-    void keysRecallScene(int index) override { note("recall " + juce::String(index)); }
+    void toggleRetroRecord() override { note("retro toggle"); }
+    void retroSaveLast() override { note("retro save"); }
+    int sceneCount() const noexcept override { return 3; }
+    int getActiveScene() const noexcept override { return 1; }
+    void recallScene(int index) override { note("recall " + juce::String(index)); }
     juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { note("ducking"); }
     void keysShowLearnState(const juce::String& text) override
@@ -63,7 +68,7 @@ struct FakeFrame : KeyCommandsController::Frame
     std::vector<juce::String> take() { return std::exchange(seen, {}); }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), {}};
+    SettingsFile settings{folder.file("settings.xml"), {}};
     juce::Component window;
     juce::TextButton duckingButton;
     std::vector<juce::String> seen;
@@ -95,7 +100,8 @@ protected:
     EffectSwitches switches;
     FakeFrame frame;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
-    KeyCommandsController controller{registry, mixer, pads, switches, frame};
+    KeyCommandsController controller{
+        registry, mixer, pads, switches, {frame, frame, frame, frame}, frame.window, frame.settings, frame};
 };
 
 using Seen = std::vector<juce::String>;
@@ -303,7 +309,7 @@ TEST_F(KeyCommandsControllerTest, TheLearnStepShowsTheLearnAndKeepsTheLearnedCod
     EXPECT_TRUE(FaderMidi::learningTarget(registry).isEmpty());
     EXPECT_EQ(FaderMidi::midiMap(registry).at("app/tapTempo"), 41);
     EXPECT_EQ(frame.take(), Seen{}) << "the learning event fires nothing";
-    EXPECT_EQ(frame.settings.getValue("faderCcMap"),
+    EXPECT_EQ(frame.settings.get()->getValue("faderCcMap"),
               juce::JSON::toString(FaderMidi::midiMapToVar(registry), true));
 
     controller.pollLearnedMidi();
