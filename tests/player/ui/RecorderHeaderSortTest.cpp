@@ -40,6 +40,10 @@ struct HeaderRig
         media.setResizable(true, false);
         media.setContentNonOwned(content.get(), false);
         media.setBounds(60, 60, 1400, 640);
+        // Title bar and size chosen before the window reaches the desktop, as the program's windows are:
+        // made on the desktop first, a loaded window manager's late answer to the window's first size
+        // can leave it at the framework's smallest, with no header to click.
+        media.addToDesktop();
         media.setVisible(true);
         media.toFront(true);
         compact.getModel = [this] { return &content->model; };
@@ -72,6 +76,7 @@ struct HeaderRig
                                          {
                                              return WindowSettling::isFramed(media) &&
                                                     WindowSettling::isWhereTheFrameworkThinks(media) &&
+                                                    media.getWidth() == 1400 && media.getHeight() == 640 &&
                                                     content->rows.size() == 3u;
                                          });
     }
@@ -81,7 +86,7 @@ struct HeaderRig
     bool made = true;
     RetroPlayer player;
     std::unique_ptr<RecorderUi::Content> content;
-    juce::DocumentWindow media{"Media", juce::Colours::darkgrey, juce::DocumentWindow::closeButton};
+    juce::DocumentWindow media{"Media", juce::Colours::darkgrey, juce::DocumentWindow::closeButton, false};
     SideDocks::MediaCompact compact;
     juce::DocumentWindow side{"Sidebar", juce::Colours::darkgrey, 0};
 };
