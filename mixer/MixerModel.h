@@ -303,8 +303,9 @@ public:
             juce::ignoreUnused(slot);
             return held;
         }
-        /** Fills the readings of the channel's signal path (inserts, sends, meters) into the state. */
-        virtual void addSignalReadings(ChannelState& state) const = 0;
+        /** What the view's meter shows of both channels now, in dB (floor -100): the one reading of a
+            channel's state the model does not hold. */
+        virtual std::array<float, 2> viewedMeterDb() const { return {{-100.0f, -100.0f}}; }
         /** The built-in effect in an insert slot; null for an empty slot or a hosted plug-in. */
         virtual InsertEffect* viewedBuiltInEffect(int slot) const = 0;
         virtual void showRecord(const juce::var& record) = 0;
@@ -429,8 +430,17 @@ public:
     /** Carries the changes out: each view shows its record, each other record is held. */
     void applyRecordChanges(const std::vector<RecordChange>& changes);
 
-    /** The plain state of the channel, or nothing when the mixer has no such channel. */
+    /** The plain state of the channel, or nothing when the mixer has no such channel. Its signal path
+        (input gain, polarity, inserts, sends) is the model's record, the same for a shown channel and
+        one held alone: an insert is named after its effect, else its choice, a send after its
+        destination in the names book (`ioNames`); only the meter is the view's. */
     std::optional<ChannelState> channelState(int type, int number);
+    /** The names book the channels' sources and destinations are named in: the one handed over (the
+        engine's), else one of the model's own. */
+    IoNames& ioNames() noexcept { return lentNames != nullptr ? *lentNames : ownNames; }
+    /** Hands over the engine's names book (null: the model's own again); it outlives the model's time
+        with it. */
+    void useNames(IoNames* names) noexcept { lentNames = names; }
     /** The channel's name alone, without the readings of its signal path; nothing when the mixer has no
         such channel. */
     std::optional<juce::String> channelName(int type, int number);
@@ -853,6 +863,9 @@ private:
     /** Stamps the view's values as written now, when the model holds any for it (a view on its way out
         has none, and gains none). */
     void stampChannel(const ChannelView& view);
+    /** Fills the state's signal path from the channel's record and the effects its running channel
+        plays (null: none made). */
+    void addPathReadings(ChannelState& state, const ChannelSettings& held, const MixerChannel* playing);
 
     /** One running channel and the view that holds it (null while the model holds it for a channel
         without a view). */
@@ -886,6 +899,8 @@ private:
     EffectEdit::Hub ownEdits;
     BulkChange bulk;
     EffectEdit::Hub* lentEdits = nullptr;
+    IoNames ownNames;
+    IoNames* lentNames = nullptr;
     std::unique_ptr<InsertRecordWatch> insertWatch;
     std::vector<const ChannelView*> editedViews;
     std::vector<const ChannelView*> insertEditedViews;

@@ -9,6 +9,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/InsertRecordWatch.h"
@@ -624,10 +625,50 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
         // A view keeps its channel when the mixer renumbers: the key is the view's.
         state.type = type;
         state.number = number;
-        view->addSignalReadings(state);
+        addPathReadings(state, shownValues(*view).settings, channelOf(*view));
+        state.meterDb = view->viewedMeterDb();
         return state;
     }
     return recordState(type, number);
+}
+
+void MixerModel::addPathReadings(ChannelState& state, const ChannelSettings& held,
+                                 const MixerChannel* playing)
+{
+    state.inputGainDb = held.inputGain;
+    state.phase = held.phase;
+    state.inserts.clear();
+    state.sends.clear();
+    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+    {
+        const int id = held.insertId[(size_t) slot];
+        if (id <= 1)
+            continue;
+        const auto* effect = playing != nullptr ? playing->insertEffects()[(size_t) slot].get() : nullptr;
+        const bool hosted = id >= EffectRegistry::firstHostedTypeId;
+        const auto& pluginName = held.insertPluginName[(size_t) slot];
+        state.inserts.push_back({.slot = slot,
+                                 .name = effect != nullptr                   ? effect->name()
+                                         : hosted && pluginName.isNotEmpty() ? pluginName
+                                                                             : effectTypeName(id),
+                                 .typeId = effect != nullptr ? effect->typeId() : 0,
+                                 .bypassed = held.insertBypassed[(size_t) slot],
+                                 .hosted = hosted});
+    }
+    const auto& names = ioNames();
+    for (int slot = 0; slot < ChannelSettings::numSendSlots; ++slot)
+    {
+        const int id = held.sendId[(size_t) slot];
+        if (id <= 1)
+            continue;
+        int index = 0;
+        const auto kind = IoRouting::decodeSend(id, index);
+        const auto name = kind == IoRouting::SendKind::bus ? names.busName(index)
+                          : kind == IoRouting::SendKind::outputPair
+                              ? names.destinationName(IoRouting::outputPairId(index))
+                              : juce::String(id);
+        state.sends.push_back({.slot = slot, .name = name, .levelDb = held.sendLevel[(size_t) slot]});
+    }
 }
 
 std::optional<juce::String> MixerModel::channelName(int type, int number)
@@ -657,19 +698,7 @@ std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int nu
     const auto& settings = record["settings"];
     state.faderDb = (double) settings.getProperty("fader", 0.0);
     state.pan = (double) settings.getProperty("panValue", 0.0);
-    // A channel without a strip has no effects made and no send names listed: its record says the rest.
-    const auto held = ChannelSettings::fromVar(settings);
-    state.inputGainDb = held.inputGain;
-    state.phase = held.phase;
-    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
-        if (const int id = held.insertId[(size_t) slot]; id > 1)
-            state.inserts.push_back({.slot = slot,
-                                     .name = held.insertPluginName[(size_t) slot],
-                                     .bypassed = held.insertBypassed[(size_t) slot],
-                                     .hosted = id >= EffectRegistry::firstHostedTypeId});
-    for (int slot = 0; slot < ChannelSettings::numSendSlots; ++slot)
-        if (held.sendId[(size_t) slot] > 1)
-            state.sends.push_back({.slot = slot, .name = {}, .levelDb = held.sendLevel[(size_t) slot]});
+    addPathReadings(state, ChannelSettings::fromVar(settings), findChannel(type, number));
     return state;
 }
 

@@ -1156,11 +1156,10 @@ public:
     void remoteSetGain(double db);
     void remoteSetPan(double position);
     void remoteSetToggle(const juce::String& suffix, bool on);
-    /** The strip's object in the web remote's state document. */
+    /** The strip's object in the web remote's state document: the model's state of its channel. */
     juce::var remoteState() const;
-    /** Adds what the signal path shows now to the model's state of this channel: input gain, polarity,
-        meters, filled inserts and used sends with their names. */
-    void addSignalReadings(MixerModel::ChannelState& state) const override;
+    /** Both meter channels as the strip's meter shows them now. */
+    std::array<float, 2> viewedMeterDb() const override { return meterLevelDb; }
     /** The watched insert's object; empty unless the slot holds a built-in effect. */
     juce::var remoteInsertState(int slot) const;
 

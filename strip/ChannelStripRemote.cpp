@@ -514,41 +514,10 @@ void ChannelStrip::followSwitch(const juce::String& suffix, bool on)
 
 juce::var ChannelStrip::remoteState() const
 {
-    // The plain state is the model's.
-    auto state = shownChannelState();
-    state.type = (int) getType();
-    state.number = getNumber();
-    addSignalReadings(state);
-    return RemoteStateDocument::channelObject(state);
-}
-
-void ChannelStrip::addSignalReadings(MixerModel::ChannelState& state) const
-{
-    const auto& held = mixer.model().shownValues(*this).settings;
-    state.inputGainDb = held.inputGain;
-    state.phase = held.phase;
-    state.meterDb = meterLevelDb;
-    state.inserts.clear();
-    state.sends.clear();
-    for (int slot = 0; slot < numInsertSlots; ++slot)
-    {
-        const auto& box = *insertBoxes[(size_t) slot];
-        if (held.insertId[(size_t) slot] <= 1)
-            continue;
-        auto* e = insertEffect(slot);
-        state.inserts.push_back({.slot = slot,
-                                 .name = e != nullptr ? e->name() : box.getText(),
-                                 .typeId = e != nullptr ? e->typeId() : 0,
-                                 .bypassed = held.insertBypassed[(size_t) slot],
-                                 .hosted = insertId(slot) >= EffectRegistry::firstHostedTypeId});
-    }
-    for (int slot = 0; slot < numSendSlots; ++slot)
-    {
-        const auto& box = *sendBoxes[(size_t) slot];
-        if (held.sendId[(size_t) slot] > 1)
-            state.sends.push_back(
-                {.slot = slot, .name = box.getText(), .levelDb = held.sendLevel[(size_t) slot]});
-    }
+    // What the phone gets: the model's state, the same whether the channel is shown or not.
+    const auto [type, number] = viewedChannel();
+    const auto state = mixer.model().channelState(type, number);
+    return state.has_value() ? RemoteStateDocument::channelObject(*state) : juce::var();
 }
 
 juce::var ChannelStrip::remoteInsertState(int slot) const

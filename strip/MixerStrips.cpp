@@ -34,7 +34,10 @@ MixerStrips::~MixerStrips()
     mixer.clearPresenter(*this);
     // The engine's hub may go before a model that stays; the next window hands it over again.
     if (lentEngine != nullptr)
+    {
         mixer.useEditHub(nullptr);
+        mixer.useNames(nullptr);
+    }
 }
 
 void MixerStrips::useEngine(AudioEngine* audio)
@@ -45,6 +48,7 @@ void MixerStrips::useEngine(AudioEngine* audio)
         strip->runningChannel().playIn(audio);
     lentEngine = audio;
     mixer.useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
+    mixer.useNames(audio != nullptr ? &audio->ioNames() : nullptr);
     for (auto* strip : strips)
         strip->followEngineSwitches();
 }
@@ -60,11 +64,7 @@ CommandRegistry& MixerStrips::commands()
 
 IoNames& MixerStrips::ioNames()
 {
-    if (lentEngine != nullptr)
-        return lentEngine->ioNames();
-    if (ownNames == nullptr)
-        ownNames = std::make_unique<IoNames>();
-    return *ownNames;
+    return mixer.ioNames();
 }
 
 std::shared_ptr<IconFavourites> MixerStrips::iconFavourites()

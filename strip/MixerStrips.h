@@ -149,8 +149,8 @@ public:
         inserts follow this engine's switches. A strip made before its mixer has an engine waits silent
         until it is handed one; the mixer lets its channels go before the engine that plays them does. */
     void useEngine(AudioEngine* audio);
-    /** The port names the strips show and edit: those of the engine that plays them, else a book of this
-        mixer's own, made when first asked for. */
+    /** The port names the strips show and edit: the model's (`MixerModel::ioNames`), which are those of
+        the engine that plays them, else a book of the model's own. */
     IoNames& ioNames();
     /** The favourite and recent icons this mixer's icon pickers show and keep: the store in the
         application data folder of the moment it is first asked for, held from then on. */
@@ -179,7 +179,6 @@ private:
     std::unique_ptr<CommandRegistry> ownCommands;
     EffectWindow::Host* lentEffectWindows = nullptr;
     AudioEngine* lentEngine = nullptr;
-    std::unique_ptr<IoNames> ownNames;
     std::shared_ptr<IconFavourites> favourites;
     ListRebuildQueue rebuilds{mixer.bulkChange()};
     PanKnob::Display pans;

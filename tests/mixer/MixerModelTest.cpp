@@ -451,6 +451,44 @@ TEST(MixerModel, ASendAndAnInsertOfTheRecordTakeTheRemotesEditsThatTheyHaveRoomF
     EXPECT_EQ(state.sends[0].levelDb, 12.0) << "a send stops at +12 dB";
 }
 
+TEST(MixerModel, AChannelWithoutAStripNamesItsInsertsAndTheDestinationsOfItsSendsToThePhone)
+{
+    HeldMixer held;
+    IoNames names;
+    names.setNameQuietly(IoNames::bus, 3, "Drums");
+    names.setNameQuietly(IoNames::outputPair, 1, "Stage");
+    held.mixer.useNames(&names);
+    auto settings = *held.mixer.channelSettings(audio, 1);
+    settings.insertId[0] = EffectTypeId::gate;
+    settings.insertId[2] = EffectRegistry::firstHostedTypeId + 0x123;
+    settings.insertPluginName[2] = "Far Plug";
+    settings.insertBypassed[2] = true;
+    settings.sendId[0] = IoRouting::sendIdForBus(3);
+    settings.sendId[1] = IoRouting::sendIdForOutputPair(1);
+    settings.sendId[3] = IoRouting::sendIdForBus(2);
+    settings.sendLevel[3] = -4.5;
+    ASSERT_TRUE(held.mixer.setChannelSettings(audio, 1, settings));
+
+    const auto state = *held.mixer.channelState(audio, 1);
+    ASSERT_EQ(state.inserts.size(), 2u);
+    EXPECT_EQ(state.inserts[0].name, "Gate") << "a built-in effect that is not made goes by its type";
+    EXPECT_FALSE(state.inserts[0].hosted);
+    EXPECT_EQ(state.inserts[1].slot, 2);
+    EXPECT_EQ(state.inserts[1].name, "Far Plug");
+    EXPECT_TRUE(state.inserts[1].hosted);
+    EXPECT_TRUE(state.inserts[1].bypassed);
+    ASSERT_EQ(state.sends.size(), 3u);
+    EXPECT_EQ(state.sends[0].name, "Drums");
+    EXPECT_EQ(state.sends[1].name, "Stage");
+    EXPECT_EQ(state.sends[2].slot, 3);
+    EXPECT_EQ(state.sends[2].name, "Bus 2");
+    EXPECT_EQ(state.sends[2].levelDb, -4.5);
+
+    // The book the model is handed names them; without it, the model's own does.
+    held.mixer.useNames(nullptr);
+    EXPECT_EQ(held.mixer.channelState(audio, 1)->sends[0].name, "Bus 3");
+}
+
 TEST(MixerModel, ASceneAppliedKeepsItsChannelsInItsOrderDropsTheRestAndTakesItsGroups)
 {
     HeldMixer held;
@@ -668,7 +706,6 @@ struct PlainView : MixerModel::ChannelView
         settings.panValue = held.pan;
         handOver();
     }
-    void addSignalReadings(MixerModel::ChannelState&) const override {}
     InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
     void showRecord(const juce::var& record) override
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/framework/InsertEffect.h"
+#include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -393,6 +394,68 @@ TEST(StripWebRemote, StateObjectsDescribeTheStripAndItsWatchedInsert)
     EXPECT_FLOAT_EQ(a.sendKnob(1).getValue(), -96.0f) << "send 2 goes nowhere";
     a.remoteSetSend(0, 30.0);
     EXPECT_FLOAT_EQ(a.sendKnob(0).getValue(), 12.0f);
+}
+
+TEST(StripWebRemote, ThePhonesStateOfAChannelIsTheModelsWithItsStripShownOrNot)
+{
+    MixerStrips model;
+    StripMixer mix{model};
+    juce::Component mixer;
+    ChannelStrip a(model, ChannelType::audio, 4);
+    mixer.addAndMakeVisible(a);
+    auto s = gatedOnPairOne();
+    s.sendId[0] = IoRouting::sendIdForBus(3);
+    s.sendId[1] = IoRouting::sendIdForOutputPair(1);
+    s.sendLevel[1] = -7.0;
+    s.insertId[2] = 0x40000123;
+    s.insertPluginName[2] = "Far Plug";
+    s.insertBypassed[2] = true;
+    a.applySettings(s);
+    mix.tick({&a});
+    // Names told to no one: no list is made again, so the boxes still show the names they were made with.
+    model.ioNames().setNameQuietly(IoNames::bus, 3, "Drums");
+    model.ioNames().setNameQuietly(IoNames::outputPair, 1, "Stage");
+    ASSERT_NE(a.sendBox(0).getText(), "Drums");
+    ASSERT_NE(a.sendBox(1).getText(), "Stage");
+
+    auto& m = model.model();
+    const auto shown = *m.channelState(audioType, 4);
+    MixerModel alone;
+    alone.useNames(&model.ioNames());
+    ASSERT_TRUE(alone.setChannelRecord(m.channelRecord(audioType, 4)));
+    const auto held = *alone.channelState(audioType, 4);
+
+    EXPECT_EQ(shown.inputGainDb, held.inputGainDb);
+    EXPECT_EQ(shown.phase, held.phase);
+    ASSERT_EQ(shown.sends.size(), 2u);
+    ASSERT_EQ(held.sends.size(), 2u);
+    EXPECT_EQ(shown.sends[0].name, "Drums");
+    EXPECT_EQ(shown.sends[1].name, "Stage");
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(shown.sends[i].slot, held.sends[i].slot) << i;
+        EXPECT_EQ(shown.sends[i].name, held.sends[i].name) << i;
+        EXPECT_EQ(shown.sends[i].levelDb, held.sends[i].levelDb) << i;
+    }
+    ASSERT_EQ(shown.inserts.size(), 2u);
+    ASSERT_EQ(held.inserts.size(), 2u);
+    EXPECT_EQ(shown.inserts[0].name, "Gate");
+    EXPECT_EQ(shown.inserts[1].name, "Far Plug") << "a plug-in that could not be had goes by its name";
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(shown.inserts[i].slot, held.inserts[i].slot) << i;
+        EXPECT_EQ(shown.inserts[i].name, held.inserts[i].name) << i;
+        EXPECT_EQ(shown.inserts[i].bypassed, held.inserts[i].bypassed) << i;
+        EXPECT_EQ(shown.inserts[i].hosted, held.inserts[i].hosted) << i;
+    }
+    EXPECT_EQ(shown.inserts[0].typeId, gateType) << "the strip's gate is made";
+    EXPECT_EQ(held.inserts[0].typeId, 0) << "a channel held alone makes no effect";
+
+    const auto document = a.remoteState();
+    const auto* sends = document["sd"].getArray();
+    ASSERT_NE(sends, nullptr);
+    ASSERT_EQ(sends->size(), 2);
+    EXPECT_EQ((*sends)[0]["n"].toString(), "Drums") << "the strip's own state object is the model's";
 }
 
 TEST(StripWebRemote, TheModelsLevelsAndPanReachTheControlsQuietlyAndAQuietSetWritesNothing)

@@ -11,7 +11,6 @@ struct BlankChannelView : MixerModel::ChannelView
 
     MixerModel::ChannelKey viewedChannel() const override { return key; }
     AudioEngine::Channel* viewedEngineChannel() override { return nullptr; }
-    void addSignalReadings(MixerModel::ChannelState&) const override {}
     InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
     void showRecord(const juce::var&) override {}
     void showState(const MixerModel::ChannelState&) override {}
