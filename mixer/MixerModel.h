@@ -333,6 +333,9 @@ public:
         virtual void showFader(double db) { juce::ignoreUnused(db); }
         /** The model moved the channel's pan to that position: the view shows it, quietly. */
         virtual void showPan(double position) { juce::ignoreUnused(position); }
+        /** The model set one of the channel's switches (numbered as `spreadSwitch` numbers them), which
+            it holds already: the view shows it, quietly. */
+        virtual void showSwitch(size_t which, bool on) { juce::ignoreUnused(which, on); }
     };
 
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
@@ -448,6 +451,8 @@ public:
         not move); false for a missing channel or a value that is not finite. A shown channel takes it
         on the fader's steps, is heard at it from the next block and shows it. */
     bool setChannelFader(int type, int number, double db);
+    /** A switch set as the phone or a key sets it: the channel takes the state and, when that changed
+        it, the selected and grouped channels take it too (`spreadSwitch`). */
     bool setChannelMute(int type, int number, bool on);
     bool setChannelSolo(int type, int number, bool on);
     /** The pan at the nearest whole step, limited to -100..100; the engine takes it as the channel is
@@ -458,6 +463,9 @@ public:
     bool setChannelSafe(int type, int number, bool on);
     /** The input's polarity switch. */
     bool setChannelPhase(int type, int number, bool inverted);
+    /** The switch `which` (0 mute .. 3 arm as `switchOf` numbers them, `polaritySwitch` the input's
+        polarity) set as `setChannelMute` sets the mute; false for a missing channel or switch. */
+    bool setChannelSwitch(int type, int number, size_t which, bool on);
     /** The input gain at the nearest 0.1 dB, limited to -24..+6 dB. */
     bool setChannelInputGain(int type, int number, double db);
     /** The drive as a record stores it: amount limited to -100..100 %, range to 0.5..6 octaves, thresh
@@ -626,6 +634,18 @@ public:
         from it, on the fader's steps within its range, is heard at that level from the next block and
         is shown there. */
     void spreadFaderMove(int type, int number, double deltaDb);
+    /** The number `spreadSwitch` gives the input's polarity, after the four of `switchOf`. */
+    static constexpr size_t polaritySwitch = 4;
+    /** The channel's switch `which` was set to `on` by the user: each of its targets (`spreadTargets`)
+        takes the same state and shows it quietly; the polarity reaches only audio and aux channels,
+        which have an input. */
+    void spreadSwitch(int type, int number, size_t which, bool on);
+    /** A user's move of the channel's pan by `delta`: each target moves by the same difference, at
+        whole steps within -100..100, and shows it. */
+    void spreadPanMove(int type, int number, double delta);
+    /** A user's move of the level of the channel's send `slot` by `deltaDb`: the same send of each
+        target moves by it from its own level, limited to -96..+12 dB, and shows it. */
+    void spreadSendMove(int type, int number, int slot, double deltaDb);
     /** A fader's steps, in dB. */
     static constexpr double faderStepDb = 0.1;
 
@@ -866,6 +886,10 @@ private:
     /** Fills the state's signal path from the channel's record and the effects its running channel
         plays (null: none made). */
     void addPathReadings(ChannelState& state, const ChannelSettings& held, const MixerChannel* playing);
+    /** The state the channel's switch `which` holds; nothing for a missing channel. */
+    std::optional<bool> heldSwitch(int type, int number, size_t which);
+    /** Sets the switch of that one channel, shown quietly, as a spread sets it. */
+    void takeSpreadSwitch(int type, int number, size_t which, bool on);
 
     /** One running channel and the view that holds it (null while the model holds it for a channel
         without a view). */

@@ -796,16 +796,62 @@ bool MixerModel::setChannelFader(int type, int number, double db)
 
 bool MixerModel::setChannelMute(int type, int number, bool on)
 {
-    return changeState(
-        type, number, [on](ChannelState& state) { state.mute = on; },
-        [on](juce::DynamicObject& record) { record.setProperty("mute", on); });
+    return setChannelSwitch(type, number, 0, on);
 }
 
 bool MixerModel::setChannelSolo(int type, int number, bool on)
 {
-    return changeState(
-        type, number, [on](ChannelState& state) { state.solo = on; },
-        [on](juce::DynamicObject& record) { record.setProperty("solo", on); });
+    return setChannelSwitch(type, number, 1, on);
+}
+
+std::optional<bool> MixerModel::heldSwitch(int type, int number, size_t which)
+{
+    if (auto* view = viewOf(type, number))
+    {
+        const auto& values = shownValues(*view);
+        return which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which);
+    }
+    const auto record = channelRecord(type, number);
+    if (!record.isObject())
+        return std::nullopt;
+    if (which == polaritySwitch)
+        return ChannelSettings::fromVar(record["settings"]).phase;
+    return (bool) record[switchKeys[which]];
+}
+
+bool MixerModel::setChannelSwitch(int type, int number, size_t which, bool on)
+{
+    if (which > polaritySwitch)
+        return false;
+    const auto was = heldSwitch(type, number, which);
+    if (!was.has_value())
+        return false;
+    bool taken = false;
+    if (which == polaritySwitch)
+        taken = changeSettings(
+            type, number,
+            [this, on](ChannelView& view)
+            {
+                // The model takes the switch, and the view follows its change.
+                if (shownValues(view).settings.phase == on)
+                    return;
+                editShownValues(view).settings.phase = on;
+                viewRecordEdited(view);
+                view.showPhase(on);
+            },
+            [on](ChannelSettings& settings) { settings.phase = on; });
+    else
+    {
+        static constexpr bool ChannelState::*states[] = {&ChannelState::mute, &ChannelState::solo,
+                                                         &ChannelState::safe, &ChannelState::arm};
+        taken = changeState(
+            type, number, [which, on](ChannelState& state) { state.*states[which] = on; },
+            [which, on](juce::DynamicObject& record) { record.setProperty(switchKeys[which], on); });
+    }
+    // As a press of the switch would: the selected and grouped channels follow a change.
+    if (taken && *was != on)
+        spreadSwitch(type, number, which, on);
+    return taken;
 }
 
 bool MixerModel::setChannelPan(int type, int number, double position)
@@ -833,9 +879,7 @@ bool MixerModel::setChannelName(int type, int number, const juce::String& name)
 
 bool MixerModel::setChannelSafe(int type, int number, bool on)
 {
-    return changeState(
-        type, number, [on](ChannelState& state) { state.safe = on; },
-        [on](juce::DynamicObject& record) { record.setProperty("safe", on); });
+    return setChannelSwitch(type, number, 2, on);
 }
 
 bool MixerModel::changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
@@ -852,18 +896,7 @@ bool MixerModel::changeSettings(int type, int number, const std::function<void(C
 
 bool MixerModel::setChannelPhase(int type, int number, bool inverted)
 {
-    return changeSettings(
-        type, number,
-        [this, inverted](ChannelView& view)
-        {
-            // The model takes the switch, and the view follows its change.
-            if (shownValues(view).settings.phase == inverted)
-                return;
-            editShownValues(view).settings.phase = inverted;
-            viewRecordEdited(view);
-            view.showPhase(inverted);
-        },
-        [inverted](ChannelSettings& settings) { settings.phase = inverted; });
+    return setChannelSwitch(type, number, polaritySwitch, inverted);
 }
 
 bool MixerModel::setChannelInputGain(int type, int number, double db)

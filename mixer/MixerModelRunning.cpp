@@ -2,12 +2,14 @@
 #include "mixer/MixerModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
 #include <unordered_map>
 
 #include "effects/framework/EffectSwitches.h"
+#include "engine/ChannelType.h"
 #include "mixer/MixerChannel.h"
 
 namespace
@@ -242,6 +244,83 @@ std::vector<MixerModel::ChannelKey> MixerModel::spreadTargets(int type, int numb
             if (const auto other = channelLinks(key.first, key.second); other && other->group == group->id)
                 targets.push_back(key);
     return targets;
+}
+
+void MixerModel::takeSpreadSwitch(int type, int number, size_t which, bool on)
+{
+    if (auto* view = viewOf(type, number))
+    {
+        const auto& values = shownValues(*view);
+        if ((which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which)) != on)
+        {
+            auto& edited = editShownValues(*view);
+            (which == polaritySwitch ? edited.settings.phase : edited.basics.*switchOf(which)) = on;
+            viewStateEdited(*view);
+            viewRecordEdited(*view);
+        }
+        view->showSwitch(which, on);
+        return;
+    }
+    auto settings = channelSettings(type, number);
+    if (!settings)
+        return;
+    if (which == polaritySwitch)
+    {
+        settings->phase = on;
+        setChannelSettings(type, number, *settings);
+        return;
+    }
+    changeChannel(
+        type, number, [](ChannelView&) {},
+        [which, on](juce::DynamicObject& record) { record.setProperty(switchKeys[which], on); });
+}
+
+void MixerModel::spreadSwitch(int type, int number, size_t which, bool on)
+{
+    if (which > polaritySwitch)
+        return;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        if (which != polaritySwitch || targetType == (int) ChannelType::audio ||
+            targetType == (int) ChannelType::aux)
+            takeSpreadSwitch(targetType, targetNumber, which, on);
+}
+
+void MixerModel::spreadPanMove(int type, int number, double delta)
+{
+    if (!std::isfinite(delta))
+        return;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        if (const auto settings = channelSettings(targetType, targetNumber))
+            setChannelPan(targetType, targetNumber, settings->panValue + delta);
+}
+
+void MixerModel::spreadSendMove(int type, int number, int slot, double deltaDb)
+{
+    if (slot < 0 || slot >= ChannelSettings::numSendSlots || !std::isfinite(deltaDb))
+        return;
+    const auto s = (size_t) slot;
+    // In the knob's own single precision, as its turn would set it.
+    const auto moved = [deltaDb](double held)
+    { return (double) juce::jlimit((float) minSendDb, (float) maxSendDb, (float) held + (float) deltaDb); };
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+    {
+        if (auto* view = viewOf(targetType, targetNumber))
+        {
+            const double level = moved(shownValues(*view).settings.sendLevel[s]);
+            if (shownValues(*view).settings.sendLevel[s] != level)
+            {
+                editShownValues(*view).settings.sendLevel[s] = level;
+                viewRecordEdited(*view);
+            }
+            view->showSendLevel(slot, level);
+            continue;
+        }
+        auto settings = channelSettings(targetType, targetNumber);
+        if (!settings)
+            continue;
+        settings->sendLevel[s] = moved(settings->sendLevel[s]);
+        setChannelSettings(targetType, targetNumber, *settings);
+    }
 }
 
 void MixerModel::spreadFaderMove(int type, int number, double deltaDb)

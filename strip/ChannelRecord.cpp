@@ -1,6 +1,8 @@
 // The strip's channel record: its writer, its reader and pasting a copied record.
 #include "strip/ChannelStrip.h"
 
+#include "app/A11y.h"
+#include "app/Lang.h"
 #include "effects/framework/EffectRegistry.h"
 #include "engine/IoRouting.h"
 #include "strip/StripButtons.h"
@@ -136,14 +138,40 @@ void ChannelStrip::noteRecordEdit()
 
 void ChannelStrip::showState(const MixerModel::ChannelState&)
 {
-    // The name and the switches are the model's already: the titles and the buttons follow, a switch
-    // as a press of its button would, so its click action reaches the strip's action targets.
+    // The name and the switches are the model's already, which spread them too: the titles and the
+    // buttons follow quietly, and a switch that moved is spoken.
     refreshAccessibleTitles();
     repaint();
     const auto& basics = mixer.model().shownValues(*this).basics;
     for (size_t t = 0; t < toggles.size(); ++t)
-        if (toggles[t]->getToggleState() != basics.*MixerModel::switchOf(t))
-            applyLearnedValue(MixerModel::switchKeys[t], 127, true);
+        if (const bool on = basics.*MixerModel::switchOf(t); toggles[t]->getToggleState() != on)
+        {
+            toggles[t]->setToggleState(on, juce::dontSendNotification);
+            speakSwitch(*toggles[t], on);
+        }
+}
+
+void ChannelStrip::showPhase(bool inverted)
+{
+    if (phase->getToggleState() == inverted)
+        return;
+    phase->setToggleState(inverted, juce::dontSendNotification);
+    speakSwitch(*phase, inverted);
+}
+
+void ChannelStrip::showSwitch(size_t which, bool on)
+{
+    // A spread from another channel: shown, not spoken.
+    if (which == MixerModel::polaritySwitch)
+        phase->setToggleState(on, juce::dontSendNotification);
+    else if (which < toggles.size())
+        toggles[which]->setToggleState(on, juce::dontSendNotification);
+}
+
+void ChannelStrip::speakSwitch(const juce::Button& button, bool on) const
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(*this, button.getTitle() + Lang::tr(on ? " on" : " off"), false);
 }
 
 void ChannelStrip::showFader(double db)

@@ -1232,12 +1232,15 @@ private:
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
     void showState(const MixerModel::ChannelState& held) override;
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
-    void showPhase(bool inverted) override { followSwitch("inv", inverted); }
+    void showPhase(bool inverted) override;
+    void showSwitch(size_t which, bool on) override;
+    /** Tells a screen reader that the switch is on or off now. */
+    void speakSwitch(const juce::Button& button, bool on) const;
     void showInputGain(double db) override;
     void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) override;
     void showInsertBypass(int slot, bool bypassed) override;
-    /** The model set the switch the suffix names (as `remoteSetToggle` names them): the button shows it
-        as its click would, so the action targets follow and the change is announced. */
+    /** The model set the insert bypass the suffix names ("bypass" and the slot): the button shows it as
+        its click would, so the action targets follow and the change is announced. */
     void followSwitch(const juce::String& suffix, bool on);
     void showSendLevel(int slot, double db) override;
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;

@@ -1,5 +1,7 @@
 // What the strip's own controls do when the user works them: each changes the control and carries the
-// same change to the strip's action targets; the periodic update then takes it to the engine.
+// same change to the selected and grouped channels (the switches, the fader, the pan and the send
+// levels through the model's spread, the rest to the strip's action targets); the periodic update then
+// takes it to the engine.
 #include "strip/ChannelStrip.h"
 
 #include "setup/FaderMidi.h"
@@ -25,19 +27,22 @@ void ChannelStrip::installControlCallbacks()
     {
         const auto which = (Toggle) i;
         toggles[(size_t) i]->onToggleStateChange = [this] { reportChannelState(); };
+        // The button's binding gave the model the state; the model carries it to the selected and
+        // grouped channels, which show it.
         toggles[(size_t) i]->onClick = [this, which]
         {
-            const bool state = mixer.model().shownValues(*this).basics.*MixerModel::switchOf((size_t) which);
-            for (auto* t : actionTargets())
-                t->toggle(which).setToggleState(state, juce::dontSendNotification);
+            const auto [type, number] = viewedChannel();
+            mixer.model().spreadSwitch(type, number, (size_t) which,
+                                       mixer.model().shownValues(*this).basics.*
+                                           MixerModel::switchOf((size_t) which));
         };
     }
 
     phase->onClick = [this]
     {
-        for (auto* t : actionTargets())
-            if (takesInputControls(*t))
-                t->phase->setToggleState(phase->getToggleState(), juce::dontSendNotification);
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadSwitch(type, number, MixerModel::polaritySwitch,
+                                   mixer.model().shownValues(*this).settings.phase);
     };
     inputGain->onResetToDefault = [this]
     {
@@ -68,11 +73,12 @@ void ChannelStrip::installControlCallbacks()
     pan->onPanChange = [this] { reportChannelState(); };
     // The display is the mixer's setting: the mixer switches every pan control and tells the window.
     pan->onDisplayChoice = [this](bool slider) { mixer.model().setPanAsSlider(slider); };
-    // A user's pan move reaches the action targets as the same difference, each within its range.
+    // A user's pan move reaches the selected and grouped channels as the same difference, each within
+    // its range: the model's spread.
     pan->onPanDelta = [this](float delta)
     {
-        for (auto* t : actionTargets())
-            t->pan->setPan(t->pan->getPan() + delta);
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadPanMove(type, number, delta);
     };
     pan->onWidthDelta = [this](float delta)
     {
@@ -123,13 +129,8 @@ void ChannelStrip::installControlCallbacks()
         auto& knob = *sendKnobs[slot];
         knob.onDelta = [this, slot](float delta)
         {
-            for (auto* t : actionTargets())
-            {
-                auto& other = *t->sendKnobs[slot];
-                const auto level = (float) t->mixer.model().shownValues(*t).settings.sendLevel[slot];
-                other.setValue(juce::jlimit(other.minDb, other.maxDb, level + delta));
-                t->repaint();
-            }
+            const auto [type, number] = viewedChannel();
+            mixer.model().spreadSendMove(type, number, (int) slot, delta);
         };
         knob.onResetToDefault = [this, slot]
         {

@@ -474,7 +474,7 @@ void ChannelStrip::remoteSetPan(double position)
 void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
 {
     // The model's switch decides, not what its button shows: a wanted state, not a toggle. The model
-    // takes the state, and the button follows as a press would.
+    // takes the state and the button shows it; an insert's bypass button follows as a press would.
     const int slot = learnSlot(suffix, "bypass");
     // Only a filled slot has a bypass to switch.
     const bool bypass = slot >= 0 && slot < numInsertSlots && insertId(slot) > 1;
@@ -492,6 +492,19 @@ void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
     const auto* held = switchIn(mixer.model().shownValues(*this));
     if (held == nullptr || *held == on)
         return;
+    // A channel switch is the model's operation, which spreads it as a press would.
+    const auto [type, number] = viewedChannel();
+    for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
+        if (suffix == MixerModel::switchKeys[t])
+        {
+            mixer.model().setChannelSwitch(type, number, t, on);
+            return;
+        }
+    if (suffix == "inv")
+    {
+        mixer.model().setChannelSwitch(type, number, MixerModel::polaritySwitch, on);
+        return;
+    }
     *switchIn(mixer.model().editShownValues(*this)) = on;
     reportChannelState();
     followSwitch(suffix, on);

@@ -683,3 +683,127 @@ TEST(MixerChannel, TheMeterPointAndTheCapturesMonoSwitchAreTheModelsToWriteIntoT
     model.removeView(alone);
     EXPECT_EQ(engine.meterSource.load(), 1);
 }
+
+namespace
+{
+/** A view that notes the switches, pans and send levels the model asked it to show. */
+struct SpreadView : PlayingView
+{
+    using PlayingView::PlayingView;
+    void showSwitch(size_t which, bool on) override
+    {
+        shown.push_back({"switch " + std::to_string(which), on});
+    }
+    void showPan(double position) override { shown.push_back({"pan", position}); }
+    void showSendLevel(int slot, double db) override
+    {
+        shown.push_back({"send " + std::to_string(slot), db});
+    }
+    std::vector<std::pair<std::string, double>> shown;
+};
+} // namespace
+
+TEST(MixerChannel, ASwitchPanOrSendMoveSpreadsToTheSelectedAndGroupedChannelsAsTheModelsOperation)
+{
+    constexpr int group = (int) ChannelType::group;
+    const Key a2{audio, 2}, a3{audio, 3}, g1{group, 1}, held{audio, 4};
+    struct Case
+    {
+        const char* what;
+        std::vector<Key> selected;
+        bool grouped, groupOff;
+        /** The channels the spread reaches; audio 1 is the one the user changed. */
+        std::vector<Key> reached;
+    } const cases[] = {
+        {"nothing selected, no group", {}, false, false, {}},
+        {"audio 1 alone selected", {{audio, 1}}, false, false, {}},
+        {"audio 1 and 2 selected", {{audio, 1}, a2}, false, false, {a2}},
+        {"audio 2 and 3 selected, 1 not", {a2, a3}, false, false, {}},
+        {"audio 1 and a group channel selected", {{audio, 1}, g1}, false, false, {g1}},
+        {"a group of audio 1, 3, 4 and the group channel", {}, true, false, {a3, g1, held}},
+        {"that group switched off", {}, true, true, {}},
+        {"a selection and the group together", {{audio, 1}, a2}, true, false, {a2, a3, g1, held}},
+    };
+    const std::map<Key, double> startPan{{a2, -20.0}, {a3, 90.0}, {g1, 0.0}, {held, -100.0}};
+    const std::map<Key, double> startSend{{a2, -10.0}, {a3, 8.0}, {g1, -96.0}, {held, -40.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig;
+        MixerModel model;
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 4, "held")));
+        std::map<Key, std::unique_ptr<SpreadView>> views;
+        for (const Key key : {Key{audio, 1}, a2, a3, g1})
+            views[key] = std::make_unique<SpreadView>(model, key, &rig.engine);
+        auto settingsOf = [&](Key key) { return *model.channelSettings(key.first, key.second); };
+        for (const auto& [key, pan] : startPan)
+        {
+            // A shown channel's values are the model's own; the held one's record takes them.
+            auto settings = settingsOf(key);
+            settings.panValue = pan;
+            settings.sendLevel[1] = startSend.at(key);
+            if (const auto view = views.find(key); view != views.end())
+            {
+                model.editShownValues(*view->second).settings = settings;
+                model.viewRecordEdited(*view->second);
+            }
+            else
+                ASSERT_TRUE(model.setChannelSettings(key.first, key.second, settings));
+        }
+        if (c.grouped)
+        {
+            model.addTrackGroup({.id = 3, .name = "Drums", .disabled = c.groupOff});
+            for (const Key key : {Key{audio, 1}, a3, g1, held})
+            {
+                auto links = *model.channelLinks(key.first, key.second);
+                links.group = 3;
+                ASSERT_TRUE(model.setChannelLinks(key.first, key.second, links));
+            }
+        }
+        for (const auto& [type, number] : c.selected)
+            model.setSelected(type, number, true);
+        for (auto& [key, view] : views)
+        {
+            model.publishChannel(*view);
+            view->shown.clear();
+        }
+
+        model.spreadSwitch(audio, 1, 0, true);
+        model.spreadSwitch(audio, 1, MixerModel::polaritySwitch, true);
+        model.spreadPanMove(audio, 1, 30.0);
+        model.spreadSendMove(audio, 1, 1, -6.5);
+        for (const Key key : {a2, a3, g1, held})
+        {
+            SCOPED_TRACE(std::to_string(key.first) + "/" + std::to_string(key.second));
+            const bool reached = std::find(c.reached.begin(), c.reached.end(), key) != c.reached.end();
+            const bool inverted = reached && key.first != group;
+            const auto settings = settingsOf(key);
+            const auto state = *model.channelState(key.first, key.second);
+            EXPECT_EQ(state.mute, reached);
+            EXPECT_EQ(settings.phase, inverted) << "only a channel with an input takes the polarity";
+            const double pan =
+                reached ? juce::jlimit(-100.0, 100.0, startPan.at(key) + 30.0) : startPan.at(key);
+            const double send = reached ? juce::jmax(-96.0, startSend.at(key) - 6.5) : startSend.at(key);
+            EXPECT_EQ(settings.panValue, pan);
+            EXPECT_EQ(settings.sendLevel[1], send);
+            if (key == held)
+                continue;
+            auto& view = *views.at(key);
+            std::vector<std::pair<std::string, double>> shown;
+            if (reached)
+            {
+                shown.push_back({"switch 0", 1.0});
+                if (inverted)
+                    shown.push_back({"switch 4", 1.0});
+                shown.push_back({"pan", pan});
+                shown.push_back({"send 1", send});
+            }
+            EXPECT_EQ(view.shown, shown) << "each reached view is shown what the model set";
+            model.publishChannel(view);
+            EXPECT_EQ(view.running.engineChannel().mute.load(), reached) << "heard from the next block";
+            EXPECT_EQ(view.running.engineChannel().polarity.load(), inverted);
+        }
+        EXPECT_FALSE(model.channelState(audio, 1)->mute)
+            << "the spread leaves the channel itself to its own control";
+    }
+}

@@ -458,6 +458,56 @@ TEST(StripWebRemote, ThePhonesStateOfAChannelIsTheModelsWithItsStripShownOrNot)
     EXPECT_EQ((*sends)[0]["n"].toString(), "Drums") << "the strip's own state object is the model's";
 }
 
+TEST(StripWebRemote, APhonesSwitchSpreadsAsTheModelsOperationWithNoButtonPressed)
+{
+    MixerStrips model;
+    StripMixer mix{model};
+    juce::Component mixer;
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
+        c(model, ChannelType::audio, 3);
+    for (auto* s : {&a, &b, &c})
+    {
+        mixer.addAndMakeVisible(*s);
+        s->applySettings(StripMixer::onPairOne());
+    }
+    a.setSelected(true);
+    b.setSelected(true);
+    mix.tick({&a, &b, &c});
+    int presses = 0;
+    for (auto* s : {&a, &b, &c})
+        for (juce::Button* button :
+             {(juce::Button*) &s->toggle(Toggle::mute), (juce::Button*) &s->toggle(Toggle::solo),
+              (juce::Button*) &s->phaseButton()})
+            button->onClick = [&presses, own = std::move(button->onClick)]
+            {
+                ++presses;
+                if (own)
+                    own();
+            };
+
+    auto& m = model.model();
+    ASSERT_TRUE(m.setChannelMute(audioType, 1, true));
+    ASSERT_TRUE(m.setChannelPhase(audioType, 1, true));
+    a.remoteSetToggle("solo", true);
+    EXPECT_EQ(presses, 0) << "the model spreads the switch; no button is pressed for it";
+    for (auto* s : {&a, &b, &c})
+    {
+        SCOPED_TRACE(s->getNumber());
+        const bool reached = s != &c;
+        const auto& held = m.shownValues(*s);
+        EXPECT_EQ(held.basics.mute, reached);
+        EXPECT_EQ(held.basics.solo, reached);
+        EXPECT_EQ(held.settings.phase, reached);
+        EXPECT_EQ(s->toggle(Toggle::mute).getToggleState(), reached) << "the buttons show the model";
+        EXPECT_EQ(s->toggle(Toggle::solo).getToggleState(), reached);
+        EXPECT_EQ(s->phaseButton().getToggleState(), reached);
+    }
+    mix.tick({&a, &b, &c});
+    EXPECT_TRUE(b.engineChannel().mute.load()) << "the spread is heard";
+    EXPECT_TRUE(b.engineChannel().polarity.load());
+    EXPECT_FALSE(c.engineChannel().mute.load());
+}
+
 TEST(StripWebRemote, TheModelsLevelsAndPanReachTheControlsQuietlyAndAQuietSetWritesNothing)
 {
     MixerStrips model;
