@@ -1212,6 +1212,7 @@ private:
     std::array<juce::uint32, 2> scHoldUntil{};
     std::array<juce::String, 2> scTags;
     static int learnSlot(const juce::String& suffix, const juce::String& word);
+    /** The fader set by a learned control or a key: the model's operation on this channel alone. */
     void setFaderQuietly(double db);
 
     /** Tells the model that a plain value of the channel changed; every change of the name, colour,

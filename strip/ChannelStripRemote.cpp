@@ -119,9 +119,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         for (auto* s : strips)
         {
             const double now = plain(*s).faderDb;
-            const double level = command == "faderZero" ? 0.0 : now + (command == "faderUp" ? 1.0 : -1.0);
-            const juce::ScopedValueSetter<bool> quiet(s->faderSpreadSuppressed, true);
-            s->fader->setValue(faderClamp(level), juce::sendNotificationSync);
+            s->setFaderQuietly(command == "faderZero" ? 0.0 : now + (command == "faderUp" ? 1.0 : -1.0));
         }
         return true;
     }
@@ -219,8 +217,10 @@ int ChannelStrip::learnSlot(const juce::String& suffix, const juce::String& word
 
 void ChannelStrip::setFaderQuietly(double db)
 {
-    const juce::ScopedValueSetter<bool> quiet(faderSpreadSuppressed, true);
-    fader->setValue(faderClamp(db), juce::sendNotificationSync);
+    // As the phone's fader: the model's operation on this channel alone, which a VCA folder head's
+    // fader refuses; the fader only shows what the model took.
+    const auto [type, number] = viewedChannel();
+    mixer.model().setChannelFader(type, number, db);
 }
 
 bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool press)

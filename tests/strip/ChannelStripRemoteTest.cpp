@@ -254,6 +254,42 @@ TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
     EXPECT_GT(playedDb(mix, {&a}, 300) - gated, 20.0);
 }
 
+TEST(StripLearnedValues, ALearnedFaderAndTheFaderKeysAreTheModelsAndAVcaFolderHeadsStays)
+{
+    MixerStrips model;
+    StripMixer mix{model};
+    juce::Component mixer;
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
+        head(model, ChannelType::aux, 1);
+    for (auto* s : {&a, &b, &head})
+    {
+        mixer.addAndMakeVisible(*s);
+        s->applySettings(StripMixer::onPairOne());
+    }
+    a.setSelected(true);
+    b.setSelected(true);
+    head.vcaHead = true;
+    head.vcaFolder = true;
+    mix.tick({&a, &b, &head});
+    auto& m = model.model();
+
+    ASSERT_TRUE(a.applyLearnedValue("fader", 64, false));
+    EXPECT_NEAR(m.shownValues(a).settings.fader, -9.8, 1e-9) << "the model takes the level";
+    EXPECT_NEAR(a.faderSlider().getValue(), -9.8, 1e-9) << "and the fader shows it";
+    EXPECT_FLOAT_EQ(a.engineChannel().faderGain.load(), ChannelEngine::faderGain(-9.8)) << "heard at once";
+    EXPECT_EQ(m.shownValues(b).settings.fader, 0.0) << "a learned fader moves its own channel only";
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a}), "faderUp"));
+    EXPECT_NEAR(m.shownValues(a).settings.fader, -8.8, 1e-9);
+
+    // A folder head's fader is drawn from its members: no learned value, step or key moves it.
+    ASSERT_TRUE(head.applyLearnedValue("fader", 0, false));
+    ASSERT_TRUE(head.stepLearnedControl("fader", -1));
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&head}), "faderDown"));
+    EXPECT_EQ(m.shownValues(head).settings.fader, 0.0);
+    EXPECT_DOUBLE_EQ(head.faderLevelDb(), 0.0);
+    EXPECT_DOUBLE_EQ(head.faderSlider().getValue(), 0.0);
+}
+
 TEST(StripLearnedValues, KeyStepsMoveByStepsAndResetWithZero)
 {
     MixerStrips mixer;
