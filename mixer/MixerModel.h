@@ -236,13 +236,14 @@ public:
         // shows now.
 
         /** One filled insert slot: the effect's name, its type number (0 while none is made) and whether
-            it is a hosted plug-in, whose parameters are not the remote's to move. */
+            it is a hosted plug-in, whose parameters are not the remote's to move, and one the plug-in
+            host does not list (missing), which the slot's chooser marks so. */
         struct Insert
         {
             int slot = 0;
             juce::String name;
             int typeId = 0;
-            bool bypassed = false, hosted = false;
+            bool bypassed = false, hosted = false, missing = false;
         };
         /** One used send: the destination's name and the level in dB. */
         struct Send
@@ -444,6 +445,9 @@ public:
     /** Hands over the engine's names book (null: the model's own again); it outlives the model's time
         with it. */
     void useNames(IoNames* names) noexcept { lentNames = names; }
+    /** Hands over whether the plug-in host lists a hosted plug-in's type number; an empty one lists
+        every number. A slot holding one it does not list, with no effect made, reads as missing. */
+    void usePluginListing(std::function<bool(int typeId)> listed) { pluginListed = std::move(listed); }
     /** The channel's name alone, without the readings of its signal path; nothing when the mixer has no
         such channel. */
     std::optional<juce::String> channelName(int type, int number);
@@ -925,6 +929,7 @@ private:
     EffectEdit::Hub* lentEdits = nullptr;
     IoNames ownNames;
     IoNames* lentNames = nullptr;
+    std::function<bool(int typeId)> pluginListed;
     std::unique_ptr<InsertRecordWatch> insertWatch;
     std::vector<const ChannelView*> editedViews;
     std::vector<const ChannelView*> insertEditedViews;

@@ -647,13 +647,15 @@ void MixerModel::addPathReadings(ChannelState& state, const ChannelSettings& hel
         const auto* effect = playing != nullptr ? playing->insertEffects()[(size_t) slot].get() : nullptr;
         const bool hosted = id >= EffectRegistry::firstHostedTypeId;
         const auto& pluginName = held.insertPluginName[(size_t) slot];
-        state.inserts.push_back({.slot = slot,
-                                 .name = effect != nullptr                   ? effect->name()
-                                         : hosted && pluginName.isNotEmpty() ? pluginName
-                                                                             : effectTypeName(id),
-                                 .typeId = effect != nullptr ? effect->typeId() : 0,
-                                 .bypassed = held.insertBypassed[(size_t) slot],
-                                 .hosted = hosted});
+        state.inserts.push_back(
+            {.slot = slot,
+             .name = effect != nullptr                   ? effect->name()
+                     : hosted && pluginName.isNotEmpty() ? pluginName
+                                                         : effectTypeName(id),
+             .typeId = effect != nullptr ? effect->typeId() : 0,
+             .bypassed = held.insertBypassed[(size_t) slot],
+             .hosted = hosted,
+             .missing = effect == nullptr && hosted && pluginListed && !pluginListed(id)});
     }
     const auto& names = ioNames();
     for (int slot = 0; slot < ChannelSettings::numSendSlots; ++slot)

@@ -16,6 +16,7 @@
 MixerStrips::MixerStrips() : ownModel(std::make_unique<MixerModel>()), mixer(*ownModel)
 {
     mixer.setPresenter(*this);
+    listPluginsToModel();
 }
 
 MixerStrips::MixerStrips(MixerModel& shown) : mixer(shown)
@@ -23,6 +24,19 @@ MixerStrips::MixerStrips(MixerModel& shown) : mixer(shown)
     // A model a window showed before keeps its pan display; the new strips start from it.
     pans.setShownAsSlider(mixer.panAsSlider());
     mixer.setPresenter(*this);
+    listPluginsToModel();
+}
+
+void MixerStrips::listPluginsToModel()
+{
+    // Asked of whichever host the strips use when the question comes; with none made yet, nothing is
+    // known to be missing.
+    mixer.usePluginListing(
+        [this](int typeId)
+        {
+            const auto* host = lentPlugins != nullptr ? lentPlugins : ownPlugins.get();
+            return host == nullptr || host->isPluginId(typeId);
+        });
 }
 
 MixerStrips::~MixerStrips()
@@ -32,6 +46,7 @@ MixerStrips::~MixerStrips()
     for (auto* strip : std::vector<ChannelStrip*>(strips))
         removeStrip(*strip);
     mixer.clearPresenter(*this);
+    mixer.usePluginListing({});
     // The engine's hub may go before a model that stays; the next window hands it over again.
     if (lentEngine != nullptr)
     {

@@ -164,6 +164,9 @@ private:
     void announceChange(const juce::String& prefix, const char* text) override;
     bool isLeavingView(const MixerModel::ChannelView& view) const noexcept override;
 
+    /** Lets the model ask the strips' plug-in host which plug-ins it lists. */
+    void listPluginsToModel();
+
     std::unique_ptr<MixerModel> ownModel;
     MixerModel& mixer;
     std::vector<ChannelStrip*> strips;

@@ -412,6 +412,9 @@ TEST(StripWebRemote, StateObjectsDescribeTheStripAndItsWatchedInsert)
     EXPECT_EQ((int) (*inserts)[0]["id"], gateType);
     EXPECT_EQ((int) (*inserts)[1]["s"], 2);
     EXPECT_EQ((int) (*inserts)[1]["id"], 0) << "a plug-in that is not loaded has no effect object";
+    // The phone names a plug-in the host does not list as the slot's chooser does.
+    EXPECT_EQ((*inserts)[1]["n"].toString(), "(missing) Far Plug");
+    EXPECT_EQ((*inserts)[1]["n"].toString(), a.insertBox(2).getText());
 
     const auto gate = a.remoteInsertState(0);
     EXPECT_EQ((int) gate["id"], gateType);

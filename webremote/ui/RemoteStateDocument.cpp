@@ -1,5 +1,6 @@
 #include "webremote/ui/RemoteStateDocument.h"
 
+#include "app/Lang.h"
 #include "effects/framework/InsertEffect.h"
 #include "pads/PadState.h"
 
@@ -43,7 +44,7 @@ juce::var RemoteStateDocument::channelObject(const MixerModel::ChannelState& sta
     {
         auto* item = new juce::DynamicObject();
         item->setProperty("s", insert.slot);
-        item->setProperty("n", insert.name);
+        item->setProperty("n", insert.missing ? Lang::tr("(missing) ") + insert.name : insert.name);
         item->setProperty("id", insert.typeId);
         item->setProperty("by", insert.bypassed);
         inserts.add(juce::var(item));
