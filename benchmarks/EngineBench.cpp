@@ -578,9 +578,19 @@ private:
         for (int k = 0; k < costlyEffectsPerChannel; ++k)
             rig.effects[(size_t) (costlyEffectsPerChannel * c + k)]->runMono(data.data(), blockSize);
     }
-    static void job(void* context, int index, int)
+    static void job(void* context, int index, int lane)
     {
-        static_cast<CeilingWork*>(context)->run(index);
+        auto& work = *static_cast<CeilingWork*>(context);
+        work.run(index);
+        // What the engine's jobs note for their lane's warm-up after a sleep, so that the pool's
+        // ceiling gets the same.
+        work.pool.noteTouched(lane, work.channels[(size_t) index].data(), blockSize * (int) sizeof(float));
+        for (int k = 0; k < costlyEffectsPerChannel; ++k)
+        {
+            const auto& effect = *work.rig.effects[(size_t) (costlyEffectsPerChannel * index + k)];
+            work.pool.noteTouched(lane, &effect, (int) effect.objectBytes());
+            work.pool.noteTouched(lane, &effect.params[0], 64);
+        }
     }
 
     MixRig rig; // only for the message manager and the effects' preparation

@@ -139,6 +139,7 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
         ChannelProcessing::prefetchInsertParams(soon(1));
     engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane],
                                         engine.forkedRunLength > 1);
+    ChannelProcessing::noteJobMemory(*engine.blockPool, lane, channel, engine.blockSamples);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
     channel.plan.done.store(engine.handOutStamp, std::memory_order_release);
 

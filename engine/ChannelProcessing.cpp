@@ -10,6 +10,7 @@
 #include "effects/framework/ExtraKeySources.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "engine/WorkerPool.h"
 #include "platform/CpuFeatures.h"
 #include "platform/CycleClock.h"
 
@@ -495,6 +496,37 @@ void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamp
     ask(channel.faderLeft);
     if (!channel.faderMono)
         ask(channel.faderRight);
+}
+
+void ChannelProcessing::noteJobMemory(WorkerPool& pool, int lane, const Channel& channel,
+                                      int numSamples) noexcept
+{
+    if (lane == 0)
+        return;
+    pool.noteTouched(lane, &channel, (int) sizeof(channel));
+    if (channel.resting.load(std::memory_order_relaxed))
+        return;
+    for (const auto& slot : channel.inserts)
+        if (const auto* insert = slot.load(std::memory_order_relaxed))
+        {
+            const auto bytes = insert->objectBytes();
+            pool.noteTouched(lane, insert, (int) (bytes > 0 ? bytes : sizeof(InsertEffect) + insertOwnState));
+            pool.noteTouched(lane, &insert->params[0], 64);
+        }
+    const auto note = [&](const Channel::BlockBuffer& buffer) {
+        pool.noteTouched(lane, buffer.data(),
+                         juce::jmin((int) buffer.size(), numSamples) * (int) sizeof(float));
+    };
+    if (channel.silentFrames > 0)
+        return;
+    note(channel.workLeft);
+    if (channel.stereo)
+        note(channel.workRight);
+    if (channel.plan.faderInRun)
+        return;
+    note(channel.faderLeft);
+    if (!channel.faderMono)
+        note(channel.faderRight);
 }
 
 bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,

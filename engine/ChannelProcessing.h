@@ -8,6 +8,7 @@
 
 class EngineRouting;
 class InsertEffect;
+class WorkerPool;
 struct Biquad;
 struct FilterSc;
 
@@ -99,6 +100,10 @@ public:
         buffer places, so it is for a channel whose record was asked for a while ago. Thread: audio or a
         worker. */
     static void prefetchBlockBuffers(const Channel& channel, int numSamples) noexcept;
+    /** Notes, for the lane's warm-up after an idle sleep, what the channel's job just used that its next
+        job uses again: the record, the inserts with the first of their parameters, and the pairs it
+        wrote (the sides prefetchBlockBuffers asks for). Thread: the lane's worker, right after the job. */
+    static void noteJobMemory(WorkerPool& pool, int lane, const Channel& channel, int numSamples) noexcept;
     /** The output stage and the sends (`AudioEngine::renderChannelOutput`); with mayLeaveToRun a fader
         pass at a steady gain and pan is left to the channel's run sum unless a send reads it. */
     bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode,

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #if JUCE_INTEL
@@ -99,6 +100,45 @@ void WorkerPool::Worker::idleSleep(juce::int64 sleepTicks, int handledGeneration
     sleeping.exchange(false);
 }
 
+void WorkerPool::Worker::remember(const void* at, int bytes) noexcept
+{
+    if (at == nullptr || bytes <= 0)
+        return;
+    auto& region = touched[(size_t) touchedNext];
+    region.at = static_cast<const char*>(at);
+    region.bytes = bytes;
+    touchedNext = touchedNext + 1 == maxTouched ? 0 : touchedNext + 1;
+    touchedCount = juce::jmin(maxTouched, touchedCount + 1);
+}
+
+void WorkerPool::Worker::warmUp(int handledGeneration) noexcept
+{
+    // Oldest first, the order the jobs will want them in.
+    int at = touchedCount == maxTouched ? touchedNext : 0;
+    int budget = maxWarmBytes, asked = 0;
+    for (int i = 0; i < touchedCount && budget > 0; ++i)
+    {
+        // A hand-out that is out already is not held up: its jobs fetch for themselves.
+        if ((i & 7) == 0 &&
+            generationOf(pool.generationWord.load(std::memory_order_relaxed)) != handledGeneration)
+            break;
+        const auto& region = touched[(size_t) at];
+        at = at + 1 == maxTouched ? 0 : at + 1;
+        const int bytes = juce::jmin(region.bytes, budget);
+        budget -= bytes;
+        // Asked for to be written: a job writes most of what it reads (states, meters, its pairs). Only
+        // the addresses are used; a prefetch never faults.
+        const auto first = reinterpret_cast<std::uintptr_t>(region.at) & ~(std::uintptr_t) 63;
+        const auto end = reinterpret_cast<std::uintptr_t>(region.at) + (std::uintptr_t) bytes;
+        for (auto line = first; line < end; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 1, 3);
+        ++asked;
+    }
+    touchedCount = 0;
+    touchedNext = 0;
+    warmedRegions.store(warmedRegions.load(std::memory_order_relaxed) + asked, std::memory_order_relaxed);
+}
+
 void WorkerPool::Worker::run()
 {
     // The kernel keeps 15 characters of a thread's name, too few for the full one.
@@ -182,6 +222,7 @@ void WorkerPool::Worker::run()
         }
 
         idleSleep(sleepTicks, handled);
+        warmUp(handled);
         lastActivity = now();
         turns = 0;
     }

@@ -68,17 +68,42 @@ public:
         /** Length of the last idle sleep in microseconds (0 before the first). Thread: any. */
         int lastIdleSleepUs() const noexcept { return lastSleepUs.load(); }
 
+        /** Regions of memory asked for again after idle sleeps so far. Thread: any. */
+        int regionsWarmed() const noexcept { return warmedRegions.load(std::memory_order_relaxed); }
+
         RealtimeWake wakeSignal;
         std::atomic<bool> sleeping{false};
 
     private:
+        friend class WorkerPool;
+
+        /** A piece of memory a job on this lane used. */
+        struct Touched
+        {
+            const char* at = nullptr;
+            int bytes = 0;
+        };
+        /** The newest regions are kept: a lane's jobs come in the same order block after block. */
+        static constexpr int maxTouched = 1024;
+        /** About half a core's own cache: more would push out what was asked for first. */
+        static constexpr int maxWarmBytes = 256 * 1024;
+
         void idleSleep(juce::int64 sleepTicks, int handledGeneration);
+        /** Thread: this worker (a job on its lane). */
+        void remember(const void* at, int bytes) noexcept;
+        /** Asks for what the lane's jobs noted since the last warm-up and forgets it; stops as soon as a
+            hand-out is out. Thread: this worker. */
+        void warmUp(int handledGeneration) noexcept;
 
         WorkerPool& pool;
         const int lane;
         DeviceWorkgroup joined;
         std::atomic<int> joinedGeneration{-1};
         std::atomic<int> lastSleepUs{0};
+        std::atomic<int> warmedRegions{0};
+        // Only this worker's own thread reads and writes these.
+        std::vector<Touched> touched = std::vector<Touched>((size_t) maxTouched);
+        int touchedNext = 0, touchedCount = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Worker)
     };
@@ -130,6 +155,18 @@ public:
         Thread: audio (no locks, no allocation). */
     int dispatch(JobFunction jobFunction, void* context, int jobCount, const int* laneFirst,
                  const int* laneEnd, int lanesInUse) noexcept;
+
+    /** Notes that the job running on the given lane used [at, at + bytes). A worker that sleeps
+        between blocks finds its caches cold when it wakes (other threads ran on its core, or the core
+        slept deeply), and its jobs would wait on memory for what they used last time: it asks for the
+        newest of these again as soon as it wakes, before the next hand-out, at no cost to the lane it
+        is on. Only addresses are kept: nothing is read through them, so the memory may be gone by then.
+        Lane 0 (the audio thread) notes nothing. Thread: the lane's own (a job's). */
+    void noteTouched(int lane, const void* at, int bytes) noexcept
+    {
+        if (lane >= 1 && lane <= (int) workers.size())
+            workers[(size_t) lane - 1]->remember(at, bytes);
+    }
 
     /** Claims and runs every job of generation g it can get, starting with the given lane (from the
         front of its range), then the others (each from the back). Thread: audio (no locks, no

@@ -201,6 +201,7 @@ protected:
                 "an effect without a \"@key\" parameter implements process (and not processWithKey)");
 
         this->loadDefaults();
+        this->ownBytes = sizeof(Effect);
     }
 };
 

@@ -252,6 +252,9 @@ public:
     std::atomic<std::uint32_t> paramStamp{0};
     /** Processing time of the last timed run in microseconds; written by the engine. */
     std::atomic<float> processingUs{0.0f};
+    /** The whole object's size in bytes where its class tells it (every built-in effect does), else 0:
+        a worker whose caches went cold while it slept asks for that much of it again. */
+    std::size_t objectBytes() const noexcept { return ownBytes; }
     /** Samples ever written; wraps, so positions are compared by their difference. */
     std::atomic<std::uint32_t> captureWrite{0};
     std::atomic<double> sampleRate{48000.0};
@@ -262,6 +265,10 @@ public:
     std::function<std::vector<KeyOption>()> keyOptions;
     std::function<juce::String(int)> keySourceName;
     const LevelHistory history;
+
+protected:
+    /** Set once by the class that made the object, before it runs. */
+    std::size_t ownBytes = 0;
 
 private:
     /** The meters and level history after a block. */

@@ -546,3 +546,77 @@ TEST(WorkerPool, WorkersFlushDenormalsToZero)
     volatile float factor = 1.0e-10f;
     EXPECT_GT(tiny * factor, 0.0f);
 }
+
+namespace
+{
+/** Jobs that each note a few pieces of memory for their lane's warm-up; the caller's lane waits until
+    a worker has run one, so the workers' lanes note something even on a loaded machine. */
+struct NotingJobs
+{
+    static constexpr int regionsPerJob = 3;
+    WorkerPool* pool = nullptr;
+    std::vector<float> memory = std::vector<float>(4096);
+    std::atomic<int> notedOnWorkers{0};
+    std::atomic<bool> aWorkerRan{false};
+
+    static void run(void* context, int jobIndex, int lane)
+    {
+        auto& self = *static_cast<NotingJobs*>(context);
+        if (lane != 0)
+            self.aWorkerRan.store(true);
+        else
+            eventually([&self] { return self.aWorkerRan.load(); });
+        for (int r = 0; r < regionsPerJob; ++r)
+            self.pool->noteTouched(lane, &self.memory[(size_t) ((jobIndex * regionsPerJob + r) % 64) * 64],
+                                   200);
+        if (lane != 0)
+            self.notedOnWorkers.fetch_add(regionsPerJob);
+    }
+};
+
+int regionsWarmed(const WorkerPool& pool)
+{
+    int sum = 0;
+    for (int i = 0; i < pool.numWorkers(); ++i)
+        sum += pool.getWorker(i).regionsWarmed();
+    return sum;
+}
+
+int runNotingLevel(WorkerPool& pool, NotingJobs& jobs, int jobCount, int workers)
+{
+    std::vector<int> first((size_t) workers + 1, 0), end((size_t) workers + 1, 0);
+    for (int k = 0; k <= workers; ++k)
+    {
+        first[(size_t) k] = jobCount * k / (workers + 1);
+        end[(size_t) k] = jobCount * (k + 1) / (workers + 1);
+    }
+    const int g = pool.dispatch(&NotingJobs::run, &jobs, jobCount, first.data(), end.data(), workers + 1);
+    pool.runJobs(g, 0);
+    pool.waitForJobs();
+    return g;
+}
+} // namespace
+
+// Guards against a worker waking from its sleep between blocks with its caches gone cold and its jobs
+// then waiting on memory for everything they used the block before: it asks for the memory its jobs
+// noted as it wakes, once, and forgets it.
+TEST(WorkerPool, AWorkerThatSleptAsksOnceForTheMemoryItsJobsUsed)
+{
+    WorkerPool pool;
+    pool.start(2, 5.0);
+    NotingJobs jobs;
+    jobs.pool = &pool;
+
+    runNotingLevel(pool, jobs, 12, 2);
+    const int firstNoted = jobs.notedOnWorkers.load();
+    ASSERT_GT(firstNoted, 0);
+    // Every worker sleeps after the level and wakes on its own within 20 ms.
+    ASSERT_TRUE(eventually([&] { return regionsWarmed(pool) >= firstNoted; }));
+    EXPECT_EQ(regionsWarmed(pool), firstNoted) << "the caller's lane notes nothing";
+
+    runNotingLevel(pool, jobs, 12, 2);
+    const int bothNoted = jobs.notedOnWorkers.load();
+    ASSERT_GT(bothNoted, firstNoted);
+    ASSERT_TRUE(eventually([&] { return regionsWarmed(pool) >= bothNoted; }));
+    EXPECT_EQ(regionsWarmed(pool), bothNoted) << "what was asked for once is forgotten";
+}
