@@ -590,6 +590,8 @@ int runNotingLevel(WorkerPool& pool, NotingJobs& jobs, int jobCount, int workers
         first[(size_t) k] = jobCount * k / (workers + 1);
         end[(size_t) k] = jobCount * (k + 1) / (workers + 1);
     }
+    // Each level's caller waits for a worker of its own level.
+    jobs.aWorkerRan.store(false);
     const int g = pool.dispatch(&NotingJobs::run, &jobs, jobCount, first.data(), end.data(), workers + 1);
     pool.runJobs(g, 0);
     pool.waitForJobs();
