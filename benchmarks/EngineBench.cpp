@@ -897,7 +897,8 @@ void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
     DeviceThread device;
 
     const double periodUs = blockSize * 1.0e6 / sampleRate;
-    std::vector<double> engineTimes, effectsTimes, overheads, ratios, awakeEngineTimes, awakeEffectsTimes;
+    std::vector<double> engineTimes, effectsTimes, overheads, ratios, awakeEngineTimes, awakeEffectsTimes,
+        loads;
     for (auto _ : state)
     {
         device.setKeepAwake(false);
@@ -911,6 +912,7 @@ void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
         effectsTimes.push_back(effectsUs);
         overheads.push_back((engineUs - effectsUs) / periodUs);
         ratios.push_back(effectsUs > 0.0 ? engineUs / effectsUs : 0.0);
+        loads.push_back(ProcessFigures::loadAverage());
     }
     device.setKeepAwake(false);
     state.counters["budgetFraction"] = median(engineTimes) / periodUs;
@@ -923,6 +925,8 @@ void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
     state.counters["awakeEffectsFraction"] = median(awakeEffectsTimes) / periodUs;
     state.counters["awakeEngineUs"] = median(awakeEngineTimes);
     state.counters["awakeEffectsUs"] = median(awakeEffectsTimes);
+    // The ratio moves with the machine's load: figures of two builds are weighed against it.
+    state.counters["load_average"] = median(loads);
 }
 
 /** The realistic mix, the blocks called from the benchmark's thread. */

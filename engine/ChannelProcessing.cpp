@@ -1043,7 +1043,7 @@ void ChannelProcessing::markInsertTime(InsertEffect& effect, std::int64_t& mark)
 bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& peak,
                                       std::int64_t& mark) noexcept
 {
-    if (!effect.hasMonoKernel() || effect.numInnerSlots() > 0)
+    if (!effect.runsMono())
         return false;
     const int keyParam = effect.keySourceParamIndex();
     if (keyParam >= 0)

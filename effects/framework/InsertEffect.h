@@ -120,6 +120,19 @@ public:
         every state exactly as `process` with both channels equal would, so the channel can turn stereo
         at any block. Called only where `hasMonoKernel` is true. Thread: audio (no locks, no allocation). */
     virtual void processMono(float* data, int numSamples) {}
+    /** Whether `processMono` may stand in for this effect's block: `hasMonoKernel` and no inner slots,
+        both fixed for an object, asked once and kept, since the engine asks for every insert in every
+        block. Thread: audio (no locks, no allocation). */
+    bool runsMono() const noexcept
+    {
+        auto known = monoKernelKnown.load(std::memory_order_relaxed);
+        if (known < 0)
+        {
+            known = hasMonoKernel() && numInnerSlots() == 0 ? 1 : 0;
+            monoKernelKnown.store(known, std::memory_order_relaxed);
+        }
+        return known != 0;
+    }
 
     /** The per-block entry. A null key pair keys the effect on its own input.
         Thread: audio (no locks, no allocation). */
@@ -269,6 +282,10 @@ public:
 protected:
     /** Set once by the class that made the object, before it runs. */
     std::size_t ownBytes = 0;
+
+private:
+    /** `runsMono`'s answer: -1 until first asked, then 0 or 1. */
+    mutable std::atomic<std::int8_t> monoKernelKnown{-1};
 
 private:
     /** The meters and level history after a block. */

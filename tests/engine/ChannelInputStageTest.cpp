@@ -767,6 +767,40 @@ TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
     c.inserts[0] = nullptr;
 }
 
+// Guards against the engine asking each insert, by two virtual calls in every block, whether its
+// one-channel kernel may run: the answer is fixed for an effect, and it is asked once.
+TEST(ChannelInputStage, AnInsertIsAskedOnceWhetherItsOneChannelKernelMayRun)
+{
+    struct CountingMono : TestEffects::Gain
+    {
+        using Gain::Gain;
+        bool hasMonoKernel() const override
+        {
+            asked.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+        void processMono(float* data, int n) override
+        {
+            const float g = getParam(gainParam);
+            for (int i = 0; i < n; ++i)
+                data[i] *= g;
+        }
+        mutable std::atomic<int> asked{0};
+    };
+
+    EngineRig rig;
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.order();
+    CountingMono half(0.5f);
+    c.inserts[0] = &half;
+    // 16 blocks of 128: the kernel's gain is heard, the channel stays mono.
+    auto out = rig.render({tone(0.5f)}, 2048);
+    EXPECT_TRUE(c.isMonoSource());
+    EXPECT_NEAR(level(out[0], 1280, 768), 0.25, 1e-3);
+    EXPECT_EQ(half.asked.load(), 1);
+    c.inserts[0] = nullptr;
+}
+
 TEST(ChannelInputStage, ApplicationCaptureFeedsItsChannelAndCanBeFoldedToMono)
 {
     constexpr int code = 0x0123456;
