@@ -85,8 +85,8 @@ public:
         };
         /** The newest regions are kept: a lane's jobs come in the same order block after block. */
         static constexpr int maxTouched = 1024;
-        /** About half a core's own cache: more would push out what was asked for first. */
-        static constexpr int maxWarmBytes = 256 * 1024;
+        /** About a core's own cache (512 KiB here): more would push out what was asked for first. */
+        static constexpr int maxWarmBytes = 512 * 1024;
 
         void idleSleep(juce::int64 sleepTicks, int handledGeneration);
         /** Thread: this worker (a job on its lane). */
