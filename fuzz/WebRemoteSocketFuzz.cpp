@@ -4,11 +4,9 @@
 // connection is answered or closed within the deadline, the server goes on running, and every command
 // it hands on is one a phone may send. ":8787" in an input names the port the server actually has.
 #include "FuzzTempFolder.h"
+#include "LoopbackConnection.h"
 #include "webremote/WebRemote.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,19 +59,6 @@ WebRemote& server()
     return *remote;
 }
 
-int connectTo(int port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        fail("no socket for the connection", errno);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons((uint16_t) port);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        fail("the server's port did not take the connection", errno);
-    return s;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -86,25 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          at = input.find(":8787", at + named.size()))
         input.replace(at, 5, named);
 
-    const int s = connectTo(port);
-    for (size_t sent = 0; sent < input.size();)
-    {
-        const auto n = ::send(s, input.data() + sent, input.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += (size_t) n;
-    }
+    const int s = LoopbackConnection::open(port);
+    if (s < 0)
+        fail("the server's port did not take the connection", errno);
+    // A server that closes early (a request over its limits) ends the sending; the answer is read to its
+    // end: the server closes a connection whose phone has said all it will.
+    (void) LoopbackConnection::sendAll(s, input.data(), input.size());
     ::shutdown(s, SHUT_WR);
-    // The answer is read to its end: the server closes a connection whose phone has said all it will.
-    char buffer[4096];
-    const auto end = juce::Time::getMillisecondCounter() + 8000;
-    bool closed = false;
-    while (!closed && juce::Time::getMillisecondCounter() < end)
-    {
-        pollfd p{s, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0)
-            closed = ::recv(s, buffer, sizeof buffer, 0) <= 0;
-    }
+    const bool closed = LoopbackConnection::readUntilClosed(s, 8000);
     ::close(s);
     if (!closed)
         fail("the connection was neither answered nor closed within 8 s");
