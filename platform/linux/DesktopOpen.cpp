@@ -1,25 +1,17 @@
 #include "platform/DesktopOpen.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "platform/SpawnedProcess.h"
 
+#include <memory>
 #include <thread>
-
-extern char** environ;
 
 bool DesktopOpen::openFile(const juce::File& file)
 {
     if (!file.existsAsFile())
         return false;
-    const std::string path = file.getFullPathName().toStdString();
-    char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(path.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
     // The handler runs on by itself; its end is collected off the message thread so it leaves no zombie.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
-    return true;
+    SpawnedProcess opener;
+    return opener.start({"xdg-open", file.getFullPathName()});
 }
 
 void DesktopOpen::revealFile(const juce::File& file, std::function<void(bool opened)> done)
@@ -38,23 +30,13 @@ void DesktopOpen::revealFile(const juce::File& file, std::function<void(bool ope
         tell(false);
         return;
     }
-    const std::string path = file.getParentDirectory().getFullPathName().toStdString();
-    char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(path.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+    auto opener = std::make_unique<SpawnedProcess>();
+    if (!opener->start({"xdg-open", file.getParentDirectory().getFullPathName()}))
     {
         tell(false);
         return;
     }
     // The opener's exit status is the only word the desktop gives on whether anything opened; it is
     // waited for off the message thread.
-    std::thread(
-        [child, tell]
-        {
-            int status = 0;
-            const bool ended = waitpid(child, &status, 0) == child;
-            tell(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        })
-        .detach();
+    std::thread([opener = std::move(opener), tell] { tell(opener->waitForSuccess()); }).detach();
 }

@@ -3,6 +3,7 @@
 #include "engine/OutsideJson.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/Pkce.h"
+#include "platform/SpawnedProcess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -190,10 +191,10 @@ void answer(juce::StreamingSocket& connection, const juce::String& status, const
 }
 
 /** Opens the address in the desktop's browser through xdg-open, the address as one argument and no
-    shell in between. */
-bool openBrowser(const juce::String& address, juce::ChildProcess& opener)
+    shell in between. The browser's own messages are not ours to show. */
+bool openBrowser(const juce::String& address, SpawnedProcess& opener)
 {
-    return opener.start(juce::StringArray{"xdg-open", address}, 0);
+    return opener.start({"xdg-open", address}, SpawnedProcess::Output::discarded);
 }
 
 } // namespace
@@ -225,7 +226,7 @@ bool runSignIn(Account& account, SignInThread& thread, juce::String& message)
     add("device_name", hostName().substring(0, 60));
     const juce::String address = base + "/authorize?" + parameters.joinIntoString("&");
 
-    juce::ChildProcess opener;
+    SpawnedProcess opener;
     if (!allowedOrigin(base) || !openBrowser(address, opener))
     {
         message = "The browser could not be opened.";
@@ -248,7 +249,7 @@ bool runSignIn(Account& account, SignInThread& thread, juce::String& message)
         if (listener.waitUntilReady(true, 100) != 1)
         {
             // xdg-open that found no way to open the address (or was not there) ends with a fault.
-            if (!opener.isRunning() && opener.getExitCode() != 0)
+            if (opener.endedWithError())
             {
                 message = "The browser could not be opened.";
                 return false;

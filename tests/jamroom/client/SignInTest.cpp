@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <optional>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace
 {
@@ -169,6 +173,53 @@ TEST_F(SignIn, MissingBrowserIsReported)
 {
     std::optional<ScopedEnvironment> path;
     path.emplace("PATH", "/nonexistent");
+    const auto r = run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "The browser could not be opened.");
+}
+
+namespace
+{
+int forkNotes[2] = {-1, -1};
+std::atomic<bool> notingForks{false};
+
+void noteForkInChild()
+{
+    if (notingForks.load())
+    {
+        const char mark = 'f';
+        [[maybe_unused]] const auto written = ::write(forkNotes[1], &mark, 1);
+    }
+}
+} // namespace
+
+TEST_F(SignIn, NothingOfOursRunsInTheOpenersChildBeforeItsProgram)
+{
+    // A fork handler runs in every child that fork() makes, after the fork and before the child runs
+    // its program, just where any other code of this process would run: a child that runs it can
+    // wait for ever on a lock another thread held at the fork.
+    static const bool installed = ::pipe2(forkNotes, O_CLOEXEC | O_NONBLOCK) == 0 &&
+                                  ::pthread_atfork(nullptr, nullptr, noteForkInChild) == 0;
+    ASSERT_TRUE(installed);
+    TestDesktop desktop(home);
+    notingForks = true;
+    const auto r = run();
+    notingForks = false;
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(desktop.shownPage().contains("You are signed in"));
+    char mark = 0;
+    EXPECT_EQ(::read(forkNotes[0], &mark, 1), -1) << "the browser's opener ran code of ours in its child";
+}
+
+TEST_F(SignIn, AnOpenerThatEndsWithAnErrorIsReported)
+{
+    const auto bin = home.file("bin");
+    ASSERT_TRUE(bin.createDirectory().wasOk());
+    const auto opener = bin.getChildFile("xdg-open");
+    ASSERT_TRUE(opener.replaceWithText("#!/bin/sh\nexit 4\n", false, false, "\n"));
+    ASSERT_TRUE(opener.setExecutePermission(true));
+    std::optional<ScopedEnvironment> path;
+    path.emplace("PATH", (bin.getFullPathName() + ":/usr/bin:/bin").toRawUTF8());
     const auto r = run();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "The browser could not be opened.");
