@@ -20,7 +20,12 @@ probe() {
 }
 
 command -v jack_lsp >/dev/null || exit 0
-if pgrep -u "$uid" -x jackd >/dev/null || pgrep -u "$uid" -x jackdbus >/dev/null; then
+# A server of the tests holds this lock from before it starts until it has ended, so while another
+# test run's server is on its way up (no jackd shows yet) or running, its registry entry and shared
+# memory are left alone: removed under it, that server and its clients break mid-test. Held here
+# until the store is made afresh, so that no test server starts on a half-cleaned registry.
+exec {lock}>>"/tmp/tessaro-jack-test-server-$uid.lock"
+if ! flock -n "$lock" || pgrep -u "$uid" -x jackd >/dev/null || pgrep -u "$uid" -x jackdbus >/dev/null; then
     probe || echo "prepare-jack: JACK's metadata store $store crashes its clients while a server runs" >&2
     exit 0
 fi

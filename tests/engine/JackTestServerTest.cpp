@@ -3,6 +3,7 @@
 
 #include "support/JackTestServer.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace
@@ -12,6 +13,16 @@ ino_t inodeOf(const juce::File& file)
 {
     struct stat info = {};
     return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
+
+/** The source tree's scripts folder: this file's own path is given whole or relative to the build folder,
+    the one above the test binary that holds the build's cache. */
+juce::File scriptsFolder()
+{
+    auto build = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    while (!build.getChildFile("CMakeCache.txt").existsAsFile() && build.getParentDirectory() != build)
+        build = build.getParentDirectory();
+    return build.getChildFile(__FILE__).getParentDirectory().getParentDirectory().getSiblingFile("scripts");
 }
 } // namespace
 
@@ -31,4 +42,31 @@ TEST(JackTestServer, JacksMetadataStoreOutlivesTheServer)
     }
     EXPECT_EQ(inodeOf(store.getChildFile("metadata.db")), before[0]);
     EXPECT_EQ(inodeOf(store.getChildFile("__db.001")), before[1]);
+}
+
+TEST(JackTestServer, TheSetUpScriptLeavesJacksSharedMemoryAloneWhileATestServerStarts)
+{
+    // Guards the servers of a test run beside another run that readies JACK: a server on its way up
+    // shows no jackd yet, and the script, seeing none, removed JACK's registry and shared memory from
+    // under it, so that its clients broke mid-test ("Cannot connect to server socket"). The servers'
+    // lock is held here as a starting server holds it; a file in JACK's own pattern stands for its
+    // memory.
+    const auto script = scriptsFolder().getChildFile("prepare-jack.sh");
+    ASSERT_TRUE(script.existsAsFile()) << script.getFullPathName();
+    const int lock = ::open(JackTestServer::lockFile().getFullPathName().toRawUTF8(),
+                            O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const auto memory = juce::File("/dev/shm")
+                            .getChildFile("jack-" + juce::String((int) ::getuid()) + "-starting-" +
+                                          juce::String((int) ::getpid()));
+    ASSERT_TRUE(memory.replaceWithText("in use"));
+
+    ChildProgram prepare;
+    ASSERT_TRUE(prepare.start({"bash", script.getFullPathName()}));
+    EXPECT_EQ(prepare.waitForExit(120000), 0);
+    EXPECT_TRUE(memory.existsAsFile()) << "removed while a test server held its lock";
+
+    memory.deleteFile();
+    ::close(lock);
 }

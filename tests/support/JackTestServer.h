@@ -39,6 +39,13 @@ public:
         juce::String name;
     };
 
+    /** The lock that each server of the tests holds for its whole life, machine-wide. */
+    static juce::File lockFile()
+    {
+        return juce::File("/tmp").getChildFile("tessaro-jack-test-server-" + juce::String((int) ::getuid()) +
+                                               ".lock");
+    }
+
     /** A server name no other server of the tests has. */
     static juce::String freshName()
     {
@@ -54,11 +61,11 @@ public:
         // One server of these tests at a time on the machine: JACK keeps its servers and clients in a
         // machine-wide shared registry, and several servers starting and stopping at once on a loaded
         // machine refuse clients now and then. The lock lives in /tmp, so test runs of other build
-        // folders wait too; it goes with the process, also when it dies.
-        const auto lockPath = juce::File("/tmp").getChildFile("tessaro-jack-test-server-" +
-                                                              juce::String((int) ::getuid()) + ".lock");
+        // folders wait too; it goes with the process, also when it dies. It is held from before the
+        // server starts until it has ended, which tells scripts/prepare-jack.sh that JACK's shared
+        // files are in use even while no jackd shows yet.
         lockFd =
-            ::open(lockPath.getFullPathName().toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+            ::open(lockFile().getFullPathName().toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lockFd >= 0)
             ::flock(lockFd, LOCK_EX);
         environment.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
