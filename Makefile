@@ -9,6 +9,12 @@ WARNING_FLAGS ?= -DTESSARO_WARNINGS_AS_ERRORS=ON
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
+# Tests `make test` runs at once. A test built with AddressSanitizer takes gigabytes, and a window test
+# of that build beside thirteen others ran a 23 GB machine out of memory: that run takes one test for
+# every 4 GB the machine has, at most JOBS.
+TEST_JOBS ?= $(JOBS)
+SANITIZE_TEST_JOBS ?= $(shell n=$$(awk '/MemTotal/ {print int($$2 / 4194304)}' /proc/meminfo); \
+	[ "$$n" -ge 1 ] || n=1; [ "$$n" -le $(JOBS) ] && echo $$n || echo $(JOBS))
 # Inputs each fuzz target runs in `make fuzz`.
 FUZZ_RUNS ?= 20000
 
@@ -33,7 +39,7 @@ test: build
 	@bash scripts/check-format.sh
 	@bash scripts/check-clang.sh $(BUILD_DIR) $(JOBS)
 	@bash scripts/prepare-jack.sh
-	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks included). The
 # leaks and faults that are the framework's own are suppressed, each with its reason, in
@@ -41,7 +47,8 @@ test: build
 sanitize-test:
 	@LSAN_OPTIONS="suppressions=$(CURDIR)/tests/leak-sanitizer.supp" \
 		ASAN_OPTIONS="suppressions=$(CURDIR)/tests/address-sanitizer.supp" \
-		$(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS) -DTESSARO_SANITIZE=ON"
+		$(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_DIR) TEST_JOBS=$(SANITIZE_TEST_JOBS) \
+		CMAKE_FLAGS="$(CMAKE_FLAGS) -DTESSARO_SANITIZE=ON"
 
 # The engine's tests built with ThreadSanitizer: a data race fails the test that meets it. The races
 # that are the framework's or a system library's own are suppressed, each with its reason, in
