@@ -1,5 +1,7 @@
 #include "platform/Relaunch.h"
 
+#include "platform/linux/ArgumentVector.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -45,14 +47,9 @@ bool Relaunch::afterExit(int processId, const juce::File& executable, const juce
         return false;
 
     // Everything the helper needs is made before the fork.
-    std::vector<std::string> storage;
-    storage.push_back(executable.getFullPathName().toStdString());
-    for (const auto& a : arguments)
-        storage.push_back(a.toStdString());
-    std::vector<char*> argv;
-    for (auto& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+    juce::StringArray all{executable.getFullPathName()};
+    all.addArray(arguments);
+    ArgumentVector argv(all);
     const long openMax = ::sysconf(_SC_OPEN_MAX);
     const int maxFd = openMax > 0 && openMax < 65536 ? (int) openMax : 65536;
 
@@ -66,7 +63,7 @@ bool Relaunch::afterExit(int processId, const juce::File& executable, const juce
         ::setsid();
         const pid_t helper = ::fork();
         if (helper == 0)
-            waitThenExec((pid_t) processId, storage[0].c_str(), argv.data(), maxFd);
+            waitThenExec((pid_t) processId, argv.program(), argv.get(), maxFd);
         ::_exit(helper < 0 ? 1 : 0);
     }
     int status = 0;

@@ -1,5 +1,7 @@
 #include "platform/SpawnedProcess.h"
 
+#include "platform/linux/ArgumentVector.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -34,13 +36,7 @@ bool SpawnedProcess::start(const juce::StringArray& arguments, Output output)
         return false;
 
     // Everything the child is given is made here, in this process, before it exists.
-    std::vector<std::string> storage;
-    for (const auto& a : arguments)
-        storage.push_back(a.toStdString());
-    std::vector<char*> argv;
-    for (auto& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(arguments);
 
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
@@ -53,7 +49,7 @@ bool SpawnedProcess::start(const juce::StringArray& arguments, Output output)
     // The C library reports a program it could not run (not found, not executable) here, having
     // collected the child it made for it.
     const bool spawned =
-        ready && posix_spawnp(&started, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        ready && posix_spawnp(&started, argv.program(), &actions, nullptr, argv.get(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!spawned)
         return false;
