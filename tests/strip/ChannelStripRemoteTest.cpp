@@ -54,6 +54,26 @@ bool muted(ChannelStrip& s)
 {
     return s.toggle(Toggle::mute).getToggleState();
 }
+
+/** Audio 1 and 2, both selected, and a third strip of its own kind, in one mixer on output pair one. */
+struct SelectedPairAndOne
+{
+    SelectedPairAndOne(ChannelType thirdType, int thirdNumber) : c(model, thirdType, thirdNumber)
+    {
+        for (auto* s : {&a, &b, &c})
+        {
+            mixer.addAndMakeVisible(*s);
+            s->applySettings(StripMixer::onPairOne());
+        }
+        a.setSelected(true);
+        b.setSelected(true);
+    }
+
+    MixerStrips model;
+    StripMixer mix{model};
+    juce::Component mixer;
+    ChannelStrip a{model, ChannelType::audio, 1}, b{model, ChannelType::audio, 2}, c;
+};
 } // namespace
 
 TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoken)
@@ -256,18 +276,10 @@ TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
 
 TEST(StripLearnedValues, ALearnedFaderAndTheFaderKeysAreTheModelsAndAVcaFolderHeadsStays)
 {
-    MixerStrips model;
-    StripMixer mix{model};
-    juce::Component mixer;
-    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
-        head(model, ChannelType::aux, 1);
-    for (auto* s : {&a, &b, &head})
-    {
-        mixer.addAndMakeVisible(*s);
-        s->applySettings(StripMixer::onPairOne());
-    }
-    a.setSelected(true);
-    b.setSelected(true);
+    SelectedPairAndOne rig(ChannelType::aux, 1);
+    auto &a = rig.a, &b = rig.b, &head = rig.c;
+    auto& model = rig.model;
+    auto& mix = rig.mix;
     head.vcaHead = true;
     head.vcaFolder = true;
     mix.tick({&a, &b, &head});
@@ -499,18 +511,10 @@ TEST(StripWebRemote, ThePhonesStateOfAChannelIsTheModelsWithItsStripShownOrNot)
 
 TEST(StripWebRemote, APhonesSwitchSpreadsAsTheModelsOperationWithNoButtonPressed)
 {
-    MixerStrips model;
-    StripMixer mix{model};
-    juce::Component mixer;
-    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
-        c(model, ChannelType::audio, 3);
-    for (auto* s : {&a, &b, &c})
-    {
-        mixer.addAndMakeVisible(*s);
-        s->applySettings(StripMixer::onPairOne());
-    }
-    a.setSelected(true);
-    b.setSelected(true);
+    SelectedPairAndOne rig(ChannelType::audio, 3);
+    auto &a = rig.a, &b = rig.b, &c = rig.c;
+    auto& model = rig.model;
+    auto& mix = rig.mix;
     mix.tick({&a, &b, &c});
     int presses = 0;
     for (auto* s : {&a, &b, &c})
