@@ -474,6 +474,19 @@ void ChannelProcessing::prefetchInsertParams(const Channel& channel) noexcept
         }
 }
 
+template <typename Visit>
+void ChannelProcessing::visitWrittenPairs(const Channel& channel, Visit&& visit) noexcept
+{
+    visit(channel.workLeft);
+    if (channel.stereo)
+        visit(channel.workRight);
+    if (channel.plan.faderInRun)
+        return;
+    visit(channel.faderLeft);
+    if (!channel.faderMono)
+        visit(channel.faderRight);
+}
+
 void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamples) noexcept
 {
     const auto ask = [numSamples](const Channel::BlockBuffer& buffer)
@@ -487,15 +500,7 @@ void ChannelProcessing::prefetchBlockBuffers(const Channel& channel, int numSamp
     // A channel whose last job met only silence may be left out of this block and write nothing.
     if (channel.resting.load(std::memory_order_relaxed) || channel.silentFrames > 0)
         return;
-    ask(channel.workLeft);
-    if (channel.stereo)
-        ask(channel.workRight);
-    // Nor does one whose run summed it straight from its work pair.
-    if (channel.plan.faderInRun)
-        return;
-    ask(channel.faderLeft);
-    if (!channel.faderMono)
-        ask(channel.faderRight);
+    visitWrittenPairs(channel, ask);
 }
 
 void ChannelProcessing::noteJobMemory(WorkerPool& pool, int lane, const Channel& channel,
@@ -519,14 +524,7 @@ void ChannelProcessing::noteJobMemory(WorkerPool& pool, int lane, const Channel&
     };
     if (channel.silentFrames > 0)
         return;
-    note(channel.workLeft);
-    if (channel.stereo)
-        note(channel.workRight);
-    if (channel.plan.faderInRun)
-        return;
-    note(channel.faderLeft);
-    if (!channel.faderMono)
-        note(channel.faderRight);
+    visitWrittenPairs(channel, note);
 }
 
 bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,

@@ -100,6 +100,10 @@ public:
         buffer places, so it is for a channel whose record was asked for a while ago. Thread: audio or a
         worker. */
     static void prefetchBlockBuffers(const Channel& channel, int numSamples) noexcept;
+    /** Visits the pairs a channel's job writes in a block that is not silent: its work pair (one half when
+        mono), then its fader pair unless its run sums straight from the work pair (one half when the fader is
+        mono). The prefetch before a job and the worker's note of what a job used walk the same pairs. */
+    template <typename Visit> static void visitWrittenPairs(const Channel& channel, Visit&& visit) noexcept;
     /** Notes, for the lane's warm-up after an idle sleep, what the channel's job just used that its next
         job uses again: the record, the inserts with the first of their parameters, and the pairs it
         wrote (the sides prefetchBlockBuffers asks for). Thread: the lane's worker, right after the job. */
