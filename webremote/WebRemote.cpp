@@ -158,6 +158,7 @@ public:
     void shutdown()
     {
         beast::error_code ec;
+        ended = true;
         waiting = false;
         tick.cancel();
         if (ws != nullptr)
@@ -296,6 +297,10 @@ private:
 
     void onTick(beast::error_code ec)
     {
+        // A tick whose wait had already completed when the link ended still comes, and as a success: the
+        // cancel no longer reached it. Set again, it would keep the ended link and its place for good.
+        if (ended)
+            return;
         if (ec || owner.stopping.load())
             return shutdown();
         const auto now = juce::Time::getMillisecondCounter();
@@ -326,7 +331,7 @@ private:
                                 });
             }
         }
-        tick.expires_after(std::chrono::milliseconds(6));
+        tick.expires_after(std::chrono::milliseconds(owner.linkTickMs));
         tick.async_wait([self = shared_from_this()](beast::error_code e) { self->onTick(e); });
     }
 
@@ -343,7 +348,7 @@ private:
     std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
     asio::steady_timer tick;
     std::string outgoing;
-    bool writing = false, linkReserved = false, waiting = true;
+    bool writing = false, linkReserved = false, waiting = true, ended = false;
     juce::uint32 writeStarted = 0, lastPush = 0;
     int pushedVersion = -1;
     const std::string peerAddress;

@@ -117,6 +117,9 @@ public:
     /** A WebSocket link that receives nothing for this long ends; a ping goes out after half of it, and a
         phone that is there answers it. Tests may lengthen it before start. */
     int linkIdleMs = 6000;
+    /** The pause between a link's ticks, which push the state and look after the link. Tests may set it
+        before start; at 0 a tick is due at every turn of the server's loop, whatever else falls due. */
+    int linkTickMs = 6;
     /** Wrong PINs typed since the PIN was made (from every address together). Thread: any. */
     int wrongPinTries() const noexcept { return wrongPins.load(); }
     /** The count of wrong PINs the owner last told its user about, and whether it told of the shared

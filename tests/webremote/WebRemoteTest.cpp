@@ -742,6 +742,43 @@ TEST_F(WebRemoteTest, ALinkWhosePhoneVanishedFreesItsPlaceSoon)
     EXPECT_EQ(back.receive(), "{}");
 }
 
+TEST_F(WebRemoteTest, ALinkThatEndsWhileItsTickIsDueFreesItsPlaceAndTicksNoMore)
+{
+    // Guards against a tick that had fallen due as its link ended: it ran as if nothing had happened and
+    // set itself again, so the ended link ticked for as long as the server ran and kept its place. With
+    // no pause between ticks, one is due in the very turn of the server's loop in which the end arrives.
+    const auto token = signedInToken();
+    // No state text, so no push fails later and ends a link that was left ticking.
+    for (const bool closeFrame : {true, false})
+    {
+        SCOPED_TRACE(closeFrame ? "ended with a close frame" : "dropped without one");
+        // A stop ends every link, so each way starts with every place free.
+        server->stop();
+        server->linkTickMs = 0;
+        start();
+        std::vector<std::unique_ptr<Link>> links;
+        for (int k = 0; k < WebRemote::maxLinks; ++k)
+        {
+            links.push_back(std::make_unique<Link>(port, token));
+            ASSERT_TRUE(links.back()->open);
+        }
+        for (auto& link : links)
+        {
+            beast::error_code ignored;
+            if (closeFrame)
+                link->ws.close(beast::websocket::close_code::normal, ignored);
+            else
+                leaveNoPortBehind(beast::get_lowest_layer(link->ws).socket().native_handle());
+        }
+        links.clear();
+        // A link is let go only when no handler of its own is left, so a gone link has no tick to come.
+        EXPECT_TRUE(waitFor([&] { return server->webSocketCount() == 0 && server->connectionCount() == 0; }))
+            << server->webSocketCount() << " ended links still hold their places";
+        Link back(port, token);
+        EXPECT_TRUE(back.open) << "the ended links' places are free again";
+    }
+}
+
 TEST_F(WebRemoteTest, GuessersEverywhereNeitherSearchThePinsNorKeepTheUserOut)
 {
     // Guards against a limit per address only, under which many addresses guessed every PIN within hours,
