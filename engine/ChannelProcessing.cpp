@@ -237,6 +237,15 @@ bool ChannelProcessing::anyExtraInput(Channel& channel) noexcept
     return any;
 }
 
+SignalPair ChannelProcessing::groupInput(const Channel& group) const noexcept
+{
+    const int number = group.number.load(std::memory_order_relaxed);
+    if (number < 1 || number > engine.numGroups)
+        return {};
+    const auto& bus = routing.settledGroup(number);
+    return {bus.getReadPointer(0), bus.getReadPointer(1)};
+}
+
 SignalPair ChannelProcessing::resolveInput(int sourceId, const InputAhead* ahead) const noexcept
 {
     if (ahead != nullptr && ahead->id == sourceId)
@@ -531,11 +540,12 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
                                     const InputAhead* ahead) const noexcept
 {
     settled = true;
-    // Buses feed groups, masters and aux channels whole; an instrument or a pad channel makes its own
-    // sound; the monitored channel feeds the monitor's effect.
+    // A group hears its bus whole, as any channel hears its input; masters finish the block on their
+    // own path. An instrument or a pad channel makes its own sound; the monitored channel feeds the
+    // monitor's effect.
     const auto type = channel.getType();
-    if ((type != ChannelType::audio && type != ChannelType::instrument) ||
-        !channel.ready.load(std::memory_order_acquire) ||
+    const bool group = type == ChannelType::group;
+    if ((!takesOwnInput(type) && !group) || !channel.ready.load(std::memory_order_acquire) ||
         channel.generatesSound.load(std::memory_order_relaxed) ||
         engine.monitorChannel.load(std::memory_order_relaxed) == &channel ||
         channel.appMono.load(std::memory_order_relaxed) || channel.insertsActive)
@@ -546,13 +556,23 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
         (int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
         return false;
 
-    // The same input as the last block (a new one fades from the old), nothing summed onto it.
-    const bool silenced =
-        channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
-    effectiveId = silenced ? -2 : channel.inputId.load(std::memory_order_relaxed);
-    if (effectiveId != channel.lastInputId || (effectiveId != -2 && anyExtraInput(channel)))
-        return false;
-    const SignalPair in = resolveInput(effectiveId, ahead);
+    // The same input as the last block (a new one fades from the old), nothing summed onto it. A group
+    // reads no input id, and its mute silences its output, not its bus.
+    SignalPair in;
+    if (group)
+    {
+        effectiveId = channel.lastInputId;
+        in = groupInput(channel);
+    }
+    else
+    {
+        const bool silenced =
+            channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
+        effectiveId = silenced ? -2 : channel.inputId.load(std::memory_order_relaxed);
+        if (effectiveId != channel.lastInputId || (effectiveId != -2 && anyExtraInput(channel)))
+            return false;
+        in = resolveInput(effectiveId, ahead);
+    }
     // A live input is told by its first samples, which its job reads next anyway: the rest of the
     // record's settings need not be read for it.
     if (!exactlySilent(in.left, n) || (in.right != in.left && !exactlySilent(in.right, n)))
@@ -599,8 +619,10 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
 
     // Scene fade, fader and pan where they were heading, or where their ease no longer moves them.
     settled = settled && channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed);
-    const bool muted = (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
-                        !channel.soloSafe.load(std::memory_order_relaxed));
+    // A group is muted only by its own mute, which its job reads as the fader's.
+    const bool muted = group ? channel.mute.load(std::memory_order_relaxed)
+                             : (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                                !channel.soloSafe.load(std::memory_order_relaxed));
     float gainTarget = 0.0f;
     if (!muted && hasInput)
     {
@@ -650,10 +672,17 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
 bool ChannelProcessing::stillAtRest(const Channel& channel, const InputAhead* ahead) const noexcept
 {
     // The id as the job reads it; the count says it is the one the channel came to rest with.
-    const bool silenced =
-        channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
-    const int id = silenced ? -2 : channel.inputId.load(std::memory_order_relaxed);
-    const SignalPair in = resolveInput(id, ahead);
+    SignalPair in;
+    if (channel.getType() == ChannelType::group)
+    {
+        in = groupInput(channel);
+    }
+    else
+    {
+        const bool silenced =
+            channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
+        in = resolveInput(silenced ? -2 : channel.inputId.load(std::memory_order_relaxed), ahead);
+    }
     const int n = engine.blockSamples;
     return shapeOf(in) == channel.restShape && exactlySilent(in.left, n) &&
            (in.right == in.left || exactlySilent(in.right, n));
@@ -663,8 +692,9 @@ bool ChannelProcessing::signalEnteredDuringJob(const Channel& channel, int effec
 {
     if (channel.lastInputId != effectiveId || channel.insertsActive)
         return true;
-    // An extra input set while the job ran has moved the count past the one the job looked at.
-    return effectiveId != -2 &&
+    // An extra input set while the job ran has moved the count past the one the job looked at; a group
+    // sums none.
+    return effectiveId != -2 && channel.getType() != ChannelType::group &&
            (channel.hasExtraInputs ||
             channel.extraInputChanges.load(std::memory_order_relaxed) != channel.extraInputsSeen);
 }

@@ -127,6 +127,8 @@ private:
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
     void processChannel(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
     void processChannelTimed(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
+    /** A group's input as its job reads it: its bus, settled, or nothing for a number without one. */
+    SignalPair groupInput(const Channel& group) const noexcept;
     /** The pair the source id gives: the one looked up ahead when it was for this id. */
     SignalPair resolveInput(int sourceId, const InputAhead* ahead) const noexcept;
     /** Whether the channel's job, run now, would write nothing but zeros into the channel's pairs and

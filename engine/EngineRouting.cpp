@@ -317,7 +317,9 @@ SignalPair EngineRouting::resolveSource(int sourceId) const noexcept
                 if (channel->getType() == ChannelType::aux &&
                     channel->number.load(std::memory_order_relaxed) == index)
                 {
-                    if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block ||
+                    // One at rest still holds the zeros of its last block, which it would give again.
+                    if ((channel->lastProcessedBlock.load(std::memory_order_relaxed) != block &&
+                         !channel->resting.load(std::memory_order_relaxed)) ||
                         (int) channel->auxLeft.size() < n || (int) channel->auxRight.size() < n)
                         return {};
                     return {channel->auxLeft.data(), channel->auxRight.data()};

@@ -142,7 +142,8 @@ TEST(SilentChannelSkip, AMixOfSilentAndLiveChannelsIsBitIdenticalWithAndWithoutT
 
     for (auto n : full.skipped)
         EXPECT_EQ(n, 0);
-    // Live, reverb, send and aux channels are never left out; the silent ones for much of the time.
+    // Live, reverb and send channels are never left out; the silent ones, and the aux channel while its
+    // bus is silent, for much of the time.
     EXPECT_EQ(skipped.skipped[0], 0);
     EXPECT_GT(skipped.skipped[1], blocks / 3);
     EXPECT_GT(skipped.skipped[2], blocks * 9 / 10);
@@ -150,7 +151,7 @@ TEST(SilentChannelSkip, AMixOfSilentAndLiveChannelsIsBitIdenticalWithAndWithoutT
     EXPECT_EQ(skipped.skipped[4], 0);
     EXPECT_GT(skipped.skipped[5], blocks / 3);
     EXPECT_LE(skipped.skipped[6], 10); // only while another channel's solo mutes it and its send
-    EXPECT_EQ(skipped.skipped[7], 0);
+    EXPECT_GT(skipped.skipped[7], blocks / 2);
     EXPECT_GT(skipped.skipped[8], blocks / 4);
 }
 
