@@ -237,9 +237,14 @@ bool ChannelProcessing::anyExtraInput(Channel& channel) noexcept
     return any;
 }
 
-SignalPair ChannelProcessing::groupInput(const Channel& group) const noexcept
+SignalPair ChannelProcessing::busInput(const Channel& channel) const noexcept
 {
-    const int number = group.number.load(std::memory_order_relaxed);
+    const int number = channel.number.load(std::memory_order_relaxed);
+    if (channel.getType() == ChannelType::master)
+    {
+        const auto& bus = routing.settledMaster(juce::jlimit(1, engine.numMasters, number));
+        return {bus.getReadPointer(0), bus.getReadPointer(1)};
+    }
     if (number < 1 || number > engine.numGroups)
         return {};
     const auto& bus = routing.settledGroup(number);
@@ -540,11 +545,11 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
                                     const InputAhead* ahead) const noexcept
 {
     settled = true;
-    // A group hears its bus whole, as any channel hears its input; masters finish the block on their
-    // own path. An instrument or a pad channel makes its own sound; the monitored channel feeds the
-    // monitor's effect.
+    // A group or a master hears its bus whole, as any channel hears its input. An instrument or a pad
+    // channel makes its own sound; the monitored channel feeds the monitor's effect.
     const auto type = channel.getType();
-    const bool group = type == ChannelType::group;
+    const bool master = type == ChannelType::master;
+    const bool group = type == ChannelType::group || master;
     if ((!takesOwnInput(type) && !group) || !channel.ready.load(std::memory_order_acquire) ||
         channel.generatesSound.load(std::memory_order_relaxed) ||
         engine.monitorChannel.load(std::memory_order_relaxed) == &channel ||
@@ -557,12 +562,12 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
         return false;
 
     // The same input as the last block (a new one fades from the old), nothing summed onto it. A group
-    // reads no input id, and its mute silences its output, not its bus.
+    // or a master reads no input id, and its mute silences its output, not its bus.
     SignalPair in;
     if (group)
     {
         effectiveId = channel.lastInputId;
-        in = groupInput(channel);
+        in = busInput(channel);
     }
     else
     {
@@ -619,7 +624,7 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
 
     // Scene fade, fader and pan where they were heading, or where their ease no longer moves them.
     settled = settled && channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed);
-    // A group is muted only by its own mute, which its job reads as the fader's.
+    // A group or a master is muted only by its own mute, which its job reads as the fader's.
     const bool muted = group ? channel.mute.load(std::memory_order_relaxed)
                              : (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
                                 !channel.soloSafe.load(std::memory_order_relaxed));
@@ -654,9 +659,11 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
     int index = 0;
     using Kind = IoRouting::DestinationKind;
     const auto kind = IoRouting::decodeDestination(outputId, index);
-    settled = settled && outputId == channel.lastOutputId &&
-              (kind == Kind::master || kind == Kind::group || kind == Kind::outputPair ||
-               kind == Kind::outputMono || kind == Kind::none);
+    // A master's job adds to its device outputs, which zeros leave as they are, wherever it goes.
+    settled =
+        settled && (master || (outputId == channel.lastOutputId &&
+                               (kind == Kind::master || kind == Kind::group || kind == Kind::outputPair ||
+                                kind == Kind::outputMono || kind == Kind::none)));
     for (auto& extra : channel.extraOutputIds)
         settled = settled && extra.load(std::memory_order_relaxed) < 1;
 
@@ -673,9 +680,9 @@ bool ChannelProcessing::stillAtRest(const Channel& channel, const InputAhead* ah
 {
     // The id as the job reads it; the count says it is the one the channel came to rest with.
     SignalPair in;
-    if (channel.getType() == ChannelType::group)
+    if (const auto type = channel.getType(); type == ChannelType::group || type == ChannelType::master)
     {
-        in = groupInput(channel);
+        in = busInput(channel);
     }
     else
     {
@@ -693,8 +700,9 @@ bool ChannelProcessing::signalEnteredDuringJob(const Channel& channel, int effec
     if (channel.lastInputId != effectiveId || channel.insertsActive)
         return true;
     // An extra input set while the job ran has moved the count past the one the job looked at; a group
-    // sums none.
-    return effectiveId != -2 && channel.getType() != ChannelType::group &&
+    // or a master sums none.
+    const auto type = channel.getType();
+    return effectiveId != -2 && type != ChannelType::group && type != ChannelType::master &&
            (channel.hasExtraInputs ||
             channel.extraInputChanges.load(std::memory_order_relaxed) != channel.extraInputsSeen);
 }

@@ -127,8 +127,20 @@ private:
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
     void processChannel(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
     void processChannelTimed(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
-    /** A group's input as its job reads it: its bus, settled, or nothing for a number without one. */
-    SignalPair groupInput(const Channel& group) const noexcept;
+    /** A group's or a master's input as its job reads it: its bus, settled (a group's number without one
+        has nothing). */
+    SignalPair busInput(const Channel& channel) const noexcept;
+    /** What the rest step found before a channel's job, for the count after it. */
+    struct RestCheck
+    {
+        bool silent = false;
+        int effectiveId = 0;
+    };
+    /** The rest step before a channel's job: true when the channel is left out of this block, at rest or
+        coming to rest now; else rest says what its job's input was found to be. */
+    bool leftOutAtRest(Channel& channel, const InputAhead* ahead, RestCheck& rest) noexcept;
+    /** After the channel's job: its run of silent frames counted on, or ended. */
+    void countSilence(Channel& channel, const RestCheck& rest) noexcept;
     /** The pair the source id gives: the one looked up ahead when it was for this id. */
     SignalPair resolveInput(int sourceId, const InputAhead* ahead) const noexcept;
     /** Whether the channel's job, run now, would write nothing but zeros into the channel's pairs and

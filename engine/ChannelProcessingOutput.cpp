@@ -732,47 +732,11 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
 {
     auto& plan = channel.plan;
     const int n = engine.blockSamples;
-    // Read before anything else of the record: a change made after this read moves the count past it.
-    const auto changes = channel.recordChanges.load(std::memory_order_acquire);
-    if (channel.resting.load(std::memory_order_relaxed))
-    {
-        if (changes == channel.restChanges && channel.restEpoch == engine.restEpoch &&
-            stillAtRest(channel, ahead))
-        {
-            // Its fade reached the target it came to rest at, and a new one moves the count.
-            leaveOut(channel, false);
-            return;
-        }
-        channel.resting.store(false, std::memory_order_relaxed);
-    }
-    int effectiveId = 0, framesNeeded = 0;
-    bool settled = false;
-    const bool silent = silentInput(channel, effectiveId, settled, framesNeeded, ahead);
-    if (silent && settled && engine.skipsSilentChannels() && channel.silentBlockLength == n &&
-        channel.silentFrames >= framesNeeded)
-    {
-        leaveOut(channel, true);
-        // Nothing of it moves now until its record, the engine's state or its input does.
-        channel.resting.store(true, std::memory_order_relaxed);
-        channel.restChanges = changes;
-        channel.restEpoch = engine.restEpoch;
-        channel.restShape = !channel.hasSignal ? 0 : (channel.monoSource ? 1 : (channel.stereo ? 2 : 3));
+    RestCheck rest;
+    if (leftOutAtRest(channel, ahead, rest))
         return;
-    }
     processChannelTimed(channel, lane, ahead);
-    // Counted on from a job that found nothing but silence coming and let nothing in while it ran: it
-    // wrote only zeros into the pairs and the delay rings.
-    if (silent && !signalEnteredDuringJob(channel, effectiveId))
-    {
-        channel.silentFrames = channel.silentBlockLength == n
-                                   ? juce::jmin(channel.silentFrames + n, Channel::inputDelayRingLength)
-                                   : n;
-        channel.silentBlockLength = n;
-    }
-    else
-    {
-        storeIfChanged(channel.silentFrames, 0);
-    }
+    countSilence(channel, rest);
     plan.rendered = false;
     plan.runMix = -1;
     plan.faderInRun = false;
@@ -816,6 +780,57 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     }
     delayChannel(channel, n);
     plan.rendered = true;
+}
+
+bool ChannelProcessing::leftOutAtRest(Channel& channel, const InputAhead* ahead, RestCheck& rest) noexcept
+{
+    const int n = engine.blockSamples;
+    // Read before anything else of the record: a change made after this read moves the count past it.
+    const auto changes = channel.recordChanges.load(std::memory_order_acquire);
+    if (channel.resting.load(std::memory_order_relaxed))
+    {
+        if (changes == channel.restChanges && channel.restEpoch == engine.restEpoch &&
+            stillAtRest(channel, ahead))
+        {
+            // Its fade reached the target it came to rest at, and a new one moves the count.
+            leaveOut(channel, false);
+            return true;
+        }
+        channel.resting.store(false, std::memory_order_relaxed);
+    }
+    int framesNeeded = 0;
+    bool settled = false;
+    rest.silent = silentInput(channel, rest.effectiveId, settled, framesNeeded, ahead);
+    if (rest.silent && settled && engine.skipsSilentChannels() && channel.silentBlockLength == n &&
+        channel.silentFrames >= framesNeeded)
+    {
+        leaveOut(channel, true);
+        // Nothing of it moves now until its record, the engine's state or its input does.
+        channel.resting.store(true, std::memory_order_relaxed);
+        channel.restChanges = changes;
+        channel.restEpoch = engine.restEpoch;
+        channel.restShape = !channel.hasSignal ? 0 : (channel.monoSource ? 1 : (channel.stereo ? 2 : 3));
+        return true;
+    }
+    return false;
+}
+
+void ChannelProcessing::countSilence(Channel& channel, const RestCheck& rest) noexcept
+{
+    const int n = engine.blockSamples;
+    // Counted on from a job that found nothing but silence coming and let nothing in while it ran: it
+    // wrote only zeros into the pairs and the delay rings.
+    if (rest.silent && !signalEnteredDuringJob(channel, rest.effectiveId))
+    {
+        channel.silentFrames = channel.silentBlockLength == n
+                                   ? juce::jmin(channel.silentFrames + n, Channel::inputDelayRingLength)
+                                   : n;
+        channel.silentBlockLength = n;
+    }
+    else
+    {
+        storeIfChanged(channel.silentFrames, 0);
+    }
 }
 
 std::uint8_t ChannelProcessing::shapeOf(const SignalPair& in) noexcept
@@ -1003,16 +1018,27 @@ void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
         if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
             ch.removing.load(std::memory_order_relaxed))
             continue;
-        const int m = juce::jlimit(1, engine.numMasters, ch.number.load(std::memory_order_relaxed));
-        const auto& bus = routing.settledMaster(m);
-        processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
+        const bool recordsMasterOne =
+            ch.number.load(std::memory_order_relaxed) < 2 &&
+            engine.recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0;
+        // A master at rest adds nothing to its outputs; the recorder still takes its silence.
+        RestCheck rest;
+        if (leftOutAtRest(ch, nullptr, rest))
+        {
+            if (recordsMasterOne)
+                engine.recorders.recordMasterOne(routing.silence().left, routing.silence().right, n);
+            continue;
+        }
+        const auto bus = busInput(ch);
+        processInputAndInserts(ch, bus.left, bus.right, n, lane);
+        countSilence(ch, rest);
         if (!renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
             continue;
         sendChannel(ch, n, engine.blockOutputs, engine.blockNumOutputs);
         auto* left = ch.faderLeft.data();
         auto* right = ch.faderRightData();
-        if (ch.number.load(std::memory_order_relaxed) < 2 &&
-            engine.recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0)
+        const int m = juce::jlimit(1, engine.numMasters, ch.number.load(std::memory_order_relaxed));
+        if (recordsMasterOne)
             engine.recorders.recordMasterOne(left, right, n);
 
         if (ch.monoMaster.load(std::memory_order_relaxed))

@@ -272,3 +272,93 @@ TEST(BusChannelRest, AReverbOnAnAuxRingsOutWhileItIsThereAndTheAuxRestsOnlyWhere
                 ASSERT_EQ(Signals::peak(full.out[(size_t) o], b * block, block), 0.0f)
                     << "block " << b << " output " << o + 1;
 }
+
+namespace
+{
+constexpr int masterBlocks = 340;
+constexpr int masterToneStart = 300 * block + 37;
+
+/** A voice into master 1, whose channel plays to the first pair with its sides apart; the master's fader
+    moves while all is silent, then a tone comes. Watched: voice, master. */
+Render renderMaster(bool skip, std::vector<Signal>& recorded, juce::int64& recordedCount)
+{
+    EngineRig rig(block, rate, 1, 2);
+    rig.engine.setSkipSilentChannels(skip);
+    auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+    auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    master.panMatrixA[0] = 0.25f;
+    rig.order();
+    std::vector<Signal> in(1, Signal((size_t) (masterBlocks * block), 0.0f));
+    const auto tone = Signals::sine(500.0, rate, masterBlocks * block - masterToneStart, 0.5f);
+    std::copy(tone.begin(), tone.end(), in[0].begin() + masterToneStart);
+    const Changes changes{{100, [&]
+                           {
+                               master.faderGain = 0.5f;
+                               master.noteRecordChange();
+                           }}};
+    auto r = run(rig, {&voice, &master}, in, masterBlocks, changes);
+    // The retrospective ring's newest frames, back to well before the tone.
+    constexpr int frames = 100 * block;
+    auto& retro = rig.engine.retroRecorder();
+    recordedCount = retro.currentRing()->writeCount.load();
+    recorded.clear();
+    if (auto take = retro.takeNewest(frames))
+        for (int side = 0; side < 2; ++side)
+        {
+            const float* p = take->audio.getReadPointer(side);
+            recorded.emplace_back(p, p + take->audio.getNumSamples());
+        }
+    return r;
+}
+} // namespace
+
+TEST(BusChannelRest, AMasterAtRestWakesWithTheFirstBlockOfAToneAndItsRecordingMissesNoFrame)
+{
+    std::vector<Signal> recordedFull, recordedResting;
+    juce::int64 countFull = 0, countResting = 0;
+    const auto full = renderMaster(false, recordedFull, countFull);
+    const auto resting = renderMaster(true, recordedResting, countResting);
+    for (size_t o = 0; o < full.out.size(); ++o)
+        EXPECT_TRUE(sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+    for (int b = 0; b < masterBlocks; ++b)
+    {
+        const auto& a = full.meters[1][(size_t) b];
+        const auto& s = resting.meters[1][(size_t) b];
+        ASSERT_EQ(std::memcmp(&a, &s, sizeof a), 0) << "block " << b;
+    }
+
+    const auto& leftOut = resting.leftOut[1];
+    const int first = masterToneStart / block;
+    int rested = 0;
+    for (int b = 0; b < first; ++b)
+        rested += leftOut[(size_t) b] ? 1 : 0;
+    EXPECT_GT(rested, first * 9 / 10);
+    for (int b : {99, first - 1})
+        EXPECT_TRUE(leftOut[(size_t) b]) << "block " << b;
+    for (int b = first; b < masterBlocks; ++b)
+        ASSERT_FALSE(leftOut[(size_t) b]) << "block " << b;
+    for (bool skipped : full.leftOut[1])
+        ASSERT_FALSE(skipped);
+    // Heard from its first block, at the fader's -6 dB, the left at a quarter of the right.
+    const int blockEnd = (first + 1) * block;
+    EXPECT_GT(Signals::peak(resting.out[1], masterToneStart, blockEnd - masterToneStart), 0.05f);
+    const int settledFrom = blockEnd + 4 * block;
+    const int length = masterBlocks * block - settledFrom;
+    const double toneDb = Signals::db(0.5 / std::sqrt(2.0));
+    EXPECT_NEAR(Signals::db(Signals::rms(resting.out[1], settledFrom, length)), toneDb + Signals::db(0.5),
+                0.2);
+    EXPECT_NEAR(Signals::db(Signals::rms(resting.out[0], settledFrom, length)),
+                toneDb + Signals::db(0.5 * 0.25), 0.2);
+
+    // The retrospective ring took every frame, the silence of the rest too, as the outputs had them.
+    EXPECT_EQ(countResting, (juce::int64) masterBlocks * block);
+    EXPECT_EQ(countFull, countResting);
+    ASSERT_EQ(recordedResting.size(), 2u);
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto& out = resting.out[(size_t) side];
+        const Signal tail(out.end() - (long) recordedResting[(size_t) side].size(), out.end());
+        EXPECT_TRUE(sameBits(recordedResting[(size_t) side], tail)) << "side " << side;
+        EXPECT_TRUE(sameBits(recordedResting[(size_t) side], recordedFull[(size_t) side])) << "side " << side;
+    }
+}
