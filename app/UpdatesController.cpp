@@ -1,7 +1,9 @@
 #include "app/UpdatesController.h"
 
+#include "app/ControlGuard.h"
 #include "app/DialogUtil.h"
 #include "app/OtaFlow.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/UpdateCheck.h"
 #include "app/VellHelp.h"
@@ -11,7 +13,11 @@ namespace
 constexpr juce::int64 recentCheckMs = 86400000; // 24 hours
 } // namespace
 
-UpdatesController::UpdatesController(Frame& frameToUse) : frame(frameToUse) {}
+UpdatesController::UpdatesController(juce::Component& ownerToUse, SettingsFile& settingsToUse,
+                                     ControlGuard& guardToUse, std::function<void()> pageOpener)
+    : owner(ownerToUse), settings(settingsToUse), guard(guardToUse), openDownloadPage(std::move(pageOpener))
+{
+}
 
 UpdatesController::~UpdatesController() = default;
 
@@ -22,7 +28,7 @@ void UpdatesController::setupNotice()
     {
         if (e.mods.isRightButtonDown())
             showUpdateNoticeMenu();
-        else if (!frame.updatesUnderRemoteControl())
+        else if (!guard.underRemoteControl())
             startUpdate();
     };
 }
@@ -40,13 +46,13 @@ void UpdatesController::applyLanguage()
 
 void UpdatesController::checkForUpdates(bool manual)
 {
-    if (manual && frame.refuseUpdatesUnderRemoteControl())
+    if (manual && guard.refuseUnderRemoteControl())
         return;
 
     const auto now = juce::Time::currentTimeMillis();
     if (!manual)
     {
-        if (auto* s = frame.updatesSettings())
+        if (auto* s = settings.get())
         {
             if (!s->getBoolValue("updateAuto", true))
                 return;
@@ -75,7 +81,7 @@ void UpdatesController::checkForUpdates(bool manual)
             if (!r.ok)
                 return updates->checkWebManifest(manual);
 
-            if (auto* s = updates->frame.updatesSettings())
+            if (auto* s = updates->settings.get())
             {
                 s->setValue("updateLastCheck", juce::String(now));
                 s->setValue("updateFound", r.version);
@@ -84,7 +90,7 @@ void UpdatesController::checkForUpdates(bool manual)
                 s->saveIfNeeded();
             }
             updates->showUpdateNotice(r.version);
-            if (manual && !updates->frame.updatesUnderRemoteControl())
+            if (manual && !updates->guard.underRemoteControl())
                 updates->otaFlow().offer(r);
         });
 }
@@ -94,64 +100,64 @@ void UpdatesController::checkWebManifest(bool manual)
     const auto now = juce::Time::currentTimeMillis();
     const juce::String running = Ota::runningVersion;
     juce::WeakReference<UpdatesController> weak(this);
-    UpdateCheck::fetchAsync(
-        servers,
-        [weak, manual, now, running](bool reached, UpdateCheck::Manifest m)
-        {
-            auto* updates = weak.get();
-            if (updates == nullptr)
-                return;
-            auto* s = updates->frame.updatesSettings();
-            if (reached && m.ok && s != nullptr)
-            {
-                s->setValue("updateLastCheck", juce::String(now));
-                s->setValue("updateFound", m.version);
-                s->saveIfNeeded();
-            }
+    UpdateCheck::fetchAsync(servers,
+                            [weak, manual, now, running](bool reached, UpdateCheck::Manifest m)
+                            {
+                                auto* updates = weak.get();
+                                if (updates == nullptr)
+                                    return;
+                                auto* s = updates->settings.get();
+                                if (reached && m.ok && s != nullptr)
+                                {
+                                    s->setValue("updateLastCheck", juce::String(now));
+                                    s->setValue("updateFound", m.version);
+                                    s->saveIfNeeded();
+                                }
 
-            const bool newer = m.ok && Ota::compareVersions(m.version, running) > 0;
-            if (newer)
-            {
-                if (manual && s != nullptr && s->getValue("updateSkipped") == m.version)
-                {
-                    s->removeValue("updateSkipped");
-                    s->saveIfNeeded();
-                }
-                updates->showUpdateNotice(m.version);
-            }
-            else
-                updates->hideNotice();
-            if (!manual)
-                return;
+                                const bool newer = m.ok && Ota::compareVersions(m.version, running) > 0;
+                                if (newer)
+                                {
+                                    if (manual && s != nullptr && s->getValue("updateSkipped") == m.version)
+                                    {
+                                        s->removeValue("updateSkipped");
+                                        s->saveIfNeeded();
+                                    }
+                                    updates->showUpdateNotice(m.version);
+                                }
+                                else
+                                    updates->hideNotice();
+                                if (!manual)
+                                    return;
 
-            auto options = juce::MessageBoxOptions()
-                               .withIconType(juce::MessageBoxIconType::InfoIcon)
-                               .withTitle(Help::format("update.title", {}, running))
-                               .withAssociatedComponent(&updates->frame.updatesFrameComponent());
-            if (newer)
-            {
-                auto message = Help::format("update.found", m.version, running);
-                if (m.notes.isNotEmpty())
-                    message << "\n\n" << m.notes;
-                options = options.withMessage(message)
-                              .withButton(VellHelp::text("update.download"))
-                              .withButton(VellHelp::text("update.later"));
-                DialogUtil::showAsync(options,
-                                      [weak](int result)
-                                      {
-                                          auto* later = weak.get();
-                                          if (result == 1 && later != nullptr &&
-                                              !later->frame.updatesUnderRemoteControl())
-                                              later->frame.openDownloadPage();
-                                      });
-                return;
-            }
-            const char* key = reached && m.ok ? "update.latest"
-                              : reached       ? "update.nomanifest"
-                                              : "update.failed";
-            DialogUtil::showAsync(options.withMessage(Help::format(key, {}, running)).withButton("OK"),
-                                  nullptr);
-        });
+                                auto options = juce::MessageBoxOptions()
+                                                   .withIconType(juce::MessageBoxIconType::InfoIcon)
+                                                   .withTitle(Help::format("update.title", {}, running))
+                                                   .withAssociatedComponent(&updates->owner);
+                                if (newer)
+                                {
+                                    auto message = Help::format("update.found", m.version, running);
+                                    if (m.notes.isNotEmpty())
+                                        message << "\n\n" << m.notes;
+                                    options = options.withMessage(message)
+                                                  .withButton(VellHelp::text("update.download"))
+                                                  .withButton(VellHelp::text("update.later"));
+                                    DialogUtil::showAsync(options,
+                                                          [weak](int result)
+                                                          {
+                                                              auto* later = weak.get();
+                                                              if (result == 1 && later != nullptr &&
+                                                                  !later->guard.underRemoteControl())
+                                                                  later->openDownloadPage();
+                                                          });
+                                    return;
+                                }
+                                const char* key = reached && m.ok ? "update.latest"
+                                                  : reached       ? "update.nomanifest"
+                                                                  : "update.failed";
+                                DialogUtil::showAsync(
+                                    options.withMessage(Help::format(key, {}, running)).withButton("OK"),
+                                    nullptr);
+                            });
 }
 
 void UpdatesController::signedCheckFailed(bool manual)
@@ -163,7 +169,7 @@ void UpdatesController::signedCheckFailed(bool manual)
     DialogUtil::showAsync(juce::MessageBoxOptions()
                               .withIconType(juce::MessageBoxIconType::InfoIcon)
                               .withTitle(Help::format("update.title", {}, running))
-                              .withAssociatedComponent(&frame.updatesFrameComponent())
+                              .withAssociatedComponent(&owner)
                               .withMessage(Help::format("update.failed", {}, running))
                               .withButton("OK"),
                           nullptr);
@@ -176,12 +182,12 @@ void UpdatesController::startUpdate()
         [weak](Ota::Release r)
         {
             auto* updates = weak.get();
-            if (updates == nullptr || updates->frame.updatesUnderRemoteControl())
+            if (updates == nullptr || updates->guard.underRemoteControl())
                 return;
             if (r.ok)
                 updates->otaFlow().offer(r);
             else
-                updates->frame.openDownloadPage();
+                updates->openDownloadPage();
         });
 }
 
@@ -191,7 +197,7 @@ OtaFlow& UpdatesController::otaFlow()
     {
         // The flow is this controller's own and goes with it, so its hooks never outlive it.
         OtaFlow::Hooks hooks;
-        hooks.owner = &frame.updatesFrameComponent();
+        hooks.owner = &owner;
         hooks.onStatus = [this](const juce::String& text)
         {
             if (text.isNotEmpty())
@@ -203,8 +209,8 @@ OtaFlow& UpdatesController::otaFlow()
                 showUpdateNotice(found);
         };
         // No beforeQuit: downloads are only kept here, so the flow never quits the program.
-        hooks.isRemoteControlled = [this] { return frame.updatesUnderRemoteControl(); };
-        hooks.onNotInstalled = [this] { frame.openDownloadPage(); };
+        hooks.isRemoteControlled = [this] { return guard.underRemoteControl(); };
+        hooks.onNotInstalled = [this] { openDownloadPage(); };
         flow = std::make_unique<OtaFlow>(std::move(hooks), servers);
     }
     return *flow;
@@ -217,7 +223,7 @@ void UpdatesController::dropFlow()
 
 void UpdatesController::showUpdateNotice(const juce::String& version)
 {
-    if (auto* s = frame.updatesSettings(); s != nullptr && s->getValue("updateSkipped") == version)
+    if (auto* s = settings.get(); s != nullptr && s->getValue("updateSkipped") == version)
         return;
     found = version;
     notice.setText(Help::format("update.available", version, {}), juce::dontSendNotification);
@@ -249,12 +255,12 @@ void UpdatesController::handleUpdateNoticeMenuResult(int result)
 {
     if (result == 1)
     {
-        if (!frame.updatesUnderRemoteControl())
+        if (!guard.underRemoteControl())
             startUpdate();
     }
     else if (result == 2)
     {
-        if (auto* s = frame.updatesSettings())
+        if (auto* s = settings.get())
         {
             s->setValue("updateSkipped", found);
             s->saveIfNeeded();
@@ -265,7 +271,7 @@ void UpdatesController::handleUpdateNoticeMenuResult(int result)
 
 void UpdatesController::addUpdateMenuItems(juce::PopupMenu& menu)
 {
-    auto* s = frame.updatesSettings();
+    auto* s = settings.get();
     menu.addItem(checkUpdatesItem, VellHelp::text("menu.checkUpdates"));
     menu.addItem(autoUpdateItem, VellHelp::text("menu.autoUpdate"), true,
                  s == nullptr || s->getBoolValue("updateAuto", true));
@@ -280,7 +286,7 @@ bool UpdatesController::handleUpdateMenuItem(int itemId)
     }
     if (itemId == autoUpdateItem)
     {
-        if (auto* s = frame.updatesSettings())
+        if (auto* s = settings.get())
         {
             s->setValue("updateAuto", !s->getBoolValue("updateAuto", true));
             s->saveIfNeeded();

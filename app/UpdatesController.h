@@ -4,37 +4,21 @@
 
 #include "app/DelayedCalls.h"
 #include "app/Ota.h"
+#include "app/UpdateChecks.h"
 
 #include <functional>
 #include <memory>
 
+class ControlGuard;
 class OtaFlow;
+class SettingsFile;
 
 /** The main window's software updates: when the program looks for a newer release, what the settings
     remember of it, the toolbar notice that announces it with its menu, the update items of the Setup menu,
-    and the hand-over of a found release to the one update flow. The window it sits in is reached only
-    through `Frame`. Thread: message */
-class UpdatesController
+    and the hand-over of a found release to the one update flow. Thread: message */
+class UpdatesController : public UpdateChecks
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window's content: owner of the dialogs and of the update flow's dialogs. */
-        virtual juce::Component& updatesFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* updatesSettings() = 0;
-        /** True while a remote helper controls the program. */
-        virtual bool updatesUnderRemoteControl() = 0;
-        /** While a remote helper controls the program, tells the user that the action is blocked and
-            answers true; otherwise answers false. */
-        virtual bool refuseUpdatesUnderRemoteControl() = 0;
-        /** Opens the download web page in the default browser. */
-        virtual void openDownloadPage() = 0;
-    };
-
     /** A label that hands its mouse presses on. */
     struct NoticeLabel : juce::Label
     {
@@ -51,7 +35,11 @@ public:
     /** How long after the window has read its help settings the automatic check runs. */
     static constexpr int updateCheckDelayMs = 10000;
 
-    explicit UpdatesController(Frame& frame);
+    /** The dialogs, its own and the update flow's, belong to `owner`; the choices are kept in `settings`;
+        `guard` says whether a remote helper controls the program; `openDownloadPage` opens the download
+        web page in the default browser. */
+    UpdatesController(juce::Component& owner, SettingsFile& settings, ControlGuard& guard,
+                      std::function<void()> openDownloadPage);
     ~UpdatesController();
 
     /** Makes the notice answer its presses: the right button opens its menu, any other starts the update
@@ -66,7 +54,7 @@ public:
         bad signature, the web manifest. An automatic check (manual false) stops when "updateAuto" is off
         and answers from the settings, without any network access, within 24 hours of the last check that
         found a usable description. A manual check under remote control is refused. */
-    void checkForUpdates(bool manual);
+    void checkForUpdates(bool manual) override;
     /** Checks the signed manifest and offers its release, else opens the download page. */
     void startUpdate();
     /** Checks the unsigned web manifest. */
@@ -96,13 +84,16 @@ public:
     /** The toolbar notice of a found version and of the update's progress; the window places it. */
     NoticeLabel notice;
     /** The version the notice announces; empty when none. */
-    const juce::String& foundVersion() const noexcept { return found; }
+    const juce::String& foundVersion() const noexcept override { return found; }
 
 private:
     /** Hides the notice and forgets the version it announced. */
     void hideNotice();
 
-    Frame& frame;
+    juce::Component& owner;
+    SettingsFile& settings;
+    ControlGuard& guard;
+    std::function<void()> openDownloadPage;
     Ota::Settings servers;
     juce::String found;
     std::unique_ptr<OtaFlow> flow;

@@ -4,6 +4,8 @@
 
 #include "docks/HSplitter.h"
 #include "docks/PadDockDivider.h"
+#include "docks/PadPin.h"
+#include "docks/SidebarFold.h"
 #include "docks/model/WindowSetStore.h"
 
 #include <vector>
@@ -21,7 +23,7 @@ struct Host;
    View-menu submenu, Save dialog, recall, rename and delete. What a set records and how it is applied to the
    windows is `WindowSetsController`'s, reached through the frame; the window it sits in is reached only
    through `Frame`. Thread: message */
-class DocksController
+class DocksController : public SidebarFold, public PadPin
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -115,7 +117,7 @@ public:
     /** Folds the right sidebar to its divider or opens it at its kept width. */
     void setRightBarCollapsed(bool collapsed);
     /** Opens a folded right sidebar without laying out or announcing, as showing the jam-room tab does. */
-    void unfoldRightBarQuietly();
+    void unfoldRightBarQuietly() override;
     /** Folds the docked channels list to its divider or opens it at its kept width. */
     void setChannelDockCollapsed(bool collapsed);
     /** Asks for a docked Meter Strip height, 160..2000; while folded a height above 0 opens it. */
@@ -135,8 +137,9 @@ public:
         follow them are restored. */
     void loadPins();
     const Pins& pins() const noexcept { return pinState; }
+    bool padsPinned() const noexcept override { return pinState.padsPinned; }
     /** Keeps the pads' pin, left to the settings file's delayed save. */
-    void setPadsPinned(bool pinned);
+    void setPadsPinned(bool pinned) override;
     /** Keeps the media player's pin and writes it at once. */
     void setMediaPinned(bool pinned);
     /** Keeps the visualiser's pin and writes it at once. */

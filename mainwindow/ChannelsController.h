@@ -4,6 +4,7 @@
 
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/ChannelType.h"
+#include "pads/ui/PadChannel.h"
 #include "setup/StripCommands.h"
 #include "strip/InstrumentOutputs.h"
 
@@ -28,7 +29,7 @@ class OrganisationController;
     it owns and answers, and lends the mixer the host of the effect windows its strips open. The window
     is reached only through `Frame`.
     Thread: message */
-class ChannelsController : private InstrumentOutputs::Frame, public StripCommands
+class ChannelsController : private InstrumentOutputs::Frame, public StripCommands, public PadChannel
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -123,7 +124,7 @@ public:
         a new Audio channel on the pads named "Sample Pad"), then, with `reveal`, selects it and scrolls
         to it. Does nothing while a mixer state is being applied. True when such a channel exists
         afterwards. */
-    bool ensurePadChannel(bool reveal = true);
+    bool ensurePadChannel(bool reveal = true) override;
     /** The same for the Media channel (input the media player, named "Media"); selects and scrolls only
         with `reveal`. */
     bool ensureMediaChannel(bool reveal);

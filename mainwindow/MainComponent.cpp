@@ -45,7 +45,8 @@ void styleMenuButton(juce::TextButton& button)
 } // namespace
 
 MainComponent::MainComponent(AppSession& appSession)
-    : mixer(appSession.mixerModel()), rightBar(appSession.engine().meterSuites()), session(appSession),
+    : updates(*this, settings, appSession.remoteGuard(), [this] { session.openDownloadPage(); }),
+      mixer(appSession.mixerModel()), rightBar(appSession.engine().meterSuites()), session(appSession),
       engine(appSession.engine())
 {
     mixer.useCommands(keyRegistry.get());

@@ -167,13 +167,11 @@ class MainComponent : public juce::Component,
                       private MixerStateController::Frame,
                       private ChannelImportController::Frame,
                       private NewChannelController::Frame,
-                      private MetersController::Frame,
                       private MeterStripController::Frame,
                       private VisualiserController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
                       private RetroController::Frame,
-                      private UpdatesController::Frame,
                       private OrganisationController::Frame,
                       private ChannelsController::Frame,
                       private StripFocusController::Frame,
@@ -1128,8 +1126,9 @@ public:
     static constexpr int checkUpdatesItem = UpdatesController::checkUpdatesItem;
     static constexpr int autoUpdateItem = UpdatesController::autoUpdateItem;
 
-    /** The update checks, the toolbar notice and its menu, and the one update flow. */
-    UpdatesController updates{*this};
+    /** The update checks, the toolbar notice and its menu, and the one update flow; their dialogs are
+        this window's, their choices its settings' and their guard the session's. */
+    UpdatesController updates;
 
     // Edit and View menus, strip width, find channel, focused zoom and UI zoom
     // (MainComponentViewMenus.cpp, MainComponentFocus.cpp, MainComponentZoom.cpp). Thread: message ------
@@ -1263,13 +1262,12 @@ private:
     /** The strips' side of the session's mixer; after the settings file and before everything else, so
         that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
-    // The strip view's way into this window (MainComponentCallbacks.cpp).
-    juce::PropertiesFile* viewSettings() override { return settingsFile(); }
+    // The strip view's way into this window's layout (MainComponentCallbacks.cpp).
     void layOutViewStrips() override { layoutStrips(); }
     void viewHeightsChanged() override;
     /** The strips' view as the settings keep it, read at the start and stored as it changes; after the
         mixer it reads into. */
-    StripViewStore stripView{mixer, *this};
+    StripViewStore stripView{mixer, settings, *this};
     void installViewHooks();
     /** Chooses the theme, then names it in the theme box and to a screen reader; false when the theme
         could not be used. */
@@ -1323,7 +1321,6 @@ private:
     void helpLanguageApplied() override;
     juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
     void openHelpMenu() override { showHelpMenu(); }
-    bool underRemoteControl() const;
     void saveSettings();
 
     // Declaration order is teardown order in reverse: the toolbar and the strips go before the engine,
@@ -1455,15 +1452,6 @@ private:
     EffectWindowsController effectWindows{session.effectClipboard(), settings, *this};
     /** The manual tempo, the taps and the toolbar key. */
     TempoController tempoController{engine.midiSync(), mixer.model(), *this};
-    /** The CPU meter's snapshot, hooks and refresh. */
-    MetersController metersController{engine, cpuMeter, *this};
-    juce::AudioIODevice* metersAudioDevice() override { return deviceManager.getCurrentAudioDevice(); }
-    double metersDeviceCpuUsage() override { return deviceManager.getCpuUsage(); }
-    void saveMetersSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
-    juce::PropertiesFile* metersSettings() override { return settingsFile(); }
     /** The Meter Strip's and the visualiser's forms (MainComponentMeterStripFrame.cpp,
         MainComponentVisualiserFrame.cpp). */
     MeterStripController meterStrip{engine, docks, *this};
@@ -1573,6 +1561,8 @@ private:
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};
+    /** The CPU meter's snapshot, hooks and refresh; after the hardware whose device load it shows. */
+    MetersController metersController{engine, cpuMeter, hardwareController, settings};
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
         it works on. */
     MixerStateController mixerStateController{mixer,           engine, deviceManager, hardwareController,
@@ -1721,12 +1711,6 @@ private:
                                                 *this,
                                                 settings,
                                                 *this};
-    // The updates' way into this window (MainComponentSettings.cpp).
-    juce::Component& updatesFrameComponent() override { return *this; }
-    juce::PropertiesFile* updatesSettings() override { return settingsFile(); }
-    bool updatesUnderRemoteControl() override { return underRemoteControl(); }
-    bool refuseUpdatesUnderRemoteControl() override;
-    void openDownloadPage() override;
     /** The session's web remote, whose server this window makes as it starts and closes as it goes. */
     WebRemoteHost& webRemote = session.webRemote();
     /** Attaches this window's scenes, keys and undo to the host while the window lives; after the host
@@ -1764,20 +1748,13 @@ private:
     void mediaFollowsPin(bool pinned) override { mediaController.followPin(pinned); }
     void installAccountButton() override { setupAccountButton(); }
     AccountUi::Button accountButton;
-    // The jam-room tab's way into this window (MainComponentSidebar.cpp).
-    juce::PropertiesFile* jamTabSettings() override { return settingsFile(); }
-    void storeJamTabSetting(const juce::String& key, const juce::var& value) override
-    {
-        storeSetting(key, value);
-    }
+    // The jam-room tab's way into this window's layout (MainComponentSidebar.cpp).
     void jamTabLayoutChanged() override;
-    void unfoldSidebarQuietly() override { docks.unfoldRightBarQuietly(); }
-    juce::String foundUpdateVersion() override { return updates.foundVersion(); }
-    void checkForUpdatesNow() override { checkForUpdates(true); }
     void accountButtonLayoutChanged() override { resized(); }
     /** The jam-room tab with its panel, its Setup menu item and the account button's hooks; its panel goes
         before the jam-room client does. */
-    JamRoomTabController jamRoomTab{jamRoomController, rightBar, accountButton, *this};
+    JamRoomTabController jamRoomTab{jamRoomController, rightBar, docks, accountButton,
+                                    updates,           settings, *this};
     // The pads' way into this window (MainComponentPadDock.cpp).
     juce::Component& padsFrameComponent() override { return *this; }
     juce::PropertiesFile* padsSettings() override { return settingsFile(); }
@@ -1790,15 +1767,11 @@ private:
         storeSetting(key, value);
     }
     void placePadDock(PadDock* dock) override;
-    bool padsPinned() override { return docks.pins().padsPinned; }
-    void keepPadsPinned(bool pinned) override { docks.setPadsPinned(pinned); }
     juce::Button& padsToolbarButton() override { return padsButton; }
-    void needPadChannel() override { ensurePadChannel(); }
-    bool padChannelHeard() override { return ensurePadChannel(false); }
     std::vector<KeyOption> padRecordSources() override;
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */
-    PadsController padsController{engine.samplePads(), *this};
+    PadsController padsController{engine.samplePads(), docks, channelsController, *this};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
 

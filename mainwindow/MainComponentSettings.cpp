@@ -1,8 +1,5 @@
-// The main window's settings file and the session services its controllers ask for: whether a remote
-// helper controls the program, and the download web page.
+// The main window's settings file.
 #include "mainwindow/MainComponent.h"
-
-#include "mainwindow/AppSession.h"
 
 juce::PropertiesFile* MainComponent::settingsFile()
 {
@@ -12,19 +9,4 @@ juce::PropertiesFile* MainComponent::settingsFile()
 void MainComponent::saveSettings()
 {
     settings.saveIfNeeded();
-}
-
-bool MainComponent::underRemoteControl() const
-{
-    return session.remoteGuard().underControl;
-}
-
-bool MainComponent::refuseUpdatesUnderRemoteControl()
-{
-    return session.remoteGuard().blockUnderControl();
-}
-
-void MainComponent::openDownloadPage()
-{
-    session.openDownloadPage();
 }

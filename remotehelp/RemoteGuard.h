@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/ControlGuard.h"
+
 /** The remote-control guard of one application session: while a remote helper controls the program,
     actions that only the person at the computer may take (quit, restart, sign-in and -out, mirroring,
     updates, imports) are refused with a notice, and a file dialog that the helper's own input would open
@@ -14,7 +16,7 @@
 
     Thread: message
 */
-class RemoteGuard
+class RemoteGuard : public ControlGuard
 {
 public:
     RemoteGuard() = default;
@@ -32,6 +34,9 @@ public:
 
     /** Under control: runs `blockedHook` (when set) and answers true; the caller then returns at once. */
     bool blockUnderControl();
+
+    bool underRemoteControl() const override { return underControl; }
+    bool refuseUnderRemoteControl() override { return blockUnderControl(); }
 
     /** Switches control on or off; a switch drops the input stamp and any permission (switching on while
         on changes nothing). */

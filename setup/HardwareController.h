@@ -13,6 +13,7 @@
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "engine/VellCables.h"
+#include "setup/DeviceLoad.h"
 #include "setup/HardwareFacts.h"
 
 class HardwareSetupWindow;
@@ -26,7 +27,7 @@ class MixerStrips;
     the figures and the rate and buffer menus of the status bar. It works on the device manager, the
     mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
     given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
-class HardwareController : private juce::MouseListener, public HardwareFacts
+class HardwareController : private juce::MouseListener, public HardwareFacts, public DeviceLoad
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -132,6 +133,7 @@ public:
     int hardwareOutputCount() const noexcept override { return activeOutputs; }
     /** The device manager's open device; null when none is open. */
     juce::AudioIODevice* openDevice() const override { return deviceManager.getCurrentAudioDevice(); }
+    double callbackLoad() const override { return deviceManager.getCpuUsage(); }
     /** The name the mixer's port names give the output. */
     juce::String outputName(int destinationId) const override;
     /** Takes the counts as the open device's, until the device figures are updated again. */

@@ -2,10 +2,14 @@
 
 #include "app/Lang.h"
 #include "app/MenuCommand.h"
+#include "app/SettingsFile.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
-StripViewStore::StripViewStore(MixerStrips& mixerStrips, Frame& owner) : mixer(mixerStrips), frame(owner) {}
+StripViewStore::StripViewStore(MixerStrips& mixerStrips, SettingsFile& settingsFile, Frame& owner)
+    : mixer(mixerStrips), settings(settingsFile), frame(owner)
+{
+}
 
 StripViewStore::~StripViewStore()
 {
@@ -15,7 +19,7 @@ StripViewStore::~StripViewStore()
 
 void StripViewStore::load()
 {
-    if (auto* s = frame.viewSettings())
+    if (auto* s = settings.get())
     {
         mixer.model().setStripWidth(s->getIntValue("stripWidth", 100));
         mixer.model().setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
@@ -118,11 +122,7 @@ bool StripViewStore::handleViewMenuItem(int id)
 
 void StripViewStore::save(const juce::String& key, const juce::var& value)
 {
-    if (auto* s = frame.viewSettings())
-    {
-        s->setValue(key, value);
-        s->saveIfNeeded();
-    }
+    settings.save(key, value);
 }
 
 void StripViewStore::mixerViewSettingChanged(MixerModel::ViewSetting setting, int index)

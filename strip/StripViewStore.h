@@ -8,22 +8,21 @@
 #include <array>
 
 class MixerStrips;
+class SettingsFile;
 
 /** The mixer's view of its strips as the settings keep it: the strip width, the peak hold, the pan
     display, the sections' sizes, order and shown elements, the faders drawn as knobs and the split of the
     insert and send slots, read at the window's start and each written at once as it changes, with the
     View menu's strip width and peak hold items that show and set the two the user picks. The window that
-    shows the strips is reached only through `Frame`. Thread: message */
+    lays out the strips is reached only through `Frame`. Thread: message */
 class StripViewStore : private MixerModel::Listener
 {
 public:
-    /** What the store asks of the window it sits in. */
+    /** What the store asks of the window that lays out the strips. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* viewSettings() = 0;
         /** The strips take other widths (faders drawn as knobs size a strip by its sections): they are
             placed side by side again. */
         virtual void layOutViewStrips() = 0;
@@ -31,7 +30,8 @@ public:
         virtual void viewHeightsChanged() = 0;
     };
 
-    StripViewStore(MixerStrips& mixer, Frame& frame);
+    /** The view is kept in `settings`. */
+    StripViewStore(MixerStrips& mixer, SettingsFile& settings, Frame& frame);
     ~StripViewStore() override;
 
     /** The strip-width presets in order. */
@@ -71,6 +71,7 @@ private:
     void save(const juce::String& key, const juce::var& value);
 
     MixerStrips& mixer;
+    SettingsFile& settings;
     Frame& frame;
     bool listening = false;
 

@@ -1,11 +1,14 @@
 #include "meters/ui/MetersController.h"
 
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/VellHelp.h"
 #include "engine/AudioEngine.h"
+#include "setup/DeviceLoad.h"
 
-MetersController::MetersController(AudioEngine& audioEngine, CpuMeter& meter, Frame& owner)
-    : engine(audioEngine), cpuMeter(meter), frame(owner)
+MetersController::MetersController(AudioEngine& audioEngine, CpuMeter& meter, DeviceLoad& load,
+                                   SettingsFile& settingsFile)
+    : engine(audioEngine), cpuMeter(meter), deviceLoad(load), settings(settingsFile)
 {
 }
 
@@ -14,30 +17,30 @@ void MetersController::installCpuMeterHooks()
     cpuMeter.getSnapshot = [this] { return cpuSnapshot(); };
     cpuMeter.resetCounters = [this]
     {
-        deviceXruns.reset(frame.metersAudioDevice());
+        deviceXruns.reset(deviceLoad.openDevice());
         engine.resetLoadFigures();
     };
-    cpuMeter.onDetailsChanged = [this](bool shown) { frame.saveMetersSetting("cpuDetails", shown); };
+    cpuMeter.onDetailsChanged = [this](bool shown) { settings.save("cpuDetails", shown); };
 }
 
 void MetersController::loadDetailsShown()
 {
-    if (auto* s = frame.metersSettings())
+    if (auto* s = settings.get())
         cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
 }
 
 float MetersController::engineLoad()
 {
-    if (frame.metersAudioDevice() == nullptr)
+    if (deviceLoad.openDevice() == nullptr)
         return 0.0f;
-    return juce::jlimit(0.0f, 1.0f, (float) frame.metersDeviceCpuUsage());
+    return juce::jlimit(0.0f, 1.0f, (float) deviceLoad.callbackLoad());
 }
 
 int MetersController::xrunCount()
 {
     // The engine only sees its own blocks over budget; a cycle that another client or the server made
     // late is an xrun too, and only the device hears of it.
-    const int fromDevice = deviceXruns.read(frame.metersAudioDevice());
+    const int fromDevice = deviceXruns.read(deviceLoad.openDevice());
     if (fromDevice >= 0)
         return fromDevice;
     const auto figures = engine.loadFigures();
@@ -62,7 +65,7 @@ CpuMeter::Snapshot MetersController::cpuSnapshot()
         snapshot.serialText = engine.describeSerialChannels();
     snapshot.blockMs = figures.lastBlockUs * 0.001f;
     snapshot.parallelMs = figures.lastForkedUs * 0.001f;
-    if (auto* device = frame.metersAudioDevice(); device != nullptr && device->getCurrentSampleRate() > 0.0)
+    if (auto* device = deviceLoad.openDevice(); device != nullptr && device->getCurrentSampleRate() > 0.0)
         snapshot.budgetMs =
             (float) (device->getCurrentBufferSizeSamples() * 1000.0 / device->getCurrentSampleRate());
     return snapshot;
@@ -83,7 +86,7 @@ void MetersController::refreshCpuMeter()
                     .helpers = helpers,
                     .language = Lang::uiLanguage,
                     .peakLoad = figures.peakLoad,
-                    .deviceCounts = deviceXruns.read(frame.metersAudioDevice()) >= 0,
+                    .deviceCounts = deviceXruns.read(deviceLoad.openDevice()) >= 0,
                     .wide = switches.processing64.load(),
                     .live = switches.liveMode.load(),
                     .pdc = switches.pdcEnabled.load()};

@@ -7,30 +7,19 @@
 #include "engine/DeviceXruns.h"
 
 class AudioEngine;
+class DeviceLoad;
+class SettingsFile;
 
 /** The toolbar's CPU meter as the mixer feeds it: its snapshot, its reset and details hooks, its
     half-second refresh with the tooltip and the status line. The meter never touches the engine; this
-    controller reads the engine and the window's audio device for it.
+    controller reads the engine and the audio device for it.
     Thread: message */
 class MetersController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The open audio device; null while none is open. */
-        virtual juce::AudioIODevice* metersAudioDevice() = 0;
-        /** The audio callback's share of its time as the device manager measures it. */
-        virtual double metersDeviceCpuUsage() = 0;
-        /** Stores one value in the window's settings file. */
-        virtual void saveMetersSetting(const juce::String& key, const juce::var& value) = 0;
-        /** The window's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* metersSettings() = 0;
-    };
-
-    MetersController(AudioEngine& engine, CpuMeter& cpuMeter, Frame& frame);
+    /** The meter shows the engine's figures and the device's, and keeps whether its details are open in
+        `settings`. */
+    MetersController(AudioEngine& engine, CpuMeter& cpuMeter, DeviceLoad& device, SettingsFile& settings);
 
     /** Gives the CPU meter its snapshot producer and its reset and details hooks. */
     void installCpuMeterHooks();
@@ -52,7 +41,8 @@ public:
 private:
     AudioEngine& engine;
     CpuMeter& cpuMeter;
-    Frame& frame;
+    DeviceLoad& deviceLoad;
+    SettingsFile& settings;
     DeviceXruns deviceXruns;
     juce::String statusLine;
 

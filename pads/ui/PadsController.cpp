@@ -7,18 +7,21 @@
 #include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "docks/PadPin.h"
 #include "docks/WindowSetMember.h"
 #include "engine/OutsideJson.h"
 #include "pads/SamplePads.h"
+#include "pads/ui/PadChannel.h"
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 
-PadsController::PadsController(SamplePads& model, Frame& owner) : pads(model), frame(owner)
+PadsController::PadsController(SamplePads& model, PadPin& padPin, PadChannel& padChannel, Frame& owner)
+    : pads(model), pin(padPin), channel(padChannel), frame(owner)
 {
     pads.addListener(this);
     frame.padsToolbarButton().onClick = [this]
     {
-        frame.needPadChannel();
+        channel.ensurePadChannel(true);
         showPads();
     };
 }
@@ -55,7 +58,7 @@ void PadsController::loadSettings()
     savedKit = s->getValue("samplePads");
     if (savedKit.isNotEmpty())
         pads.fromVar(OutsideJson::parse(savedKit));
-    if (frame.padsPinned() && s->getBoolValue("padDockShown", false))
+    if (pin.padsPinned() && s->getBoolValue("padDockShown", false))
         showDock(true);
 }
 
@@ -69,7 +72,7 @@ void PadsController::tick(int n)
                                       { return p.playing.load() || p.pendingVelocity.load() > 0.0f; });
     // Looked for as a pad starts, so a channel the user deletes while one rings is not made again at once.
     if (sounding && !padsSounded)
-        frame.padChannelHeard();
+        channel.ensurePadChannel(false);
     padsSounded = sounding;
     // A kit applied at the start or a drop may have refused samples; the user learns which and why.
     if (const auto refused = pads.takeRefusals(); !refused.isEmpty())
@@ -109,7 +112,7 @@ void PadsController::showDock(bool show)
 
 void PadsController::setPinned(bool pinned)
 {
-    frame.keepPadsPinned(pinned);
+    pin.setPadsPinned(pinned);
     frame.savePadsSetting("padWinScale", scale);
     if (pinned)
     {
@@ -130,7 +133,7 @@ void PadsController::setPinned(bool pinned)
 
 void PadsController::showPads()
 {
-    if (frame.padsPinned())
+    if (pin.padsPinned())
         showDock(true);
     else
         showEditorWindow();

@@ -5,17 +5,20 @@
 #include <memory>
 #include <vector>
 
+#include "docks/PadPin.h"
 #include "effects/framework/InsertEffect.h"
 #include "pads/SamplePads.h"
 
+class PadChannel;
 class PadDock;
 class PadWindow;
 struct WindowSetMember;
 
 /** The sample pads in the main window: the kit kept in the settings, the floating pad window with its
     zoom, the pad listing of the sidebar, the pinning that moves the pads between the two, and the sources
-    a pad recording can take. It works on the session's pads; the window it sits in is reached only
-    through `Frame`. Thread: message */
+    a pad recording can take. It works on the session's pads; the pin is kept with the docks'
+    pins and the channel the pads play through is the channels controller's; the window it sits in is
+    reached only through `Frame`. Thread: message */
 class PadsController : private SamplePads::Listener
 {
 public:
@@ -37,22 +40,13 @@ public:
         virtual void placePadDock(PadDock* dock) = 0;
         /** The channels and buses a pad recording can take, in the mixer's order. */
         virtual std::vector<KeyOption> padRecordSources() = 0;
-        /** Whether the pads are pinned to the sidebar; the window keeps the pin with its docks. */
-        virtual bool padsPinned() = 0;
-        /** Keeps a new pin of the pads ("padsPinned"). */
-        virtual void keepPadsPinned(bool pinned) = 0;
         /** The toolbar's Pads button: a click shows the pads where they live. */
         virtual juce::Button& padsToolbarButton() = 0;
-        /** The pads are about to be shown from the toolbar: the mixer gets the channel they play
-            through when it has none. */
-        virtual void needPadChannel() = 0;
-        /** The pads sound: the mixer gets the channel they play through when it has none (not selected);
-            false when there is none afterwards. */
-        virtual bool padChannelHeard() = 0;
     };
 
     /** The Pads button shows the pads from here on, until the controller goes. */
-    PadsController(SamplePads& pads, Frame& frame);
+    /** The pads' pin is kept by `pin`; `channel` gives the mixer the channel they play through. */
+    PadsController(SamplePads& pads, PadPin& pin, PadChannel& channel, Frame& frame);
     ~PadsController() override;
 
     /** The recording folder, the sources, the kit ("samplePads"), the window's zoom ("padWinScale") and the
@@ -77,7 +71,7 @@ public:
     /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */
     void showEditorWindow();
 
-    bool isPinned() const { return frame.padsPinned(); }
+    bool isPinned() const { return pin.padsPinned(); }
     bool isDockShown() const noexcept { return dockShown; }
     float windowScale() const noexcept { return scale; }
     /** The listing; null until first shown. */
@@ -92,6 +86,8 @@ private:
     void padsChanged() override;
 
     SamplePads& pads;
+    PadPin& pin;
+    PadChannel& channel;
     Frame& frame;
     std::unique_ptr<PadWindow> padWindow;
     std::unique_ptr<PadDock> padDock;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/ControlGuard.h"
 #include "app/Ota.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/UpdatesController.h"
 #include "support/Alerts.h"
@@ -13,22 +15,30 @@
 
 namespace
 {
-/** The least a window gives the update checks: a settings file that may be missing, a remote-control
-    switch, and a count of the refusals and the download pages opened. */
-struct FrameOnly : UpdatesController::Frame, DialogFrameParts
+/** The least a window gives the update checks: a component for their dialogs, a settings file that may be
+    missing, a remote-control switch, and a count of the refusals and the download pages opened. */
+struct FrameOnly : ControlGuard, DialogFrameParts
 {
-    juce::Component& updatesFrameComponent() override { return content; }
-    juce::PropertiesFile* updatesSettings() override { return withSettings ? &settings : nullptr; }
-    bool updatesUnderRemoteControl() override { return controlled; }
-    bool refuseUpdatesUnderRemoteControl() override
+    FrameOnly() { folder.file("plain.txt").replaceWithText("not a folder"); }
+    bool underRemoteControl() const override { return controlled; }
+    bool refuseUnderRemoteControl() override
     {
         refusals += controlled ? 1 : 0;
         return controlled;
     }
-    void openDownloadPage() override { ++pagesOpened; }
+    /** A controller with this frame's parts; without settings its file's folder cannot be made. */
+    UpdatesController controller()
+    {
+        return UpdatesController(content, withSettings ? present : missing, *this, [this] { ++pagesOpened; });
+    }
+    /** The settings the controller reads and writes. */
+    juce::PropertiesFile& stored() { return *present.get(); }
 
     bool withSettings = true, controlled = false;
     int refusals = 0, pagesOpened = 0;
+    SettingsFile present{folder.file("mixer.settings"), juce::PropertiesFile::Options{}};
+    SettingsFile missing{folder.file("plain.txt").getChildFile("mixer.settings"),
+                         juce::PropertiesFile::Options{}};
 };
 
 /** An update server that has published nothing: every address answers 404. */
@@ -58,7 +68,7 @@ TEST(UpdatesController, AManualCheckUnderRemoteControlIsRefusedWithoutGoingToThe
 {
     EmptyServer published;
     FrameOnly frame;
-    UpdatesController updates(frame);
+    auto updates = frame.controller();
     updates.setServers(published.servers());
 
     frame.controlled = true;
@@ -79,7 +89,8 @@ TEST(UpdatesController, EachWindowsChecksAskOnlyTheServersItWasGiven)
 {
     EmptyServer firstServer, secondServer;
     FrameOnly firstFrame, secondFrame, thirdFrame;
-    UpdatesController first(firstFrame), second(secondFrame), nowhere(thirdFrame);
+    auto first = firstFrame.controller(), second = secondFrame.controller(),
+         nowhere = thirdFrame.controller();
     first.setServers(firstServer.servers());
     second.setServers(secondServer.servers());
 
@@ -116,7 +127,7 @@ TEST(UpdatesController, TheNoticeShowsAFoundVersionUntilItIsSkippedAndItsMenuObe
 {
     EmptyServer published;
     FrameOnly frame;
-    UpdatesController updates(frame);
+    auto updates = frame.controller();
     updates.setServers(published.servers());
     updates.setupNotice();
 
@@ -136,7 +147,7 @@ TEST(UpdatesController, TheNoticeShowsAFoundVersionUntilItIsSkippedAndItsMenuObe
     updates.handleUpdateNoticeMenuResult(2);
     EXPECT_FALSE(updates.notice.isVisible());
     EXPECT_EQ(updates.foundVersion(), "");
-    EXPECT_EQ(frame.settings.getValue("updateSkipped"), "2.6.0");
+    EXPECT_EQ(frame.stored().getValue("updateSkipped"), "2.6.0");
     updates.showUpdateNotice("2.6.0");
     EXPECT_FALSE(updates.notice.isVisible()) << "skipped";
     updates.showUpdateNotice("2.6.1");
@@ -166,8 +177,8 @@ TEST(UpdatesController, TheSetupMenusAutomaticCheckFollowsTheSettingAndIsTickedW
         FrameOnly frame;
         frame.withSettings = c.withSettings;
         if (c.stored != nullptr)
-            frame.settings.setValue("updateAuto", c.stored);
-        UpdatesController updates(frame);
+            frame.stored().setValue("updateAuto", c.stored);
+        auto updates = frame.controller();
 
         juce::PopupMenu before;
         updates.addUpdateMenuItems(before);
@@ -180,7 +191,7 @@ TEST(UpdatesController, TheSetupMenusAutomaticCheckFollowsTheSettingAndIsTickedW
         if (c.withSettings)
         {
             // Written through to the file at once.
-            juce::PropertiesFile reread(frame.settings.getFile(), juce::PropertiesFile::Options{});
+            juce::PropertiesFile reread(frame.stored().getFile(), juce::PropertiesFile::Options{});
             EXPECT_EQ(reread.getBoolValue("updateAuto", true), c.tickedAfter) << c.what;
         }
     }

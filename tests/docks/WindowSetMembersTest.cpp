@@ -137,7 +137,6 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     void showJamRoomDock(bool) override {}
 
     // StripViewStore::Frame
-    juce::PropertiesFile* viewSettings() override { return &settings; }
     void layOutViewStrips() override {}
     void viewHeightsChanged() override {}
 
@@ -168,7 +167,7 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     juce::Component frame;
     juce::Rectangle<int> mainBounds{10, 20, 1500, 900};
     MixerStrips mixer;
-    StripViewStore stripView{mixer, *this};
+    StripViewStore stripView{mixer, windowSettings, *this};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar rightBar{meterSuites};
     SideDocks::StripRail stripRail{mixer.model()};

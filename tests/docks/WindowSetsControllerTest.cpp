@@ -141,7 +141,6 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     void showJamRoomDock(bool shown) override { view.veyraDockShown = shown; }
 
     // StripViewStore::Frame
-    juce::PropertiesFile* viewSettings() override { return &settings; }
     void layOutViewStrips() override { ++stripLayouts; }
     void viewHeightsChanged() override {}
 
@@ -164,7 +163,7 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     juce::Component frame;
     PlainWindow main;
     MixerStrips mixer;
-    StripViewStore stripView{mixer, *this};
+    StripViewStore stripView{mixer, windowSettings, *this};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar rightBar{meterSuites};
     SideDocks::StripRail stripRail{mixer.model()};

@@ -2,6 +2,7 @@
 // and no strips, a frame that counts the layouts it was asked for.
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/StripViewStore.h"
@@ -15,7 +16,10 @@ namespace
 {
 struct ViewFrame : StripViewStore::Frame
 {
-    juce::PropertiesFile* viewSettings() override { return withSettings ? &settings : nullptr; }
+    ViewFrame() { folder.file("plain.txt").replaceWithText("not a folder"); }
+    /** The settings file a store is given: this frame's, or without settings one whose folder cannot be
+        made. */
+    SettingsFile& file() { return withSettings ? present : missing; }
     void layOutViewStrips() override { ++layouts; }
     void viewHeightsChanged() override { ++heightChanges; }
 
@@ -27,7 +31,10 @@ struct ViewFrame : StripViewStore::Frame
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    SettingsFile present{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    SettingsFile missing{folder.file("plain.txt").getChildFile("settings.xml"),
+                         juce::PropertiesFile::Options{}};
+    juce::PropertiesFile& settings = *present.get();
     bool withSettings = true;
     int layouts = 0, heightChanges = 0;
 };
@@ -52,7 +59,7 @@ TEST(StripViewStore, TheStartGivesTheMixerTheStoredViewAndWritesNothing)
     ASSERT_TRUE(s.save());
 
     MixerStrips mixer;
-    StripViewStore store(mixer, frame);
+    StripViewStore store(mixer, frame.file(), frame);
     store.load();
     EXPECT_EQ(mixer.model().stripWidth(), 140);
     EXPECT_EQ(mixer.model().getPeakHoldSeconds(), 3);
@@ -72,7 +79,7 @@ TEST(StripViewStore, TheStartGivesTheMixerTheStoredViewAndWritesNothing)
     bare.withSettings = false;
     MixerStrips fresh;
     fresh.model().setStripWidth(60);
-    StripViewStore freshStore(fresh, bare);
+    StripViewStore freshStore(fresh, bare.file(), bare);
     freshStore.load();
     EXPECT_EQ(fresh.model().stripWidth(), 100) << "without a file, the default width";
 }
@@ -83,7 +90,7 @@ TEST(StripViewStore, EachLaterChangeIsWrittenAtOnceAndTheStripsFollowIt)
 {
     ViewFrame frame;
     MixerStrips mixer;
-    StripViewStore store(mixer, frame);
+    StripViewStore store(mixer, frame.file(), frame);
     store.load();
     struct Case
     {
@@ -128,7 +135,7 @@ TEST(StripViewStore, AStoreThatWentWritesNoMore)
 {
     ViewFrame frame;
     MixerStrips mixer;
-    auto store = std::make_unique<StripViewStore>(mixer, frame);
+    auto store = std::make_unique<StripViewStore>(mixer, frame.file(), frame);
     store->load();
     store.reset();
     mixer.model().setFadersAsKnobs(true);
@@ -144,7 +151,7 @@ TEST(StripViewStore, TheUsersWidthAndHoldTimeReachTheMixerAndAreWrittenAtOnce)
 {
     ViewFrame frame;
     MixerStrips mixer;
-    StripViewStore store(mixer, frame);
+    StripViewStore store(mixer, frame.file(), frame);
     store.load();
     store.setStripWidth(140);
     EXPECT_EQ(mixer.model().stripWidth(), 140);
@@ -167,7 +174,7 @@ TEST(StripViewStore, TheViewMenusWidthAndHoldItemsShowTheViewAndEachSetsItsOwn)
 {
     ViewFrame frame;
     MixerStrips mixer;
-    StripViewStore store(mixer, frame);
+    StripViewStore store(mixer, frame.file(), frame);
     store.load();
     store.setStripWidth(134);
     store.setPeakHoldSeconds(10);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsFile.h"
 #include "docks/DocksController.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -22,7 +23,10 @@ struct DocksSettingsFrame : DocksController::Frame
     }
 
     TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    /** The window's settings file, as the controllers that are given it see it; `settings` is its open
+        file. */
+    SettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::PropertiesFile& settings = *windowSettings.get();
 };
 
 /** A docks frame with nothing around the docks: a plain component as the window, which lays out nothing

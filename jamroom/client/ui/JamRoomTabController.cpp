@@ -3,8 +3,11 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Ota.h"
+#include "app/SettingsFile.h"
+#include "app/UpdateChecks.h"
 #include "docks/AccountButton.h"
 #include "docks/RightBar.h"
+#include "docks/SidebarFold.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/ui/JamRoomController.h"
@@ -16,9 +19,11 @@ using Weak = juce::WeakReference<JamRoomTabController>;
 } // namespace
 
 JamRoomTabController::JamRoomTabController(JamRoomController& jamRoomController,
-                                           SideDocks::RightBar& rightBar, AccountUi::Button& accountButton,
-                                           Frame& owner)
-    : jamRoom(jamRoomController), sidebar(rightBar), account(accountButton), frame(owner)
+                                           SideDocks::RightBar& rightBar, SidebarFold& sidebarFold,
+                                           AccountUi::Button& accountButton, UpdateChecks& updateChecks,
+                                           SettingsFile& settingsFile, Frame& owner)
+    : jamRoom(jamRoomController), sidebar(rightBar), account(accountButton), fold(sidebarFold),
+      updates(updateChecks), settings(settingsFile), frame(owner)
 {
 }
 
@@ -57,7 +62,7 @@ void JamRoomTabController::setVeyraDock(bool show, bool quiet)
         if (!quiet)
         {
             sidebar.setPage(SideDocks::RightBar::jamRoomPage, false);
-            frame.unfoldSidebarQuietly();
+            fold.unfoldRightBarQuietly();
         }
     }
     else
@@ -66,7 +71,7 @@ void JamRoomTabController::setVeyraDock(bool show, bool quiet)
         sidebar.setInviteBadge(false);
         dropPanel();
     }
-    frame.storeJamTabSetting("veyraDockShown", shown);
+    settings.store("veyraDockShown", shown);
     frame.jamTabLayoutChanged();
     if (!quiet && A11y::screenReaderActive())
         A11y::announce(sidebar, Lang::tr(shown ? "Veyra tab shown" : "Veyra tab hidden"), false);
@@ -118,10 +123,10 @@ void JamRoomTabController::setupAccountButton()
     host.roomName = [&room] { return room.client() != nullptr ? room.client()->roomName() : juce::String(); };
     host.updateStatus = [this]
     {
-        if (const auto found = frame.foundUpdateVersion(); found.isNotEmpty())
+        if (const auto found = updates.foundVersion(); found.isNotEmpty())
             return Lang::tr("Update ") + found + Lang::tr(" available");
         juce::String suffix;
-        if (auto* s = frame.jamTabSettings())
+        if (auto* s = settings.get())
             if (const auto found = s->getValue("updateFound");
                 found.isNotEmpty() && Ota::compareVersions(found, TESSARO_VERSION) <= 0)
                 suffix = Lang::tr(" - up to date");
@@ -131,7 +136,7 @@ void JamRoomTabController::setupAccountButton()
     host.signIn = openTab;
     host.openJamRoom = openTab;
     host.showDevices = openTab;
-    host.checkForUpdates = [this] { frame.checkForUpdatesNow(); };
+    host.checkForUpdates = [this] { updates.checkForUpdates(true); };
     host.getHelp = [&room] { room.startRemoteHelp(); };
     host.mayGiveSupport = [&room] { return room.maySupport(); };
     host.openRemoteSupport = [&room] { room.remoteSupportAction(); };
@@ -152,7 +157,7 @@ void JamRoomTabController::setupAccountButton()
 void JamRoomTabController::startAfterOpening()
 {
     jamRoom.loadAccountIfNone();
-    auto* s = frame.jamTabSettings();
+    auto* s = settings.get();
     if (s != nullptr && s->getBoolValue("veyraDockShown", false))
         setVeyraDock(true, true);
     else if (jamRoom.account()->hasToken())

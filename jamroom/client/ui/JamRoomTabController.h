@@ -7,6 +7,9 @@
 #include <memory>
 
 class JamRoomController;
+class SettingsFile;
+class SidebarFold;
+class UpdateChecks;
 namespace AccountUi
 {
 class Button;
@@ -25,7 +28,8 @@ class Panel;
     that shows and hides the tab, the toolbar account button's figures and actions, and the start-up step
     that connects a user again shortly after the window is up. The client is the jam-room controller's;
     the sidebar and the account button are the window's views, which this controller fills and steers.
-    What else it needs of the window comes through `Frame`.
+    The sidebar's fold is the docks controller's and the update checks the update controller's; the
+    window is reached only through `Frame`, for its layout.
     Thread: message */
 class JamRoomTabController
 {
@@ -35,18 +39,8 @@ public:
     {
     public:
         virtual ~Frame() = default;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* jamTabSettings() = 0;
-        /** Sets a settings key and writes the file. */
-        virtual void storeJamTabSetting(const juce::String& key, const juce::var& value) = 0;
         /** The tab came or went: the strips beside the sidebar take the room that is left. */
         virtual void jamTabLayoutChanged() = 0;
-        /** Opens a folded right sidebar without an announcement. */
-        virtual void unfoldSidebarQuietly() = 0;
-        /** The version an update check of this run found; empty when none. */
-        virtual juce::String foundUpdateVersion() = 0;
-        /** The account panel's "Check for updates": a manual check. */
-        virtual void checkForUpdatesNow() = 0;
         /** The account button's label changed: the toolbar is laid out again. */
         virtual void accountButtonLayoutChanged() = 0;
     };
@@ -54,7 +48,10 @@ public:
     /** Milliseconds after the account button is set up at which the jam room starts on its own. */
     static constexpr int deferredStartMs = 2000;
 
-    JamRoomTabController(JamRoomController& jamRoom, SideDocks::RightBar& sidebar, AccountUi::Button& account,
+    /** The tab is shown in `sidebar`, which `fold` opens; the account button's panel shows and asks for
+        `updates`; whether the tab is shown is kept in `settings`. */
+    JamRoomTabController(JamRoomController& jamRoom, SideDocks::RightBar& sidebar, SidebarFold& fold,
+                         AccountUi::Button& account, UpdateChecks& updates, SettingsFile& settings,
                          Frame& frame);
     /** Takes the panel back from the sidebar and lets go of the account button's hooks. */
     ~JamRoomTabController();
@@ -83,6 +80,9 @@ private:
     JamRoomController& jamRoom;
     SideDocks::RightBar& sidebar;
     AccountUi::Button& account;
+    SidebarFold& fold;
+    UpdateChecks& updates;
+    SettingsFile& settings;
     Frame& frame;
     std::unique_ptr<VeyraUi::Panel> veyraPanel;
     bool shown = false;

@@ -2,10 +2,12 @@
 // snapshot shows with and without a device, the status line the engine's modes give, and its hooks.
 #include <gtest/gtest.h>
 
+#include "app/SettingsFile.h"
 #include "app/VellHelp.h"
 #include "engine/AudioEngine.h"
 #include "engine/PeerAudioLink.h"
 #include "meters/ui/MetersController.h"
+#include "setup/DeviceLoad.h"
 #include "support/FakeAudioDevice.h"
 #include "support/LanguageScope.h"
 #include "support/TempFolder.h"
@@ -15,29 +17,44 @@
 
 namespace
 {
-/** A window that has at most a fake device and notes what it was asked to store. */
-struct FakeFrame : MetersController::Frame
+/** A device that is at most a fake one, and a settings file that may be missing. */
+struct FakeFrame : DeviceLoad
 {
-    juce::AudioIODevice* metersAudioDevice() override { return device; }
-    double metersDeviceCpuUsage() override { return usage; }
-    void saveMetersSetting(const juce::String& key, const juce::var& value) override { saved[key] = value; }
-    juce::PropertiesFile* metersSettings() override { return withSettings ? &settings : nullptr; }
+    FakeFrame() { folder.file("plain.txt").replaceWithText("not a folder"); }
+    juce::AudioIODevice* openDevice() const override { return device; }
+    double callbackLoad() const override { return usage; }
+    /** The settings file as it is on disk now. */
+    juce::String written(const juce::String& key) const
+    {
+        return juce::PropertiesFile(present, juce::PropertiesFile::Options{}).getValue(key, "none");
+    }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
-    bool withSettings = true;
+    juce::PropertiesFile::Options options = []
+    {
+        // Written only when the controller saves, never on a timer of its own.
+        juce::PropertiesFile::Options o;
+        o.millisecondsBeforeSaving = -1;
+        return o;
+    }();
+    juce::File present = folder.file("settings.xml");
+    SettingsFile settings{present, options};
+    SettingsFile missing{folder.file("plain.txt").getChildFile("settings.xml"), options};
     juce::AudioIODevice* device = nullptr;
     double usage = 0.0;
-    std::map<juce::String, juce::var> saved;
 };
 
 struct Rig
 {
+    explicit Rig(bool withSettings = true)
+        : meters{engine, meter, frame, withSettings ? frame.settings : frame.missing}
+    {
+    }
     FakeFrame frame;
     PeerAudioLink bridge;
     AudioEngine engine{bridge};
     CpuMeter meter;
-    MetersController meters{engine, meter, frame};
+    MetersController meters;
 };
 } // namespace
 
@@ -123,11 +140,11 @@ TEST(MetersController, HooksReachTheControllerAndTheSettings)
     rig.frame.usage = 0.5;
     EXPECT_FLOAT_EQ(rig.meter.getSnapshot().load, 0.5f);
 
+    // Written through to the file at once.
     rig.meter.onDetailsChanged(true);
-    ASSERT_EQ(rig.frame.saved.count("cpuDetails"), 1u);
-    EXPECT_TRUE((bool) rig.frame.saved["cpuDetails"]);
+    EXPECT_EQ(rig.frame.written("cpuDetails"), "1");
     rig.meter.onDetailsChanged(false);
-    EXPECT_FALSE((bool) rig.frame.saved["cpuDetails"]);
+    EXPECT_EQ(rig.frame.written("cpuDetails"), "0");
 
     rig.meter.resetCounters();
     EXPECT_EQ(rig.engine.loadFigures().overruns, 0);
@@ -148,14 +165,14 @@ TEST(MetersController, TheStartShowsTheDetailsAsTheSettingsKeepThem)
     {
         SCOPED_TRACE(juce::String(c.stored != nullptr ? c.stored : "none") +
                      (c.withSettings ? "" : " no file"));
-        Rig rig;
+        Rig rig{c.withSettings};
+        // The stored choice is in the settings that are read, not yet on disk.
         if (c.stored != nullptr)
-            rig.frame.settings.setValue("cpuDetails", c.stored);
-        rig.frame.withSettings = c.withSettings;
+            rig.frame.settings.get()->setValue("cpuDetails", c.stored);
         rig.meter.setDetailsShown(!c.shown);
         rig.meters.loadDetailsShown();
         EXPECT_EQ(rig.meter.detailsShown, c.withSettings ? c.shown : !c.shown);
-        EXPECT_TRUE(rig.frame.saved.empty());
+        EXPECT_FALSE(rig.frame.present.existsAsFile()) << "nothing written";
     }
 }
 

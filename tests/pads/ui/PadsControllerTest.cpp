@@ -4,6 +4,8 @@
 #include "pads/SamplePads.h"
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
+#include "docks/PadPin.h"
+#include "pads/ui/PadChannel.h"
 #include "pads/ui/PadsController.h"
 #include "support/Alerts.h"
 #include "support/HostileSoundFiles.h"
@@ -26,7 +28,7 @@ namespace
 
 /** The window the controller sits in: a plain component, a settings file and what was placed in the
     sidebar. */
-struct TestFrame : PadsController::Frame
+struct TestFrame : PadsController::Frame, PadPin, PadChannel
 {
     TestFrame() { window.setSize(900, 600); }
 
@@ -48,14 +50,14 @@ struct TestFrame : PadsController::Frame
         ++placements;
     }
     std::vector<KeyOption> padRecordSources() override { return {{3, "Vocal", true}, {5001, "Bus 1", true}}; }
-    // The pin is kept where the window keeps it: here in the settings themselves.
-    bool padsPinned() override { return settings.getBoolValue("padsPinned", false); }
-    void keepPadsPinned(bool pinned) override { settings.setValue("padsPinned", pinned); }
+    // The pin is kept where the docks keep it: here in the settings themselves.
+    bool padsPinned() const noexcept override { return settings.getBoolValue("padsPinned", false); }
+    void setPadsPinned(bool pinned) override { settings.setValue("padsPinned", pinned); }
     juce::Button& padsToolbarButton() override { return padsButton; }
-    void needPadChannel() override { ++channelsAsked; }
-    bool padChannelHeard() override
+    bool ensurePadChannel(bool reveal) override
     {
-        ++channelsHeard;
+        // Shown from the toolbar, the channel is revealed; heard, it is only made.
+        ++(reveal ? channelsAsked : channelsHeard);
         return true;
     }
 
@@ -80,7 +82,7 @@ struct ControllerRig
 
     TestFrame frame;
     SamplePads pads;
-    PadsController controller{pads, frame};
+    PadsController controller{pads, frame, frame, frame};
 };
 
 juce::var storedKit(juce::PropertiesFile& settings)
@@ -264,7 +266,7 @@ TEST_F(PadsControllerWindows, ThePadsButtonShowsThePadsWhereTheyLiveWhileTheCont
 
     TestFrame other;
     SamplePads otherPads;
-    auto gone = std::make_unique<PadsController>(otherPads, other);
+    auto gone = std::make_unique<PadsController>(otherPads, other, other, other);
     EXPECT_TRUE(other.padsButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.padsButton.onClick) << "the toolbar no longer reaches the controller";

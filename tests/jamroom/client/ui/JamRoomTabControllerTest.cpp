@@ -1,8 +1,11 @@
 // The jam-room tab, its menu item and the account button's hooks over views of the test's own: a right
 // sidebar and an account button with no main window, and a jam-room controller over a session whose
 // client asks no server.
+#include "app/SettingsFile.h"
+#include "app/UpdateChecks.h"
 #include "docks/AccountButton.h"
 #include "docks/RightBar.h"
+#include "docks/SidebarFold.h"
 #include "jamroom/client/JamRoomSession.h"
 #include "engine/PeerAudioLink.h"
 #include "jamroom/client/VeyraClient.h"
@@ -20,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 
 namespace
@@ -29,7 +31,7 @@ constexpr int menuItem = 60;
 
 /** The window both controllers sit in: a plain component, a settings file in a fresh home and a record of
     what the tab controller asked of it. */
-struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame
+struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame, UpdateChecks, SidebarFold
 {
     TabFrame() { window.setSize(900, 600); }
 
@@ -45,22 +47,17 @@ struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame
     // The rig lets its tab go before its session's client.
     void jamClientGoing() override {}
 
-    juce::PropertiesFile* jamTabSettings() override { return &settings; }
-    void storeJamTabSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        stored[key] = value.toString();
-    }
     void jamTabLayoutChanged() override { ++layouts; }
-    void unfoldSidebarQuietly() override { ++unfolds; }
-    juce::String foundUpdateVersion() override { return found; }
-    void checkForUpdatesNow() override { ++updateChecks; }
     void accountButtonLayoutChanged() override { ++accountLayouts; }
 
+    void unfoldRightBarQuietly() override { ++unfolds; }
+    const juce::String& foundVersion() const noexcept override { return found; }
+    void checkForUpdates(bool manual) override { updateChecks += manual ? 1 : 0; }
+
     TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    SettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::PropertiesFile& settings = *windowSettings.get();
     juce::Component window;
-    std::map<juce::String, juce::String> stored;
     juce::String found;
     int layouts = 0, unfolds = 0, updateChecks = 0, accountLayouts = 0;
 };
@@ -73,7 +70,7 @@ struct TabRig
         X11Support::tolerateXErrors();
         frame.settings.getFile().getParentDirectory().createDirectory();
         sidebar.setSize(320, 600);
-        tab.emplace(jamRoom, sidebar, account, frame);
+        tab.emplace(jamRoom, sidebar, frame, account, frame, frame.windowSettings, frame);
     }
     ~TabRig()
     {
@@ -120,7 +117,7 @@ TEST(JamRoomTabController, ShowingTheTabHandsTheSidebarAPanelOnTheClientAndHidin
         EXPECT_EQ(panel->getParentComponent(), &rig.sidebar);
         EXPECT_EQ(rig.sidebar.getPage(), c.pageAfter);
         EXPECT_EQ(rig.frame.unfolds, c.unfolds);
-        EXPECT_EQ(rig.frame.stored["veyraDockShown"], "1");
+        EXPECT_EQ(rig.frame.settings.getValue("veyraDockShown"), "1");
         EXPECT_EQ(rig.frame.layouts, 1) << "the strips make room for the tab";
 
         tab.setVeyraDock(true, c.quiet);
@@ -136,7 +133,7 @@ TEST(JamRoomTabController, ShowingTheTabHandsTheSidebarAPanelOnTheClientAndHidin
         EXPECT_EQ(tab.panel(), nullptr);
         EXPECT_EQ(rig.sidebar.veyraPanel, nullptr);
         EXPECT_FALSE(rig.sidebar.hasInviteBadge()) << "no badge on a tab that is gone";
-        EXPECT_EQ(rig.frame.stored["veyraDockShown"], "0");
+        EXPECT_EQ(rig.frame.settings.getValue("veyraDockShown"), "0");
         EXPECT_EQ(rig.frame.layouts, 3);
     }
 }
