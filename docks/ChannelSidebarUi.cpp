@@ -121,7 +121,7 @@ Panel::Panel(Host hostToUse, MixerModel* sections) : sectionsMixer(sections), ho
     list.onKey = [this](const juce::KeyPress& key) { return handleListKey(key); };
     list.addMouseListener(this, true);
     refresh(true);
-    startTimer(250);
+    setPolling(true);
 }
 
 Panel::~Panel()
@@ -220,6 +220,14 @@ void Panel::queueRefresh()
                 panel->refresh(true);
             }
         });
+}
+
+void Panel::setPolling(bool on)
+{
+    if (on)
+        startTimer(250);
+    else
+        stopTimer();
 }
 
 bool Panel::isFolded(const juce::String& key) const

@@ -92,6 +92,9 @@ public:
     void refresh(bool force);
     /** Posts one forced refresh; further calls while it waits do nothing. */
     void queueRefresh();
+    /** Whether the list looks for changes of the mixer every 250 ms (from the start); without it, rows
+        change only when asked to or when one finds its strip gone. */
+    void setPolling(bool on);
 
     /** Folds or unfolds the heading of the row and stores the fold set. */
     void toggleFold(int row);

@@ -374,6 +374,10 @@ TEST(ChannelSidebarUiPanel, AStripDeletedUnderTheListIsNeitherDrawnNorActedOnAnd
     const int row = rig.rowOf("Aux 1");
     rig.panel->showTypeMenu(row);
     juce::PopupMenu::dismissAllActiveMenus();
+    // On a busy start the strip's removal and the list's 250 ms poll fell due in one turn of the timers,
+    // and the poll rebuilt the rows before the test could look at them. With the poll off the rows stand
+    // as they were when the strip goes, and they leave by the refresh that a gone strip's row asks for.
+    rig.panel->setPolling(false);
     rig.main->deleteChannels({rig.strip("Aux 1")});
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.strip("Aux 1") == nullptr; }, 5000));
     ASSERT_EQ(rig.panel->getRows()[(size_t) row].strip.getComponent(), nullptr) << "the row still stands";
