@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -28,13 +29,26 @@ struct RoomTone
     long allocations = 0, locks = 0;
     /** Blocks of the last play for which the measured slot said it delivered received audio. */
     int delivered = 0;
-    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    /** The clock that paces the blocks, and the wait for a time on it; the tests of the pacing replace
+        both. */
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    std::function<void(Clock::time_point)> waitUntil = [](Clock::time_point t)
+    { std::this_thread::sleep_until(t); };
+    /** Late blocks that a play makes up at once after a stall of its thread; from more it goes on from the
+        present, as a device after an xrun. */
+    static constexpr int mostLateBlocks = 3;
 
     /** Plays that many blocks; audio is the audio thread's work for one block (push tone, pull heard and
         other) and answers whether the measured slot delivered. The level of the last half second heard,
         in dB of the tone sent. */
     template <typename Audio> double play(int blocks, Audio&& audio)
     {
+        constexpr auto period = std::chrono::milliseconds(10);
+        // On the clock from the start of this play: never the time the run stood still since the last one
+        // (a wait for the room) made up in one burst, which filled the room's send ring at once and left
+        // part of a block untaken, as no audio device does.
+        auto next = now();
         std::vector<float> lastHalfSecond;
         delivered = 0;
         for (int n = 0; n < blocks; ++n)
@@ -57,8 +71,10 @@ struct RoomTone
                 otherSlotSilent = otherSlotSilent && x == 0.0f;
             if (n >= blocks - 50)
                 lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
-            next += std::chrono::milliseconds(10);
-            std::this_thread::sleep_until(next);
+            next += period;
+            if (const auto at = now(); at - next > mostLateBlocks * period)
+                next = at + period;
+            waitUntil(next);
         }
         const double rms = SignalMeasure::rms(lastHalfSecond, 0, lastHalfSecond.size());
         return SignalMeasure::toDb(rms / (amplitude / std::sqrt(2.0)));
