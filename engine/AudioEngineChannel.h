@@ -277,6 +277,10 @@ private:
     bool hasSignal = false, stereo = false, monoSource = false;
     /** The post-insert pair is the work pair (no scene fade touched it this block). */
     bool postInWork = false;
+    /** The input a job has yet to copy into the work pair, with its peaks, where nothing ran on it (no
+        insert, gain or filter): the fader pass then copies it on its way through the samples, instead
+        of a pass for the copy and one for the fader. Null once copied, and outside a job. */
+    SignalPair inputToCopy;
     /** The fader pair's right is its left (a mono source panned alike to both sides). */
     bool faderMono = false;
     bool panStateValid = false;

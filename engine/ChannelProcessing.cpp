@@ -749,6 +749,7 @@ float ChannelProcessing::filterScCutoff(const Channel& channel, FilterSc& settin
 void ChannelProcessing::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
                                                LaneScratch& lane) noexcept
 {
+    channel.inputToCopy = {};
     if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n)
         left = nullptr; // buffers not sized for this block yet: the channel stays silent
     channel.noInput = left == nullptr;
@@ -808,6 +809,9 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
 
     const float gainTarget = channel.inputGainTarget.load(std::memory_order_relaxed);
     float peakLeft = 0.0f, peakRight = 0.0f;
+    // Without inserts the input's peaks are taken where its samples are next read: by the gain stage,
+    // or by the copy into the work pair, which the fader pass may make on its way.
+    bool peaksLater = left != nullptr && !channel.insertsActive;
     if (left != nullptr && channel.insertsActive)
     {
         // The inserts run on the work pair, so the input goes there now, measured on the way; the
@@ -820,14 +824,9 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
             peakRight = copyWithPeak(channel.workRight.data(), right, n);
         right = right == left ? workLeft : (right != nullptr ? channel.workRight.data() : nullptr);
         left = workLeft;
+        raiseTo(channel.inPeakLeft, peakLeft * gainTarget);
+        raiseTo(channel.inPeakRight, peakRight * gainTarget);
     }
-    else
-    {
-        peakLeft = blockPeak(left, n);
-        peakRight = right == left ? peakLeft : blockPeak(right, n);
-    }
-    raiseTo(channel.inPeakLeft, peakLeft * gainTarget);
-    raiseTo(channel.inPeakRight, peakRight * gainTarget);
 
     // Input gain and the two input filters.
     const float highCut = filterScCutoff(channel, channel.sidechainFilters[0],
@@ -855,6 +854,14 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
     if (left != nullptr &&
         (lowOn || highOn || gainTarget != 1.0f || channel.inputGain != 1.0f || highChanged || lowChanged))
     {
+        if (peaksLater)
+        {
+            peakLeft = blockPeak(left, n);
+            peakRight = right == left ? peakLeft : blockPeak(right, n);
+            raiseTo(channel.inPeakLeft, peakLeft * gainTarget);
+            raiseTo(channel.inPeakRight, peakRight * gainTarget);
+            peaksLater = false;
+        }
         const bool mono = right == left;
         const bool hasRight = right != nullptr && !mono;
         float* workLeft = channel.workLeft.data();
@@ -1030,30 +1037,46 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         for (int i = 0; i < Channel::numInserts; ++i)
             channel.previousInserts[i] = active[i];
 
-    raiseTo(channel.postPeakLeft, peakLeft);
-    raiseTo(channel.postPeakRight, peakRight);
+    if (!peaksLater)
+    {
+        raiseTo(channel.postPeakLeft, peakLeft);
+        raiseTo(channel.postPeakRight, peakRight);
+    }
 
     const bool holdsBlock = (int) channel.postLeft.size() >= n && (int) channel.postRight.size() >= n &&
                             (int) channel.workLeft.size() >= n && (int) channel.workRight.size() >= n;
     if (!holdsBlock)
     {
         channel.hasSignal = channel.stereo = channel.monoSource = false;
+        if (peaksLater)
+            takeInputPeaks(channel, blockPeak(left, n), right == left ? -1.0f : blockPeak(right, n));
         return;
     }
     channel.hasSignal = left != nullptr;
     channel.stereo = right != nullptr && right != left;
     channel.monoSource = left != nullptr && right == left;
-    if (left != nullptr)
-        copyOrClear(channel.workLeft.data(), left, n);
-    if (channel.stereo)
-        copyOrClear(channel.workRight.data(), right, n);
     // The post pair is the work pair until a scene fade scales that in place: no copy of every block.
     // A signal with a left only gets its left on both sides of the post pair, as a copy.
-    channel.postInWork = left != nullptr && !channel.mute.load(std::memory_order_relaxed) &&
-                         (right != nullptr || channel.monoSource);
+    const bool mute = channel.mute.load(std::memory_order_relaxed);
+    channel.postInWork = left != nullptr && !mute && (right != nullptr || channel.monoSource);
+    if (peaksLater)
+    {
+        // Nothing ran on the input: it still is where its source left it, until the block ends.
+        channel.inputToCopy = {left, channel.stereo ? right : (channel.monoSource ? left : nullptr)};
+        if (channel.postInWork)
+            return;
+        copyInputIntoWork(channel);
+    }
+    else
+    {
+        if (left != nullptr)
+            copyOrClear(channel.workLeft.data(), left, n);
+        if (channel.stereo)
+            copyOrClear(channel.workRight.data(), right, n);
+    }
     if (channel.postInWork)
         return;
-    if (left != nullptr && !channel.mute.load(std::memory_order_relaxed))
+    if (left != nullptr && !mute)
     {
         juce::FloatVectorOperations::copy(channel.postLeft.data(), left, n);
         juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
@@ -1065,6 +1088,32 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         juce::FloatVectorOperations::clear(channel.postRight.data(), n);
         channel.postClearFrames = n;
     }
+}
+
+void ChannelProcessing::takeInputPeaks(Channel& channel, float left, float right) noexcept
+{
+    // Nothing ran on the input: it is also the signal after the inserts, and its gain was unity.
+    right = right < 0.0f ? left : right;
+    raiseTo(channel.inPeakLeft, left);
+    raiseTo(channel.inPeakRight, right);
+    raiseTo(channel.postPeakLeft, left);
+    raiseTo(channel.postPeakRight, right);
+}
+
+void ChannelProcessing::copyInputIntoWork(Channel& channel) noexcept
+{
+    const auto in = channel.inputToCopy;
+    if (in.left == nullptr)
+        return;
+    channel.inputToCopy = {};
+    const int n = engine.blockSamples;
+    const float peakLeft = copyWithPeak(channel.workLeft.data(), in.left, n);
+    float peakRight = 0.0f;
+    if (in.right == in.left)
+        peakRight = -1.0f;
+    else if (in.right != nullptr)
+        peakRight = copyWithPeak(channel.workRight.data(), in.right, n);
+    takeInputPeaks(channel, peakLeft, peakRight);
 }
 
 void ChannelProcessing::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept

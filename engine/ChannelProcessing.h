@@ -177,6 +177,12 @@ private:
         own input; false (and nothing run) otherwise. peak holds the signal's block peak and becomes the
         output's. */
     bool runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
+    /** Raises the channel's input and post-insert meters to the peaks of an input nothing ran on; a
+        right below zero is the left's (a mono source). */
+    static void takeInputPeaks(Channel& channel, float left, float right) noexcept;
+    /** Makes the copy of the input into the work pair that the job left for the fader pass
+        (`Channel::inputToCopy`), for a pass that cannot make it on its way; nothing when none is left. */
+    void copyInputIntoWork(Channel& channel) noexcept;
     /** Stores the insert's processing time since mark and moves mark to now; nothing in a block whose
         inserts are not timed (mark is `untimed`). */
     static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;

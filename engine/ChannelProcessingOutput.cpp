@@ -189,6 +189,114 @@ float addTwoScaled(double* sum, double* sameSum, const float* a, float ga, const
     return largest;
 }
 
+/** The peaks copyAndMixTwoScaled takes: of its two inputs and of its two outputs. */
+struct FourPeaks
+{
+    float a = 0.0f, b = 0.0f, left = 0.0f, right = 0.0f;
+};
+
+/** The largest of eight lanes, as the kernels fold their peaks. */
+__attribute__((target("avx2"))) inline float largestOfEight(__m256 v) noexcept
+{
+    return EffectLevels::largestLane(_mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1)));
+}
+
+/** copyAndMixTwoScaled eight samples to a register, each output with the very products and sum of
+    mixTwoScaled's (twoScaledEight), so either form gives the same bits. Returns the samples done (a
+    whole number of eights) and leaves the rest to the baseline. */
+__attribute__((target("avx2"))) int copyAndMixTwoScaledWide(const float* a, const float* b, float* copyA,
+                                                            float* copyB, float* left, float* right,
+                                                            const float* g, int n, FourPeaks& peaks) noexcept
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 g0 = _mm256_set1_ps(g[0]), g1 = _mm256_set1_ps(g[1]);
+    const __m256 g2 = _mm256_set1_ps(g[2]), g3 = _mm256_set1_ps(g[3]);
+    __m256 pa = _mm256_setzero_ps(), pb = _mm256_setzero_ps();
+    __m256 pl = _mm256_setzero_ps(), pr = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 x = _mm256_loadu_ps(a + i);
+        _mm256_storeu_ps(copyA + i, x);
+        pa = _mm256_max_ps(_mm256_andnot_ps(sign, x), pa);
+        if (copyB != nullptr)
+        {
+            const __m256 y = _mm256_loadu_ps(b + i);
+            _mm256_storeu_ps(copyB + i, y);
+            pb = _mm256_max_ps(_mm256_andnot_ps(sign, y), pb);
+        }
+        _mm256_storeu_ps(left + i, twoScaledEight(a, g0, b, g1, i, pl));
+        if (right != nullptr)
+            _mm256_storeu_ps(right + i, twoScaledEight(a, g2, b, g3, i, pr));
+    }
+    peaks = {largestOfEight(pa), largestOfEight(pb), largestOfEight(pl), largestOfEight(pr)};
+    return i;
+}
+
+/** The copy of a channel's input pair (a, and b unless copyB is null) into its work pair and the fader
+    pass over it in one pass: left = a x g[0] + b x g[1] and, unless right is null, right = a x g[2] +
+    b x g[3], rounded as mixTwoScaled rounds them, instead of one pass that copies and one that scales
+    the copy. Returns the four peaks as blockPeak gives them (a NaN leaves a peak as it was). */
+FourPeaks copyAndMixTwoScaled(const float* a, const float* b, float* copyA, float* copyB, float* left,
+                              float* right, const float* g, int n) noexcept
+{
+    FourPeaks peaks;
+    int i = CpuFeatures::wideKernels() ? copyAndMixTwoScaledWide(a, b, copyA, copyB, left, right, g, n, peaks)
+                                       : 0;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 g0 = _mm_set1_ps(g[0]), g1 = _mm_set1_ps(g[1]);
+    const __m128 g2 = _mm_set1_ps(g[2]), g3 = _mm_set1_ps(g[3]);
+    __m128 pa = _mm_setzero_ps(), pb = _mm_setzero_ps(), pl = _mm_setzero_ps(), pr = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps(a + i);
+        const __m128 y = _mm_loadu_ps(b + i);
+        _mm_storeu_ps(copyA + i, x);
+        pa = _mm_max_ps(_mm_andnot_ps(sign, x), pa);
+        if (copyB != nullptr)
+        {
+            _mm_storeu_ps(copyB + i, y);
+            pb = _mm_max_ps(_mm_andnot_ps(sign, y), pb);
+        }
+        const __m128 l = _mm_add_ps(_mm_mul_ps(x, g0), _mm_mul_ps(y, g1));
+        _mm_storeu_ps(left + i, l);
+        pl = _mm_max_ps(_mm_andnot_ps(sign, l), pl);
+        if (right != nullptr)
+        {
+            const __m128 r = _mm_add_ps(_mm_mul_ps(x, g2), _mm_mul_ps(y, g3));
+            _mm_storeu_ps(right + i, r);
+            pr = _mm_max_ps(_mm_andnot_ps(sign, r), pr);
+        }
+    }
+    peaks.a = juce::jmax(peaks.a, EffectLevels::largestLane(pa));
+    peaks.b = juce::jmax(peaks.b, EffectLevels::largestLane(pb));
+    peaks.left = juce::jmax(peaks.left, EffectLevels::largestLane(pl));
+    peaks.right = juce::jmax(peaks.right, EffectLevels::largestLane(pr));
+    const auto raise = [](float& peak, float v)
+    {
+        const float m = std::abs(v);
+        peak = m > peak ? m : peak;
+    };
+    for (; i < n; ++i)
+    {
+        copyA[i] = a[i];
+        raise(peaks.a, a[i]);
+        if (copyB != nullptr)
+        {
+            copyB[i] = b[i];
+            raise(peaks.b, b[i]);
+        }
+        left[i] = a[i] * g[0] + b[i] * g[1];
+        raise(peaks.left, left[i]);
+        if (right != nullptr)
+        {
+            right[i] = a[i] * g[2] + b[i] * g[3];
+            raise(peaks.right, right[i]);
+        }
+    }
+    return peaks;
+}
+
 /** Acknowledges the fade count the block saw, storing only a new one: the count's line then stays clean
     in the blocks between two fades, and need not go back to memory when the desk's records push it out. */
 void acknowledgeFade(AudioEngine::Channel& channel, juce::uint32 serial) noexcept
@@ -250,7 +358,10 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
                                             bool mayLeaveToRun) noexcept
 {
     if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+    {
+        copyInputIntoWork(channel);
         return false;
+    }
     const auto pre = preFaderPair(channel);
     float* inLeft = const_cast<float*>(pre.left);
     float* inRight = const_cast<float*>(pre.right);
@@ -260,6 +371,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
     const float fadeTarget = channel.fadeTarget.load(std::memory_order_relaxed);
     if (fadeTarget != channel.fadeLevel || channel.fadeLevel < 1.0f)
     {
+        copyInputIntoWork(channel);
         if (channel.postInWork)
         {
             // The post pair keeps the signal before the fade.
@@ -322,6 +434,11 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
 
     float* p = channel.panState;
     channel.plan.faderInRun = false;
+    const bool mayLeave = mayLeaveToRun && inLeft != nullptr && inRight != nullptr &&
+                          type != ChannelType::master && type != ChannelType::aux;
+    // Only the pass at a steady gain and pan into the fader pair copies the input on its way.
+    if (panMoving || gStep != 0.0f || mayLeave)
+        copyInputIntoWork(channel);
     if (panMoving || gStep != 0.0f)
         channel.faderClearFrames = 0;
     if (panMoving)
@@ -374,8 +491,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
                 channel.faderMono = inLeft == inRight && type != ChannelType::master &&
                                     ((p[2] == p[0] && p[3] == p[1]) || (p[2] == p[1] && p[3] == p[0]));
                 channel.faderClearFrames = 0;
-                if (mayLeaveToRun && inLeft != nullptr && inRight != nullptr && type != ChannelType::master &&
-                    type != ChannelType::aux)
+                if (mayLeave)
                 {
                     // Most channels of a wide level go to a master alone: their run's sum then makes
                     // the pass that scales them, and their samples never take a trip through memory.
@@ -383,6 +499,18 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
                     plan.faderInRun = true;
                     for (int k = 0; k < 4; ++k)
                         plan.faderGains[k] = p[k] * g0;
+                }
+                else if (const auto in = channel.inputToCopy; in.left != nullptr)
+                {
+                    channel.inputToCopy = {};
+                    const float g[4] = {p[0] * g0, p[1] * g0, p[2] * g0, p[3] * g0};
+                    const bool mono = in.right == in.left;
+                    const auto peaks =
+                        copyAndMixTwoScaled(in.left, in.right, inLeft, mono ? nullptr : inRight, outLeft,
+                                            channel.faderMono ? nullptr : outRight, g, n);
+                    takeInputPeaks(channel, peaks.a, mono ? -1.0f : peaks.b);
+                    measured[0] = peaks.left;
+                    measured[1] = channel.faderMono ? peaks.left : peaks.right;
                 }
                 else
                 {
@@ -741,7 +869,10 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     plan.runMix = -1;
     plan.faderInRun = false;
     if (!channel.ready.load(std::memory_order_acquire))
+    {
+        copyInputIntoWork(channel);
         return;
+    }
     const auto type = channel.getType();
     const int number = channel.number.load(std::memory_order_relaxed);
     const bool mute = channel.mute.load(std::memory_order_relaxed);
