@@ -111,9 +111,10 @@ public:
         this many, the channels staggered so the clock reads spread evenly: the pool's planning weighs
         them. */
     static constexpr int insertTimingPeriod = 4;
-    /** The same without a running pool, where only the figures shown and the late-block records read
-        the times: a clock read costs as much as a small insert, and read in every fourth block they
-        took about 3 % of a realistic desk's block. */
+    /** The same without a running pool for the masters and the channels' finishes, where only the
+        figures shown and the late-block records read the times: a clock read costs as much as a small
+        insert, and read in every fourth block they took about 3 % of a realistic desk's block. The
+        other channels' jobs are timed one a block then, in turn (`ChannelProcessing::timedChannel`). */
     static constexpr int unpooledTimingPeriod = 16;
 
     /** An engine whose jam-room sources and send go through the session's audio bridge. */

@@ -410,6 +410,13 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     const bool pooled = contiguous && poolCanFork();
     // The first block after a start is timed, so a stall in it shows who finished slowest.
     processing->timingPeriod = pooled ? insertTimingPeriod : unpooledTimingPeriod;
+    // Without the pool one channel a block is timed, in turn.
+    const int timedCount = juce::jmin(order->nonMasterCount(), (int) orderList.size());
+    processing->timedChannel = pooled || timedCount <= 0
+                                   ? nullptr
+                                   : orderList[(size_t) (processedBlocks.load(std::memory_order_relaxed) %
+                                                         (juce::uint64) timedCount)];
+    processing->timesOneChannel = !pooled;
     processing->timeFinishes =
         pooled || (processedBlocks.load(std::memory_order_relaxed) - 1) % unpooledTimingPeriod == 0;
     if (processing->timeFinishes)

@@ -263,10 +263,7 @@ void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane,
 {
     // A clock read costs as much as a small insert: a channel is timed in the blocks its inserts are,
     // one of a few, and in its first block after one that left it out or after its start.
-    const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
-                       (juce::uint64) channel.number.load(std::memory_order_relaxed);
-    if (phase % (juce::uint64) timingPeriod != 0 &&
-        channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
+    if (!timedThisBlock(channel) && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
     {
         processChannel(channel, lane, ahead);
         return;
@@ -962,10 +959,7 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         // One clock read after each insert: an insert's time runs from the read before it. A clock read
         // costs as much as a small insert, so the inserts are timed in one block of a few, and in the
         // block they change so a new insert shows its time at once.
-        const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
-                           (juce::uint64) channel.number.load(std::memory_order_relaxed);
-        std::int64_t mark =
-            anyChanged || phase % (juce::uint64) timingPeriod == 0 ? CycleClock::now() : untimed;
+        std::int64_t mark = anyChanged || timedThisBlock(channel) ? CycleClock::now() : untimed;
         auto writeRight = [&]
         {
             if (rightFollowsLeft)
@@ -1088,6 +1082,16 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         juce::FloatVectorOperations::clear(channel.postRight.data(), n);
         channel.postClearFrames = n;
     }
+}
+
+bool ChannelProcessing::timedThisBlock(const Channel& channel) const noexcept
+{
+    if (timesOneChannel && channel.getType() != ChannelType::master)
+        return &channel == timedChannel;
+    // Each channel in its own phase, so the clock reads spread over the period's blocks.
+    const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
+                       (juce::uint64) channel.number.load(std::memory_order_relaxed);
+    return phase % (juce::uint64) timingPeriod == 0;
 }
 
 void ChannelProcessing::takeInputPeaks(Channel& channel, float left, float right) noexcept

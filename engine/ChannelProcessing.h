@@ -75,9 +75,15 @@ public:
         the last timed one. Thread: audio. */
     bool timeFinishes = true;
     /** The channels and their inserts are timed in one block of this many (each channel in its own
-        phase): `AudioEngine::insertTimingPeriod` with the pool, `AudioEngine::unpooledTimingPeriod`
-        without it. Thread: audio. */
+        phase): `AudioEngine::insertTimingPeriod` with the pool; without it only the masters are, in one
+        of `AudioEngine::unpooledTimingPeriod`. Thread: audio. */
     int timingPeriod = AudioEngine::insertTimingPeriod;
+    /** Without the pool, one channel a block has its job and inserts timed, each in turn (timedChannel,
+        null when there is none), rather than a few in every block: only the figures shown and the
+        late-block records read the times then, and each clock read costs as much as a small insert. The
+        masters keep their one block of `timingPeriod`. Thread: audio. */
+    bool timesOneChannel = false;
+    const Channel* timedChannel = nullptr;
     /** Asks for the lines every job reads of the record of a channel whose job comes soon: with many
         channels each record is cold when its job starts, and its first reads would each wait for memory.
         Reads nothing of the record itself. Thread: audio or a worker. */
@@ -186,6 +192,8 @@ private:
     /** Stores the insert's processing time since mark and moves mark to now; nothing in a block whose
         inserts are not timed (mark is `untimed`). */
     static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
+    /** Whether this block times the channel's job and inserts. */
+    bool timedThisBlock(const Channel& channel) const noexcept;
     float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
     void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
                         int numSamples) const noexcept;

@@ -148,47 +148,64 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
             slot = nullptr;
 }
 
-TEST(AudioEngineChannelProcessingTest, WithoutWorkersTheClockIsReadInOneBlockOfSixteen)
+TEST(AudioEngineChannelProcessingTest, WithoutWorkersOneChannelABlockIsTimedInTurn)
 {
-    // Nothing plans with the times while no pool runs: each channel and its inserts are timed in the
-    // block that brought the inserts and then in one block of the longer period, so a desk's clock reads
-    // do not take a share of every block. Two channels in different phases: each keeps its own.
+    // Nothing plans with the times while no pool runs: one channel a block has its job and inserts
+    // timed, each in turn, so the desk's clock reads are a few a block whatever its size, and every
+    // channel still shows a time of its own, none older than one round. Channels of two types share
+    // numbers, as a desk's inputs and auxes do: each is timed alone all the same.
     EngineRig rig(block, rate, 4, 4);
-    TestEffects::Gain first(0.5f), second(0.5f);
-    auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
-    auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputPairId(1));
-    a.inserts[0] = &first;
-    b.inserts[0] = &second;
+    constexpr int count = 5;
+    std::vector<std::unique_ptr<TestEffects::Gain>> gains;
+    std::vector<Channel*> channels;
+    for (int i = 0; i < count; ++i)
+    {
+        const bool aux = i >= 3;
+        auto& c = rig.add(aux ? ChannelType::aux : ChannelType::audio, aux ? i - 2 : i + 1,
+                          IoRouting::inputMonoId(1 + i % 4), IoRouting::outputPairId(1));
+        gains.push_back(std::make_unique<TestEffects::Gain>(0.5f));
+        c.inserts[0] = gains.back().get();
+        channels.push_back(&c);
+    }
     rig.order();
-    const std::vector<EngineRig::Signal> inputs{Signals::sine(1000.0, rate, block, 0.5f),
-                                                Signals::sine(500.0, rate, block, 0.5f)};
+    std::vector<EngineRig::Signal> inputs;
+    for (int i = 0; i < 4; ++i)
+        inputs.push_back(Signals::sine(300.0 + 200.0 * i, rate, block, 0.5f));
     constexpr float notTimed = -1.0f;
     rig.runBlock(block, inputs); // brings the inserts, which are timed at once
-    EXPECT_NE(first.processingUs.load(), notTimed);
-    EXPECT_NE(second.processingUs.load(), notTimed);
-    constexpr int periods = 3;
-    int timed[2] = {0, 0};
-    for (int blockIndex = 0; blockIndex < periods * AudioEngine::unpooledTimingPeriod; ++blockIndex)
-    {
-        first.processingUs.store(notTimed);
-        second.processingUs.store(notTimed);
-        const float costA = a.lastCostUs.load(), costB = b.lastCostUs.load();
-        rig.runBlock(block, inputs);
-        const bool timedA = first.processingUs.load() != notTimed;
-        const bool timedB = second.processingUs.load() != notTimed;
-        timed[0] += timedA ? 1 : 0;
-        timed[1] += timedB ? 1 : 0;
-        // A channel untimed in a block keeps the time of its last timed one.
-        if (!timedA)
-            EXPECT_EQ(a.lastCostUs.load(), costA) << "block " << blockIndex;
-        if (!timedB)
-            EXPECT_EQ(b.lastCostUs.load(), costB) << "block " << blockIndex;
-        EXPECT_FALSE(timedA && timedB) << "block " << blockIndex << ": the phases are one apart";
-    }
-    EXPECT_EQ(timed[0], periods);
-    EXPECT_EQ(timed[1], periods);
+    for (auto& g : gains)
+        EXPECT_NE(g->processingUs.load(), notTimed);
 
-    for (auto* channel : {&a, &b})
+    constexpr int rounds = 3;
+    std::vector<int> timed(count, 0);
+    for (int blockIndex = 0; blockIndex < rounds * count; ++blockIndex)
+    {
+        std::vector<float> costs;
+        for (int i = 0; i < count; ++i)
+        {
+            gains[(size_t) i]->processingUs.store(notTimed);
+            costs.push_back(channels[(size_t) i]->lastCostUs.load());
+        }
+        rig.runBlock(block, inputs);
+        int timedNow = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const bool insertTimed = gains[(size_t) i]->processingUs.load() != notTimed;
+            timed[(size_t) i] += insertTimed ? 1 : 0;
+            timedNow += insertTimed ? 1 : 0;
+            // A channel untimed in a block keeps the time of its last timed one.
+            if (!insertTimed)
+                EXPECT_EQ(channels[(size_t) i]->lastCostUs.load(), costs[(size_t) i])
+                    << "channel " << i << ", block " << blockIndex;
+            else
+                EXPECT_GT(channels[(size_t) i]->lastCostUs.load(), 0.0f) << "channel " << i;
+        }
+        EXPECT_EQ(timedNow, 1) << "block " << blockIndex;
+    }
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(timed[(size_t) i], rounds) << "channel " << i;
+
+    for (auto* channel : channels)
         for (auto& slot : channel->inserts)
             slot = nullptr;
 }
