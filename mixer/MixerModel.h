@@ -608,13 +608,44 @@ public:
     /** Pastes the channel clipboard onto every selected channel. */
     void pasteChannelClipboardToSelection();
 
+    // Applying states ----------------------------------------------------------------------------------
+    // Open, scene recall, undo and redo, templates and New Scene each turn the mixer into a stored state
+    // through `applyState`, with a window or without one: the model decides which channels the mixer has
+    // and what each record says; what shows the channels (`StateViews`, the window's strips) makes and
+    // drops its views as the state's channel list asks.
+
     /** The mixer's part of a scene: its channel records under "strips" and the channel groups that they
         use under "trackGroups". */
     juce::var captureState();
-    /** Takes a state's "trackGroups" and makes its "strips" the mixer's channels: held channels that it
-        leaves out are dropped. A state without records changes nothing. For a mixer without a window;
-        the window adds and removes the strips itself (`MainComponent::applyMixerState`). */
-    void applyState(const juce::var& state);
+    /** What shows the channels of a state while the model applies it: the strips of a window.
+        Thread: message. */
+    class StateViews
+    {
+    public:
+        virtual ~StateViews() = default;
+        /** The state's channels, in its order: each gets a view of its own (one on its way out is taken
+            back), the views of the other channels go, and the model's views take that order. Returns
+            the views made, whose records are then applied in full. */
+        virtual std::unordered_set<const ChannelView*>
+        showStateChannels(const std::vector<ChannelKey>& keys) = 0;
+        /** The records that differ are about to be applied by `apply`, which is to be called once; the
+            views may prepare for it (silence a changing insert chain) and follow up after it. */
+        virtual void applyStateRecords(const std::vector<RecordChange>& changes,
+                                       const std::unordered_set<const ChannelView*>& made,
+                                       const std::function<void()>& apply)
+        {
+            juce::ignoreUnused(changes, made);
+            apply();
+        }
+    };
+    /** Takes a state's "trackGroups" and makes its "strips" the mixer's channels, in the state's order.
+        A number that an earlier record of the type already uses, or one beyond the type's range, is
+        mended first (`ChannelNumbers::mend`). Held channels that the state leaves out are dropped; with
+        views, the views show the state's channels and the others go. Only records that differ from
+        their channels' are applied, each in full, the values as the model's own: the settings reach the
+        engine from the model whether or not anything shows them. A state without readable records
+        changes nothing. */
+    void applyState(const juce::var& state, StateViews* views = nullptr);
     /** True when the record is an object naming a channel: "type" 0..4 and "index" 1 or more; the
         key is written then. */
     static bool readChannelKey(const juce::var& record, int& type, int& index);
@@ -855,8 +886,9 @@ private:
 
     /** The settings with what the model holds of the view's inserts laid over. */
     ChannelSettings withShownInserts(const ChannelView& view, ChannelSettings settings) const;
-    /** The same for a channel record, a partial one laid over what the model holds. */
-    void takeRecordInserts(const ChannelView& view, const juce::var& record);
+    /** The settings of a channel record become the view's values, a partial one laid over what the
+        model holds. */
+    void takeRecordSettings(const ChannelView& view, const juce::var& record);
     /** A view's record as the model holds it. */
     struct ShownRecord
     {

@@ -11,6 +11,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "mixer/ChannelNumbers.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/InsertRecordWatch.h"
 
@@ -159,23 +160,23 @@ void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings
     copyInserts(settings, editShownValues(view).settings);
 }
 
-void MixerModel::takeRecordInserts(const ChannelView& view, const juce::var& record)
+void MixerModel::takeRecordSettings(const ChannelView& view, const juce::var& record)
 {
+    // The whole record is the model's at once, so that the engine hears it from the next publish
+    // whatever shows the channel; a view then only shows it.
     const auto& given = record["settings"];
     const bool partial = (bool) record.getProperty("partial", false) ||
                          (given.isObject() && (bool) given.getProperty("partial", false));
     if (!partial)
     {
-        takeShownInserts(view, ChannelSettings::fromVar(given));
+        editShownValues(view).settings = ChannelSettings::fromVar(given);
         return;
     }
-    auto* keys = given.getDynamicObject();
-    if (keys == nullptr)
+    if (given.getDynamicObject() == nullptr)
         return;
     auto merged = ChannelSettings::toVar(*shownRecord(view).settings);
-    for (const auto& entry : keys->getProperties())
-        merged.getDynamicObject()->setProperty(entry.name, entry.value);
-    takeShownInserts(view, ChannelSettings::fromVar(merged));
+    ChannelSettings::layPartOver(*merged.getDynamicObject(), given);
+    editShownValues(view).settings = ChannelSettings::fromVar(merged);
 }
 
 void MixerModel::showInsert(const ChannelView& view, int slot, const InsertEffect* effect,
@@ -537,7 +538,7 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             auto& values = editShownValues(*change.view);
             values.links = ChannelLinks::fromRecord(change.record, values.links);
             values.basics = basicsFromRecord(change.record, values.basics);
-            takeRecordInserts(*change.view, change.record);
+            takeRecordSettings(*change.view, change.record);
             change.view->showRecord(change.record);
             // The listeners hear of it below: the edits it made are no news to them.
             markHeard(*change.view);
@@ -1046,10 +1047,13 @@ juce::var MixerModel::captureState()
     return juce::var(state);
 }
 
-void MixerModel::applyState(const juce::var& state)
+void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
 {
     ++changeCounter;
-    const auto* list = state["strips"].getArray();
+    // Numbers used twice or out of range would name one channel twice or one of another type.
+    int renumbered = 0;
+    const auto mended = ChannelNumbers::mend(state, renumbered);
+    const auto* list = mended["strips"].getArray();
     if (list == nullptr)
         return;
     juce::Array<juce::var> records;
@@ -1074,7 +1078,26 @@ void MixerModel::applyState(const juce::var& state)
                               }),
                held.end());
     followHeldChannels();
-    applyRecordChanges(changedRecords(records));
+    std::unordered_set<const ChannelView*> made;
+    if (shownBy != nullptr)
+        made = shownBy->showStateChannels(keys);
+    {
+        const BulkChange::Scope many{bulk};
+        // Compared and kept in the short form: a stored state names its plug-in states by key.
+        struct ShortForm
+        {
+            StripCapture& capture;
+            const bool before = capture.fullState;
+            ~ShortForm() { capture.restoreFullState(before); }
+        } shortForm{stripCapture};
+        stripCapture.fullState = false;
+        const auto changes = changedRecords(records, made);
+        const auto apply = [this, &changes] { applyRecordChanges(changes); };
+        if (shownBy != nullptr)
+            shownBy->applyStateRecords(changes, made, apply);
+        else
+            apply();
+    }
     // The held channels take the state's order.
     std::stable_sort(held.begin(), held.end(),
                      [&keys](const juce::var& a, const juce::var& b)

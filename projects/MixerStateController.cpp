@@ -10,7 +10,7 @@
 #include "engine/OutsideXml.h"
 #include "pads/SamplePads.h"
 #include "mixer/ChannelFade.h"
-#include "projects/ChannelNumbers.h"
+#include "mixer/MixerChannel.h"
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
 #include "setup/HardwareController.h"
@@ -33,6 +33,21 @@ struct FullCaptureScope
     ~FullCaptureScope() { capture.restoreFullState(previous); }
     StripCapture& capture;
     bool previous;
+};
+
+/** Ramps the output of the model's running channel that the strip plays. */
+void fadeChannel(MixerModel& model, const ChannelStrip& strip, float target)
+{
+    if (auto* running = model.channelOf(strip))
+        ChannelEngine::applyFade(target, running->engineChannel());
+}
+
+/** Lends the apply's timing to the strip steps for its lifetime. */
+struct LoadTimingScope
+{
+    LoadTimingScope(LoadTiming*& lent, LoadTiming& timing) : slot(lent) { slot = &timing; }
+    ~LoadTimingScope() { slot = nullptr; }
+    LoadTiming*& slot;
 };
 
 /** Sets a flag for its lifetime and puts its old value back. */
@@ -180,7 +195,7 @@ void MixerStateController::fadeOutThenRemove(const std::vector<ChannelStrip*>& l
 {
     for (auto* strip : leaving)
     {
-        ChannelEngine::applyFade(0.0f, strip->engineChannel());
+        fadeChannel(mixer.model(), *strip, 0.0f);
         strip->setSelected(false);
         strip->setVisible(false);
         if (!mixer.isLeaving(strip))
@@ -228,104 +243,17 @@ void MixerStateController::applyMixerState(const juce::var& state)
     handleStateHardware(state, true);
     timing.mark(Lang::tr("1 hardware / device"));
 
-    int renumbered = 0;
-    const auto mended = ChannelNumbers::mend(state, renumbered);
-    struct Entry
-    {
-        ChannelType type;
-        int number;
-        juce::var record;
-        ChannelStrip* strip = nullptr;
-        bool created = false;
-    };
-    std::vector<Entry> entries;
-    for (const auto& record : *mended["strips"].getArray())
-    {
-        int type = 0, number = 0;
-        if (ChannelStrip::readChannelKey(record, type, number))
-            entries.push_back({(ChannelType) type, number, record});
-    }
-    if (entries.empty())
+    // A state whose records name no channel changes no channel, nor what follows them.
+    if (std::none_of(stripList->begin(), stripList->end(),
+                     [](const juce::var& record)
+                     {
+                         int type = 0, number = 0;
+                         return MixerModel::readChannelKey(record, type, number);
+                     }))
         return;
-
-    mixer.model().trackGroupsFromVar(state["trackGroups"]);
-    mixer.model().deselectAll();
-    std::vector<ChannelStrip*> leftover;
-    auto& strips = frame.mixerStateStrips();
-    for (auto& strip : strips)
-        leftover.push_back(strip.get());
-    int createdCount = 0;
-    for (auto& entry : entries)
-    {
-        const auto it = std::find_if(
-            leftover.begin(), leftover.end(),
-            [&](ChannelStrip* s) { return s->getType() == entry.type && s->getNumber() == entry.number; });
-        if (it != leftover.end())
-        {
-            entry.strip = *it;
-            leftover.erase(it);
-            auto& going = mixer.leavingStrips();
-            const auto leaving = std::find(going.begin(), going.end(), entry.strip);
-            if (leaving != going.end())
-            {
-                going.erase(leaving);
-                ChannelEngine::applyFade(1.0f, entry.strip->engineChannel());
-            }
-            entry.strip->setVisible(true);
-            continue;
-        }
-        auto created = std::make_unique<ChannelStrip>(mixer, entry.type, entry.number);
-        entry.strip = created.get();
-        entry.created = true;
-        strips.push_back(std::move(created));
-        frame.adoptStateStrip(*entry.strip);
-        ++createdCount;
-    }
-    timing.mark(Lang::tr("2 create strips (") + juce::String(createdCount) + Lang::tr(" new of ") +
-                juce::String((int) entries.size()) + ")");
-
-    fadeOutThenRemove(leftover, nullptr);
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        const auto it = std::find_if(strips.begin(), strips.end(),
-                                     [&](const auto& owned) { return owned.get() == entries[i].strip; });
-        const auto target = strips.begin() + (std::ptrdiff_t) juce::jmin(i, strips.size() - 1);
-        if (it > target)
-            std::rotate(target, it, it + 1);
-    }
-    timing.mark(Lang::tr("3 order + layout"));
-    frame.layoutStateStrips();
-    timing.mark(Lang::tr("4 layoutStrips"));
-
-    {
-        const BulkChange::Scope bulk{mixer.model().bulkChange()};
-        const FullCaptureScope capture(mixer.model().capture(), false);
-        frame.orderStateStrips();
-        juce::Array<juce::var> records;
-        std::unordered_set<const MixerModel::ChannelView*> fresh;
-        for (const auto& entry : entries)
-        {
-            records.add(entry.record);
-            if (entry.created)
-                fresh.insert(entry.strip);
-        }
-        const auto needed = mixer.model().changedRecords(records, fresh);
-        std::vector<ChannelStrip*> changingInserts;
-        for (const auto& change : needed)
-            if (auto* strip = MixerStrips::stripOf(change.view); strip != nullptr &&
-                                                                 fresh.count(change.view) == 0 &&
-                                                                 !strip->insertsMatchRecord(change.record))
-                changingInserts.push_back(strip);
-        // The strips whose chains change are silent while they change; the release follows in any case.
-        const StripMutes mutes(engine, releases, changingInserts);
-        mixer.model().applyRecordChanges(needed);
-        if (!needed.empty())
-        {
-            ChannelStrip::updateVisibleInsertSlots(mixer);
-            ChannelStrip::updateVisibleSendSlots(mixer);
-            ChannelStrip::refreshRoutingListsIfChanged(mixer);
-        }
-    }
+    // The model decides the channels and their records; the strips follow through `showStateChannels`.
+    const LoadTimingScope timed(applyTiming, timing);
+    mixer.model().applyState(state, this);
     timing.mark(Lang::tr("5 apply strip settings"));
     frame.layoutStateStrips();
 
@@ -371,6 +299,84 @@ void MixerStateController::applyMixerState(const juce::var& state)
 
     tempo.setTempo(state.hasProperty("tempo") ? (double) state["tempo"] : tempo.getTempo(), false);
     frame.mixerStateFrameComponent().repaint();
+}
+
+std::unordered_set<const MixerModel::ChannelView*>
+MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey>& keys)
+{
+    std::unordered_set<const MixerModel::ChannelView*> made;
+    std::vector<ChannelStrip*> shown, leftover;
+    auto& strips = frame.mixerStateStrips();
+    for (auto& strip : strips)
+        leftover.push_back(strip.get());
+    for (const auto& [type, number] : keys)
+    {
+        const auto it = std::find_if(leftover.begin(), leftover.end(),
+                                     [&](ChannelStrip* s)
+                                     { return (int) s->getType() == type && s->getNumber() == number; });
+        if (it != leftover.end())
+        {
+            auto* strip = *it;
+            leftover.erase(it);
+            auto& going = mixer.leavingStrips();
+            if (const auto leaving = std::find(going.begin(), going.end(), strip); leaving != going.end())
+            {
+                going.erase(leaving);
+                fadeChannel(mixer.model(), *strip, 1.0f);
+            }
+            strip->setVisible(true);
+            shown.push_back(strip);
+            continue;
+        }
+        auto created = std::make_unique<ChannelStrip>(mixer, (ChannelType) type, number);
+        auto* strip = created.get();
+        strips.push_back(std::move(created));
+        frame.adoptStateStrip(*strip);
+        made.insert(strip);
+        shown.push_back(strip);
+    }
+    if (applyTiming != nullptr)
+        applyTiming->mark(Lang::tr("2 create strips (") + juce::String((int) made.size()) +
+                          Lang::tr(" new of ") + juce::String((int) keys.size()) + ")");
+
+    fadeOutThenRemove(leftover, nullptr);
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        const auto it = std::find_if(strips.begin(), strips.end(),
+                                     [&](const auto& owned) { return owned.get() == shown[i]; });
+        const auto target = strips.begin() + (std::ptrdiff_t) juce::jmin(i, strips.size() - 1);
+        if (it > target)
+            std::rotate(target, it, it + 1);
+    }
+    if (applyTiming != nullptr)
+        applyTiming->mark(Lang::tr("3 order + layout"));
+    frame.layoutStateStrips();
+    if (applyTiming != nullptr)
+        applyTiming->mark(Lang::tr("4 layoutStrips"));
+    frame.orderStateStrips();
+    return made;
+}
+
+void MixerStateController::applyStateRecords(const std::vector<MixerModel::RecordChange>& changes,
+                                             const std::unordered_set<const MixerModel::ChannelView*>& made,
+                                             const std::function<void()>& apply)
+{
+    std::vector<ChannelStrip*> changingInserts;
+    for (const auto& change : changes)
+        if (auto* strip = MixerStrips::stripOf(change.view);
+            strip != nullptr && made.count(change.view) == 0 && !strip->insertsMatchRecord(change.record))
+            changingInserts.push_back(strip);
+    {
+        // The strips whose chains change are silent while they change; the release follows in any case.
+        const StripMutes mutes(engine, releases, changingInserts);
+        apply();
+    }
+    if (!changes.empty())
+    {
+        ChannelStrip::updateVisibleInsertSlots(mixer);
+        ChannelStrip::updateVisibleSendSlots(mixer);
+        ChannelStrip::refreshRoutingListsIfChanged(mixer);
+    }
 }
 
 juce::var MixerStateController::withoutPadKit(const juce::var& state)

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DelayedCalls.h"
+#include "mixer/MixerModel.h"
 #include "projects/MixerStates.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/SceneFade.h"
@@ -11,11 +12,13 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class AudioEngine;
 class ChannelStrip;
 class HardwareController;
+class LoadTiming;
 class MixerStrips;
 class TempoController;
 
@@ -26,7 +29,7 @@ class TempoController;
     hardware controller it is given; the strips, their container and the window's own controls are the
     window's, reached through `Frame`.
     Thread: message */
-class MixerStateController : public MixerStates
+class MixerStateController : public MixerStates, private MixerModel::StateViews
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -102,6 +105,15 @@ public:
     static constexpr int missingPortsCheckDelayMs = 500;
 
 private:
+    /** The window's strips follow the channels of a state the model applies: kept, taken back from a
+        fade-out, made, faded out and removed, and put in the state's order. */
+    std::unordered_set<const MixerModel::ChannelView*>
+    showStateChannels(const std::vector<MixerModel::ChannelKey>& keys) override;
+    /** Silences the strips whose insert chains the records change while they change, and refreshes
+        the strips' slots and routing lists after. */
+    void applyStateRecords(const std::vector<MixerModel::RecordChange>& changes,
+                           const std::unordered_set<const MixerModel::ChannelView*>& made,
+                           const std::function<void()>& apply) override;
     /** Compares (and with apply, opens and sets) the state's devices and device set-up. */
     bool handleStateHardware(const juce::var& state, bool apply);
 
@@ -113,6 +125,8 @@ private:
     Frame& frame;
     SceneFade fade;
     StripMutes::Releases releases;
+    /** The timing of the state being applied, while one is. */
+    LoadTiming* applyTiming = nullptr;
     /** The removals of faded strips and the check for missing ports; they go with the controller. */
     DelayedCalls delayedCalls;
 

@@ -1,6 +1,6 @@
 #include "projects/ProjectFile.h"
 
-#include "projects/ChannelNumbers.h"
+#include "mixer/ChannelNumbers.h"
 #include "app/PlistFile.h"
 
 juce::var ProjectFile::toVar(const std::vector<ProjectScene>& scenes, int activeScene,

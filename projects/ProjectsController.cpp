@@ -6,7 +6,7 @@
 #include "app/PlistFile.h"
 #include "engine/ChannelType.h"
 #include "platform/StandardFolders.h"
-#include "projects/ChannelNumbers.h"
+#include "mixer/ChannelNumbers.h"
 #include "projects/wizards/TypeCards.h"
 #include "remotehelp/RemoteGuard.h"
 

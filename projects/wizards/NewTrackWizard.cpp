@@ -6,7 +6,7 @@
 #include "app/Theme.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "projects/ChannelNumbers.h"
+#include "mixer/ChannelNumbers.h"
 #include "projects/wizards/AscendingIds.h"
 #include "projects/wizards/SwitchButton.h"
 #include "projects/wizards/TypeCards.h"

@@ -12,12 +12,14 @@
 
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
+#include "support/Signals.h"
 
 namespace
 {
@@ -288,6 +290,40 @@ TEST(MixerChannel, TheModelsBypassOfAnInsertIsHeardFromTheNextBlockWithNoStrip)
     auto* held = model.findChannel(audio, 2);
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->engineChannel().insertBypassed[1].load());
+}
+
+TEST(MixerChannel, AStateAppliedThroughTheModelIsHeardAtItsFaderLevelWithNoWindow)
+{
+    constexpr double rate = 48000.0, toneHz = 750.0; // whole cycles in every block
+    constexpr float amplitude = 0.1f;
+    constexpr int total = 8192;
+    EngineRig rig(128, rate, 4, 4);
+    MixerModel model;
+    PlayingView view(model, {audio, 1}, &rig.engine);
+    const auto tone = Signals::sine(toneHz, rate, total, amplitude);
+    auto levelAfter = [&](double faderDb)
+    {
+        ChannelSettings settings;
+        settings.inputId = IoRouting::inputPairId(1);
+        settings.outputId = IoRouting::masterId(1);
+        settings.fader = faderDb;
+        juce::Array<juce::var> strips;
+        strips.add(channelRecord(audio, 1, "Vocal", settings));
+        auto* state = new juce::DynamicObject();
+        state->setProperty("strips", strips);
+        model.applyState(juce::var(state));
+        // What a strip's tick does, with nothing shown: the model's values go to the engine.
+        model.publishChannel(view);
+        rig.order();
+        const auto out = rig.render({tone, tone}, total);
+        const double a = Signals::amplitudeAt(out[0], toneHz, rate, total / 2, total / 2);
+        return a < 1e-6 ? -200.0 : Signals::db(a / amplitude);
+    };
+
+    const double unity = levelAfter(0.0);
+    ASSERT_GT(unity, -10.0) << "the state's routing plays the input tone to the main outputs";
+    EXPECT_NEAR(levelAfter(-12.0) - unity, -12.0, 0.05);
+    EXPECT_NEAR(model.shownValues(view).settings.fader, -12.0, 1e-9);
 }
 
 namespace

@@ -517,6 +517,21 @@ TEST(MixerModel, ASceneAppliedKeepsItsChannelsInItsOrderDropsTheRestAndTakesItsG
     EXPECT_EQ(mixer.channelKeys().size(), 2u) << "a state without records changes nothing";
 }
 
+TEST(MixerModel, AStatesChannelNumbersUsedTwiceOrOutOfRangeAreMendedAsTheyAreApplied)
+{
+    MixerModel mixer;
+    constexpr int group = 3;
+    mixer.applyState(stateOf({channelRecord(audio, 1, "Vocal"), channelRecord(audio, 1, "Guitar"),
+                              channelRecord(group, 40, "Drums"), channelRecord(audio, 2, "Bass")}));
+
+    // Each channel keeps its record on a number of its own: none is dropped as a second of its key.
+    const std::vector<std::pair<int, int>> expected{{audio, 1}, {audio, 3}, {group, 1}, {audio, 2}};
+    EXPECT_EQ(mixer.channelKeys(), expected);
+    EXPECT_EQ(mixer.channelRecord(audio, 1)["name"].toString(), "Vocal");
+    EXPECT_EQ(mixer.channelRecord(audio, 3)["name"].toString(), "Guitar");
+    EXPECT_EQ(mixer.channelRecord(group, 1)["name"].toString(), "Drums");
+}
+
 TEST(MixerModel, TheSelectionIsKeptByChannelKeyInItsOrderAndDeselectsTheLastFirst)
 {
     HeldMixer held;

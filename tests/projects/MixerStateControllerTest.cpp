@@ -414,3 +414,26 @@ TEST(MixerStateController, PortsTheOpenDeviceLacksGoToNoneAndTheNoticeCountsThem
         Alerts::closeAll();
     }
 }
+
+TEST(MixerStateController, ARecalledSceneDropsAChannelWithoutAStripThatItDoesNotName)
+{
+    Rig r;
+    startWithThreeAudios(r);
+    auto& model = r.mixer.model();
+    // A channel the window shows no strip for, as an import gives one: the model holds it alone.
+    ASSERT_TRUE(model.setChannelRecord(record(ChannelType::aux, 1, "Held")));
+    ASSERT_EQ(r.strip(ChannelType::aux, 1), nullptr);
+    ASSERT_TRUE(model.channelRecord((int) ChannelType::aux, 1).isObject());
+
+    r.controller.recallMixerState(
+        stateOf({record(ChannelType::audio, 1, "Kick"), record(ChannelType::master, 1)}));
+
+    // The scene is the whole mixer: what it does not name goes, with a strip or without one.
+    EXPECT_FALSE(model.channelRecord((int) ChannelType::aux, 1).isObject());
+    EXPECT_EQ(model.findChannel((int) ChannelType::aux, 1), nullptr);
+    const std::vector<std::pair<int, int>> expected{{(int) ChannelType::audio, 1},
+                                                    {(int) ChannelType::master, 1}};
+    EXPECT_EQ(model.channelKeys(), expected);
+    Rig::pastRemoval();
+    EXPECT_EQ(r.order(), "a1 m1");
+}

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "projects/ChannelNumbers.h"
+#include "mixer/ChannelNumbers.h"
 #include "projects/ProjectFile.h"
 #include "app/PlistFile.h"
 

@@ -106,11 +106,13 @@ TEST(MixerStripsChannels, ApplyingASceneKeepsItsChannelsInItsOrderDropsTheOthers
     group->setProperty("id", 4);
     group->setProperty("name", "Drums");
     group->setProperty("colour", "ff00ff00");
-    mixer.model().applyState(sceneOf({fresh(ChannelType::master, 1), grouped, fresh(ChannelType::audio, 2)},
-                                     juce::Array<juce::var>{juce::var(group)}));
+    // Each channel named once: a second record of a channel takes a free number of its own
+    // (`MixerModel.AStatesChannelNumbersUsedTwiceOrOutOfRangeAreMendedAsTheyAreApplied`).
+    mixer.model().applyState(
+        sceneOf({fresh(ChannelType::master, 1), grouped}, juce::Array<juce::var>{juce::var(group)}));
     EXPECT_EQ(keysOf(mixer.model().channelRecords()),
               (std::vector<std::pair<int, int>>{{master, 1}, {audio, 2}}))
-        << "Audio 1 is gone, a repeated channel counts once";
+        << "Audio 1 is gone";
     EXPECT_FALSE(mixer.model().channelRecord(audio, 1).isObject());
     EXPECT_FALSE(mixer.model().channelState(audio, 1).has_value());
     EXPECT_FALSE(mixer.model().setChannelFader(audio, 1, -3.0)) << "a channel the mixer has not is not made";

@@ -1,4 +1,4 @@
-#include "projects/ChannelNumbers.h"
+#include "mixer/ChannelNumbers.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
