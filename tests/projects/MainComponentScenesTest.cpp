@@ -512,3 +512,31 @@ TEST(MainComponentScenes, DeletingATemplateDeletesEveryFileOfItsName)
     EXPECT_FALSE(copy.existsAsFile());
     EXPECT_FALSE(SceneTemplates::fileFor("Band").existsAsFile());
 }
+
+// Undo and redo turn the mixer into their step through the model, so a channel the model holds without
+// a strip follows the step as a shown one does.
+TEST(MainComponentScenes, UndoAndRedoTakeAChannelWithoutAStripOutAndBackLikeAShownOne)
+{
+    SceneRig r;
+    auto& model = r.main->mixerModel();
+    constexpr int aux = (int) ChannelType::aux, number = 30;
+    r.main->resetMixerHistory();
+    ASSERT_FALSE(model.channelRecord(aux, number).isObject());
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", aux);
+    record->setProperty("index", number);
+    record->setProperty("name", "Held");
+    ASSERT_TRUE(model.setChannelRecord(juce::var(record)));
+    for (auto* strip : r.stripObjects())
+        ASSERT_FALSE(strip->getType() == ChannelType::aux && strip->getNumber() == number);
+    r.main->noteMixerChange();
+
+    r.main->undoMixer();
+    EXPECT_FALSE(model.channelRecord(aux, number).isObject()) << "the earlier step has no such channel";
+    EXPECT_EQ(model.findChannel(aux, number), nullptr);
+
+    r.main->redoMixer();
+    EXPECT_EQ(model.channelRecord(aux, number)["name"].toString(), "Held");
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.keys().size(), model.channelKeys().size()) << "every channel of the step has its strip";
+}
