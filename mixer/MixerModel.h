@@ -337,6 +337,18 @@ public:
         /** The model set one of the channel's switches (numbered as `spreadSwitch` numbers them), which
             it holds already: the view shows it, quietly. */
         virtual void showSwitch(size_t which, bool on) { juce::ignoreUnused(which, on); }
+        /** The model set the pan's width (0..100 %) and mode (Stereo Pan, else Balance), which it holds
+            already: the view shows them, quietly. */
+        virtual void showPanWidth(double width, bool stereo) { juce::ignoreUnused(width, stereo); }
+        /** The model muted a send or took it back in, which it holds already: the view shows it,
+            quietly. */
+        virtual void showSendMute(int slot, bool muted) { juce::ignoreUnused(slot, muted); }
+        /** The model set the cutoffs of the high-pass and the low-pass filter, which it holds already:
+            the view shows them, quietly. */
+        virtual void showFilters(double highPassHz, double lowPassHz)
+        {
+            juce::ignoreUnused(highPassHz, lowPassHz);
+        }
     };
 
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
@@ -660,6 +672,12 @@ public:
     /** Deselects the last selected channel first, telling the listeners once per channel. */
     void deselectAll();
 
+    // Spreads ------------------------------------------------------------------------------------------
+    // A user's change of one channel's control reaches the selected and grouped channels as the model's
+    // operations, for channels with and without a strip alike: each target's values take the change and
+    // its view is only shown the result, quietly. The channel the user changed is left to its own
+    // control. A learned MIDI value of one channel's control is an operation on that channel alone.
+
     /** The channels a user's change of the channel's controls spreads to: while it is one of several
         selected channels the other selected ones, in the order they were selected, then while its
         channel group is on the other channels of the group, in the mixer's order; each once, never the
@@ -683,6 +701,40 @@ public:
     void spreadSendMove(int type, int number, int slot, double deltaDb);
     /** A fader's steps, in dB. */
     static constexpr double faderStepDb = 0.1;
+    /** The channel and each of its targets take the fader level (`setChannelFader`): a reset or a
+        pasted value. */
+    void spreadFaderLevel(int type, int number, double db);
+    /** Each target's pan goes to the centre; with `width` a Stereo Pan's width back to 100 % too. */
+    void spreadPanReset(int type, int number, bool width);
+    /** A user's change of the channel's pan width by `delta`: each target's width moves by it, at whole
+        percent within 0..100. */
+    void spreadPanWidthMove(int type, int number, double delta);
+    /** Each Stereo Pan target's width back to 100 %. */
+    void spreadPanWidthReset(int type, int number);
+    /** Each target takes the pan mode, Stereo Pan (which opens its width to 100 %) or Balance. */
+    void spreadPanMode(int type, int number, bool stereo);
+    /** Each target's send `slot` goes back to its rest level, -96 dB. */
+    void spreadSendReset(int type, int number, int slot);
+    /** Each target's send `slot` is muted or taken back in. */
+    void spreadSendMute(int type, int number, int slot, bool muted);
+    /** A user's move of the channel's input gain by `deltaDb`: each target with an input (audio, aux)
+        moves by it from its own gain, limited to -24..+6 dB. */
+    void spreadInputGainMove(int type, int number, double deltaDb);
+    /** Each target with an input back to 0 dB of input gain. */
+    void spreadInputGainReset(int type, int number);
+    /** The user set filter 0 (high-pass) or 1 (low-pass) to `hz`: each target's takes it
+        (`setChannelFilter`). */
+    void spreadFilter(int type, int number, int filter, double hz);
+    static constexpr double minFilterHz = 20.0, maxFilterHz = 20000.0;
+    /** The cutoff of filter 0 (high-pass) or 1 (low-pass), limited to 20..20000 Hz; the other filter
+        follows where it would cross it, so the high-pass never stands above the low-pass. False for a
+        missing channel or filter, or a value that is not finite. */
+    bool setChannelFilter(int type, int number, int filter, double hz);
+    /** A learned MIDI value 0..127 of the channel's "pan", "gain", "send0".."send3", "hpf" or "lpf",
+        laid onto the control's travel on its steps (the centre band around 64 is the pan's centre, the
+        filters' travel is centred on 1 kHz) and taken by that channel alone. A send not in use takes
+        its level too, for when it is. False for another control or a missing channel. */
+    bool setChannelLearnedValue(int type, int number, const juce::String& control, int value);
 
     // Channel groups -----------------------------------------------------------------------------------
 
@@ -926,6 +978,10 @@ private:
     std::optional<bool> heldSwitch(int type, int number, size_t which);
     /** Sets the switch of that one channel, shown quietly, as a spread sets it. */
     void takeSpreadSwitch(int type, int number, size_t which, bool on);
+    /** Changes the settings of that one channel as a spread does: a view's values change in place and
+        the view is shown them (`show`), a channel without a view has its record changed. */
+    void takeSpreadSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
+                            const std::function<void(ChannelView&, const ChannelSettings&)>& show);
 
     /** One running channel and the view that holds it (null while the model holds it for a channel
         without a view). */

@@ -246,10 +246,18 @@ void KeyCommandsController::registerLearnTargets()
                 pads.setPadGainDb(pad, (float) juce::jlimit(0, 127, value) / 127.0f * 102.0f - 96.0f);
         });
     // A strip control's target starts with its strip's key (type ":" number); the strip owns it.
+    // A channel without a strip takes the learned values of its record's continuous controls from the
+    // model.
     const CommandRegistry::TargetAction strip = [this](const juce::String& target, int value, bool pressed)
     {
-        if (auto* owner = stripWithKey(mixer, target.upToFirstOccurrenceOf("/", false, false)))
-            owner->applyLearnedValue(target.fromFirstOccurrenceOf("/", false, false), value, pressed);
+        const auto key = target.upToFirstOccurrenceOf("/", false, false);
+        const auto control = target.fromFirstOccurrenceOf("/", false, false);
+        if (auto* owner = stripWithKey(mixer, key))
+            owner->applyLearnedValue(control, value, pressed);
+        else if (const auto number = key.fromFirstOccurrenceOf(":", false, false);
+                 number.containsOnly("0123456789") && number.isNotEmpty())
+            mixer.model().setChannelLearnedValue(key.upToFirstOccurrenceOf(":", false, false).getIntValue(),
+                                                 number.getIntValue(), control, value);
     };
     for (const auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                             ChannelType::master})

@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "effects/framework/EffectRegistry.h"
 #include "engine/IoRouting.h"
+#include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 
@@ -184,6 +185,39 @@ void ChannelStrip::showFader(double db)
 void ChannelStrip::showPan(double position)
 {
     pan->showPan(position);
+}
+
+void ChannelStrip::showPanWidth(double width, bool stereo)
+{
+    pan->showShape(stereo, width);
+    repaint();
+}
+
+void ChannelStrip::showSendMute(int slot, bool muted)
+{
+    if (slot < 0 || slot >= numSendSlots)
+        return;
+    // The model holds the state already: the knob dims and the button follows, quietly.
+    const auto s = (size_t) slot;
+    sendKnobs[s]->dimmed = muted;
+    sendKnobs[s]->repaint();
+    sendMuteButtons[s]->setToggleState(muted, juce::dontSendNotification);
+    repaint();
+}
+
+void ChannelStrip::showFilters(double highPassHz, double lowPassHz)
+{
+    const std::array<double, 2> cutoffs{{highPassHz, lowPassHz}};
+    for (int f = 0; f < 2; ++f)
+    {
+        auto& knob = f == 0 ? *hpfKnob : *lpfKnob;
+        const double hz = juce::jlimit(knob.getMinimum(), knob.getMaximum(), cutoffs[(size_t) f]);
+        if (knob.getValue() == hz)
+            continue;
+        knob.setValue(hz, juce::dontSendNotification);
+        // The side chain's live state follows a moved cutoff as it does the user's turn.
+        noteFilterScActivity(f);
+    }
 }
 
 void ChannelStrip::showInputGain(double db)

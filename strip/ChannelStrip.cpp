@@ -68,9 +68,8 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     inputGain->onVisualChange = [this] { repaint(); };
     inputGain->onDelta = [this](float delta)
     {
-        for (auto* t : actionTargets())
-            if (t->getType() == ChannelType::audio || t->getType() == ChannelType::aux)
-                t->inputGain->setValue((float) t->mixer.model().shownValues(*t).settings.inputGain + delta);
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadInputGainMove(type, number, delta);
     };
     midiPortPicker = std::make_unique<juce::ComboBox>();
     midiChannelPicker = std::make_unique<juce::ComboBox>();
@@ -616,11 +615,10 @@ void ChannelStrip::filterChanged(int filter)
         other.setValue(self.getValue(), juce::dontSendNotification);
     noteFilterScActivity(filter);
     if (self.userChanging && !applying)
-        for (auto* t : actionTargets())
-        {
-            auto& knob = filter == 0 ? *t->hpfKnob : *t->lpfKnob;
-            knob.setValue(self.getValue(), juce::sendNotificationSync);
-        }
+    {
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadFilter(type, number, filter, self.getValue());
+    }
 }
 
 void ChannelStrip::setMeterSource(int source)

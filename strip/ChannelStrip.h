@@ -454,7 +454,10 @@ public:
 
     /** The other strips a change on this one also applies to: the other selected strips while this one
         is selected among several, then the other members of its enabled channel group among its
-        siblings. Never the strip itself, no strip twice. */
+        siblings. Never the strip itself, no strip twice. The values of the channels' records spread as
+        the model's operations (`MixerModel::spreadTargets`); these strips take what acts on the strips
+        themselves or needs their lists and places on screen: the inserts' effects, routing, side chains,
+        MIDI input, the meter point, menus and widths. */
     std::vector<ChannelStrip*> actionTargets() const;
     /** Keeps the strip's flag and the selection list in step; the first strip selected is announced. */
     void setSelected(bool on);
@@ -1015,7 +1018,8 @@ public:
     using SectionClipboard = MixerModel::SectionClipboard;
     /** The selected strips when this one is selected among several, else this one. */
     std::vector<ChannelStrip*> menuTargets() const;
-    /** The action targets' faders and then this one's to the level, each exactly, none passing it on. */
+    /** This channel's fader and those of its spread targets to the level, as the model's operation
+        (`MixerModel::spreadFaderLevel`). */
     void setFaderOnTargets(double db);
 
     /** The learn menu of a learnable control (with Solo Safe for "solo"). */
@@ -1248,6 +1252,9 @@ private:
     void showInsertOrder(const MixerModel::InsertOrder& order) override;
     void showFader(double db) override;
     void showPan(double position) override;
+    void showPanWidth(double width, bool stereo) override;
+    void showSendMute(int slot, bool muted) override;
+    void showFilters(double highPassHz, double lowPassHz) override;
 
     /** Binds the record's controls to the model and hears the insert effects (StripRecordWatch.h). */
     struct RecordWatch;

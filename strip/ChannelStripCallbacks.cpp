@@ -1,7 +1,6 @@
-// What the strip's own controls do when the user works them: each changes the control and carries the
-// same change to the selected and grouped channels (the switches, the fader, the pan and the send
-// levels through the model's spread, the rest to the strip's action targets); the periodic update then
-// takes it to the engine.
+// What the strip's own controls do when the user works them: each changes the control, and the model's
+// spread carries the same change to the selected and grouped channels, which show it; the periodic
+// update then takes it to the engine.
 #include "strip/ChannelStrip.h"
 
 #include "setup/FaderMidi.h"
@@ -14,11 +13,6 @@ namespace
 {
 // The pan's learn items in its mode menu start here.
 constexpr int panLearnBase = 10;
-
-bool takesInputControls(const ChannelStrip& strip) noexcept
-{
-    return strip.getType() == ChannelType::audio || strip.getType() == ChannelType::aux;
-}
 } // namespace
 
 void ChannelStrip::installControlCallbacks()
@@ -46,12 +40,8 @@ void ChannelStrip::installControlCallbacks()
     };
     inputGain->onResetToDefault = [this]
     {
-        for (auto* t : actionTargets())
-            if (takesInputControls(*t))
-            {
-                t->inputGain->setValue(t->inputGain->defaultDb);
-                t->repaint();
-            }
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadInputGainReset(type, number);
     };
 
     fader->onValueChange = [this]
@@ -82,36 +72,24 @@ void ChannelStrip::installControlCallbacks()
     };
     pan->onWidthDelta = [this](float delta)
     {
-        for (auto* t : actionTargets())
-            t->pan->setWidth(t->pan->getWidthPercent() + delta);
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadPanWidthMove(type, number, delta);
     };
     pan->onMenuAction = [this](int item)
     {
-        for (auto* t : actionTargets())
-        {
-            auto& other = *t->pan;
-            if (item == 1 || item == 2)
-            {
-                if (other.isStereoPan() != (item == 2))
-                {
-                    other.setStereoPanMode(item == 2);
-                    t->repaint();
-                }
-            }
-            else if (item == 3)
-                other.setPan(0.0);
-            else if (item == 4 && other.isStereoPan())
-                other.setWidth(100.0);
-        }
+        const auto [type, number] = viewedChannel();
+        auto& model = mixer.model();
+        if (item == 1 || item == 2)
+            model.spreadPanMode(type, number, item == 2);
+        else if (item == 3)
+            model.spreadPanReset(type, number, false);
+        else if (item == 4)
+            model.spreadPanWidthReset(type, number);
     };
     pan->onReset = [this](bool full)
     {
-        for (auto* t : actionTargets())
-        {
-            t->pan->setPan(0.0);
-            if (full && t->pan->isStereoPan())
-                t->pan->setWidth(100.0);
-        }
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadPanReset(type, number, full);
     };
     pan->addMenuItems = [this](juce::PopupMenu& menu)
     { FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId("pan"), panLearnBase); };
@@ -134,18 +112,14 @@ void ChannelStrip::installControlCallbacks()
         };
         knob.onResetToDefault = [this, slot]
         {
-            for (auto* t : actionTargets())
-            {
-                t->sendKnobs[slot]->setValue(t->sendKnobs[slot]->defaultDb);
-                t->repaint();
-            }
+            const auto [type, number] = viewedChannel();
+            mixer.model().spreadSendReset(type, number, (int) slot);
         };
         knob.onCtrlClick = [this, slot]
         {
             setSendMuted(slot, !sendMuted[slot]);
-            for (auto* t : actionTargets())
-                if (t->sendMuted[slot] != sendMuted[slot])
-                    t->setSendMuted(slot, sendMuted[slot]);
+            const auto [type, number] = viewedChannel();
+            mixer.model().spreadSendMute(type, number, (int) slot, sendMuted[slot]);
         };
         sendMuteButtons[slot]->onClick = [this, slot]
         {
@@ -157,7 +131,8 @@ void ChannelStrip::installControlCallbacks()
         };
         sendBoxes[slot]->onRightClickSlot = [this, slot] { return showSendSlotMenu((int) slot); };
         knob.onRightClick = [this, slot] { showSendPositionMenu((int) slot); };
-        // The destination's change handler is the routing pickers' (it spreads to the action targets).
+        // The destination's change handler is the routing pickers' (it spreads to the action targets,
+        // which it needs for their places and routing lists).
     }
 
     // A hand on the fader, the pan or a level knob is one edit of the mixer from the press to the release,

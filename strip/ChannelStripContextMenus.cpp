@@ -182,13 +182,8 @@ std::vector<ChannelStrip*> ChannelStrip::menuTargets() const
 
 void ChannelStrip::setFaderOnTargets(double db)
 {
-    auto strips = actionTargets();
-    strips.push_back(this);
-    for (auto* s : strips)
-    {
-        const juce::ScopedValueSetter<bool> quiet(s->faderSpreadSuppressed, true);
-        s->fader->setValue(db, juce::sendNotificationSync);
-    }
+    const auto [type, number] = viewedChannel();
+    mixer.model().spreadFaderLevel(type, number, db);
 }
 
 juce::PopupMenu ChannelStrip::faderMenu() const

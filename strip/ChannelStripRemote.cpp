@@ -240,11 +240,11 @@ bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool
         toggleLearnedButton(press, *button);
         return true;
     }
-    if (suffix == "pan")
-    {
-        pan->setPan(KnobSteps::snap(bipolarFromMidi(v, p), -100.0, 100.0, 1.0));
+    // The continuous controls of the channel's record are the model's: it takes the value and the
+    // control follows, quietly.
+    const auto [type, number] = viewedChannel();
+    if (mixer.model().setChannelLearnedValue(type, number, suffix, v))
         return true;
-    }
     if (suffix == "hpfsc" || suffix == "lpfsc")
     {
         const int f = suffix == "hpfsc" ? 0 : 1;
@@ -253,36 +253,10 @@ bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool
         setFilterScSettings(f, sc, true);
         return true;
     }
-    if (suffix == "hpf" || suffix == "lpf")
-    {
-        auto& knob = suffix == "hpf" ? *hpfKnob : *lpfKnob;
-        knob.setValue(
-            KnobSteps::snap(knob.proportionOfLengthToValue(p), knob.getMinimum(), knob.getMaximum(), 0.1),
-            juce::sendNotificationSync);
-        return true;
-    }
-    if (suffix == "gain")
-    {
-        auto& knob = *inputGain;
-        inputGain->setValue(
-            (float) KnobSteps::snap(knob.minDb + (knob.maxDb - knob.minDb) * p, knob.minDb, knob.maxDb, 0.1));
-        return true;
-    }
     if (const int n = learnSlot(suffix, "sendmute"); n != -1)
     {
         if (press && n < numSendSlots && sendMuteButtons[(size_t) n]->onClick)
             sendMuteButtons[(size_t) n]->onClick();
-        return true;
-    }
-    if (const int n = learnSlot(suffix, "send"); n != -1)
-    {
-        if (n < numSendSlots)
-        {
-            auto& knob = *sendKnobs[(size_t) n];
-            knob.setValue((float) KnobSteps::snap(knob.minDb + (knob.maxDb - knob.minDb) * p, knob.minDb,
-                                                  knob.maxDb, 0.1));
-            repaint();
-        }
         return true;
     }
     if (const int n = learnSlot(suffix, "bypass"); n != -1)

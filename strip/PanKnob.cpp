@@ -133,6 +133,18 @@ void PanKnob::setStereoPanMode(bool stereoPan)
         onModeChange(stereoPanMode);
 }
 
+void PanKnob::showShape(bool stereoPan, double w)
+{
+    if (std::isnan(w))
+        return;
+    const double width = juce::jlimit(0.0, 100.0, (double) std::round(w));
+    if (stereoPan == stereoPanMode && width == widthPercent)
+        return;
+    stereoPanMode = stereoPan;
+    widthPercent = width;
+    repaint();
+}
+
 void PanKnob::stereoEdges(float& left, float& right) const noexcept
 {
     ChannelEngine::stereoEdges(pan, widthPercent, left, right);

@@ -58,6 +58,8 @@ public:
     void setWidth(double widthPercent);
     /** Switching to Stereo Pan first opens the width to 100 %; onModeChange hears the new mode. */
     void setStereoPanMode(bool stereoPan);
+    /** Shows the mode and the width (0..100 %, whole percent) the model holds, telling no one. */
+    void showShape(bool stereoPan, double widthPercent);
 
     double getPan() const noexcept { return pan; }
     double getWidthPercent() const noexcept { return widthPercent; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
+#include "support/ModelUndoFrame.h"
 #include "support/Signals.h"
 
 namespace
@@ -842,4 +844,301 @@ TEST(MixerChannel, ASwitchPanOrSendMoveSpreadsToTheSelectedAndGroupedChannelsAsT
         EXPECT_FALSE(model.channelState(audio, 1)->mute)
             << "the spread leaves the channel itself to its own control";
     }
+}
+
+namespace
+{
+/** Counts the model's notices of each channel's change. */
+struct ChangeCount : MixerModel::Listener
+{
+    explicit ChangeCount(MixerModel& m) : model(m) { model.addListener(this); }
+    ~ChangeCount() override { model.removeListener(this); }
+    void mixerChannelChanged(int type, int number) override { ++counts[{type, number}]; }
+    int of(Key key) const { return counts.count(key) != 0 ? counts.at(key) : 0; }
+    MixerModel& model;
+    std::map<Key, int> counts;
+};
+
+/** A view that notes the pan widths, send mutes and levels, input gains and filters the model asked
+    it to show. */
+struct ShapeView : PlayingView
+{
+    using PlayingView::PlayingView;
+    void showPanWidth(double width, bool stereo) override
+    {
+        shown.push_back({"width", width});
+        shown.push_back({"stereo", stereo ? 1.0 : 0.0});
+    }
+    void showSendMute(int slot, bool muted) override
+    {
+        shown.push_back({"send mute " + std::to_string(slot), muted ? 1.0 : 0.0});
+    }
+    void showSendLevel(int slot, double db) override
+    {
+        shown.push_back({"send " + std::to_string(slot), db});
+    }
+    void showInputGain(double db) override { shown.push_back({"gain", db}); }
+    void showFilters(double highPassHz, double lowPassHz) override
+    {
+        shown.push_back({"hpf", highPassHz});
+        shown.push_back({"lpf", lowPassHz});
+    }
+    std::vector<std::pair<std::string, double>> shown;
+};
+} // namespace
+
+TEST(MixerChannel, ResetsPanWidthsAndModesSendMutesGainsAndFiltersSpreadAsTheModelsOperations)
+{
+    constexpr int group = (int) ChannelType::group;
+    const Key a1{audio, 1}, a2{audio, 2}, a3{audio, 3}, g1{group, 1}, held{audio, 4};
+    struct Case
+    {
+        const char* what;
+        std::vector<Key> selected;
+        bool grouped, groupOff;
+        /** The channels the spread reaches; audio 1 is the one the user changed. */
+        std::vector<Key> reached;
+    } const cases[] = {
+        {"nothing selected, no group", {}, false, false, {}},
+        {"audio 1 and 2 selected", {a1, a2}, false, false, {a2}},
+        {"audio 2 and 3 selected, 1 not", {a2, a3}, false, false, {}},
+        {"a group of audio 1, 3, 4 and the group channel", {}, true, false, {a3, g1, held}},
+        {"that group switched off", {}, true, true, {}},
+        {"a selection and the group together", {a1, a2}, true, false, {a2, a3, g1, held}},
+    };
+    /** Each channel's start: pan, Stereo Pan or not, width, input gain, send 2's level, the filters. */
+    struct Start
+    {
+        double pan;
+        bool stereo;
+        double width, gain, send, hpf, lpf;
+    };
+    const std::map<Key, Start> starts{{a1, {10.0, false, 100.0, 0.0, -20.0, 20.0, 20000.0}},
+                                      {a2, {-20.0, true, 40.0, -3.0, -5.0, 80.0, 2000.0}},
+                                      {a3, {90.0, false, 100.0, 4.0, 0.0, 20.0, 20000.0}},
+                                      {g1, {0.0, true, 10.0, 0.0, -30.0, 300.0, 8000.0}},
+                                      {held, {-100.0, false, 100.0, -24.0, 12.0, 20.0, 12000.0}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig;
+        MixerModel model;
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 4, "held")));
+        std::map<Key, std::unique_ptr<ShapeView>> views;
+        for (const Key key : {a1, a2, a3, g1})
+            views[key] = std::make_unique<ShapeView>(model, key, &rig.engine);
+        auto settingsOf = [&](Key key) { return *model.channelSettings(key.first, key.second); };
+        for (const auto& [key, start] : starts)
+        {
+            auto settings = settingsOf(key);
+            settings.panValue = start.pan;
+            settings.panMode = start.stereo ? 1 : 0;
+            settings.panWidth = start.width;
+            settings.inputGain = start.gain;
+            settings.sendLevel[2] = start.send;
+            settings.hpf = start.hpf;
+            settings.lpf = start.lpf;
+            if (const auto view = views.find(key); view != views.end())
+            {
+                model.editShownValues(*view->second).settings = settings;
+                model.viewRecordEdited(*view->second);
+            }
+            else
+                ASSERT_TRUE(model.setChannelSettings(key.first, key.second, settings));
+        }
+        if (c.grouped)
+        {
+            model.addTrackGroup({.id = 3, .name = "Drums", .disabled = c.groupOff});
+            for (const Key key : {a1, a3, g1, held})
+            {
+                auto links = *model.channelLinks(key.first, key.second);
+                links.group = 3;
+                ASSERT_TRUE(model.setChannelLinks(key.first, key.second, links));
+            }
+        }
+        for (const auto& [type, number] : c.selected)
+            model.setSelected(type, number, true);
+        for (auto& [key, view] : views)
+        {
+            model.publishChannel(*view);
+            view->shown.clear();
+        }
+
+        model.spreadPanMode(audio, 1, true);
+        model.spreadPanWidthMove(audio, 1, -30.0);
+        model.spreadSendMute(audio, 1, 1, true);
+        model.spreadSendReset(audio, 1, 2);
+        model.spreadInputGainMove(audio, 1, 4.5);
+        model.spreadFilter(audio, 1, 0, 3000.0);
+        for (const Key key : {a2, a3, g1, held})
+        {
+            SCOPED_TRACE(std::to_string(key.first) + "/" + std::to_string(key.second));
+            const bool reached = std::find(c.reached.begin(), c.reached.end(), key) != c.reached.end();
+            const bool input = key.first != group;
+            const auto& start = starts.at(key);
+            const auto settings = settingsOf(key);
+            // Switching to Stereo Pan opens the width before the move takes it in.
+            const double opened = start.stereo ? start.width : 100.0;
+            const double width = reached ? juce::jmax(0.0, opened - 30.0) : start.width;
+            const double gain = reached && input ? juce::jmin(6.0, start.gain + 4.5) : start.gain;
+            const double send = reached ? -96.0 : start.send;
+            const double hpf = reached ? 3000.0 : start.hpf;
+            const double lpf = reached ? juce::jmax(3000.0, start.lpf) : start.lpf;
+            EXPECT_EQ(settings.panMode, reached || start.stereo ? 1 : 0);
+            EXPECT_EQ(settings.panWidth, width);
+            EXPECT_EQ(settings.sendMuted[1], reached);
+            EXPECT_EQ(settings.sendLevel[2], send);
+            EXPECT_EQ(settings.inputGain, gain) << "only a channel with an input takes the input gain";
+            EXPECT_EQ(settings.hpf, hpf);
+            EXPECT_EQ(settings.lpf, lpf) << "the low-pass never stands below the high-pass";
+            EXPECT_EQ(settings.panValue, start.pan) << "the pan itself stays";
+            if (key == held)
+                continue;
+            auto& view = *views.at(key);
+            std::vector<std::pair<std::string, double>> shown;
+            if (reached)
+            {
+                shown = {{"width", opened}, {"stereo", 1.0},      {"width", width},
+                         {"stereo", 1.0},   {"send mute 1", 1.0}, {"send 2", -96.0}};
+                if (input)
+                    shown.push_back({"gain", gain});
+                shown.push_back({"hpf", hpf});
+                shown.push_back({"lpf", lpf});
+            }
+            EXPECT_EQ(view.shown, shown) << "each reached view is shown what the model set";
+            model.publishChannel(view);
+            const auto& engine = view.running.engineChannel();
+            EXPECT_EQ(engine.sendMuted[1].load(), reached) << "heard as the channel is published";
+            EXPECT_FLOAT_EQ(engine.inputGainTarget.load(), ChannelEngine::gainOf(gain));
+            EXPECT_FLOAT_EQ(engine.highPassHz.load(), (float) hpf);
+            EXPECT_FLOAT_EQ(engine.lowPassHz.load(), (float) lpf);
+        }
+        const auto own = settingsOf(a1);
+        EXPECT_EQ(own.panMode, 0) << "the spread leaves the channel itself to its own control";
+        EXPECT_EQ(own.hpf, 20.0);
+        EXPECT_FALSE(own.sendMuted[1]);
+
+        // The resets, and a fader level that reaches the channel itself too.
+        model.spreadPanReset(audio, 1, true);
+        model.spreadInputGainReset(audio, 1);
+        model.spreadFaderLevel(audio, 1, -12.04);
+        EXPECT_EQ(settingsOf(a1).fader, -12.0);
+        EXPECT_EQ(settingsOf(a1).panValue, starts.at(a1).pan);
+        for (const Key key : {a2, a3, g1, held})
+        {
+            SCOPED_TRACE(std::to_string(key.first) + "/" + std::to_string(key.second));
+            const bool reached = std::find(c.reached.begin(), c.reached.end(), key) != c.reached.end();
+            const auto& start = starts.at(key);
+            const auto settings = settingsOf(key);
+            EXPECT_EQ(settings.panValue, reached ? 0.0 : start.pan);
+            EXPECT_EQ(settings.panWidth, reached ? 100.0 : start.width);
+            EXPECT_EQ(settings.inputGain, reached && key.first != group ? 0.0 : start.gain);
+            EXPECT_EQ(settings.fader, reached ? -12.0 : 0.0);
+        }
+    }
+}
+
+TEST(MixerChannel, ALearnedValueIsTheModelsOperationOnThatChannelWithOrWithoutAView)
+{
+    struct Case
+    {
+        const char* control;
+        int value;
+        /** What the channel holds then. */
+        std::function<double(const ChannelSettings&)> read;
+        double expected;
+        /** What the view was shown, when it is one. */
+        std::vector<std::pair<std::string, double>> shown;
+        /** The notices the listeners have of it for a shown channel: a pan is its plain state as well
+            as its record, and they hear of both; of a channel without a view they hear once. */
+        int notices = 1;
+    };
+    const auto pan = [](const ChannelSettings& s) { return s.panValue; };
+    const auto gain = [](const ChannelSettings& s) { return s.inputGain; };
+    const auto send1 = [](const ChannelSettings& s) { return s.sendLevel[1]; };
+    const auto hpf = [](const ChannelSettings& s) { return s.hpf; };
+    const auto lpf = [](const ChannelSettings& s) { return s.lpf; };
+    const std::vector<Case> cases{
+        {"pan", 0, pan, -100.0, {}, 2},
+        {"pan", 64, pan, 0.0, {}, 2},
+        {"pan", 127, pan, 100.0, {}, 2},
+        {"pan", 96, pan, 51.0, {}, 2},
+        {"gain", 0, gain, -24.0, {{"gain", -24.0}}},
+        {"gain", 127, gain, 6.0, {{"gain", 6.0}}},
+        {"gain", 64, gain, -8.9, {{"gain", -8.9}}},
+        {"send1", 127, send1, 12.0, {{"send 1", 12.0}}},
+        {"send1", 0, send1, -96.0, {{"send 1", -96.0}}},
+        {"hpf", 127, hpf, 20000.0, {{"hpf", 20000.0}, {"lpf", 20000.0}}},
+        {"hpf", 64, hpf, 1034.0, {{"hpf", 1034.0}, {"lpf", 10000.0}}},
+        {"lpf", 0, lpf, 20.0, {{"hpf", 20.0}, {"lpf", 20.0}}},
+    };
+    for (const bool shownChannel : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.value) +
+                         (shownChannel ? ", shown" : ", no view"));
+            EngineRig rig;
+            MixerModel model;
+            ModelUndoFrame frame(model);
+            MixerUndoController undo(model, frame);
+            // The history's clock is the test's, moved by hand.
+            juce::uint32 now = 1000;
+            auto& clock = undo.getHistory().clock;
+            clock.millis = [&now] { return now; };
+            clock.preciseMillis = [&now] { return (double) now; };
+            clock.wallMillis = [&now] { return (juce::int64) 1'700'000'000'000 + now; };
+            // Away from every value a case sets.
+            ChannelSettings start;
+            start.panValue = 30.0;
+            start.inputGain = 3.0;
+            start.sendLevel[1] = 0.0;
+            start.hpf = 100.0;
+            start.lpf = 10000.0;
+            std::unique_ptr<ShapeView> view;
+            if (shownChannel)
+            {
+                view = std::make_unique<ShapeView>(model, Key{audio, 1}, &rig.engine);
+                model.editShownValues(*view).settings = start;
+                model.viewRecordEdited(*view);
+            }
+            else
+                ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 1, "held", start)));
+            // The second one is selected with it: a learned value is its own channel's alone.
+            ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "other")));
+            model.setSelected(audio, 1, true);
+            model.setSelected(audio, 2, true);
+            const auto other = *model.channelSettings(audio, 2);
+            model.deliverChannelChanges();
+            undo.resetMixerHistory();
+            ChangeCount told(model);
+
+            // As a learned control comes: an edit of the user's without a mouse press.
+            now += 100;
+            undo.getHistory().noteEditWithoutMouse(clock.wallMillis());
+            EXPECT_TRUE(model.setChannelLearnedValue(audio, 1, c.control, c.value));
+            model.deliverChannelChanges();
+            EXPECT_NEAR(c.read(*model.channelSettings(audio, 1)), c.expected, 1e-9);
+            EXPECT_EQ(*model.channelSettings(audio, 2), other) << "no spread";
+            EXPECT_EQ(told.of({audio, 1}), shownChannel ? c.notices : 1) << "the listeners hear of it";
+            EXPECT_EQ(told.of({audio, 2}), 0);
+            if (view != nullptr)
+                EXPECT_EQ(view->shown, c.shown) << "the view is only shown what the model holds";
+            for (int check = 0; check < 20; ++check)
+            {
+                now += 100;
+                undo.checkMixerChanges();
+            }
+            EXPECT_EQ(undo.getHistory().size(), 2) << "one step of the undo history";
+        }
+
+    MixerModel model;
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 1, "held")));
+    EXPECT_FALSE(model.setChannelLearnedValue(audio, 2, "pan", 64)) << "no such channel";
+    EXPECT_FALSE(model.setChannelLearnedValue(audio, 1, "volume", 64)) << "no such control";
+    EXPECT_FALSE(model.setChannelLearnedValue(audio, 1, "sendx", 64));
+    const auto before = *model.channelSettings(audio, 1);
+    EXPECT_TRUE(model.setChannelLearnedValue(audio, 1, "send4", 127)) << "a slot past the last is taken";
+    EXPECT_EQ(*model.channelSettings(audio, 1), before) << "and ignored";
+    EXPECT_FALSE(model.setChannelFilter(audio, 1, 2, 100.0));
+    EXPECT_FALSE(model.setChannelFilter(audio, 1, 0, std::nan("")));
 }

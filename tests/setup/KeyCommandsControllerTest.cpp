@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "app/SettingsFile.h"
 #include "docks/RetroTakes.h"
 #include "effects/framework/EffectRegistry.h"
@@ -16,7 +19,10 @@
 #include "setup/StripCommands.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
+#include "strip/PanKnob.h"
 #include "strip/PresetModeWatcher.h"
+#include "strip/SendLevelKnob.h"
+#include "support/ChannelRecord.h"
 #include "support/LanguageScope.h"
 #include "support/MessagePump.h"
 #include "support/SamplePadsProbe.h"
@@ -224,6 +230,50 @@ TEST_F(KeyCommandsControllerTest, ApplicationTargetsActOnAPressOnly)
     stop.store(false);
     controller.applyLearnedMidi("app/padStop", 127, true);
     EXPECT_TRUE(stop.load());
+}
+
+// Guards against a learned control of a channel without a strip that goes nowhere, and against one of a
+// shown channel that spreads to the selection or misses its strip.
+TEST_F(KeyCommandsControllerTest, ALearnedLevelPanOrFilterReachesItsChannelWithItsStripShownOrNot)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
+    for (const int n : {1, 2, 5})
+        model.setSelected(audio, n, true);
+    struct Case
+    {
+        const char* control;
+        int value;
+        std::function<double(const ChannelSettings&)> read;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"pan", 127, [](const ChannelSettings& s) { return s.panValue; }, 100.0},
+        {"gain", 0, [](const ChannelSettings& s) { return s.inputGain; }, -24.0},
+        {"send2", 127, [](const ChannelSettings& s) { return s.sendLevel[2]; }, 12.0},
+        {"hpf", 127, [](const ChannelSettings& s) { return s.hpf; }, 20000.0},
+    };
+    for (const int number : {5, 1})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.control) + " of audio " + juce::String(number));
+            const auto other = *model.channelSettings(audio, 2);
+            frame.take();
+            controller.applyLearnedMidi("0:" + juce::String(number) + "/" + c.control, c.value, false);
+            EXPECT_EQ(frame.take(), Seen{"no mouse"}) << "an edit of the user's";
+            EXPECT_NEAR(c.read(*model.channelSettings(audio, number)), c.expected, 1e-9);
+            EXPECT_EQ(*model.channelSettings(audio, 2), other) << "no spread";
+        }
+    EXPECT_EQ(strips[0]->panKnob().getPan(), 100.0) << "the strip shows its channel's";
+    EXPECT_FLOAT_EQ(strips[0]->sendKnob(2).getValue(), 12.0f);
+
+    // A channel the mixer does not have, and a key that names none.
+    controller.applyLearnedMidi("0:9/pan", 0, false);
+    controller.applyLearnedMidi("0:x/pan", 0, false);
+    controller.applyLearnedMidi("0:/pan", 0, false);
+    EXPECT_FALSE(model.channelSettings(audio, 9).has_value());
+    EXPECT_EQ(model.channelSettings(audio, 5)->panValue, 100.0);
 }
 
 TEST_F(KeyCommandsControllerTest, PadGainTargetsFollowTheValueAndTheKeySteps)

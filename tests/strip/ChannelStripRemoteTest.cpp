@@ -11,7 +11,11 @@
 #include "support/StripMixer.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
 
 using Settings = ChannelStrip::Settings;
 using Toggle = ChannelStrip::Toggle;
@@ -300,6 +304,100 @@ TEST(StripLearnedValues, ALearnedFaderAndTheFaderKeysAreTheModelsAndAVcaFolderHe
     EXPECT_EQ(m.shownValues(head).settings.fader, 0.0);
     EXPECT_DOUBLE_EQ(head.faderLevelDb(), 0.0);
     EXPECT_DOUBLE_EQ(head.faderSlider().getValue(), 0.0);
+}
+
+namespace
+{
+/** Counts the model's notices of each channel's change. */
+struct ChannelNotices : MixerModel::Listener
+{
+    explicit ChannelNotices(MixerModel& m) : model(m) { model.addListener(this); }
+    ~ChannelNotices() override { model.removeListener(this); }
+    void mixerChannelChanged(int type, int number) override { ++counts[{type, number}]; }
+    int take(const ChannelStrip& strip)
+    {
+        return std::exchange(counts[{(int) strip.getType(), strip.getNumber()}], 0);
+    }
+    MixerModel& model;
+    std::map<MixerModel::ChannelKey, int> counts;
+};
+} // namespace
+
+// Guards against a learned pan, gain, send or filter value that moves its control so that the control's
+// callback writes the model.
+TEST(StripLearnedValues, ALearnedPanGainSendOrFilterIsTheModelsAndTheControlOnlyShowsIt)
+{
+    SelectedPairAndOne rig(ChannelType::aux, 1);
+    auto &a = rig.a, &b = rig.b;
+    auto& m = rig.model.model();
+    m.deliverChannelChanges();
+
+    // Each learned control's own change callback, counted, still doing its work.
+    int changes = 0;
+    const auto counted = [&changes](auto& callback)
+    {
+        callback = [inner = callback, &changes](auto... args)
+        {
+            ++changes;
+            if (inner)
+                inner(args...);
+        };
+    };
+    counted(a.panKnob().onPanChange);
+    counted(a.gainKnob().onValueChange);
+    counted(a.sendKnob(0).onValueChange);
+    counted(a.highPassKnob().onValueChange);
+    counted(a.lowPassKnob().onValueChange);
+
+    struct Case
+    {
+        const char* control;
+        int value;
+        double expected;
+        /** What the model holds of the control, and what the control shows. */
+        std::function<double(const ChannelSettings&)> held;
+        std::function<double(ChannelStrip&)> shown;
+        /** The same value set on the control itself, as a learned value used to be taken. */
+        std::function<void(ChannelStrip&, double)> set;
+    };
+    const std::vector<Case> cases{
+        {"pan", 96, 51.0, [](const ChannelSettings& s) { return s.panValue; },
+         [](ChannelStrip& s) { return s.panKnob().getPan(); },
+         [](ChannelStrip& s, double v) { s.panKnob().setPan(v); }},
+        {"gain", 64, -8.9, [](const ChannelSettings& s) { return s.inputGain; },
+         [](ChannelStrip& s) { return (double) s.gainKnob().getValue(); },
+         [](ChannelStrip& s, double v) { s.gainKnob().setValue((float) v); }},
+        {"send0", 127, 12.0, [](const ChannelSettings& s) { return s.sendLevel[0]; },
+         [](ChannelStrip& s) { return (double) s.sendKnob(0).getValue(); },
+         [](ChannelStrip& s, double v) { s.sendKnob(0).setValue((float) v); }},
+        {"hpf", 64, 1034.0, [](const ChannelSettings& s) { return s.hpf; },
+         [](ChannelStrip& s) { return s.highPassKnob().getValue(); },
+         [](ChannelStrip& s, double v) { s.highPassKnob().setValue(v, juce::sendNotificationSync); }},
+        {"lpf", 0, 20.0, [](const ChannelSettings& s) { return s.lpf; },
+         [](ChannelStrip& s) { return s.lowPassKnob().getValue(); },
+         [](ChannelStrip& s, double v) { s.lowPassKnob().setValue(v, juce::sendNotificationSync); }},
+    };
+    ChannelNotices notices(m);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.control);
+        // The other selected strip takes the value on its control, for the count of the notices.
+        c.set(b, c.expected);
+        m.deliverChannelChanges();
+        const int byControl = notices.take(b);
+        ASSERT_GE(byControl, 1);
+        const auto before = m.shownValues(b).settings;
+        changes = 0;
+
+        ASSERT_TRUE(a.applyLearnedValue(c.control, c.value, false));
+        m.deliverChannelChanges();
+        EXPECT_NEAR(c.held(m.shownValues(a).settings), c.expected, 1e-4) << "the model takes the value";
+        EXPECT_NEAR(c.shown(a), c.expected, 1e-4) << "and the control shows it";
+        EXPECT_EQ(changes, 0) << "quietly";
+        EXPECT_EQ(notices.take(a), byControl) << "the listeners hear of it as of the control's own change";
+        EXPECT_EQ(m.shownValues(b).settings, before) << "a learned value is its own channel's alone";
+    }
+    EXPECT_EQ(m.shownValues(a).settings.hpf, 20.0) << "the high-pass follows the low-pass down";
 }
 
 TEST(StripLearnedValues, KeyStepsMoveByStepsAndResetWithZero)

@@ -4,11 +4,14 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "support/ChannelRecord.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 using Settings = ChannelStrip::Settings;
 using Toggle = ChannelStrip::Toggle;
@@ -157,4 +160,101 @@ TEST(StripControlCallbacks, TogglesSendMutesAndEmptySendsReachTheTargetsAndTheEn
     a.sendBox(1).setSelectedId(IoRouting::sendIdForBus(1), juce::dontSendNotification);
     a.sendBox(1).setSelectedId(1, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(a.sendKnob(1).getValue(), -96.0f) << "a send with no destination is closed";
+}
+
+namespace
+{
+/** Counts the calls of a control's change callback, which still does its work. */
+template <typename... Args> void countCalls(std::function<void(Args...)>& callback, int& count)
+{
+    callback = [inner = callback, &count](Args... args)
+    {
+        ++count;
+        if (inner)
+            inner(args...);
+    };
+}
+} // namespace
+
+// Guards against a spread of a strip's resets, pan widths and modes, send mutes, input gains and
+// filters that sets the other strips' controls so their callbacks write the model, and so never reaches
+// a channel without a strip.
+TEST(StripControlCallbacks, ResetsWidthsModesSendMutesGainsAndFiltersSpreadAsTheModelsToStripsOrNot)
+{
+    MixerStrips mixer;
+    StripMixer mix{mixer};
+    auto& model = mixer.model();
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    ASSERT_TRUE(model.setChannelRecord(channelRecord((int) ChannelType::audio, 3, "held")));
+    for (auto* s : {&a, &b})
+        s->setSelected(true);
+    model.setSelected((int) ChannelType::audio, 3, true);
+    auto held = [&] { return *model.channelSettings((int) ChannelType::audio, 3); };
+    {
+        auto start = held();
+        start.panValue = 30.0;
+        start.sendLevel[1] = -6.0;
+        start.fader = -10.0;
+        ASSERT_TRUE(model.setChannelSettings((int) ChannelType::audio, 3, start));
+    }
+    b.panKnob().setPan(30.0);
+    b.sendKnob(1).setValue(-6.0f);
+    b.remoteSetFader(-10.0);
+
+    // The other strip's controls only show what the model set: none of their callbacks runs.
+    std::map<std::string, int> calls;
+    countCalls(b.panKnob().onPanChange, calls["pan"]);
+    countCalls(b.panKnob().onModeChange, calls["pan mode"]);
+    countCalls(b.gainKnob().onValueChange, calls["gain"]);
+    countCalls(b.sendKnob(0).onValueChange, calls["send 1"]);
+    countCalls(b.sendKnob(1).onValueChange, calls["send 2"]);
+    countCalls(b.highPassKnob().onValueChange, calls["high-pass"]);
+    countCalls(b.faderSlider().onValueChange, calls["fader"]);
+
+    a.panKnob().onMenuAction(2);
+    EXPECT_TRUE(b.panKnob().isStereoPan());
+    EXPECT_EQ(held().panMode, 1) << "Stereo Pan";
+    a.panKnob().onWidthDelta(-40.0f);
+    EXPECT_EQ(b.panKnob().getWidthPercent(), 60.0);
+    EXPECT_EQ(held().panWidth, 60.0);
+    a.sendKnob(0).onCtrlClick();
+    EXPECT_TRUE(b.sendMutedFlag(0));
+    EXPECT_TRUE(b.sendKnob(0).dimmed);
+    EXPECT_TRUE(b.sendMuteButton(0).getToggleState());
+    EXPECT_TRUE(held().sendMuted[0]);
+    a.gainKnob().onDelta(3.0f);
+    EXPECT_FLOAT_EQ(b.gainKnob().getValue(), 3.0f);
+    EXPECT_EQ(held().inputGain, 3.0);
+    a.highPassKnob().userChanging = true;
+    a.highPassKnob().setValue(500.0, juce::sendNotificationSync);
+    a.highPassKnob().userChanging = false;
+    EXPECT_EQ(b.highPassKnob().getValue(), 500.0);
+    EXPECT_EQ(held().hpf, 500.0);
+
+    a.sendKnob(1).onResetToDefault();
+    EXPECT_FLOAT_EQ(b.sendKnob(1).getValue(), -96.0f);
+    EXPECT_EQ(held().sendLevel[1], -96.0);
+    a.panKnob().onReset(true);
+    EXPECT_EQ(b.panKnob().getPan(), 0.0);
+    EXPECT_EQ(b.panKnob().getWidthPercent(), 100.0);
+    EXPECT_EQ(held().panValue, 0.0);
+    EXPECT_EQ(held().panWidth, 100.0);
+    a.gainKnob().onResetToDefault();
+    EXPECT_FLOAT_EQ(b.gainKnob().getValue(), 0.0f);
+    EXPECT_EQ(held().inputGain, 0.0);
+    a.faderSlider().onAltClick();
+    EXPECT_DOUBLE_EQ(b.faderSlider().getValue(), 0.0);
+    EXPECT_EQ(held().fader, 0.0);
+
+    for (const auto& [control, count] : calls)
+        EXPECT_EQ(count, 0) << control << ": shown quietly";
+    // The model holds what the other strip shows, and the engine hears it.
+    const auto& values = model.shownValues(b).settings;
+    EXPECT_EQ(values.panMode, 1);
+    EXPECT_EQ(values.panWidth, 100.0);
+    EXPECT_TRUE(values.sendMuted[0]);
+    EXPECT_EQ(values.hpf, 500.0);
+    mix.tick({&a, &b});
+    EXPECT_TRUE(b.engineChannel().sendMuted[0].load());
+    EXPECT_FLOAT_EQ(b.engineChannel().highPassHz.load(), 500.0f);
 }

@@ -1,0 +1,382 @@
+// The model's spreads: a user's change of one channel's control carried to the selected and grouped
+// channels, and the learned MIDI values of a channel's controls.
+#include "mixer/MixerModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ChannelType.h"
+
+namespace
+{
+bool hasInput(int type) noexcept
+{
+    return type == (int) ChannelType::audio || type == (int) ChannelType::aux;
+}
+
+/** On the control's steps from its lowest value, halves away from zero, within its range. */
+double onSteps(double value, double min, double max, double step)
+{
+    // Divided rather than multiplied, so that a tenth lands on the value its decimal text reads.
+    return juce::jlimit(min, max, std::round(juce::jlimit(min, max, value) / step) / (1.0 / step));
+}
+
+/** The number after `word` at the end of the control's name (up to three digits), else -1. */
+int numberAfter(const juce::String& control, const juce::String& word)
+{
+    if (!control.startsWith(word) || control.length() == word.length())
+        return -1;
+    const auto digits = control.substring(word.length());
+    if (!digits.containsOnly("0123456789") || digits.length() > 3)
+        return -1;
+    return digits.getIntValue();
+}
+} // namespace
+
+std::vector<MixerModel::ChannelKey> MixerModel::spreadTargets(int type, int number)
+{
+    std::vector<ChannelKey> targets;
+    const ChannelKey own{type, number};
+    if (isSelected(type, number) && selection.size() > 1)
+        for (const auto& key : selection)
+            if (key != own)
+                targets.push_back(key);
+    const auto links = channelLinks(type, number);
+    const auto* group = links && links->group > 0 ? findTrackGroup(links->group) : nullptr;
+    if (group == nullptr || group->disabled)
+        return targets;
+    for (const auto& key : channelKeys())
+        if (key != own && std::find(targets.begin(), targets.end(), key) == targets.end())
+            if (const auto other = channelLinks(key.first, key.second); other && other->group == group->id)
+                targets.push_back(key);
+    return targets;
+}
+
+void MixerModel::takeSpreadSwitch(int type, int number, size_t which, bool on)
+{
+    if (auto* view = viewOf(type, number))
+    {
+        const auto& values = shownValues(*view);
+        if ((which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which)) != on)
+        {
+            auto& edited = editShownValues(*view);
+            (which == polaritySwitch ? edited.settings.phase : edited.basics.*switchOf(which)) = on;
+            viewStateEdited(*view);
+            viewRecordEdited(*view);
+        }
+        view->showSwitch(which, on);
+        return;
+    }
+    auto settings = channelSettings(type, number);
+    if (!settings)
+        return;
+    if (which == polaritySwitch)
+    {
+        settings->phase = on;
+        setChannelSettings(type, number, *settings);
+        return;
+    }
+    changeChannel(
+        type, number, [](ChannelView&) {},
+        [which, on](juce::DynamicObject& record) { record.setProperty(switchKeys[which], on); });
+}
+
+void MixerModel::spreadSwitch(int type, int number, size_t which, bool on)
+{
+    if (which > polaritySwitch)
+        return;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        if (which != polaritySwitch || targetType == (int) ChannelType::audio ||
+            targetType == (int) ChannelType::aux)
+            takeSpreadSwitch(targetType, targetNumber, which, on);
+}
+
+void MixerModel::spreadPanMove(int type, int number, double delta)
+{
+    if (!std::isfinite(delta))
+        return;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        if (const auto settings = channelSettings(targetType, targetNumber))
+            setChannelPan(targetType, targetNumber, settings->panValue + delta);
+}
+
+void MixerModel::spreadSendMove(int type, int number, int slot, double deltaDb)
+{
+    if (slot < 0 || slot >= ChannelSettings::numSendSlots || !std::isfinite(deltaDb))
+        return;
+    const auto s = (size_t) slot;
+    // In the knob's own single precision, as its turn would set it.
+    const auto moved = [deltaDb](double held)
+    { return (double) juce::jlimit((float) minSendDb, (float) maxSendDb, (float) held + (float) deltaDb); };
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+    {
+        if (auto* view = viewOf(targetType, targetNumber))
+        {
+            const double level = moved(shownValues(*view).settings.sendLevel[s]);
+            if (shownValues(*view).settings.sendLevel[s] != level)
+            {
+                editShownValues(*view).settings.sendLevel[s] = level;
+                viewRecordEdited(*view);
+            }
+            view->showSendLevel(slot, level);
+            continue;
+        }
+        auto settings = channelSettings(targetType, targetNumber);
+        if (!settings)
+            continue;
+        settings->sendLevel[s] = moved(settings->sendLevel[s]);
+        setChannelSettings(targetType, targetNumber, *settings);
+    }
+}
+
+void MixerModel::spreadFaderMove(int type, int number, double deltaDb)
+{
+    // The steps the fader itself takes: a spread level is one the fader can show.
+    const juce::NormalisableRange<double> steps(minFaderDb, maxFaderDb, faderStepDb);
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+    {
+        if (auto* view = viewOf(targetType, targetNumber))
+        {
+            const double level = steps.snapToLegalValue(shownValues(*view).settings.fader + deltaDb);
+            if (shownValues(*view).settings.fader != level)
+            {
+                editShownValues(*view).settings.fader = level;
+                viewRecordEdited(*view);
+            }
+            view->showFader(level);
+            publishFader(*view);
+            viewStateEdited(*view);
+            viewRecordEdited(*view);
+            continue;
+        }
+        const auto settings = channelSettings(targetType, targetNumber);
+        if (!settings)
+            continue;
+        auto moved = *settings;
+        moved.fader = steps.snapToLegalValue(moved.fader + deltaDb);
+        setChannelSettings(targetType, targetNumber, moved);
+    }
+}
+
+void MixerModel::takeSpreadSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
+                                    const std::function<void(ChannelView&, const ChannelSettings&)>& show)
+{
+    if (auto* view = viewOf(type, number))
+    {
+        auto settings = shownValues(*view).settings;
+        edit(settings);
+        if (settings != shownValues(*view).settings)
+        {
+            editShownValues(*view).settings = settings;
+            viewRecordEdited(*view);
+        }
+        show(*view, settings);
+        return;
+    }
+    auto settings = channelSettings(type, number);
+    if (!settings)
+        return;
+    const auto before = *settings;
+    edit(*settings);
+    if (*settings != before)
+        setChannelSettings(type, number, *settings);
+}
+
+void MixerModel::spreadFaderLevel(int type, int number, double db)
+{
+    const auto targets = spreadTargets(type, number);
+    setChannelFader(type, number, db);
+    for (const auto& [targetType, targetNumber] : targets)
+        setChannelFader(targetType, targetNumber, db);
+}
+
+void MixerModel::spreadPanReset(int type, int number, bool width)
+{
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+    {
+        setChannelPan(targetType, targetNumber, 0.0);
+        if (width)
+            takeSpreadSettings(
+                targetType, targetNumber,
+                [](ChannelSettings& s)
+                {
+                    if (s.panMode > 0)
+                        s.panWidth = 100.0;
+                },
+                [](ChannelView& view, const ChannelSettings& s)
+                { view.showPanWidth(s.panWidth, s.panMode > 0); });
+    }
+}
+
+void MixerModel::spreadPanWidthMove(int type, int number, double delta)
+{
+    if (!std::isfinite(delta))
+        return;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        takeSpreadSettings(
+            targetType, targetNumber,
+            [delta](ChannelSettings& s)
+            { s.panWidth = juce::jlimit(0.0, 100.0, std::round(s.panWidth + delta)); },
+            [](ChannelView& view, const ChannelSettings& s)
+            { view.showPanWidth(s.panWidth, s.panMode > 0); });
+}
+
+void MixerModel::spreadPanWidthReset(int type, int number)
+{
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        takeSpreadSettings(
+            targetType, targetNumber,
+            [](ChannelSettings& s)
+            {
+                if (s.panMode > 0)
+                    s.panWidth = 100.0;
+            },
+            [](ChannelView& view, const ChannelSettings& s)
+            { view.showPanWidth(s.panWidth, s.panMode > 0); });
+}
+
+void MixerModel::spreadPanMode(int type, int number, bool stereo)
+{
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        takeSpreadSettings(
+            targetType, targetNumber,
+            [stereo](ChannelSettings& s)
+            {
+                if ((s.panMode > 0) == stereo)
+                    return;
+                s.panMode = stereo ? 1 : 0;
+                if (stereo)
+                    s.panWidth = 100.0;
+            },
+            [](ChannelView& view, const ChannelSettings& s)
+            { view.showPanWidth(s.panWidth, s.panMode > 0); });
+}
+
+void MixerModel::spreadSendReset(int type, int number, int slot)
+{
+    if (slot < 0 || slot >= ChannelSettings::numSendSlots)
+        return;
+    const auto s = (size_t) slot;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        takeSpreadSettings(
+            targetType, targetNumber, [s](ChannelSettings& held) { held.sendLevel[s] = minSendDb; },
+            [slot](ChannelView& view, const ChannelSettings&) { view.showSendLevel(slot, minSendDb); });
+}
+
+void MixerModel::spreadSendMute(int type, int number, int slot, bool muted)
+{
+    if (slot < 0 || slot >= ChannelSettings::numSendSlots)
+        return;
+    const auto s = (size_t) slot;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        takeSpreadSettings(
+            targetType, targetNumber, [s, muted](ChannelSettings& held) { held.sendMuted[s] = muted; },
+            [slot, muted](ChannelView& view, const ChannelSettings&) { view.showSendMute(slot, muted); });
+}
+
+void MixerModel::spreadInputGainMove(int type, int number, double deltaDb)
+{
+    if (!std::isfinite(deltaDb))
+        return;
+    // In the knob's own single precision, as its turn would set it.
+    const auto moved = [deltaDb](double held)
+    {
+        return (double) juce::jlimit((float) minInputGainDb, (float) maxInputGainDb,
+                                     (float) held + (float) deltaDb);
+    };
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        if (hasInput(targetType))
+            takeSpreadSettings(
+                targetType, targetNumber, [&moved](ChannelSettings& s) { s.inputGain = moved(s.inputGain); },
+                [](ChannelView& view, const ChannelSettings& s) { view.showInputGain(s.inputGain); });
+}
+
+void MixerModel::spreadInputGainReset(int type, int number)
+{
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        if (hasInput(targetType))
+            takeSpreadSettings(
+                targetType, targetNumber, [](ChannelSettings& s) { s.inputGain = 0.0; },
+                [](ChannelView& view, const ChannelSettings& s) { view.showInputGain(s.inputGain); });
+}
+
+void MixerModel::spreadFilter(int type, int number, int filter, double hz)
+{
+    if (filter < 0 || filter > 1 || !std::isfinite(hz))
+        return;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        setChannelFilter(targetType, targetNumber, filter, hz);
+}
+
+bool MixerModel::setChannelFilter(int type, int number, int filter, double hz)
+{
+    if (filter < 0 || filter > 1 || !std::isfinite(hz) || !channelSettings(type, number))
+        return false;
+    const double cutoff = juce::jlimit(minFilterHz, maxFilterHz, hz);
+    takeSpreadSettings(
+        type, number,
+        [filter, cutoff](ChannelSettings& s)
+        {
+            if (filter == 0)
+            {
+                s.hpf = cutoff;
+                s.lpf = juce::jmax(s.lpf, cutoff);
+            }
+            else
+            {
+                s.lpf = cutoff;
+                s.hpf = juce::jmin(s.hpf, cutoff);
+            }
+        },
+        [](ChannelView& view, const ChannelSettings& s) { view.showFilters(s.hpf, s.lpf); });
+    return true;
+}
+
+bool MixerModel::setChannelLearnedValue(int type, int number, const juce::String& control, int value)
+{
+    const int v = juce::jlimit(0, 127, value);
+    const double p = v / 127.0;
+    if (control == "pan")
+    {
+        // The bottom is hard left; a band around the middle is the centre.
+        const double x = p * 200.0 - 100.0;
+        const double position = v == 0 ? -100.0 : (x > -2.0 && x < 2.0 ? 0.0 : x);
+        return setChannelPan(type, number, onSteps(position, -100.0, 100.0, 1.0));
+    }
+    const int slot = numberAfter(control, "send");
+    const bool filter = control == "hpf" || control == "lpf";
+    if ((control != "pan" && control != "gain" && !filter && slot == -1) || !channelSettings(type, number))
+        return false;
+    // The levels and filters change the channel's record alone, which its listeners hear of once, as
+    // the change ends; the pan is its plain state too, which they hear of at once as well.
+    if (control == "gain")
+    {
+        const double level = onSteps(minInputGainDb + (maxInputGainDb - minInputGainDb) * p, minInputGainDb,
+                                     maxInputGainDb, 0.1);
+        takeSpreadSettings(
+            type, number, [level](ChannelSettings& s) { s.inputGain = level; },
+            [level](ChannelView& view, const ChannelSettings&) { view.showInputGain(level); });
+        return true;
+    }
+    if (filter)
+    {
+        // The filter knobs' travel: 1 kHz at its middle.
+        juce::NormalisableRange<double> travel(minFilterHz, maxFilterHz);
+        travel.setSkewForCentre(1000.0);
+        return setChannelFilter(type, number, control == "hpf" ? 0 : 1,
+                                onSteps(travel.convertFrom0to1(p), minFilterHz, maxFilterHz, 0.1));
+    }
+    if (slot != -1)
+    {
+        // A send slot past the last is taken and ignored, as its control would be.
+        if (slot >= ChannelSettings::numSendSlots)
+            return true;
+        const double level = onSteps(minSendDb + (maxSendDb - minSendDb) * p, minSendDb, maxSendDb, 0.1);
+        const auto s = (size_t) slot;
+        takeSpreadSettings(
+            type, number, [s, level](ChannelSettings& held) { held.sendLevel[s] = level; },
+            [slot, level](ChannelView& view, const ChannelSettings&) { view.showSendLevel(slot, level); });
+        return true;
+    }
+    return false;
+}
