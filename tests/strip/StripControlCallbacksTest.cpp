@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/Lang.h"
+#include "strip/PanKnob.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "support/Artefacts.h"
 #include "support/ChannelRecord.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
@@ -217,6 +219,31 @@ TEST(StripControlCallbacks, ResetsWidthsModesSendMutesGainsAndFiltersSpreadAsThe
     a.panKnob().onWidthDelta(-40.0f);
     EXPECT_EQ(b.panKnob().getWidthPercent(), 60.0);
     EXPECT_EQ(held().panWidth, 60.0);
+    {
+        // Drawn as a control given that shape directly, and not as the Balance it was.
+        auto drawn = [](PanKnob& knob)
+        {
+            knob.setBounds(0, 0, 120, 60);
+            return knob.createComponentSnapshot(knob.getLocalBounds());
+        };
+        PanKnob same(mixer.panDisplay()), balance(mixer.panDisplay());
+        same.setStereoPanMode(true);
+        same.setWidth(60.0);
+        for (auto* knob : {&same, &balance})
+            knob->setPan(30.0);
+        const auto shown = drawn(b.panKnob());
+        saveArtefact(shown, "strip/spread-pan-width-60");
+        const auto expected = drawn(same), before = drawn(balance);
+        int differing = 0, fromBalance = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                differing += shown.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
+                fromBalance += shown.getPixelAt(x, y) != before.getPixelAt(x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(fromBalance, 50);
+    }
     a.sendKnob(0).onCtrlClick();
     EXPECT_TRUE(b.sendMutedFlag(0));
     EXPECT_TRUE(b.sendKnob(0).dimmed);
