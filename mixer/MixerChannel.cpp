@@ -39,11 +39,32 @@ void MixerChannel::playIn(AudioEngine* engine)
 {
     if (engine == playing)
         return;
+    const bool fromNowhere = playing == nullptr;
     if (playing != nullptr)
         playing->removeChannelFromEngine(record);
     playing = engine;
-    if (playing != nullptr)
-        playing->addChannelToEngine(record);
+    if (playing == nullptr)
+        return;
+    // Effects made while the channel played nowhere (a choice for a channel held alone) take this
+    // engine's rate, block and switches before any block reaches them.
+    for (auto& effect : effects)
+        if (effect != nullptr && fromNowhere)
+        {
+            effect->prepare(preparedRate(), preparedBlock());
+            prepareForEngine(*effect, effect->editHub());
+        }
+    playing->addChannelToEngine(record);
+}
+
+double MixerChannel::preparedRate() const noexcept
+{
+    return playing != nullptr && playing->getSampleRate() > 0.0 ? playing->getSampleRate() : 48000.0;
+}
+
+int MixerChannel::preparedBlock() const noexcept
+{
+    return playing != nullptr ? juce::jmax(AudioEngine::minMaxBlock, playing->getMaxBlock())
+                              : AudioEngine::minMaxBlock;
 }
 
 void MixerChannel::stop()
@@ -57,11 +78,7 @@ std::unique_ptr<InsertEffect> MixerChannel::makeInsert(int typeId) const
     auto effect = createEffect(typeId);
     if (effect == nullptr)
         return {};
-    const double rate =
-        playing != nullptr && playing->getSampleRate() > 0.0 ? playing->getSampleRate() : 48000.0;
-    const int block = playing != nullptr ? juce::jmax(AudioEngine::minMaxBlock, playing->getMaxBlock())
-                                         : AudioEngine::minMaxBlock;
-    effect->prepare(rate, block);
+    effect->prepare(preparedRate(), preparedBlock());
     return effect;
 }
 

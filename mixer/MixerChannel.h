@@ -53,7 +53,8 @@ public:
     const AudioEngine::Channel& engineChannel() const noexcept { return record; }
 
     /** Plays in that engine from now on (null: none): the record leaves the engine it played in and
-        is registered with the new one. Nothing when it plays there already. */
+        is registered with the new one, its effects prepared for it first. Nothing when it plays there
+        already. */
     void playIn(AudioEngine* engine);
     /** The engine the record is registered with; null while it plays nowhere. */
     AudioEngine* engine() const noexcept { return playing; }
@@ -115,6 +116,9 @@ public:
 
 private:
     void prepareForEngine(InsertEffect& effect, EffectEdit::Hub* hub) const;
+    /** The rate and block an effect is made for: the engine's, else a plain 48 kHz one. */
+    double preparedRate() const noexcept;
+    int preparedBlock() const noexcept;
 
     Key id;
     AudioEngine::Channel record;

@@ -329,6 +329,9 @@ public:
         /** The model put the insert slots in another order: slot i takes what slot `order[i]` held,
             effect and all; -1 leaves it empty. */
         virtual void showInsertOrder(const InsertOrder& order) = 0;
+        /** The model is about to change the effect in the insert slot 0..3 (the one there, if any, goes;
+            another, or none, comes): the view lets go of what it shows of the old one, such as its editor. */
+        virtual void showInsertLeaving(int slot) { juce::ignoreUnused(slot); }
         /** The model moved the channel's fader to that level (a move spread from another channel, the
             phone's): the view shows it, quietly. */
         virtual void showFader(double db) { juce::ignoreUnused(db); }
@@ -561,6 +564,22 @@ public:
         last used slot where `position` would leave a gap. The slot it landed in, or -1 for an empty or
         missing source, a missing target or an invalid slot. */
     int copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, int position, bool exact);
+
+    // Slot choice ---------------------------------------------------------------------------------------
+    // What plays in a slot is the model's choice: it makes the built-in effect in the channel's running
+    // channel (`MixerChannel`), shown or held alone, writes the record and tells the listeners. A view
+    // lets go of the old effect as it leaves (`ChannelView::showInsertLeaving`) and shows the new one as
+    // it is there (`ChannelView::showInsertChoice`); what a slot's chooser shows never decides what
+    // runs. A hosted plug-in is loaded by the strip that shows the channel; a channel held alone keeps
+    // only its choice of one, and a copied effect with stored values only its choice too.
+
+    /** Puts a fresh effect of that type in the channel's slot 0..3, bypassed as the slot was: a
+        built-in one made here, a hosted plug-in (from 0x40000000) loaded by the channel's strip. An id
+        of 1 or below empties the slot. The same effect chosen again stays as it is. False for a
+        chooser's command id, a missing channel or slot, or a channel whose strip is on its way out. */
+    bool chooseChannelInsert(int type, int number, int slot, int id);
+    /** Empties the channel's slot 0..3; the effect that was there rings out or is retired. */
+    bool clearChannelInsert(int type, int number, int slot);
 
     /** The built-in effect in the channel's insert slot; null for an empty slot, a hosted plug-in or a
         channel without a strip (its effects are not made). */

@@ -970,25 +970,38 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
     const auto settings = channelSettings(type, number);
     if (!settings || settings->insertId[(size_t) slot] <= 1)
         return false;
-    // The effect is left out from the next block, whatever shows the channel.
-    return changeSettings(
-        type, number,
-        [this, slot, bypassed](ChannelView& view)
-        {
-            if (shownValues(view).settings.insertBypassed[(size_t) slot] == bypassed)
-                return;
-            editShownValues(view).settings.insertBypassed[(size_t) slot] = bypassed;
-            viewInsertsEdited(view);
-            view.showInsertBypass(slot, bypassed);
-            if (auto* running = channelOf(view))
-                running->setInsertBypass(slot, bypassed);
-        },
-        [this, type, number, slot, bypassed](ChannelSettings& held)
-        {
-            held.insertBypassed[(size_t) slot] = bypassed;
-            if (auto* running = findChannel(type, number))
-                running->setInsertBypass(slot, bypassed);
-        });
+    // The effect is left out from the next block, whatever shows the channel; a view only shows it.
+    const auto take = [this, slot, bypassed](int t, int n)
+    {
+        return changeSettings(
+            t, n,
+            [this, slot, bypassed](ChannelView& view)
+            {
+                if (shownValues(view).settings.insertBypassed[(size_t) slot] == bypassed)
+                    return;
+                editShownValues(view).settings.insertBypassed[(size_t) slot] = bypassed;
+                viewInsertsEdited(view);
+                view.showInsertBypass(slot, bypassed);
+                if (auto* running = channelOf(view))
+                    running->setInsertBypass(slot, bypassed);
+            },
+            [this, t, n, slot, bypassed](ChannelSettings& held)
+            {
+                held.insertBypassed[(size_t) slot] = bypassed;
+                if (auto* running = findChannel(t, n))
+                    running->setInsertBypass(slot, bypassed);
+            });
+    };
+    const bool taken = take(type, number);
+    // As a click of the slot's switch: the selected and grouped channels with the same effect in that
+    // slot follow a change, each written once by the model.
+    if (taken && settings->insertBypassed[(size_t) slot] != bypassed)
+        for (const auto& [t, n] : spreadTargets(type, number))
+            if (const auto target = channelSettings(t, n);
+                target && target->insertId[(size_t) slot] == settings->insertId[(size_t) slot] &&
+                target->insertBypassed[(size_t) slot] != bypassed)
+                take(t, n);
+    return taken;
 }
 
 bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)

@@ -3,6 +3,8 @@
 #include "mixer/MixerModel.h"
 
 #include "effects/framework/EffectRegistry.h"
+#include "effects/framework/InsertEffect.h"
+#include "mixer/MixerChannel.h"
 
 namespace
 {
@@ -13,6 +15,60 @@ constexpr int firstCommandId = MixerModel::firstChooserCommandId;
 bool validSlot(int slot) noexcept
 {
     return slot >= 0 && slot < numSlots;
+}
+
+bool builtIn(int id) noexcept
+{
+    return id > emptyId && id < EffectRegistry::firstHostedTypeId;
+}
+
+/** The running channel's slot holds what the choice names, as far as the model makes it: a built-in
+    effect of that type (one already there stays, values and all), nothing for an empty slot, and for a
+    channel held alone nothing for a hosted plug-in either, which only a strip's host loads. The effect
+    that leaves does so under the bypass it had; the new one sounds from its first block as bypassed as
+    the choice. The view, if any, lets go of what it showed of the old effect first. */
+void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
+                     MixerModel::ChannelView* view, EffectEdit::Hub& hub)
+{
+    const auto* current = running.insertEffects()[(size_t) slot].get();
+    if (!builtIn(choice.id) && (view != nullptr && choice.id > emptyId))
+        return;
+    if (builtIn(choice.id) && current != nullptr && current->typeId() == choice.id)
+        return;
+    auto made = builtIn(choice.id) ? running.makeInsert(choice.id) : nullptr;
+    if (current == nullptr && made == nullptr)
+        return;
+    if (view != nullptr)
+        view->showInsertLeaving(slot);
+    if (current != nullptr)
+        running.placeInsert(slot, nullptr, &hub);
+    running.setInsertBypass(slot, made != nullptr && choice.bypassed);
+    if (made != nullptr)
+    {
+        running.keptInserts()[(size_t) slot] = {};
+        running.placeInsert(slot, std::move(made), &hub);
+    }
+}
+
+/** The running channel's effects follow a new order of its slots; one that drops out goes. */
+void reorderRunningInserts(MixerChannel& running, const MixerModel::InsertOrder& order,
+                           const ChannelSettings& settings, EffectEdit::Hub& hub)
+{
+    std::array<std::unique_ptr<InsertEffect>, numSlots> taken;
+    std::array<bool, numSlots> wasBypassed{};
+    for (int i = 0; i < numSlots; ++i)
+    {
+        wasBypassed[(size_t) i] = running.engineChannel().insertBypassed[(size_t) i].load();
+        taken[(size_t) i] = running.takeInsert(i);
+    }
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const int from = order[(size_t) i];
+        running.setInsertBypass(i, settings.insertBypassed[(size_t) i]);
+        running.placeInsert(i, validSlot(from) ? std::move(taken[(size_t) from]) : nullptr, &hub);
+    }
+    for (int i = 0; i < numSlots; ++i)
+        running.disposeInsert(std::move(taken[(size_t) i]), wasBypassed[(size_t) i]);
 }
 } // namespace
 
@@ -164,11 +220,41 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
                 own.insertBypassed[(size_t) slot] = wanted.bypassed;
             else
                 putInsertChoice(own, slot, wanted);
+            if (auto* running = channelOf(view))
+            {
+                runInsertChoice(*running, slot, wanted, &view, editHub());
+                if (!wanted.carriesState() && builtIn(wanted.id))
+                    showInsert(view, slot, running->insertEffects()[(size_t) slot].get());
+            }
             view.showInsertChoice(slot, wanted);
             // The slot's record is read again from the view that now shows it.
             viewRecordEdited(view);
         },
-        [slot, &wanted](ChannelSettings& held) { putInsertChoice(held, slot, wanted); });
+        [this, type, number, slot, &wanted](ChannelSettings& held)
+        {
+            putInsertChoice(held, slot, wanted);
+            if (auto* running = findChannel(type, number))
+                runInsertChoice(*running, slot, wanted.carriesState() ? InsertChoice{} : wanted, nullptr,
+                                editHub());
+        });
+}
+
+bool MixerModel::chooseChannelInsert(int type, int number, int slot, int id)
+{
+    if (!validSlot(slot) || (id >= firstCommandId && id < EffectRegistry::firstHostedTypeId))
+        return false;
+    const auto settings = channelSettings(type, number);
+    if (!settings)
+        return false;
+    InsertChoice choice;
+    choice.id = juce::jmax(emptyId, id);
+    choice.bypassed = id > emptyId && settings->insertBypassed[(size_t) slot];
+    return setChannelInsert(type, number, slot, choice);
+}
+
+bool MixerModel::clearChannelInsert(int type, int number, int slot)
+{
+    return chooseChannelInsert(type, number, slot, emptyId);
 }
 
 bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& order)
@@ -183,7 +269,12 @@ bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& 
             view.showInsertOrder(order);
             viewRecordEdited(view);
         },
-        [&order](ChannelSettings& held) { reorderInserts(held, order); });
+        [this, type, number, &order](ChannelSettings& held)
+        {
+            reorderInserts(held, order);
+            if (auto* running = findChannel(type, number))
+                reorderRunningInserts(*running, order, held, editHub());
+        });
 }
 
 bool MixerModel::moveChannelInsert(int type, int number, int from, int to)
@@ -247,10 +338,16 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             view.showInsertChoice(at, copy);
             viewRecordEdited(view);
         },
-        [&order, at, &copy](ChannelSettings& held)
+        [this, to, &order, at, &copy](ChannelSettings& held)
         {
             reorderInserts(held, order);
             putInsertChoice(held, at, copy);
+            if (auto* running = findChannel(to.first, to.second))
+            {
+                reorderRunningInserts(*running, order, held, editHub());
+                runInsertChoice(*running, at, copy.carriesState() ? InsertChoice{} : copy, nullptr,
+                                editHub());
+            }
         });
     return done ? at : -1;
 }

@@ -297,10 +297,11 @@ public:
     struct InsertSlotState;
     /** Slot 0..3; the state of slot 0 for any other number. */
     InsertSlotState& insertSlot(int slot) noexcept;
-    /** Turns the choosers' ids into effects: a built-in one at once (prepared, editor opened unless the
-        choice came from another strip), a plug-in through an asynchronous load. First step of the
-        periodic update; nothing while the strip is going away. */
-    void syncInsertSlots();
+    /** What the strip does itself for a choice of its slot: a hosted plug-in comes through an
+        asynchronous load; for a strip its model does not show the channel through, a built-in effect
+        is made here and an empty choice empties the slot. The model's choices of built-in effects are
+        made by the model (`MixerModel::setChannelInsert`). Nothing while the strip is going away. */
+    void followOwnInsertChoice(int slot, int id);
     /** Installs a new effect (or none) in the running channel's slot (`MixerChannel::placeInsert`):
         the old one rings out or is retired there. Closes the slot's editor. */
     void setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect);
@@ -1243,12 +1244,15 @@ private:
     void speakSwitch(const juce::Button& button, bool on) const;
     void showInputGain(double db) override;
     void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) override;
+    /** The model bypassed the slot or took it back in: the button shows it quietly, unless the strip's
+        own slot menu or effect window asked, which spreads it as the button's click does. */
     void showInsertBypass(int slot, bool bypassed) override;
-    /** The model set the insert bypass the suffix names ("bypass" and the slot): the button shows it as
-        its click would, so the action targets follow and the change is announced. */
+    /** A learned switch the suffix names ("bypass" and the slot) moved: the button is pressed as its
+        click would, so the action targets follow and the change is announced. */
     void followSwitch(const juce::String& suffix, bool on);
     void showSendLevel(int slot, double db) override;
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override;
+    void showInsertLeaving(int slot) override;
     void showInsertOrder(const MixerModel::InsertOrder& order) override;
     void showFader(double db) override;
     void showPan(double position) override;

@@ -152,17 +152,32 @@ void ChannelStrip::insertChosen(int slot)
                 });
         return;
     }
-    // The chooser shows the choice already; the model takes it as the slot's, and the strip follows it
-    // as it follows every choice the model makes.
+    // The chooser shows the choice already; the model makes the effect and has the strip show it, as it
+    // does for every choice the model makes.
     // A strip that its model does not show its channel through (a second one of the same channel, or
     // one on its way out) follows its own choice alone.
+    // A strip going away keeps its effects for the window to ring out.
+    if (goingAway)
+        return;
     const auto [type, number] = viewedChannel();
-    MixerModel::InsertChoice choice;
-    choice.id = juce::jmax(emptyId, a);
-    choice.bypassed = a > emptyId && bypassButtons[(size_t) slot]->getToggleState();
+    const int id = juce::jmax(emptyId, a);
     if (mixer.model().findView(type, number) != this ||
-        !mixer.model().setChannelInsert(type, number, slot, choice))
-        followInsertChoice(slot, a);
+        !mixer.model().chooseChannelInsert(type, number, slot, id))
+    {
+        followOwnInsertChoice(slot, id);
+        followInsertChoice(slot, id);
+    }
+}
+
+void ChannelStrip::showInsertLeaving(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    // The editor shows the effect that goes; a new one opens for the new effect, if at all.
+    closeInsertEditor(slot);
+    fxWindowSizes.set((size_t) (2 * slot), 0);
+    fxWindowSizes.set((size_t) (2 * slot + 1), 0);
+    insertSlot(slot).effectArriving = true;
 }
 
 void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& choice)
@@ -170,6 +185,17 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     if (!validSlot(slot) || goingAway)
         return;
     const int id = juce::jmax(emptyId, choice.id);
+    auto& slotState = insertSlot(slot);
+    const bool arrived = std::exchange(slotState.effectArriving, false);
+    if (arrived)
+    {
+        // The model put another effect in the slot, or none: the record follows it, and its values are
+        // snapshotted as it comes, so that the first value it moves of its own is spread too.
+        recordInsertSlot(slot);
+        if (slot == 0 && getType() == ChannelType::instrument)
+            resized();
+        takeInsertSnapshots();
+    }
     // What the slot holds already, values and all (a plug-in that just arrived and was handed to the
     // model): nothing is made again.
     if (choice.carriesState() && insertEffects[(size_t) slot] != nullptr &&
@@ -200,6 +226,13 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     }
     bypassButtons[(size_t) slot]->setToggleState(id > emptyId && choice.bypassed, juce::dontSendNotification);
     bypassButtons[(size_t) slot]->repaint();
+    if (arrived && id < firstPluginId && insertEffects[(size_t) slot] != nullptr)
+    {
+        if (!slotState.noAutoEditor)
+            openInsertEditor(slot);
+        slotState.noAutoEditor = false;
+    }
+    followOwnInsertChoice(slot, id);
     followInsertChoice(slot, id);
 }
 
@@ -259,44 +292,40 @@ void ChannelStrip::applyInsertToOthers(int slot, int id)
                        false);
 }
 
-void ChannelStrip::syncInsertSlots()
+void ChannelStrip::followOwnInsertChoice(int slot, int id)
 {
-    if (goingAway)
+    if (goingAway || !validSlot(slot))
         return;
-    for (int i = 0; i < numInsertSlots; ++i)
+    auto& state = insertSlot(slot);
+    const auto* effect = insertEffects[(size_t) slot].get();
+    const int held = effect != nullptr ? effect->typeId() : 0;
+    if (id <= emptyId)
     {
-        auto& state = insertSlot(i);
-        const int id = copies.insertIds[(size_t) i];
-        const auto* effect = insertEffects[(size_t) i].get();
-        const int held = effect != nullptr ? effect->typeId() : 0;
-        if (id <= emptyId)
-        {
-            if (effect != nullptr)
-                setSlotEffect(i, nullptr);
-            state.failedPluginId = 0;
-        }
-        else if (id == held || isCommand(id))
-        {
-        }
-        else if (id < firstPluginId)
-        {
-            auto made = createPreparedInsert(id);
-            if (made != nullptr)
-                keptInserts[(size_t) i] = {};
-            setSlotEffect(i, std::move(made));
-            if (!state.noAutoEditor)
-                openInsertEditor(i);
-            state.noAutoEditor = false;
-        }
-        else if (id == state.failedPluginId)
-        {
-            if (effect != nullptr)
-                setSlotEffect(i, nullptr);
-        }
-        else if (id != state.loadingPluginId)
-        {
-            startPluginLoad(i, id, mixer.plugins().pluginName(id), {}, {}, !state.noAutoEditor);
-        }
+        if (effect != nullptr)
+            setSlotEffect(slot, nullptr);
+        state.failedPluginId = 0;
+    }
+    else if (id == held || isCommand(id))
+    {
+    }
+    else if (id < firstPluginId)
+    {
+        auto made = createPreparedInsert(id);
+        if (made != nullptr)
+            keptInserts[(size_t) slot] = {};
+        setSlotEffect(slot, std::move(made));
+        if (!state.noAutoEditor)
+            openInsertEditor(slot);
+        state.noAutoEditor = false;
+    }
+    else if (id == state.failedPluginId)
+    {
+        if (effect != nullptr)
+            setSlotEffect(slot, nullptr);
+    }
+    else if (id != state.loadingPluginId)
+    {
+        startPluginLoad(slot, id, mixer.plugins().pluginName(id), {}, {}, !state.noAutoEditor);
     }
 }
 

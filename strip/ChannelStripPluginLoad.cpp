@@ -63,7 +63,11 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     auto& box = *insertBoxes[(size_t) slot];
     box.setAlpha(1.0f);
     box.setTooltip(VellHelp::text("h.s.insert"));
-    if (box.getSelectedId() != pluginId)
+    // Chosen away while it loaded: the slot's choice is the model's, else (a strip the model does not
+    // show the channel through) the strip's own as its chooser shows it.
+    const int chosen = showsModelChannel() ? mixer.model().shownValues(*this).settings.insertId[(size_t) slot]
+                                           : box.getSelectedId();
+    if (chosen != pluginId)
         return;
 
     auto& host = mixer.plugins();

@@ -51,12 +51,10 @@ void ChannelStrip::installRecordWatch()
            [write](const juce::var& v) { write(&ChannelSettings::lpf, (double) v); });
     for (size_t i = 0; i < (size_t) numInsertSlots; ++i)
     {
+        // What a slot holds is the model's choice (`MixerModel::chooseChannelInsert`): the chooser
+        // only shows it, and its shown id is kept for painting alone.
         w.bind(insertBoxes[i]->getSelectedIdAsValue(),
-               [this, writeAt, number, i](const juce::var& v)
-               {
-                   copies.insertIds[i] = number(v);
-                   writeAt(&ChannelSettings::insertId, i, juce::jmax(1, number(v)));
-               });
+               [this, number, i](const juce::var& v) { copies.insertIds[i] = number(v); });
         w.bind(bypassButtons[i]->getToggleStateValue(),
                [this, writeAt, flag, i](const juce::var& v)
                {

@@ -76,17 +76,22 @@ void ChannelStrip::showInsertBypass(int slot, bool bypassed)
 {
     if (!validSlot(slot))
         return;
-    // The model holds the new state already and calls only on a change: the switch follows it.
-    if (!insertSlot(slot).bypassFromMenu)
-    {
-        followSwitch("bypass" + juce::String(slot), bypassed);
-        return;
-    }
-    // As the switch's click: the action targets follow.
+    // The model holds the new state already and calls only on a change.
     auto& bypass = *bypassButtons[(size_t) slot];
     bypass.setToggleState(bypassed, juce::dontSendNotification);
-    if (bypass.onClick)
-        bypass.onClick();
+    if (insertSlot(slot).bypassFromMenu)
+    {
+        // The strip's own slot menu or effect window asked: as the switch's click, the action targets
+        // follow.
+        if (bypass.onClick)
+            bypass.onClick();
+        return;
+    }
+    // Set elsewhere (the phone, a scene, undo): only shown. A press would hand the model the state
+    // again and spread it to the strips this one acts with.
+    bypass.repaint();
+    repaint();
+    speakSwitch(bypass, bypassed);
 }
 
 void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)

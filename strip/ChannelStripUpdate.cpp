@@ -99,7 +99,6 @@ void ChannelStrip::installControlMirrors()
 
 void ChannelStrip::periodicUpdate()
 {
-    syncInsertSlots();
     hold.running.publishInserts(engineSettings());
     // A plug-in's state read before its processing took the change it reported is handed to the model
     // again once it has.

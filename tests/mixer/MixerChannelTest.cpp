@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -1141,4 +1142,154 @@ TEST(MixerChannel, ALearnedValueIsTheModelsOperationOnThatChannelWithOrWithoutAV
     EXPECT_EQ(*model.channelSettings(audio, 1), before) << "and ignored";
     EXPECT_FALSE(model.setChannelFilter(audio, 1, 2, 100.0));
     EXPECT_FALSE(model.setChannelFilter(audio, 1, 0, std::nan("")));
+}
+
+namespace
+{
+/** A view with no strip that plays its channel and notes what the model has it show of its slots:
+    whether the old effect was still there as the model let the view go of it. */
+struct ChoosingView : PlayingView
+{
+    using PlayingView::PlayingView;
+    InsertEffect* viewedBuiltInEffect(int slot) const override
+    {
+        return running.insertEffects()[(size_t) slot].get();
+    }
+    void showInsertLeaving(int slot) override
+    {
+        leaving.push_back({slot, running.insertEffects()[(size_t) slot] != nullptr});
+    }
+    void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override
+    {
+        shown.push_back({slot, choice.id});
+    }
+    std::vector<std::pair<int, bool>> leaving;
+    std::vector<std::pair<int, int>> shown;
+};
+
+/** The engine's record of the channel at unity to output pair 1, as a publish would leave it. */
+void playAtUnity(AudioEngine::Channel& record)
+{
+    ChannelSettings settings;
+    settings.outputId = IoRouting::masterId(1);
+    settings.fader = 0.0;
+    ChannelEngine::applyIo(settings, record);
+    ChannelEngine::applyLevels(settings, record);
+    ChannelEngine::applySwitches(false, false, false, false, record);
+    record.panMatrixA[0] = record.panMatrixA[3] = record.panMatrixB[0] = record.panMatrixB[3] = 1.0f;
+    record.panMatrixA[1] = record.panMatrixA[2] = record.panMatrixB[1] = record.panMatrixB[2] = 0.0f;
+    ChannelEngine::markPublished(record);
+}
+
+/** The left output's peak once the engine settled on what its channels hold now. */
+float settledPeak(EngineRig& rig)
+{
+    rig.order();
+    rig.render({}, 2048);
+    return peakOf(rig.render({}, 1024)[0]);
+}
+
+int typeIn(const MixerChannel& running, int slot)
+{
+    const auto* effect = running.insertEffects()[(size_t) slot].get();
+    return effect != nullptr ? effect->typeId() : 0;
+}
+} // namespace
+
+TEST(MixerChannel, TheModelMakesTheChosenEffectOfASlotAndTheEngineRunsItWithNoStrip)
+{
+    EngineRig rig;
+    MixerModel model;
+    ChoosingView view(model, {audio, 1}, &rig.engine);
+    auto& running = view.running;
+    playAtUnity(running.engineChannel());
+    const auto publish = [&] { running.publishInserts(model.shownValues(view).settings); };
+    const float tone = std::pow(10.0f, -18.0f / 20.0f);
+
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::testTone));
+    EXPECT_EQ(typeIn(running, 0), EffectTypeId::testTone) << "made by the model, not by a view";
+    EXPECT_EQ(running.engineChannel().inserts[0].load(), running.insertEffects()[0].get());
+    EXPECT_EQ(model.shownValues(view).settings.insertId[0], EffectTypeId::testTone);
+    EXPECT_EQ(view.shown, (std::vector<std::pair<int, int>>{{0, EffectTypeId::testTone}}));
+    EXPECT_EQ(view.leaving, (std::vector<std::pair<int, bool>>{{0, false}}))
+        << "the view is told before the effect comes";
+    publish();
+    EXPECT_NEAR(settledPeak(rig), tone, 0.02f);
+
+    // A gain stage after the tone, set to -12 dB through the model.
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, EffectTypeId::utility));
+    ASSERT_EQ(typeIn(running, 1), EffectTypeId::utility);
+    ASSERT_TRUE(model.setChannelInsertParam(audio, 1, 1, Utility::gain, -12.0));
+    publish();
+    EXPECT_NEAR(20.0f * std::log10(settledPeak(rig) / tone), -12.0f, 0.3f);
+
+    // Changed: the gain stage gives way to a meter, which leaves the level alone.
+    auto* gainStage = running.insertEffects()[1].get();
+    const int retired = rig.engine.retiredCount();
+    view.leaving.clear();
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, EffectTypeId::meter));
+    EXPECT_EQ(typeIn(running, 1), EffectTypeId::meter);
+    EXPECT_NE(running.insertEffects()[1].get(), gainStage);
+    EXPECT_EQ(view.leaving, (std::vector<std::pair<int, bool>>{{1, true}}))
+        << "the view is told while the old effect is still there";
+    EXPECT_EQ(rig.engine.retiredCount() - retired, 1) << "the gain stage is retired by the engine";
+    publish();
+    EXPECT_NEAR(settledPeak(rig), tone, 0.02f);
+
+    // The same choice again keeps the effect it has.
+    auto* meter = running.insertEffects()[1].get();
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, EffectTypeId::meter));
+    EXPECT_EQ(running.insertEffects()[1].get(), meter);
+
+    // Cleared: the tone goes, and so does its slot's record.
+    ASSERT_TRUE(model.clearChannelInsert(audio, 1, 0));
+    EXPECT_EQ(running.insertEffects()[0], nullptr);
+    EXPECT_EQ(running.engineChannel().inserts[0].load(), nullptr);
+    EXPECT_EQ(model.shownValues(view).settings.insertId[0], 1);
+    publish();
+    EXPECT_LT(settledPeak(rig), 1.0e-4f);
+
+    EXPECT_FALSE(model.chooseChannelInsert(audio, 1, 0, MixerModel::firstChooserCommandId))
+        << "a chooser's command is never a slot's content";
+    EXPECT_FALSE(model.chooseChannelInsert(audio, 1, 4, EffectTypeId::eq));
+    EXPECT_FALSE(model.chooseChannelInsert(audio, 9, 0, EffectTypeId::eq)) << "no such channel";
+}
+
+TEST(MixerChannel, AChannelHeldAloneGetsItsChosenEffectWhichMovesWithItsSlotAndPlaysWhereItIsHeard)
+{
+    EngineRig rig;
+    MixerModel model;
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "held")));
+    auto* held = model.findChannel(audio, 2);
+    ASSERT_NE(held, nullptr);
+
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 2, 0, EffectTypeId::testTone));
+    EXPECT_EQ(typeIn(*held, 0), EffectTypeId::testTone);
+    const auto state = model.channelState(audio, 2);
+    ASSERT_TRUE(state.has_value());
+    ASSERT_EQ(state->inserts.size(), 1u);
+    EXPECT_EQ(state->inserts[0].typeId, EffectTypeId::testTone) << "the phone hears of the running effect";
+
+    ASSERT_TRUE(model.swapChannelInserts(audio, 2, 0, 3));
+    EXPECT_EQ(typeIn(*held, 0), 0);
+    EXPECT_EQ(typeIn(*held, 3), EffectTypeId::testTone) << "the effect moves with its slot";
+    EXPECT_EQ(held->engineChannel().inserts[3].load(), held->insertEffects()[3].get());
+
+    // Played in an engine, the effect made while the channel played nowhere is heard.
+    held->playIn(&rig.engine);
+    playAtUnity(held->engineChannel());
+    held->publishInserts(*model.channelSettings(audio, 2));
+    EXPECT_NEAR(settledPeak(rig), std::pow(10.0f, -18.0f / 20.0f), 0.02f);
+
+    ASSERT_TRUE(model.clearChannelInsert(audio, 2, 3));
+    EXPECT_EQ(held->insertEffects()[3], nullptr);
+    EXPECT_EQ(model.channelSettings(audio, 2)->insertId[3], 1);
+    held->publishInserts(*model.channelSettings(audio, 2));
+    EXPECT_LT(settledPeak(rig), 1.0e-4f);
+
+    // A hosted plug-in is only chosen: no host makes one for a channel held alone.
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 2, 1, EffectTypeId::firstHosted + 5));
+    EXPECT_EQ(model.channelSettings(audio, 2)->insertId[1], EffectTypeId::firstHosted + 5);
+    EXPECT_EQ(held->insertEffects()[1], nullptr);
+    held->stop();
 }

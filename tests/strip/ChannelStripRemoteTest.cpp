@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -647,6 +648,103 @@ TEST(StripWebRemote, APhonesSwitchSpreadsAsTheModelsOperationWithNoButtonPressed
     EXPECT_TRUE(b.engineChannel().mute.load()) << "the spread is heard";
     EXPECT_TRUE(b.engineChannel().polarity.load());
     EXPECT_FALSE(c.engineChannel().mute.load());
+}
+
+namespace
+{
+/** Counts what the mixer model tells of each channel. */
+struct ChannelsHeard : MixerModel::Listener
+{
+    explicit ChannelsHeard(MixerModel& m) : mixer(m) { mixer.addListener(this); }
+    ~ChannelsHeard() override { mixer.removeListener(this); }
+    void mixerChannelChanged(int type, int number) override { ++times[{type, number}]; }
+    int of(int number) { return times[{audioType, number}]; }
+    MixerModel& mixer;
+    std::map<std::pair<int, int>, int> times;
+};
+} // namespace
+
+TEST(StripWebRemote, AnInsertBypassSetByTheModelIsShownQuietlyAndSpreadByTheModelAlone)
+{
+    SelectedPairAndOne rig(ChannelType::audio, 3);
+    auto &a = rig.a, &b = rig.b, &c = rig.c;
+    auto& mix = rig.mix;
+    auto& m = rig.model.model();
+    for (auto* s : {&a, &b, &c})
+    {
+        ASSERT_TRUE(m.chooseChannelInsert(audioType, s->getNumber(), 0, EffectTypeId::eq));
+        ASSERT_NE(s->insertEffect(0), nullptr);
+    }
+    mix.tick({&a, &b, &c});
+    m.deliverChannelChanges();
+    int presses = 0;
+    for (auto* s : {&a, &b, &c})
+        s->bypassButton(0).onClick = [&presses, own = std::move(s->bypassButton(0).onClick)]
+        {
+            ++presses;
+            if (own)
+                own();
+        };
+
+    ChannelsHeard heard(m);
+    // As the phone sets it: on the first of two selected strips.
+    ASSERT_TRUE(m.setChannelInsertBypass(audioType, 1, 0, true));
+    m.deliverChannelChanges();
+    EXPECT_EQ(presses, 0) << "the buttons show the model's bypass; none is pressed";
+    for (auto* s : {&a, &b, &c})
+    {
+        SCOPED_TRACE(s->getNumber());
+        const bool reached = s != &c;
+        EXPECT_EQ(m.shownValues(*s).settings.insertBypassed[0], reached) << "the model spreads it";
+        EXPECT_EQ(s->bypassButton(0).getToggleState(), reached);
+        EXPECT_EQ(s->engineChannel().insertBypassed[0].load(), reached) << "heard from the next block";
+    }
+    EXPECT_GT(heard.of(1), 0);
+    EXPECT_EQ(heard.of(2), heard.of(1)) << "the selected strip is written as often as the first, once";
+    EXPECT_EQ(heard.of(3), 0);
+    const auto told = heard.times;
+    mix.tick({&a, &b, &c});
+    m.deliverChannelChanges();
+    EXPECT_EQ(heard.times, told) << "nor does a strip's next tick write anything back";
+    EXPECT_TRUE(a.engineChannel().insertBypassed[0].load());
+    EXPECT_FALSE(c.engineChannel().insertBypassed[0].load());
+}
+
+TEST(StripWebRemote, TheModelMakesASlotsEffectAndTheChooserOnlyShowsIt)
+{
+    MixerStrips model;
+    StripMixer mix{model};
+    juce::Component mixer;
+    ChannelStrip a(model, ChannelType::audio, 1);
+    mixer.addAndMakeVisible(a);
+    a.applySettings(StripMixer::onPairOne());
+    mix.tick({&a});
+    auto& m = model.model();
+
+    // Chosen elsewhere: the effect runs before the strip's next tick, and the chooser shows it.
+    ASSERT_TRUE(m.chooseChannelInsert(audioType, 1, 0, EffectTypeId::eq));
+    ASSERT_NE(a.insertEffect(0), nullptr);
+    EXPECT_EQ(a.insertEffect(0)->typeId(), EffectTypeId::eq);
+    EXPECT_EQ(a.engineChannel().inserts[0].load(), a.insertEffect(0));
+    EXPECT_EQ(a.insertBox(0).getSelectedId(), EffectTypeId::eq);
+    EXPECT_EQ(a.insertEditorWindow(0), nullptr) << "a choice made elsewhere opens no editor";
+
+    // A chooser set quietly decides nothing: neither the record nor what runs.
+    auto* eq = a.insertEffect(0);
+    a.insertBox(0).setSelectedId(EffectTypeId::delay, juce::dontSendNotification);
+    a.insertBox(1).setSelectedId(EffectTypeId::gate, juce::dontSendNotification);
+    mix.tick({&a});
+    m.deliverChannelChanges();
+    EXPECT_EQ(a.insertEffect(0), eq);
+    EXPECT_EQ(a.insertEffect(1), nullptr);
+    EXPECT_EQ(m.shownValues(a).settings.insertId[0], EffectTypeId::eq);
+    EXPECT_EQ(m.shownValues(a).settings.insertId[1], 1);
+
+    // Cleared by the model: the effect leaves the engine and the chooser shows the empty slot.
+    ASSERT_TRUE(m.clearChannelInsert(audioType, 1, 0));
+    EXPECT_EQ(a.insertEffect(0), nullptr);
+    EXPECT_EQ(a.engineChannel().inserts[0].load(), nullptr);
+    EXPECT_EQ(a.insertBox(0).getSelectedId(), 1);
 }
 
 TEST(StripWebRemote, TheModelsLevelsAndPanReachTheControlsQuietlyAndAQuietSetWritesNothing)

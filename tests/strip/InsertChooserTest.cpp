@@ -5,6 +5,7 @@
 #include "strip/InsertChooser.h"
 #include "strip/StripButtons.h"
 #include "support/MessagePump.h"
+#include "support/X11Support.h"
 
 namespace
 {
@@ -111,6 +112,7 @@ TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLab
 
 TEST(InsertChooser, SortingCommandsNeverStayChosenAndFlipTheHostsPreference)
 {
+    X11Support::tolerateXErrors(); // the chosen effect's editor opens as a window
     MixerStrips mixer;
     auto& host = mixer.plugins();
     GroupingGuard guard{host};
@@ -118,9 +120,10 @@ TEST(InsertChooser, SortingCommandsNeverStayChosenAndFlipTheHostsPreference)
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(4, juce::sendNotificationSync);
+    voice.closeInsertEditor(0);
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(0x3FFFFF03, juce::sendNotificationSync);
-    EXPECT_EQ(voice.insertId(0), 1) << "back to what the slot holds: nothing yet";
+    EXPECT_EQ(voice.insertId(0), 4) << "back to what the slot holds";
     EXPECT_TRUE(pumpMessagesUntil([&] { return host.groupBuiltIn(); }, 5000))
         << "the switch turns grouping on";
 }

@@ -66,8 +66,11 @@ TEST_F(InsertSlots, ABuiltInChoiceSoundsFromTheNextUpdateOnEveryTargetAndOpensIt
     StripMixer::chooseFromMenu(a, 1, testToneType);
     for (auto* s : {&b, &c})
         EXPECT_EQ(s->insertId(1), testToneType) << "the choice reaches the other selected strips";
-    EXPECT_EQ(a.insertEffect(1), nullptr) << "nothing runs before the next update";
-    EXPECT_LT(amplitudeOut(mix, testToneHz), 1e-4);
+    for (auto* s : {&a, &b, &c})
+    {
+        ASSERT_NE(s->insertEffect(1), nullptr) << "the model makes it at once, before any update";
+        EXPECT_EQ(s->engineChannel().inserts[1].load(), s->insertEffect(1));
+    }
 
     mix.tick({&a, &b, &c});
     for (auto* s : {&a, &b, &c})
@@ -240,7 +243,6 @@ TEST_F(InsertSlots, AnEffectWindowSizeFromAProjectFitsTheScreen)
     settings->setProperty("insertId", ids);
     record.getDynamicObject()->setProperty("fxWin", juce::Array<juce::var>{90000, 70000, 0, 0, 0, 0, 0, 0});
     strip.applyChannelVar(record);
-    strip.syncInsertSlots();
     ASSERT_NE(strip.insertEffect(0), nullptr);
     ASSERT_TRUE(strip.openInsertEditor(0));
     auto* window = strip.insertEditorWindow(0);
@@ -324,7 +326,6 @@ TEST(InsertSlotRows, AUsedRowsBypassToggleSitsThirtyEightPixelsInFromTheRowsRigh
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     for (int slot : {0, 1})
         setChoice(strip, slot, compressorType);
-    strip.syncInsertSlots();
     strip.setSize(140, 900);
     for (int i : {0, 1})
     {

@@ -55,12 +55,11 @@ void onFirstInput(ChannelStrip& strip)
     strip.applySettings(settings);
 }
 
+/** A gate in the first slot, as the slot's chooser or the phone asks the model for one. */
 void putGate(ChannelStrip& strip)
 {
-    const int gate = EffectTypeId::gate;
-    strip.ensureInsertItem(0, gate, {});
-    strip.insertBox(0).setSelectedId(gate, juce::dontSendNotification);
-    strip.setSlotEffect(0, createEffect(gate));
+    strip.mixerScreen().model().chooseChannelInsert((int) strip.getType(), strip.getNumber(), 0,
+                                                    EffectTypeId::gate);
     strip.periodicUpdate();
 }
 
