@@ -346,6 +346,12 @@ public:
         /** The model muted a send or took it back in, which it holds already: the view shows it,
             quietly. */
         virtual void showSendMute(int slot, bool muted) { juce::ignoreUnused(slot, muted); }
+        /** The model put a send before or after the fader, which it holds already: the view shows it,
+            quietly. */
+        virtual void showSendPre(int slot, bool pre) { juce::ignoreUnused(slot, pre); }
+        /** The model set the point the meter reads (0 input, 1 pre fader, 2 post fader), which it holds
+            and has published already: the view shows it. */
+        virtual void showMeterSource(int source) { juce::ignoreUnused(source); }
         /** The model set the cutoffs of the high-pass and the low-pass filter, which it holds already:
             the view shows them, quietly. */
         virtual void showFilters(double highPassHz, double lowPassHz)
@@ -736,6 +742,11 @@ public:
     void spreadSendReset(int type, int number, int slot);
     /** Each target's send `slot` is muted or taken back in. */
     void spreadSendMute(int type, int number, int slot, bool muted);
+    /** Each target's send `slot` goes before the fader or after it. */
+    void spreadSendPre(int type, int number, int slot, bool pre);
+    /** Each target's meter reads at that point (0 input, 1 pre fader, 2 post fader), heard from the next
+        block. */
+    void spreadMeterSource(int type, int number, int source);
     /** A user's move of the channel's input gain by `deltaDb`: each target with an input (audio, aux)
         moves by it from its own gain, limited to -24..+6 dB. */
     void spreadInputGainMove(int type, int number, double deltaDb);

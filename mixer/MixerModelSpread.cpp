@@ -274,6 +274,30 @@ void MixerModel::spreadSendMute(int type, int number, int slot, bool muted)
             [slot, muted](ChannelView& view, const ChannelSettings&) { view.showSendMute(slot, muted); });
 }
 
+void MixerModel::spreadSendPre(int type, int number, int slot, bool pre)
+{
+    if (slot < 0 || slot >= ChannelSettings::numSendSlots)
+        return;
+    const auto s = (size_t) slot;
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        takeSpreadSettings(
+            targetType, targetNumber, [s, pre](ChannelSettings& held) { held.sendPre[s] = pre; },
+            [slot, pre](ChannelView& view, const ChannelSettings&) { view.showSendPre(slot, pre); });
+}
+
+void MixerModel::spreadMeterSource(int type, int number, int source)
+{
+    const int point = juce::jlimit(0, 2, source);
+    for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
+        takeSpreadSettings(
+            targetType, targetNumber, [point](ChannelSettings& held) { held.meterSrc = point; },
+            [this, point](ChannelView& view, const ChannelSettings&)
+            {
+                publishMeterSource(view);
+                view.showMeterSource(point);
+            });
+}
+
 void MixerModel::spreadInputGainMove(int type, int number, double deltaDb)
 {
     if (!std::isfinite(deltaDb))

@@ -8,6 +8,7 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "strip/StripMeter.h"
 
 juce::var ChannelStrip::toChannelVar() const
 {
@@ -203,6 +204,18 @@ void ChannelStrip::showSendMute(int slot, bool muted)
     sendKnobs[s]->repaint();
     sendMuteButtons[s]->setToggleState(muted, juce::dontSendNotification);
     repaint();
+}
+
+void ChannelStrip::showSendPre(int slot, bool pre)
+{
+    if (slot >= 0 && slot < numSendSlots)
+        prePostButtons[(size_t) slot]->setToggleState(pre, juce::dontSendNotification);
+}
+
+void ChannelStrip::showMeterSource(int)
+{
+    repaint();
+    overlay->repaint();
 }
 
 void ChannelStrip::showFilters(double highPassHz, double lowPassHz)

@@ -458,7 +458,7 @@ public:
         siblings. Never the strip itself, no strip twice. The values of the channels' records spread as
         the model's operations (`MixerModel::spreadTargets`); these strips take what acts on the strips
         themselves or needs their lists and places on screen: the inserts' effects, routing, side chains,
-        MIDI input, the meter point, menus and widths. */
+        MIDI input, menus and widths. */
     std::vector<ChannelStrip*> actionTargets() const;
     /** Keeps the strip's flag and the selection list in step; the first strip selected is announced. */
     void setSelected(bool on);
@@ -1258,6 +1258,8 @@ private:
     void showPan(double position) override;
     void showPanWidth(double width, bool stereo) override;
     void showSendMute(int slot, bool muted) override;
+    void showSendPre(int slot, bool pre) override;
+    void showMeterSource(int source) override;
     void showFilters(double highPassHz, double lowPassHz) override;
 
     /** Binds the record's controls to the model and hears the insert effects (StripRecordWatch.h). */

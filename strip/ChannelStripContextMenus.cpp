@@ -425,8 +425,9 @@ juce::PopupMenu ChannelStrip::meterMenu(MeterScope scope) const
 
 void ChannelStrip::showMeterMenu()
 {
+    const auto [type, number] = viewedChannel();
     const auto scope = juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown() ? MeterScope::all
-                       : !actionTargets().empty()                                    ? MeterScope::targets
+                       : !mixer.model().spreadTargets(type, number).empty()          ? MeterScope::targets
                                                                                      : MeterScope::strip;
     showForStrip(*this, meterMenu(scope), {},
                  [scope](ChannelStrip& s, int result) { s.meterMenuResult(result, scope); });
@@ -445,11 +446,8 @@ void ChannelStrip::applyMeterSourceChoice(int source, MeterScope scope)
     setMeterSource(source);
     if (scope == MeterScope::targets)
     {
-        for (auto* t : actionTargets())
-        {
-            t->setMeterSource(source);
-            t->overlay->repaint();
-        }
+        const auto [type, number] = viewedChannel();
+        mixer.model().spreadMeterSource(type, number, source);
     }
     else if (scope == MeterScope::all)
     {

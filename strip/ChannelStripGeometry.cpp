@@ -76,10 +76,9 @@ void ChannelStrip::sendPositionMenuResult(int slot, int result)
         return;
     // Set without notification: the buttons' click handlers must not run for a menu choice.
     const bool pre = result == sendPreItem;
-    auto strips = actionTargets();
-    strips.insert(strips.begin(), this);
-    for (auto* s : strips)
-        s->prePostButtons[(size_t) slot]->setToggleState(pre, juce::dontSendNotification);
+    prePostButtons[(size_t) slot]->setToggleState(pre, juce::dontSendNotification);
+    const auto [type, number] = viewedChannel();
+    mixer.model().spreadSendPre(type, number, slot, pre);
 }
 
 void ChannelStrip::showSendPositionMenu(int slot)

@@ -878,6 +878,11 @@ struct ShapeView : PlayingView
     {
         shown.push_back({"send " + std::to_string(slot), db});
     }
+    void showSendPre(int slot, bool pre) override
+    {
+        shown.push_back({"send pre " + std::to_string(slot), pre ? 1.0 : 0.0});
+    }
+    void showMeterSource(int source) override { shown.push_back({"meter", source}); }
     void showInputGain(double db) override { shown.push_back({"gain", db}); }
     void showFilters(double highPassHz, double lowPassHz) override
     {
@@ -969,6 +974,8 @@ TEST(MixerChannel, ResetsPanWidthsAndModesSendMutesGainsAndFiltersSpreadAsTheMod
         model.spreadPanWidthMove(audio, 1, -30.0);
         model.spreadSendMute(audio, 1, 1, true);
         model.spreadSendReset(audio, 1, 2);
+        model.spreadSendPre(audio, 1, 3, true);
+        model.spreadMeterSource(audio, 1, 0);
         model.spreadInputGainMove(audio, 1, 4.5);
         model.spreadFilter(audio, 1, 0, 3000.0);
         for (const Key key : {a2, a3, g1, held})
@@ -989,6 +996,8 @@ TEST(MixerChannel, ResetsPanWidthsAndModesSendMutesGainsAndFiltersSpreadAsTheMod
             EXPECT_EQ(settings.panWidth, width);
             EXPECT_EQ(settings.sendMuted[1], reached);
             EXPECT_EQ(settings.sendLevel[2], send);
+            EXPECT_EQ(settings.sendPre[3], reached);
+            EXPECT_EQ(settings.meterSrc, reached ? 0 : 2) << "the meter point";
             EXPECT_EQ(settings.inputGain, gain) << "only a channel with an input takes the input gain";
             EXPECT_EQ(settings.hpf, hpf);
             EXPECT_EQ(settings.lpf, lpf) << "the low-pass never stands below the high-pass";
@@ -999,16 +1008,17 @@ TEST(MixerChannel, ResetsPanWidthsAndModesSendMutesGainsAndFiltersSpreadAsTheMod
             std::vector<std::pair<std::string, double>> shown;
             if (reached)
             {
-                shown = {{"width", opened}, {"stereo", 1.0},      {"width", width},
-                         {"stereo", 1.0},   {"send mute 1", 1.0}, {"send 2", -96.0}};
+                shown = {{"width", opened},    {"stereo", 1.0},   {"width", width},    {"stereo", 1.0},
+                         {"send mute 1", 1.0}, {"send 2", -96.0}, {"send pre 3", 1.0}, {"meter", 0.0}};
                 if (input)
                     shown.push_back({"gain", gain});
                 shown.push_back({"hpf", hpf});
                 shown.push_back({"lpf", lpf});
             }
             EXPECT_EQ(view.shown, shown) << "each reached view is shown what the model set";
-            model.publishChannel(view);
             const auto& engine = view.running.engineChannel();
+            EXPECT_EQ(engine.meterSource.load(), reached ? 0 : 2) << "the meter point is heard at once";
+            model.publishChannel(view);
             EXPECT_EQ(engine.sendMuted[1].load(), reached) << "heard as the channel is published";
             EXPECT_FLOAT_EQ(engine.inputGainTarget.load(), ChannelEngine::gainOf(gain));
             EXPECT_FLOAT_EQ(engine.highPassHz.load(), (float) hpf);

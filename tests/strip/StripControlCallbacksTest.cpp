@@ -249,6 +249,10 @@ TEST(StripControlCallbacks, ResetsWidthsModesSendMutesGainsAndFiltersSpreadAsThe
     EXPECT_TRUE(b.sendKnob(0).dimmed);
     EXPECT_TRUE(b.sendMuteButton(0).getToggleState());
     EXPECT_TRUE(held().sendMuted[0]);
+    a.sendPositionMenuResult(3, ChannelStrip::sendPreItem);
+    EXPECT_TRUE(a.prePostButton(3).getToggleState());
+    EXPECT_TRUE(b.prePostButton(3).getToggleState());
+    EXPECT_TRUE(held().sendPre[3]);
     a.gainKnob().onDelta(3.0f);
     EXPECT_FLOAT_EQ(b.gainKnob().getValue(), 3.0f);
     EXPECT_EQ(held().inputGain, 3.0);
