@@ -31,6 +31,17 @@ int numberAfter(const juce::String& control, const juce::String& word)
         return -1;
     return digits.getIntValue();
 }
+/** A stereo pan's width back to its whole; a balance has none. */
+void widenFully(ChannelSettings& s)
+{
+    if (s.panMode > 0)
+        s.panWidth = 100.0;
+}
+
+void showPanShape(MixerModel::ChannelView& view, const ChannelSettings& s)
+{
+    view.showPanWidth(s.panWidth, s.panMode > 0);
+}
 } // namespace
 
 std::vector<MixerModel::ChannelKey> MixerModel::spreadTargets(int type, int number)
@@ -196,15 +207,7 @@ void MixerModel::spreadPanReset(int type, int number, bool width)
     {
         setChannelPan(targetType, targetNumber, 0.0);
         if (width)
-            takeSpreadSettings(
-                targetType, targetNumber,
-                [](ChannelSettings& s)
-                {
-                    if (s.panMode > 0)
-                        s.panWidth = 100.0;
-                },
-                [](ChannelView& view, const ChannelSettings& s)
-                { view.showPanWidth(s.panWidth, s.panMode > 0); });
+            takeSpreadSettings(targetType, targetNumber, widenFully, showPanShape);
     }
 }
 
@@ -217,22 +220,13 @@ void MixerModel::spreadPanWidthMove(int type, int number, double delta)
             targetType, targetNumber,
             [delta](ChannelSettings& s)
             { s.panWidth = juce::jlimit(0.0, 100.0, std::round(s.panWidth + delta)); },
-            [](ChannelView& view, const ChannelSettings& s)
-            { view.showPanWidth(s.panWidth, s.panMode > 0); });
+            showPanShape);
 }
 
 void MixerModel::spreadPanWidthReset(int type, int number)
 {
     for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
-        takeSpreadSettings(
-            targetType, targetNumber,
-            [](ChannelSettings& s)
-            {
-                if (s.panMode > 0)
-                    s.panWidth = 100.0;
-            },
-            [](ChannelView& view, const ChannelSettings& s)
-            { view.showPanWidth(s.panWidth, s.panMode > 0); });
+        takeSpreadSettings(targetType, targetNumber, widenFully, showPanShape);
 }
 
 void MixerModel::spreadPanMode(int type, int number, bool stereo)
@@ -248,8 +242,7 @@ void MixerModel::spreadPanMode(int type, int number, bool stereo)
                 if (stereo)
                     s.panWidth = 100.0;
             },
-            [](ChannelView& view, const ChannelSettings& s)
-            { view.showPanWidth(s.panWidth, s.panMode > 0); });
+            showPanShape);
 }
 
 void MixerModel::spreadSendReset(int type, int number, int slot)

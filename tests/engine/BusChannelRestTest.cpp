@@ -6,6 +6,7 @@
 
 #include "effects/time-pitch-colour/ReverbEffect.h"
 #include "engine/IoRouting.h"
+#include "support/ChannelMeterReadings.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
 
@@ -19,30 +20,12 @@ using Signal = std::vector<float>;
 constexpr int block = 128;
 constexpr double rate = 48000.0;
 
-bool sameBits(const Signal& a, const Signal& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-/** One block's meter readings of a channel, taken and cleared as the strip's timer takes them. */
-struct MeterReading
-{
-    float in[2], post[2], out[2];
-};
-
-MeterReading takeMeters(Channel& c)
-{
-    return {{c.inPeakLeft.exchange(0.0f), c.inPeakRight.exchange(0.0f)},
-            {c.postPeakLeft.exchange(0.0f), c.postPeakRight.exchange(0.0f)},
-            {c.outPeakLeft.exchange(0.0f), c.outPeakRight.exchange(0.0f)}};
-}
-
 /** What a render gives: the device outputs and, per watched channel and block, its meters and whether it
     was left out. */
 struct Render
 {
     std::vector<Signal> out;
-    std::vector<std::vector<MeterReading>> meters;
+    std::vector<std::vector<ChannelMeterReading>> meters;
     std::vector<std::vector<bool>> leftOut;
 };
 
@@ -66,7 +49,7 @@ Render run(EngineRig& rig, const std::vector<Channel*>& watched, const std::vect
         rig.runBlock(block, in, b * block, &r.out);
         for (size_t c = 0; c < watched.size(); ++c)
         {
-            r.meters[c].push_back(takeMeters(*watched[c]));
+            r.meters[c].push_back(takeChannelMeters(*watched[c]));
             r.leftOut[c].push_back(watched[c]->skippedBlocks.load() != before[c]);
         }
     }
@@ -134,7 +117,7 @@ TEST(BusChannelRest, AGroupAndAnAuxAtRestWakeWithTheFirstBlockOfAToneAndSoundAsN
     const auto full = renderDesk(false);
     const auto resting = renderDesk(true);
     for (size_t o = 0; o < full.out.size(); ++o)
-        EXPECT_TRUE(sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+        EXPECT_TRUE(Signals::sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
     for (size_t c = 0; c < full.meters.size(); ++c)
         for (int b = 0; b < deskBlocks; ++b)
         {
@@ -239,7 +222,7 @@ TEST(BusChannelRest, AReverbOnAnAuxRingsOutWhileItIsThereAndTheAuxRestsOnlyWhere
     const auto full = renderReverbAux(false);
     const auto resting = renderReverbAux(true);
     for (size_t o = 0; o < full.out.size(); ++o)
-        EXPECT_TRUE(sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+        EXPECT_TRUE(Signals::sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
     const auto& auxLeftOut = resting.leftOut[1];
 
     // While the reverb is in its slot the aux channel is never left out: its tail falls steadily from the
@@ -319,7 +302,7 @@ TEST(BusChannelRest, AMasterAtRestWakesWithTheFirstBlockOfAToneAndItsRecordingMi
     const auto full = renderMaster(false, recordedFull, countFull);
     const auto resting = renderMaster(true, recordedResting, countResting);
     for (size_t o = 0; o < full.out.size(); ++o)
-        EXPECT_TRUE(sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+        EXPECT_TRUE(Signals::sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
     for (int b = 0; b < masterBlocks; ++b)
     {
         const auto& a = full.meters[1][(size_t) b];
@@ -358,7 +341,8 @@ TEST(BusChannelRest, AMasterAtRestWakesWithTheFirstBlockOfAToneAndItsRecordingMi
     {
         const auto& out = resting.out[(size_t) side];
         const Signal tail(out.end() - (long) recordedResting[(size_t) side].size(), out.end());
-        EXPECT_TRUE(sameBits(recordedResting[(size_t) side], tail)) << "side " << side;
-        EXPECT_TRUE(sameBits(recordedResting[(size_t) side], recordedFull[(size_t) side])) << "side " << side;
+        EXPECT_TRUE(Signals::sameBits(recordedResting[(size_t) side], tail)) << "side " << side;
+        EXPECT_TRUE(Signals::sameBits(recordedResting[(size_t) side], recordedFull[(size_t) side]))
+            << "side " << side;
     }
 }

@@ -15,7 +15,6 @@
 #include "support/Signals.h"
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 namespace
@@ -24,11 +23,6 @@ using Channel = AudioEngine::Channel;
 using Signal = std::vector<float>;
 constexpr int block = 128;
 constexpr double rate = 48000.0;
-
-bool sameBits(const Signal& a, const Signal& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
 
 /** What a render gives: the device outputs, and per block whether the watched channel was left out. */
 struct Render
@@ -110,7 +104,7 @@ TEST(ChannelRest, AChannelChangedAtRestThenFedAToneSoundsAsOneNeverLeftOut)
     const auto full = renderChangedAtRest(false);
     const auto resting = renderChangedAtRest(true);
     for (size_t o = 0; o < full.out.size(); ++o)
-        EXPECT_TRUE(sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+        EXPECT_TRUE(Signals::sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
 
     // It rested before the first change and again after each one (the pan's ease takes the longest to
     // come to a standstill), and sounded from the tone on.
@@ -171,7 +165,7 @@ TEST(ChannelRest, AReverbTailRingsOutInFullWhileTheChannelsBesideItRest)
     const auto full = renderReverbTail(false);
     const auto resting = renderReverbTail(true, &plainSkips);
     for (size_t o = 0; o < full.out.size(); ++o)
-        EXPECT_TRUE(sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+        EXPECT_TRUE(Signals::sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
     for (bool skipped : resting.leftOut)
         EXPECT_FALSE(skipped);
     ASSERT_EQ(plainSkips.size(), 1u);

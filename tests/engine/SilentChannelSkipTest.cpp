@@ -5,6 +5,7 @@
 
 #include "effects/time-pitch-colour/ReverbEffect.h"
 #include "engine/IoRouting.h"
+#include "support/ChannelMeterReadings.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
 
@@ -124,10 +125,6 @@ Render renderMix(bool skip)
     return r;
 }
 
-bool sameBits(const Signal& a, const Signal& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
 } // namespace
 
 TEST(SilentChannelSkip, AMixOfSilentAndLiveChannelsIsBitIdenticalWithAndWithoutTheSkip)
@@ -135,7 +132,7 @@ TEST(SilentChannelSkip, AMixOfSilentAndLiveChannelsIsBitIdenticalWithAndWithoutT
     const auto full = renderMix(false);
     const auto skipped = renderMix(true);
     for (size_t o = 0; o < full.out.size(); ++o)
-        EXPECT_TRUE(sameBits(full.out[o], skipped.out[o])) << "output " << o + 1;
+        EXPECT_TRUE(Signals::sameBits(full.out[o], skipped.out[o])) << "output " << o + 1;
     EXPECT_GT(Signals::peak(full.out[0], 0, blocks * block), 0.1f); // the mix is not all silence
     EXPECT_GT(Signals::peak(full.out[2], 0, blocks * block), 0.01f);
     EXPECT_GT(Signals::peak(full.out[4], 0, blocks * block), 0.01f);
@@ -238,7 +235,8 @@ TEST(SilentChannelSkip, ALoneSampleAnywhereInABlockOfAnyLengthIsHeard)
         EXPECT_GT(skippedBefore, 0) << at;
         EXPECT_GT(Signals::peak(outs[0][0], 0, (int) outs[0][0].size()), 0.1f) << at;
         for (int o = 0; o < 2; ++o)
-            EXPECT_TRUE(sameBits(outs[0][(size_t) o], outs[1][(size_t) o])) << at << " output " << o + 1;
+            EXPECT_TRUE(Signals::sameBits(outs[0][(size_t) o], outs[1][(size_t) o]))
+                << at << " output " << o + 1;
     }
 }
 
@@ -265,24 +263,11 @@ TEST(SilentChannelSkip, EachEngineLeavesSilentChannelsOutAsItWasToldItself)
 
 namespace
 {
-/** One block's meter readings of a channel, taken and cleared as the strip's timer takes them. */
-struct MeterReading
-{
-    float in[2], post[2], out[2];
-};
-
-MeterReading takeMeters(Channel& c)
-{
-    return {{c.inPeakLeft.exchange(0.0f), c.inPeakRight.exchange(0.0f)},
-            {c.postPeakLeft.exchange(0.0f), c.postPeakRight.exchange(0.0f)},
-            {c.outPeakLeft.exchange(0.0f), c.outPeakRight.exchange(0.0f)}};
-}
-
 struct SoundingRender
 {
     std::vector<Signal> out;
     /** Per channel, per block. */
-    std::vector<std::vector<MeterReading>> meters;
+    std::vector<std::vector<ChannelMeterReading>> meters;
     std::vector<std::vector<bool>> skippedIn;
 };
 
@@ -337,7 +322,7 @@ SoundingRender renderSounding(bool skip)
         rig.runBlock(block, in, b * block, &r.out);
         for (size_t c = 0; c < all.size(); ++c)
         {
-            r.meters[c].push_back(takeMeters(*all[c]));
+            r.meters[c].push_back(takeChannelMeters(*all[c]));
             r.skippedIn[c].push_back(all[c]->skippedBlocks.load() != before[c]);
         }
     }
@@ -351,7 +336,7 @@ TEST(SilentChannelSkip, ChannelsThatStartSoundingMidBlockSendOrRingAreHeardAndMe
     const auto full = renderSounding(false);
     const auto skipped = renderSounding(true);
     for (size_t o = 0; o < full.out.size(); ++o)
-        EXPECT_TRUE(sameBits(full.out[o], skipped.out[o])) << "output " << o + 1;
+        EXPECT_TRUE(Signals::sameBits(full.out[o], skipped.out[o])) << "output " << o + 1;
 
     // Every meter reads in every block what the full processing gives it, bit for bit.
     for (size_t c = 0; c < full.meters.size(); ++c)

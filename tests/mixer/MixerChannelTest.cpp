@@ -742,6 +742,25 @@ struct SpreadView : PlayingView
 };
 } // namespace
 
+namespace
+{
+/** Gives a table's channel its starting values: a shown channel's values are the model's own, a held
+    one's record takes them. */
+template <typename View>
+void startWith(MixerModel& model, const std::map<Key, std::unique_ptr<View>>& views, Key key,
+               const ChannelSettings& settings)
+{
+    if (const auto view = views.find(key); view != views.end())
+    {
+        model.editShownValues(*view->second).settings = settings;
+        model.viewRecordEdited(*view->second);
+    }
+    else
+        ASSERT_TRUE(model.setChannelSettings(key.first, key.second, settings));
+}
+
+} // namespace
+
 TEST(MixerChannel, ASwitchPanOrSendMoveSpreadsToTheSelectedAndGroupedChannelsAsTheModelsOperation)
 {
     constexpr int group = (int) ChannelType::group;
@@ -777,17 +796,10 @@ TEST(MixerChannel, ASwitchPanOrSendMoveSpreadsToTheSelectedAndGroupedChannelsAsT
         auto settingsOf = [&](Key key) { return *model.channelSettings(key.first, key.second); };
         for (const auto& [key, pan] : startPan)
         {
-            // A shown channel's values are the model's own; the held one's record takes them.
             auto settings = settingsOf(key);
             settings.panValue = pan;
             settings.sendLevel[1] = startSend.at(key);
-            if (const auto view = views.find(key); view != views.end())
-            {
-                model.editShownValues(*view->second).settings = settings;
-                model.viewRecordEdited(*view->second);
-            }
-            else
-                ASSERT_TRUE(model.setChannelSettings(key.first, key.second, settings));
+            startWith(model, views, key, settings);
         }
         if (c.grouped)
         {
@@ -944,13 +956,7 @@ TEST(MixerChannel, ResetsPanWidthsAndModesSendMutesGainsAndFiltersSpreadAsTheMod
             settings.sendLevel[2] = start.send;
             settings.hpf = start.hpf;
             settings.lpf = start.lpf;
-            if (const auto view = views.find(key); view != views.end())
-            {
-                model.editShownValues(*view->second).settings = settings;
-                model.viewRecordEdited(*view->second);
-            }
-            else
-                ASSERT_TRUE(model.setChannelSettings(key.first, key.second, settings));
+            startWith(model, views, key, settings);
         }
         if (c.grouped)
         {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -131,5 +132,10 @@ inline bool allFinite(const std::vector<float>& x)
         if (!std::isfinite(v))
             return false;
     return true;
+}
+/** The two signals hold the same samples to the bit: for paths meant to give exactly the same sound. */
+inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 } // namespace Signals
