@@ -7,7 +7,8 @@
 
 void EngineSources::renderPadVoices(int numSamples, double sampleRate) noexcept
 {
-    pads.render(padBuffer.getWritePointer(0), padBuffer.getWritePointer(1), numSamples, sampleRate);
+    padBufferClear = pads.render(padBuffer.getWritePointer(0), padBuffer.getWritePointer(1), numSamples,
+                                 sampleRate, padBufferClear);
 }
 
 void EngineSources::pullJamPeers(int numSamples, double sampleRate,
@@ -70,7 +71,8 @@ void EngineSources::pullJamPeers(int numSamples, double sampleRate,
 
 void EngineSources::renderPlayer(int numSamples, double sampleRate) noexcept
 {
-    player.render(playerBuffer.getWritePointer(0), playerBuffer.getWritePointer(1), numSamples, sampleRate);
+    playerBufferZeroed = player.render(playerBuffer.getWritePointer(0), playerBuffer.getWritePointer(1),
+                                       numSamples, sampleRate, playerBufferZeroed);
     playerBufferClear = !(player.peakLeft.load(std::memory_order_relaxed) > 0.0f ||
                           player.peakRight.load(std::memory_order_relaxed) > 0.0f);
 }
@@ -122,7 +124,7 @@ void EngineSources::prepare(int n)
         pair->setSize(2, n);
         pair->clear();
     }
-    playerBufferClear = true;
+    playerBufferClear = playerBufferZeroed = padBufferClear = true;
     jamPeers.setSize(2 * numJamPeerBuses, n);
     jamPeers.clear();
     captureBuffers.setSize(2 * numCaptures, n);

@@ -85,7 +85,11 @@ private:
     std::array<std::atomic<int>, numPlayerOuts> playerOutIdSlots{};
     juce::AudioBuffer<float> playerBuffer{2, 0};
     bool playerBufferClear = true;
+    /** The player wrote no sample into its bus since it was last cleared. */
+    bool playerBufferZeroed = true;
     juce::AudioBuffer<float> padBuffer{2, 0};
+    /** The pad bus holds silence from the last block, so a bank at rest need not write it again. */
+    bool padBufferClear = true;
     juce::AudioBuffer<float> jamPeers{2 * numJamPeerBuses, 0};
     bool peersPulled = false;
     float jamPeerGains[numJamPeerBuses] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,

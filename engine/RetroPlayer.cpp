@@ -126,12 +126,17 @@ void RetroPlayer::seek(double seconds)
     position.exchange(pos);
 }
 
-void RetroPlayer::render(float* left, float* right, int numSamples, double engineSampleRate) noexcept
+bool RetroPlayer::render(float* left, float* right, int numSamples, double engineSampleRate,
+                         bool outputsClear) noexcept
 {
     if (numSamples <= 0)
-        return;
-    juce::FloatVectorOperations::clear(left, numSamples);
-    juce::FloatVectorOperations::clear(right, numSamples);
+        return false;
+    if (!outputsClear)
+    {
+        juce::FloatVectorOperations::clear(left, numSamples);
+        juce::FloatVectorOperations::clear(right, numSamples);
+    }
+    bool wrote = false;
 
     const auto* t = activeTake.load(std::memory_order_acquire);
     auto* s = activeStream.load(std::memory_order_acquire);
@@ -159,6 +164,7 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
         const bool running = playing.load() && n >= 2;
         if (running || fade > 0.0f)
         {
+            wrote = true;
             const double step = rate / EngineRate::orFallback(engineSampleRate);
             const float volume = volumeTarget.load(std::memory_order_relaxed);
             const float second = secondTarget.load(std::memory_order_relaxed);
@@ -221,6 +227,16 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
             s->wantedPosition.store(published, std::memory_order_relaxed);
     }
 
+    // Nothing written: the block is silence, and an idle player neither scans it nor stores again.
+    if (!wrote)
+    {
+        if (peakLeft.load(std::memory_order_relaxed) != 0.0f)
+            peakLeft.store(0.0f);
+        if (peakRight.load(std::memory_order_relaxed) != 0.0f)
+            peakRight.store(0.0f);
+        return true;
+    }
     peakLeft.store(blockPeak(left, numSamples));
     peakRight.store(blockPeak(right, numSamples));
+    return false;
 }

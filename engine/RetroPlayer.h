@@ -57,8 +57,11 @@ public:
 
     /** The block's media-player step: renders what is loaded into the player bus (cleared first) at the
         engine's rate, fading in and out over 256 samples, and updates the meters. A frame the decoder has
-        not delivered yet ends the block's output there. Thread: audio (no locks, no allocation). */
-    void render(float* left, float* right, int numSamples, double engineSampleRate) noexcept;
+        not delivered yet ends the block's output there. Returns true when it wrote no sample, so the
+        bus holds only silence; a caller that knows the bus holds silence already says so with
+        `outputsClear`, and it is not cleared again. Thread: audio (no locks, no allocation). */
+    bool render(float* left, float* right, int numSamples, double engineSampleRate,
+                bool outputsClear = false) noexcept;
 
     /** The volume (`AudioEngine::playerGain`), linear. The media window writes it on the message thread;
         the block reads and smooths it. Thread: any. */

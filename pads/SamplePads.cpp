@@ -195,21 +195,31 @@ void SamplePads::cut(Pad& pad) noexcept
     pad.tailCount = cutFadeFrames;
 }
 
-void SamplePads::render(float* left, float* right, int numSamples, double engineRate) noexcept
+bool SamplePads::render(float* left, float* right, int numSamples, double engineRate,
+                        bool outputsClear) noexcept
 {
     if (numSamples < 1)
-        return;
-    juce::FloatVectorOperations::clear(left, numSamples);
-    juce::FloatVectorOperations::clear(right, numSamples);
+        return false;
 
     // A bank at rest with nothing queued stays silent: its 64 voices are not visited again until a
-    // trigger or a stop request comes. The master gain moves on all the same, as it would over silence.
-    const bool triggered = triggerWaiting.exchange(false);
-    if (atRest && !triggered && !stopAllPending.load(std::memory_order_relaxed))
+    // trigger or a stop request comes, and a bus it left silent is not written again. The master gain
+    // moves on all the same, as it would over silence. The flag is only read here, since taking it
+    // would cost a locked write in every idle block; a trigger that lands after the read is seen next
+    // block, as it would be after a taking too.
+    if (atRest && !triggerWaiting.load(std::memory_order_acquire) &&
+        !stopAllPending.load(std::memory_order_relaxed))
     {
+        if (!outputsClear)
+        {
+            juce::FloatVectorOperations::clear(left, numSamples);
+            juce::FloatVectorOperations::clear(right, numSamples);
+        }
         masterGainNow = masterGain.load(std::memory_order_relaxed);
-        return;
+        return true;
     }
+    triggerWaiting.store(false);
+    juce::FloatVectorOperations::clear(left, numSamples);
+    juce::FloatVectorOperations::clear(right, numSamples);
 
     if (stopAllPending.exchange(false))
         for (auto& pad : pads)
@@ -237,12 +247,12 @@ void SamplePads::render(float* left, float* right, int numSamples, double engine
 
     const float target = masterGain.load(std::memory_order_relaxed);
     if (target == 1.0f && masterGainNow == 1.0f)
-        return;
+        return false;
     if (target == masterGainNow)
     {
         juce::FloatVectorOperations::multiply(left, target, numSamples);
         juce::FloatVectorOperations::multiply(right, target, numSamples);
-        return;
+        return false;
     }
     float now = masterGainNow;
     const float step = (target - now) / (float) numSamples;
@@ -253,6 +263,7 @@ void SamplePads::render(float* left, float* right, int numSamples, double engine
         right[i] *= now;
     }
     masterGainNow = target;
+    return false;
 }
 
 bool SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples, double engineRate) noexcept

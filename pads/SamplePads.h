@@ -252,8 +252,11 @@ public:
     double getSampleRate() const noexcept { return sampleRate.load(); }
 
     /** The block's pad step: renders the 64 voices into the pad bus (cleared first) at the engine's rate
-        and applies the master gain. Thread: audio (no locks, no allocation). */
-    void render(float* left, float* right, int numSamples, double engineRate) noexcept;
+        and applies the master gain. Returns true when the bank rested and left only silence there; a
+        caller that knows the bus holds silence already says so with `outputsClear`, and a resting bank
+        then does not write it again. Thread: audio (no locks, no allocation). */
+    bool render(float* left, float* right, int numSamples, double engineRate,
+                bool outputsClear = false) noexcept;
 
     /** The block's pad-recording capture: appends the source's frames (left standing in for a missing
         right; nothing but the position for a missing source) while recording, and finishes when the

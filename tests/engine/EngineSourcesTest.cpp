@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/EngineSources.h"
 #include "engine/IoRouting.h"
 #include "engine/PeerAudioLink.h"
+#include "engine/RetroRecorder.h"
+#include "pads/SamplePads.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
@@ -277,3 +280,157 @@ TEST(EngineSources, ACaptureSlotReachesTheChannelOfItsApplication)
     EXPECT_EQ(Signals::peak(after[0], 128, 128), 0.0f);
 }
 } // namespace
+
+/** Sources of their own, with the engine's block size, and a reference buffer pair that a full
+    rendering writes over garbage every block. */
+struct OwnSources
+{
+    static constexpr int block = 128;
+    PeerAudioLink link;
+    EngineSources sources{link, {}};
+    std::vector<float> referenceLeft = std::vector<float>((size_t) block);
+    std::vector<float> referenceRight = std::vector<float>((size_t) block);
+
+    OwnSources() { sources.prepare(block); }
+
+    /** Fills the reference pair with what a stale bus would hold, for the full rendering to overwrite. */
+    void dirtyReference()
+    {
+        std::fill(referenceLeft.begin(), referenceLeft.end(), 0.7f);
+        std::fill(referenceRight.begin(), referenceRight.end(), -0.3f);
+    }
+
+    static bool same(SignalPair bus, const std::vector<float>& left, const std::vector<float>& right)
+    {
+        return std::equal(left.begin(), left.end(), bus.left) &&
+               std::equal(right.begin(), right.end(), bus.right);
+    }
+
+    static float peakOf(SignalPair bus)
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < block; ++i)
+            peak = std::max({peak, std::abs(bus.left[i]), std::abs(bus.right[i])});
+        return peak;
+    }
+};
+
+TEST(EngineSources, ThePadBusAfterARestIsTheBanksFullRenderingBlockByBlock)
+{
+    OwnSources own;
+    auto& pads = own.sources.samplePads();
+    SamplePads reference;
+    // A short hit that ends inside a block, so the bus goes from sound to silence mid-block.
+    auto sample = std::make_shared<PadSample>();
+    sample->length = 300;
+    sample->sampleRate = rate;
+    sample->left = Signals::sine(toneHz, rate, sample->length, 0.5f);
+    sample->right = Signals::sine(2.0 * toneHz, rate, sample->length, 0.25f);
+    for (auto* bank : {&pads, &reference})
+    {
+        bank->setSampleRate(rate);
+        bank->swapSample(3, sample);
+    }
+
+    // Rest, a hit, its end and a long rest, then a second hit and a stop of everything while it sounds.
+    enum Step
+    {
+        none,
+        hit,
+        stopAll
+    };
+    std::vector<Step> steps(40, none);
+    steps[4] = hit;
+    steps[20] = hit;
+    steps[21] = stopAll;
+    int soundingBlocks = 0;
+    int silentAfterSound = 0;
+    bool sounded = false;
+    for (int b = 0; b < (int) steps.size(); ++b)
+    {
+        for (auto* bank : {&pads, &reference})
+            if (steps[(size_t) b] == hit)
+                bank->trigger(3, 0.8f);
+            else if (steps[(size_t) b] == stopAll)
+                bank->stopAll();
+        own.sources.renderPadVoices(OwnSources::block, rate);
+        own.dirtyReference();
+        reference.render(own.referenceLeft.data(), own.referenceRight.data(), OwnSources::block, rate);
+
+        const auto bus = own.sources.padBus();
+        ASSERT_TRUE(OwnSources::same(bus, own.referenceLeft, own.referenceRight)) << "block " << b;
+        const bool loud = OwnSources::peakOf(bus) > 0.01f;
+        if (steps[(size_t) b] == hit)
+            EXPECT_TRUE(loud) << "a hit after a rest sounds in its first block " << b;
+        soundingBlocks += loud ? 1 : 0;
+        silentAfterSound += sounded && !loud ? 1 : 0;
+        sounded = sounded || loud;
+    }
+    EXPECT_GE(soundingBlocks, 4);
+    EXPECT_GE(silentAfterSound, 10) << "the bus went quiet after the hits";
+}
+
+TEST(EngineSources, ThePlayerBusAfterARestIsThePlayersFullRenderingBlockByBlock)
+{
+    OwnSources own;
+    auto& player = own.sources.retroPlayer();
+    RetroPlayer reference;
+    // A take that ends inside a block: 2000 frames of a tone, the right side an octave up.
+    auto take = std::make_shared<RetroRecorder::Take>();
+    take->sampleRate = rate;
+    take->audio.setSize(2, 2000);
+    const auto low = Signals::sine(toneHz, rate, 2000, 0.5f);
+    const auto high = Signals::sine(2.0 * toneHz, rate, 2000, 0.4f);
+    for (int i = 0; i < 2000; ++i)
+    {
+        take->audio.setSample(0, i, low[(size_t) i]);
+        take->audio.setSample(1, i, high[(size_t) i]);
+    }
+    player.loadTake(take);
+    reference.loadTake(take);
+
+    // Loaded and at rest, then played, stopped (a fade out), played on to the end and beyond, and
+    // played again from the start.
+    enum Step
+    {
+        none,
+        play,
+        stop
+    };
+    std::vector<Step> steps(60, none);
+    steps[5] = play;
+    steps[9] = stop;
+    steps[16] = play;
+    steps[40] = play;
+    int playStarts = 0;
+    int silentBlocks = 0;
+    for (int b = 0; b < (int) steps.size(); ++b)
+    {
+        for (auto* p : {&player, &reference})
+            if (steps[(size_t) b] == play)
+                p->play();
+            else if (steps[(size_t) b] == stop)
+                p->stop();
+        own.sources.renderPlayer(OwnSources::block, rate);
+        own.dirtyReference();
+        reference.render(own.referenceLeft.data(), own.referenceRight.data(), OwnSources::block, rate);
+
+        const auto bus = own.sources.playerBus();
+        ASSERT_TRUE(OwnSources::same(bus, own.referenceLeft, own.referenceRight)) << "block " << b;
+        EXPECT_EQ(player.peakLeft.load(), reference.peakLeft.load()) << "block " << b;
+        EXPECT_EQ(player.peakRight.load(), reference.peakRight.load()) << "block " << b;
+        EXPECT_EQ(player.position.load(), reference.position.load()) << "block " << b;
+        EXPECT_EQ(own.sources.playerSilent(),
+                  !(reference.peakLeft.load() > 0.0f || reference.peakRight.load() > 0.0f))
+            << "block " << b;
+        const bool loud = OwnSources::peakOf(bus) > 0.0f;
+        if (steps[(size_t) b] == play)
+        {
+            EXPECT_TRUE(loud) << "a start after a rest plays in its first block " << b;
+            playStarts += loud ? 1 : 0;
+        }
+        silentBlocks += loud ? 0 : 1;
+    }
+    EXPECT_EQ(playStarts, 3);
+    EXPECT_GE(silentBlocks, 20);
+}
