@@ -130,6 +130,9 @@ void EngineRecorders::pushJamSend(int numSamples) noexcept
 
 void EngineRecorders::renderDeviceOuts(int numSamples) noexcept
 {
+    // A desk without an Output Router output asks one flag, not each output's record.
+    if (enabledDeviceOuts.load(std::memory_order_relaxed) == 0)
+        return;
     const int n = numSamples;
     if (engine.routing.routerBuffers().getNumSamples() < n ||
         engine.routing.silentBuffers().getNumSamples() < n)
@@ -224,7 +227,12 @@ void EngineRecorders::setDeviceOut(int index, const juce::String& deviceName)
 {
     auto& out = deviceOuts[(size_t) juce::jlimit(0, numDeviceOuts - 1, index)];
     out.deviceName = deviceName;
+    const int slot = juce::jlimit(0, numDeviceOuts - 1, index);
     out.enabled = deviceName.isNotEmpty();
+    if (deviceName.isNotEmpty())
+        enabledDeviceOuts.fetch_or(1u << slot);
+    else
+        enabledDeviceOuts.fetch_and(~(1u << slot));
     out.route.connect(deviceName);
 }
 

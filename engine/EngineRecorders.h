@@ -87,6 +87,8 @@ private:
     RetroRecorder retro;
     ArmRecorder armed;
     std::array<DeviceOut, numDeviceOuts> deviceOuts;
+    /** Bit j: device output j is named. Written by the message thread with each output's flag. */
+    std::atomic<unsigned> enabledDeviceOuts{0};
     double deviceOutRate = EngineRate::fallback;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EngineRecorders)

@@ -306,6 +306,41 @@ TEST_F(EngineRecorders, DeviceOutputsReachTheirDevicesWithTheirGainAndDelay)
     EXPECT_EQ(PumpedOutputDevice::numOpen("Router 1"), 0);
 }
 
+TEST_F(EngineRecorders, AnOutputNamedWhileTheDeskRunsWithoutOneHearsItsFirstBlocks)
+{
+    EngineRig rig;
+    auto& engine = rig.engine;
+    plugFakes(engine);
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputRouterId(3));
+    rig.order();
+    const auto tone = Signals::sine(toneHz, rate, 96000, 0.5f);
+    int done = 0;
+    const auto run = [&](int blocks, PumpedOutputDevice* device)
+    {
+        for (int b = 0; b < blocks; ++b, done += 128)
+        {
+            rig.runBlock(128, {tone}, done);
+            if (device != nullptr && b % 2 == 1)
+                device->pump(1);
+        }
+    };
+    // The desk runs without any output of the router first.
+    run(64, nullptr);
+
+    engine.setDeviceOut(2, "Router 3");
+    auto* device = PumpedOutputDevice::findOpen("Router 3");
+    ASSERT_NE(device, nullptr);
+    run(256, device);
+    const auto heard = device->recorded(0);
+    ASSERT_GT((int) heard.size(), 16384);
+    EXPECT_NEAR(Signals::amplitudeAt(heard, toneHz, rate, 8192, 8192), 0.5, 0.01);
+
+    // Unnamed, the output is let go while the desk runs on.
+    engine.setDeviceOut(2, "");
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Router 3"), 0);
+    run(16, nullptr);
+}
+
 TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
 {
     EngineRig rig(128, rate, 2, 4);
