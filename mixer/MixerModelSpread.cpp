@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/ChannelType.h"
+#include "mixer/ControlNames.h"
 
 namespace
 {
@@ -21,16 +22,6 @@ double onSteps(double value, double min, double max, double step)
     return juce::jlimit(min, max, std::round(juce::jlimit(min, max, value) / step) / (1.0 / step));
 }
 
-/** The number after `word` at the end of the control's name (up to three digits), else -1. */
-int numberAfter(const juce::String& control, const juce::String& word)
-{
-    if (!control.startsWith(word) || control.length() == word.length())
-        return -1;
-    const auto digits = control.substring(word.length());
-    if (!digits.containsOnly("0123456789") || digits.length() > 3)
-        return -1;
-    return digits.getIntValue();
-}
 /** A stereo pan's width back to its whole; a balance has none. */
 void widenFully(ChannelSettings& s)
 {
@@ -360,7 +351,7 @@ bool MixerModel::setChannelLearnedValue(int type, int number, const juce::String
         const double position = v == 0 ? -100.0 : (x > -2.0 && x < 2.0 ? 0.0 : x);
         return setChannelPan(type, number, onSteps(position, -100.0, 100.0, 1.0));
     }
-    const int slot = numberAfter(control, "send");
+    const int slot = ControlNames::numberAfter(control, "send");
     const bool filter = control == "hpf" || control == "lpf";
     if ((control != "pan" && control != "gain" && !filter && slot == -1) || !channelSettings(type, number))
         return false;

@@ -11,6 +11,7 @@
 #include "effects/framework/ui/KnobStepKeys.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/ControlNames.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -33,17 +34,6 @@ void speak(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
         A11y::announce(from, text, false);
-}
-
-/** The slot number that follows a word, or -1 when the command is not that word and a number. */
-int numberAfter(const juce::String& command, const juce::String& word)
-{
-    if (!command.startsWith(word) || command.length() == word.length())
-        return -1;
-    const auto digits = command.substring(word.length());
-    if (!digits.containsOnly("0123456789") || digits.length() > 3)
-        return -1;
-    return digits.getIntValue();
 }
 
 /** -100 at 0, the centre band around 64 is 0. */
@@ -140,7 +130,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         return true;
     }
 
-    if (const int n = numberAfter(command, "bypass"); n != -1)
+    if (const int n = ControlNames::numberAfter(command, "bypass"); n != -1)
     {
         if (n < 1 || n > numInsertSlots || first.insertId(n - 1) < 2)
             return false;
@@ -153,7 +143,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         speak(first, Lang::tr("Insert ") + juce::String(n) + Lang::tr(bypassed ? " bypassed" : " active"));
         return true;
     }
-    if (const int n = numberAfter(command, "sendMute"); n != -1)
+    if (const int n = ControlNames::numberAfter(command, "sendMute"); n != -1)
     {
         if (n < 1 || n > numSendSlots ||
             first.mixer.model().shownValues(first).settings.sendId[(size_t) n - 1] < 2)
@@ -166,7 +156,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         return true;
     }
     for (const char* word : {"sendUp", "sendDown"})
-        if (const int n = numberAfter(command, word); n != -1)
+        if (const int n = ControlNames::numberAfter(command, word); n != -1)
         {
             if (n < 1 || n > numSendSlots)
                 return false;
@@ -212,7 +202,7 @@ juce::Button* ChannelStrip::learnButton(const juce::String& suffix) const
 
 int ChannelStrip::learnSlot(const juce::String& suffix, const juce::String& word)
 {
-    return numberAfter(suffix, word);
+    return ControlNames::numberAfter(suffix, word);
 }
 
 void ChannelStrip::setFaderQuietly(double db)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -744,6 +745,18 @@ struct SpreadView : PlayingView
 
 namespace
 {
+/** Puts the channels in one group, "Drums", switched off or not. */
+void groupAsDrums(MixerModel& model, bool off, std::initializer_list<Key> keys)
+{
+    model.addTrackGroup({.id = 3, .name = "Drums", .disabled = off});
+    for (const Key key : keys)
+    {
+        auto links = *model.channelLinks(key.first, key.second);
+        links.group = 3;
+        ASSERT_TRUE(model.setChannelLinks(key.first, key.second, links));
+    }
+}
+
 /** Gives a table's channel its starting values: a shown channel's values are the model's own, a held
     one's record takes them. */
 template <typename View>
@@ -802,15 +815,7 @@ TEST(MixerChannel, ASwitchPanOrSendMoveSpreadsToTheSelectedAndGroupedChannelsAsT
             startWith(model, views, key, settings);
         }
         if (c.grouped)
-        {
-            model.addTrackGroup({.id = 3, .name = "Drums", .disabled = c.groupOff});
-            for (const Key key : {Key{audio, 1}, a3, g1, held})
-            {
-                auto links = *model.channelLinks(key.first, key.second);
-                links.group = 3;
-                ASSERT_TRUE(model.setChannelLinks(key.first, key.second, links));
-            }
-        }
+            groupAsDrums(model, c.groupOff, {Key{audio, 1}, a3, g1, held});
         for (const auto& [type, number] : c.selected)
             model.setSelected(type, number, true);
         for (auto& [key, view] : views)
@@ -959,15 +964,7 @@ TEST(MixerChannel, ResetsPanWidthsAndModesSendMutesGainsAndFiltersSpreadAsTheMod
             startWith(model, views, key, settings);
         }
         if (c.grouped)
-        {
-            model.addTrackGroup({.id = 3, .name = "Drums", .disabled = c.groupOff});
-            for (const Key key : {a1, a3, g1, held})
-            {
-                auto links = *model.channelLinks(key.first, key.second);
-                links.group = 3;
-                ASSERT_TRUE(model.setChannelLinks(key.first, key.second, links));
-            }
-        }
+            groupAsDrums(model, c.groupOff, {a1, a3, g1, held});
         for (const auto& [type, number] : c.selected)
             model.setSelected(type, number, true);
         for (auto& [key, view] : views)
