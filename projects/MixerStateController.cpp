@@ -309,8 +309,10 @@ MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey
     auto& strips = frame.mixerStateStrips();
     for (auto& strip : strips)
         leftover.push_back(strip.get());
-    for (const auto& [type, number] : keys)
+    for (const auto& key : keys)
     {
+        // Named, not bound: clang 14 cannot capture a structured binding, and the fuzz build uses it.
+        const int type = key.first, number = key.second;
         const auto it = std::find_if(leftover.begin(), leftover.end(),
                                      [&](ChannelStrip* s)
                                      { return (int) s->getType() == type && s->getNumber() == number; });
