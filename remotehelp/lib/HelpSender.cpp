@@ -73,9 +73,18 @@ void Sender::reset()
         std::unique_lock<std::shared_mutex> lock(peerUse);
         peer.store(nullptr);
     }
-    while (busy.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::lock_guard<std::mutex> lock(frameMutex);
+    if (peerLetGo)
+        peerLetGo();
+    // A frame is handed over inside the frame lock once the peer was found, so one taken just before the
+    // peer was let go of can still be on its way: the wait for the encoder is made under that lock, or
+    // the surfaces would be forgotten while the encoder reads them.
+    std::unique_lock<std::mutex> lock(frameMutex);
+    if (busy.load())
+    {
+        if (waitingForEncoder)
+            waitingForEncoder();
+        encoderIdle.wait(lock, [this] { return !busy.load(); });
+    }
     surfaces.clear();
     inputApplied.store(0);
     inputSent.store(0);
@@ -381,7 +390,11 @@ void Sender::encodeLoop()
             std::lock_guard<std::mutex> lock(controllerMutex);
             worstRung.clear();
         }
-        busy.store(false);
+        {
+            std::lock_guard<std::mutex> lock(frameMutex);
+            busy.store(false);
+        }
+        encoderIdle.notify_all();
     }
 }
 

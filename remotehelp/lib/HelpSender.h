@@ -89,6 +89,11 @@ public:
     std::function<void(const std::string&)> statsLine;
     /** Runs on the encode thread before each surface is encoded; tests make it fail. */
     std::function<void(uint8_t)> beforeEncode;
+    /** Runs in reset once the peer is let go of, before the frame lock is taken; tests hand a frame over
+        there. */
+    std::function<void()> peerLetGo;
+    /** Runs in reset, with the frame lock held, when a frame handed over earlier is still being encoded. */
+    std::function<void()> waitingForEncoder;
 
     /** Starts the encode thread; throws std::system_error when it cannot be started. */
     explicit Sender(Options options);
@@ -189,6 +194,8 @@ private:
     // Frame mutex.
     std::mutex frameMutex;
     std::condition_variable jobReady;
+    /** Told, under the frame mutex, each time the encode thread has finished a job. */
+    std::condition_variable encoderIdle;
     std::map<uint8_t, Surface> surfaces;
     Job job;
     bool hasJob = false;

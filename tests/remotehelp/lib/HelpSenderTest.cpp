@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 using namespace norvex::veyra::help;
 using namespace helptest;
@@ -253,6 +257,94 @@ TEST(HelpSender, AnEncoderErrorLosesOneFrameAndTheNextIsSentWhole)
                     return true;
             return false;
         }));
+}
+
+namespace
+{
+
+/** The steps of threads a test holds in a chosen order, each waited for with a generous limit. */
+struct Steps
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool letGo = false, encoding = false, waited = false, resetReturned = false, encodingAtReturn = false;
+
+    /** Marks the step; true when it had been reached before. */
+    bool reach(bool Steps::*step)
+    {
+        bool before = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            before = std::exchange(this->*step, true);
+        }
+        changed.notify_all();
+        return before;
+    }
+    template <typename Pred> bool waitFor(Pred pred)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), pred);
+    }
+};
+
+} // namespace
+
+// A help session that lost its connection crashed under load: the reset waited for the encoder before it
+// took the frame lock, so a frame taken while the peer was let go of was handed over after that wait, and
+// the reset forgot the surface the encoder was reading. The hooks hold each thread at its step of that
+// order: the frame is past its peer check, the reset has let go of the peer, then the frame goes over.
+TEST(HelpSender, AFrameTakenAsTheResetBeginsIsEncodedBeforeItsSurfacesAreForgotten)
+{
+    static std::atomic<bool> armed{false};
+    static std::function<void()> whenArmed;
+    Sender::Options options;
+    // The first clock reading of a frame, inside the frame lock once the peer was found there.
+    options.clock = []
+    {
+        if (armed.exchange(false) && whenArmed)
+            whenArmed();
+        return nowMillis();
+    };
+    Steps steps;
+    std::thread resetter;
+    SenderRig rig(options);
+    rig.sender.peerLetGo = [&]
+    {
+        if (!steps.reach(&Steps::letGo))
+            steps.waitFor([&] { return steps.encoding; });
+    };
+    rig.sender.beforeEncode = [&](uint8_t)
+    {
+        if (!steps.reach(&Steps::encoding))
+            steps.waitFor([&] { return steps.waited || steps.resetReturned; });
+    };
+    rig.sender.waitingForEncoder = [&] { steps.reach(&Steps::waited); };
+    whenArmed = [&]
+    {
+        resetter = std::thread(
+            [&]
+            {
+                rig.sender.reset();
+                const bool stillEncoding = rig.sender.encoding();
+                {
+                    std::lock_guard<std::mutex> lock(steps.mutex);
+                    steps.encodingAtReturn = stillEncoding;
+                }
+                steps.reach(&Steps::resetReturned);
+            });
+        steps.waitFor([&] { return steps.letGo; });
+    };
+    armed = true;
+    const auto pixels = renderConsole(64, 64, 0);
+    const bool taken = rig.sender.submitFrame({surface(0, pixels, 64, 64)}, 100);
+    if (resetter.joinable())
+        resetter.join();
+    whenArmed = nullptr;
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(steps.encoding);
+    EXPECT_TRUE(steps.resetReturned);
+    EXPECT_FALSE(steps.encodingAtReturn) << "the reset forgot the surfaces of a frame still being encoded";
+    EXPECT_TRUE(rig.waitIdle());
 }
 
 TEST(HelpSender, APausedHelpersInputIsDroppedWhilePingsAndModesAreStillAnswered)
