@@ -118,25 +118,29 @@ void ProcessingOrder::describe(const AudioEngine::Channel& channel, Node& node)
     for (auto& slot : channel.inserts)
     {
         const auto* effect = slot.load();
-        if (effect == nullptr)
-            continue;
-        int collected[1 + InsertEffect::numExtraKeySources] = {};
-        const int count = effect->collectKeySources(collected);
-        for (int k = 0; k < count; ++k)
-            if (collected[k] >= 1)
-                node.keys.push_back(collected[k]);
-        const int innerSlots = effect->numInnerSlots();
-        for (int s = 0; s < innerSlots; ++s)
-            if (const int key = effect->innerKeySource(s); key >= 2)
-                node.keys.push_back(key);
-        for (int s = 0; s < innerSlots; ++s)
-            for (int j = 0; j < InsertEffect::numExtraKeySources; ++j)
-                if (const int key = effect->innerExtraKeySource(s, j); key >= 2)
-                    node.keys.push_back(key);
+        if (effect != nullptr)
+            addKeysOf(*effect, node.keys);
     }
     for (const auto& filter : channel.sidechainFilters)
         if (filter.isActive())
             node.keys.push_back(filter.sourceId.load());
+}
+
+void ProcessingOrder::addKeysOf(const InsertEffect& effect, std::vector<int>& keys)
+{
+    int collected[1 + InsertEffect::numExtraKeySources] = {};
+    const int count = effect.collectKeySources(collected);
+    for (int k = 0; k < count; ++k)
+        if (collected[k] >= 1)
+            keys.push_back(collected[k]);
+    const int innerSlots = effect.numInnerSlots();
+    for (int s = 0; s < innerSlots; ++s)
+        if (const int key = effect.innerKeySource(s); key >= 2)
+            keys.push_back(key);
+    for (int s = 0; s < innerSlots; ++s)
+        for (int j = 0; j < InsertEffect::numExtraKeySources; ++j)
+            if (const int key = effect.innerExtraKeySource(s, j); key >= 2)
+                keys.push_back(key);
 }
 
 std::vector<juce::int64> ProcessingOrder::signature(const std::vector<AudioEngine::Channel*>& allChannels,

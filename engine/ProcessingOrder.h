@@ -52,6 +52,8 @@ public:
     /** `describe` into a node that is reused: its lists keep their room, so a description no longer
         than the last one allocates nothing. */
     static void describe(const AudioEngine::Channel& channel, Node& node);
+    /** Adds the key sources that the effect listens to, its inner slots' too. */
+    static void addKeysOf(const InsertEffect& effect, std::vector<int>& keys);
 
     /** The signature of a graph: equal signatures give equal orders. */
     static std::vector<juce::int64> signature(const std::vector<AudioEngine::Channel*>& allChannels,

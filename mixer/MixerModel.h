@@ -8,6 +8,7 @@
 #include "mixer/BulkChange.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelLinks.h"
+#include "mixer/ChannelRouting.h"
 #include "mixer/ChannelSettings.h"
 #include "mixer/SwitchKeys.h"
 
@@ -357,6 +358,18 @@ public:
         virtual void showFilters(double highPassHz, double lowPassHz)
         {
             juce::ignoreUnused(highPassHz, lowPassHz);
+        }
+        /** The model set the channel's input, its outputs or one of its sends (`part`), which the
+            settings hold already: the view shows them, quietly. */
+        virtual void showRouting(ChannelRouting::Part part, const ChannelSettings& settings)
+        {
+            juce::ignoreUnused(part, settings);
+        }
+        /** The model set the channel's MIDI input ("*" every port, empty none) and MIDI channel (0 every
+            one), which it holds already: the view shows them, quietly. */
+        virtual void showMidiInput(const juce::String& port, int midiChannel)
+        {
+            juce::ignoreUnused(port, midiChannel);
         }
     };
 
@@ -765,6 +778,45 @@ public:
         filters' travel is centred on 1 kHz) and taken by that channel alone. A send not in use takes
         its level too, for when it is. False for another control or a missing channel. */
     bool setChannelLearnedValue(int type, int number, const juce::String& control, int value);
+
+    // Routing ------------------------------------------------------------------------------------------
+    // A routing choice made on one channel (its input, output or a send, a click in its output list, a
+    // router output's use, a filter's side chain, its MIDI input) reaches its spread targets as the
+    // model's operations, over the mixer's channels in the mixer's order, with a strip or without: each
+    // target's settings take it and its view is only shown the new routing, quietly. Whether a choice
+    // would make a channel feed itself is judged on what the model holds: the channels' settings and the
+    // key sources of the effects in their running channels.
+
+    /** The routing of the mixer's channels but the masters, in the mixer's order (`channelKeys`).
+        `self` takes the index of the channel named, -1 when it is a master or missing. */
+    std::vector<ChannelRouting::Node> routingGraph(ChannelKey channel, int& self);
+    /** Whether the channel would feed itself with that choice made (`ChannelRouting::withChoice`); a
+        master or a missing channel never does. */
+    bool routingWouldLoop(int type, int number, ChannelRouting::Part part, int slot, int id);
+    /** Whether the channel would feed itself were one of its filters moved by that key source: its own
+        key always would. */
+    bool filterKeyWouldLoop(int type, int number, int keyId);
+    /** The channel's input, output or send `slot` as it holds it now reaches each of its spread
+        targets, in the mixer's order, that takes it (`ChannelRouting::takes`) and that it would not
+        make feed itself; an aux never takes its own channel as its input, and takes a bus or nothing
+        only. With `ascending` only the targets after the channel take a choice, each the next one
+        (`ChannelRouting::steppedId`), and a target is passed over where the list runs out. The buses
+        that the reached sends now go to, each once. */
+    std::vector<int> spreadRouting(int type, int number, ChannelRouting::Part part, int slot, bool ascending);
+    /** A click on the destination in the channel's output list reaches each spread target that takes
+        it (`ChannelRouting::takesOutputClick`): the target's outputs toggle it as its own would. */
+    void spreadOutputClick(int type, int number, int id);
+    /** Each audio, instrument or aux spread target uses the output router `routerId` or not. */
+    void spreadRouterUse(int type, int number, int routerId, bool use);
+    /** The drive of filter 0 (high-pass) or 1 (low-pass) reaches each spread target that its source
+        would not make feed itself (`setFilterScSettings`). */
+    void spreadFilterSc(int type, int number, int filter, const ChannelSettings::FilterSc& settings);
+    /** The channel's MIDI port (`port`) or MIDI channel as it holds it now reaches each instrument among
+        its spread targets. `ports` are the choosable port identifiers in the list's order ("" none, "*"
+        every one, then the devices). With `ascending`, from a device or a single MIDI channel, only the
+        targets after the channel take the next port or channel each, while there is one. */
+    void spreadMidiInput(int type, int number, const std::vector<juce::String>& ports, bool port,
+                         bool ascending);
 
     // Channel groups -----------------------------------------------------------------------------------
 

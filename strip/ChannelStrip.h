@@ -1202,8 +1202,6 @@ public:
     /** The other audio, instrument and aux strips beside this one; sources that would feed this strip
         back are marked unusable. None without a parent. */
     std::vector<KeyOption> filterScSourceOptions();
-    /** Whether taking the key source for a filter would close a loop through this strip. */
-    bool filterScSourceWouldLoop(int keyId);
     /** "None" for no source, the channel's name, or "(not here)" once it is gone. */
     juce::String filterScSourceName(int keyId) const;
 
@@ -1261,6 +1259,8 @@ private:
     void showSendPre(int slot, bool pre) override;
     void showMeterSource(int source) override;
     void showFilters(double highPassHz, double lowPassHz) override;
+    void showRouting(ChannelRouting::Part part, const ChannelSettings& settings) override;
+    void showMidiInput(const juce::String& port, int midiChannel) override;
 
     /** Binds the record's controls to the model and hears the insert effects (StripRecordWatch.h). */
     struct RecordWatch;

@@ -91,13 +91,3 @@ std::vector<KeyOption> ChannelStrip::filterScSourceOptions()
             options.push_back({keyIdOf(*strip), strip->getName(), keyUsable(*this, cache, keyIdOf(*strip))});
     return options;
 }
-
-bool ChannelStrip::filterScSourceWouldLoop(int keyId)
-{
-    // A filter moved by its own channel's level feeds itself.
-    if (keyId == keyIdOf(*this))
-        return true;
-    RoutingSnapshot cache(*this);
-    cache.buildRoutingGraph();
-    return !keyUsable(*this, cache, keyId);
-}

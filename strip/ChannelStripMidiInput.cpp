@@ -1,5 +1,5 @@
 // An instrument strip's MIDI input: the port list with a row for a stored port that is not plugged in,
-// and copying a port or channel choice to the other instrument strips the strip acts for.
+// and a port or channel choice handed to the model to spread to the instrument channels it acts for.
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 namespace
 {
 constexpr int noneRow = 1, allRow = 2;
-constexpr int firstDeviceRow = 3, firstChannelRow = 2, lastChannelRow = 17;
 } // namespace
 
 void ChannelStrip::rebuildMidiPortList()
@@ -76,51 +75,22 @@ void ChannelStrip::installMidiInputCallbacks()
 
 void ChannelStrip::applyMidiInputToTargets(bool port, bool ascending)
 {
-    auto targets = actionTargets();
-    if (targets.empty())
-        return;
-    std::stable_sort(targets.begin(), targets.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
-    const int p = midiPortPicker->getSelectedId(), c = midiChannelPicker->getSelectedId();
-    // Stepping only makes sense from a real port or channel, not from "All" or "None".
-    const bool stepping = ascending && (port ? p >= firstDeviceRow : c >= firstChannelRow);
-    int count = 0;
-    auto takePort = [](ChannelStrip& t, int row)
+    // This strip's own list names the ports; the model holds what every channel listens to.
+    const std::vector<juce::String> ports(midiPortIds.begin(), midiPortIds.end());
+    mixer.model().spreadMidiInput((int) getType(), getNumber(), ports, port, ascending);
+}
+
+void ChannelStrip::showMidiInput(const juce::String& port, int channel)
+{
+    if (const int index = midiPortIds.indexOf(port); index >= 0)
     {
-        const int index = row - 1;
-        if (index < 0 || index >= t.midiPortIds.size())
-            return;
-        t.midiPort = t.midiPortIds[index];
-        t.midiPortPicker->setSelectedId(row, juce::dontSendNotification);
-        t.updateMidiPortTooltip();
-    };
-    for (auto* t : targets)
-    {
-        if (t->getType() != ChannelType::instrument)
-            continue;
-        if (stepping)
-        {
-            if (t->getX() <= getX())
-                continue;
-            ++count;
-            if (port)
-            {
-                if (const int index = p + count - 1;
-                    index < t->midiPortIds.size() && t->midiPortIds[index].isNotEmpty())
-                    takePort(*t, p + count);
-            }
-            else if (c + count <= lastChannelRow)
-            {
-                t->midiChannelPicker->setSelectedId(c + count, juce::dontSendNotification);
-            }
-        }
-        else if (port)
-        {
-            takePort(*t, p);
-        }
-        else
-        {
-            t->midiChannelPicker->setSelectedId(c, juce::dontSendNotification);
-        }
-        t->repaint();
+        midiPortPicker->setSelectedId(index + 1, juce::dontSendNotification);
+        updateMidiPortTooltip();
     }
+    else
+    {
+        rebuildMidiPortList();
+    }
+    midiChannelPicker->setSelectedId(juce::jlimit(0, 16, channel) + 1, juce::dontSendNotification);
+    repaint();
 }

@@ -9,8 +9,6 @@
 
 namespace
 {
-using IoRouting::DestinationKind;
-
 bool isNone(int id)
 {
     return id <= 0 || id == IoRouting::noInputId;
@@ -89,70 +87,11 @@ void ChannelStrip::chooseInput(int id)
 
 void ChannelStrip::toggleOutput(int id)
 {
-    const auto type = getType();
-    const bool master = type == ChannelType::master;
-    int n = 0;
-    const auto kind = IoRouting::decodeDestination(id, n);
-    const bool busCarrier =
-        type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux;
-    bool combinable = false;
-    switch (kind)
-    {
-        case DestinationKind::outputMono:
-        case DestinationKind::outputPair:
-        case DestinationKind::jamSend:
-        case DestinationKind::outputRouter:
-            combinable = true;
-            break;
-        case DestinationKind::master:
-            combinable = !master;
-            break;
-        case DestinationKind::group:
-            combinable = busCarrier;
-            break;
-        case DestinationKind::bus:
-            combinable = busCarrier && n <= IoRouting::numUserBuses;
-            break;
-        case DestinationKind::none:
-            break;
-    }
-
-    auto list = outputIds();
-    auto has = [&](int x) { return std::find(list.begin(), list.end(), x) != list.end(); };
-    if (combinable)
-    {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [](int x)
-                                  { return IoRouting::busOfDestination(x) > IoRouting::numUserBuses; }),
-                   list.end());
-        if (!has(id))
-        {
-            bool overlaps = false;
-            if (kind == DestinationKind::outputMono)
-                overlaps = has(IoRouting::outputPairId((n + 1) / 2));
-            else if (kind == DestinationKind::outputPair)
-                overlaps = has(IoRouting::outputMonoId(2 * n - 1)) || has(IoRouting::outputMonoId(2 * n));
-            if (overlaps)
-                return;
-            if ((int) list.size() < 1 + numExtraOutputs)
-                list.push_back(id);
-        }
-        else if (!(master && list.size() == 1))
-        {
-            list.erase(std::find(list.begin(), list.end(), id));
-        }
-    }
-    else if (list == std::vector<int>{id} && !master)
-        list.clear();
-    else
-        list = {id};
-
-    const int main = !list.empty() ? list.front()
-                     : master      ? mixer.model().defaultMasterOut()
-                                   : IoRouting::noOutputId;
-    extraOutputs.fill(0);
-    for (size_t k = 1; k < list.size() && k <= extraOutputs.size(); ++k)
-        extraOutputs.edit()[k - 1] = list[k];
-    rebuildIoLists(inputId(), main);
+    const auto outputs = ChannelRouting::toggledOutput(getType(), {outputId(), extraOutputs.get()}, id,
+                                                       mixer.model().defaultMasterOut());
+    if (!outputs)
+        return;
+    extraOutputs = outputs->extra;
+    rebuildIoLists(inputId(), outputs->main);
     repaint();
 }

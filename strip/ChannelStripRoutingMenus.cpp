@@ -590,12 +590,7 @@ void ChannelStrip::showOutputMenu()
         if (safe == nullptr)
             return;
         safe->setRouterUse(routerId, use);
-        for (auto* t : safe->actionTargets())
-        {
-            const auto type = t->getType();
-            if (type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux)
-                t->setRouterUse(routerId, use);
-        }
+        safe->mixer.model().spreadRouterUse((int) safe->getType(), safe->getNumber(), routerId, use);
         refreshRoutingListsIfChanged(safe->mixer);
         refresh();
     };
@@ -649,19 +644,7 @@ void ChannelStrip::showOutputMenu()
                 return;
             auto& strip = *safe;
             strip.toggleOutput(id);
-            const auto kind = destinationKind(id);
-            const bool hardware = kind == DestinationKind::outputMono || kind == DestinationKind::outputPair;
-            for (auto* t : strip.actionTargets())
-            {
-                const auto type = t->getType();
-                const bool takes =
-                    type == ChannelType::audio || type == ChannelType::instrument ||
-                    type == ChannelType::aux || kind == DestinationKind::none ||
-                    (type == ChannelType::group && (kind == DestinationKind::master || hardware)) ||
-                    (type == ChannelType::master && hardware);
-                if (takes)
-                    t->toggleOutput(id);
-            }
+            strip.mixer.model().spreadOutputClick((int) strip.getType(), strip.getNumber(), id);
             refreshRoutingListsIfChanged(strip.mixer);
             int group = 0;
             if (destinationKind(id, group) == DestinationKind::group && strip.outputToGroupHook)

@@ -14,85 +14,12 @@
 
 namespace
 {
-using IoRouting::DestinationKind;
 using IoRouting::SendKind;
 using IoRouting::SourceKind;
 
 bool altHeld()
 {
     return juce::ModifierKeys::currentModifiers.isAltDown();
-}
-
-/** The id that a target `step` places to the right gets when choices ascend; 0 when it runs out. */
-int steppedId(const ChannelStrip& strip, int kind, int id, int step)
-{
-    int n = 0;
-    auto pick = [](int v, int limit, int low, int lowBase, int highBase) {
-        return v > limit ? 0 : v <= low ? lowBase + v : highBase + v;
-    };
-    const int outs = strip.hardwareOutputs(), ins = strip.hardwareInputs();
-    if (kind == 0)
-    {
-        switch (IoRouting::decodeSource(id, n))
-        {
-            case SourceKind::inputMono:
-                return pick(n + step, ins, 8, 0, 1000);
-            case SourceKind::inputPair:
-                return pick(n + step, ins / 2, 4, 8, 2000);
-            case SourceKind::bus:
-                return n > IoRouting::numUserBuses ? 0 : pick(n + step, IoRouting::numUserBuses, 4, 12, 5000);
-            default:
-                return id;
-        }
-    }
-    if (kind == 1)
-    {
-        switch (IoRouting::decodeDestination(id, n))
-        {
-            case DestinationKind::group:
-                return pick(n + step, 16, 4, 1, 9);
-            case DestinationKind::outputMono:
-                return pick(n + step, outs, 4, 5, 3000);
-            case DestinationKind::outputPair:
-                return pick(n + step, outs / 2, 4, 9, 4000);
-            case DestinationKind::bus:
-                return n > IoRouting::numUserBuses ? 0
-                                                   : pick(n + step, IoRouting::numUserBuses, 0, 7000, 7000);
-            default:
-                return id;
-        }
-    }
-    switch (IoRouting::decodeSend(id, n))
-    {
-        case SendKind::bus:
-            return n > IoRouting::numUserBuses ? 0 : pick(n + step, IoRouting::numUserBuses, 8, 1, 6000);
-        case SendKind::outputPair:
-            return pick(n + step, juce::jmax(2, outs / 2), 2, 9, 8000);
-        case SendKind::none:
-            return id < 2 ? id : 0;
-    }
-    return 0;
-}
-
-bool takes(const ChannelStrip& t, int kind, int id)
-{
-    const auto type = t.getType();
-    if (kind == 0)
-        return type == ChannelType::audio || type == ChannelType::aux;
-    if (kind == 2)
-        return true;
-    int n = 0;
-    const auto d = IoRouting::decodeDestination(id, n);
-    const bool hardware = d == DestinationKind::outputMono || d == DestinationKind::outputPair;
-    switch (type)
-    {
-        case ChannelType::group:
-            return d == DestinationKind::none || d == DestinationKind::master || hardware;
-        case ChannelType::master:
-            return d == DestinationKind::none || hardware;
-        default:
-            return true;
-    }
 }
 
 /** After a choice made with notification: copies it to the action targets from a message of its own
@@ -113,12 +40,6 @@ void spreadLater(ChannelStrip* strip, int kind, int slot, std::function<void(Cha
         });
 }
 
-int busOf(int kind, int id)
-{
-    return kind == 0   ? IoRouting::busOfSource(id)
-           : kind == 1 ? IoRouting::busOfDestination(id)
-                       : IoRouting::busOfSend(id);
-}
 } // namespace
 
 void ChannelStrip::installRoutingHandlers()
@@ -198,60 +119,26 @@ void ChannelStrip::inputPickerChanged()
 
 void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
 {
-    auto targets = actionTargets();
-    if (targets.empty() || kind < 0 || kind > 2 || (kind == 2 && (sendSlot < 0 || sendSlot >= numSendSlots)))
+    if (kind < 0 || kind > 2)
         return;
-    const int h = kind == 0   ? inputId()
-                  : kind == 1 ? outputId()
-                              : mixer.model().shownValues(*this).settings.sendId[(size_t) sendSlot];
-    std::stable_sort(targets.begin(), targets.end(),
-                     [](const ChannelStrip* a, const ChannelStrip* b) { return a->getX() < b->getX(); });
-    std::vector<int> buses;
-    int count = 0;
-    for (auto* t : targets)
-    {
-        int id = h;
-        if (ascending)
-        {
-            if (t->getX() <= getX())
-                continue;
-            id = steppedId(*this, kind, h, count + 1);
-            if (id == 0)
-                continue;
-        }
-        if (!takes(*t, kind, id))
-            continue;
-        const int bus = busOf(kind, id);
-        if (bus > 0 && t->wouldCreateLoop(kind, sendSlot, id))
-            continue;
-        if (kind == 0)
-        {
-            if (const int aux = IoRouting::auxOfSource(id); aux > 0)
-                if ((t->getType() == ChannelType::aux && t->getNumber() == aux) ||
-                    t->wouldCreateLoop(0, 0, id))
-                    continue;
-            t->rebuildIoLists(id, -1);
-        }
-        else if (kind == 1)
-        {
-            t->rebuildIoLists(-1, id);
-        }
-        else
-        {
-            auto ids = t->mixer.model().shownValues(*t).settings.sendId;
-            ids[(size_t) sendSlot] = id;
-            t->rebuildSendLists(ids);
-            updateVisibleSendSlots(mixer);
-            if (bus > 0 && std::find(buses.begin(), buses.end(), bus) == buses.end())
-                buses.push_back(bus);
-        }
-        t->repaint();
-        ++count;
-    }
+    const auto buses = mixer.model().spreadRouting((int) getType(), getNumber(), (ChannelRouting::Part) kind,
+                                                   sendSlot, ascending);
+    if (kind == 2)
+        updateVisibleSendSlots(mixer);
     refreshRoutingListsIfChanged(mixer);
     if (sendToBusHook)
         for (int bus : buses)
             sendToBusHook(bus);
+}
+
+void ChannelStrip::showRouting(ChannelRouting::Part part, const ChannelSettings& settings)
+{
+    // The model holds the routing already: the lists are made again around it, quietly.
+    if (part == ChannelRouting::Part::send)
+        rebuildSendLists(settings.sendId);
+    else
+        rebuildIoLists(-1, -1);
+    repaint();
 }
 
 // Port names

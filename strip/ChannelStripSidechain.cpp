@@ -267,9 +267,7 @@ std::unique_ptr<FilterScPanel> ChannelStrip::makeFilterScPanel(int filter)
 void ChannelStrip::applyFilterScToTargets(int filter, const FilterScSettings& settings)
 {
     setFilterScSettings(filter, settings, true);
-    for (auto* t : actionTargets())
-        if (settings.src <= 0 || !t->filterScSourceWouldLoop(settings.src))
-            t->setFilterScSettings(filter, settings, true);
+    mixer.model().spreadFilterSc((int) getType(), getNumber(), filter, settings);
 }
 
 juce::PopupMenu ChannelStrip::filterScKnobMenu(int filter, int knobIndex) const

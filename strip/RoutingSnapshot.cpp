@@ -1,9 +1,8 @@
 #include "strip/RoutingSnapshot.h"
 
-#include <algorithm>
-
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelRouting.h"
 #include "strip/StripButtons.h"
 
 ChannelStrip::RoutingSnapshot::RoutingSnapshot(ChannelStrip& ownerStrip) : owner(ownerStrip)
@@ -76,42 +75,5 @@ void ChannelStrip::RoutingSnapshot::buildRoutingGraph()
 
 bool ChannelStrip::RoutingSnapshot::feedsItself(const RoutingNode& candidate) const
 {
-    if (selfIndex < 0)
-        return false;
-    // A strip writing a bus it reads feeds itself directly; the feeder lists leave such edges out.
-    std::vector<int> written{candidate.outBus};
-    written.insert(written.end(), candidate.sendBuses.begin(), candidate.sendBuses.end());
-    for (int id : candidate.extraOutputIds)
-        written.push_back(IoRouting::busOfDestination(id));
-    std::vector<int> read{candidate.srcBus};
-    read.insert(read.end(), candidate.extraInBuses.begin(), candidate.extraInBuses.end());
-    for (int bus : read)
-        if (bus >= 1 && std::find(written.begin(), written.end(), bus) != written.end())
-            return true;
-    auto nodes = graph;
-    nodes[(size_t) selfIndex] = candidate;
-    std::vector<std::vector<int>> audio, keys;
-    ProcessingOrder::feeders(nodes, audio, keys);
-    std::vector<std::vector<int>> successors(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-    {
-        for (int p : audio[i])
-            successors[(size_t) p].push_back((int) i);
-        for (int p : keys[i])
-            successors[(size_t) p].push_back((int) i);
-    }
-    std::vector<bool> seen(nodes.size(), false);
-    std::vector<int> todo = successors[(size_t) selfIndex];
-    while (!todo.empty())
-    {
-        const int v = todo.back();
-        todo.pop_back();
-        if (v == selfIndex)
-            return true;
-        if (seen[(size_t) v])
-            continue;
-        seen[(size_t) v] = true;
-        todo.insert(todo.end(), successors[(size_t) v].begin(), successors[(size_t) v].end());
-    }
-    return false;
+    return ChannelRouting::feedsItself(graph, selfIndex, candidate);
 }

@@ -23,6 +23,7 @@
 #include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
 #include "support/ModelUndoFrame.h"
+#include "support/RunningChannelView.h"
 #include "support/Signals.h"
 
 namespace
@@ -32,26 +33,7 @@ constexpr int audio = (int) ChannelType::audio;
 constexpr int aux = (int) ChannelType::aux;
 constexpr int master = (int) ChannelType::master;
 
-/** A view that plays its channel as a strip does: it takes the running channel before anything else,
-    registers its record with the engine, and as it goes takes it out and gives it back last. */
-struct PlayingView : BlankChannelView
-{
-    PlayingView(MixerModel& model, Key channel, AudioEngine* engine)
-        : BlankChannelView(model, channel), running(model.takeChannel(*this, channel))
-    {
-        mixer.addView(*this);
-        running.playIn(engine);
-    }
-    ~PlayingView() override
-    {
-        mixer.removeView(*this);
-        running.stop();
-        mixer.releaseChannel(*this);
-    }
-    AudioEngine::Channel* viewedEngineChannel() override { return &running.engineChannel(); }
-
-    MixerChannel& running;
-};
+using PlayingView = RunningChannelView;
 
 std::vector<Key> runningKeys(const MixerModel& model)
 {

@@ -8,6 +8,7 @@
 #include "support/Artefacts.h"
 #include "support/ChannelRecord.h"
 #include "support/MouseEvents.h"
+#include "support/RoutingMixer.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 
@@ -288,4 +289,78 @@ TEST(StripControlCallbacks, ResetsWidthsModesSendMutesGainsAndFiltersSpreadAsThe
     mix.tick({&a, &b});
     EXPECT_TRUE(b.engineChannel().sendMuted[0].load());
     EXPECT_FLOAT_EQ(b.engineChannel().highPassHz.load(), 500.0f);
+}
+
+// Guards against a routing, side-chain or MIDI input choice spread through the other strips' pickers,
+// in their places on screen, which never reached a channel without a strip.
+TEST(StripControlCallbacks, ARoutingSideChainOrMidiChoiceIsTheModelsToShowAndReachesHeldChannels)
+{
+    using namespace IoRouting;
+    constexpr int audio = (int) ChannelType::audio, instrument = (int) ChannelType::instrument;
+    RoutingMixer m;
+    auto& model = m.mixer.model();
+    m.mixer.midiInputsHook = []
+    {
+        juce::Array<juce::MidiDeviceInfo> devices;
+        for (const char* name : {"Keys", "Pads", "Drum"})
+            devices.add({name, juce::String("id-") + juce::String(name).toLowerCase()});
+        return devices;
+    };
+    auto& a = m.audio;
+    auto& b = m.add(ChannelType::audio, 2);
+    auto& keys = m.add(ChannelType::instrument, 1);
+    auto& pads = m.add(ChannelType::instrument, 2);
+    for (const auto& [type, number] : {std::pair{audio, 3}, std::pair{instrument, 3}})
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(type, number, "held")));
+    for (auto* s : {&a, &b, &keys, &pads})
+        s->setSelected(true);
+    model.setSelected(audio, 3, true);
+    model.setSelected(instrument, 3, true);
+    auto held = [&](int type) { return *model.channelSettings(type, 3); };
+
+    std::map<std::string, int> calls;
+    countCalls(b.inputBox().onChange, calls["input"]);
+    countCalls(b.outputBox().onChange, calls["output"]);
+    countCalls(b.sendBox(0).onChange, calls["send 1"]);
+    countCalls(pads.midiPortBox().onChange, calls["MIDI port"]);
+    countCalls(pads.midiChannelBox().onChange, calls["MIDI channel"]);
+
+    // Ascending inputs: the instruments take none and use up no number; the held channel comes last.
+    a.rebuildIoLists(inputMonoId(2), -1);
+    a.applyRoutingToTargets(0, 0, true);
+    EXPECT_EQ(b.inputId(), inputMonoId(3));
+    EXPECT_EQ(b.inputBox().getSelectedId(), inputMonoId(3));
+    EXPECT_EQ(b.inputBox().getText(), m.mixer.ioNames().sourceName(inputMonoId(3)));
+    EXPECT_EQ(held(audio).inputId, inputMonoId(4));
+
+    std::array<int, ChannelStrip::numSendSlots> sends{sendIdForBus(2), 1, 1, 1};
+    a.rebuildSendLists(sends);
+    a.applyRoutingToTargets(2, 0, false);
+    EXPECT_EQ(b.sendBox(0).getSelectedId(), sendIdForBus(2));
+    EXPECT_EQ(held(audio).sendId[0], sendIdForBus(2));
+
+    a.rebuildIoLists(-1, busDestinationId(3));
+    a.applyRoutingToTargets(1, 0, false);
+    EXPECT_EQ(b.outputBox().getSelectedId(), busDestinationId(3));
+    EXPECT_EQ(held(audio).outputId, busDestinationId(3));
+
+    // Driven by audio 2: audio 2 itself would hear itself, the held channel takes it.
+    const int byB = recordingChannelId(ChannelType::audio, 2);
+    a.applyFilterScToTargets(0, {byB, -60.0, 2.0, -30.0, 20.0, 500.0});
+    EXPECT_EQ(b.filterScSettings(0).src, 0);
+    EXPECT_EQ(held(audio).hpfSc.src, byB);
+    EXPECT_EQ(held(audio).hpfSc.amount, -60.0);
+
+    ChannelStrip::Settings port;
+    port.midiPort = "id-keys";
+    keys.applySettings(port);
+    keys.applyMidiInputToTargets(true, true);
+    EXPECT_EQ(pads.midiPortText(), "id-pads");
+    EXPECT_EQ(pads.midiPortBox().getText(), "Pads");
+    EXPECT_EQ(held(instrument).midiPort, "id-drum");
+    EXPECT_EQ(held(audio).midiPort, "") << "only instruments have a MIDI input";
+
+    for (const auto& [control, count] : calls)
+        EXPECT_EQ(count, 0) << control << ": shown quietly";
+    m.mixer.midiInputsHook = nullptr;
 }
