@@ -3,12 +3,14 @@
 #include "app/Lang.h"
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
+#include "player/ui/MediaChannel.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
 SidebarPagesController::SidebarPagesController(DocksController& docksToUse, SideDocks::RightBar& bar,
-                                               MixerStrips& mixerToRead, Frame& frameToUse)
-    : docks(docksToUse), rightBar(bar), mixer(mixerToRead), frame(frameToUse)
+                                               MixerStrips& mixerToRead, MediaChannel& mediaChannel,
+                                               Frame& frameToUse)
+    : docks(docksToUse), rightBar(bar), mixer(mixerToRead), channel(mediaChannel), frame(frameToUse)
 {
     // The sidebar's page, its splits and its bottom tab are kept in the settings from the start, so the
     // page the stored layout restores is written back as the sidebar took it.
@@ -75,7 +77,7 @@ void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
     {
         // The start-up restore pins within the quiet time: a channel the user removed stays removed.
         if (frame.mediaChannelQuietOver())
-            frame.needMediaChannel();
+            channel.ensureMediaChannel(false);
         frame.showMediaWindow(false);
     }
     else

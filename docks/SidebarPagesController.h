@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class DocksController;
+class MediaChannel;
 class MixerStrips;
 
 namespace SideDocks
@@ -29,8 +30,6 @@ public:
         virtual void showMediaWindow(bool bringToFront) = 0;
         /** Whether the start-up quiet time is over, after which a pin adds a Media channel. */
         virtual bool mediaChannelQuietOver() = 0;
-        /** Makes sure a Media channel exists, without selecting it. */
-        virtual void needMediaChannel() = 0;
         /** Gives the Media page's compact player its player. */
         virtual void wireCompactPlayer(SideDocks::MediaCompact& compact) = 0;
         /** Destroys the Media window when it exists but is not on screen. */
@@ -43,8 +42,9 @@ public:
         virtual void announceDocks(const juce::String& text) = 0;
     };
 
+    /** A pin adds the Media channel through `channel` when there is none. */
     SidebarPagesController(DocksController& docks, SideDocks::RightBar& rightBar, MixerStrips& mixer,
-                           Frame& frame);
+                           MediaChannel& channel, Frame& frame);
     ~SidebarPagesController();
 
     /** Fills the right sidebar's hooks and the account button's and restores the media player's pin as it
@@ -69,6 +69,7 @@ private:
     DocksController& docks;
     SideDocks::RightBar& rightBar;
     MixerStrips& mixer;
+    MediaChannel& channel;
     Frame& frame;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SidebarPagesController)

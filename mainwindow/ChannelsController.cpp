@@ -7,6 +7,7 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/OrganisationController.h"
 #include "mixer/ChannelSettingsEdit.h"
+#include "mixer/MixerUndoSteps.h"
 #include "projects/NewChannelController.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
@@ -371,10 +372,10 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
         if (s->stackHead)
             heads.push_back(s);
     const auto chainBefore = [this](const ChannelStrip* a, const ChannelStrip* b)
-    { return frame.stackDepthOf(a) > frame.stackDepthOf(b); };
+    { return answers.organisation.busChainDepth(a) > answers.organisation.busChainDepth(b); };
     std::stable_sort(heads.begin(), heads.end(), chainBefore);
     for (auto* head : heads)
-        frame.releaseStackOf(head, list);
+        answers.organisation.releaseStackMembers(head, list);
 
     // Folder members of a deleted folder head move up to that head's own folder.
     for (int round = 0; round < 8; ++round)

@@ -5,6 +5,8 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/ChannelType.h"
 #include "pads/ui/PadChannel.h"
+#include "player/ui/MediaChannel.h"
+#include "projects/ChannelMaking.h"
 #include "setup/StripCommands.h"
 #include "strip/InstrumentOutputs.h"
 
@@ -14,6 +16,7 @@
 
 class ChannelStrip;
 class MixerStrips;
+class MixerUndoSteps;
 class NewChannelController;
 class OrganisationController;
 
@@ -29,7 +32,11 @@ class OrganisationController;
     it owns and answers, and lends the mixer the host of the effect windows its strips open. The window
     is reached only through `Frame`.
     Thread: message */
-class ChannelsController : private InstrumentOutputs::Frame, public StripCommands, public PadChannel
+class ChannelsController : private InstrumentOutputs::Frame,
+                           public StripCommands,
+                           public PadChannel,
+                           public MediaChannel,
+                           public ChannelMaking
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -60,15 +67,6 @@ public:
             done. */
         virtual void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& strips,
                                             std::function<void()> done) = 0;
-        // The stacks and folders that changes of the list touch.
-        /** How many stacks enclose the strip. */
-        virtual int stackDepthOf(const ChannelStrip* strip) = 0;
-        /** Gives the members of the head's stack their outputs back, passing by the heads dissolving. */
-        virtual void releaseStackOf(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving) = 0;
-        /** Moved strips join the folder they were dropped into or leave the one they left. */
-        virtual void foldersFollowMove(const std::vector<ChannelStrip*>& moved) = 0;
-        /** Takes what changed on the mixer so far as an undo step of its own. */
-        virtual void noteChannelsMixerChange() = 0;
         /** The toolbar's Add and Del buttons: a click opens the New Channel wizard, or asks to delete the
             selected channels. */
         virtual juce::Button& addChannelToolbarButton() = 0;
@@ -78,12 +76,16 @@ public:
     /** What answers the strips' requests that are not this controller's; each outlives it. */
     struct StripAnswers
     {
-        /** Summing, stacks, VCAs and folders, and the Aux and Group channels a send or output asks for. */
+        /** Summing, stacks, VCAs and folders, and the Aux and Group channels a send or output asks for;
+            the stacks and folders that a delete or a drag changes too. */
         OrganisationController& organisation;
         /** The New Channel wizard, which the strips' and the empty area's Add Channel open. */
         NewChannelController& newChannels;
         /** The host of the effect windows the strips open. */
         EffectWindow::Host& effectWindows;
+        /** The undo history, in which a delete, a duplicate and a drag take what changed before them as
+            a step of its own. */
+        MixerUndoSteps& undo;
     };
 
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;
@@ -105,12 +107,14 @@ public:
     /** Makes, places, wires and selects one new channel of the type: the next number of its type, after
         the last selected strip (before it when that is a master), else before a closing master; a
         master goes to the end with a free output of its own. Lays out and scrolls to it. */
-    ChannelStrip* addChannel(ChannelType type);
+    ChannelStrip* addChannel(ChannelType type) override;
     /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
-    ChannelStrip* placeNewChannel(ChannelType type);
+    ChannelStrip* placeNewChannel(ChannelType type) override;
     /** Makes a strip of that type and number at that place of the list (at its end when past it), in the
         strip area and wired (`wireStrip`), for makers that choose the place and the number themselves. */
-    ChannelStrip* insertStrip(size_t index, ChannelType type, int number);
+    ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override;
+    /** The window lays the strips out again, stacks and folders rebuilt. */
+    void layOutChannels() override { frame.layOutChannelStrips(); }
     /** Puts a strip that was made for the list elsewhere (a scene's) into the strip area, wired
         (`wireStrip`). */
     void adoptStrip(ChannelStrip& strip);
@@ -127,7 +131,7 @@ public:
     bool ensurePadChannel(bool reveal = true) override;
     /** The same for the Media channel (input the media player, named "Media"); selects and scrolls only
         with `reveal`. */
-    bool ensureMediaChannel(bool reveal);
+    bool ensureMediaChannel(bool reveal) override;
     /** The Sample Pad (`pads`) or Media channel, made when there is none (`made` says so). */
     ChannelStrip* ensureSourceChannel(bool pads, bool& made);
     /** Makes the strip the only selected one and scrolls it to the view's left edge. */

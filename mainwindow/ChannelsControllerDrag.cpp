@@ -4,6 +4,8 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "engine/IoRouting.h"
+#include "mainwindow/OrganisationController.h"
+#include "mixer/MixerUndoSteps.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
@@ -148,7 +150,7 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
         before += start < target ? 1 : 0;
 
     // An edit the history has not taken yet is not undone with the move.
-    frame.noteChannelsMixerChange();
+    answers.undo.noteMixerChange();
     std::vector<ChannelStrip*> orderBefore;
     for (auto& s : strips)
         orderBefore.push_back(s.get());
@@ -171,7 +173,7 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
                 strips.push_back(std::move(m));
 
     drag = {};
-    frame.foldersFollowMove(dragged);
+    answers.organisation.updateFoldersAfterMove(dragged);
     frame.layOutChannelStrips();
     frame.channelsFrameComponent().repaint();
 

@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelSettingsEdit.h"
+#include "mixer/MixerUndoSteps.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
@@ -27,7 +28,7 @@ void ChannelsController::duplicateSelectedChannels()
     if (sources.empty())
         return;
     // An edit the history has not taken yet stays a step of its own, and one undo takes every copy.
-    frame.noteChannelsMixerChange();
+    answers.undo.noteMixerChange();
 
     std::set<int> sumBusesInUse, vcaNumbersInUse;
     for (auto& s : strips)

@@ -165,14 +165,11 @@ class MainComponent : public juce::Component,
                       private SetupController::Frame,
                       private ProjectsController::Frame,
                       private MixerStateController::Frame,
-                      private ChannelImportController::Frame,
-                      private NewChannelController::Frame,
                       private MeterStripController::Frame,
                       private VisualiserController::Frame,
                       private HardwareController::Frame,
                       private MediaController::Frame,
                       private RetroController::Frame,
-                      private OrganisationController::Frame,
                       private ChannelsController::Frame,
                       private StripFocusController::Frame,
                       private ToolbarGroupsController::Frame,
@@ -1489,17 +1486,6 @@ private:
     juce::Button& fileToolbarButton() override { return fileButton; }
     juce::PopupMenu projectsSceneMenu() override { return showSceneMenu({}); }
     void runProjectsSceneMenuItem(int id) override { handleSceneMenuResult(id); }
-    /** The import of channels from another scene. */
-    ChannelImportController channelImport{session.remoteGuard(), mixer, *this};
-    // The import's way into this window (mainwindow/MainComponentChannelImport.cpp).
-    juce::Component& importFrameComponent() override { return *this; }
-    const std::vector<ProjectScene>& sceneListToImportFrom() override { return getScenes(); }
-    int activeSceneToImportInto() override { return getActiveScene(); }
-    juce::Component& importMenuTarget() override { return sceneSelector; }
-    void noteImportMixerChange() override { noteMixerChange(); }
-    ChannelStrip* addImportedChannel(ChannelType type) override { return addChannel(type); }
-    void layoutImportedStrips() override { layoutStrips(); }
-    void importChangedProject() override;
     /** Restores the device outputs; once. */
     void installSetupHooks();
     /** Closes the setup windows and the audio device selector; from the destructor. */
@@ -1550,8 +1536,6 @@ private:
     bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
     bool keysWindowSetCommand(const juce::String& id) override { return runWindowSetCommand(id); }
     void keysShowView(KeyCommandsController::View view) override;
-    void keysTapTempo() override { tapTempo(); }
-    void keysBumpTranspose(int semitones) override { bumpTranspose(semitones); }
     juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override
@@ -1576,21 +1560,6 @@ private:
     bool& applyingStateFlag() override { return applyingState; }
     void duckingChanged() override { updateDuckingButton(); }
     juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }
-    /** The scene list, the active scene, the scene box and menu, templates and the import of scenes;
-        after the mixer states, the undo steps, the hardware and the import it works through. */
-    ScenesController scenesController{
-        projects,
-        session.remoteGuard(),
-        {previousScene, nextScene, sceneSelector, storeButton, newButton},
-        {mixer.model(), mixerStateController, undoController, hardwareController, channelImport},
-        *this};
-    /** The New Channel wizard and the making of the channels it asks for. */
-    NewChannelController newChannels{mixer, engine.ioNames(), hardwareController, *this};
-    // The wizard's way into this window (mainwindow/MainComponentNewTrack.cpp).
-    juce::Component& newChannelFrameComponent() override { return *this; }
-    ChannelStrip& placeRequestedChannel(ChannelType type) override { return *placeNewChannel(type); }
-    void layoutNewChannels() override { layoutStrips(); }
-    void scrollToNewChannel(ChannelStrip& strip) override;
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture() { appCaptureController.start(); }
     // After the engine, whose capture slots it fills, and the settings file it keeps the list in.
@@ -1605,17 +1574,6 @@ private:
     /** The rail's reference strip and its fold as the settings keep it; after the rail and the strips it
        follows, so that it lets go of the rail before they go. */
     StripRailController stripRailController{stripRail, strips, *this, settings};
-    /** The stacks, VCAs and folders of the strips. */
-    OrganisationController organisation{mixer, strips, *this};
-    // The organisation's way into this window (mainwindow/MainComponentOrganisationFrame.cpp).
-    juce::Component& organisationFrameComponent() override { return *this; }
-    juce::Viewport& organisedStripsViewport() override { return stripViewport; }
-    ChannelStrip* addOrganisationChannel(ChannelType type) override { return addChannel(type); }
-    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override
-    {
-        return channelsController.insertStrip(index, type, number);
-    }
-    void layoutOrganisedStrips(bool rebuild) override { layoutStrips(rebuild); }
     // The channel list's way into this window (MainComponentChannels.cpp).
     juce::Component& channelsFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
@@ -1630,20 +1588,30 @@ private:
     {
         fadeOutThenRemove(list, std::move(done));
     }
-    int stackDepthOf(const ChannelStrip* strip) override { return busChainDepth(strip); }
-    void releaseStackOf(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving) override
-    {
-        releaseStackMembers(head, dissolving);
-    }
-    void foldersFollowMove(const std::vector<ChannelStrip*>& moved) override
-    {
-        updateFoldersAfterMove(moved);
-    }
-    void noteChannelsMixerChange() override { noteMixerChange(); }
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
-    /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. */
-    ChannelsController channelsController{mixer, {organisation, newChannels, effectWindows}, *this};
+    /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. The
+        organisation and the wizard it wires the strips to come after it and make their channels
+        through it. */
+    ChannelsController channelsController{
+        mixer, {organisation, newChannels, effectWindows, undoController}, *this};
+    /** The stacks, VCAs and folders of the strips. */
+    OrganisationController organisation{
+        mixer, strips, {channelsController, undoController}, {*this, stripViewport}};
+    /** The New Channel wizard and the making of the channels it asks for. */
+    NewChannelController newChannels{
+        mixer, engine.ioNames(), hardwareController, channelsController, {*this, stripViewport}};
+    /** The import of channels from another scene. */
+    ChannelImportController channelImport{
+        session.remoteGuard(), mixer, {channelsController, undoController, projects}, {*this, sceneSelector}};
+    /** The scene list, the active scene, the scene box and menu, templates and the import of scenes;
+        after the mixer states, the undo steps, the hardware and the import it works through. */
+    ScenesController scenesController{
+        projects,
+        session.remoteGuard(),
+        {previousScene, nextScene, sceneSelector, storeButton, newButton},
+        {mixer.model(), mixerStateController, undoController, hardwareController, channelImport},
+        *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
     /** The menus' look, solid or glass, with its View menu items and "menuStyle"; after the look-and-feel
@@ -1667,10 +1635,7 @@ private:
         storeSetting(key, value);
     }
     bool mediaMayOpenFileDialog() override { return mayOpenFileDialog(); }
-    void needMediaChannel() override { ensureMediaChannel(false); }
-    bool mediaChannelHeard() override { return ensureMediaChannel(false); }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
-    void revealMediaChannel() override { ensureMediaChannel(true); }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. Its takes reach the retrospective recorder's controller below, made before any window. */
     MediaController mediaController{playerModel,
@@ -1679,6 +1644,7 @@ private:
                                     session.waveColour(),
                                     {retro, engine.armRecorder(), mixer.model()},
                                     {docks, rightBar},
+                                    channelsController,
                                     *this};
     // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
     juce::Component& retroFrameComponent() override { return *this; }
@@ -1703,14 +1669,15 @@ private:
     RetroController retro{engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), *this};
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
         the engine, the settings file and the controllers it works on. */
-    KeyCommandsController keyCommandsController{*keyRegistry,
-                                                mixer,
-                                                engine.samplePads(),
-                                                engine.effectSwitches(),
-                                                {undoController, scenesController, retro, channelsController},
-                                                *this,
-                                                settings,
-                                                *this};
+    KeyCommandsController keyCommandsController{
+        *keyRegistry,
+        mixer,
+        engine.samplePads(),
+        engine.effectSwitches(),
+        {undoController, scenesController, retro, channelsController, tempoController},
+        *this,
+        settings,
+        *this};
     /** The session's web remote, whose server this window makes as it starts and closes as it goes. */
     WebRemoteHost& webRemote = session.webRemote();
     /** Attaches this window's scenes, keys and undo to the host while the window lives; after the host
@@ -1737,7 +1704,7 @@ private:
     // The right sidebar's pages and the account button.
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
     /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */
-    SidebarPagesController sidebarPages{docks, rightBar, mixer, *this};
+    SidebarPagesController sidebarPages{docks, rightBar, mixer, channelsController, *this};
     void showMediaWindow(bool bringToFront) override { showRecorder(bringToFront); }
     bool mediaChannelQuietOver() override { return uptimeClock() - createdAtMs >= mediaChannelQuietMs; }
     void wireCompactPlayer(SideDocks::MediaCompact& compact) override

@@ -4,16 +4,10 @@
 
 void MainComponent::chooseSceneToImportFrom()
 {
-    channelImport.chooseSceneToImportFrom();
+    channelImport.chooseSceneToImportFrom(scenesController);
 }
 
 void MainComponent::importChannelsFromScene(int sceneIndex)
 {
-    channelImport.importChannelsFromScene(sceneIndex);
-}
-
-void MainComponent::importChangedProject()
-{
-    projects.noteChanged();
-    updateTitle();
+    channelImport.importChannelsFromScene(scenesController, sceneIndex);
 }

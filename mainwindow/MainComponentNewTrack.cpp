@@ -18,8 +18,3 @@ void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& req
 {
     newChannels.addRequestedChannels(requests);
 }
-
-void MainComponent::scrollToNewChannel(ChannelStrip& strip)
-{
-    stripViewport.setViewPosition(strip.getX(), 0);
-}

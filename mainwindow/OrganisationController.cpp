@@ -6,6 +6,8 @@
 #include "app/Lang.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/ChannelMaking.h"
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
@@ -28,8 +30,9 @@ void appendPart(juce::String& text, const juce::String& part)
 }
 } // namespace
 
-OrganisationController::OrganisationController(MixerStrips& mixerStrips, StripList& list, Frame& window)
-    : mixer(mixerStrips), strips(list), frame(window)
+OrganisationController::OrganisationController(MixerStrips& mixerStrips, StripList& list,
+                                               Parts organisationParts, Views windowViews)
+    : mixer(mixerStrips), strips(list), parts(organisationParts), views(windowViews)
 {
 }
 
@@ -51,8 +54,8 @@ void OrganisationController::moveStrip(int from, int to)
 
 void OrganisationController::relayout()
 {
-    frame.layoutOrganisedStrips(true);
-    frame.organisationFrameComponent().repaint();
+    parts.channels.layOutChannels();
+    views.window.repaint();
 }
 
 int OrganisationController::instrumentOfAux(const ChannelStrip& strip) noexcept
@@ -320,7 +323,7 @@ void OrganisationController::toggleStackCollapsed(ChannelStrip* strip)
         return;
     strip->stackCollapsed = !strip->stackCollapsed;
     relayout();
-    A11y::announce(frame.organisationFrameComponent(),
+    A11y::announce(views.window,
                    Lang::tr("Stack ") + strip->getName() +
                        Lang::tr(strip->stackCollapsed ? " collapsed" : " expanded"),
                    false);
@@ -332,7 +335,7 @@ void OrganisationController::toggleVcaCollapsed(ChannelStrip* strip)
         return;
     strip->vcaCollapsed = !strip->vcaCollapsed;
     relayout();
-    A11y::announce(frame.organisationFrameComponent(),
+    A11y::announce(views.window,
                    strip->getName() + Lang::tr(strip->vcaCollapsed ? ", collapsed" : ", expanded"), false);
 }
 
@@ -420,5 +423,5 @@ void OrganisationController::updateFoldersAfterMove(const std::vector<ChannelStr
         }
     }
     rebuildVcaLinks();
-    A11y::announce(frame.organisationFrameComponent(), said, false);
+    A11y::announce(views.window, said, false);
 }

@@ -9,43 +9,45 @@
 #include <utility>
 #include <vector>
 
+class ChannelMaking;
 class ChannelStrip;
 class MixerStrips;
+class MixerUndoSteps;
 
 /** How the strips of one mixer are grouped: stacks (channels summed on a Sum bus under an Aux head),
     VCAs and folders (heads that their members follow) and the Aux channels of instrument outputs. It
     keeps the links consistent, decides which strips are shown, gives every strip the marks it draws its
     frames from and its spoken place in the groups, and makes and removes stacks, VCAs and folders. The
     links are the mixer's (each strip's `ChannelLinks`); the strip list is the window's, lent to the
-    controller, and the layout, the undo steps and new channels are reached through `Frame`. Thread: message
+    controller; new channels and the layout are the channels controller's (`ChannelMaking`), the undo
+    steps the undo history's. Thread: message
  */
 class OrganisationController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
+    /** The window's parts an operation shows itself in. */
+    struct Views
     {
-    public:
-        virtual ~Frame() = default;
         /** The window that owns the alerts and is repainted after each operation. */
-        virtual juce::Component& organisationFrameComponent() = 0;
+        juce::Component& window;
         /** The view the strips scroll in, whose position an operation keeps. */
-        virtual juce::Viewport& organisedStripsViewport() = 0;
-        /** A new channel of that type placed as the window places added channels; null when none can be
-            made. */
-        virtual ChannelStrip* addOrganisationChannel(ChannelType type) = 0;
-        /** A new strip of that channel at that index of the list, shown and wired like every other. */
-        virtual ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) = 0;
-        /** Lays the strips out again, with the upkeep of the stacks when asked. */
-        virtual void layoutOrganisedStrips(bool rebuild) = 0;
-        /** Makes a mixer change not yet recorded an undo step of its own. */
-        virtual void noteMixerChange() = 0;
+        juce::Viewport& strips;
+    };
+
+    /** What the operations work through; each outlives the controller. */
+    struct Parts
+    {
+        /** The Aux and Group heads made as Add Channel makes channels, and the layout after each
+            operation. */
+        ChannelMaking& channels;
+        /** A mixer change not yet recorded becomes an undo step of its own. */
+        MixerUndoSteps& undo;
     };
 
     /** The window's strips in list order, which the controller reorders and takes a removed head out of;
         they outlive it. */
     using StripList = std::vector<std::unique_ptr<ChannelStrip>>;
-    OrganisationController(MixerStrips& mixer, StripList& strips, Frame& frame);
+    OrganisationController(MixerStrips& mixer, StripList& strips, Parts parts, Views views);
     ~OrganisationController();
 
     /** The strips' fold buttons lead here; emptied before the window goes. */
@@ -111,7 +113,8 @@ private:
 
     MixerStrips& mixer;
     StripList& strips;
-    Frame& frame;
+    Parts parts;
+    Views views;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrganisationController)
 };

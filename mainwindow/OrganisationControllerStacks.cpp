@@ -5,6 +5,8 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "engine/IoRouting.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/ChannelMaking.h"
 #include "mixer/ChannelSettingsEdit.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
@@ -84,7 +86,7 @@ int OrganisationController::busChainDepth(const ChannelStrip* strip) const
 
 void OrganisationController::sumSelectedChannels()
 {
-    const auto viewPosition = frame.organisedStripsViewport().getViewPosition();
+    const auto viewPosition = views.strips.getViewPosition();
     std::vector<ChannelStrip*> candidates;
     for (auto& s : strips)
         if (s->isSelected() && (s->getType() == ChannelType::audio ||
@@ -99,8 +101,7 @@ void OrganisationController::sumSelectedChannels()
             chosen.push_back(c);
     if (chosen.size() < 2)
     {
-        A11y::announce(frame.organisationFrameComponent(), Lang::tr("Select at least two channels to sum"),
-                       false);
+        A11y::announce(views.window, Lang::tr("Select at least two channels to sum"), false);
         return;
     }
 
@@ -138,7 +139,7 @@ void OrganisationController::sumSelectedChannels()
         ++bus;
     if (bus > IoRouting::numBuses)
     {
-        A11y::announce(frame.organisationFrameComponent(), Lang::tr("No free Sum bus left"), false);
+        A11y::announce(views.window, Lang::tr("No free Sum bus left"), false);
         return;
     }
 
@@ -151,7 +152,7 @@ void OrganisationController::sumSelectedChannels()
                         { return c == s.get() || (c->stackHead && inside(*s, *c)); }))
             group.push_back(s.get());
 
-    auto* head = frame.addOrganisationChannel(ChannelType::aux);
+    auto* head = parts.channels.addChannel(ChannelType::aux);
     if (head == nullptr)
         return;
     {
@@ -204,14 +205,14 @@ void OrganisationController::sumSelectedChannels()
 
     mixer.model().deselectAll();
     head->setSelected(true);
-    frame.layoutOrganisedStrips(true);
-    frame.organisedStripsViewport().setViewPosition(viewPosition);
-    frame.organisationFrameComponent().repaint();
+    parts.channels.layOutChannels();
+    views.strips.setViewPosition(viewPosition);
+    views.window.repaint();
     auto text = Lang::tr("Stack ") + head->getName() + Lang::tr(" made with ") +
                 juce::String((int) chosen.size()) + Lang::tr(" channels");
     if (outerHead != nullptr)
         text += Lang::tr(", inside stack ") + outerHead->getName();
-    A11y::announce(frame.organisationFrameComponent(), text, false);
+    A11y::announce(views.window, text, false);
 }
 
 void OrganisationController::placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group)
@@ -292,13 +293,12 @@ void OrganisationController::removeStack(ChannelStrip* head)
     // Only a head goes: any other channel would be deleted without its question and its fade.
     if (head == nullptr || !head->stackHead)
         return;
-    frame.noteMixerChange();
+    parts.undo.noteMixerChange();
     const auto name = head->getName();
     releaseStackMembers(head, {});
     strips.erase(
         std::remove_if(strips.begin(), strips.end(), [head](const auto& s) { return s.get() == head; }),
         strips.end());
     relayout();
-    A11y::announce(frame.organisationFrameComponent(), Lang::tr("Stack ") + name + Lang::tr(" removed"),
-                   false);
+    A11y::announce(views.window, Lang::tr("Stack ") + name + Lang::tr(" removed"), false);
 }

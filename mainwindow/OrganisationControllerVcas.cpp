@@ -7,6 +7,8 @@
 #include "app/Lang.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/ChannelMaking.h"
 #include "mixer/ChannelSettingsEdit.h"
 #include "strip/ChannelStrip.h"
 
@@ -26,7 +28,7 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
     }
     if (chosen.empty())
     {
-        A11y::announce(frame.organisationFrameComponent(),
+        A11y::announce(views.window,
                        Lang::tr(asFolder ? "Select at least one channel for the folder"
                                          : "Select at least one channel for the VCA"),
                        false);
@@ -46,15 +48,15 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
                 .withMessage(Lang::tr("These channels follow different VCAs. Put the VCA heads "
                                       "in the folder, or make one folder for each VCA."))
                 .withButton(Lang::tr("OK"))
-                .withAssociatedComponent(&frame.organisationFrameComponent()),
+                .withAssociatedComponent(&views.window),
             nullptr);
         return;
     }
     // A new VCA never lies inside the VCA its channels followed; a folder takes their common parent.
     const int parent = allSame && (asFolder || chosen.front()->folderOf() != nullptr) ? common : 0;
 
-    frame.noteMixerChange();
-    const auto viewPosition = frame.organisedStripsViewport().getViewPosition();
+    parts.undo.noteMixerChange();
+    const auto viewPosition = views.strips.getViewPosition();
     int nextNum = 1, sameKind = 0;
     for (auto& s : strips)
         if (s->vcaHead)
@@ -63,7 +65,7 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
             sameKind += s->vcaFolder == asFolder ? 1 : 0;
         }
 
-    auto* head = frame.addOrganisationChannel(ChannelType::aux);
+    auto* head = parts.channels.addChannel(ChannelType::aux);
     if (head == nullptr)
         return;
     head->vcaHead = true;
@@ -93,10 +95,10 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
     rebuildVcaLinks();
     mixer.model().deselectAll();
     head->setSelected(true);
-    frame.layoutOrganisedStrips(true);
-    frame.organisedStripsViewport().setViewPosition(viewPosition);
-    frame.organisationFrameComponent().repaint();
-    A11y::announce(frame.organisationFrameComponent(),
+    parts.channels.layOutChannels();
+    views.strips.setViewPosition(viewPosition);
+    views.window.repaint();
+    A11y::announce(views.window,
                    head->getName() + Lang::tr(" made with ") + juce::String((int) chosen.size()) +
                        Lang::tr(" channels"),
                    false);
@@ -106,12 +108,12 @@ void OrganisationController::removeVca(ChannelStrip* strip)
 {
     if (strip == nullptr)
         return;
-    frame.noteMixerChange();
+    parts.undo.noteMixerChange();
     if (!strip->vcaHead)
     {
         strip->vcaOf = 0;
         relayout();
-        A11y::announce(frame.organisationFrameComponent(), Lang::tr("Removed from the VCA"), false);
+        A11y::announce(views.window, Lang::tr("Removed from the VCA"), false);
         return;
     }
     const auto name = strip->getName();
@@ -123,14 +125,14 @@ void OrganisationController::removeVca(ChannelStrip* strip)
         std::remove_if(strips.begin(), strips.end(), [strip](const auto& s) { return s.get() == strip; }),
         strips.end());
     relayout();
-    A11y::announce(frame.organisationFrameComponent(), name + Lang::tr(" removed"), false);
+    A11y::announce(views.window, name + Lang::tr(" removed"), false);
 }
 
 void OrganisationController::leaveFolderOrVca(ChannelStrip* strip)
 {
     if (strip == nullptr)
         return;
-    frame.noteMixerChange();
+    parts.undo.noteMixerChange();
     juce::String text;
     if (auto* folder = strip->folderOf())
     {
@@ -151,7 +153,7 @@ void OrganisationController::leaveFolderOrVca(ChannelStrip* strip)
         text = Lang::tr("Removed from the VCA");
     }
     relayout();
-    A11y::announce(frame.organisationFrameComponent(), text, false);
+    A11y::announce(views.window, text, false);
 }
 
 void OrganisationController::makeAuxForBus(int bus)
@@ -178,7 +180,7 @@ void OrganisationController::makeAuxForBus(int bus)
     auto name = custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus);
     if (std::any_of(strips.begin(), strips.end(), [&](const auto& s) { return s->getName() == name; }))
         name = Lang::tr("Aux ") + juce::String(number);
-    auto* strip = frame.insertOrganisationStrip(place, ChannelType::aux, number);
+    auto* strip = parts.channels.insertStrip(place, ChannelType::aux, number);
     if (strip == nullptr)
         return;
     strip->setName(name);
@@ -193,13 +195,11 @@ void OrganisationController::makeGroupChannel(int group)
         return;
     const auto master = std::find_if(strips.begin(), strips.end(),
                                      [](const auto& s) { return s->getType() == ChannelType::master; });
-    auto* strip =
-        frame.insertOrganisationStrip((size_t) (master - strips.begin()), ChannelType::group, group);
+    auto* strip = parts.channels.insertStrip((size_t) (master - strips.begin()), ChannelType::group, group);
     if (strip == nullptr)
         return;
     const auto custom = mixer.ioNames().customName(IoNames::group, group);
     strip->setName(custom.isNotEmpty() ? custom : Lang::tr("Group ") + juce::String(group));
     relayout();
-    A11y::announce(frame.organisationFrameComponent(),
-                   Lang::tr("Group ") + juce::String(group) + Lang::tr(" channel made"), false);
+    A11y::announce(views.window, Lang::tr("Group ") + juce::String(group) + Lang::tr(" channel made"), false);
 }

@@ -3,7 +3,11 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/ChannelMaking.h"
 #include "projects/ImportChannelsPanel.h"
+#include "projects/ProjectChanges.h"
+#include "projects/SceneList.h"
 #include "remotehelp/RemoteGuard.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
@@ -15,8 +19,8 @@ using Weak = juce::WeakReference<ChannelImportController>;
 } // namespace
 
 ChannelImportController::ChannelImportController(RemoteGuard& remoteGuard, MixerStrips& mixerModel,
-                                                 Frame& windowFrame)
-    : guard(remoteGuard), mixer(mixerModel), frame(windowFrame)
+                                                 Parts importParts, Views windowViews)
+    : guard(remoteGuard), mixer(mixerModel), parts(importParts), views(windowViews)
 {
 }
 
@@ -29,15 +33,15 @@ void ChannelImportController::tell(const juce::String& message)
                               .withTitle(Lang::tr("Import from other scene"))
                               .withMessage(message)
                               .withButton("OK")
-                              .withAssociatedComponent(&frame.importFrameComponent()),
+                              .withAssociatedComponent(&views.window),
                           {});
 }
 
-void ChannelImportController::chooseSceneToImportFrom()
+void ChannelImportController::chooseSceneToImportFrom(const SceneList& scenes)
 {
     if (guard.blockUnderControl())
         return;
-    const auto& list = frame.sceneListToImportFrom();
+    const auto& list = scenes.getScenes();
     if (list.size() < 2)
     {
         tell(Lang::tr("There is no other scene in this project to import from."));
@@ -46,26 +50,26 @@ void ChannelImportController::chooseSceneToImportFrom()
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Import from scene:"));
     for (size_t i = 0; i < list.size(); ++i)
-        if ((int) i != frame.activeSceneToImportInto())
+        if ((int) i != scenes.getActiveScene())
             menu.addItem((int) i + importChoiceBase, list[i].name);
-    auto& target = frame.importMenuTarget();
+    auto& target = views.menuTarget;
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withTargetComponent(&target)
                            .withMinimumWidth(target.getWidth())
                            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-                       [weak = Weak(this)](int result)
+                       [weak = Weak(this), &scenes](int result)
                        {
                            if (auto* self = weak.get(); self != nullptr && result >= importChoiceBase)
-                               self->importChannelsFromScene(result - importChoiceBase);
+                               self->importChannelsFromScene(scenes, result - importChoiceBase);
                        });
 }
 
-void ChannelImportController::importChannelsFromScene(int sceneIndex)
+void ChannelImportController::importChannelsFromScene(const SceneList& scenes, int sceneIndex)
 {
-    const auto& list = frame.sceneListToImportFrom();
-    if (sceneIndex < 0 || sceneIndex >= (int) list.size() || sceneIndex == frame.activeSceneToImportInto())
+    const auto& list = scenes.getScenes();
+    if (sceneIndex < 0 || sceneIndex >= (int) list.size() || sceneIndex == scenes.getActiveScene())
         return;
-    frame.noteImportMixerChange();
+    parts.undo.noteMixerChange();
     const auto& source = list[(size_t) sceneIndex];
     auto items =
         std::make_shared<std::vector<ChannelImport::Item>>(ChannelImport::offeredItems(source.state));
@@ -82,7 +86,7 @@ void ChannelImportController::importChannelsFromScene(int sceneIndex)
     auto* window = new juce::AlertWindow(Lang::tr("Import from other scene"),
                                          Lang::tr("Tick the channels to import from \"") + source.name +
                                              Lang::tr("\" into this scene:"),
-                                         juce::MessageBoxIconType::NoIcon, &frame.importFrameComponent());
+                                         juce::MessageBoxIconType::NoIcon, &views.window);
     window->addCustomComponent(panel.get());
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->addButton(Lang::tr("Import"), 1, juce::KeyPress(juce::KeyPress::returnKey));
@@ -117,7 +121,7 @@ juce::StringArray ChannelImportController::importChannelItems(const std::vector<
         const BulkChange::Scope bulk{mixer.model().bulkChange()};
         for (const auto& item : chosen)
         {
-            auto* strip = frame.addImportedChannel((ChannelType) item.type);
+            auto* strip = parts.channels.addChannel((ChannelType) item.type);
             if (strip == nullptr)
                 continue;
             numbers.add(item.type, item.index, strip->getNumber());
@@ -162,7 +166,7 @@ juce::StringArray ChannelImportController::importChannelItems(const std::vector<
     mixer.model().deselectAll();
     for (auto* strip : created)
         strip->setSelected(true);
-    frame.layoutImportedStrips();
-    frame.importChangedProject();
+    parts.channels.layOutChannels();
+    parts.project.setChanged(true);
     return cuts;
 }

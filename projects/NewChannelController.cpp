@@ -1,6 +1,7 @@
 #include "projects/NewChannelController.h"
 
 #include "engine/IoRouting.h"
+#include "projects/ChannelMaking.h"
 #include "projects/wizards/AscendingIds.h"
 #include "projects/wizards/NewTrackWizard.h"
 #include "setup/HardwareController.h"
@@ -24,8 +25,10 @@ struct Batch
 } // namespace
 
 NewChannelController::NewChannelController(MixerStrips& mixerModel, const IoNames& portNames,
-                                           const HardwareController& hardwareSetup, Frame& windowFrame)
-    : mixer(mixerModel), names(portNames), hardware(hardwareSetup), frame(windowFrame)
+                                           const HardwareController& hardwareSetup,
+                                           ChannelMaking& channelMaking, Views windowViews)
+    : mixer(mixerModel), names(portNames), hardware(hardwareSetup), channels(channelMaking),
+      views(windowViews)
 {
 }
 
@@ -56,7 +59,7 @@ void NewChannelController::showNewTrackWizard()
     hooks.names = &names;
     hooks.hardwareInputCount = [self] { return self != nullptr ? self->hardware.hardwareInputCount() : 0; };
     hooks.hardwareOutputCount = [self] { return self != nullptr ? self->hardware.hardwareOutputCount() : 0; };
-    launchNewTrackWizard(&frame.newChannelFrameComponent(), std::move(hooks));
+    launchNewTrackWizard(&views.window, std::move(hooks));
 }
 
 void NewChannelController::addRequestedChannels(const std::vector<NewTrackRequest>& requests)
@@ -83,7 +86,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
             const int n = batch->made++;
             ++madeThisStep;
             // Placed, numbered and named as Add Channel does it; each follows the one made before it.
-            auto* strip = &self->frame.placeRequestedChannel(type);
+            auto* strip = self->channels.placeNewChannel(type);
             auto settings = self->mixer.model().channelSettings((int) type, strip->getNumber());
             if (type != ChannelType::master && settings)
             {
@@ -102,7 +105,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
             }
             batch->added.push_back(strip);
         }
-        self->frame.layoutNewChannels();
+        self->channels.layOutChannels();
         if (batch->request < batch->requests.size())
         {
             if (auto next = weakStep.lock())
@@ -114,7 +117,7 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
             if (strip != nullptr)
                 strip->setSelected(true);
         if (!batch->added.empty() && batch->added.front() != nullptr)
-            self->frame.scrollToNewChannel(*batch->added.front());
+            self->views.strips.setViewPosition(batch->added.front()->getX(), 0);
     };
     (*step)();
 }

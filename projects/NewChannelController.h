@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class ChannelMaking;
 class ChannelStrip;
 class HardwareController;
 class IoNames;
@@ -15,33 +16,26 @@ struct NewTrackRequest;
 
 /** The New Channel command: the wizard over the window, with the next numbers, the groups, the port
     names and the device's channel counts it offers, and the making of the channels it delivers, in
-    small steps so the window stays responsive, the new ones selected at the end. Making and placing one
-    channel and showing it are the window's, reached through `Frame`.
+    small steps so the window stays responsive, the new ones selected at the end and the first of them
+    shown. Making and placing one channel is the channels controller's (`ChannelMaking`).
     Thread: message */
 class NewChannelController
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
+    /** The window's parts the wizard and the new channels show in. */
+    struct Views
     {
-    public:
-        virtual ~Frame() = default;
         /** The window the wizard opens centred on. */
-        virtual juce::Component& newChannelFrameComponent() = 0;
-        /** A new channel of that type placed, numbered and named as Add Channel does it, without the
-            layout; it becomes the only selected strip, so the next one follows it. */
-        virtual ChannelStrip& placeRequestedChannel(ChannelType type) = 0;
-        /** The strips laid out again, stacks and folders rebuilt. */
-        virtual void layoutNewChannels() = 0;
-        /** The strip view scrolled to show that strip first. */
-        virtual void scrollToNewChannel(ChannelStrip& strip) = 0;
+        juce::Component& window;
+        /** The view the strips scroll in, which shows the first new channel first. */
+        juce::Viewport& strips;
     };
 
     static constexpr int channelsPerStep = 8;
     static constexpr int msBetweenSteps = 1;
 
     NewChannelController(MixerStrips& mixer, const IoNames& names, const HardwareController& hardware,
-                         Frame& frame);
+                         ChannelMaking& channels, Views views);
     ~NewChannelController();
 
     /** Opens the New Channel wizard; its channels are added when it delivers. */
@@ -56,7 +50,8 @@ private:
     MixerStrips& mixer;
     const IoNames& names;
     const HardwareController& hardware;
-    Frame& frame;
+    ChannelMaking& channels;
+    Views views;
     /** The steps of a batch still to come; they go with the controller. */
     DelayedCalls delayedCalls;
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "projects/ProjectChanges.h"
 #include "projects/ProjectFile.h"
 
 #include <functional>
@@ -15,7 +16,7 @@ class RemoteGuard;
     about unsaved changes that guards them, the File menu, and the quit and restart requests. The
     scenes (the scenes controller's) and the mixer (the window's) are handed over and taken in through
     `Frame`. Thread: message */
-class ProjectsController
+class ProjectsController : public ProjectChanges
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -66,7 +67,7 @@ public:
     juce::File currentFile() const { return file; }
     bool hasChanged() const noexcept { return changed; }
     /** Sets the unsaved state and brings the title up to date. */
-    void setChanged(bool isChanged);
+    void setChanged(bool isChanged) override;
     /** Marks the project changed; the title follows at its next update. */
     void noteChanged() noexcept { changed = true; }
     /** The untitled project: no file, nothing unsaved, a fresh history; the scenes are already made. */

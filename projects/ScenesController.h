@@ -10,6 +10,7 @@
 #include "projects/NewSceneState.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectScene.h"
+#include "projects/SceneList.h"
 #include "projects/SceneRecall.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ class RemoteGuard;
     undo and hardware interfaces it is given (`Mixer`); the window is only what its dialogs belong to.
     The project's file (its unsaved state, the title, Save) is the projects controller's.
     Thread: message */
-class ScenesController : public SceneRecall
+class ScenesController : public SceneRecall, public SceneList
 {
 public:
     /** The live mixer the scenes are taken from and put on, and what they build on; each outlives the
@@ -76,7 +77,7 @@ public:
     ~ScenesController() override;
 
     // The list --------------------------------------------------------------------------------------------
-    const std::vector<ProjectScene>& getScenes() const noexcept { return scenes; }
+    const std::vector<ProjectScene>& getScenes() const noexcept override { return scenes; }
     int getActiveScene() const noexcept override { return activeScene; }
     int sceneCount() const noexcept override { return (int) scenes.size(); }
     /** Replaces the scenes (each given a fresh id) and the active index, and shows them in the box. */

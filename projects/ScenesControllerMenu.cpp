@@ -35,7 +35,7 @@ void ScenesController::installControls()
                 [weak = Weak(this)]
                 {
                     if (auto* self = weak.get())
-                        self->mixer.imports.chooseSceneToImportFrom();
+                        self->mixer.imports.chooseSceneToImportFrom(*self);
                 });
             return;
         }
@@ -153,5 +153,5 @@ void ScenesController::handleSceneMenuResult(int id)
     else if (id >= sceneItemBase && id < sceneItemBase + sceneItemRange)
         recallScene(id - sceneItemBase);
     else if (id >= importItemBase && id < importItemBase + sceneItemRange)
-        mixer.imports.importChannelsFromScene(id - importItemBase);
+        mixer.imports.importChannelsFromScene(*this, id - importItemBase);
 }

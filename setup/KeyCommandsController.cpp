@@ -15,6 +15,7 @@
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommandsUi.h"
 #include "setup/StripCommands.h"
+#include "setup/TempoKeys.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PresetModeWatcher.h"
@@ -191,7 +192,7 @@ void KeyCommandsController::registerKeyCommands()
     add({"window.keys"}, done([this] { showKeyCommands(); }));
     add({"window.pads"}, show(View::pads));
     add({"window.recorder"}, show(View::recorder));
-    add({"tempo.tap"}, done([this] { frame.keysTapTempo(); }));
+    add({"tempo.tap"}, done([this] { owners.tempo.tapTempoNow(); }));
     add({"media.retroToggle"}, done([this] { owners.retro.toggleRetroRecord(); }));
     add({"media.retroSave"}, done([this] { owners.retro.retroSaveLast(); }));
     add({"pad.*"},
@@ -235,10 +236,10 @@ void KeyCommandsController::registerLearnTargets()
                             }));
     add({"app/padStop"}, onPress([this](const juce::String&) { pads.stopAll(); }));
     add({"app/ducking"}, onPress([this](const juce::String&) { toggleDucking(); }));
-    add({"app/tapTempo"}, onPress([this](const juce::String&) { frame.keysTapTempo(); }));
+    add({"app/tapTempo"}, onPress([this](const juce::String&) { owners.tempo.tapTempoNow(); }));
     add({"app/transposeUp", "app/transposeDown"},
         onPress([this](const juce::String& control)
-                { frame.keysBumpTranspose(control == "transposeUp" ? 1 : -1); }));
+                { owners.tempo.bumpTranspose(control == "transposeUp" ? 1 : -1); }));
     add({"pads/*"},
         [this](const juce::String& target, int value, bool)
         {

@@ -16,6 +16,7 @@ class RetroTakes;
 class SceneRecall;
 class SettingsFile;
 class StripCommands;
+class TempoKeys;
 class PresetModeWatcher;
 class SamplePads;
 struct EffectSwitches;
@@ -62,9 +63,6 @@ public:
         virtual bool keysWindowSetCommand(const juce::String& id) = 0;
         /** Opens, shows or switches one of the window's views. */
         virtual void keysShowView(View view) = 0;
-        /** One tap of the tap tempo; the toolbar key one note up or down. */
-        virtual void keysTapTempo() = 0;
-        virtual void keysBumpTranspose(int semitones) = 0;
         /** The toolbar's ducking button: a click flips the switch as its learn target does. */
         virtual juce::Button& keysDuckingButton() = 0;
         /** The ducking switch changed: its toolbar button follows. */
@@ -84,6 +82,8 @@ public:
         RetroTakes& retro;
         /** The "channel." and "master." commands, the shown strips and the deletion of the selection. */
         StripCommands& strips;
+        /** The tap tempo and the toolbar key one note up or down. */
+        TempoKeys& tempo;
     };
 
     /** The window is what the Key Commands window opens over and what announces a learn; the learned

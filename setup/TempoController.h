@@ -1,6 +1,7 @@
 #pragma once
 
 #include "setup/SyncController.h"
+#include "setup/TempoKeys.h"
 #include "setup/TransposeLinkWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,7 +23,7 @@ class MixerModel;
     others. The tempo is the engine's beat clock's, and taps wait while the sync input follows an arriving
     MIDI clock; the BPM box and the key display are the window's, driven through `Frame`.
     Thread: message */
-class TempoController : public SyncController::OwnTempo
+class TempoController : public SyncController::OwnTempo, public TempoKeys
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -90,6 +91,8 @@ public:
     /** One tap at that time of the high-resolution clock in ms: the mean interval of the last eight taps
         within 2 s of each other sets the tempo. Ignored while an external MIDI clock arrives. */
     void tapTempo(double nowMs);
+    /** One tap now, on the window's tap clock. */
+    void tapTempoNow() override { tapTempo(frame.tempoTapTime()); }
 
     // The toolbar key -------------------------------------------------------------------------------------
     int getToolbarKey() const noexcept { return toolbarKey; }
@@ -102,7 +105,7 @@ public:
     /** Newly linked Transposers take the toolbar key; an edited linked one moves the key and the others. */
     void syncTransposeLink();
     /** -1 key down, +1 key up, 0 back to 0; every linked Transposer follows. */
-    void bumpTranspose(int delta);
+    void bumpTranspose(int delta) override;
     void updateKeyDisplay();
 
 private:

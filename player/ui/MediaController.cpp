@@ -15,6 +15,7 @@
 #include "player/PlayerModel.h"
 #include "player/ui/KaraokeQueue.h"
 #include "player/ui/LibraryDialogs.h"
+#include "player/ui/MediaChannel.h"
 #include "player/ui/SongMenu.h"
 #include "player/ui/RecorderContent.h"
 #include "setup/CommandRegistry.h"
@@ -45,9 +46,9 @@ constexpr int stopControl = 2, recordControl = 3;
 
 MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
                                  juce::StringArray& songKeys, PlayerLib::WaveColour& colour,
-                                 Recording recorders, Sidebar bar, Frame& owner)
+                                 Recording recorders, Sidebar bar, MediaChannel& mediaChannel, Frame& owner)
     : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), waveColour(colour),
-      recording(recorders), sidebar(bar), frame(owner)
+      recording(recorders), sidebar(bar), channel(mediaChannel), frame(owner)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
@@ -73,7 +74,7 @@ MediaController::~MediaController()
 
 void MediaController::toolbarButtonClicked()
 {
-    frame.revealMediaChannel();
+    channel.ensureMediaChannel(true);
     showWindow(true);
 }
 
@@ -148,7 +149,7 @@ void MediaController::transportChanged()
         unheardSaid = false;
         return;
     }
-    if (frame.mediaChannelHeard())
+    if (channel.ensureMediaChannel(false))
     {
         unheardSaid = false;
         return;
@@ -228,7 +229,7 @@ void MediaController::registerMedia(CommandRegistry& registry)
 void MediaController::runControl(int control)
 {
     // The player's controls are heard: the Media channel is made when none takes the player.
-    frame.mediaChannelHeard();
+    channel.ensureMediaChannel(false);
     // One path whether or not the Media window is open: the model's control, which every view shows.
     // Only a take is the window's content's: Record, and Stop while a take records and no song plays.
     const bool takesStop = control == stopControl && takeRunning() && !model.isPlaying();

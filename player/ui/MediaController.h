@@ -12,6 +12,7 @@
 class ArmRecorder;
 class CommandRegistry;
 class DocksController;
+class MediaChannel;
 class MixerModel;
 class RetroController;
 struct WindowSetMember;
@@ -70,13 +71,8 @@ public:
         virtual juce::PropertiesFile* mediaSettings() = 0;
         /** False while a remote helper controls the program: no file chooser opens then. */
         virtual bool mediaMayOpenFileDialog() = 0;
-        /** The Media channel, made when no channel takes the player's sound; false when none does
-        afterwards (none could be made now). */
-        virtual bool mediaChannelHeard() = 0;
         /** The toolbar's Media button: a click shows the Media window in front. */
         virtual juce::Button& mediaToolbarButton() = 0;
-        /** `needMediaChannel`, then the Media channel is selected and scrolled into view. */
-        virtual void revealMediaChannel() = 0;
     };
 
     /** What a take of the Media window records with: the retrospective recorder's controller, the
@@ -99,7 +95,8 @@ public:
         compact player, whose waveforms draw in `waveColour`. The Media button shows the window from here
         on, until the controller goes. */
     MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
-                    PlayerLib::WaveColour& waveColour, Recording recording, Sidebar sidebar, Frame& frame);
+                    PlayerLib::WaveColour& waveColour, Recording recording, Sidebar sidebar,
+                    MediaChannel& channel, Frame& frame);
     ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
@@ -191,6 +188,8 @@ private:
     PlayerLib::WaveColour& waveColour;
     Recording recording;
     Sidebar sidebar;
+    /** The channel the player is heard through, made when there is none. */
+    MediaChannel& channel;
     Frame& frame;
     bool unheardSaid = false;
     bool storingWaveColour = false;

@@ -3,6 +3,7 @@
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
 #include "docks/SidebarPagesController.h"
+#include "player/ui/MediaChannel.h"
 #include "strip/MixerStrips.h"
 #include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
@@ -13,13 +14,17 @@
 
 namespace
 {
-struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame
+struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, MediaChannel
 {
     TestFrame() { window.setSize(1200, 800); }
 
     void showMediaWindow(bool bringToFront) override { shown.push_back(bringToFront); }
     bool mediaChannelQuietOver() override { return quietOver; }
-    void needMediaChannel() override { ++channelsMade; }
+    bool ensureMediaChannel(bool reveal) override
+    {
+        channelsMade += reveal ? 0 : 1;
+        return true;
+    }
     void wireCompactPlayer(SideDocks::MediaCompact&) override { ++wired; }
     void dropHiddenMediaWindow() override { ++dropped; }
     void mediaFollowsPin(bool pinned) override { followed.push_back(pinned); }
@@ -48,7 +53,7 @@ struct PagesRig
     MixerStrips mixer;
     int barLayouts = 0;
     std::unique_ptr<SidebarPagesController> pages =
-        std::make_unique<SidebarPagesController>(docks, bar, mixer, frame);
+        std::make_unique<SidebarPagesController>(docks, bar, mixer, frame, frame);
 };
 } // namespace
 

@@ -7,8 +7,10 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/ChannelsController.h"
 #include "mainwindow/OrganisationController.h"
+#include "mixer/MixerUndoSteps.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/TestPlugins.h"
+#include "projects/ChannelMaking.h"
 #include "projects/NewChannelController.h"
 #include "setup/HardwareController.h"
 #include "setup/MidiRouter.h"
@@ -33,10 +35,7 @@ namespace
     and a note of what the controller asked of it. Deleted strips go at once. It is also the window of
     the controllers that answer the strips' requests, which make and find channels through the channels
     controller as the main window has them do. */
-struct ListFrame : ChannelsController::Frame,
-                   OrganisationController::Frame,
-                   NewChannelController::Frame,
-                   HardwareController::Frame
+struct ListFrame : ChannelsController::Frame, ChannelMaking, MixerUndoSteps, HardwareController::Frame
 {
     ListFrame()
     {
@@ -74,13 +73,10 @@ struct ListFrame : ChannelsController::Frame,
         if (done)
             done();
     }
-    int stackDepthOf(const ChannelStrip*) override { return 0; }
-    void releaseStackOf(ChannelStrip*, const std::vector<ChannelStrip*>&) override {}
-    void foldersFollowMove(const std::vector<ChannelStrip*>&) override {}
-    /** Keeps the list as it stood when an undo step was asked for. */
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
-    void noteChannelsMixerChange() override
+    /** Keeps the list as it stood when an undo step was asked for. */
+    void noteMixerChange() override
     {
         std::vector<std::string> keys;
         for (auto& s : strips)
@@ -88,23 +84,17 @@ struct ListFrame : ChannelsController::Frame,
         undoSteps.push_back(keys);
     }
 
-    juce::Component& organisationFrameComponent() override { return content; }
-    juce::Viewport& organisedStripsViewport() override { return viewport; }
-    ChannelStrip* addOrganisationChannel(ChannelType type) override { return channels->addChannel(type); }
-    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override
+    // The organisation and the wizard make their channels through the channels controller, as in the
+    // main window.
+    ChannelStrip* addChannel(ChannelType type) override { return channels->addChannel(type); }
+    ChannelStrip* placeNewChannel(ChannelType type) override { return channels->placeNewChannel(type); }
+    ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override
     {
         return channels->insertStrip(index, type, number);
     }
-    void layoutOrganisedStrips(bool) override { layOutChannelStrips(); }
-    void noteMixerChange() override { noteChannelsMixerChange(); }
-
-    juce::Component& newChannelFrameComponent() override { return content; }
-    ChannelStrip& placeRequestedChannel(ChannelType type) override
-    {
-        return *channels->placeNewChannel(type);
-    }
-    void layoutNewChannels() override { layOutChannelStrips(); }
-    void scrollToNewChannel(ChannelStrip& strip) override { scrolledTo = &strip; }
+    void layOutChannels() override { channels->layOutChannels(); }
+    void recordMixerState(const juce::var&, const juce::String&) override {}
+    void noteEditWithoutMouse() override {}
 
     juce::Component& hardwareFrameComponent() override { return content; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
@@ -244,11 +234,12 @@ protected:
     juce::AudioDeviceManager devices;
     MidiRouter midi;
     HardwareController hardware{devices, mixer, midi, frame};
-    OrganisationController organisation{mixer, frame.strips, frame};
-    NewChannelController newChannels{mixer, mixer.ioNames(), hardware, frame};
+    OrganisationController organisation{mixer, frame.strips, {frame, frame}, {frame.content, frame.viewport}};
+    NewChannelController newChannels{
+        mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};
     EffectClipboard clipboard;
     EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
-    ChannelsController channels{mixer, {organisation, newChannels, effectWindows}, frame};
+    ChannelsController channels{mixer, {organisation, newChannels, effectWindows, frame}, frame};
 };
 
 /** A host of the test's own for the mixer's hosted plug-ins, made before the mixer and gone after it. */
@@ -622,7 +613,7 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
     EXPECT_EQ(channels.dragSource(), nullptr);
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, effectWindows}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, effectWindows, frame}, frame};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -644,7 +635,7 @@ TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhi
     Alerts::closeAll();
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, effectWindows}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, effectWindows, frame}, frame};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
@@ -976,7 +967,7 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
 
     {
         EffectWindowsController other{clipboard, frame.settings, frame.keys};
-        const ChannelsController another{mixer, {organisation, newChannels, other}, frame};
+        const ChannelsController another{mixer, {organisation, newChannels, other, frame}, frame};
         EXPECT_EQ(mixer.effectWindowsHost(), &other);
     }
     EXPECT_EQ(mixer.effectWindowsHost(), nullptr) << "a controller that went lends no host";

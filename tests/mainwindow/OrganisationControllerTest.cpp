@@ -1,10 +1,12 @@
-// The stacks, VCAs and folders of a mixer without a main window: a frame that lends its strip list and
-// lays out as the window does, and the rules of what may be grouped, what a removal leaves and what
-// stays shown.
+// The stacks, VCAs and folders of a mixer without a main window: a window side that lends its strip
+// list and makes and lays out channels as the channels controller does, and the rules of what may be grouped,
+// what a removal leaves and what stays shown.
 #include <gtest/gtest.h>
 
 #include "engine/IoRouting.h"
 #include "mainwindow/OrganisationController.h"
+#include "mixer/MixerUndoSteps.h"
+#include "projects/ChannelMaking.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "support/ChannelRecord.h"
@@ -20,7 +22,7 @@ using Keys = std::vector<std::string>;
 
 /** The window side: Audio 1-3, Inst 1, Aux 1, Group 1 and Master 1, every channel but the Master
     playing to Master 1. New channels go in front of the Master. */
-struct OrganisedWindow : OrganisationController::Frame
+struct OrganisedWindow : ChannelMaking, MixerUndoSteps
 {
     OrganisedWindow()
     {
@@ -30,7 +32,7 @@ struct OrganisedWindow : OrganisationController::Frame
         add(ChannelType::aux, 1);
         add(ChannelType::group, 1);
         add(ChannelType::master, 1);
-        layoutOrganisedStrips(true);
+        layOutChannels();
     }
     ~OrganisedWindow() override
     {
@@ -44,12 +46,11 @@ struct OrganisedWindow : OrganisationController::Frame
         for (size_t i = 0; i < strips.size(); ++i)
             if (strips[i]->getType() == ChannelType::master)
                 place = juce::jmin(place, i);
-        return insertOrganisationStrip(place, type, number);
+        return insertStrip(place, type, number);
     }
 
-    juce::Component& organisationFrameComponent() override { return content; }
-    juce::Viewport& organisedStripsViewport() override { return viewport; }
-    ChannelStrip* addOrganisationChannel(ChannelType type) override
+    ChannelStrip* addChannel(ChannelType type) override { return placeNewChannel(type); }
+    ChannelStrip* placeNewChannel(ChannelType type) override
     {
         int number = 1;
         for (auto& s : strips)
@@ -57,7 +58,7 @@ struct OrganisedWindow : OrganisationController::Frame
                 number = juce::jmax(number, s->getNumber() + 1);
         return add(type, number);
     }
-    ChannelStrip* insertOrganisationStrip(size_t index, ChannelType type, int number) override
+    ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override
     {
         auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
         auto* strip = owned.get();
@@ -70,18 +71,19 @@ struct OrganisedWindow : OrganisationController::Frame
         content.addAndMakeVisible(*strip);
         return strip;
     }
-    void layoutOrganisedStrips(bool rebuild) override
+    void layOutChannels() override
     {
         std::vector<ChannelStrip*> order;
         for (auto& s : strips)
             order.push_back(s.get());
         mixer.setStripOrder(order);
         organisation.rebuildVcaLinks();
-        if (rebuild)
-            organisation.rebuildStacks();
+        organisation.rebuildStacks();
         ++layouts;
     }
     void noteMixerChange() override { ++undoSteps; }
+    void recordMixerState(const juce::var&, const juce::String&) override {}
+    void noteEditWithoutMouse() override {}
 
     /** The strip with that "type:number" key; fails the test when there is none. */
     ChannelStrip* s(const std::string& key) const
@@ -131,7 +133,7 @@ struct OrganisedWindow : OrganisationController::Frame
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     juce::Component content;
     juce::Viewport viewport;
-    OrganisationController organisation{mixer, strips, *this};
+    OrganisationController organisation{mixer, strips, {*this, *this}, {content, viewport}};
     int layouts = 0, undoSteps = 0;
 };
 
@@ -474,7 +476,7 @@ TEST(OrganisationController, AnInstrumentFoldsAwayTheAuxChannelsOfItsOutputsAlon
     takeInput("2:1", outputsBase + perInstrument + 2);
     takeInput("2:2", outputsBase + perInstrument + 4);
     takeInput("2:3", outputsBase + 2 * perInstrument + 2);
-    window.layoutOrganisedStrips(true);
+    window.layOutChannels();
     auto* instrument = window.s("1:1");
     EXPECT_EQ(instrument->instrumentOutputStrips, 2);
     EXPECT_EQ(instrument->outputsPosition, 1);
@@ -489,7 +491,7 @@ TEST(OrganisationController, AnInstrumentFoldsAwayTheAuxChannelsOfItsOutputsAlon
     // Once its last such Aux plays something else, nothing is left to fold: the instrument opens.
     takeInput("2:1", IoRouting::inputPairId(1));
     takeInput("2:2", IoRouting::inputPairId(1));
-    window.layoutOrganisedStrips(true);
+    window.layOutChannels();
     EXPECT_FALSE(instrument->vstiCollapsed);
     EXPECT_EQ(instrument->instrumentOutputStrips, 0);
     EXPECT_EQ(window.shown(), (Keys{"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "2:2", "2:3", "4:1"}));

@@ -1,10 +1,15 @@
 // The channel import controller over a window of the test's own: real strips of a real mixer model, a
-// scene list of two, and a frame that makes channels as Add Channel does (one above the highest number
-// of the type, after the last selected strip, then the only one selected) and notes what it was asked.
+// scene list of two, and a channel maker, undo history and project that make channels as Add Channel
+// does (one above the highest number of the type, after the last selected strip, then the only one
+// selected) and note what they were asked.
 #include <gtest/gtest.h>
 
 #include "engine/IoRouting.h"
+#include "mixer/MixerUndoSteps.h"
 #include "projects/ChannelImportController.h"
+#include "projects/ChannelMaking.h"
+#include "projects/ProjectChanges.h"
+#include "projects/SceneList.h"
 #include "remotehelp/RemoteGuard.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
@@ -33,7 +38,7 @@ juce::var record(ChannelType type, int number, const juce::String& name,
     return juce::var(o);
 }
 
-struct ImportFrame : ChannelImportController::Frame
+struct ImportFrame : ChannelMaking, MixerUndoSteps, ProjectChanges, SceneList
 {
     explicit ImportFrame(MixerStrips& model) : mixer(model)
     {
@@ -49,12 +54,14 @@ struct ImportFrame : ChannelImportController::Frame
         strips.clear();
     }
 
-    juce::Component& importFrameComponent() override { return content; }
-    const std::vector<ProjectScene>& sceneListToImportFrom() override { return scenes; }
-    int activeSceneToImportInto() override { return active; }
-    juce::Component& importMenuTarget() override { return content; }
-    void noteImportMixerChange() override { calls.add("note"); }
-    ChannelStrip* addImportedChannel(ChannelType type) override
+    const std::vector<ProjectScene>& getScenes() const noexcept override { return scenes; }
+    int getActiveScene() const noexcept override { return active; }
+    void noteMixerChange() override { calls.add("note"); }
+    void recordMixerState(const juce::var&, const juce::String&) override { calls.add("record"); }
+    void noteEditWithoutMouse() override {}
+    ChannelStrip* placeNewChannel(ChannelType type) override { return addChannel(type); }
+    ChannelStrip* insertStrip(size_t, ChannelType, int) override { return nullptr; }
+    ChannelStrip* addChannel(ChannelType type) override
     {
         int number = 1;
         for (auto& s : strips)
@@ -73,8 +80,8 @@ struct ImportFrame : ChannelImportController::Frame
         strip->setSelected(true);
         return strip;
     }
-    void layoutImportedStrips() override { calls.add("layout"); }
-    void importChangedProject() override { calls.add("changed"); }
+    void layOutChannels() override { calls.add("layout"); }
+    void setChanged(bool changed) override { calls.add(changed ? "changed" : "saved"); }
 
     /** The strips' keys in the window's order, as "a1 i2 m1". */
     juce::String order() const
@@ -123,7 +130,7 @@ struct Rig
     MixerStrips mixer;
     ImportFrame frame{mixer};
     RemoteGuard guard;
-    ChannelImportController controller{guard, mixer, frame};
+    ChannelImportController controller{guard, mixer, {frame, frame, frame}, {frame.content, frame.content}};
 };
 } // namespace
 
@@ -167,7 +174,7 @@ TEST(ChannelImportController, TheActiveSceneAnIndexOutOfRangeAndAnEmptyChoiceCha
     for (int index : {-1, 0, 2})
     {
         SCOPED_TRACE(index);
-        r.controller.importChannelsFromScene(index);
+        r.controller.importChannelsFromScene(r.frame, index);
         EXPECT_TRUE(r.frame.calls.isEmpty());
         EXPECT_EQ(Alerts::count(), 0);
     }
@@ -179,14 +186,14 @@ TEST(ChannelImportController, TheActiveSceneAnIndexOutOfRangeAndAnEmptyChoiceCha
 TEST(ChannelImportController, ASceneWithNothingToOfferOrNoOtherSceneSaysSo)
 {
     Rig r;
-    r.controller.chooseSceneToImportFrom();
+    r.controller.chooseSceneToImportFrom(r.frame);
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::message(*Alerts::top()),
               "Import from other scene. There is no other scene in this project to import from.");
     Alerts::closeAll();
 
     r.source({record(ChannelType::master, 2, "M")});
-    r.controller.importChannelsFromScene(1);
+    r.controller.importChannelsFromScene(r.frame, 1);
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::message(*Alerts::top()),
               "Import from other scene. \"Source\" has no channels to import.");

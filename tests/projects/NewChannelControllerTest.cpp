@@ -1,10 +1,11 @@
 // The new channel controller over a window of the test's own: real strips of a real mixer model, a
-// hardware controller that counts four inputs and four outputs, and a frame that places channels as Add
-// Channel does (after the last selected strip, then the only one selected) and notes the layouts and the
-// scroll.
+// hardware controller that counts four inputs and four outputs, a channel maker that places channels as
+// Add Channel does (after the last selected strip, then the only one selected), lays them out side by
+// side and counts the layouts, and a strip view too narrow for them, whose scroll the tests read.
 #include <gtest/gtest.h>
 
 #include "engine/IoRouting.h"
+#include "projects/ChannelMaking.h"
 #include "projects/NewChannelController.h"
 #include "projects/wizards/NewTrackWizard.h"
 #include "setup/HardwareController.h"
@@ -14,17 +15,26 @@
 
 namespace
 {
-struct NewChannelFrame : NewChannelController::Frame, HardwareController::Frame
+struct NewChannelFrame : ChannelMaking, HardwareController::Frame
 {
-    explicit NewChannelFrame(MixerStrips& model) : mixer(model) {}
+    explicit NewChannelFrame(MixerStrips& model) : mixer(model)
+    {
+        view.setViewedComponent(&area, false);
+        view.setBounds(0, 0, 200, 300);
+    }
     ~NewChannelFrame() override
     {
         mixer.model().deselectAll();
         strips.clear();
     }
 
-    juce::Component& newChannelFrameComponent() override { return window; }
-    ChannelStrip& placeRequestedChannel(ChannelType type) override
+    ChannelStrip* addChannel(ChannelType type) override
+    {
+        auto* strip = placeNewChannel(type);
+        layOutChannels();
+        return strip;
+    }
+    ChannelStrip* placeNewChannel(ChannelType type) override
     {
         int number = 1;
         for (auto& s : strips)
@@ -37,10 +47,20 @@ struct NewChannelFrame : NewChannelController::Frame, HardwareController::Frame
         auto& strip = **strips.insert(place, std::make_unique<ChannelStrip>(mixer, type, number));
         mixer.model().deselectAll();
         strip.setSelected(true);
-        return strip;
+        return &strip;
     }
-    void layoutNewChannels() override { ++layouts; }
-    void scrollToNewChannel(ChannelStrip& strip) override { scrolledTo = &strip; }
+    ChannelStrip* insertStrip(size_t, ChannelType, int) override { return nullptr; }
+    void layOutChannels() override
+    {
+        int x = 0;
+        for (auto& s : strips)
+        {
+            s->setBounds(x, 0, s->effectiveWidth(), 300);
+            x += s->getWidth();
+        }
+        area.setSize(x, 300);
+        ++layouts;
+    }
 
     juce::Component& hardwareFrameComponent() override { return window; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
@@ -51,11 +71,11 @@ struct NewChannelFrame : NewChannelController::Frame, HardwareController::Frame
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
     MixerStrips& mixer;
-    juce::Component window;
+    juce::Component window, area;
+    juce::Viewport view;
     juce::Label deviceLabel;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     int layouts = 0;
-    ChannelStrip* scrolledTo = nullptr;
 };
 
 struct Rig
@@ -81,7 +101,7 @@ struct Rig
     MidiRouter midi;
     NewChannelFrame frame{mixer};
     HardwareController hardware{devices, mixer, midi, frame};
-    NewChannelController controller{mixer, mixer.ioNames(), hardware, frame};
+    NewChannelController controller{mixer, mixer.ioNames(), hardware, frame, {frame.window, frame.view}};
 };
 } // namespace
 
@@ -105,8 +125,8 @@ TEST(NewChannelController, ManyChannelsComeInStepsOnAscendingPortsAndEndSelected
     // The first step makes eight and lays them out; the rest follow.
     EXPECT_EQ(r.frame.strips.size(), 3u + NewChannelController::channelsPerStep);
     EXPECT_EQ(r.frame.layouts, 1);
-    EXPECT_EQ(r.frame.scrolledTo, nullptr);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return r.frame.scrolledTo != nullptr; }));
+    EXPECT_EQ(r.frame.view.getViewPositionX(), 0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return r.frame.strips.size() == 15u; }));
     EXPECT_EQ(r.frame.strips.size(), 15u);
     EXPECT_EQ(r.frame.layouts, 2);
 
@@ -115,7 +135,9 @@ TEST(NewChannelController, ManyChannelsComeInStepsOnAscendingPortsAndEndSelected
     auto all = audios;
     all.insert(all.end(), auxes.begin(), auxes.end());
     EXPECT_EQ(r.mixer.selectedStrips(), all);
-    EXPECT_EQ(r.frame.scrolledTo, audios.front());
+    // The first new channel stands first in the strip view.
+    ASSERT_GT(audios.front()->getX(), 0);
+    EXPECT_EQ(r.frame.view.getViewPositionX(), audios.front()->getX());
 
     // In 1..4 and Out 2..4 as far as the device has them, none beyond; an Aux takes no hardware input.
     const int inputs[] = {1, 2, 3, 4, IoRouting::noInputId};

@@ -86,8 +86,8 @@ struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, 
     }
     void resetPadKit() override { calls.add("pads"); }
     void takePadKit(const juce::var& kit) override { calls.add("kit " + kit["gain"].toString()); }
-    void chooseSceneToImportFrom() override {}
-    void importChannelsFromScene(int) override {}
+    void chooseSceneToImportFrom(const SceneList&) override {}
+    void importChannelsFromScene(const SceneList&, int) override {}
 
     juce::Component& projectsFrameComponent() override { return content; }
     juce::PropertiesFile* projectsSettings() override { return &settings; }

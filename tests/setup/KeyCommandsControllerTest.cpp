@@ -17,6 +17,7 @@
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommandsUi.h"
 #include "setup/StripCommands.h"
+#include "setup/TempoKeys.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PanKnob.h"
@@ -34,7 +35,12 @@ namespace
 using View = KeyCommandsController::View;
 
 /** The window side as a list of what it was asked to do, over three scenes with the second active. */
-struct FakeFrame : KeyCommandsController::Frame, MixerUndoSteps, SceneRecall, RetroTakes, StripCommands
+struct FakeFrame : KeyCommandsController::Frame,
+                   MixerUndoSteps,
+                   SceneRecall,
+                   RetroTakes,
+                   StripCommands,
+                   TempoKeys
 {
     void noteMixerChange() override {}
     void recordMixerState(const juce::var&, const juce::String&) override {}
@@ -51,8 +57,8 @@ struct FakeFrame : KeyCommandsController::Frame, MixerUndoSteps, SceneRecall, Re
                                             "hardware",    "pads",      "recorder"};
         note(juce::String("show ") + names[(int) view]);
     }
-    void keysTapTempo() override { note("tap"); }
-    void keysBumpTranspose(int semitones) override { note("transpose " + juce::String(semitones)); }
+    void tapTempoNow() override { note("tap"); }
+    void bumpTranspose(int semitones) override { note("transpose " + juce::String(semitones)); }
     void toggleRetroRecord() override { note("retro toggle"); }
     void retroSaveLast() override { note("retro save"); }
     int sceneCount() const noexcept override { return 3; }
@@ -107,7 +113,8 @@ protected:
     FakeFrame frame;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     KeyCommandsController controller{
-        registry, mixer, pads, switches, {frame, frame, frame, frame}, frame.window, frame.settings, frame};
+        registry,     mixer,          pads, switches, {frame, frame, frame, frame, frame},
+        frame.window, frame.settings, frame};
 };
 
 using Seen = std::vector<juce::String>;

@@ -17,6 +17,7 @@
 #include "player/RecordingDisk.h"
 #include "player/ui/MediaController.h"
 #include "player/ui/RecorderContent.h"
+#include "player/ui/MediaChannel.h"
 #include "player/ui/VideoWindow.h"
 #include "player/ui/WaveColour.h"
 #include "setup/CommandRegistry.h"
@@ -34,7 +35,7 @@
 namespace
 {
 /** The window as the media controller and the retrospective recorder's controller reach it. */
-struct MediaFrame : MediaController::Frame, RetroController::Frame
+struct MediaFrame : MediaController::Frame, RetroController::Frame, MediaChannel
 {
     CommandRegistry& mediaCommands() override { return commands; }
     juce::Component& mediaFrameComponent() override { return window; }
@@ -58,9 +59,12 @@ struct MediaFrame : MediaController::Frame, RetroController::Frame
     }
     juce::PropertiesFile* mediaSettings() override { return withSettings ? &settings : nullptr; }
     bool mediaMayOpenFileDialog() override { return false; }
-    bool mediaChannelHeard() override { return true; }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
-    void revealMediaChannel() override { ++channelsRevealed; }
+    bool ensureMediaChannel(bool reveal) override
+    {
+        channelsRevealed += reveal ? 1 : 0;
+        return true;
+    }
 
     juce::Component& retroFrameComponent() override { return window; }
     juce::PropertiesFile* retroSettings() override { return &settings; }
@@ -124,7 +128,7 @@ struct MediaRig
     SideDocks::RightBar bar{meterSuites};
     std::unique_ptr<MediaController> media = std::make_unique<MediaController>(
         model, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
-        MediaController::Sidebar{docks, bar}, frame);
+        MediaController::Sidebar{docks, bar}, frame, frame);
 };
 
 /** The Media and Video windows are made under a window manager, as on a desktop. */
