@@ -1468,7 +1468,7 @@ private:
     SetupController setupController{
         engine, deviceManager, session.lyricsEngine(), session.pluginHost(), session.preferences(), *this};
     /** The project's file, its File commands, the title and the quit request. */
-    ProjectsController projects{session.remoteGuard(), *this, session.startProject()};
+    ProjectsController projects{session.remoteGuard(), undoController, *this, session.startProject()};
     // The project's way into this window (mainwindow/MainComponentProjects.cpp).
     juce::Component& projectsFrameComponent() override { return *this; }
     juce::PropertiesFile* projectsSettings() override { return settingsFile(); }
@@ -1480,7 +1480,6 @@ private:
     bool takeProjectContents(ProjectFile::Contents& contents) override;
     void resetToDefaultProject() override { scenesController.resetToDefaultProject(); }
     void projectReplaced() override;
-    void noteProjectMixerChange() override { noteMixerChange(); }
     void keepDeviceStateForQuit() override { saveAudioDeviceState(); }
     void quitProgram(bool restart) override;
     juce::Button& fileToolbarButton() override { return fileButton; }
@@ -1514,8 +1513,6 @@ private:
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
     juce::Component& hardwareFrameComponent() override { return *this; }
     juce::PropertiesFile* hardwareSettings() override { return settingsFile(); }
-    void hardwareChangeComing() override { noteMixerChange(); }
-    void hardwareChangedProject() override;
     void deviceFiguresChanged() override { updateDeviceStatus(); }
     juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
     juce::Component& deviceStatusLabel() override { return deviceStatus; }
@@ -1544,7 +1541,8 @@ private:
     }
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
-    HardwareController hardwareController{deviceManager, mixer, midiRouter, *this};
+    HardwareController hardwareController{
+        deviceManager, mixer, midiRouter, {undoController, projects}, *this};
     /** The CPU meter's snapshot, hooks and refresh; after the hardware whose device load it shows. */
     MetersController metersController{engine, cpuMeter, hardwareController, settings};
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what

@@ -1,5 +1,5 @@
-// The main window as the frame of the hardware: the status bar's rate indicator with the menu it opens,
-// the device figures, and what an applied set-up changes of the project.
+// The main window as the frame of the hardware: the status bar's rate indicator with the menu it opens
+// and the device figures.
 #include "mainwindow/MainComponent.h"
 
 #include "app/Lang.h"
@@ -39,10 +39,4 @@ void MainComponent::showSampleRateMenu()
                                main != nullptr && r > 0 && r <= rates.size())
                                main->chooseSampleRate(rates[r - 1]);
                        });
-}
-
-void MainComponent::hardwareChangedProject()
-{
-    projects.noteChanged();
-    updateTitle();
 }

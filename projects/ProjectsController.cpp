@@ -7,6 +7,7 @@
 #include "engine/ChannelType.h"
 #include "platform/StandardFolders.h"
 #include "mixer/ChannelNumbers.h"
+#include "mixer/MixerUndoSteps.h"
 #include "projects/wizards/TypeCards.h"
 #include "remotehelp/RemoteGuard.h"
 
@@ -63,8 +64,9 @@ void typeIntoFileBox()
 }
 } // namespace
 
-ProjectsController::ProjectsController(RemoteGuard& remoteGuard, Frame& windowFrame, juce::File start)
-    : guard(remoteGuard), frame(windowFrame), startProject(std::move(start))
+ProjectsController::ProjectsController(RemoteGuard& remoteGuard, MixerUndoSteps& undoSteps,
+                                       Frame& windowFrame, juce::File start)
+    : guard(remoteGuard), undo(undoSteps), frame(windowFrame), startProject(std::move(start))
 {
     recent.setMaxNumberOfItems(maxRecentFiles);
     frame.fileToolbarButton().onClick = [this] { showFileMenu(); };
@@ -234,7 +236,7 @@ void ProjectsController::storeRecentFiles()
 
 void ProjectsController::confirmUnsaved(std::function<void()> continuation)
 {
-    frame.noteProjectMixerChange();
+    undo.noteMixerChange();
     // The live edits of a locked scene are in no file, whatever a save since then has cleared.
     if (!changed && frame.lockedSceneWithLiveChanges().isEmpty())
     {

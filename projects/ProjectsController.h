@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class MixerUndoSteps;
 class RemoteGuard;
 
 /** The open project's file: which file it is, whether it holds changes not yet written, the recent
@@ -42,8 +43,6 @@ public:
         /** Another project is open: the undo history starts afresh from the mixer as it now is and the
             scene selector is filled again. */
         virtual void projectReplaced() = 0;
-        /** Records a mixer change the timer has not noticed yet, so that it counts as unsaved. */
-        virtual void noteProjectMixerChange() = 0;
         /** Stores the device set-up in the settings before the program quits. */
         virtual void keepDeviceStateForQuit() = 0;
         /** Stops the program; with `restart`, it starts again after. */
@@ -60,7 +59,7 @@ public:
 
     /** The start project is what the window opens at its start when no other is to be opened (none when
         empty or missing). The File button opens the File menu from here on, until the controller goes. */
-    ProjectsController(RemoteGuard& guard, Frame& frame, juce::File startProject = {});
+    ProjectsController(RemoteGuard& guard, MixerUndoSteps& undo, Frame& frame, juce::File startProject = {});
     ~ProjectsController();
 
     // The project's file and its state ----------------------------------------------------------------------
@@ -139,6 +138,9 @@ private:
     void storeRecentFiles();
 
     RemoteGuard& guard;
+    /** The undo history, which records a mixer change the timer has not noticed yet before the unsaved
+        question, so that it counts as unsaved. */
+    MixerUndoSteps& undo;
     Frame& frame;
     const juce::File startProject;
     juce::File file;

@@ -15,7 +15,9 @@
 #include "engine/OutsideJson.h"
 #include "engine/VellCables.h"
 #include "mixer/ChannelSettingsEdit.h"
+#include "mixer/MixerUndoSteps.h"
 #include "platform/AudioDeviceChoice.h"
+#include "projects/ProjectChanges.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
@@ -78,8 +80,8 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 } // namespace
 
 HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips,
-                                       MidiRouter& midi, Frame& owner)
-    : deviceManager(devices), mixer(strips), midiRouter(midi), frame(owner),
+                                       MidiRouter& midi, Project changes, Frame& owner)
+    : deviceManager(devices), mixer(strips), midiRouter(midi), project(changes), frame(owner),
       statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
 {
     auto& label = frame.deviceStatusLabel();
@@ -263,7 +265,7 @@ void HardwareController::applyHardwareSetup(const HardwareSetup& setup, bool rem
     const auto& m = match.usable;
     if (m.devices.empty() || (m.devices == hardwareSetup.devices && m.master == hardwareSetup.master))
         return;
-    frame.hardwareChangeComing();
+    project.undo.noteMixerChange();
     const auto old = hardwareSetup;
     if (!openHardware(m))
         return;
@@ -274,7 +276,7 @@ void HardwareController::applyHardwareSetup(const HardwareSetup& setup, bool rem
         s->setValue("hardwareSetup", juce::JSON::toString(hardwareSetup.toVar(), true));
         s->saveIfNeeded();
     }
-    frame.hardwareChangedProject();
+    project.changes.setChanged(true);
     if (!match.missing.isEmpty())
         showDevicesNotConnected(match.missing);
 }

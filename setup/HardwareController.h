@@ -20,6 +20,8 @@ class HardwareSetupWindow;
 struct WindowSetMember;
 class MidiRouter;
 class MixerStrips;
+class MixerUndoSteps;
+class ProjectChanges;
 
 /** The mixer's audio hardware: the set-up of devices it runs on, opening and applying one, the strips'
     hardware routing and the port names that follow the channel numbering, the devices known on this
@@ -39,10 +41,6 @@ public:
         virtual juce::Component& hardwareFrameComponent() = 0;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* hardwareSettings() = 0;
-        /** A set-up is about to change the mixer: the state before it is kept for undo. */
-        virtual void hardwareChangeComing() = 0;
-        /** An applied set-up changed the project: it counts as unsaved. */
-        virtual void hardwareChangedProject() = 0;
         /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
         virtual juce::uint32 windowBuiltAtMs() = 0;
         /** The open device or its figures changed: the status bar shows them again. */
@@ -59,8 +57,18 @@ public:
         juce::String text, tooltip;
     };
 
+    /** What an applied set-up changes besides the devices; each outlives the controller. */
+    struct Project
+    {
+        /** The state before a set-up changes the mixer is kept for undo. */
+        MixerUndoSteps& undo;
+        /** An applied set-up leaves the project unsaved. */
+        ProjectChanges& changes;
+    };
+
     /** The device label opens the buffer menu from here on, until the controller goes. */
-    HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi, Frame& frame);
+    HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi,
+                       Project project, Frame& frame);
     ~HardwareController() override;
 
     // The set-up --------------------------------------------------------------------------------------------
@@ -160,6 +168,7 @@ private:
     juce::AudioDeviceManager& deviceManager;
     MixerStrips& mixer;
     MidiRouter& midiRouter;
+    Project project;
     Frame& frame;
     HardwareSetup hardwareSetup;
     /** Routes and names a missing device took with it, to come back with the device. */

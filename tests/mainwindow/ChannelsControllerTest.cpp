@@ -18,6 +18,7 @@
 #include "strip/InstrumentOutputs.h"
 #include "strip/MixerStrips.h"
 #include "support/OpenMenus.h"
+#include "support/ProjectNotes.h"
 #include "support/StripMixer.h"
 #include "support/Alerts.h"
 #include "support/ChannelRecord.h"
@@ -98,8 +99,6 @@ struct ListFrame : ChannelsController::Frame, ChannelMaking, MixerUndoSteps, Har
 
     juce::Component& hardwareFrameComponent() override { return content; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
-    void hardwareChangeComing() override {}
-    void hardwareChangedProject() override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
     void deviceFiguresChanged() override {}
@@ -233,7 +232,8 @@ protected:
     ListFrame frame;
     juce::AudioDeviceManager devices;
     MidiRouter midi;
-    HardwareController hardware{devices, mixer, midi, frame};
+    ProjectNotes project;
+    HardwareController hardware{devices, mixer, midi, {project, project}, frame};
     OrganisationController organisation{mixer, frame.strips, {frame, frame}, {frame.content, frame.viewport}};
     NewChannelController newChannels{
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};

@@ -17,6 +17,7 @@
 #include "support/DelayedWitness.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
+#include "support/ProjectNotes.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -49,8 +50,6 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame, Temp
 
     juce::Component& hardwareFrameComponent() override { return container; }
     juce::PropertiesFile* hardwareSettings() override { return hardwareFile; }
-    void hardwareChangeComing() override {}
-    void hardwareChangedProject() override {}
     void deviceFiguresChanged() override {}
     // Long built: the notices of the start-up are over.
     juce::uint32 windowBuiltAtMs() override
@@ -122,7 +121,8 @@ struct Rig
     juce::AudioDeviceManager devices;
     MidiRouter midi;
     StateFrame frame{mixer};
-    HardwareController hardware{devices, mixer, midi, frame};
+    ProjectNotes project;
+    HardwareController hardware{devices, mixer, midi, {project, project}, frame};
     MidiSyncReader sync;
     TempoController tempo{sync, mixer.model(), frame};
     MixerStateController controller{mixer, engine.engine, devices, hardware, tempo, frame};

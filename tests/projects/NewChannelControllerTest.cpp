@@ -12,6 +12,7 @@
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
 #include "support/MessagePump.h"
+#include "support/ProjectNotes.h"
 
 namespace
 {
@@ -64,8 +65,6 @@ struct NewChannelFrame : ChannelMaking, HardwareController::Frame
 
     juce::Component& hardwareFrameComponent() override { return window; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
-    void hardwareChangeComing() override {}
-    void hardwareChangedProject() override {}
     void deviceFiguresChanged() override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
@@ -100,7 +99,8 @@ struct Rig
     juce::AudioDeviceManager devices;
     MidiRouter midi;
     NewChannelFrame frame{mixer};
-    HardwareController hardware{devices, mixer, midi, frame};
+    ProjectNotes project;
+    HardwareController hardware{devices, mixer, midi, {project, project}, frame};
     NewChannelController controller{mixer, mixer.ioNames(), hardware, frame, {frame.window, frame.view}};
 };
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/Alerts.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
+#include "support/ProjectNotes.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -44,7 +45,6 @@ struct FrameOnly : ProjectsController::Frame
     }
     void resetToDefaultProject() override { calls.add("reset"); }
     void projectReplaced() override { calls.add("replaced"); }
-    void noteProjectMixerChange() override {}
     void keepDeviceStateForQuit() override { calls.add("device"); }
     void quitProgram(bool restart) override { calls.add(restart ? "restart" : "quit"); }
     juce::Button& fileToolbarButton() override { return fileButton; }
@@ -68,6 +68,8 @@ struct FrameOnly : ProjectsController::Frame
     bool refuse = false;
     int taken = 0;
     juce::StringArray calls;
+    /** The undo history, asked to record what the timer has not seen before the unsaved question. */
+    ProjectNotes undo;
 };
 
 void answer(const juce::String& title, const juce::String& button)
@@ -93,7 +95,7 @@ TEST(ProjectsController, SavesOpensAndTitlesAProjectForAFrameThatOnlyHandsItsSce
 {
     FrameOnly frame;
     RemoteGuard guard;
-    ProjectsController projects(guard, frame);
+    ProjectsController projects(guard, frame.undo, frame);
 
     projects.becomeUntitled();
     EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled");
@@ -136,7 +138,7 @@ TEST(ProjectsController, QuitAsksAboutUnsavedChangesAndIsRefusedUnderRemoteContr
 {
     FrameOnly frame;
     RemoteGuard guard;
-    ProjectsController projects(guard, frame);
+    ProjectsController projects(guard, frame.undo, frame);
     projects.becomeUntitled();
     frame.calls.clear();
 
@@ -165,7 +167,7 @@ TEST(ProjectsController, TheFileButtonOpensTheFileMenuWhoseItemsRunOnlyWhileTheC
 {
     FrameOnly frame;
     RemoteGuard guard;
-    auto projects = std::make_unique<ProjectsController>(guard, frame);
+    auto projects = std::make_unique<ProjectsController>(guard, frame.undo, frame);
     projects->becomeUntitled();
     frame.calls.clear();
     const auto pickFirstRow = [](juce::Component& menu)
@@ -207,15 +209,15 @@ TEST(ProjectsController, EachWindowOpensItsOwnStartProjectWhenNoRecentFileIsTher
     {
         FrameOnly writer;
         writer.show = show;
-        ProjectsController projects(guard, writer);
+        ProjectsController projects(guard, writer.undo, writer);
         const auto file = firstFrame.folder.file(show + ".vellnomi");
         projects.saveAsChosen(file);
         return file;
     };
     const auto friday = write("Friday"), monday = write("Monday");
 
-    ProjectsController first(guard, firstFrame, friday), second(guard, secondFrame, monday),
-        plain(guard, plainFrame);
+    ProjectsController first(guard, firstFrame.undo, firstFrame, friday),
+        second(guard, secondFrame.undo, secondFrame, monday), plain(guard, plainFrame.undo, plainFrame);
     firstFrame.show = secondFrame.show = plainFrame.show = "none";
     second.openStartProject();
     first.openStartProject();
@@ -235,7 +237,7 @@ TEST(ProjectsController, TheFileMenuKeepsEachRecentFilesIdAndRunsOnlyTheProjects
 {
     FrameOnly frame;
     RemoteGuard guard;
-    ProjectsController projects(guard, frame);
+    ProjectsController projects(guard, frame.undo, frame);
     projects.becomeUntitled();
     for (const auto* show : {"Monday", "Tuesday", "Wednesday"})
     {

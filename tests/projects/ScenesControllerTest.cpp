@@ -18,6 +18,7 @@
 #include "support/ChannelRecord.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MessagePump.h"
+#include "support/ProjectNotes.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
 
@@ -100,7 +101,6 @@ struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, 
     bool takeProjectContents(ProjectFile::Contents&) override { return false; }
     void resetToDefaultProject() override {}
     void projectReplaced() override {}
-    void noteProjectMixerChange() override {}
     void keepDeviceStateForQuit() override {}
     void quitProgram(bool) override {}
     juce::Button& fileToolbarButton() override { return fileButton; }
@@ -178,7 +178,8 @@ struct Rig
     RemoteGuard guard;
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
-    ProjectsController project{guard, frame};
+    ProjectNotes projectUndo;
+    ProjectsController project{guard, projectUndo, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},
@@ -609,7 +610,8 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     RemoteGuard guard;
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
-    ProjectsController project{guard, frame};
+    ProjectNotes projectUndo;
+    ProjectsController project{guard, projectUndo, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},

@@ -1,6 +1,6 @@
 // The hardware controller over a plain window of the test's own: no main window, no strips, two fake
 // devices ("Desk" open, "Broken" refusing, "Stage" to move to), a settings file in a fresh home, and a
-// frame that counts what the controller asked of it.
+// frame, undo history and project that count what the controller asked of them.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -24,13 +24,14 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/PeerMouse.h"
+#include "support/ProjectNotes.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
 namespace
 {
-struct TestFrame : HardwareController::Frame
+struct TestFrame : HardwareController::Frame, ProjectNotes
 {
     TestFrame()
     {
@@ -40,8 +41,6 @@ struct TestFrame : HardwareController::Frame
 
     juce::Component& hardwareFrameComponent() override { return window; }
     juce::PropertiesFile* hardwareSettings() override { return &settings; }
-    void hardwareChangeComing() override { ++changesComing; }
-    void hardwareChangedProject() override { ++projectChanges; }
     void deviceFiguresChanged() override { ++figureChanges; }
     juce::uint32 windowBuiltAtMs() override { return builtAtMs; }
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
@@ -50,7 +49,7 @@ struct TestFrame : HardwareController::Frame
     juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::Component window;
     juce::Label deviceLabel;
-    int changesComing = 0, projectChanges = 0, figureChanges = 0;
+    int figureChanges = 0;
     // Long built: the notices of the start-up are over.
     juce::uint32 builtAtMs = juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
 };
@@ -81,7 +80,7 @@ struct ControllerRig
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
     MidiRouter midi;
-    HardwareController controller{devices, mixer, midi, frame};
+    HardwareController controller{devices, mixer, midi, {frame, frame}, frame};
 };
 
 HardwareSetup one(const juce::String& name, int ins, int outs)
@@ -170,7 +169,7 @@ TEST(HardwareControllerJack, ASoundServerThatStartsAfterTheProgramIsOpenedWhenIt
     // JACK alone, so that no audio device of the machine opens in the server's place.
     devices.addAudioDeviceType(
         std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
-    HardwareController controller{devices, mixer, midi, frame};
+    HardwareController controller{devices, mixer, midi, {frame, frame}, frame};
     controller.restoreAudioDevice();
     ASSERT_FALSE(DeviceReopen::deviceRuns(devices)) << "no server of that name runs yet";
 
@@ -214,7 +213,7 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
     MidiRouter midi;
-    HardwareController controller{devices, mixer, midi, frame};
+    HardwareController controller{devices, mixer, midi, {frame, frame}, frame};
     controller.restoreAudioDevice();
     ASSERT_TRUE(DeviceReopen::deviceRuns(devices));
     ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
@@ -238,7 +237,7 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
 namespace
 {
 /** A frame that is no more than a device label on the desktop. */
-struct LabelOnly : HardwareController::Frame
+struct LabelOnly : HardwareController::Frame, ProjectNotes
 {
     LabelOnly()
     {
@@ -248,8 +247,6 @@ struct LabelOnly : HardwareController::Frame
     }
     juce::Component& hardwareFrameComponent() override { return label; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
-    void hardwareChangeComing() override {}
-    void hardwareChangedProject() override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
     void deviceFiguresChanged() override {}
     juce::Component& deviceStatusLabel() override { return label; }
@@ -264,7 +261,8 @@ TEST(HardwareController, AClickOnTheDeviceLabelOpensTheBufferMenuWhileTheControl
 {
     ControllerRig rig;
     LabelOnly frame;
-    auto controller = std::make_unique<HardwareController>(rig.devices, rig.mixer, rig.midi, frame);
+    auto controller = std::make_unique<HardwareController>(rig.devices, rig.mixer, rig.midi,
+                                                           HardwareController::Project{frame, frame}, frame);
     EXPECT_EQ(frame.label.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
     PeerMouse mouse(frame.label);
     const struct
@@ -296,7 +294,7 @@ TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWher
     ASSERT_NE(rig.devices.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(rig.devices.getCurrentAudioDevice()->getName(), "Desk");
     EXPECT_EQ(rig.controller.setup().deviceNames(), juce::StringArray{"Desk"});
-    EXPECT_EQ(rig.frame.projectChanges, 0);
+    EXPECT_EQ(rig.frame.changes, 0);
     EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "hardwareSetup"), "");
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("in use")) << Alerts::message(*Alerts::top());
@@ -309,8 +307,8 @@ TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWher
     ASSERT_NE(rig.devices.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(rig.devices.getCurrentAudioDevice()->getName(), "Stage");
     EXPECT_EQ(rig.controller.setup().deviceNames(), juce::StringArray{"Stage"});
-    EXPECT_EQ(rig.frame.projectChanges, 1);
-    EXPECT_EQ(rig.frame.changesComing, 2);
+    EXPECT_EQ(rig.frame.changes, 1);
+    EXPECT_EQ(rig.frame.undoSteps, 2);
     EXPECT_GE(rig.frame.figureChanges, 2);
     EXPECT_TRUE(MixerSettingsFile::saved(rig.frame.home, "hardwareSetup").contains("Stage"));
     EXPECT_TRUE(rig.controller.knownHardwareDevices().contains("Stage"));
@@ -421,7 +419,7 @@ TEST(HardwareController, TwoControllersSideBySideEachAnswerWithTheirOwnDevice)
     ASSERT_NE(desk.devices.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(desk.devices.getCurrentAudioDevice()->getName(), "Desk")
         << "the other mixer's device was tried";
-    EXPECT_EQ(desk.frame.changesComing, 0);
+    EXPECT_EQ(desk.frame.undoSteps, 0);
 
     desk.controller.close();
     EXPECT_EQ(namesOf(stage->controller.presentDevices()), "Stage");
