@@ -46,6 +46,8 @@ public:
         : plugins(pluginFolder, pluginScanner), speechOutput(std::move(voice)),
           pageOpener(std::move(openDownloadPage))
     {
+        // The mixer's slots get their hosted plug-ins from the session's host, with a window or without.
+        mixer.usePluginMaker(&plugins);
     }
     ~AppSession() = default;
 

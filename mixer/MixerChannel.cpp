@@ -82,6 +82,11 @@ std::unique_ptr<InsertEffect> MixerChannel::makeInsert(int typeId) const
     return effect;
 }
 
+void MixerChannel::prepareInsert(InsertEffect& effect) const
+{
+    effect.prepare(preparedRate(), preparedBlock());
+}
+
 void MixerChannel::prepareForEngine(InsertEffect& effect, EffectEdit::Hub* hub) const
 {
     effect.followSwitches(playing != nullptr ? &playing->effectSwitches() : nullptr);

@@ -68,11 +68,29 @@ public:
     /** What each slot keeps without an effect. */
     KeptInserts& keptInserts() noexcept { return kept; }
 
+    /** A slot's hosted plug-in on its way: the load it waits for (0: none), the plug-in, and the stored
+        state and values the plug-in takes as it comes; and the plug-in whose last load failed, with the
+        text its answer gave. */
+    struct PluginLoad
+    {
+        juce::uint64 waitingFor = 0;
+        int pluginId = 0;
+        juce::String state;
+        std::vector<double> params;
+        int failedId = 0;
+        juce::String error;
+    };
+    using PluginLoads = std::array<PluginLoad, numInsertSlots>;
+    PluginLoads& pluginLoads() noexcept { return loads; }
+    const PluginLoads& pluginLoads() const noexcept { return loads; }
+
     // Insert slots: the engine's side -------------------------------------------------------------------
 
     /** A built-in effect of that type made for the engine the record plays in (its rate and block, a
         plain one while it plays nowhere); null for a type that is not built in. */
     std::unique_ptr<InsertEffect> makeInsert(int typeId) const;
+    /** An effect made elsewhere (a hosted plug-in) takes the rate and block `makeInsert` gives. */
+    void prepareInsert(InsertEffect& effect) const;
     /** The effect runs in the slot from the next block (null empties it), following the engine's
         switches, meter suites and jam room and telling that edit hub of its writes. The effect it
         replaces leaves under the bypass the slot had (`disposeInsert`). */
@@ -126,6 +144,7 @@ private:
     // After the record: they go before it, once it left the engine.
     InsertEffects effects;
     KeptInserts kept;
+    PluginLoads loads;
     /** What the engine's record was last handed: the channel's change count, the heads' offset, and
         for the pan the change count and the pan law. */
     std::optional<juce::uint64> publishedChanges, panChanges;

@@ -25,6 +25,7 @@
 class InsertEffect;
 class InsertRecordWatch;
 class MixerChannel;
+class PluginMaker;
 
 /** Whether strip captures carry hosted plug-in states in full (raised) or as "#ps:" references; the
     code that records a mixer for storing raises it for a while. */
@@ -589,11 +590,11 @@ public:
     // channel (`MixerChannel`), shown or held alone, writes the record and tells the listeners. A view
     // lets go of the old effect as it leaves (`ChannelView::showInsertLeaving`) and shows the new one as
     // it is there (`ChannelView::showInsertChoice`); what a slot's chooser shows never decides what
-    // runs. A hosted plug-in is loaded by the strip that shows the channel; a channel held alone keeps
-    // only its choice of one, and a copied effect with stored values only its choice too.
+    // runs. A hosted plug-in comes through the model's plug-in loads (below), shown or held alone; a
+    // channel held alone keeps only the choice of one that comes with stored values, as of a copied effect.
 
     /** Puts a fresh effect of that type in the channel's slot 0..3, bypassed as the slot was: a
-        built-in one made here, a hosted plug-in (from 0x40000000) loaded by the channel's strip. An id
+        built-in one made here, a hosted plug-in (from 0x40000000) asked of the plug-in maker. An id
         of 1 or below empties the slot. The same effect chosen again stays as it is. False for a
         chooser's command id, a missing channel or slot, or a channel whose strip is on its way out. */
     bool chooseChannelInsert(int type, int number, int slot, int id);
@@ -658,6 +659,44 @@ public:
     /** Pastes the channel clipboard onto every selected channel. */
     void pasteChannelClipboardToSelection();
 
+    // Plug-in loads ------------------------------------------------------------------------------------
+    // A hosted plug-in reaches a slot through the model, for a shown channel or one held alone: the model
+    // asks the maker handed over (`PluginMaker`, the session's plug-in host) for it, the slot stays empty
+    // while it comes, and the model places it in the channel's running channel, keeps its name and state
+    // in the record and shows the view the slot as it is then (`ChannelView::showInsertChoice`; the view
+    // was told first, `showInsertLeaving`). An answer for a slot that moved on to another choice, or for
+    // a channel that went, is deleted untouched. A failed load leaves the slot empty with its choice
+    // kept, is reported once through the maker and is not asked again while the slot keeps that choice.
+
+    /** Hands over the maker (null: none, and every load fails); it outlives the model's time with it. */
+    void usePluginMaker(PluginMaker* maker) noexcept { pluginSource = maker; }
+    PluginMaker* pluginMaker() const noexcept { return pluginSource; }
+    /** Asks for the hosted plug-in the choice names for the channel's slot 0..3, to take the choice's
+        stored state and values as it comes; the effect the slot runs goes first. A load of that plug-in
+        under way for the slot takes the stored values instead and no second is asked. False for a
+        missing channel or slot, or an id that names no hosted plug-in. */
+    bool loadChannelPlugin(int type, int number, int slot, const InsertChoice& stored);
+    /** Whether the channel's slot waits for a plug-in. */
+    bool channelPluginLoading(int type, int number, int slot) const;
+    /** The text of the slot's failed load while the slot keeps the choice that failed; nothing
+        otherwise. */
+    std::optional<juce::String> channelPluginFailure(int type, int number, int slot) const;
+
+private:
+    /** A fresh choice of a hosted plug-in is asked for, unless the slot runs it, waits for it or failed
+        to get it. */
+    void choosePlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
+    /** The running channel's slot waits for the plug-in from now on (`loadChannelPlugin`). */
+    void requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored);
+    /** An answer to the load with that number: placed, reported or deleted. */
+    void pluginArrived(ChannelKey key, int slot, juce::uint64 load, std::unique_ptr<InsertEffect> effect,
+                       const juce::String& error);
+
+    PluginMaker* pluginSource = nullptr;
+    /** The number of the last load asked for, which no other load of this model has. */
+    juce::uint64 pluginLoads = 0;
+
+public:
     // Applying states ----------------------------------------------------------------------------------
     // Open, scene recall, undo and redo, templates and New Scene each turn the mixer into a stored state
     // through `applyState`, with a window or without one: the model decides which channels the mixer has

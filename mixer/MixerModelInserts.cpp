@@ -22,18 +22,33 @@ bool builtIn(int id) noexcept
     return id > emptyId && id < EffectRegistry::firstHostedTypeId;
 }
 
-/** The running channel's slot holds what the choice names, as far as the model makes it: a built-in
-    effect of that type (one already there stays, values and all), nothing for an empty slot, and for a
-    channel held alone nothing for a hosted plug-in either, which only a strip's host loads. The effect
-    that leaves does so under the bypass it had; the new one sounds from its first block as bypassed as
-    the choice. The view, if any, lets go of what it showed of the old effect first. */
+bool hosted(int id) noexcept
+{
+    return id >= EffectRegistry::firstHostedTypeId;
+}
+
+/** The running channel's slot holds what the choice names, as far as it is made here: a built-in
+    effect of that type (one already there stays, values and all), nothing for an empty slot, and
+    nothing yet for a hosted plug-in, which comes through the model's plug-in loads (the one running
+    there stays). A load for another choice is given up, and a failure of another plug-in forgotten. A
+    shown channel's stored plug-in values are the view's to load. The effect that leaves does so under
+    the bypass it had; the new one sounds from its first block as bypassed as the choice. The view, if
+    any, lets go of what it showed of the old effect first. */
 void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
                      MixerModel::ChannelView* view, EffectEdit::Hub& hub)
 {
+    auto& load = running.pluginLoads()[(size_t) slot];
+    if (load.pluginId != choice.id)
+        load.waitingFor = 0;
+    if (load.failedId != choice.id)
+    {
+        load.failedId = 0;
+        load.error.clear();
+    }
     const auto* current = running.insertEffects()[(size_t) slot].get();
-    if (!builtIn(choice.id) && (view != nullptr && choice.id > emptyId))
+    if (hosted(choice.id) && view != nullptr && choice.carriesState())
         return;
-    if (builtIn(choice.id) && current != nullptr && current->typeId() == choice.id)
+    if (choice.id > emptyId && current != nullptr && current->typeId() == choice.id)
         return;
     auto made = builtIn(choice.id) ? running.makeInsert(choice.id) : nullptr;
     if (current == nullptr && made == nullptr)
@@ -69,6 +84,11 @@ void reorderRunningInserts(MixerChannel& running, const MixerModel::InsertOrder&
     }
     for (int i = 0; i < numSlots; ++i)
         running.disposeInsert(std::move(taken[(size_t) i]), wasBypassed[(size_t) i]);
+    // A plug-in on its way goes where its slot went.
+    const auto loads = running.pluginLoads();
+    for (int i = 0; i < numSlots; ++i)
+        running.pluginLoads()[(size_t) i] =
+            validSlot(order[(size_t) i]) ? loads[(size_t) order[(size_t) i]] : MixerChannel::PluginLoad{};
 }
 } // namespace
 
@@ -210,7 +230,8 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
     if (!validSlot(slot) || (choice.id >= firstCommandId && choice.id < EffectRegistry::firstHostedTypeId))
         return false;
     const auto wanted = choice.id > emptyId ? choice : InsertChoice{};
-    return changeSettings(
+    MixerChannel* heldAlone = nullptr;
+    const bool done = changeSettings(
         type, number,
         [this, slot, &wanted](ChannelView& view)
         {
@@ -225,18 +246,26 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
                 runInsertChoice(*running, slot, wanted, &view, editHub());
                 if (!wanted.carriesState() && builtIn(wanted.id))
                     showInsert(view, slot, running->insertEffects()[(size_t) slot].get());
+                choosePlugin(*running, slot, wanted);
             }
             view.showInsertChoice(slot, wanted);
             // The slot's record is read again from the view that now shows it.
             viewRecordEdited(view);
         },
-        [this, type, number, slot, &wanted](ChannelSettings& held)
+        [this, type, number, slot, &wanted, &heldAlone](ChannelSettings& held)
         {
             putInsertChoice(held, slot, wanted);
             if (auto* running = findChannel(type, number))
+            {
                 runInsertChoice(*running, slot, wanted.carriesState() ? InsertChoice{} : wanted, nullptr,
                                 editHub());
+                heldAlone = running;
+            }
         });
+    // Asked once the record is written: an answer given at once writes it again.
+    if (heldAlone != nullptr)
+        choosePlugin(*heldAlone, slot, wanted);
+    return done;
 }
 
 bool MixerModel::chooseChannelInsert(int type, int number, int slot, int id)

@@ -4,6 +4,7 @@
 
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/ui/PluginSearch.h"
+#include "mixer/PluginMaker.h"
 #include "plugins/OutOfProcessScanner.h"
 #include "plugins/PluginStateStore.h"
 
@@ -17,14 +18,18 @@ struct WindowSetMember;
 
 /** The plug-in host: the framework's formats and known-plug-in list with its blacklist, the effect type
     id of every known plug-in, the lists the insert menus, the search panel and the Plug-In Manager show,
-    the plug-in preferences, and the creation of hosted plug-ins as insert effects.
+    the plug-in preferences, and the creation of hosted plug-ins as insert effects, which the mixer model
+    asks of it as its `PluginMaker`.
 
     A plug-in's type id is worked out from its identifier string and then kept for that identity in the
     data folder ("PluginIds.xml"): a later scan, another list order or the removal of another plug-in
     never hands the id to a different plug-in, so a stored id keeps naming the plug-in it was stored for.
     Thread: message
 */
-class PluginHost : public juce::ChangeBroadcaster, public HostedEffects, private juce::ChangeListener
+class PluginHost : public juce::ChangeBroadcaster,
+                   public HostedEffects,
+                   public PluginMaker,
+                   private juce::ChangeListener
 {
 public:
     static constexpr int firstPluginId = 0x40000000;
@@ -94,6 +99,14 @@ public:
         the message thread. An empty `done` drops the result. */
     void createEffectAsync(int typeId, Completion done);
     Instantiator instantiate;
+
+    /** The mixer model's loads: `createEffectAsync`, a failure answered with the alert's text, which
+        names the plug-in when it is known. */
+    void makePlugin(int pluginId, Made done) override;
+    /** A stored state (its short key resolved) into a hosted plug-in this host made. */
+    void restoreState(InsertEffect& effect, const juce::String& state) override;
+    /** The alert "Plug-In" with the failure's text. */
+    void reportFailure(const juce::String& error) override;
 
     void rebuildLists();
     void saveKnownList();

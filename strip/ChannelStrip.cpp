@@ -353,6 +353,9 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     keptInserts[slot] = {};
     auto& state = insertSlot(i);
     state.failedPluginId = 0;
+    // A plug-in that was on its way is not what the slot shows now.
+    if (id < firstHostedId)
+        followPluginLoad(i, id);
     if (id < 2)
     {
         selectInsertItem(i, emptyItemId, {}, false);
@@ -399,17 +402,9 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     selectInsertItem(i, id, s.insertPluginName[slot], !loads);
     if (!loads)
         return;
-    if (state.loadingPluginId == id)
-    {
-        state.pendingState = state.keptState = s.insertPluginState[slot];
-        state.pluginName = s.insertPluginName[slot];
-        state.pendingParams = s.insertParams[slot];
-    }
-    else
-    {
-        startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
-                        false);
-    }
+    // A load of that plug-in under way takes the stored values instead.
+    startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
+                    state.loadingPluginId == id && state.editorOnArrival);
 }
 
 void ChannelStrip::selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing)

@@ -328,10 +328,14 @@ public:
     void forgetInsertChoosers() noexcept;
     /** Gives the slot's chooser an item for an id set from outside its menu. */
     void ensureInsertItem(int slot, int id, const juce::String& pluginName);
-    /** Asks the plug-in host for the plug-in and installs it when it arrives, unless the slot has moved
-        on; the slot looks "loading" meanwhile and a failure is reported once and not retried. */
+    /** Has the model load the plug-in with its stored values (`MixerModel::loadChannelPlugin`), which
+        it places and shows as it comes unless the slot has moved on; the slot looks "loading"
+        meanwhile, keeps the stored values for a save, and the editor opens as it comes when asked. */
     void startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
                          const juce::String& stateText, const std::vector<double>& params, bool openEditor);
+    /** The slot shows the model's load of the plug-in chosen there: "loading" while it comes, a
+        failure as the failed id, the plug-in itself with its editor when it came. */
+    void followPluginLoad(int slot, int id);
     /** The side-chain sources offered to the effect in an insert slot: "Internal", the other audio,
         instrument and aux strips, the buses; sources this strip feeds are marked unusable. */
     std::vector<KeyOption> keySourceOptions(int insertSlot);
@@ -1331,8 +1335,6 @@ private:
     /** The slot's choice as its running effect holds it; empty without an effect. */
     MixerModel::InsertChoice runningInsertChoice(int slot);
     void chooseInsertFromMenu(int slot, int id);
-    void finishPluginLoad(int slot, int pluginId, int generation, bool openEditor,
-                          std::unique_ptr<InsertEffect> effect);
     std::array<std::unique_ptr<InsertSlotState>, numInsertSlots> insertSlots;
     void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np,
                              const std::vector<int>& keys);

@@ -120,13 +120,8 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         // for the old place is thrown away.
         if (reload)
             startPluginLoad(i, id, row.pluginName[s], row.pluginState[s], row.pluginParams[s], false);
-        else if (state.loadingPluginId != 0)
-        {
-            ++state.loadGeneration;
-            state.loadingPluginId = 0;
-            insertBoxes[s]->setAlpha(1.0f);
-            insertBoxes[s]->setTooltip(VellHelp::text("h.s.insert"));
-        }
+        else
+            followPluginLoad(i, id);
     }
     resetInsertSnapshots();
     updateVisibleInsertSlots(mixer);

@@ -234,6 +234,7 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     }
     followOwnInsertChoice(slot, id);
     followInsertChoice(slot, id);
+    followPluginLoad(slot, id);
 }
 
 void ChannelStrip::followInsertChoice(int slot, int id)
@@ -318,14 +319,18 @@ void ChannelStrip::followOwnInsertChoice(int slot, int id)
             openInsertEditor(slot);
         state.noAutoEditor = false;
     }
-    else if (id == state.failedPluginId)
+    else if (!showsModelChannel())
     {
+        // No plug-in is loaded for a strip the model does not show the channel through.
         if (effect != nullptr)
             setSlotEffect(slot, nullptr);
     }
-    else if (id != state.loadingPluginId)
+    else
     {
-        startPluginLoad(slot, id, mixer.plugins().pluginName(id), {}, {}, !state.noAutoEditor);
+        // The model loads the plug-in chosen (`MixerModel::setChannelInsert`); the slot shows the load.
+        if (id != state.loadingPluginId)
+            state.editorOnArrival = !state.noAutoEditor;
+        followPluginLoad(slot, id);
     }
 }
 

@@ -30,10 +30,12 @@ struct ChannelStrip::InsertSlotState
     bool chooserBuilt = false;
     int chooserBuiltId = 0;
 
-    /** The plug-in whose last load failed (not retried while chosen), and the one being loaded. */
+    /** The plug-in whose last load failed (not retried while chosen), and the one the slot looks
+        "loading" for while the model loads it. */
     int failedPluginId = 0;
     int loadingPluginId = 0;
-    int loadGeneration = 0;
+    /** The plug-in's editor opens as it comes (a choice made in this strip). */
+    bool editorOnArrival = false;
     juce::String pendingState, keptState, pluginName;
     std::vector<double> pendingParams;
 };

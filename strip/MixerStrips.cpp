@@ -47,6 +47,8 @@ MixerStrips::~MixerStrips()
         removeStrip(*strip);
     mixer.clearPresenter(*this);
     mixer.usePluginListing({});
+    if (ownPlugins != nullptr && mixer.pluginMaker() == ownPlugins.get())
+        mixer.usePluginMaker(nullptr);
     // The engine's hub may go before a model that stays; the next window hands it over again.
     if (lentEngine != nullptr)
     {
@@ -97,8 +99,17 @@ PluginHost& MixerStrips::plugins()
     {
         // A mixer on its own, as a test or a tool makes one: its hosted inserts are its host's.
         ownPlugins = std::make_unique<PluginHost>(juce::File());
+        if (mixer.pluginMaker() == nullptr)
+            mixer.usePluginMaker(ownPlugins.get());
     }
     return *ownPlugins;
+}
+
+void MixerStrips::usePluginHost(PluginHost* host)
+{
+    lentPlugins = host;
+    // The model loads the strips' plug-ins from the host they list.
+    mixer.usePluginMaker(host != nullptr ? host : ownPlugins.get());
 }
 
 ChannelStrip* MixerStrips::stripOf(MixerModel::ChannelView* view) noexcept

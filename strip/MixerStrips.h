@@ -124,10 +124,11 @@ public:
 
     // What the session lends the strips ----------------------------------------------------------------
 
-    /** The plug-in host the strips' insert menus list and load from: the one handed over, else one of
-        this mixer's own over the user's data folder, made when first asked for. */
+    /** The plug-in host the strips' insert menus list from and the model loads from (its plug-in
+        maker): the one handed over, else one of this mixer's own over the user's data folder, made when
+        first asked for. */
     PluginHost& plugins();
-    void usePluginHost(PluginHost* host) noexcept { lentPlugins = host; }
+    void usePluginHost(PluginHost* host);
     /** The key commands and learn state the strips' learn menus work with: the registry handed over,
         else one of this mixer's own, made when first asked for. */
     CommandRegistry& commands();

@@ -1,0 +1,190 @@
+// The mixer model's plug-in loads: a hosted plug-in asked of the plug-in maker for a channel's slot,
+// placed in the channel's running channel as it comes, or reported when it cannot be had.
+#include "mixer/MixerModel.h"
+
+#include "effects/framework/EffectEdit.h"
+#include "effects/framework/EffectRegistry.h"
+#include "effects/framework/InsertEffect.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/PluginMaker.h"
+
+namespace
+{
+constexpr int numSlots = ChannelSettings::numInsertSlots;
+constexpr int maxKeySourceId = 6000;
+
+bool validSlot(int slot) noexcept
+{
+    return slot >= 0 && slot < numSlots;
+}
+
+bool hosted(int id) noexcept
+{
+    return id >= EffectRegistry::firstHostedTypeId;
+}
+
+/** The stored values of a plug-in with a side-chain input: its key source, then the extra ones. Other
+    plug-ins keep their values in their state. */
+void restoreKeyValues(InsertEffect& effect, const std::vector<double>& stored)
+{
+    if (effect.keySourceParamIndex() < 0)
+        return;
+    const int count = effect.numParams();
+    for (int i = 0; i < count && i < (int) stored.size(); ++i)
+    {
+        const auto& info = effect.paramInfo(i);
+        EffectEdit::write(effect, i, juce::jlimit(info.min, info.max, (float) stored[(size_t) i]),
+                          EffectEdit::Source::restore);
+    }
+    for (int j = 0; j < InsertEffect::numExtraKeySources; ++j)
+    {
+        const auto at = (size_t) (count + j);
+        const int v = at < stored.size() ? (int) stored[at] : -1;
+        EffectEdit::writeExtraKey(effect, j, v < 0 ? -1 : juce::jmin(v, maxKeySourceId),
+                                  EffectEdit::Source::restore);
+    }
+}
+} // namespace
+
+bool MixerModel::loadChannelPlugin(int type, int number, int slot, const InsertChoice& stored)
+{
+    if (!validSlot(slot) || !hosted(stored.id))
+        return false;
+    auto* running = findChannel(type, number);
+    if (running == nullptr)
+        return false;
+    const auto& load = running->pluginLoads()[(size_t) slot];
+    const bool underWay = load.waitingFor != 0 && load.pluginId == stored.id;
+    if (!underWay && running->insertEffects()[(size_t) slot] != nullptr)
+    {
+        if (auto* view = findView(type, number); view != nullptr && channelOf(*view) == running)
+            view->showInsertLeaving(slot);
+        running->placeInsert(slot, nullptr, &editHub());
+    }
+    requestPlugin(*running, slot, stored);
+    return true;
+}
+
+bool MixerModel::channelPluginLoading(int type, int number, int slot) const
+{
+    const auto* running = validSlot(slot) ? findChannel(type, number) : nullptr;
+    return running != nullptr && running->pluginLoads()[(size_t) slot].waitingFor != 0;
+}
+
+std::optional<juce::String> MixerModel::channelPluginFailure(int type, int number, int slot) const
+{
+    const auto* running = validSlot(slot) ? findChannel(type, number) : nullptr;
+    if (running == nullptr || running->pluginLoads()[(size_t) slot].failedId == 0)
+        return std::nullopt;
+    return running->pluginLoads()[(size_t) slot].error;
+}
+
+void MixerModel::choosePlugin(MixerChannel& running, int slot, const InsertChoice& chosen)
+{
+    if (!validSlot(slot) || !hosted(chosen.id) || chosen.carriesState())
+        return;
+    const auto& load = running.pluginLoads()[(size_t) slot];
+    const auto* current = running.insertEffects()[(size_t) slot].get();
+    if ((current != nullptr && current->typeId() == chosen.id) ||
+        (load.waitingFor != 0 && load.pluginId == chosen.id) || load.failedId == chosen.id)
+        return;
+    requestPlugin(running, slot, chosen);
+}
+
+void MixerModel::requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored)
+{
+    auto& load = running.pluginLoads()[(size_t) slot];
+    load.state = stored.pluginState;
+    load.params = stored.params;
+    if (load.waitingFor != 0 && load.pluginId == stored.id)
+        return;
+    load.waitingFor = ++pluginLoads;
+    load.pluginId = stored.id;
+    load.failedId = 0;
+    load.error.clear();
+    const auto key = running.key();
+    const auto asked = load.waitingFor;
+    if (pluginSource == nullptr)
+    {
+        pluginArrived(key, slot, asked, nullptr, {});
+        return;
+    }
+    pluginSource->makePlugin(stored.id,
+                             [model = juce::WeakReference<MixerModel>(this), key, slot,
+                              asked](std::unique_ptr<InsertEffect> effect, const juce::String& error)
+                             {
+                                 // A model that is gone takes the plug-in with it: it is deleted here.
+                                 if (auto* alive = model.get())
+                                     alive->pluginArrived(key, slot, asked, std::move(effect), error);
+                             });
+}
+
+void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
+                               std::unique_ptr<InsertEffect> effect, const juce::String& error)
+{
+    const auto [type, number] = key;
+    auto* running = findChannel(type, number);
+    if (running == nullptr)
+        return;
+    // The load went with its slot if the slots moved since it was asked for in `askedIn`.
+    auto& loads = running->pluginLoads();
+    int slot = validSlot(askedIn) && loads[(size_t) askedIn].waitingFor == load ? askedIn : -1;
+    for (int i = 0; i < numSlots && slot < 0; ++i)
+        if (loads[(size_t) i].waitingFor == load)
+            slot = i;
+    if (slot < 0)
+        return;
+    auto& waiting = loads[(size_t) slot];
+    waiting.waitingFor = 0;
+    const int id = waiting.pluginId;
+    const auto state = std::exchange(waiting.state, {});
+    const auto params = std::exchange(waiting.params, {});
+    // What the slot holds now, as the model's values of a shown channel say it.
+    const auto* view = viewOf(type, number);
+    const auto settings =
+        view != nullptr ? std::optional(shownValues(*view).settings) : channelSettings(type, number);
+    if (!settings || settings->insertId[(size_t) slot] != id)
+        return;
+    InsertChoice shown;
+    shown.id = id;
+    shown.bypassed = settings->insertBypassed[(size_t) slot];
+
+    if (effect == nullptr)
+    {
+        waiting.failedId = id;
+        waiting.error = error;
+        if (pluginSource != nullptr)
+            pluginSource->reportFailure(error);
+        changeSettings(
+            type, number, [slot, &shown](ChannelView& view) { view.showInsertChoice(slot, shown); },
+            [](ChannelSettings&) {});
+        return;
+    }
+
+    running->prepareInsert(*effect);
+    restoreKeyValues(*effect, params);
+    // The stored state goes into the new instance before it sounds.
+    if (pluginSource != nullptr && state.isNotEmpty())
+        pluginSource->restoreState(*effect, state);
+    changeSettings(
+        type, number,
+        [this, running, slot, &shown, &effect](ChannelView& view)
+        {
+            if (channelOf(view) != running)
+                return;
+            view.showInsertLeaving(slot);
+            running->keptInserts()[(size_t) slot] = {};
+            running->setInsertBypass(slot, shown.bypassed);
+            running->placeInsert(slot, std::move(effect), &editHub());
+            // The view takes the plug-in's name and state into the record as it shows it.
+            view.showInsertChoice(slot, shown);
+            viewRecordEdited(view);
+        },
+        [this, running, slot, &effect](ChannelSettings& held)
+        {
+            running->keptInserts()[(size_t) slot] = {};
+            held.insertPluginName[(size_t) slot] = effect->name();
+            running->setInsertBypass(slot, held.insertBypassed[(size_t) slot]);
+            running->placeInsert(slot, std::move(effect), &editHub());
+        });
+}

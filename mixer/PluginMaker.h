@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+class InsertEffect;
+
+/** What makes hosted plug-ins as insert effects for the mixer model: the session's plug-in host, handed
+    over at its start (`MixerModel::usePluginMaker`). The model asks it for the plug-in a slot is to run,
+    puts a stored state into the plug-in that came, and has it tell the user of a load that failed.
+    Thread: message. */
+class PluginMaker
+{
+public:
+    /** Runs exactly once with the plug-in made, or with null and the text telling the user that it
+        could not be made, naming the plug-in where it is known. */
+    using Made = std::function<void(std::unique_ptr<InsertEffect> effect, const juce::String& error)>;
+
+    virtual ~PluginMaker() = default;
+
+    /** Makes the plug-in with that id: `done` runs inside the call when the answer is known at once
+        (an unknown id), else later on the message thread. */
+    virtual void makePlugin(int pluginId, Made done) = 0;
+    /** Puts a stored state (its text or the short key of one) into a plug-in this maker made; nothing
+        for an effect that keeps no such state. */
+    virtual void restoreState(InsertEffect& effect, const juce::String& state) = 0;
+    /** Tells the user of a load that failed, with the text its answer gave. */
+    virtual void reportFailure(const juce::String& error) = 0;
+};

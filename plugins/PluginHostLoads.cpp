@@ -1,0 +1,42 @@
+// The plug-in host as the mixer model's plug-in maker: the slot loads the model asks for, and the alert
+// for one that failed.
+#include "plugins/PluginHost.h"
+
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "effects/framework/InsertEffect.h"
+#include "plugins/HostedPluginEffect.h"
+
+void PluginHost::makePlugin(int pluginId, Made done)
+{
+    // Worked out as it is asked: the answer may come after a scan that forgot the plug-in.
+    auto failure = Lang::tr("Could not load the plug-in");
+    if (const auto known = pluginName(pluginId); known.isNotEmpty())
+        failure << " \"" << known << "\"";
+    failure << Lang::tr(". It may be unsupported, damaged, or not an effect.");
+    createEffectAsync(
+        pluginId,
+        [done = std::move(done), failure](std::unique_ptr<InsertEffect> effect, const juce::String&)
+        {
+            const auto error = effect == nullptr ? failure : juce::String();
+            if (done)
+                done(std::move(effect), error);
+        });
+}
+
+void PluginHost::restoreState(InsertEffect& effect, const juce::String& state)
+{
+    if (auto* hosted = dynamic_cast<HostedPluginEffect*>(&effect))
+        if (const auto text = stateStore().resolve(state); text.isNotEmpty())
+            hosted->setStateText(text);
+}
+
+void PluginHost::reportFailure(const juce::String& error)
+{
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Plug-In"))
+                              .withMessage(error)
+                              .withButton(Lang::tr("OK")),
+                          nullptr);
+}

@@ -1,0 +1,230 @@
+// Hosted plug-ins reach a channel's slot through the mixer model: asked of the plug-in maker, placed
+// in the channel's running channel as they come and heard there, with or without a strip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "effects/framework/EffectTypes.h"
+#include "engine/IoRouting.h"
+#include "mixer/ChannelEngine.h"
+#include "mixer/ChannelEngineRecord.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/MixerModel.h"
+#include "mixer/PluginMaker.h"
+#include "support/ChannelRecord.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+#include "support/TestEffects.h"
+
+namespace
+{
+constexpr int audio = (int) ChannelType::audio;
+constexpr int halfGain = EffectTypeId::firstHosted + 1;
+constexpr int quarterGain = EffectTypeId::firstHosted + 2;
+constexpr double rate = 48000.0, toneHz = 750.0; // whole cycles in every block
+constexpr float amplitude = 0.1f;
+constexpr int total = 8192;
+
+/** A plug-in as a format makes one: a known gain, its state kept as text, counted when deleted. */
+class GainPlugin : public TestEffects::Gain
+{
+public:
+    GainPlugin(int pluginId, float gain, int& deletions) : Gain(gain, false, pluginId), deleted(deletions) {}
+    ~GainPlugin() override { ++deleted; }
+    juce::String name() const override { return typeId() == halfGain ? "Half Gain" : "Quarter Gain"; }
+    juce::String state;
+
+private:
+    int& deleted;
+};
+
+/** The test's plug-in maker: each request waits until the test answers it, with the plug-in or, for a
+    failing maker, with nothing and the text naming the plug-in. */
+struct FakeMaker : PluginMaker
+{
+    void makePlugin(int pluginId, Made done) override { requests.push_back({pluginId, std::move(done)}); }
+    void restoreState(InsertEffect& effect, const juce::String& state) override
+    {
+        static_cast<GainPlugin&>(effect).state = state;
+    }
+    void reportFailure(const juce::String& error) override { reports.push_back(error); }
+
+    void answerOldest()
+    {
+        if (requests.empty())
+        {
+            ADD_FAILURE() << "no request to answer";
+            return;
+        }
+        auto request = std::move(requests.front());
+        requests.erase(requests.begin());
+        if (failing)
+            request.done(nullptr, "Could not load the plug-in \"Half Gain\"");
+        else
+            request.done(
+                std::make_unique<GainPlugin>(request.id, request.id == halfGain ? 0.5f : 0.25f, deletions),
+                {});
+    }
+
+    struct Request
+    {
+        int id;
+        Made done;
+    };
+    std::vector<Request> requests;
+    std::vector<juce::String> reports;
+    int deletions = 0;
+    bool failing = false;
+};
+
+/** A channel no strip shows, playing an input tone to the main outputs at unity. */
+struct HeldChannel
+{
+    explicit HeldChannel(FakeMaker& maker)
+    {
+        model.usePluginMaker(&maker);
+        ChannelSettings settings;
+        settings.inputId = IoRouting::inputPairId(1);
+        settings.outputId = IoRouting::masterId(1);
+        EXPECT_TRUE(model.setChannelRecord(channelRecord(audio, 1, "Vocal", settings)));
+        running = model.findChannel(audio, 1);
+        running->playIn(&rig.engine);
+        auto& record = running->engineChannel();
+        ChannelEngine::applyIo(settings, record);
+        ChannelEngine::applyLevels(settings, record);
+        ChannelEngine::applySwitches(false, false, false, false, record);
+        record.panMatrixA[0] = record.panMatrixA[3] = record.panMatrixB[0] = record.panMatrixB[3] = 1.0f;
+        record.panMatrixA[1] = record.panMatrixA[2] = record.panMatrixB[1] = record.panMatrixB[2] = 0.0f;
+        ChannelEngine::markPublished(record);
+    }
+    ~HeldChannel() { running->stop(); }
+
+    /** The tone's level at the left main output in dB, once the slots are handed to the engine. */
+    double levelDb()
+    {
+        running->publishInserts(*model.channelSettings(audio, 1));
+        rig.order();
+        const auto out = rig.render({tone, tone}, total);
+        return Signals::db(Signals::amplitudeAt(out[0], toneHz, rate, total / 2, total / 2) / amplitude);
+    }
+    int runningId(int slot) const
+    {
+        const auto* effect = running->insertEffects()[(size_t) slot].get();
+        return effect != nullptr ? effect->typeId() : 0;
+    }
+
+    EngineRig rig{128, rate, 4, 4};
+    MixerModel model;
+    MixerChannel* running = nullptr;
+    const std::vector<float> tone = Signals::sine(toneHz, rate, total, amplitude);
+};
+} // namespace
+
+TEST(MixerModelPlugins, AChannelWithoutAStripGetsItsChosenPluginHeardAtItsGainAndReplacedOrCleared)
+{
+    FakeMaker maker;
+    HeldChannel channel(maker);
+    auto& model = channel.model;
+    const double unity = channel.levelDb();
+    ASSERT_NEAR(unity, 0.0, 0.05) << "the tone reaches the outputs at unity";
+    const int retired = channel.rig.engine.retiredCount();
+
+    struct Step
+    {
+        const char* what;
+        int id;
+        double gainDb;
+        const char* name;
+    };
+    for (const auto& step : {Step{"chosen", halfGain, -6.02, "Half Gain"},
+                             Step{"replaced", quarterGain, -12.04, "Quarter Gain"}})
+    {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 2, step.id));
+        ASSERT_EQ(maker.requests.size(), 1u) << "the model asks its maker";
+        EXPECT_EQ(maker.requests[0].id, step.id);
+        EXPECT_TRUE(model.channelPluginLoading(audio, 1, 2));
+        EXPECT_EQ(channel.runningId(2), 0) << "the slot is empty while the plug-in comes";
+        EXPECT_NEAR(channel.levelDb(), unity, 0.05) << "the tone passes untouched meanwhile";
+
+        maker.answerOldest();
+        EXPECT_FALSE(model.channelPluginLoading(audio, 1, 2));
+        EXPECT_EQ(channel.runningId(2), step.id);
+        EXPECT_EQ(channel.running->engineChannel().inserts[2].load(),
+                  channel.running->insertEffects()[2].get());
+        EXPECT_NEAR(channel.levelDb() - unity, step.gainDb, 0.05) << "heard at the channel's output";
+        const auto settings = model.channelSettings(audio, 1);
+        EXPECT_EQ(settings->insertId[2], step.id);
+        EXPECT_EQ(settings->insertPluginName[2], step.name) << "the record names the plug-in";
+    }
+    EXPECT_EQ(channel.rig.engine.retiredCount() - retired, 1) << "the replaced plug-in is retired";
+
+    // The same choice again keeps the plug-in it has; an answer for a choice given up is deleted.
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 2, quarterGain));
+    EXPECT_TRUE(maker.requests.empty());
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 2, halfGain));
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 2, EffectTypeId::meter));
+    maker.answerOldest();
+    EXPECT_EQ(maker.deletions, 1) << "the late answer is deleted untouched";
+    EXPECT_EQ(channel.runningId(2), EffectTypeId::meter);
+
+    ASSERT_TRUE(model.clearChannelInsert(audio, 1, 2));
+    EXPECT_EQ(channel.runningId(2), 0);
+    EXPECT_NEAR(channel.levelDb(), unity, 0.05);
+    EXPECT_TRUE(maker.reports.empty());
+}
+
+TEST(MixerModelPlugins, AStoredStateGoesIntoThePluginAndALoadFollowsItsSlotWhenTheSlotsMove)
+{
+    FakeMaker maker;
+    HeldChannel channel(maker);
+    auto& model = channel.model;
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, halfGain));
+    ASSERT_TRUE(model.swapChannelInserts(audio, 1, 0, 3));
+    MixerModel::InsertChoice stored;
+    stored.id = halfGain;
+    stored.pluginState = "#ps:7";
+    ASSERT_TRUE(model.loadChannelPlugin(audio, 1, 3, stored));
+    EXPECT_EQ(maker.requests.size(), 1u) << "the load under way takes the stored state";
+    maker.answerOldest();
+    EXPECT_EQ(channel.runningId(0), 0);
+    ASSERT_EQ(channel.runningId(3), halfGain) << "the plug-in lands where its slot went";
+    EXPECT_EQ(static_cast<GainPlugin*>(channel.running->insertEffects()[3].get())->state, "#ps:7");
+    EXPECT_NEAR(channel.levelDb(), -6.02, 0.05);
+}
+
+TEST(MixerModelPlugins, AFailedLoadLeavesTheSlotEmptyWithItsChoiceAndIsReportedOnceUntilChosenAfresh)
+{
+    FakeMaker maker;
+    maker.failing = true;
+    HeldChannel channel(maker);
+    auto& model = channel.model;
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, halfGain));
+    ASSERT_EQ(maker.requests.size(), 1u);
+    maker.answerOldest();
+
+    EXPECT_EQ(channel.runningId(1), 0) << "the slot stays empty";
+    EXPECT_EQ(model.channelSettings(audio, 1)->insertId[1], halfGain) << "the failed choice is kept";
+    EXPECT_EQ(model.channelPluginFailure(audio, 1, 1),
+              juce::String("Could not load the plug-in \"Half Gain\""));
+    EXPECT_EQ(maker.reports, (std::vector<juce::String>{"Could not load the plug-in \"Half Gain\""}));
+    EXPECT_NEAR(channel.levelDb(), 0.0, 0.05);
+
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, halfGain));
+    EXPECT_TRUE(maker.requests.empty()) << "not asked again while the slot keeps the choice";
+    ASSERT_TRUE(model.clearChannelInsert(audio, 1, 1));
+    EXPECT_FALSE(model.channelPluginFailure(audio, 1, 1).has_value());
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, halfGain));
+    EXPECT_EQ(maker.requests.size(), 1u) << "chosen afresh after a clear, it is asked again";
+    EXPECT_EQ(maker.reports.size(), 1u);
+
+    // Without a maker a choice fails at once and reports to no one.
+    MixerModel alone;
+    ASSERT_TRUE(alone.setChannelRecord(channelRecord(audio, 1, "Vocal")));
+    ASSERT_TRUE(alone.chooseChannelInsert(audio, 1, 0, halfGain));
+    EXPECT_FALSE(alone.channelPluginLoading(audio, 1, 0));
+    EXPECT_TRUE(alone.channelPluginFailure(audio, 1, 0).has_value());
+}
