@@ -605,6 +605,28 @@ public:
         channel without a strip (its effects are not made). */
     InsertEffect* channelInsertEffect(int type, int number, int slot) const;
 
+    // Insert spread ------------------------------------------------------------------------------------
+    // A user's change of one channel's insert slot reaches the selected and grouped channels
+    // (`spreadTargets`) as the model's operations, for channels with and without a strip alike: each
+    // target takes the choice or the effect's value itself, and its view is only shown the result. A
+    // bypass spreads within `setChannelInsertBypass`.
+
+    /** Whether the channel's slot takes a choice spread from a slot of a channel of `fromType`: an
+        instrument's first slot holds its instrument, which only another instrument's first slot
+        gives, and a first slot of another channel takes no instrument. */
+    static bool takesSpreadInsert(int type, int fromType, int slot) noexcept;
+    /** The user chose effect `id` (1 or below: none) for the channel's slot 0..3: each target whose
+        slot takes it (`takesSpreadInsert`) and holds another gets it (`chooseChannelInsert`, or
+        `clearChannelInsert`). The number of targets that took it. */
+    int spreadInsertChoice(int type, int number, int slot, int id);
+    /** The user, or the effect itself, set parameter `index` of the effect in the channel's slot to
+        `value`: the same type of effect in that slot of each target takes it, heard as a linked edit
+        (its record follows); the key source of a side chain stays each channel's own. */
+    void spreadInsertParam(int type, int number, int slot, int index, float value);
+    /** The effect that runs in the channel's slot 0..3, shown or held alone, hosted or built-in; null
+        for an empty slot, a plug-in on its way, or a missing channel. */
+    InsertEffect* runningInsertEffect(int type, int number, int slot) const;
+
     /** One of the plain values of a view's channel changed in the model (its name, colour, icon, fader,
         a switch or the pan): the listeners hear of it now when the plain state differs from what they
         last heard. Every strip calls it on each such change, whoever made it. */

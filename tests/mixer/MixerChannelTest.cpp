@@ -1288,3 +1288,77 @@ TEST(MixerChannel, AChannelHeldAloneGetsItsChosenEffectWhichMovesWithItsSlotAndP
     EXPECT_EQ(held->insertEffects()[1], nullptr);
     held->stop();
 }
+
+TEST(MixerChannel, AnInsertChoiceAndItsEffectsValuesSpreadAsTheModelsOperationsToChannelsShownOrNot)
+{
+    constexpr int instrument = (int) ChannelType::instrument;
+    EngineRig rig;
+    MixerModel model;
+    ChoosingView a1(model, {audio, 1}, nullptr), a2(model, {audio, 2}, nullptr),
+        i1(model, {instrument, 1}, nullptr);
+    for (const int number : {3, 4})
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, number, "held")));
+    // Selected with two shown channels and one held alone; the other held one is in its group.
+    for (const Key key : {Key{audio, 1}, Key{audio, 2}, Key{instrument, 1}, Key{audio, 3}})
+        ASSERT_TRUE(model.setSelected(key.first, key.second, true));
+    groupAsDrums(model, false, {{audio, 1}, {audio, 4}});
+    auto& held = *model.findChannel(audio, 3);
+    auto& grouped = *model.findChannel(audio, 4);
+
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::testTone));
+    EXPECT_EQ(model.spreadInsertChoice(audio, 1, 0, EffectTypeId::testTone), 3)
+        << "an instrument's first slot keeps its instrument";
+    EXPECT_EQ(a2.shown, (std::vector<std::pair<int, int>>{{0, EffectTypeId::testTone}}));
+    EXPECT_TRUE(i1.shown.empty());
+    for (auto* running : {&a2.running, &held, &grouped})
+        EXPECT_EQ(typeIn(*running, 0), EffectTypeId::testTone) << running->key().second;
+    EXPECT_EQ(model.channelSettings(audio, 3)->insertId[0], EffectTypeId::testTone);
+    EXPECT_EQ(model.spreadInsertChoice(audio, 1, 0, EffectTypeId::testTone), 0) << "held already";
+
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, EffectTypeId::utility));
+    EXPECT_EQ(model.spreadInsertChoice(audio, 1, 1, EffectTypeId::utility), 4);
+    EXPECT_EQ(typeIn(i1.running, 1), EffectTypeId::utility) << "the instrument's other slots follow";
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 4, 1, EffectTypeId::compressor));
+    auto& compressor = *grouped.insertEffects()[1];
+    const float compressorValue = compressor.getParam(Utility::gain);
+
+    // The source's gain stage at -12 dB: each target's gain stage takes it, the compressor does not.
+    auto& own = *a1.running.insertEffects()[1];
+    EffectEdit::write(own, Utility::gain, -12.0f);
+    model.spreadInsertParam(audio, 1, 1, Utility::gain, -12.0f);
+    for (auto* running : {&a2.running, &i1.running, &held})
+        EXPECT_FLOAT_EQ(running->insertEffects()[1]->getParam(Utility::gain), -12.0f)
+            << running->key().first << running->key().second;
+    EXPECT_FLOAT_EQ(compressor.getParam(Utility::gain), compressorValue) << "another effect in that slot";
+    EXPECT_DOUBLE_EQ(model.channelSettings(audio, 3)->insertParams[1][(size_t) Utility::gain], -12.0)
+        << "the held record follows its effect";
+
+    // Heard where the held channel plays: the tone through its gain stage.
+    const float tone = std::pow(10.0f, -18.0f / 20.0f);
+    held.playIn(&rig.engine);
+    playAtUnity(held.engineChannel());
+    const auto publish = [&] { held.publishInserts(*model.channelSettings(audio, 3)); };
+    publish();
+    EXPECT_NEAR(20.0f * std::log10(settledPeak(rig) / tone), -12.0f, 0.3f);
+
+    // A bypass of the gain stage reaches it as well, and so does its clearing.
+    ASSERT_TRUE(model.setChannelInsertBypass(audio, 1, 1, true));
+    EXPECT_TRUE(held.engineChannel().insertBypassed[1].load());
+    publish();
+    EXPECT_NEAR(settledPeak(rig), tone, 0.02f);
+    ASSERT_TRUE(model.clearChannelInsert(audio, 1, 1));
+    EXPECT_EQ(model.spreadInsertChoice(audio, 1, 1, 1), 4);
+    EXPECT_EQ(held.insertEffects()[1], nullptr);
+    EXPECT_EQ(grouped.insertEffects()[1], nullptr);
+    EXPECT_EQ(model.channelSettings(audio, 3)->insertId[1], 1);
+
+    // A hosted plug-in is chosen for the channels held alone too, which only keep the choice; an
+    // instrument's choice for its first slot reaches no other kind of channel.
+    const int plugin = EffectTypeId::firstHosted + 2;
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 2, plugin));
+    EXPECT_EQ(model.spreadInsertChoice(audio, 1, 2, plugin), 4);
+    EXPECT_EQ(model.channelSettings(audio, 3)->insertId[2], plugin);
+    EXPECT_EQ(model.spreadInsertChoice(instrument, 1, 0, plugin + 1), 0);
+    EXPECT_EQ(typeIn(held, 0), EffectTypeId::testTone);
+    held.stop();
+}
