@@ -529,7 +529,7 @@ void ChannelStrip::noteInsertParamKept(const InsertEffect& effect, int index)
 
 void ChannelStrip::propagateInsertParams()
 {
-    const auto targets = actionTargets();
+    const auto [type, number] = viewedChannel();
     for (int i = 0; i < numInsertSlots; ++i)
     {
         const auto slot = (size_t) i;
@@ -550,7 +550,6 @@ void ChannelStrip::propagateInsertParams()
             continue;
         }
         snapshot.resize((size_t) count);
-        const int keyParam = effect->keySourceParamIndex();
         for (int j = 0; j < count; ++j)
         {
             const float value = effect->getParam(j);
@@ -558,17 +557,9 @@ void ChannelStrip::propagateInsertParams()
             if (value == snapshot[(size_t) j])
                 continue;
             snapshot[(size_t) j] = value;
-            if (j == keyParam)
-                continue;
-            for (auto* target : targets)
-            {
-                auto* other = target->insertEffects[slot].get();
-                if (other == nullptr || other->typeId() != effect->typeId() || j >= other->numParams())
-                    continue;
-                // The target hears this write as linked and keeps it in its snapshot without spreading
-                // it back.
-                EffectEdit::write(*other, j, value, EffectEdit::Source::linked);
-            }
+            // The model carries the value to the same effect of the selected and grouped channels,
+            // shown or not; each hears it as linked and keeps it without spreading it back.
+            mixer.model().spreadInsertParam(type, number, i, j, value);
         }
     }
 }
@@ -583,7 +574,8 @@ InsertEffect* ChannelStrip::insertEffect(int slot) const noexcept
 
 int ChannelStrip::insertId(int slot) const
 {
-    return insertBoxes[(size_t) slot]->getSelectedId();
+    // What a slot holds is the model's choice, kept in the channel's record; the chooser only shows it.
+    return mixer.model().shownValues(*this).settings.insertId[(size_t) slot];
 }
 
 bool ChannelStrip::insertMissing(int slot) const

@@ -211,6 +211,13 @@ void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
 {
     if (goingAway)
         return;
+    // The model's operations reorder the record of the strip it shows the channel through; another
+    // strip of the channel reorders its own.
+    if (!showsModelChannel())
+    {
+        MixerModel::reorderInserts(mixer.model().editShownValues(*this).settings, order);
+        noteRecordEdit();
+    }
     auto was = takeInsertRow();
     InsertRow row;
     for (int i = 0; i < numInsertSlots; ++i)

@@ -19,6 +19,7 @@
 #include "plugins/PluginHost.h"
 #include "strip/InsertChooser.h"
 #include "strip/InsertSlotState.h"
+#include "strip/QuietInsertBypass.h"
 #include "strip/StripButtons.h"
 
 namespace
@@ -206,6 +207,11 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
         // Stored values make the effect here and now, as stored settings do, without its editor.
         auto s = captureSettings();
         MixerModel::putInsertChoice(s, slot, choice);
+        if (!showsModelChannel())
+        {
+            MixerModel::putInsertChoice(mixer.model().editShownValues(*this).settings, slot, choice);
+            noteRecordEdit();
+        }
         showStoredInsert(slot, s);
         recordInsertSlot(slot);
         auto& state = insertSlot(slot);
@@ -261,30 +267,15 @@ void ChannelStrip::followInsertChoice(int slot, int id)
 void ChannelStrip::applyInsertToOthers(int slot, int id)
 {
     auto& running = mixer.insertSpreadRunning();
-    if (!validSlot(slot) || running || id <= 0 || id == firstCommandId ||
-        (id > lastSortCommandId && isCommand(id)))
+    if (!validSlot(slot) || running || id <= 0 || isCommand(id))
         return;
-    const auto targets = actionTargets();
-    if (targets.empty())
-        return;
+    // The model puts the choice in the selected and grouped channels, shown or not; their strips are
+    // only shown it, without its editor.
+    const auto [type, number] = viewedChannel();
     int count = 0;
     {
         const juce::ScopedValueSetter<bool> guard(running, true);
-        for (auto* t : targets)
-        {
-            // An instrument's first slot holds its instrument: only another instrument changes it.
-            if (slot == 0 && t->getType() == ChannelType::instrument && getType() != ChannelType::instrument)
-                continue;
-            auto& box = *t->insertBoxes[(size_t) slot];
-            if (box.getSelectedId() == id)
-                continue;
-            t->insertSlotChanged(slot);
-            if (id != emptyId && box.indexOfItemId(id) < 0)
-                continue;
-            t->insertSlot(slot).noAutoEditor = id != emptyId;
-            box.setSelectedId(id, juce::sendNotificationSync);
-            ++count;
-        }
+        count = mixer.model().spreadInsertChoice(type, number, slot, id);
     }
     if (count > 0 && A11y::screenReaderActive())
         A11y::announce(*this,
@@ -297,6 +288,18 @@ void ChannelStrip::followOwnInsertChoice(int slot, int id)
 {
     if (goingAway || !validSlot(slot))
         return;
+    // The model's operations write the choice into the record of the strip it shows the channel
+    // through; another strip of the channel keeps its own choice in its own record.
+    if (const int kept = juce::jmax(emptyId, id);
+        !isCommand(id) && !showsModelChannel() &&
+        mixer.model().shownValues(*this).settings.insertId[(size_t) slot] != kept)
+    {
+        auto& own = mixer.model().editShownValues(*this).settings;
+        own.insertId[(size_t) slot] = kept;
+        if (kept == emptyId)
+            own.insertBypassed[(size_t) slot] = false;
+        noteRecordEdit();
+    }
     auto& state = insertSlot(slot);
     const auto* effect = insertEffects[(size_t) slot].get();
     const int held = effect != nullptr ? effect->typeId() : 0;
@@ -415,7 +418,8 @@ bool ChannelStrip::openInsertEditor(int slot)
         bool byModel = false;
         if (strip->showsModelChannel())
         {
-            const juce::ScopedValueSetter<bool> quiet(strip->insertSlot(slot).bypassFromMenu, true);
+            const juce::ScopedValueSetter<bool> fromMenu(strip->insertSlot(slot).bypassFromMenu, true);
+            const QuietInsertBypass quiet(strip->mixer.allStrips(), slot);
             byModel = strip->mixer.model().setChannelInsertBypass(type, number, slot, on);
         }
         if (!byModel)

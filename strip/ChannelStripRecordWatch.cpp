@@ -55,12 +55,10 @@ void ChannelStrip::installRecordWatch()
         // only shows it, and its shown id is kept for painting alone.
         w.bind(insertBoxes[i]->getSelectedIdAsValue(),
                [this, number, i](const juce::var& v) { copies.insertIds[i] = number(v); });
+        // So is its bypass (`MixerModel::setChannelInsertBypass`, which a click asks for): the button
+        // only shows it, and a quiet set of it writes nothing.
         w.bind(bypassButtons[i]->getToggleStateValue(),
-               [this, writeAt, flag, i](const juce::var& v)
-               {
-                   copies.bypassed[i] = flag(v) ? 1 : 0;
-                   writeAt(&ChannelSettings::insertBypassed, i, flag(v));
-               });
+               [this, flag, i](const juce::var& v) { copies.bypassed[i] = flag(v) ? 1 : 0; });
     }
     for (size_t i = 0; i < (size_t) numSendSlots; ++i)
     {

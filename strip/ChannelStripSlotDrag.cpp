@@ -7,6 +7,7 @@
 #include "app/Lang.h"
 #include "app/SmoothViewport.h"
 #include "strip/InsertSlotState.h"
+#include "strip/QuietInsertBypass.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripListeners.h"
@@ -63,13 +64,30 @@ void ChannelStrip::setInsertBypass(int slot, bool on)
 {
     if (!validSlot(slot))
         return;
+    // The model bypasses the slot, from the next block, and the selected and grouped channels with the
+    // same effect there, shown or not; the strips only show it (`showInsertBypass`).
+    const auto [type, number] = viewedChannel();
+    if (showsModelChannel())
+    {
+        // Held already (the model's own spread, or the menu's bypass followed by the switch's click):
+        // the model spread it as it changed.
+        if (insertId(slot) > emptyId &&
+            mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot] == on)
+        {
+            bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
+            return;
+        }
+        const QuietInsertBypass quiet(mixer.allStrips(), slot);
+        if (mixer.model().setChannelInsertBypass(type, number, slot, on))
+            return;
+    }
+    // An empty slot, or a strip that the model does not show its channel through: this strip alone.
     bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
-    const int id = insertId(slot);
-    if (id <= emptyId)
-        return;
-    for (auto* t : actionTargets())
-        if (t->insertId(slot) == id)
-            t->bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
+    if (mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot] != on)
+    {
+        mixer.model().editShownValues(*this).settings.insertBypassed[(size_t) slot] = on;
+        noteRecordEdit();
+    }
 }
 
 void ChannelStrip::showInsertBypass(int slot, bool bypassed)
@@ -81,8 +99,8 @@ void ChannelStrip::showInsertBypass(int slot, bool bypassed)
     bypass.setToggleState(bypassed, juce::dontSendNotification);
     if (insertSlot(slot).bypassFromMenu)
     {
-        // The strip's own slot menu or effect window asked: as the switch's click, the action targets
-        // follow.
+        // The strip's own slot menu or effect window asked: as the switch's click, which the model
+        // spread already (an Alt held takes every slot along).
         if (bypass.onClick)
             bypass.onClick();
         return;
@@ -91,7 +109,8 @@ void ChannelStrip::showInsertBypass(int slot, bool bypassed)
     // again and spread it to the strips this one acts with.
     bypass.repaint();
     repaint();
-    speakSwitch(bypass, bypassed);
+    if (!insertSlot(slot).bypassAsked)
+        speakSwitch(bypass, bypassed);
 }
 
 void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)
@@ -100,7 +119,8 @@ void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)
         return;
     if (!isSend)
     {
-        if (insertId(slot) > emptyId && bypassButtons[(size_t) slot]->getToggleState() != off)
+        if (insertId(slot) > emptyId &&
+            mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot] != off)
             setInsertBypass(slot, off);
         return;
     }
@@ -154,7 +174,10 @@ void ChannelStrip::dragSlotOffAcross(const juce::MouseEvent& e)
     const bool isSend = offDrag.isSend;
     const auto screen = e.getScreenPosition();
     auto slotOn = [isSend](ChannelStrip& s, int i)
-    { return isSend ? s.sendMuted[(size_t) i] : s.bypassButtons[(size_t) i]->getToggleState(); };
+    {
+        return isSend ? s.sendMuted[(size_t) i]
+                      : s.mixer.model().shownValues(s).settings.insertBypassed[(size_t) i];
+    };
 
     if (const int row = rowAt(isSend ? *sendRows : *insertRows, screen); row != offDrag.row)
     {
@@ -194,6 +217,7 @@ void ChannelStrip::dragSlotOffAcross(const juce::MouseEvent& e)
         const int slot = view.getScreenBounds().contains(screen)
                              ? rowAt(isSend ? *other->sendRows : *other->insertRows, screen)
                              : offDrag.startSlot;
+        // An insert swept over is bypassed through the model (`setSlotOff`), which shows it there.
         other->setSlotOff(isSend, slot, offDrag.target);
     }
 }

@@ -8,6 +8,7 @@
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
 #include "strip/InsertSlotState.h"
+#include "strip/QuietInsertBypass.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 
@@ -68,7 +69,8 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
     bool byModel = false;
     if (showsModelChannel())
     {
-        const juce::ScopedValueSetter<bool> quiet(insertSlot(slot).bypassFromMenu, true);
+        const juce::ScopedValueSetter<bool> fromMenu(insertSlot(slot).bypassFromMenu, true);
+        const QuietInsertBypass quiet(mixer.allStrips(), slot);
         byModel = mixer.model().setChannelInsertBypass(type, number, slot, on);
     }
     if (!byModel)

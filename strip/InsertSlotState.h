@@ -24,6 +24,9 @@ struct ChannelStrip::InsertSlotState
     /** The slot menu or the effect window bypasses the slot through the model: it says what it did
         itself. */
     bool bypassFromMenu = false;
+    /** A strip's own switch asked the model for the slot's bypass: the switch speaks for itself, and
+        the strips that follow it show it without a word. */
+    bool bypassAsked = false;
     /** The model took the slot's effect out for another: the strip takes the new one in as it shows
         the choice. */
     bool effectArriving = false;

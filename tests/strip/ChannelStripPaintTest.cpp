@@ -244,11 +244,9 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     mixer.model().setSectionSize(4, -46);
     mixer.model().setSectionSize(5, -34);
     mixer.model().setInsertSendsSplit(-66);
+    // Three gates, chosen by the model as the phone or a scene chooses them.
     for (int i = 0; i < 3; ++i)
-    {
-        strip.insertBox(i).addItem("Gate", 2);
-        strip.insertBox(i).setSelectedId(2, juce::dontSendNotification);
-    }
+        ASSERT_TRUE(mixer.model().setChannelInsert((int) strip.getType(), strip.getNumber(), i, {.id = 2}));
     ChannelStrip::updateVisibleInsertSlots(mixer);
     strip.setSize(100, 500);
     ASSERT_EQ(ChannelStrip::scrollHints(strip.insertsViewport()), 2)

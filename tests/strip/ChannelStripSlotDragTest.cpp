@@ -5,6 +5,7 @@
 #include "engine/IoRouting.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
+#include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -249,6 +250,11 @@ TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
     const Ids four = {compressorType, gateType, testToneType, compressorType};
     a.applySettings(withSends({}, four));
     b.applySettings(withSends({}, four));
+    // A channel without a strip, selected with the first strip, holds the same effects.
+    constexpr int audio = (int) ChannelType::audio;
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audio, 3, "held", withSends({}, four))));
+    a.setSelected(true);
+    ASSERT_TRUE(mixer.model().setSelected(audio, 3, true));
     window.relayout();
     PeerMouse mouse(window);
     auto& start = a.insertBox(1);
@@ -268,6 +274,14 @@ TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
     EXPECT_FALSE(a.slotOffSweep().active);
     a.periodicUpdate();
     EXPECT_TRUE(a.engineChannel().insertBypassed[2].load()) << "the engine follows on the next update";
+    // The model swept the channel without a strip along with the first strip.
+    const auto held = mixer.model().channelSettings(audio, 3);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->insertBypassed, (std::array<bool, 4>{false, true, true, false}));
+    const auto& played = mixer.model().findChannel(audio, 3)->engineChannel();
+    EXPECT_TRUE(played.insertBypassed[1].load() && played.insertBypassed[2].load());
+    EXPECT_FALSE(played.insertBypassed[3].load()) << "a slot left behind has its own state back";
+    mixer.model().deselectAll();
 }
 
 TEST(SlotDrag, PressesOnMuteButtonsAndTheSelectionOfSlots)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/dynamics-eq/Utility.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
@@ -7,7 +9,9 @@
 #include "strip/StripButtons.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "support/AllocationCounter.h"
+#include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 #include "support/WindowManagedTest.h"
@@ -119,6 +123,70 @@ TEST_F(InsertSlots, AChoiceNotMadeInAMenuStaysOnItsStripAndAnInstrumentKeepsItsF
     EXPECT_EQ(inst.insertId(2), compressorType) << "the instrument's other slots follow";
 }
 
+TEST_F(InsertSlots, AChoiceItsValuesAndItsBypassSpreadThroughTheModelAndTheOtherStripOnlyShowsThem)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    StripMixer mix{mixer};
+    ScreenReaderRunning reader;
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    reader.listensTo(a);
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audio, 3, "held")));
+    for (auto* s : {&a, &b})
+        s->setSelected(true);
+    ASSERT_TRUE(mixer.model().setSelected(audio, 3, true));
+    auto& held = *mixer.model().findChannel(audio, 3);
+    // The other strip's slot controls count their callbacks: none of them runs.
+    int calls = 0;
+    for (int i = 0; i < ChannelStrip::numInsertSlots; ++i)
+    {
+        auto& box = b.insertBox(i);
+        box.onChange = [&calls, own = std::move(box.onChange)]
+        {
+            ++calls;
+            own();
+        };
+        auto& bypass = b.bypassButton(i);
+        bypass.onClick = [&calls, own = std::move(bypass.onClick)]
+        {
+            ++calls;
+            own();
+        };
+    }
+
+    StripMixer::chooseFromMenu(a, 1, EffectTypeId::utility);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(b.insertBox(1).getSelectedId(), EffectTypeId::utility) << "shown on the other strip";
+    EXPECT_EQ(b.insertId(1), EffectTypeId::utility);
+    ASSERT_NE(b.insertEffect(1), nullptr);
+    EXPECT_EQ(b.insertEditorWindow(1), nullptr) << "its editor opens only where it was chosen";
+    ASSERT_NE(held.insertEffects()[1], nullptr) << "a channel without a strip takes it too";
+    EXPECT_EQ(held.insertEffects()[1]->typeId(), EffectTypeId::utility);
+    EXPECT_TRUE(reader.heard("Plug-in also put in 2 other channels"));
+
+    EffectEdit::write(*a.insertEffect(1), Utility::gain, -12.0f);
+    EXPECT_FLOAT_EQ(b.insertEffect(1)->getParam(Utility::gain), -12.0f);
+    EXPECT_FLOAT_EQ(held.insertEffects()[1]->getParam(Utility::gain), -12.0f);
+
+    // A click of the slot's switch: bypassed on every channel, shown on the other strip.
+    auto& bypass = a.bypassButton(1);
+    bypass.setToggleState(true, juce::dontSendNotification);
+    bypass.onClick();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(b.bypassButton(1).getToggleState());
+    for (auto* record : {&a.engineChannel(), &b.engineChannel(), &held.engineChannel()})
+        EXPECT_TRUE(record->insertBypassed[1].load()) << "left out from the next block";
+    EXPECT_TRUE(mixer.model().channelSettings(audio, 3)->insertBypassed[1]);
+
+    // A quiet set of the switch or the chooser only shows a state: the model keeps its own, and what a
+    // slot holds is the model's record.
+    b.bypassButton(1).setToggleState(false, juce::dontSendNotification);
+    EXPECT_TRUE(mixer.model().shownValues(b).settings.insertBypassed[1]);
+    b.ensureInsertItem(2, compressorType, {});
+    b.insertBox(2).setSelectedId(compressorType, juce::dontSendNotification);
+    EXPECT_EQ(b.insertId(2), 1);
+    EXPECT_EQ(b.insertEffect(2), nullptr);
+}
+
 TEST_F(InsertSlots, RemovedEffectsRingOutOnlyWhenTheyAreUnbypassedReverbsOrDelays)
 {
     struct Case
@@ -136,7 +204,7 @@ TEST_F(InsertSlots, RemovedEffectsRingOutOnlyWhenTheyAreUnbypassedReverbsOrDelay
         ChannelStrip voice(mixer, ChannelType::audio, 1);
         voice.applySettings(StripMixer::onPairOne());
         setChoice(voice, 0, k.type);
-        voice.bypassButton(0).setToggleState(k.bypassed, juce::dontSendNotification);
+        voice.setInsertBypass(0, k.bypassed);
         mix.tick({&voice});
         ASSERT_NE(voice.insertEffect(0), nullptr) << k.what;
 

@@ -163,8 +163,12 @@ std::vector<EditCase> editCases()
          {},
          [](ChannelStrip& s) { putGate(s); },
          [](const auto& r) { return arrayItem(settingsOf(r)["insertId"], 0) == EffectTypeId::gate; }},
-        {"insert bypassed quietly", ChannelType::audio, putGate,
-         [](ChannelStrip& s) { s.bypassButton(0).setToggleState(true, juce::dontSendNotification); },
+        {"insert bypassed by its switch", ChannelType::audio, putGate,
+         [](ChannelStrip& s)
+         {
+             s.bypassButton(0).setToggleState(true, juce::dontSendNotification);
+             s.bypassButton(0).onClick();
+         },
          [](const auto& r) { return (bool) settingsOf(r)["insertBypassed"][0]; }},
         {"effect parameter edited", ChannelType::audio, putGate,
          [](ChannelStrip& s)

@@ -232,9 +232,11 @@ TEST(SlotMenus, TheInsertMenusBypassIsTheModelsToldAtOnceAndReachesTheOtherSelec
     mixer.model().deliverChannelChanges();
 
     MixerEvents events(mixer.model());
+    std::vector<std::pair<int, int>> heard;
+    events.onChannel = [&heard](int type, int number) { heard.push_back({type, number}); };
     voice.insertSlotMenuResult(1, 1);
-    EXPECT_EQ(events.channelChanges, 1) << "the listeners hear of it at once";
-    EXPECT_EQ(events.lastChannel, (std::pair<int, int>{0, 1}));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}}))
+        << "the listeners hear of it at once, once for each channel the model bypassed";
     EXPECT_TRUE(mixer.model().channelInsert(0, 1, 1)->bypassed);
     EXPECT_TRUE(voice.bypassButton(1).getToggleState());
     EXPECT_TRUE(other.bypassButton(1).getToggleState()) << "the other selected strip follows";
@@ -281,12 +283,14 @@ TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
                           .changeCount = [this] { return mixer.model().changeCount(); }});
     history.reset();
     MixerEvents events(mixer.model());
+    std::vector<std::pair<int, int>> heard;
+    events.onChannel = [&heard](int type, int number) { heard.push_back({type, number}); };
     // A press of the switch, handled as the press comes: it toggles itself and runs its click.
     bypass.setToggleState(true, juce::dontSendNotification);
     ASSERT_TRUE(bypass.onClick != nullptr);
     bypass.onClick();
-    EXPECT_EQ(events.channelChanges, 1) << "the listeners hear of it at once";
-    EXPECT_EQ(events.lastChannel, (std::pair<int, int>{0, 1}));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}}))
+        << "the listeners hear of it at once, once for each channel the model bypassed";
     ASSERT_TRUE(mixer.model().channelInsert(0, 1, 1).has_value());
     EXPECT_TRUE(mixer.model().channelInsert(0, 1, 1)->bypassed);
     EXPECT_TRUE(voice.bypassButton(1).getToggleState());
