@@ -457,13 +457,6 @@ public:
 
     // Selection, channel groups and action targets ------------------------------------------------------
 
-    /** The other strips a change on this one also applies to: the other selected strips while this one
-        is selected among several, then the other members of its enabled channel group among its
-        siblings. Never the strip itself, no strip twice. The values of the channels' records spread as
-        the model's operations (`MixerModel::spreadTargets`); these strips take what acts on the strips
-        themselves or needs their lists and places on screen: the inserts' effects, routing, side chains,
-        MIDI input, menus and widths. */
-    std::vector<ChannelStrip*> actionTargets() const;
     /** Keeps the strip's flag and the selection list in step; the first strip selected is announced. */
     void setSelected(bool on);
     /** Whether the strip's channel is in the mixer's selection. */

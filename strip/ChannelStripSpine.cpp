@@ -118,34 +118,6 @@ void ChannelStrip::mixerSelectionChanged()
     repaint();
 }
 
-std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
-{
-    std::vector<ChannelStrip*> targets;
-    const auto& list = mixer.selectedStrips();
-    if (selected && list.size() > 1)
-        for (auto* strip : list)
-            if (strip != this)
-                targets.push_back(strip);
-
-    if (trackGroup <= 0)
-        return targets;
-    const auto& groups = mixer.model().trackGroups();
-    const auto group = std::find_if(groups.begin(), groups.end(),
-                                    [this](const TrackGroup& g) { return g.id == trackGroup; });
-    auto* parent = getParentComponent();
-    if (group == groups.end() || group->disabled || parent == nullptr)
-        return targets;
-    for (auto* child : parent->getChildren())
-    {
-        auto* other = dynamic_cast<ChannelStrip*>(child);
-        if (other == nullptr || other == this || other->trackGroup != trackGroup)
-            continue;
-        if (std::find(targets.begin(), targets.end(), other) == targets.end())
-            targets.push_back(other);
-    }
-    return targets;
-}
-
 void ChannelStrip::setPositionInView(int position, int count)
 {
     if (position == positionInView && count == countInView)

@@ -4,6 +4,7 @@
 #include "support/Alerts.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/X11Support.h"
+#include "support/SpreadStrips.h"
 
 namespace
 {
@@ -158,12 +159,12 @@ TEST(ChannelGroups, ToggleDisablesAllWhenAnyIsOnAndUnlinksTheMembers)
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({0, 2}));
     EXPECT_TRUE(mixer.model().trackGroups()[0].disabled);
     EXPECT_TRUE(mixer.model().trackGroups()[1].disabled);
-    EXPECT_EQ(m[0].actionTargets(), m.pick({4})) << "the selection still follows, the group no longer";
+    EXPECT_EQ(spreadStrips(m.model, m[0]), m.pick({4})) << "the selection still follows, the group no longer";
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({0, 2}));
     EXPECT_FALSE(mixer.model().trackGroups()[0].disabled);
     EXPECT_FALSE(mixer.model().trackGroups()[1].disabled);
-    EXPECT_EQ(m[0].actionTargets(), m.pick({4, 1}));
+    EXPECT_EQ(spreadStrips(m.model, m[0]), m.pick({4, 1}));
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({5})); // no group: nothing, not announced
     const auto spoken = reader.spokenTexts(2);

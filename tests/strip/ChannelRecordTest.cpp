@@ -6,6 +6,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/SpreadStrips.h"
 
 using Toggle = ChannelStrip::Toggle;
 
@@ -233,7 +234,7 @@ TEST(ChannelStripSelection, SelectionOrderHookAndAnnouncement)
     EXPECT_FALSE(a.isSelected());
 }
 
-TEST(ChannelStripSelection, ActionTargetsAreTheOtherSelectedThenTheEnabledGroup)
+TEST(ChannelStripSelection, ChangesSpreadToTheOtherSelectedThenTheEnabledGroup)
 {
     MixerStrips model;
     Guard guard{model};
@@ -249,16 +250,16 @@ TEST(ChannelStripSelection, ActionTargetsAreTheOtherSelectedThenTheEnabledGroup)
     for (int i : {0, 3, 4, 5})
         s[(size_t) i]->trackGroup = 2;
     s[0]->setSelected(true);
-    EXPECT_TRUE(s[1]->actionTargets().empty()) << "unselected, no group";
+    EXPECT_TRUE(spreadStrips(model, *s[1]).empty()) << "unselected, no group";
     for (int i : {1, 2, 3})
         s[(size_t) i]->setSelected(true);
     const std::vector<ChannelStrip*> expected{s[1].get(), s[2].get(), s[3].get(), s[4].get(), s[5].get()};
-    EXPECT_EQ(s[0]->actionTargets(), expected) << "the selection first, then the rest of the group";
+    EXPECT_EQ(spreadStrips(model, *s[0]), expected) << "the selection first, then the rest of the group";
 
     model.model().deselectAll();
     model.model().toggleTrackGroups({model.model().trackGroups()[0].id});
-    EXPECT_TRUE(s[0]->actionTargets().empty()) << "a disabled group reaches nobody";
+    EXPECT_TRUE(spreadStrips(model, *s[0]).empty()) << "a disabled group reaches nobody";
     s[0]->trackGroup = 9;
     model.model().toggleTrackGroups({model.model().trackGroups()[0].id});
-    EXPECT_TRUE(s[0]->actionTargets().empty()) << "a group id that names no group";
+    EXPECT_TRUE(spreadStrips(model, *s[0]).empty()) << "a group id that names no group";
 }

@@ -11,6 +11,7 @@
 #include "support/MixerEvents.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
+#include "support/SpreadStrips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,7 +316,7 @@ TEST(MixerStrips, TwoMixersShareNoSelectionGroupsClipboardOrViewSettings)
     two[2].setSelected(true);
     EXPECT_EQ(first.selectedStrips(), one.pick({0, 1}));
     EXPECT_EQ(second.selectedStrips(), two.pick({2}));
-    EXPECT_EQ(one[0].actionTargets(), one.pick({1})) << "the other window's selection is no target";
+    EXPECT_EQ(spreadStrips(first, one[0]), one.pick({1})) << "the other window's selection is no target";
 
     first.model().deselectAll();
     EXPECT_TRUE(two[2].isSelected());
@@ -326,10 +327,10 @@ TEST(MixerStrips, TwoMixersShareNoSelectionGroupsClipboardOrViewSettings)
     EXPECT_EQ(first.model().trackGroups().size(), 1u);
     EXPECT_TRUE(second.model().trackGroups().empty());
     EXPECT_EQ(heardBySecond.groupChanges, 0);
-    EXPECT_EQ(one[0].actionTargets(), one.pick({2}));
+    EXPECT_EQ(spreadStrips(first, one[0]), one.pick({2}));
     two[0].trackGroup = 1;
     two[2].trackGroup = 1;
-    EXPECT_TRUE(two[0].actionTargets().empty()) << "group 1 of the other window does not exist here";
+    EXPECT_TRUE(spreadStrips(second, two[0]).empty()) << "group 1 of the other window does not exist here";
 
     one[0].copyToClipboard(63);
     EXPECT_TRUE(first.model().channelClipboard().filled);
