@@ -879,6 +879,40 @@ public:
     void spreadMidiInput(int type, int number, const std::vector<juce::String>& ports, bool port,
                          bool ascending);
 
+    // Learned controls ---------------------------------------------------------------------------------
+    // A learned MIDI control or learned key of one of a channel's controls is an operation on that
+    // channel by its type and number, the same whether a strip shows it or not: the channel takes the
+    // value through the operations above, which the engine hears, and a strip's control is only shown
+    // it, quietly. Slots count from 0.
+
+    /** A learned MIDI value 0..127 of the channel's control, `press` on its rising edge: the "fader" on
+        its travel (`FaderTaper`; a VCA folder head's stays), the controls of `setChannelLearnedValue`,
+        the filters' side-chain amounts "hpfsc" and "lpfsc" (-100..100 %, the centre band as the
+        pan's), and a parameter of the effect in an insert slot by its name ("fx" slot "/" name; one of
+        two states flips on a press). On a press only, a switch turns over as a press of its button
+        does, reaching the selected and grouped channels too: "mute", "solo", "safe", "arm", "inv" (the
+        polarity), a send's mute ("sendmute" slot) and a filled insert slot's bypass ("bypass" slot or
+        "fx" slot "/__bypass"). False for a missing channel, another control, or a parameter or effect
+        that is not there. */
+    bool applyLearnedControl(int type, int number, const juce::String& control, int value, bool press);
+    /** One learned key step of the channel's control: +1 up, -1 down, 0 back to its default. The fader
+        and the filters move by 2 % of their travel (a filter at least 1 Hz, 0 switching it off), the
+        pan and the side-chain amounts by 4, the input gain and a send's level ("send" slot) by 1 dB, an
+        effect's parameter by 2 % of its range, at least one of its steps (one of two states flips).
+        False for a missing channel, a switch or another control. */
+    bool stepLearnedControl(int type, int number, const juce::String& control, int steps);
+
+private:
+    /** The effect running in the channel's slot for a learned control: a shown channel's hosted
+        plug-in too; null where none runs. */
+    InsertEffect* learnedEffect(int type, int number, int slot) const;
+    /** Writes a learned value of the effect's parameter through the effects' one write path; a held
+        channel's record takes the effect's values (a shown one's follows that path). */
+    void writeLearnedParam(int type, int number, int slot, InsertEffect& effect, int index, double value);
+    /** A learned press of a switch, send mute or bypass control; false for another control. */
+    bool toggleLearnedSwitch(int type, int number, const juce::String& control);
+
+public:
     // Channel groups -----------------------------------------------------------------------------------
 
     /** One channel group. */

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/dynamics-eq/Utility.h"
+#include "effects/framework/EffectSwitches.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -1361,4 +1362,81 @@ TEST(MixerChannel, AnInsertChoiceAndItsEffectsValuesSpreadAsTheModelsOperationsT
     EXPECT_EQ(model.spreadInsertChoice(instrument, 1, 0, plugin + 1), 0);
     EXPECT_EQ(typeIn(held, 0), EffectTypeId::testTone);
     held.stop();
+}
+
+// Guards against a learned mute, bypass or effect parameter that only a strip takes: each is the
+// model's operation on the channel, heard in the engine whether a view shows the channel or not.
+TEST(MixerChannel, ALearnedMuteBypassOrEffectParameterIsHeardWithTheChannelShownOrNot)
+{
+    for (const bool shownChannel : {true, false})
+    {
+        SCOPED_TRACE(shownChannel ? "shown" : "no view");
+        EngineRig rig;
+        MixerModel model;
+        std::unique_ptr<ChoosingView> view;
+        if (shownChannel)
+            view = std::make_unique<ChoosingView>(model, Key{audio, 1}, &rig.engine);
+        else
+            ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 1, "held")));
+        auto& running = *model.findChannel(audio, 1);
+        if (!shownChannel)
+            running.playIn(&rig.engine);
+        ChannelSettings start;
+        start.outputId = IoRouting::masterId(1);
+        if (view != nullptr)
+        {
+            model.editShownValues(*view).settings = start;
+            model.viewRecordEdited(*view);
+        }
+        else
+            ASSERT_TRUE(model.setChannelSettings(audio, 1, start));
+        // A tone of its own in slot 1, a gain stage after it in slot 2.
+        ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::testTone));
+        ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, EffectTypeId::utility));
+        // What a strip's tick does, or the engine side of a channel held alone: the model's values go to
+        // the engine.
+        juce::uint64 publishes = 0;
+        const auto levelDb = [&]
+        {
+            const auto settings = *model.channelSettings(audio, 1);
+            if (view != nullptr)
+                model.publishChannel(*view);
+            else
+                running.publish(settings, {model.channelState(audio, 1)->mute}, ++publishes, {},
+                                EffectSwitches::panLawStartDb);
+            running.publishInserts(settings);
+            // The gain stage glides to a new value over some thousand samples.
+            rig.render({}, 8192);
+            return Signals::db(std::max(settledPeak(rig), 1.0e-10f));
+        };
+        const double unity = levelDb();
+        ASSERT_GT(unity, -30.0) << "the tone is heard";
+
+        // A quarter of the controller's travel: -24 + 48 * 32 / 127 dB, on the parameter's tenths.
+        EXPECT_TRUE(model.applyLearnedControl(audio, 1, "fx1/Gain", 32, false));
+        EXPECT_NEAR(levelDb() - unity, -11.9, 0.3) << "the gain stage turned down";
+        EXPECT_NEAR(model.channelSettings(audio, 1)->insertParams[1][Utility::gain], -11.9, 1e-5)
+            << "the channel's record holds the effect's value";
+        EXPECT_TRUE(model.stepLearnedControl(audio, 1, "fx1/Gain", 0));
+        EXPECT_NEAR(levelDb() - unity, 0.0, 0.3) << "and back to its default";
+
+        EXPECT_TRUE(model.applyLearnedControl(audio, 1, "mute", 127, true));
+        EXPECT_LT(levelDb(), -150.0) << "muted";
+        EXPECT_TRUE(model.applyLearnedControl(audio, 1, "mute", 127, false)) << "a repeat is no press";
+        EXPECT_TRUE(model.channelState(audio, 1)->mute);
+        EXPECT_TRUE(model.applyLearnedControl(audio, 1, "mute", 127, true));
+        EXPECT_NEAR(levelDb() - unity, 0.0, 0.3);
+
+        EXPECT_TRUE(model.applyLearnedControl(audio, 1, "bypass0", 127, true));
+        EXPECT_LT(levelDb(), -150.0) << "the tone's slot bypassed";
+        EXPECT_TRUE(model.applyLearnedControl(audio, 1, "fx0/__bypass", 127, true));
+        EXPECT_NEAR(levelDb() - unity, 0.0, 0.3);
+
+        EXPECT_FALSE(model.applyLearnedControl(audio, 1, "fx2/Gain", 127, false)) << "an empty slot";
+        EXPECT_FALSE(model.applyLearnedControl(audio, 1, "fx1/No such", 127, false));
+        EXPECT_FALSE(model.applyLearnedControl(audio, 2, "mute", 127, true)) << "no such channel";
+        EXPECT_FALSE(model.stepLearnedControl(audio, 1, "mute", 1)) << "a switch takes no step";
+        if (view == nullptr)
+            running.stop();
+    }
 }
