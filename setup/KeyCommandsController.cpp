@@ -21,6 +21,8 @@
 #include "strip/PresetModeWatcher.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -41,6 +43,18 @@ ChannelStrip* stripWithKey(const MixerStrips& mixer, const juce::String& key)
         if (strip->idKey() == key)
             return strip;
     return nullptr;
+}
+
+/** The channel (type, number) a learn target's key names as type ":" number; none for another key. */
+std::optional<std::pair<int, int>> channelOfKey(const juce::String& key)
+{
+    const auto type = key.upToFirstOccurrenceOf(":", false, false);
+    const auto number = key.fromFirstOccurrenceOf(":", false, false);
+    const auto digits = [](const juce::String& text)
+    { return text.isNotEmpty() && text.containsOnly("0123456789"); };
+    if (!key.containsChar(':') || !digits(type) || !digits(number))
+        return std::nullopt;
+    return std::pair{type.getIntValue(), number.getIntValue()};
 }
 } // namespace
 
@@ -246,19 +260,16 @@ void KeyCommandsController::registerLearnTargets()
             if (const int pad = padOfGainControl(target.fromFirstOccurrenceOf("/", false, false)); pad >= 0)
                 pads.setPadGainDb(pad, (float) juce::jlimit(0, 127, value) / 127.0f * 102.0f - 96.0f);
         });
-    // A strip control's target starts with its strip's key (type ":" number); the strip owns it.
-    // A channel without a strip takes the learned values of its record's continuous controls from the
-    // model.
+    // A channel control's target starts with its channel's key (type ":" number): the model's
+    // operation on that channel, through the strip that shows it, if any, which only says a switch.
     const CommandRegistry::TargetAction strip = [this](const juce::String& target, int value, bool pressed)
     {
         const auto key = target.upToFirstOccurrenceOf("/", false, false);
         const auto control = target.fromFirstOccurrenceOf("/", false, false);
         if (auto* owner = stripWithKey(mixer, key))
             owner->applyLearnedValue(control, value, pressed);
-        else if (const auto number = key.fromFirstOccurrenceOf(":", false, false);
-                 number.containsOnly("0123456789") && number.isNotEmpty())
-            mixer.model().setChannelLearnedValue(key.upToFirstOccurrenceOf(":", false, false).getIntValue(),
-                                                 number.getIntValue(), control, value);
+        else if (const auto channel = channelOfKey(key))
+            mixer.model().applyLearnedControl(channel->first, channel->second, control, value, pressed);
     };
     for (const auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                             ChannelType::master})
@@ -290,8 +301,8 @@ void KeyCommandsController::stepLearnedTarget(const juce::String& target, int st
         }
         return;
     }
-    if (auto* strip = stripWithKey(mixer, channel))
-        strip->stepLearnedControl(control, steps);
+    if (const auto key = channelOfKey(channel))
+        mixer.model().stepLearnedControl(key->first, key->second, control, steps);
 }
 
 std::vector<KeyCommands::Learned> KeyCommandsController::learnedKeyList()

@@ -1139,17 +1139,16 @@ public:
         "sendMute" with N when the first strip's slot is empty. */
     static bool runCommandOn(const juce::Array<ChannelStrip*>& strips, const juce::String& command);
     /** A learned MIDI value 0..127 on the control the learn suffix names; press is the rising edge that
-        on/off controls act on. False for an unknown suffix or an effect parameter not found. */
+        on/off controls act on: the model's operation on this channel (`MixerModel::applyLearnedControl`),
+        and a switch that turned over is said. False for an unknown suffix or an effect parameter not
+        found. */
     bool applyLearnedValue(const juce::String& suffix, int value, bool press);
-    /** One learned key step on a continuous control: +1, -1 (Shift) or 0 (Alt: the default). */
+    /** One learned key step on a continuous control: +1, -1 (Shift) or 0 (Alt: the default), the
+        model's operation on this channel (`MixerModel::stepLearnedControl`). */
     bool stepLearnedControl(const juce::String& suffix, int steps);
     /** The learn id of a parameter of the effect in one of this strip's slots; empty when it sits in
         none. */
     juce::String effectLearnTargetId(const InsertEffect* effect, const juce::String& parameter) const;
-    /** On press only: flips the button, runs its click handler and says its title with " on" or " off". */
-    void toggleLearnedButton(bool press, juce::Button& button);
-    /** Moves a knob by 2 % of its travel per step, at least 1; 0 sets the reset value. */
-    void stepKnobByKey(int steps, juce::Slider& knob, double resetValue);
     /** The web remote's setters; values that are not finite are ignored. The fader, send, gain and pan
         setters are the model's operations on this channel, which moves alone. */
     void remoteSetFader(double db);

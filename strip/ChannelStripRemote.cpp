@@ -5,10 +5,8 @@
 #include <cmath>
 
 #include "app/A11y.h"
-#include "app/KnobSteps.h"
 #include "app/Lang.h"
 #include "effects/framework/EffectRegistry.h"
-#include "effects/framework/ui/KnobStepKeys.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "mixer/ControlNames.h"
@@ -19,50 +17,10 @@
 
 namespace
 {
-/** Ties to even, as the remote page expects. */
-double roundTenth(double x)
-{
-    return std::nearbyint(x * 10.0) / 10.0;
-}
-
-double faderClamp(double db)
-{
-    return juce::jlimit(-96.0, 6.0, roundTenth(db));
-}
-
 void speak(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
         A11y::announce(from, text, false);
-}
-
-/** -100 at 0, the centre band around 64 is 0. */
-double bipolarFromMidi(int value, double p)
-{
-    if (value == 0)
-        return -100.0;
-    const double x = p * 200.0 - 100.0;
-    return (x > -2.0 && x < 2.0) ? 0.0 : x;
-}
-
-bool twoState(const ParamInfo& info)
-{
-    return info.step > 0.0f && info.max - info.min <= info.step * 1.01f;
-}
-
-void flipTwoState(InsertEffect& effect, int index, const ParamInfo& info)
-{
-    const float mid = (info.min + info.max) * 0.5f;
-    EffectEdit::write(effect, index, effect.getParam(index) > mid ? info.min : info.max,
-                      EffectEdit::Source::learn);
-}
-
-int findParam(const InsertEffect& effect, const juce::String& name)
-{
-    for (int i = 0; i < effect.numParams(); ++i)
-        if (name == effect.paramInfo(i).name)
-            return i;
-    return -1;
 }
 } // namespace
 
@@ -179,17 +137,6 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
 // Learned MIDI values and keys
 // --------------------------------------------------------------------------------------------------
 
-void ChannelStrip::toggleLearnedButton(bool press, juce::Button& button)
-{
-    if (!press)
-        return;
-    const bool on = !button.getToggleState();
-    button.setToggleState(on, juce::dontSendNotification);
-    if (button.onClick)
-        button.onClick();
-    speak(*this, button.getTitle() + Lang::tr(on ? " on" : " off"));
-}
-
 juce::Button* ChannelStrip::learnButton(const juce::String& suffix) const
 {
     for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
@@ -215,174 +162,32 @@ void ChannelStrip::setFaderQuietly(double db)
 
 bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool press)
 {
-    const int v = juce::jlimit(0, 127, value);
-    const double p = v / 127.0;
-
-    if (suffix == "fader")
+    // The model's operation on this channel, as on a channel no strip shows: the controls are only
+    // shown what it took. A switch that turned over is said.
+    juce::Button* button = learnButton(suffix);
+    if (button == nullptr)
     {
-        const double level = v == 0 ? -96.0 : faderClamp(FaderSlider::taperLevel(p));
-        if (std::abs(level - faderLevel) > 0.001)
-            setFaderQuietly(level);
-        return true;
+        int slot = learnSlot(suffix, "bypass");
+        if (slot == -1 && suffix.startsWith("fx") && suffix.endsWith("/__bypass"))
+            slot = learnSlot(suffix.upToFirstOccurrenceOf("/", false, false), "fx");
+        if (slot >= 0 && slot < numInsertSlots)
+            button = bypassButtons[(size_t) slot].get();
+        else if (const int send = learnSlot(suffix, "sendmute"); send >= 0 && send < numSendSlots)
+            button = sendMuteButtons[(size_t) send].get();
     }
-    if (auto* button = learnButton(suffix))
-    {
-        toggleLearnedButton(press, *button);
-        return true;
-    }
-    // The continuous controls of the channel's record are the model's: it takes the value and the
-    // control follows, quietly.
+    const bool was = button != nullptr && button->getToggleState();
     const auto [type, number] = viewedChannel();
-    if (mixer.model().setChannelLearnedValue(type, number, suffix, v))
-        return true;
-    if (suffix == "hpfsc" || suffix == "lpfsc")
-    {
-        const int f = suffix == "hpfsc" ? 0 : 1;
-        auto sc = filterScSettings(f);
-        sc.amount = KnobSteps::snap(bipolarFromMidi(v, p), -100.0, 100.0, 0.1);
-        setFilterScSettings(f, sc, true);
-        return true;
-    }
-    if (const int n = learnSlot(suffix, "sendmute"); n != -1)
-    {
-        if (press && n < numSendSlots && sendMuteButtons[(size_t) n]->onClick)
-            sendMuteButtons[(size_t) n]->onClick();
-        return true;
-    }
-    if (const int n = learnSlot(suffix, "bypass"); n != -1)
-    {
-        if (n < numInsertSlots && insertId(n) > 1)
-            toggleLearnedButton(press, *bypassButtons[(size_t) n]);
-        return true;
-    }
-    if (suffix.startsWith("fx"))
-    {
-        const int n = learnSlot(suffix.upToFirstOccurrenceOf("/", false, false), "fx");
-        if (n < 0 || n >= numInsertSlots || !suffix.containsChar('/') || insertEffect(n) == nullptr)
-            return false;
-        const auto name = suffix.fromFirstOccurrenceOf("/", false, false);
-        if (name == "__bypass")
-        {
-            if (insertId(n) > 1)
-                toggleLearnedButton(press, *bypassButtons[(size_t) n]);
-            return true;
-        }
-        auto& effect = *insertEffect(n);
-        const int index = findParam(effect, name);
-        if (index < 0)
-            return false;
-        const auto& info = effect.paramInfo(index);
-        if (twoState(info))
-        {
-            if (press)
-                flipTwoState(effect, index, info);
-            return true;
-        }
-        const double step = info.step >= 1.0f ? info.step : 0.1;
-        EffectEdit::write(
-            effect, index,
-            (float) KnobSteps::snap(info.min + (info.max - info.min) * p, info.min, info.max, step),
-            EffectEdit::Source::learn);
-        return true;
-    }
-    return false;
-}
-
-void ChannelStrip::stepKnobByKey(int steps, juce::Slider& knob, double resetValue)
-{
-    if (steps == 0)
-    {
-        knob.setValue(resetValue, juce::sendNotificationSync);
-        return;
-    }
-    const double target = knob.proportionOfLengthToValue(
-        juce::jlimit(0.0, 1.0, knob.valueToProportionOfLength(knob.getValue()) + 0.02 * steps));
-    const double delta = target - knob.getValue();
-    knob.setValue(KnobSteps::stepValue(knob.getValue(), delta != 0.0 ? delta : (double) steps,
-                                       knob.getMinimum(), knob.getMaximum(), 1.0),
-                  juce::sendNotificationSync);
+    if (!mixer.model().applyLearnedControl(type, number, suffix, value, press))
+        return false;
+    if (button != nullptr && button->getToggleState() != was)
+        speak(*this, button->getTitle() + Lang::tr(button->getToggleState() ? " on" : " off"));
+    return true;
 }
 
 bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
 {
-    const int dir = juce::jlimit(-1, 1, steps);
-    if (suffix == "fader")
-    {
-        if (dir == 0)
-            setFaderQuietly(0.0);
-        else
-        {
-            const double pos = juce::jlimit(0.0, 1.0, FaderSlider::taperProportion(faderLevel) + 0.02 * dir);
-            setFaderQuietly(FaderSlider::taperLevel(pos));
-        }
-        return true;
-    }
-    if (suffix == "pan")
-    {
-        pan->setPan(dir == 0 ? 0.0 : KnobSteps::stepValue(pan->getPan(), 4.0 * dir, -100.0, 100.0, 1.0));
-        return true;
-    }
-    if (suffix == "hpfsc" || suffix == "lpfsc")
-    {
-        const int f = suffix == "hpfsc" ? 0 : 1;
-        auto sc = filterScSettings(f);
-        sc.amount = dir == 0 ? 0.0 : KnobSteps::stepValue(sc.amount, 4.0 * dir, -100.0, 100.0, 1.0);
-        setFilterScSettings(f, sc, true);
-        return true;
-    }
-    if (suffix == "hpf" || suffix == "lpf")
-    {
-        auto& knob = suffix == "hpf" ? *hpfKnob : *lpfKnob;
-        stepKnobByKey(dir, knob, knob.offValue());
-        return true;
-    }
-    auto stepLevel = [dir](SendLevelKnob& knob, double held) {
-        knob.setValue(dir == 0 ? 0.0f : (float) KnobSteps::stepValue(held, dir, knob.minDb, knob.maxDb, 1.0));
-    };
-    const auto& held = mixer.model().shownValues(*this).settings;
-    if (suffix == "gain")
-    {
-        stepLevel(*inputGain, held.inputGain);
-        return true;
-    }
-    if (const int n = learnSlot(suffix, "send"); n != -1)
-    {
-        if (n >= numSendSlots)
-            return false;
-        stepLevel(*sendKnobs[(size_t) n], held.sendLevel[(size_t) n]);
-        repaint();
-        return true;
-    }
-    if (suffix.startsWith("fx"))
-    {
-        const int n = learnSlot(suffix.upToFirstOccurrenceOf("/", false, false), "fx");
-        if (n < 0 || n >= numInsertSlots || !suffix.containsChar('/') || insertEffect(n) == nullptr)
-            return false;
-        auto& effect = *insertEffect(n);
-        const int index = findParam(effect, suffix.fromFirstOccurrenceOf("/", false, false));
-        if (index < 0)
-            return false;
-        const auto& info = effect.paramInfo(index);
-        if (twoState(info))
-        {
-            flipTwoState(effect, index, info);
-            return true;
-        }
-        if (dir == 0)
-        {
-            EffectEdit::write(effect, index, info.defaultValue, EffectEdit::Source::learn);
-            return true;
-        }
-        const double range = info.max - info.min;
-        const double s = info.step >= 1.0f ? info.step : (range < 10.0 ? 0.1 : 1.0);
-        const double d = info.step >= 1.0f ? s : juce::jmax(range * 0.02, s);
-        EffectEdit::write(
-            effect, index,
-            (float) KnobSteps::stepValue(effect.getParam(index), dir * d, info.min, info.max, s),
-            EffectEdit::Source::learn);
-        return true;
-    }
-    return false;
+    const auto [type, number] = viewedChannel();
+    return mixer.model().stepLearnedControl(type, number, suffix, steps);
 }
 
 juce::String ChannelStrip::effectLearnTargetId(const InsertEffect* effect,

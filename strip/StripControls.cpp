@@ -8,21 +8,13 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/KnobStepKeys.h"
+#include "mixer/FaderTaper.h"
 #include "setup/FaderMidi.h"
 #include "strip/TypedNumber.h"
 #include "app/UserPreferences.h"
 
 namespace
 {
-struct TaperPoint
-{
-    double proportion, levelDb;
-};
-
-constexpr TaperPoint taper[] = {{0.0, -96.0}, {0.1, -40.0}, {0.2, -30.0}, {0.3, -20.0},
-                                {0.4, -15.0}, {0.5, -10.0}, {0.6, -6.0},  {0.7, -3.0},
-                                {0.8, 0.0},   {0.9, 3.0},   {1.0, 6.0}};
-
 constexpr float smoothWheelStep = 0.12f;
 } // namespace
 
@@ -40,26 +32,12 @@ double ChannelStrip::FaderSlider::levelShownFor(double levelDb) const
 
 double ChannelStrip::FaderSlider::taperLevel(double p) noexcept
 {
-    p = juce::jlimit(0.0, 1.0, p);
-    for (size_t i = 0; i + 1 < std::size(taper); ++i)
-    {
-        const auto a = taper[i], b = taper[i + 1];
-        if (p >= a.proportion && p <= b.proportion)
-            return a.levelDb + (p - a.proportion) / (b.proportion - a.proportion) * (b.levelDb - a.levelDb);
-    }
-    return 6.0;
+    return FaderTaper::levelAt(p);
 }
 
 double ChannelStrip::FaderSlider::taperProportion(double db) noexcept
 {
-    db = juce::jlimit(-96.0, 6.0, db);
-    for (size_t i = 0; i + 1 < std::size(taper); ++i)
-    {
-        const auto a = taper[i], b = taper[i + 1];
-        if (db >= a.levelDb && db <= b.levelDb)
-            return a.proportion + (db - a.levelDb) / (b.levelDb - a.levelDb) * (b.proportion - a.proportion);
-    }
-    return 1.0;
+    return FaderTaper::proportionOf(db);
 }
 
 double ChannelStrip::FaderSlider::proportionOfLengthToValue(double proportion)

@@ -9,7 +9,10 @@
 #include "docks/RetroTakes.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectSwitches.h"
+#include "effects/dynamics-eq/Utility.h"
+#include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/MixerUndoSteps.h"
 #include "pads/SamplePads.h"
 #include "projects/SceneRecall.h"
@@ -23,6 +26,7 @@
 #include "strip/PanKnob.h"
 #include "strip/PresetModeWatcher.h"
 #include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
 #include "support/ChannelRecord.h"
 #include "support/LanguageScope.h"
 #include "support/MessagePump.h"
@@ -281,6 +285,113 @@ TEST_F(KeyCommandsControllerTest, ALearnedLevelPanOrFilterReachesItsChannelWithI
     controller.applyLearnedMidi("0:/pan", 0, false);
     EXPECT_FALSE(model.channelSettings(audio, 9).has_value());
     EXPECT_EQ(model.channelSettings(audio, 5)->panValue, 100.0);
+}
+
+// Guards against a learned switch, send mute, bypass, side-chain amount or effect parameter, and a
+// learned key's step, that reach a channel only through its strip (one without a strip took nothing),
+// and against a shown channel's button pressed so that its callback writes the model.
+TEST_F(KeyCommandsControllerTest, EveryLearnedKindReachesItsChannelWithItsStripShownOrNot)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
+    for (const int n : {1, 2, 5})
+        ASSERT_TRUE(model.chooseChannelInsert(audio, n, 0, EffectTypeId::utility));
+    // The shown strip's buttons that these controls once pressed, counted, still doing their work.
+    auto& shown = *strips[0];
+    int callbacks = 0;
+    for (juce::Button* button :
+         std::vector<juce::Button*>{&shown.toggle(ChannelStrip::Toggle::mute), &shown.phaseButton(),
+                                    &shown.bypassButton(0), &shown.sendMuteButton(1)})
+        button->onClick = [inner = button->onClick, &callbacks]
+        {
+            ++callbacks;
+            if (inner)
+                inner();
+        };
+
+    const auto param = [&model](int number, int index)
+    { return (double) model.findChannel(audio, number)->insertEffects()[0]->getParam(index); };
+    // A switch reaches the channel selected with it as a press of its button does; an effect's
+    // parameter follows the strips' insert spread, which is not this test's.
+    enum Spread
+    {
+        alone,
+        selected,
+        inserts
+    };
+    struct Case
+    {
+        const char* control;
+        bool key; // a learned key's steps, else a MIDI value with its press
+        int amount;
+        bool press;
+        std::function<double(int number)> read;
+        double expected;
+        Spread spreads;
+    };
+    const auto settings = [&model](auto field)
+    { return [&model, field](int number) { return (double) field(*model.channelSettings(audio, number)); }; };
+    const std::vector<Case> cases{
+        {"mute", false, 127, true, [&model](int n) { return (double) model.channelState(audio, n)->mute; }, 1,
+         selected},
+        {"inv", false, 127, true, settings([](const ChannelSettings& s) { return s.phase; }), 1, selected},
+        {"sendmute1", false, 127, true, settings([](const ChannelSettings& s) { return s.sendMuted[1]; }), 1,
+         selected},
+        {"bypass0", false, 127, true, settings([](const ChannelSettings& s) { return s.insertBypassed[0]; }),
+         1, selected},
+        {"fx0/__bypass", false, 127, true,
+         settings([](const ChannelSettings& s) { return s.insertBypassed[0]; }), 0, selected},
+        {"hpfsc", false, 127, false, settings([](const ChannelSettings& s) { return s.hpfSc.amount; }), 100,
+         alone},
+        {"fx0/Gain", false, 127, false, [&param](int n) { return param(n, Utility::gain); }, 24, inserts},
+        {"fx0/Mono", false, 127, true, [&param](int n) { return param(n, Utility::mono); }, 1, inserts},
+        {"fader", false, 0, false, settings([](const ChannelSettings& s) { return s.fader; }), -96, alone},
+        {"fader", true, 0, false, settings([](const ChannelSettings& s) { return s.fader; }), 0, alone},
+        {"fader", true, -1, false, settings([](const ChannelSettings& s) { return s.fader; }), -0.6, alone},
+        {"pan", true, 1, false, settings([](const ChannelSettings& s) { return s.panValue; }), 4, alone},
+        {"gain", true, -1, false, settings([](const ChannelSettings& s) { return s.inputGain; }), -1, alone},
+        {"send1", true, 1, false, settings([](const ChannelSettings& s) { return s.sendLevel[1]; }), -95,
+         alone},
+        {"lpfsc", true, -1, false, settings([](const ChannelSettings& s) { return s.lpfSc.amount; }), -4,
+         alone},
+        {"hpf", true, 1, false, settings([](const ChannelSettings& s) { return s.hpf; }), 21, alone},
+        {"hpf", true, 0, false, settings([](const ChannelSettings& s) { return s.hpf; }), 20, alone},
+        {"fx0/Gain", true, 0, false, [&param](int n) { return param(n, Utility::gain); }, 0, inserts},
+        {"fx0/Gain", true, -1, false, [&param](int n) { return param(n, Utility::gain); }, -1, inserts},
+    };
+    for (const int number : {5, 1})
+    {
+        model.deselectAll();
+        model.setSelected(audio, number, true);
+        model.setSelected(audio, 2, true);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.control) + (c.key ? " step " : " value ") + juce::String(c.amount) +
+                         " of audio " + juce::String(number));
+            const auto other = *model.channelSettings(audio, 2);
+            const auto target = "0:" + juce::String(number) + "/" + c.control;
+            if (c.key)
+                controller.stepLearnedTarget(target, c.amount);
+            else
+                controller.applyLearnedMidi(target, c.amount, c.press);
+            EXPECT_NEAR(c.read(number), c.expected, 1e-4);
+            if (c.spreads == selected)
+                EXPECT_NEAR(c.read(2), c.expected, 1e-4) << "as a press, to the selected channel";
+            else if (c.spreads == alone)
+                EXPECT_EQ(*model.channelSettings(audio, 2), other) << "no spread";
+        }
+    }
+    EXPECT_EQ(callbacks, 0) << "the strip's buttons are only shown the model's state";
+    EXPECT_TRUE(shown.toggle(ChannelStrip::Toggle::mute).getToggleState());
+    EXPECT_TRUE(shown.phaseButton().getToggleState());
+    EXPECT_TRUE(shown.sendMuteButton(1).getToggleState());
+    EXPECT_FALSE(shown.bypassButton(0).getToggleState());
+
+    // A held controller's repeat is no press; a switch takes no key step.
+    controller.applyLearnedMidi("0:5/mute", 127, false);
+    controller.stepLearnedTarget("0:5/mute", 1);
+    EXPECT_TRUE(model.channelState(audio, 5)->mute);
 }
 
 TEST_F(KeyCommandsControllerTest, PadGainTargetsFollowTheValueAndTheKeySteps)
