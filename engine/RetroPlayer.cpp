@@ -146,6 +146,8 @@ bool RetroPlayer::render(float* left, float* right, int numSamples, double engin
         renderStream = s;
         readPosition = 0.0;
         fade = 0.0f;
+        // The next block publishes its position, whatever the last one was.
+        publishedPosition = -1;
     }
 
     if (t != nullptr || s != nullptr)
@@ -154,11 +156,15 @@ bool RetroPlayer::render(float* left, float* right, int numSamples, double engin
             s != nullptr ? s->length.load(std::memory_order_acquire) : t->audio.getNumSamples();
         const double rate = s != nullptr ? s->sampleRate.load(std::memory_order_acquire) : t->sampleRate;
 
-        const juce::int64 request = targetPosition.exchange(-1);
+        // Loaded and stopped, the block runs this every time: it looks before it takes, so a block
+        // with no seek waiting writes nothing shared with the message thread.
+        const juce::int64 request =
+            targetPosition.load(std::memory_order_relaxed) >= 0 ? targetPosition.exchange(-1) : -1;
         if (request >= 0 && n >= 1)
         {
             readPosition = (double) juce::jmin(n - 1, request);
             position.store((juce::int64) readPosition);
+            publishedPosition = (juce::int64) readPosition;
         }
 
         const bool running = playing.load() && n >= 2;
@@ -222,7 +228,11 @@ bool RetroPlayer::render(float* left, float* right, int numSamples, double engin
         }
 
         const auto published = (juce::int64) readPosition;
-        position.store(published);
+        if (published != publishedPosition)
+        {
+            position.store(published);
+            publishedPosition = published;
+        }
         if (s != nullptr)
             s->wantedPosition.store(published, std::memory_order_relaxed);
     }

@@ -96,6 +96,9 @@ private:
     float secondSmoothed = 1.0f;
     float fade = 0.0f;
     double readPosition = 0.0;
+    /** The position the block stored last (-1: none since what is loaded came), so a player at rest
+        does not store the same again every block. */
+    juce::int64 publishedPosition = -1;
 
     DelayedRelease retired{releaseDelayMs};
 

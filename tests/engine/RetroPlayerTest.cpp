@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/RetroPlayer.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
@@ -233,5 +235,49 @@ TEST(RetroPlayer, ANewlyLoadedTakeStartsFromItsBeginningWithAFadeIn)
     second.run(player, 512);
     EXPECT_NEAR(second.left[0], 0.5f / 256.0f, 1.0e-6f);
     EXPECT_EQ(second.left[20], 0.0f);
+}
+
+TEST(RetroPlayer, ASeekMadeWhileItRestsStoppedIsTakenByTheNextBlockAsByAFreshPlayer)
+{
+    // A stopped player looks for a waiting seek before it takes one and stores its position only when
+    // it moved: after any rest a seek still lands, and play starts from there as it does untouched.
+    const auto ramp = [](int i) { return (float) (i % 1000) / 1000.0f; };
+    const juce::int64 targets[] = {0, 1, 777, 30000};
+    for (const auto target : targets)
+    {
+        RetroPlayer rested;
+        rested.loadTake(makeTake(48000, 48000.0, ramp));
+        rested.play();
+        Rendered moving;
+        moving.run(rested, 2048);
+        rested.stop();
+        Rendered resting;
+        resting.run(rested, 512 * 12);
+        const auto restedAt = rested.position.load();
+        EXPECT_GT(restedAt, 2048) << target;
+        Rendered still;
+        still.run(rested, 512 * 4);
+        EXPECT_EQ(rested.position.load(), restedAt) << target;
+        EXPECT_EQ(*std::max_element(still.left.begin(), still.left.end()), 0.0f) << target;
+
+        rested.seek((double) target / 48000.0);
+        Rendered taken;
+        taken.run(rested, 512);
+        EXPECT_EQ(rested.position.load(), target) << target;
+        EXPECT_EQ(rested.targetPosition.load(), -1) << target;
+        rested.play();
+        Rendered after;
+        after.run(rested, 1024);
+
+        RetroPlayer fresh;
+        fresh.loadTake(makeTake(48000, 48000.0, ramp));
+        fresh.seek((double) target / 48000.0);
+        fresh.play();
+        Rendered expected;
+        expected.run(fresh, 1024);
+        EXPECT_EQ(after.left, expected.left) << target;
+        EXPECT_EQ(after.right, expected.right) << target;
+        EXPECT_EQ(rested.position.load(), fresh.position.load()) << target;
+    }
 }
 } // namespace
