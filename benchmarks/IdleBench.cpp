@@ -3,7 +3,8 @@
 // settled after the start, the server at 128 frames a period. cpu_percent (and idlePercent) is its CPU time
 // over 20 s as a share of one core (every thread of the process, to the nanosecond from the scheduler's own
 // count); rss_mib and pss_mib its memory at the end of that time. The same span split by thread goes to the
-// standard error (threads of one name summed) and into a counter per thread, and the message thread's share
+// standard error (threads of one name summed, with their wakes a second: a resting program's cost is
+// mostly its wakes) and into a counter per thread, and the message thread's share
 // is the counter cpu_main_percent. With bridge 1 the program runs with the desktop's accessibility service
 // switched on (a bus of the case's own) and one screen-reader client, which has walked its whole window once,
 // as a screen reader's first look does; its bridge then publishes and looks for changes on its own timer.
@@ -38,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 struct Span
 {
     std::vector<std::pair<juce::String, double>> threads;
+    /** Each name's runs on a processor a second (its wakes), in the order of `threads`. */
+    std::vector<double> wakes;
     double whole = -1.0, main = 0.0;
     /** Threads that ended within the span; their last part is not in the figures. */
     int ended = 0;
@@ -53,20 +56,26 @@ Span spanOver(int pid, std::chrono::milliseconds length)
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     if (before.empty() || after.empty())
         return span;
-    std::map<juce::String, double> byName;
+    std::map<juce::String, double> byName, wakesByName;
     double whole = 0.0;
     for (const auto& t : after)
     {
         // A thread started within the span counts from nothing.
         double spent = t.seconds;
+        auto runs = t.runs;
         for (const auto& b : before)
             if (b.id == t.id)
+            {
                 spent -= b.seconds;
+                runs -= b.runs;
+            }
         const double share = 100.0 * spent / wall;
         whole += share;
         if (t.id == pid)
             span.main = share;
-        byName[t.id == pid ? juce::String("(main) ") + t.name : t.name] += share;
+        const auto name = t.id == pid ? juce::String("(main) ") + t.name : t.name;
+        byName[name] += share;
+        wakesByName[name] += (double) runs / wall;
     }
     for (const auto& b : before)
         span.ended += std::none_of(after.begin(), after.end(), [&](const auto& t) { return t.id == b.id; });
@@ -74,6 +83,8 @@ Span spanOver(int pid, std::chrono::milliseconds length)
     span.threads.assign(byName.begin(), byName.end());
     std::sort(span.threads.begin(), span.threads.end(),
               [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [name, share] : span.threads)
+        span.wakes.push_back(wakesByName[name]);
     return span;
 }
 
@@ -149,9 +160,9 @@ void printSpan(const char* who, int round, const Weighing& w)
 {
     std::fprintf(stderr, "  %s, round %d: %.3f %% (main %.3f %%)%s\n", who, round, w.span.whole, w.span.main,
                  w.span.ended > 0 ? ", some threads ended within the span" : "");
-    for (const auto& [name, share] : w.span.threads)
-        if (share >= 0.005)
-            std::fprintf(stderr, "    %6.3f  %s\n", share, name.toRawUTF8());
+    for (size_t i = 0; i < w.span.threads.size(); ++i)
+        if (const auto& [name, share] = w.span.threads[i]; share >= 0.005)
+            std::fprintf(stderr, "    %6.3f  %6.0f wakes/s  %s\n", share, w.span.wakes[i], name.toRawUTF8());
 }
 
 /** The frames of the server's period: the block a live console runs at, as the engine's own cases

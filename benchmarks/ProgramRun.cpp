@@ -218,7 +218,7 @@ std::vector<ThreadTime> threadCpuSeconds(int pid)
             continue;
         threads.push_back({task.getFileName().getIntValue(),
                            task.getChildFile("comm").loadFileAsString().trim(),
-                           (double) fields[0].getLargeIntValue() * 1.0e-9});
+                           (double) fields[0].getLargeIntValue() * 1.0e-9, fields[2].getLargeIntValue()});
     }
     return threads;
 }

@@ -89,9 +89,12 @@ struct ThreadTime
     int id = 0;
     juce::String name;
     double seconds = 0.0;
+    /** How often it has been put on a processor so far: at rest, its wakes. */
+    juce::int64 runs = 0;
 };
 /** Every thread of the process with its CPU time so far, to the nanosecond (the scheduler's own sum
-    from /proc/PID/task/TID/schedstat, not the clock-tick samples of stat); empty when unreadable. */
+    from /proc/PID/task/TID/schedstat, not the clock-tick samples of stat), and its runs on a processor
+    from the same line; empty when unreadable. */
 std::vector<ThreadTime> threadCpuSeconds(int pid);
 /** The one-minute load average of the machine; -1 when it cannot be read. */
 double loadAverage();
