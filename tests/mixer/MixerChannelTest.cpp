@@ -1415,8 +1415,9 @@ TEST(MixerChannel, ALearnedMuteBypassOrEffectParameterIsHeardWithTheChannelShown
         // A quarter of the controller's travel: -24 + 48 * 32 / 127 dB, on the parameter's tenths.
         EXPECT_TRUE(model.applyLearnedControl(audio, 1, "fx1/Gain", 32, false));
         EXPECT_NEAR(levelDb() - unity, -11.9, 0.3) << "the gain stage turned down";
-        EXPECT_NEAR(model.channelSettings(audio, 1)->insertParams[1][Utility::gain], -11.9, 1e-5)
-            << "the channel's record holds the effect's value";
+        const auto held = model.channelSettings(audio, 1)->insertParams[1];
+        ASSERT_GT(held.size(), (size_t) Utility::gain) << "the channel's record holds the effect's values";
+        EXPECT_NEAR(held[(size_t) Utility::gain], -11.9, 1e-5);
         EXPECT_TRUE(model.stepLearnedControl(audio, 1, "fx1/Gain", 0));
         EXPECT_NEAR(levelDb() - unity, 0.0, 0.3) << "and back to its default";
 
