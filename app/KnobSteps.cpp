@@ -1,19 +1,13 @@
 #include "app/KnobSteps.h"
 
 #include "app/UserPreferences.h"
+#include "effects/framework/ValueSteps.h"
 
 #include <cmath>
 
 double KnobSteps::snap(double value, double min, double max, double step) noexcept
 {
-    if (value <= min)
-        return min;
-    if (value >= max)
-        return max;
-    if (step <= 0.0)
-        return value;
-    const double v = std::round(value / step) * step;
-    return v < min ? min : juce::jmin(v, max);
+    return ValueSteps::snap(value, min, max, step);
 }
 
 namespace KnobSteps

@@ -8,6 +8,7 @@
 
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/framework/ValueSteps.h"
 #include "mixer/ControlNames.h"
 #include "mixer/FaderTaper.h"
 #include "mixer/InsertRecordWatch.h"
@@ -15,31 +16,6 @@
 
 namespace
 {
-/** Limited to the range and, for a step above 0, on the nearest multiple of it (halves away from
-    zero), as a stepped knob holds a value. */
-double snapped(double value, double min, double max, double step)
-{
-    if (value <= min)
-        return min;
-    if (value >= max)
-        return max;
-    if (step <= 0.0)
-        return value;
-    const double v = std::round(value / step) * step;
-    return v < min ? min : juce::jmin(v, max);
-}
-
-/** Moved by `delta` onto the steps; a move too small to reach the next step takes one step. */
-double steppedBy(double value, double delta, double min, double max, double step)
-{
-    if (delta == 0.0)
-        return value;
-    const double moved = snapped(value + delta, min, max, step);
-    if (std::abs(moved - value) < step * 0.5)
-        return snapped(value + (delta > 0.0 ? step : -step), min, max, step);
-    return moved;
-}
-
 /** -100 at 0; a band around the middle of the controller's travel is the centre. */
 double bipolar(int value)
 {
@@ -170,7 +146,7 @@ bool MixerModel::applyLearnedControl(int type, int number, const juce::String& c
     {
         const int filter = control == "hpfsc" ? 0 : 1;
         auto sc = filter == 0 ? settings->hpfSc : settings->lpfSc;
-        sc.amount = snapped(bipolar(v), -100.0, 100.0, 0.1);
+        sc.amount = ValueSteps::snap(bipolar(v), -100.0, 100.0, 0.1);
         return setFilterScSettings(type, number, filter, sc);
     }
     if (const int slot = effectSlotOf(control); slot != -1 && !control.endsWith("/__bypass"))
@@ -190,8 +166,9 @@ bool MixerModel::applyLearnedControl(int type, int number, const juce::String& c
             return true;
         }
         const double step = info.step >= 1.0f ? info.step : 0.1;
-        writeLearnedParam(type, number, slot, *effect, index,
-                          snapped(info.min + (info.max - info.min) * (v / 127.0), info.min, info.max, step));
+        writeLearnedParam(
+            type, number, slot, *effect, index,
+            ValueSteps::snap(info.min + (info.max - info.min) * (v / 127.0), info.min, info.max, step));
         return true;
     }
     // A switch turns over on the press alone: a held controller's repeat is no press.
@@ -220,13 +197,14 @@ bool MixerModel::stepLearnedControl(int type, int number, const juce::String& co
         return true;
     }
     if (control == "pan")
-        return setChannelPan(type, number,
-                             dir == 0 ? 0.0 : steppedBy(settings->panValue, 4.0 * dir, -100.0, 100.0, 1.0));
+        return setChannelPan(
+            type, number,
+            dir == 0 ? 0.0 : ValueSteps::stepped(settings->panValue, 4.0 * dir, -100.0, 100.0, 1.0));
     if (control == "hpfsc" || control == "lpfsc")
     {
         const int filter = control == "hpfsc" ? 0 : 1;
         auto sc = filter == 0 ? settings->hpfSc : settings->lpfSc;
-        sc.amount = dir == 0 ? 0.0 : steppedBy(sc.amount, 4.0 * dir, -100.0, 100.0, 1.0);
+        sc.amount = dir == 0 ? 0.0 : ValueSteps::stepped(sc.amount, 4.0 * dir, -100.0, 100.0, 1.0);
         return setFilterScSettings(type, number, filter, sc);
     }
     if (control == "hpf" || control == "lpf")
@@ -241,15 +219,15 @@ bool MixerModel::stepLearnedControl(int type, int number, const juce::String& co
             const double target =
                 travel.convertFrom0to1(juce::jlimit(0.0, 1.0, travel.convertTo0to1(now) + 0.02 * dir));
             const double delta = target - now;
-            hz = steppedBy(now, delta != 0.0 ? delta : (double) dir, minFilterHz, maxFilterHz, 1.0);
+            hz = ValueSteps::stepped(now, delta != 0.0 ? delta : (double) dir, minFilterHz, maxFilterHz, 1.0);
         }
         return setChannelFilter(type, number, filter, hz);
     }
     if (control == "gain")
     {
         const double db = dir == 0 ? 0.0
-                                   : (double) (float) steppedBy(settings->inputGain, dir, minInputGainDb,
-                                                                maxInputGainDb, 1.0);
+                                   : (double) (float) ValueSteps::stepped(
+                                         settings->inputGain, dir, minInputGainDb, maxInputGainDb, 1.0);
         takeSpreadSettings(
             type, number, [db](ChannelSettings& s) { s.inputGain = db; },
             [db](ChannelView& view, const ChannelSettings&) { view.showInputGain(db); });
@@ -260,9 +238,9 @@ bool MixerModel::stepLearnedControl(int type, int number, const juce::String& co
         if (slot >= ChannelSettings::numSendSlots)
             return false;
         const auto s = (size_t) slot;
-        const double db =
-            dir == 0 ? 0.0
-                     : (double) (float) steppedBy(settings->sendLevel[s], dir, minSendDb, maxSendDb, 1.0);
+        const double db = dir == 0 ? 0.0
+                                   : (double) (float) ValueSteps::stepped(settings->sendLevel[s], dir,
+                                                                          minSendDb, maxSendDb, 1.0);
         // A send not in use takes its level too, for when it is.
         takeSpreadSettings(
             type, number, [s, db](ChannelSettings& held) { held.sendLevel[s] = db; },
@@ -293,7 +271,8 @@ bool MixerModel::stepLearnedControl(int type, int number, const juce::String& co
         const double range = info.max - info.min;
         const double s = info.step >= 1.0f ? info.step : (range < 10.0 ? 0.1 : 1.0);
         const double d = info.step >= 1.0f ? s : juce::jmax(range * 0.02, s);
-        writeLearnedParam(type, number, slot, *effect, index, steppedBy(now, dir * d, info.min, info.max, s));
+        writeLearnedParam(type, number, slot, *effect, index,
+                          ValueSteps::stepped(now, dir * d, info.min, info.max, s));
         return true;
     }
     return false;

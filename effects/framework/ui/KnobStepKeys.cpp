@@ -1,15 +1,12 @@
 #include "effects/framework/ui/KnobStepKeys.h"
 
+#include "effects/framework/ValueSteps.h"
+
 #include <cmath>
 
 double KnobSteps::stepValue(double value, double delta, double min, double max, double step) noexcept
 {
-    if (delta == 0.0)
-        return value;
-    const double moved = snap(value + delta, min, max, step);
-    if (std::abs(moved - value) < step * 0.5)
-        return snap(value + (delta > 0.0 ? step : -step), min, max, step);
-    return moved;
+    return ValueSteps::stepped(value, delta, min, max, step);
 }
 
 bool KnobSteps::handleKey(SteppedSlider& slider, const juce::KeyPress& key)
