@@ -123,8 +123,11 @@ std::vector<int> MixerModel::spreadRouting(int type, int number, Part part, int 
     const int outs = countOr8(ioNames().hardwareOutputNames.size());
 
     int count = 0;
-    for (const auto& [targetType, targetNumber] : targets)
+    for (const auto& target : targets)
     {
+        // Named, not bound: clang 14 cannot capture a structured binding in the lambda below.
+        const int targetType = target.first;
+        const int targetNumber = target.second;
         int id = chosen;
         if (ascending)
         {
