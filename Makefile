@@ -62,11 +62,14 @@ thread-sanitize-test: deps
 
 # The readers of outside data under libFuzzer: our code built with clang, coverage and the address and
 # undefined-behaviour sanitizers; each target runs FUZZ_RUNS inputs from its seed corpus.
+# The targets run on a display of their own, as the tests do: with no DISPLAY the framework opens ":0",
+# and a target that makes the main window then used whatever server held that number, and died with it.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DTESSARO_FUZZ=ON -Dfuzz_runs=$(FUZZ_RUNS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
-	@cd $(FUZZ_DIR) && ctest -L fuzz --output-on-failure -j $(JOBS) --timeout 1800
+	@cd $(FUZZ_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest -L fuzz --output-on-failure -j $(JOBS) \
+		--timeout 1800
 
 format-check:
 	@bash scripts/check-format.sh
