@@ -26,6 +26,7 @@
 #include "support/ModelUndoFrame.h"
 #include "support/RunningChannelView.h"
 #include "support/Signals.h"
+#include "support/UnityRecord.h"
 
 namespace
 {
@@ -243,15 +244,7 @@ TEST(MixerChannel, TheModelsBypassOfAnInsertIsHeardFromTheNextBlockWithNoStrip)
     PlayingView view(model, {audio, 1}, &rig.engine);
     auto& running = view.running;
     auto& record = running.engineChannel();
-    ChannelSettings settings;
-    settings.outputId = IoRouting::masterId(1);
-    settings.fader = 0.0;
-    ChannelEngine::applyIo(settings, record);
-    ChannelEngine::applyLevels(settings, record);
-    ChannelEngine::applySwitches(false, false, false, false, record);
-    record.panMatrixA[0] = record.panMatrixA[3] = record.panMatrixB[0] = record.panMatrixB[3] = 1.0f;
-    record.panMatrixA[1] = record.panMatrixA[2] = record.panMatrixB[1] = record.panMatrixB[2] = 0.0f;
-    ChannelEngine::markPublished(record);
+    playAtUnity(record);
 
     ASSERT_TRUE(model.setChannelInsert(audio, 1, 0, {.id = EffectTypeId::testTone}));
     running.placeInsert(0, running.makeInsert(EffectTypeId::testTone), &model.editHub());
@@ -1162,20 +1155,6 @@ struct ChoosingView : PlayingView
     std::vector<std::pair<int, bool>> leaving;
     std::vector<std::pair<int, int>> shown;
 };
-
-/** The engine's record of the channel at unity to output pair 1, as a publish would leave it. */
-void playAtUnity(AudioEngine::Channel& record)
-{
-    ChannelSettings settings;
-    settings.outputId = IoRouting::masterId(1);
-    settings.fader = 0.0;
-    ChannelEngine::applyIo(settings, record);
-    ChannelEngine::applyLevels(settings, record);
-    ChannelEngine::applySwitches(false, false, false, false, record);
-    record.panMatrixA[0] = record.panMatrixA[3] = record.panMatrixB[0] = record.panMatrixB[3] = 1.0f;
-    record.panMatrixA[1] = record.panMatrixA[2] = record.panMatrixB[1] = record.panMatrixB[2] = 0.0f;
-    ChannelEngine::markPublished(record);
-}
 
 /** The left output's peak once the engine settled on what its channels hold now. */
 float settledPeak(EngineRig& rig)

@@ -18,6 +18,7 @@
 #include "support/EngineRig.h"
 #include "support/Signals.h"
 #include "support/TestEffects.h"
+#include "support/UnityRecord.h"
 
 namespace
 {
@@ -92,13 +93,7 @@ struct HeldChannel
         EXPECT_TRUE(model.setChannelRecord(channelRecord(audio, 1, "Vocal", settings)));
         running = model.findChannel(audio, 1);
         running->playIn(&rig.engine);
-        auto& record = running->engineChannel();
-        ChannelEngine::applyIo(settings, record);
-        ChannelEngine::applyLevels(settings, record);
-        ChannelEngine::applySwitches(false, false, false, false, record);
-        record.panMatrixA[0] = record.panMatrixA[3] = record.panMatrixB[0] = record.panMatrixB[3] = 1.0f;
-        record.panMatrixA[1] = record.panMatrixA[2] = record.panMatrixB[1] = record.panMatrixB[2] = 0.0f;
-        ChannelEngine::markPublished(record);
+        playAtUnity(running->engineChannel(), settings);
     }
     ~HeldChannel() { running->stop(); }
 
