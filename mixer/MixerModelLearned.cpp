@@ -38,10 +38,15 @@ bool twoState(const ParamInfo& info)
     return info.step > 0.0f && info.max - info.min <= info.step * 1.01f;
 }
 
-int paramNamed(const InsertEffect& effect, const juce::String& name)
+/** The index of the parameter an effect control names after its "/" in the effect, -1 for none or no effect.
+ */
+int learnedParamIndex(const InsertEffect* effect, const juce::String& control)
 {
-    for (int i = 0; i < effect.numParams(); ++i)
-        if (name == effect.paramInfo(i).name)
+    if (effect == nullptr)
+        return -1;
+    const auto name = control.fromFirstOccurrenceOf("/", false, false);
+    for (int i = 0; i < effect->numParams(); ++i)
+        if (name == effect->paramInfo(i).name)
             return i;
     return -1;
 }
@@ -152,8 +157,7 @@ bool MixerModel::applyLearnedControl(int type, int number, const juce::String& c
     if (const int slot = effectSlotOf(control); slot != -1 && !control.endsWith("/__bypass"))
     {
         auto* effect = learnedEffect(type, number, slot);
-        const int index =
-            effect != nullptr ? paramNamed(*effect, control.fromFirstOccurrenceOf("/", false, false)) : -1;
+        const int index = learnedParamIndex(effect, control);
         if (index < 0)
             return false;
         const auto& info = effect->paramInfo(index);
@@ -250,8 +254,7 @@ bool MixerModel::stepLearnedControl(int type, int number, const juce::String& co
     if (const int slot = effectSlotOf(control); slot != -1)
     {
         auto* effect = learnedEffect(type, number, slot);
-        const int index =
-            effect != nullptr ? paramNamed(*effect, control.fromFirstOccurrenceOf("/", false, false)) : -1;
+        const int index = learnedParamIndex(effect, control);
         if (index < 0)
             return false;
         const auto& info = effect->paramInfo(index);
