@@ -446,19 +446,23 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
 
 bool ChannelsController::runStripCommand(const juce::String& commandId)
 {
-    juce::Array<ChannelStrip*> targets;
+    // The model's channels, those held without a strip too; the strips are only shown the result.
+    auto& model = mixer.model();
+    std::vector<MixerModel::ChannelKey> targets;
     if (commandId.startsWith("channel."))
-        for (auto* s : mixer.selectedStrips())
-            targets.add(s);
+        targets = model.selectedChannels();
     else if (commandId.startsWith("master."))
     {
-        for (auto* s : mixer.allStrips())
-            if (s->getType() == ChannelType::master && !mixer.isLeaving(s))
-                targets.add(s);
+        for (const auto& key : model.channelKeys())
+            if (key.first == (int) ChannelType::master)
+                if (auto* strip = mixer.findStrip(key.first, key.second);
+                    strip == nullptr || !mixer.isLeaving(strip))
+                    targets.push_back(key);
     }
     else
         return false;
-    return ChannelStrip::runCommandOn(targets, commandId.fromFirstOccurrenceOf(".", false, false));
+    return ChannelStrip::runCommandOnChannels(
+        mixer, targets, commandId.fromFirstOccurrenceOf(".", false, false), frame.channelsFrameComponent());
 }
 
 // The list -------------------------------------------------------------------------------------------------

@@ -172,7 +172,7 @@ void ChannelStrip::showSwitch(size_t which, bool on)
 
 void ChannelStrip::speakSwitch(const juce::Button& button, bool on) const
 {
-    if (A11y::screenReaderActive())
+    if (A11y::screenReaderActive() && !switchSpeechHushed)
         A11y::announce(*this, button.getTitle() + Lang::tr(on ? " on" : " off"), false);
 }
 

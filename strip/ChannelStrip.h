@@ -1138,6 +1138,10 @@ public:
         decides on/off commands. False for an empty list, an unknown command, and for "bypass" or
         "sendMute" with N when the first strip's slot is empty. */
     static bool runCommandOn(const juce::Array<ChannelStrip*>& strips, const juce::String& command);
+    /** The same on the mixer model's channels, shown or not (`ChannelKeyCommands`): spoken once, by the
+        first channel's strip, or by `speaker` when no strip shows it. */
+    static bool runCommandOnChannels(MixerStrips& mixer, const std::vector<MixerModel::ChannelKey>& channels,
+                                     const juce::String& command, const juce::Component& speaker);
     /** A learned MIDI value 0..127 on the control the learn suffix names; press is the rising edge that
         on/off controls act on: the model's operation on this channel (`MixerModel::applyLearnedControl`),
         and a switch that turned over is said. False for an unknown suffix or an effect parameter not
@@ -1236,6 +1240,9 @@ private:
     void showSwitch(size_t which, bool on) override;
     /** Tells a screen reader that the switch is on or off now. */
     void speakSwitch(const juce::Button& button, bool on) const;
+    /** Raised while a key command runs: it speaks once for every channel, so the strips it switches
+        show the change without a word. */
+    bool switchSpeechHushed = false;
     void showInputGain(double db) override;
     void showFilterSc(int filter, const ChannelSettings::FilterSc& settings) override;
     /** The model bypassed the slot or took it back in: the button shows it quietly, unless the strip's

@@ -3,13 +3,16 @@
 #include "strip/ChannelStrip.h"
 
 #include <cmath>
+#include <optional>
 
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/ChannelKeyCommands.h"
 #include "mixer/ControlNames.h"
+#include "strip/QuietInsertBypass.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -31,107 +34,34 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
 {
     if (strips.isEmpty())
         return false;
+    std::vector<MixerModel::ChannelKey> channels;
+    for (auto* s : strips)
+        channels.push_back(s->viewedChannel());
     auto& first = *strips.getFirst();
-    // The plain state of a channel is read from its model; the controls change it.
-    auto plain = [](const ChannelStrip& s) { return s.shownChannelState(); };
+    return runCommandOnChannels(first.mixer, channels, command, first);
+}
 
-    // A switch's state is the model's; the button is pressed where the model holds the other state.
-    auto toggleCommand = [&](auto button, auto held)
-    {
-        const bool on = !held(first);
-        for (auto* s : strips)
-        {
-            auto& b = button(*s);
-            if (held(*s) == on)
-                continue;
-            b.setToggleState(on, juce::dontSendNotification);
-            if (b.onClick)
-                b.onClick();
-        }
-        speak(first, command + Lang::tr(on ? " on" : " off"));
-        return true;
-    };
-    // A switch goes by its record key, its buttons in the same order.
-    for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
-        if (command == MixerModel::switchKeys[t])
-            return toggleCommand([t](ChannelStrip& s) -> juce::Button& { return *s.toggles[t]; },
-                                 [t](const ChannelStrip& s)
-                                 { return s.mixer.model().shownValues(s).basics.*MixerModel::switchOf(t); });
-    if (command == "phase")
-        return toggleCommand([](ChannelStrip& s) -> juce::Button& { return *s.phase; },
-                             [](const ChannelStrip& s)
-                             { return s.mixer.model().shownValues(s).settings.phase; });
-
-    if (command == "faderUp" || command == "faderDown" || command == "faderZero")
-    {
-        for (auto* s : strips)
-        {
-            const double now = plain(*s).faderDb;
-            s->setFaderQuietly(command == "faderZero" ? 0.0 : now + (command == "faderUp" ? 1.0 : -1.0));
-        }
-        return true;
-    }
-    if (command == "panLeft" || command == "panRight" || command == "panCentre")
-    {
-        for (auto* s : strips)
-        {
-            const double step = command == "panLeft" ? -5.0 : 5.0;
-            s->pan->setPan(command == "panCentre" ? 0.0 : juce::jlimit(-100.0, 100.0, plain(*s).pan + step));
-        }
-        return true;
-    }
-    if (command == "gainUp" || command == "gainDown")
-    {
-        for (auto* s : strips)
-            s->inputGain->setValue((float) s->mixer.model().shownValues(*s).settings.inputGain +
-                                   (command == "gainUp" ? 1.0f : -1.0f));
-        return true;
-    }
-
-    if (const int n = ControlNames::numberAfter(command, "bypass"); n != -1)
-    {
-        if (n < 1 || n > numInsertSlots || first.insertId(n - 1) < 2)
-            return false;
-        const int slot = n - 1;
-        const bool bypassed = !first.mixer.model().shownValues(first).settings.insertBypassed[(size_t) slot];
-        for (auto* s : strips)
-            if (s->insertId(slot) >= 2 &&
-                s->mixer.model().shownValues(*s).settings.insertBypassed[(size_t) slot] != bypassed)
-                s->setInsertBypass(slot, bypassed);
-        speak(first, Lang::tr("Insert ") + juce::String(n) + Lang::tr(bypassed ? " bypassed" : " active"));
-        return true;
-    }
-    if (const int n = ControlNames::numberAfter(command, "sendMute"); n != -1)
-    {
-        if (n < 1 || n > numSendSlots ||
-            first.mixer.model().shownValues(first).settings.sendId[(size_t) n - 1] < 2)
-            return false;
-        const int slot = n - 1;
-        const bool muted = !first.sendMuted[(size_t) slot];
-        for (auto* s : strips)
-            s->setSlotOff(true, slot, muted);
-        speak(first, Lang::tr("Send ") + juce::String(n) + Lang::tr(muted ? " muted" : " unmuted"));
-        return true;
-    }
-    for (const char* word : {"sendUp", "sendDown"})
-        if (const int n = ControlNames::numberAfter(command, word); n != -1)
-        {
-            if (n < 1 || n > numSendSlots)
-                return false;
-            const auto slot = (size_t) n - 1;
-            const float delta = command.startsWith("sendUp") ? 1.0f : -1.0f;
-            for (auto* s : strips)
-                if (s->mixer.model().shownValues(*s).settings.sendId[slot] > 1)
-                {
-                    auto& knob = *s->sendKnobs[slot];
-                    knob.setValue(juce::jlimit(
-                        knob.minDb, knob.maxDb,
-                        (float) s->mixer.model().shownValues(*s).settings.sendLevel[slot] + delta));
-                    s->repaint();
-                }
-            return true;
-        }
-    return false;
+bool ChannelStrip::runCommandOnChannels(MixerStrips& mixer,
+                                        const std::vector<MixerModel::ChannelKey>& channels,
+                                        const juce::String& command, const juce::Component& speaker)
+{
+    if (channels.empty())
+        return false;
+    // The model's operations on the channels; the strips are only shown the result. The command speaks
+    // once for all of them ("mute off", "Insert 2 bypassed"), so the strips it changes show it in silence.
+    const auto shown = mixer.allStrips();
+    std::optional<QuietInsertBypass> quiet;
+    if (const int n = ControlNames::numberAfter(command, "bypass"); n >= 1)
+        quiet.emplace(shown, n - 1);
+    for (auto* s : shown)
+        s->switchSpeechHushed = true;
+    const auto outcome = ChannelKeyCommands::run(mixer.model(), channels, command,
+                                                 [](const char* words) { return Lang::tr(words); });
+    for (auto* s : shown)
+        s->switchSpeechHushed = false;
+    const auto* strip = mixer.findStrip(channels.front().first, channels.front().second);
+    speak(strip != nullptr ? *strip : speaker, outcome.spoken);
+    return outcome.handled;
 }
 
 // Learned MIDI values and keys
@@ -243,7 +173,7 @@ void ChannelStrip::remoteSetPan(double position)
 void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
 {
     // The model's switch decides, not what its button shows: a wanted state, not a toggle. The model
-    // takes the state and the button shows it; an insert's bypass button follows as a press would.
+    // takes the state and the button shows it.
     const int slot = learnSlot(suffix, "bypass");
     // Only a filled slot has a bypass to switch.
     const bool bypass = slot >= 0 && slot < numInsertSlots && insertId(slot) > 1;
@@ -274,24 +204,13 @@ void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
         mixer.model().setChannelSwitch(type, number, MixerModel::polaritySwitch, on);
         return;
     }
-    *switchIn(mixer.model().editShownValues(*this)) = on;
-    reportChannelState();
-    followSwitch(suffix, on);
-}
-
-void ChannelStrip::followSwitch(const juce::String& suffix, bool on)
-{
-    juce::Button* button = learnButton(suffix);
-    if (const int n = learnSlot(suffix, "bypass"); button == nullptr && n >= 0 && n < numInsertSlots)
-        button = bypassButtons[(size_t) n].get();
-    if (button == nullptr)
-        return;
-    // As a press of the button: its binding hands the model the state, its click action reaches the
-    // action targets, and the change is announced.
-    button->setToggleState(on, juce::dontSendNotification);
-    if (button->onClick)
-        button->onClick();
-    speak(*this, button->getTitle() + Lang::tr(on ? " on" : " off"));
+    // An insert's bypass is the model's operation too, spread as a click of the slot's switch; the
+    // buttons are only shown the state, without a word of their own.
+    {
+        const QuietInsertBypass quiet(mixer.allStrips(), slot);
+        mixer.model().setChannelInsertBypass(type, number, slot, on);
+    }
+    speak(*this, bypassButtons[(size_t) slot]->getTitle() + Lang::tr(on ? " on" : " off"));
 }
 
 juce::var ChannelStrip::remoteState() const

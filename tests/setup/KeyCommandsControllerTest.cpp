@@ -12,6 +12,8 @@
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+#include "mixer/ChannelSettingsEdit.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerUndoSteps.h"
 #include "pads/SamplePads.h"
@@ -29,6 +31,7 @@
 #include "strip/StripButtons.h"
 #include "support/ChannelRecord.h"
 #include "support/LanguageScope.h"
+#include "support/MixerEvents.h"
 #include "support/MessagePump.h"
 #include "support/SamplePadsProbe.h"
 #include "support/TempFolder.h"
@@ -392,6 +395,115 @@ TEST_F(KeyCommandsControllerTest, EveryLearnedKindReachesItsChannelWithItsStripS
     controller.applyLearnedMidi("0:5/mute", 127, false);
     controller.stepLearnedTarget("0:5/mute", 1);
     EXPECT_TRUE(model.channelState(audio, 5)->mute);
+}
+
+// Guards against key commands on the selected channels that press the shown strips' controls and so
+// never reach a channel held without a strip.
+TEST_F(KeyCommandsControllerTest, EveryStripKeyCommandReachesTheSelectedChannelsWithStripsOrNot)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
+    for (const int n : {1, 2, 5})
+    {
+        ASSERT_TRUE(model.chooseChannelInsert(audio, n, 0, EffectTypeId::utility));
+        ASSERT_TRUE(ChannelSettingsEdit::change(model, audio, n,
+                                                [](ChannelSettings& s)
+                                                {
+                                                    s.sendId[0] = IoRouting::sendIdForBus(1);
+                                                    s.sendLevel[0] = -10.0;
+                                                }));
+    }
+    auto& shown = *strips[0];
+    int callbacks = 0;
+    for (juce::Button* button : std::vector<juce::Button*>{
+             &shown.toggle(ChannelStrip::Toggle::mute), &shown.toggle(ChannelStrip::Toggle::solo),
+             &shown.phaseButton(), &shown.bypassButton(0), &shown.sendMuteButton(0)})
+        button->onClick = [inner = button->onClick, &callbacks]
+        {
+            ++callbacks;
+            if (inner)
+                inner();
+        };
+
+    const auto settings = [&model](auto field)
+    { return [&model, field](int number) { return (double) field(*model.channelSettings(audio, number)); }; };
+    const auto flipped = [](double was) { return 1.0 - was; };
+    struct Case
+    {
+        const char* command;
+        std::function<double(int number)> read;
+        std::function<double(double was)> after;
+    };
+    const std::vector<Case> cases{
+        {"mute", [&model](int n) { return (double) model.channelState(audio, n)->mute; }, flipped},
+        {"solo", [&model](int n) { return (double) model.channelState(audio, n)->solo; }, flipped},
+        {"phase", settings([](const ChannelSettings& s) { return s.phase; }), flipped},
+        {"bypass1", settings([](const ChannelSettings& s) { return s.insertBypassed[0]; }), flipped},
+        {"sendMute1", settings([](const ChannelSettings& s) { return s.sendMuted[0]; }), flipped},
+        {"faderUp", settings([](const ChannelSettings& s) { return s.fader; }),
+         [](double was) { return was + 1; }},
+        {"faderDown", settings([](const ChannelSettings& s) { return s.fader; }),
+         [](double was) { return was - 1; }},
+        {"faderZero", settings([](const ChannelSettings& s) { return s.fader; }), [](double) { return 0.0; }},
+        {"panRight", settings([](const ChannelSettings& s) { return s.panValue; }),
+         [](double was) { return was + 5; }},
+        {"panCentre", settings([](const ChannelSettings& s) { return s.panValue; }),
+         [](double) { return 0.0; }},
+        {"gainDown", settings([](const ChannelSettings& s) { return s.inputGain; }),
+         [](double was) { return was - 1; }},
+        {"sendUp1", settings([](const ChannelSettings& s) { return s.sendLevel[0]; }),
+         [](double was) { return was + 1; }},
+    };
+    // The held channel first, then the shown one first: the first decides a switch's new state.
+    for (const auto& order : std::vector<std::vector<int>>{{5, 1}, {1, 5}})
+    {
+        model.deselectAll();
+        for (const int n : order)
+            model.setSelected(audio, n, true);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.command) + ", audio " + juce::String(order[0]) + " first");
+            const double held = c.read(5), showing = c.read(1);
+            const auto unselected = *model.channelSettings(audio, 2);
+            EXPECT_TRUE(
+                ChannelStrip::runCommandOnChannels(mixer, model.selectedChannels(), c.command, shown));
+            EXPECT_NEAR(c.read(5), c.after(held), 1e-4) << "the channel held without a strip";
+            EXPECT_NEAR(c.read(1), c.after(showing), 1e-4) << "the shown channel";
+            EXPECT_EQ(*model.channelSettings(audio, 2), unselected);
+        }
+    }
+    EXPECT_EQ(callbacks, 0) << "the strip's controls are only shown the model's state";
+    EXPECT_EQ(shown.toggle(ChannelStrip::Toggle::mute).getToggleState(), model.channelState(audio, 1)->mute);
+    EXPECT_EQ(shown.bypassButton(0).getToggleState(), model.channelSettings(audio, 1)->insertBypassed[0]);
+    EXPECT_EQ(shown.sendMuteButton(0).getToggleState(), model.channelSettings(audio, 1)->sendMuted[0]);
+    EXPECT_FALSE(ChannelStrip::runCommandOnChannels(mixer, {}, "mute", shown)) << "nothing selected";
+    EXPECT_FALSE(ChannelStrip::runCommandOnChannels(mixer, model.selectedChannels(), "bypass2", shown))
+        << "the first channel's slot 2 is empty";
+}
+
+// Guards against the phone's insert bypass that reached the model as a press of the strip's button.
+TEST_F(KeyCommandsControllerTest, ThePhonesBypassIsOneWriteOfTheModelAndNoPress)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::utility));
+    auto& strip = *strips[0];
+    int presses = 0;
+    strip.bypassButton(0).onClick = [inner = strip.bypassButton(0).onClick, &presses]
+    {
+        ++presses;
+        if (inner)
+            inner();
+    };
+    MixerEvents events(model);
+    strip.remoteSetToggle("bypass0", true);
+    EXPECT_TRUE(model.channelSettings(audio, 1)->insertBypassed[0]);
+    EXPECT_TRUE(strip.bypassButton(0).getToggleState());
+    EXPECT_EQ(events.channelChanges, 1);
+    EXPECT_EQ(presses, 0);
+    strip.remoteSetToggle("bypass0", true);
+    EXPECT_EQ(events.channelChanges, 1) << "a state held already is no change";
 }
 
 TEST_F(KeyCommandsControllerTest, PadGainTargetsFollowTheValueAndTheKeySteps)

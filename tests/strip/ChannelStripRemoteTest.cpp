@@ -103,6 +103,8 @@ TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoke
         EXPECT_FALSE(muted(*s));
     const auto spoken = reader.spokenTexts(1);
     ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.front(), "mute off")
+        << "said for the command; the strips it switches show it in silence";
     EXPECT_EQ(spoken.back(), "mute off");
 
     // Now all three are off: the next command mutes them, and the engine goes quiet.
