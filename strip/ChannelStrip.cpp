@@ -47,10 +47,26 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 }
 } // namespace
 
+MixerChannel& ChannelStrip::played() const noexcept
+{
+    auto* running = playedChannel();
+    jassert(running != nullptr);
+    return *running;
+}
+
+MixerChannel& ChannelStrip::runningChannel() noexcept
+{
+    return played();
+}
+
+AudioEngine::Channel* ChannelStrip::viewedEngineChannel()
+{
+    auto* running = playedChannel();
+    return running != nullptr ? &running->engineChannel() : nullptr;
+}
+
 ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number)
-    : mixer(mixerModel), hold(mixerModel.model(), *this, {(int) type, number}),
-      channel(hold.running.engineChannel()), insertEffects(hold.running.insertEffects()),
-      keptInserts(hold.running.keptInserts())
+    : mixer(mixerModel), hold(mixerModel.model(), *this, {(int) type, number})
 {
     // The model holds values for the strip from now on; nothing left under this address counts.
     mixer.model().forgetShownValues(*this);
@@ -152,7 +168,7 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     refreshAccessibleTitles();
     mixer.addStrip(*this);
     // Without an engine yet the record waits and is registered when the mixer is handed one.
-    hold.running.playIn(mixer.engine());
+    played().playIn(mixer.engine());
     installControlMirrors();
     installRecordWatch();
     controlsBuilt = true;
@@ -204,7 +220,7 @@ ChannelStrip::~ChannelStrip()
     if (FaderMidi::learningTarget(mixer.commands()).startsWith(idKey() + "/"))
         A11y::announce(*this, FaderMidi::endLearn(mixer.commands()) + Lang::tr(": learn cancelled"), false);
 
-    hold.running.stop();
+    played().stop();
     mixer.model().forgetShownValues(*this);
 }
 
@@ -230,7 +246,7 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
     // what the inserts hold, kept from the effects' write path as they change. A plug-in's parameter may
     // move without a word (its automation): the strip's own reads hand the model its state as it is now.
     for (int slot = 0; slot < numInsertSlots; ++slot)
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get());
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(slotEffects()[(size_t) slot].get());
             hosted != nullptr && controlsBuilt && !goingAway)
             mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
     Settings s = mixer.model().shownValues(*this).settings;
@@ -239,7 +255,7 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
     // Stored files carry a plug-in's state in full: a running plug-in's as it is now.
     for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
     {
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[slot].get()))
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(slotEffects()[slot].get()))
             s.insertPluginState[slot] = hosted->getStateText();
         else if (const auto text = mixer.plugins().stateStore().resolve(s.insertPluginState[slot]);
                  text.isNotEmpty())
@@ -350,7 +366,7 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     const auto slot = (size_t) i;
     const int id = s.insertId[slot];
     bypassButtons[slot]->setToggleState(s.insertBypassed[slot], juce::dontSendNotification);
-    keptInserts[slot] = {};
+    keptSlots()[slot] = {};
     auto& state = insertSlot(i);
     state.failedPluginId = 0;
     // A plug-in that was on its way is not what the slot shows now.
@@ -364,17 +380,17 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     }
     if (id < firstHostedId)
     {
-        if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
+        if (slotEffects()[slot] == nullptr || slotEffects()[slot]->typeId() != id)
         {
             // The effect it replaces leaves under the bypass it had; the new one sounds from its first
             // block as bypassed as its toggle.
-            if (insertEffects[slot] != nullptr)
+            if (slotEffects()[slot] != nullptr)
                 setSlotEffect(i, nullptr);
-            hold.running.setInsertBypass(i, s.insertBypassed[slot]);
+            played().setInsertBypass(i, s.insertBypassed[slot]);
             setSlotEffect(i, createPreparedInsert(id));
         }
-        hold.running.setInsertBypass(i, s.insertBypassed[slot]);
-        if (auto* effect = insertEffects[slot].get())
+        played().setInsertBypass(i, s.insertBypassed[slot]);
+        if (auto* effect = slotEffects()[slot].get())
         {
             selectInsertItem(i, id, s.insertPluginName[slot], false);
             effect->presetName = s.insertPresetName[slot];
@@ -392,7 +408,7 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
         setSlotEffect(i, nullptr);
         state.failedPluginId = id;
     }
-    keptInserts[slot] = {true,
+    keptSlots()[slot] = {true,
                          id,
                          s.insertParams[slot],
                          s.insertNp[slot],
@@ -497,7 +513,7 @@ void ChannelStrip::takeInsertSnapshots()
 {
     for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
     {
-        const auto* effect = insertEffects[slot].get();
+        const auto* effect = slotEffects()[slot].get();
         if (effect == nullptr)
         {
             snapshotOwners[slot] = nullptr;
@@ -533,7 +549,7 @@ void ChannelStrip::propagateInsertParams()
     for (int i = 0; i < numInsertSlots; ++i)
     {
         const auto slot = (size_t) i;
-        const auto* effect = insertEffects[slot].get();
+        const auto* effect = slotEffects()[slot].get();
         auto& snapshot = snapshots[slot];
         if (effect == nullptr)
         {
@@ -569,7 +585,7 @@ void ChannelStrip::propagateInsertParams()
 
 InsertEffect* ChannelStrip::insertEffect(int slot) const noexcept
 {
-    return insertEffects[(size_t) slot].get();
+    return slotEffects()[(size_t) slot].get();
 }
 
 int ChannelStrip::insertId(int slot) const
@@ -580,12 +596,12 @@ int ChannelStrip::insertId(int slot) const
 
 bool ChannelStrip::insertMissing(int slot) const
 {
-    return keptInserts[(size_t) slot].held;
+    return keptSlots()[(size_t) slot].held;
 }
 
 std::unique_ptr<InsertEffect> ChannelStrip::createPreparedInsert(int typeId) const
 {
-    return hold.running.makeInsert(typeId);
+    return played().makeInsert(typeId);
 }
 
 // Filters and meter
@@ -683,7 +699,7 @@ void ChannelStrip::appendRoutingSignature(juce::String& signature) const
     for (const auto* sc : {&filterScSettings(0), &filterScSettings(1)})
         if (sc->src > 0 && sc->amount != 0.0)
             signature << "~" << sc->src;
-    for (const auto& effect : insertEffects)
+    for (const auto& effect : slotEffects())
     {
         if (effect == nullptr || effect->keySourceParamIndex() < 0)
             continue;

@@ -185,11 +185,15 @@ public:
     static constexpr int faderElement = 9;
     static constexpr int insertElement = 3, sendsElement = 4;
 
-    ChannelType getType() const noexcept { return channel.getType(); }
-    int getNumber() const noexcept { return channel.number.load(); }
-    AudioEngine::Channel& engineChannel() noexcept { return channel; }
-    /** The model's running channel that the strip plays. */
-    MixerChannel& runningChannel() noexcept { return hold.running; }
+    /** The channel's type and number: the key the strip was made with and its running channel is
+        named after, so both stay readable while the strip goes and the model has taken that back. */
+    ChannelType getType() const noexcept { return (ChannelType) hold.madeAs.first; }
+    int getNumber() const noexcept { return hold.madeAs.second; }
+    /** The engine's record of the channel, found through the model each time. */
+    AudioEngine::Channel& engineChannel() noexcept { return record(); }
+    /** The model's running channel that the strip plays, found through the model each time: the strip
+        keeps no reference into it. The strip holds it from its first member to its last. */
+    MixerChannel& runningChannel() noexcept;
 
     // Settings --------------------------------------------------------------------------------------------
 
@@ -1230,7 +1234,7 @@ private:
 
     // What the model reads and sets through the strip while it shows the channel.
     MixerModel::ChannelKey viewedChannel() const override { return {(int) getType(), getNumber()}; }
-    AudioEngine::Channel* viewedEngineChannel() override { return &channel; }
+    AudioEngine::Channel* viewedEngineChannel() override;
     juce::String viewedPluginStateInFull(int slot, const juce::String& held) const override;
     InsertEffect* viewedBuiltInEffect(int slot) const override;
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
@@ -1354,24 +1358,33 @@ private:
     static int selectedIdOf(const juce::ComboBox& box);
 
     MixerStrips& mixer;
-    /** The model's running channel of the strip's channel, held while the strip lives: taken before any
-        control is made, and given back where the strip's members go, after the record left the engine
-        and let go of the inserts. */
+    /** The model's running channel of the strip's channel, taken for the strip while it lives: before
+        any control is made, and given back where the strip's members go, after the record left the
+        engine and let go of the inserts. It keeps only the key the strip was made with; the running
+        channel itself is looked up through the model (`MixerModel::channelOf`). */
     struct RunningHold
     {
         RunningHold(MixerModel& model, const MixerModel::ChannelView& view, MixerModel::ChannelKey key)
-            : owner(model), shown(view), running(model.takeChannel(view, key))
+            : owner(model), shown(view), madeAs(key)
         {
+            model.takeChannel(view, key);
         }
         ~RunningHold() { owner.releaseChannel(shown); }
         RunningHold(const RunningHold&) = delete;
         RunningHold& operator=(const RunningHold&) = delete;
         MixerModel& owner;
         const MixerModel::ChannelView& shown;
-        MixerChannel& running;
+        const MixerModel::ChannelKey madeAs;
     };
     RunningHold hold;
-    AudioEngine::Channel& channel;
+    /** The running channel the model holds for the strip, or null once it has none. */
+    MixerChannel* playedChannel() const noexcept { return mixer.model().channelOf(*this); }
+    /** The running channel the strip holds; the strip's own code runs only while it holds one. */
+    MixerChannel& played() const noexcept;
+    /** Its engine record, insert effects and what its slots keep without one. */
+    AudioEngine::Channel& record() const noexcept { return played().engineChannel(); }
+    MixerChannel::InsertEffects& slotEffects() const noexcept { return played().insertEffects(); }
+    MixerChannel::KeptInserts& keptSlots() const noexcept { return played().keptInserts(); }
     BasicValue<&MixerModel::ChannelBasics::name> name{this};
     BasicValue<&MixerModel::ChannelBasics::colour> colour{this};
     BasicValue<&MixerModel::ChannelBasics::icon> icon{this};
@@ -1402,9 +1415,6 @@ private:
     std::unique_ptr<FaderValueBox> valueBox;
     std::array<std::unique_ptr<InsertSlotBox>, numInsertSlots> insertBoxes;
     std::array<std::unique_ptr<juce::ToggleButton>, numInsertSlots> bypassButtons;
-    /** The running channel's: they go with it, after the strip's controls. */
-    MixerChannel::InsertEffects& insertEffects;
-    MixerChannel::KeptInserts& keptInserts;
     std::array<std::unique_ptr<InsertSlotBox>, numSendSlots> sendBoxes;
     std::array<std::unique_ptr<SendLevelKnob>, numSendSlots> sendKnobs;
     std::array<std::unique_ptr<PrePostButton>, numSendSlots> prePostButtons;

@@ -83,10 +83,10 @@ ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
         row.ids[s] = juce::jmax(emptyId, insertBoxes[s]->getSelectedId());
         row.bypassed[s] = bypassButtons[s]->getToggleState();
         // The audio thread lets go of every slot before any effect shows up in another one.
-        row.effects[s] = hold.running.takeInsert(i);
+        row.effects[s] = played().takeInsert(i);
         noteRecordEdit();
-        row.kept[s] = std::move(keptInserts[s]);
-        keptInserts[s] = {};
+        row.kept[s] = std::move(keptSlots()[s]);
+        keptSlots()[s] = {};
         auto& state = insertSlot(i);
         row.failed[s] = state.failedPluginId;
         row.pluginState[s] = state.pendingState.isNotEmpty() ? state.pendingState : state.keptState;
@@ -107,8 +107,8 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         const auto name = effect != nullptr ? effect->name() : row.kept[s].pluginName;
         selectInsertItem(i, id, name, row.kept[s].held && effect == nullptr);
         bypassButtons[s]->setToggleState(id > emptyId && row.bypassed[s], juce::dontSendNotification);
-        hold.running.setInsertBypass(i, bypassButtons[s]->getToggleState());
-        keptInserts[s] = std::move(row.kept[s]);
+        played().setInsertBypass(i, bypassButtons[s]->getToggleState());
+        keptSlots()[s] = std::move(row.kept[s]);
         auto& state = insertSlot(i);
         state.failedPluginId = row.failed[s];
         state.keptState = row.pluginState[s];
@@ -141,7 +141,7 @@ void ChannelStrip::applyInsertRow(const int ids[numInsertSlots], const bool bypa
     }
     putInsertRow(row);
     for (int i = 0; i < numInsertSlots; ++i)
-        hold.running.disposeInsert(std::move(old.effects[(size_t) i]), old.bypassed[(size_t) i]);
+        played().disposeInsert(std::move(old.effects[(size_t) i]), old.bypassed[(size_t) i]);
 }
 
 bool ChannelStrip::showsModelChannel() const
@@ -226,7 +226,7 @@ void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
     putInsertRow(row);
     // A slot that the order leaves out loses its content as a removed one does.
     for (int i = 0; i < numInsertSlots; ++i)
-        hold.running.disposeInsert(std::move(was.effects[(size_t) i]), was.bypassed[(size_t) i]);
+        played().disposeInsert(std::move(was.effects[(size_t) i]), was.bypassed[(size_t) i]);
 }
 
 ChannelStrip::SlotTarget ChannelStrip::findInsertDropTarget(juce::Point<int> screenPoint) const

@@ -115,7 +115,7 @@ void ChannelStrip::insertChosen(int slot)
     if (isCommand(a))
     {
         // Commands never stay chosen: back to what the slot holds.
-        const auto* effect = insertEffects[(size_t) slot].get();
+        const auto* effect = slotEffects()[(size_t) slot].get();
         const int back = effect != nullptr           ? effect->typeId()
                          : state.failedPluginId != 0 ? state.failedPluginId
                                                      : emptyId;
@@ -199,7 +199,7 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     }
     // What the slot holds already, values and all (a plug-in that just arrived and was handed to the
     // model): nothing is made again.
-    if (choice.carriesState() && insertEffects[(size_t) slot] != nullptr &&
+    if (choice.carriesState() && slotEffects()[(size_t) slot] != nullptr &&
         runningInsertChoice(slot) == choice)
         return;
     if (choice.carriesState())
@@ -232,7 +232,7 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     }
     bypassButtons[(size_t) slot]->setToggleState(id > emptyId && choice.bypassed, juce::dontSendNotification);
     bypassButtons[(size_t) slot]->repaint();
-    if (arrived && id < firstPluginId && insertEffects[(size_t) slot] != nullptr)
+    if (arrived && id < firstPluginId && slotEffects()[(size_t) slot] != nullptr)
     {
         if (!slotState.noAutoEditor)
             openInsertEditor(slot);
@@ -301,7 +301,7 @@ void ChannelStrip::followOwnInsertChoice(int slot, int id)
         noteRecordEdit();
     }
     auto& state = insertSlot(slot);
-    const auto* effect = insertEffects[(size_t) slot].get();
+    const auto* effect = slotEffects()[(size_t) slot].get();
     const int held = effect != nullptr ? effect->typeId() : 0;
     if (id <= emptyId)
     {
@@ -316,7 +316,7 @@ void ChannelStrip::followOwnInsertChoice(int slot, int id)
     {
         auto made = createPreparedInsert(id);
         if (made != nullptr)
-            keptInserts[(size_t) slot] = {};
+            keptSlots()[(size_t) slot] = {};
         setSlotEffect(slot, std::move(made));
         if (!state.noAutoEditor)
             openInsertEditor(slot);
@@ -341,8 +341,8 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
 {
     if (!validSlot(slot))
         return;
-    auto& current = insertEffects[(size_t) slot];
-    if (effect == nullptr && current == nullptr && channel.inserts[(size_t) slot].load() == nullptr)
+    auto& current = slotEffects()[(size_t) slot];
+    if (effect == nullptr && current == nullptr && record().inserts[(size_t) slot].load() == nullptr)
     {
         recordInsertSlot(slot);
         return;
@@ -351,7 +351,7 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     fxWindowSizes.set((size_t) (2 * slot), 0);
     fxWindowSizes.set((size_t) (2 * slot + 1), 0);
     noteRecordEdit();
-    hold.running.placeInsert(slot, std::move(effect), &mixer.model().editHub());
+    played().placeInsert(slot, std::move(effect), &mixer.model().editHub());
     recordInsertSlot(slot);
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();
@@ -361,7 +361,7 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
 
 void ChannelStrip::followEngineSwitches()
 {
-    hold.running.followEngine(&mixer.model().editHub());
+    played().followEngine(&mixer.model().editHub());
     if (recordWatch != nullptr)
         recordWatch->listenTo(mixer.model().editHub());
 }
@@ -370,7 +370,7 @@ bool ChannelStrip::openInsertEditor(int slot)
 {
     if (!validSlot(slot))
         return false;
-    auto* effect = insertEffects[(size_t) slot].get();
+    auto* effect = slotEffects()[(size_t) slot].get();
     if (effect == nullptr)
         return false;
     auto& state = insertSlot(slot);
@@ -425,7 +425,7 @@ bool ChannelStrip::openInsertEditor(int slot)
         if (!byModel)
             strip->setInsertBypass(slot, on);
         // The effect is left out from the next block, not from the next update.
-        strip->hold.running.setInsertBypass(slot, strip->engineSettings().insertBypassed[(size_t) slot]);
+        strip->played().setInsertBypass(slot, strip->engineSettings().insertBypassed[(size_t) slot]);
         strip->repaint();
     };
     state.editor =
@@ -541,11 +541,11 @@ void ChannelStrip::insertSlotChanged(int slot)
     const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
     if (selected >= firstPluginId && (described == nullptr || described->isInstrument != instrumentSlot))
     {
-        const auto* effect = insertEffects[(size_t) slot].get();
+        const auto* effect = slotEffects()[(size_t) slot].get();
         auto label = effect != nullptr               ? effect->name()
                      : state.pluginName.isNotEmpty() ? state.pluginName
-                     : keptInserts[(size_t) slot].pluginName.isNotEmpty()
-                         ? keptInserts[(size_t) slot].pluginName
+                     : keptSlots()[(size_t) slot].pluginName.isNotEmpty()
+                         ? keptSlots()[(size_t) slot].pluginName
                          : juce::String("plug-in");
         box.addItem(described == nullptr ? Lang::tr("(missing) ") + label : label, selected);
     }

@@ -49,7 +49,7 @@ std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
 
     int current = 0;
     if (insertSlot >= 0 && insertSlot < numInsertSlots)
-        if (const auto* effect = insertEffects[(size_t) insertSlot].get())
+        if (const auto* effect = slotEffects()[(size_t) insertSlot].get())
             if (const int k = effect->keySourceParamIndex(); k >= 0)
                 current = juce::roundToInt(effect->getParam(k));
     const int buses =

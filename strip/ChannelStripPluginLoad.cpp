@@ -34,7 +34,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
     // A strip its model does not show the channel through plays nothing the model loads.
     if (showsModelChannel())
     {
-        const bool had = insertEffects[(size_t) slot] != nullptr;
+        const bool had = slotEffects()[(size_t) slot] != nullptr;
         const auto [type, number] = viewedChannel();
         MixerModel::InsertChoice stored;
         stored.id = pluginId;
@@ -42,7 +42,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
         stored.pluginState = stateText;
         stored.pluginName = state.pluginName;
         mixer.model().loadChannelPlugin(type, number, slot, stored);
-        if (had && insertEffects[(size_t) slot] == nullptr)
+        if (had && slotEffects()[(size_t) slot] == nullptr)
         {
             noteRecordEdit();
             recordInsertSlot(slot);
@@ -63,7 +63,7 @@ void ChannelStrip::followPluginLoad(int slot, int id)
     const auto [type, number] = viewedChannel();
     const auto& model = mixer.model();
     const bool awaited =
-        id >= PluginHost::firstPluginId && showsModelChannel() && insertEffects[(size_t) slot] == nullptr;
+        id >= PluginHost::firstPluginId && showsModelChannel() && slotEffects()[(size_t) slot] == nullptr;
     if (awaited && model.channelPluginFailure(type, number, slot).has_value())
         state.failedPluginId = id;
     if (awaited && model.channelPluginLoading(type, number, slot))
@@ -77,7 +77,7 @@ void ChannelStrip::followPluginLoad(int slot, int id)
         return;
     box.setAlpha(1.0f);
     box.setTooltip(VellHelp::text("h.s.insert"));
-    const auto* effect = insertEffects[(size_t) slot].get();
+    const auto* effect = slotEffects()[(size_t) slot].get();
     const bool openEditor = std::exchange(state.editorOnArrival, false);
     if (id < PluginHost::firstPluginId || effect == nullptr || effect->typeId() != id)
         return;

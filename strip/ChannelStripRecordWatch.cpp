@@ -130,7 +130,7 @@ ChannelStrip::RecordWatch::~RecordWatch()
 
 bool ChannelStrip::RecordWatch::holds(const InsertEffect& effect) const
 {
-    for (const auto& slot : strip.insertEffects)
+    for (const auto& slot : strip.slotEffects())
         if (slot.get() == &effect)
             return true;
     return false;
@@ -142,7 +142,7 @@ bool ChannelStrip::RecordWatch::lookAgain()
     for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
     {
         auto& seen = effects[slot];
-        const auto* effect = strip.insertEffects[slot].get();
+        const auto* effect = strip.slotEffects()[slot].get();
         const auto* hosted = dynamic_cast<const HostedPluginEffect*>(effect);
         const EffectSeen now{effect,
                              effect != nullptr ? effect->paramStamp.load(std::memory_order_acquire) : 0u,
@@ -196,7 +196,7 @@ void ChannelStrip::RecordWatch::stateChanged(InsertEffect& effect, EffectEdit::S
 void ChannelStrip::RecordWatch::effectsMoved()
 {
     // A plug-in that moved its parameters without a gesture counts a change once it holds still.
-    for (auto& effect : strip.insertEffects)
+    for (auto& effect : strip.slotEffects())
         if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect.get()))
             hosted->settleOwnMoves();
     if (lookAgain())
@@ -214,14 +214,14 @@ void ChannelStrip::recordInsertSlot(int slot)
     if (slot < 0 || slot >= numInsertSlots || !controlsBuilt)
         return;
     const auto s = (size_t) slot;
-    if (auto* effect = insertEffects[s].get())
+    if (auto* effect = slotEffects()[s].get())
     {
         mixer.model().showInsert(*this, slot, effect);
         if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect))
             mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
         return;
     }
-    const auto& kept = keptInserts[s];
+    const auto& kept = keptSlots()[s];
     if (!kept.held)
     {
         mixer.model().showInsert(*this, slot, nullptr);
@@ -247,13 +247,13 @@ void ChannelStrip::recordPluginStates()
     if (!controlsBuilt || goingAway)
         return;
     for (int slot = 0; slot < numInsertSlots; ++slot)
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get()))
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(slotEffects()[(size_t) slot].get()))
             mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
 }
 
 MixerModel::InsertChoice ChannelStrip::runningInsertChoice(int slot)
 {
-    auto* effect = slot >= 0 && slot < numInsertSlots ? insertEffects[(size_t) slot].get() : nullptr;
+    auto* effect = slot >= 0 && slot < numInsertSlots ? slotEffects()[(size_t) slot].get() : nullptr;
     if (effect == nullptr)
         return {};
     Settings held;
@@ -271,7 +271,7 @@ MixerModel::InsertChoice ChannelStrip::runningInsertChoice(int slot)
 juce::String ChannelStrip::viewedPluginStateInFull(int slot, const juce::String& held) const
 {
     if (slot >= 0 && slot < numInsertSlots)
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[(size_t) slot].get()))
+        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(slotEffects()[(size_t) slot].get()))
             return hosted->getStateText();
     const auto text = mixer.plugins().stateStore().resolve(held);
     return text.isNotEmpty() ? text : held;

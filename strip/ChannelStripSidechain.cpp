@@ -84,7 +84,7 @@ void ChannelStrip::updateFilterScTexts()
         const auto& sc = filterScSettings(f);
         const float live = sc.src <= 0 || sc.amount == 0.0
                                ? 0.0f
-                               : channel.sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
+                               : record().sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
 
         // A sidechain that is off reads the same every tick; one that is on names a channel that may
         // have been renamed, so its text is made again.
@@ -243,8 +243,8 @@ std::unique_ptr<FilterScPanel> ChannelStrip::makeFilterScPanel(int filter)
     {
         if (auto* strip = weak.getComponent())
         {
-            level = strip->channel.sidechainFilters[f].keyDb.load(std::memory_order_relaxed);
-            cutoff = strip->channel.sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
+            level = strip->record().sidechainFilters[f].keyDb.load(std::memory_order_relaxed);
+            cutoff = strip->record().sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
         }
     };
     auto panel =

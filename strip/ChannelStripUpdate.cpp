@@ -99,11 +99,11 @@ void ChannelStrip::installControlMirrors()
 
 void ChannelStrip::periodicUpdate()
 {
-    hold.running.publishInserts(engineSettings());
+    played().publishInserts(engineSettings());
     // A plug-in's state read before its processing took the change it reported is handed to the model
     // again once it has.
     for (int i = 0; i < numInsertSlots; ++i)
-        if (const auto* hosted = dynamic_cast<const HostedPluginEffect*>(insertEffects[(size_t) i].get());
+        if (const auto* hosted = dynamic_cast<const HostedPluginEffect*>(slotEffects()[(size_t) i].get());
             hosted != nullptr && hosted->stateReadEarly())
             recordInsertSlot(i);
 
@@ -191,10 +191,10 @@ int ChannelStrip::selectedIdOf(const juce::ComboBox& box)
 
 void ChannelStrip::publishMeters()
 {
-    std::atomic<float>* peaks[3][2] = {{&channel.inPeakLeft, &channel.inPeakRight},
-                                       {&channel.postPeakLeft, &channel.postPeakRight},
-                                       {&channel.outPeakLeft, &channel.outPeakRight}};
-    const int selector = channel.meterSource.load();
+    std::atomic<float>* peaks[3][2] = {{&record().inPeakLeft, &record().inPeakRight},
+                                       {&record().postPeakLeft, &record().postPeakRight},
+                                       {&record().outPeakLeft, &record().outPeakRight}};
+    const int selector = record().meterSource.load();
     const int s = selector == 0 || selector == 1 ? selector : 2;
     bool repaintMeter = false;
     float tickPeak = meterFloorDb;
@@ -278,8 +278,8 @@ void ChannelStrip::updateLatencyText()
     if (engine == nullptr || engine->getSampleRate() <= 0.0)
         return;
     const double rate = engine->getSampleRate();
-    const int latency = channel.insertLatency.load();
-    const int d = channel.inputDelay.load() + channel.outputDelay.load();
+    const int latency = record().insertLatency.load();
+    const int d = record().inputDelay.load() + record().outputDelay.load();
     if (latency == shownInsertLatency && d == shownExtraDelay && rate == shownLatencyRate)
         return;
     shownInsertLatency = latency;
@@ -356,7 +356,7 @@ bool ChannelStrip::usesBus(int bus) const
 
 void ChannelStrip::remapInsertKeySources(const std::function<int(int)>& map)
 {
-    for (auto& effect : insertEffects)
+    for (auto& effect : slotEffects())
     {
         if (effect == nullptr)
             continue;

@@ -41,7 +41,7 @@ void ChannelStrip::RoutingSnapshot::buildRoutingGraph()
             continue;
         // The engine record gives the keys of the inserts; the routing is taken from the strip, which
         // leads the engine by up to one tick.
-        auto node = ProcessingOrder::describe(strip->channel);
+        auto node = ProcessingOrder::describe(strip->record());
         node.inputId = strip->inputId();
         node.outputId = strip->outputId();
         for (size_t i = 0; i < node.extraOutputIds.size(); ++i)

@@ -10,10 +10,12 @@
 #include "strip/MixerStrips.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripControls.h"
+#include "support/ChannelRecord.h"
 #include "support/ModelUndoFrame.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -240,4 +242,53 @@ TEST(ChannelStripHandOver, AWantedSwitchStateIsComparedWithTheModelsNotWithTheBu
     d.one.remoteSetToggle("inv", true);
     EXPECT_TRUE(d.mixer.model().channelSettings(audio, 1)->phase);
     EXPECT_TRUE(d.one.phaseButton().getToggleState());
+}
+
+TEST(ChannelStripHandOver, EachStripShowsTheMetersAndEffectsOfTheRunningChannelTheModelHoldsForIt)
+{
+    MixerStrips mixer;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "held")));
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 2, 0, EffectTypeId::testTone));
+    auto* held = model.findChannel(audio, 2);
+    ASSERT_NE(held, nullptr);
+    const auto* heldEffect = held->insertEffects()[0].get();
+    ASSERT_NE(heldEffect, nullptr);
+
+    // Every meter point of a record at one peak, so the test holds whichever point the strip shows.
+    const auto peakEveryPoint = [](AudioEngine::Channel& c, float peak)
+    {
+        for (auto* p : {&c.inPeakLeft, &c.inPeakRight, &c.postPeakLeft, &c.postPeakRight, &c.outPeakLeft,
+                        &c.outPeakRight})
+            p->store(peak);
+    };
+    const auto expectMeter = [](ChannelStrip& strip, float db)
+    {
+        strip.periodicUpdate();
+        EXPECT_NEAR(strip.displayedLevel(0), db, 0.05f);
+        EXPECT_NEAR(strip.displayedLevel(1), db, 0.05f);
+    };
+
+    auto going = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 2);
+    EXPECT_EQ(&going->runningChannel(), held) << "the strip plays the channel the model held alone";
+    EXPECT_EQ(going->insertEffect(0), heldEffect) << "with the effect made for it";
+
+    // A second strip of the channel, as while the first is on its way out, plays a channel of its own.
+    ChannelStrip coming(mixer, ChannelType::audio, 2);
+    ASSERT_NE(&coming.runningChannel(), held);
+    EXPECT_EQ(going->insertEffect(0), heldEffect) << "the first strip keeps its own effects";
+    EXPECT_EQ(model.channelOf(coming), &coming.runningChannel());
+    const auto viewed = [](MixerModel::ChannelView& view) { return view.viewedEngineChannel(); };
+    EXPECT_EQ(viewed(*going), &held->engineChannel());
+    EXPECT_EQ(viewed(coming), &coming.runningChannel().engineChannel());
+    peakEveryPoint(held->engineChannel(), 0.5f);
+    peakEveryPoint(coming.engineChannel(), 0.125f);
+    expectMeter(*going, -6.02f);
+    expectMeter(coming, -18.06f);
+
+    // Gone, the first strip's channel is the model's again; the second keeps showing its own.
+    going.reset();
+    EXPECT_EQ(model.findChannel(audio, 2), &coming.runningChannel());
+    peakEveryPoint(coming.engineChannel(), 0.25f);
+    expectMeter(coming, -12.04f);
 }
