@@ -1,6 +1,7 @@
-# JUCE from Debian's juce-modules-source, compiled once into two static libraries: the modules without
-# a user interface, and the user-interface modules on top of them; OpenGL and the audio utilities each
-# in a small library of their own below, for the few sources that may use them.
+# JUCE from Debian's juce-modules-source, compiled once into static libraries: the modules without a user
+# interface (tessaro_juce_base), the user-interface modules on top of them (tessaro_juce_gui), and OpenGL and
+# the audio utilities each in a small library of its own on top of those, for the few sources that may use
+# them (tessaro_juce_opengl, tessaro_juce_audio_utils).
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JUCE_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg libcurl)
