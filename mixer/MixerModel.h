@@ -601,8 +601,8 @@ public:
     /** Empties the channel's slot 0..3; the effect that was there rings out or is retired. */
     bool clearChannelInsert(int type, int number, int slot);
 
-    /** The built-in effect in the channel's insert slot; null for an empty slot, a hosted plug-in or a
-        channel without a strip (its effects are not made). */
+    /** The built-in effect running in the channel's insert slot, shown or held alone; null for an empty
+        slot, a hosted plug-in or an effect not made (a held channel's stored one). */
     InsertEffect* channelInsertEffect(int type, int number, int slot) const;
 
     // Insert spread ------------------------------------------------------------------------------------
@@ -906,9 +906,11 @@ private:
     /** The effect running in the channel's slot for a learned control: a shown channel's hosted
         plug-in too; null where none runs. */
     InsertEffect* learnedEffect(int type, int number, int slot) const;
-    /** Writes a learned value of the effect's parameter through the effects' one write path; a held
-        channel's record takes the effect's values (a shown one's follows that path). */
-    void writeLearnedParam(int type, int number, int slot, InsertEffect& effect, int index, double value);
+    /** Writes a value of the effect's parameter (a learned control's, the phone's) through the effects'
+        one write path; a held channel's record takes the effect's values (a shown one's follows that
+        path). */
+    void writeEffectParam(int type, int number, int slot, InsertEffect& effect, int index, double value,
+                          EffectEdit::Source source);
     /** A learned press of a switch, send mute or bypass control; false for another control. */
     bool toggleLearnedSwitch(int type, int number, const juce::String& control);
 

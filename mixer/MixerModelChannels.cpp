@@ -1027,10 +1027,9 @@ bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)
 
 InsertEffect* MixerModel::channelInsertEffect(int type, int number, int slot) const
 {
-    auto* view = viewOf(type, number);
-    if (view == nullptr || slot < 0 || slot >= ChannelSettings::numInsertSlots)
-        return nullptr;
-    return view->viewedBuiltInEffect(slot);
+    // The running channel's, as for a learned control: the same effect whether a strip shows it or not.
+    auto* effect = learnedEffect(type, number, slot);
+    return effect != nullptr && effect->typeId() < EffectRegistry::firstHostedTypeId ? effect : nullptr;
 }
 
 bool MixerModel::setChannelInsertParam(int type, int number, int slot, int index, double value)
@@ -1038,10 +1037,9 @@ bool MixerModel::setChannelInsertParam(int type, int number, int slot, int index
     auto* effect = channelInsertEffect(type, number, slot);
     if (!std::isfinite(value) || effect == nullptr || index < 0 || index >= effect->numParams())
         return false;
-    // The effect's own write path tells its listeners; the channel's record follows from there.
     const auto& info = effect->paramInfo(index);
-    EffectEdit::write(*effect, index, (float) juce::jlimit((double) info.min, (double) info.max, value),
-                      EffectEdit::Source::remote);
+    writeEffectParam(type, number, slot, *effect, index,
+                     juce::jlimit((double) info.min, (double) info.max, value), EffectEdit::Source::remote);
     return true;
 }
 

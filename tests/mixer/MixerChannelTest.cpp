@@ -1345,7 +1345,7 @@ TEST(MixerChannel, AnInsertChoiceAndItsEffectsValuesSpreadAsTheModelsOperationsT
 
 // Guards against a learned mute, bypass or effect parameter that only a strip takes: each is the
 // model's operation on the channel, heard in the engine whether a view shows the channel or not.
-TEST(MixerChannel, ALearnedMuteBypassOrEffectParameterIsHeardWithTheChannelShownOrNot)
+TEST(MixerChannel, ALearnedOrPhonesEffectParameterMuteOrBypassIsHeardWithTheChannelShownOrNot)
 {
     for (const bool shownChannel : {true, false})
     {
@@ -1397,6 +1397,11 @@ TEST(MixerChannel, ALearnedMuteBypassOrEffectParameterIsHeardWithTheChannelShown
         const auto held = model.channelSettings(audio, 1)->insertParams[1];
         ASSERT_GT(held.size(), (size_t) Utility::gain) << "the channel's record holds the effect's values";
         EXPECT_NEAR(held[(size_t) Utility::gain], -11.9, 1e-5);
+        // The phone's edit of the same parameter takes the same path.
+        EXPECT_NE(model.channelInsertEffect(audio, 1, 1), nullptr) << "the phone's effect window shows it";
+        EXPECT_TRUE(model.setChannelInsertParam(audio, 1, 1, Utility::gain, -6.0));
+        EXPECT_NEAR(levelDb() - unity, -6.0, 0.3) << "the phone turned the gain stage to -6 dB";
+        EXPECT_NEAR(model.channelSettings(audio, 1)->insertParams[1][(size_t) Utility::gain], -6.0, 1e-5);
         EXPECT_TRUE(model.stepLearnedControl(audio, 1, "fx1/Gain", 0));
         EXPECT_NEAR(levelDb() - unity, 0.0, 0.3) << "and back to its default";
 
