@@ -708,6 +708,9 @@ private:
     /** A fresh choice of a hosted plug-in is asked for, unless the slot runs it, waits for it or failed
         to get it. */
     void choosePlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
+    /** A channel held alone takes a hosted plug-in chosen or copied into its slot: a copy with the
+        plug-in's state is asked for with that state, a fresh choice as `choosePlugin` asks. */
+    void loadHeldPlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
     /** The running channel's slot waits for the plug-in from now on (`loadChannelPlugin`). */
     void requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored);
     /** An answer to the load with that number: placed, reported or deleted. */

@@ -264,7 +264,7 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
         });
     // Asked once the record is written: an answer given at once writes it again.
     if (heldAlone != nullptr)
-        choosePlugin(*heldAlone, slot, wanted);
+        loadHeldPlugin(*heldAlone, slot, wanted);
     return done;
 }
 
@@ -356,6 +356,7 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             used = i + 1;
     const int at = insertCopySlot(used, position, exact);
     const auto order = insertOpenOrder(at);
+    MixerChannel* heldAlone = nullptr;
     const bool done = changeSettings(
         to.first, to.second,
         [this, &order, at, &copy](ChannelView& view)
@@ -367,7 +368,7 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             view.showInsertChoice(at, copy);
             viewRecordEdited(view);
         },
-        [this, to, &order, at, &copy](ChannelSettings& held)
+        [this, to, &order, at, &copy, &heldAlone](ChannelSettings& held)
         {
             reorderInserts(held, order);
             putInsertChoice(held, at, copy);
@@ -376,7 +377,10 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
                 reorderRunningInserts(*running, order, held, editHub());
                 runInsertChoice(*running, at, copy.carriesState() ? InsertChoice{} : copy, nullptr,
                                 editHub());
+                heldAlone = running;
             }
         });
+    if (heldAlone != nullptr)
+        loadHeldPlugin(*heldAlone, at, copy);
     return done ? at : -1;
 }

@@ -91,6 +91,16 @@ void MixerModel::choosePlugin(MixerChannel& running, int slot, const InsertChoic
     requestPlugin(running, slot, chosen);
 }
 
+void MixerModel::loadHeldPlugin(MixerChannel& running, int slot, const InsertChoice& chosen)
+{
+    // A copy brings the plug-in's state, which a fresh instance takes as it comes; a fresh choice
+    // keeps a plug-in that is there or under way.
+    if (validSlot(slot) && hosted(chosen.id) && chosen.carriesState())
+        requestPlugin(running, slot, chosen);
+    else
+        choosePlugin(running, slot, chosen);
+}
+
 void MixerModel::requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored)
 {
     auto& load = running.pluginLoads()[(size_t) slot];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -222,4 +223,51 @@ TEST(MixerModelPlugins, AFailedLoadLeavesTheSlotEmptyWithItsChoiceAndIsReportedO
     ASSERT_TRUE(alone.chooseChannelInsert(audio, 1, 0, halfGain));
     EXPECT_FALSE(alone.channelPluginLoading(audio, 1, 0));
     EXPECT_TRUE(alone.channelPluginFailure(audio, 1, 0).has_value());
+}
+
+TEST(MixerModelPlugins, APluginCopiedIntoAChannelWithoutAStripComesWithItsState)
+{
+    MixerModel::InsertChoice stored;
+    stored.id = halfGain;
+    stored.pluginState = "#ps:7";
+    stored.pluginName = "Half Gain";
+    struct Case
+    {
+        const char* what;
+        std::function<bool(MixerModel&)> put;
+        int slot;
+    };
+    const Case cases[] = {
+        {"copied from another channel's slot",
+         [](MixerModel& m) {
+             return m.copyChannelInsert({audio, 2}, 0, {audio, 1}, 1, false) == 0;
+         },
+         0},
+        {"set with its state", [&stored](MixerModel& m) { return m.setChannelInsert(audio, 1, 1, stored); },
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeMaker maker;
+        HeldChannel channel(maker);
+        auto& model = channel.model;
+        ChannelSettings source;
+        source.insertId[0] = halfGain;
+        source.insertPluginState[0] = stored.pluginState;
+        source.insertPluginName[0] = stored.pluginName;
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "Keys", source)));
+        ASSERT_TRUE(maker.requests.empty()) << "a stored record loads nothing";
+
+        ASSERT_TRUE(c.put(model));
+        ASSERT_EQ(maker.requests.size(), 1u) << "the model asks its maker";
+        EXPECT_EQ(maker.requests[0].id, halfGain);
+        maker.answerOldest();
+        ASSERT_EQ(channel.runningId(c.slot), halfGain);
+        EXPECT_EQ(static_cast<GainPlugin*>(channel.running->insertEffects()[(size_t) c.slot].get())->state,
+                  stored.pluginState)
+            << "the new instance takes the copied state";
+        EXPECT_EQ(model.channelSettings(audio, 1)->insertPluginState[(size_t) c.slot], stored.pluginState);
+        EXPECT_NEAR(channel.levelDb(), -6.02, 0.05);
+    }
 }
