@@ -980,6 +980,10 @@ public:
         juce::var settings;
     };
     SectionClipboard& sectionClipboard() noexcept { return sectionClip; }
+    /** Lays the section clipboard's settings over the channel's, and over every other selected
+        channel's while it is one of several selected, shown or held alone, in one bulk change; false
+        when the clipboard holds nothing. */
+    bool pasteSectionClipboard(int type, int number);
     /** The icon that "Copy Icon" took; 0 none. */
     int& iconClipboard() noexcept { return iconClip; }
 

@@ -1151,6 +1151,24 @@ bool MixerModel::pasteChannelClipboard(int type, int number)
     return setChannelRecord(copy);
 }
 
+bool MixerModel::pasteSectionClipboard(int type, int number)
+{
+    if (!sectionClip.settings.isObject())
+        return false;
+    std::vector<Key> targets{{type, number}};
+    if (isSelected(type, number) && selection.size() > 1)
+        targets = selection;
+    const BulkChange::Scope together{bulk};
+    for (const auto& [t, n] : targets)
+        if (const auto own = channelSettings(t, n))
+        {
+            auto merged = ChannelSettings::toVar(*own);
+            ChannelSettings::layPartOver(*merged.getDynamicObject(), sectionClip.settings);
+            setChannelSettings(t, n, ChannelSettings::fromVar(merged));
+        }
+    return true;
+}
+
 void MixerModel::pasteChannelClipboardToSelection()
 {
     if (!channelClip.filled)

@@ -354,11 +354,11 @@ void ChannelStrip::pasteSection(int index)
     const auto& clipboard = mixer.model().sectionClipboard();
     if (!validSection(index) || clipboard.index != index || !clipboard.settings.isObject())
         return;
-    {
-        const BulkChange::Scope bulk{mixer.model().bulkChange()};
-        for (auto* t : menuTargets())
-            applyPart(*t, clipboard.settings.clone());
-    }
+    // The model's records are laid over, so a hosted plug-in's state as it is now is handed to it first.
+    for (auto* t : menuTargets())
+        t->recordPluginStates();
+    const auto [type, number] = viewedChannel();
+    mixer.model().pasteSectionClipboard(type, number);
     refreshAfterSectionChange(mixer);
     speak(*this, sectionName(index) + Lang::tr(" pasted"));
 }

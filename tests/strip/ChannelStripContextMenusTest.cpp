@@ -11,6 +11,7 @@
 #include "strip/StripControls.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
+#include "support/ChannelRecord.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/PeerMouse.h"
@@ -305,7 +306,13 @@ TEST(ChannelStripContextMenus, SectionMenusNameTheirSectionAndPasteOnlyTheirOwnC
     EXPECT_FALSE(m[1].isSelected());
     EXPECT_EQ(mixer.selectionAnchor().getComponent(), &m[0]);
 
+    // A selected channel without a strip takes the paste too.
+    constexpr int audio = (int) ChannelType::audio;
+    auto held = StripMixer::onPairOne();
+    held.fader = -10.0;
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audio, 7, "Held", held)));
     m.select({1, 2});
+    ASSERT_TRUE(mixer.model().setSelected(audio, 7, true));
     m[1].sectionMenuResult(3, 3);
     for (size_t i : {1u, 2u})
     {
@@ -313,6 +320,11 @@ TEST(ChannelStripContextMenus, SectionMenusNameTheirSectionAndPasteOnlyTheirOwnC
         EXPECT_DOUBLE_EQ(m[i].captureSettings().sendLevel[0], -6.0) << i;
         EXPECT_DOUBLE_EQ(m[i].captureSettings().fader, 0.0) << "only the Sends keys: " << i;
     }
+    const auto pasted = mixer.model().channelSettings(audio, 7);
+    ASSERT_TRUE(pasted.has_value());
+    EXPECT_EQ(pasted->sendId[0], IoRouting::sendIdForBus(1));
+    EXPECT_DOUBLE_EQ(pasted->sendLevel[0], -6.0);
+    EXPECT_DOUBLE_EQ(pasted->fader, -10.0) << "only the Sends keys";
 }
 
 TEST(ChannelStripContextMenus, OutputResetSendsAMasterToTheHardwareAndAChannelToMasterOne)
