@@ -365,10 +365,6 @@ public:
     // Rearranging slots, slot selection and slot drags (ChannelStripInsertMoves.cpp,
     // ChannelStripSlotDrag.cpp) ---------------------------------------------------------------------------
 
-    /** Makes the four insert slots exactly these, ids below 2 empty; nothing spreads to other strips and
-        no editor opens. */
-    void applyInsertRow(const int ids[numInsertSlots], const bool bypassed[numInsertSlots],
-                        std::unique_ptr<InsertEffect> effects[numInsertSlots]);
     /** Removes one slot's content (it rings out or is retired) and moves the later slots up. */
     void removeInsertAndShift(int slot);
     /** Inserts a copy of a used slot of the source (which may be this strip) at a position; without

@@ -25,10 +25,13 @@ bool validSlot(int slot) noexcept
 
 } // namespace
 
-/** One slot's whole content as the rearranging operations carry it. */
+/** What the strip carries of each slot when the slots are rearranged: the effect, what a slot keeps
+    without one and a plug-in on its way. Which effect a slot holds and its bypass are the model's
+    record, rearranged already when the row is put back; a slot that takes no other slot's content is
+    shown empty until it is shown its choice. */
 struct ChannelStrip::InsertRow
 {
-    std::array<int, numInsertSlots> ids = {emptyId, emptyId, emptyId, emptyId};
+    std::array<bool, numInsertSlots> carried{};
     std::array<bool, numInsertSlots> bypassed{};
     std::array<std::unique_ptr<InsertEffect>, numInsertSlots> effects;
     std::array<KeptInsert, numInsertSlots> kept;
@@ -37,30 +40,10 @@ struct ChannelStrip::InsertRow
     std::array<juce::String, numInsertSlots> pluginState, pluginName;
     std::array<std::vector<double>, numInsertSlots> pluginParams;
 
-    int usedCount() const noexcept
-    {
-        for (int i = lastSlot; i >= 0; --i)
-            if (ids[(size_t) i] > emptyId)
-                return i + 1;
-        return 0;
-    }
-
-    void clearSlot(int i)
-    {
-        ids[(size_t) i] = emptyId;
-        bypassed[(size_t) i] = false;
-        effects[(size_t) i].reset();
-        kept[(size_t) i] = {};
-        failed[(size_t) i] = 0;
-        pluginState[(size_t) i].clear();
-        pluginName[(size_t) i].clear();
-        pluginParams[(size_t) i].clear();
-    }
-
-    /** Slot `from` of the other row (or of this one) becomes slot `to` here; `from` is left empty. */
+    /** Slot `from` of the other row becomes slot `to` here. */
     void takeFrom(InsertRow& other, int from, int to)
     {
-        ids[(size_t) to] = other.ids[(size_t) from];
+        carried[(size_t) to] = true;
         bypassed[(size_t) to] = other.bypassed[(size_t) from];
         effects[(size_t) to] = std::move(other.effects[(size_t) from]);
         kept[(size_t) to] = std::move(other.kept[(size_t) from]);
@@ -68,9 +51,7 @@ struct ChannelStrip::InsertRow
         pluginState[(size_t) to] = std::move(other.pluginState[(size_t) from]);
         pluginName[(size_t) to] = std::move(other.pluginName[(size_t) from]);
         pluginParams[(size_t) to] = std::move(other.pluginParams[(size_t) from]);
-        other.clearSlot(from);
     }
-    void moveSlot(int from, int to) { takeFrom(*this, from, to); }
 };
 
 ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
@@ -80,8 +61,8 @@ ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
     {
         const auto s = (size_t) i;
         closeInsertEditor(i);
-        row.ids[s] = juce::jmax(emptyId, insertBoxes[s]->getSelectedId());
-        row.bypassed[s] = bypassButtons[s]->getToggleState();
+        // The bypass the effect played under, which it rings out with if it drops out.
+        row.bypassed[s] = record().insertBypassed[s].load();
         // The audio thread lets go of every slot before any effect shows up in another one.
         row.effects[s] = played().takeInsert(i);
         noteRecordEdit();
@@ -102,12 +83,14 @@ void ChannelStrip::putInsertRow(InsertRow& row)
     {
         const auto s = (size_t) i;
         closeInsertEditor(i);
-        const int id = row.ids[s] > emptyId ? row.ids[s] : emptyId;
+        const auto& held = mixer.model().shownValues(*this).settings;
+        const int id = row.carried[s] ? juce::jmax(emptyId, held.insertId[s]) : emptyId;
+        const bool bypassed = id > emptyId && held.insertBypassed[s];
         const auto* effect = row.effects[s].get();
         const auto name = effect != nullptr ? effect->name() : row.kept[s].pluginName;
         selectInsertItem(i, id, name, row.kept[s].held && effect == nullptr);
-        bypassButtons[s]->setToggleState(id > emptyId && row.bypassed[s], juce::dontSendNotification);
-        played().setInsertBypass(i, bypassButtons[s]->getToggleState());
+        bypassButtons[s]->setToggleState(bypassed, juce::dontSendNotification);
+        played().setInsertBypass(i, bypassed);
         keptSlots()[s] = std::move(row.kept[s]);
         auto& state = insertSlot(i);
         state.failedPluginId = row.failed[s];
@@ -126,22 +109,6 @@ void ChannelStrip::putInsertRow(InsertRow& row)
     resetInsertSnapshots();
     updateVisibleInsertSlots(mixer);
     repaint();
-}
-
-void ChannelStrip::applyInsertRow(const int ids[numInsertSlots], const bool bypassed[numInsertSlots],
-                                  std::unique_ptr<InsertEffect> effects[numInsertSlots])
-{
-    auto old = takeInsertRow();
-    InsertRow row;
-    for (int i = 0; i < numInsertSlots; ++i)
-    {
-        row.ids[(size_t) i] = ids[i];
-        row.bypassed[(size_t) i] = bypassed[i];
-        row.effects[(size_t) i] = std::move(effects[i]);
-    }
-    putInsertRow(row);
-    for (int i = 0; i < numInsertSlots; ++i)
-        played().disposeInsert(std::move(old.effects[(size_t) i]), old.bypassed[(size_t) i]);
 }
 
 bool ChannelStrip::showsModelChannel() const

@@ -111,6 +111,31 @@ TEST(InsertMoves, MovingWithinTheStripCarriesTheEffectsAndLeavesNoGapExceptForTh
     }
 }
 
+TEST(InsertMoves, AMoveCarriesTheModelsChoicesAndBypassesNotWhatTheControlsWereSetToQuietly)
+{
+    MixerStrips mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
+    fill(strip, {compressorType, gateType, testToneType, 1}, {false, true, false, false});
+    strip.bypassButton(0).setToggleState(true, juce::dontSendNotification);
+    strip.bypassButton(1).setToggleState(false, juce::dontSendNotification);
+    strip.insertBox(2).beforePopup();
+    strip.insertBox(2).setSelectedId(compressorType, juce::dontSendNotification);
+    ASSERT_EQ(strip.insertBox(2).getSelectedId(), compressorType);
+    ASSERT_EQ(idsOf(strip), (Ids{compressorType, gateType, testToneType, 1})) << "a quiet set writes nothing";
+
+    strip.moveInsertWithin(0, 2);
+    const Ids after{gateType, testToneType, compressorType, 1};
+    EXPECT_EQ(idsOf(strip), after);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "slot " << i);
+        const bool bypassed = i == 0; // the gate's, from the model's record
+        EXPECT_EQ(strip.insertBox(i).getSelectedId(), after[(size_t) i]);
+        EXPECT_EQ(strip.bypassButton(i).getToggleState(), bypassed);
+        EXPECT_EQ(strip.engineChannel().insertBypassed[(size_t) i].load(), bypassed);
+    }
+}
+
 TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
 {
     MixerStrips mixer;
