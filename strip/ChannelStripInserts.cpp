@@ -405,7 +405,7 @@ bool ChannelStrip::openInsertEditor(int slot)
     auto isBypassed = [weak, slot]
     {
         auto* strip = weak.getComponent();
-        return strip != nullptr && strip->bypassButtons[(size_t) slot]->getToggleState();
+        return strip != nullptr && strip->engineSettings().insertBypassed[(size_t) slot];
     };
     auto setBypassed = [weak, slot](bool on)
     {

@@ -261,6 +261,23 @@ protected:
 };
 } // namespace
 
+// Guards against the effect window reading the slot's bypass off the strip's switch: it shows the
+// model's, whatever the switch was set to quietly.
+TEST_F(SlotEditorWindows, TheEffectWindowShowsTheModelsBypassNotWhatTheStripsSwitchWasSetTo)
+{
+    StripMixer mix{mixer};
+    TonedPair pair(mixer, mix);
+    auto& voice = pair.voice;
+    voice.bypassButton(1).setToggleState(true, juce::dontSendNotification);
+    ASSERT_FALSE(mixer.model().channelInsert(0, 1, 1)->bypassed) << "a quiet set writes nothing";
+    ASSERT_TRUE(voice.openInsertEditor(1));
+    auto* window = dynamic_cast<EffectWindow*>(voice.insertEditorWindow(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->frame(), nullptr);
+    EXPECT_FALSE(window->frame()->bypassButton.getToggleState());
+    mixer.model().deselectAll();
+}
+
 // Guards against the effect window's bypass switch setting the strip's toggle and the engine behind the
 // mixer model's back: its listeners, the undo history and the other selected strips missed it.
 TEST_F(SlotEditorWindows, TheEffectWindowsBypassIsTheModelsToldAtOnceAndUndoes)
