@@ -340,10 +340,12 @@ public:
     /** The slot shows the model's load of the plug-in chosen there: "loading" while it comes, a
         failure as the failed id, the plug-in itself with its editor when it came. */
     void followPluginLoad(int slot, int id);
-    /** The side-chain sources offered to the effect in an insert slot: "Internal", the other audio,
-        instrument and aux strips, the buses; sources this strip feeds are marked unusable. */
+    /** The side-chain sources offered to the effect in an insert slot: "Internal", the model's other
+        audio, instrument and aux channels (shown or held alone), the buses; sources this channel feeds
+        are marked unusable. */
     std::vector<KeyOption> keySourceOptions(int insertSlot);
-    /** The name of a key-source id: "Internal", a strip's name, a bus name; empty for anything else. */
+    /** The name of a key-source id: "Internal", another channel's name, a bus name; empty for anything
+        else. */
     juce::String keySourceName(int keyId) const;
     /** Refills the MIDI port picker from the system's inputs: "None", "All", the devices, and the
         stored port as "(missing device)" when no device offers it. */
@@ -1199,8 +1201,8 @@ public:
     void showFilterScKnobMenu(FilterScPanel& panel, int filter, int knobIndex);
     juce::PopupMenu filterScKnobMenu(int filter, int knobIndex) const;
     void filterScKnobMenuResult(FilterScPanel& panel, int filter, int knobIndex, int result);
-    /** The other audio, instrument and aux strips beside this one; sources that would feed this strip
-        back are marked unusable. None without a parent. */
+    /** The model's other audio, instrument and aux channels, shown or held alone; sources that would
+        feed this channel back are marked unusable. */
     std::vector<KeyOption> filterScSourceOptions();
     /** "None" for no source, the channel's name, or "(not here)" once it is gone. */
     juce::String filterScSourceName(int keyId) const;

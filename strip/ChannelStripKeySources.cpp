@@ -12,16 +12,40 @@ constexpr int firstBusKey = 5000;
 constexpr int lastNamedBusKey = 5384;
 constexpr int defaultKeyBuses = 4;
 
-int keyIdOf(const ChannelStrip& strip)
+int keyIdOf(int type, int number)
 {
-    const int type = (int) strip.getType(), number = strip.getNumber();
     return number < 100 ? number + type * 100 + 1 : number + type * 300 + 500;
 }
 
-bool keySourceType(const ChannelStrip& strip)
+int keyIdOf(const ChannelStrip& strip)
 {
-    const auto type = strip.getType();
-    return type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux;
+    return keyIdOf((int) strip.getType(), strip.getNumber());
+}
+
+bool keySourceType(int type)
+{
+    return type == (int) ChannelType::audio || type == (int) ChannelType::instrument ||
+           type == (int) ChannelType::aux;
+}
+
+/** A channel another one may listen to: its key and its name. */
+struct KeyChannel
+{
+    int keyId;
+    juce::String name;
+};
+
+/** The audio, instrument and aux channels of the model but the strip's own, in the mixer's order,
+    shown or held alone. */
+std::vector<KeyChannel> otherKeyChannels(MixerModel& model, const ChannelStrip& strip)
+{
+    std::vector<KeyChannel> channels;
+    const int own = keyIdOf(strip);
+    for (const auto& [type, number] : model.channelKeys())
+        if (keySourceType(type) && keyIdOf(type, number) != own)
+            channels.push_back(
+                {keyIdOf(type, number), model.channelName(type, number).value_or(juce::String())});
+    return channels;
 }
 
 /** Listening to a source this strip feeds would close a loop through the key. */
@@ -43,9 +67,8 @@ std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
     RoutingSnapshot cache(*this);
     cache.buildRoutingGraph();
     auto usable = [&](int keyId) { return keyUsable(*this, cache, keyId); };
-    for (auto* strip : mixerStrips())
-        if (strip != this && keySourceType(*strip))
-            options.push_back({keyIdOf(*strip), strip->getName(), usable(keyIdOf(*strip))});
+    for (const auto& channel : otherKeyChannels(mixer.model(), *this))
+        options.push_back({channel.keyId, channel.name, usable(channel.keyId)});
 
     int current = 0;
     if (insertSlot >= 0 && insertSlot < numInsertSlots)
@@ -68,9 +91,9 @@ juce::String ChannelStrip::keySourceName(int keyId) const
         return Lang::tr("Internal");
     if (keyId < firstBusKey)
     {
-        for (auto* strip : mixerStrips())
-            if (strip != this && keyIdOf(*strip) == keyId)
-                return strip->getName();
+        for (const auto& channel : otherKeyChannels(mixer.model(), *this))
+            if (channel.keyId == keyId)
+                return channel.name;
         return {};
     }
     if (keyId > firstBusKey && keyId <= lastNamedBusKey)
@@ -81,13 +104,9 @@ juce::String ChannelStrip::keySourceName(int keyId) const
 std::vector<KeyOption> ChannelStrip::filterScSourceOptions()
 {
     std::vector<KeyOption> options;
-    if (getParentComponent() == nullptr)
-        return options;
     RoutingSnapshot cache(*this);
     cache.buildRoutingGraph();
-    for (auto* child : getParentComponent()->getChildren())
-        if (auto* strip = dynamic_cast<ChannelStrip*>(child);
-            strip != nullptr && strip != this && keySourceType(*strip))
-            options.push_back({keyIdOf(*strip), strip->getName(), keyUsable(*this, cache, keyIdOf(*strip))});
+    for (const auto& channel : otherKeyChannels(mixer.model(), *this))
+        options.push_back({channel.keyId, channel.name, keyUsable(*this, cache, channel.keyId)});
     return options;
 }

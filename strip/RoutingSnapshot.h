@@ -5,7 +5,7 @@
 #include "engine/ProcessingOrder.h"
 #include "strip/ChannelStrip.h"
 
-/** The routing graph of every strip of the mixer, built at most once for one full rebuild of a strip's
+/** The routing graph of the mixer's channels, built at most once for one full rebuild of a strip's
     lists so that each loop check of that rebuild reuses it. While it lives the owner points to it,
     unless an enclosing rebuild's snapshot already serves the owner. Thread: message */
 struct ChannelStrip::RoutingSnapshot
@@ -13,7 +13,8 @@ struct ChannelStrip::RoutingSnapshot
     explicit RoutingSnapshot(ChannelStrip& ownerStrip);
     ~RoutingSnapshot();
 
-    /** Reads every non-master strip of the owner's mixer: its pickers, extras, sends and keys. */
+    /** Takes the model's graph of every non-master channel, shown or held alone
+        (`MixerModel::routingGraph`). */
     void buildRoutingGraph();
     /** Whether the owner, with its node replaced by `candidate`, feeds itself: through sound or keys. */
     bool feedsItself(const RoutingNode& candidate) const;

@@ -5,6 +5,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/RoutingSnapshot.h"
 #include "strip/StripButtons.h"
+#include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
 #include "support/FakeEngineHost.h"
 
@@ -183,6 +184,7 @@ TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
 {
     MixerStrips mixer;
     const int keyedByAudio2 = recordingChannelId(ChannelType::audio, 2);
+    const int heldAudio = (int) ChannelType::audio;
     struct Case
     {
         const char* what;
@@ -248,6 +250,16 @@ TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
         {"a send to another bus",
          [&](Mixer& m, ChannelStrip& a1, auto&, auto&, auto&) { m.route(a1, fromBus(1)); }, 0, 2,
          sendIdForBus(2), true},
+        {"a bus chain through a channel without a strip",
+         [&](Mixer& m, ChannelStrip& a1, auto&, auto&, auto&)
+         {
+             Settings held;
+             held.inputId = busSourceId(1);
+             held.outputId = busDestinationId(2);
+             ASSERT_TRUE(m.mixer.model().setChannelRecord(channelRecord(heldAudio, 5, "Held", held)));
+             m.route(a1, toBus(1));
+         },
+         0, 0, busSourceId(2), false},
     };
     for (const auto& c : cases)
     {
@@ -266,6 +278,7 @@ TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
         const auto rows = rowsOf(box);
         ASSERT_TRUE(rows.count(c.id)) << "row " << c.id << " is listed";
         EXPECT_EQ(rows.at(c.id), c.enabled);
+        mixer.model().removeChannel(heldAudio, 5);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/Artefacts.h"
+#include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
 #include "support/MixerEvents.h"
 #include "support/MouseEvents.h"
@@ -191,8 +192,20 @@ TEST(FilterSidechain, APanelEditReachesTheSelectedStripsExceptWhereItWouldLoop)
     EXPECT_EQ(c.engineChannel().sidechainFilters[0].sourceId.load(), bKey);
     EXPECT_EQ(b.filterScSettings(0).src, 0) << "b cannot be driven by itself";
 
-    ChannelStrip alone(model, ChannelType::audio, 9);
-    EXPECT_TRUE(alone.filterScSourceOptions().empty());
+    // The sources are the model's channels, one without a strip among them, which would drive a's
+    // filter from a's own bus.
+    auto onBus = StripMixer::onPairOne();
+    onBus.inputId = IoRouting::busSourceId(1);
+    ASSERT_TRUE(model.model().setChannelRecord(channelRecord((int) ChannelType::audio, 4, "Held", onBus)));
+    auto toBus = a.captureSettings();
+    toBus.outputId = IoRouting::busDestinationId(1);
+    a.applySettings(toBus);
+    const auto withHeld = a.filterScSourceOptions();
+    ASSERT_EQ(withHeld.size(), 3u);
+    EXPECT_EQ(withHeld[2].id, keyIdOf(ChannelType::audio, 4));
+    EXPECT_EQ(withHeld[2].label, "Held");
+    EXPECT_FALSE(withHeld[2].enabled) << "Held listens to a";
+    EXPECT_EQ(a.filterScSourceName(withHeld[2].id), "Held");
 }
 
 TEST(FilterScPanelTest, KnobsTypedValuesAndDefaultsHandBackTheWholeRecord)

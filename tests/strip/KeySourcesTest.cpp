@@ -4,6 +4,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
+#include "support/ChannelRecord.h"
 
 #include <algorithm>
 
@@ -42,6 +43,9 @@ TEST(KeySources, AnInsertIsOfferedEveryOtherChannelAndTheBusesWithTheOnesItFeeds
     fed.applySettings(routed(busSourceId(5), busDestinationId(4))); // Aux 1 -> bus 5 -> Audio 1 -> bus 4
     free.applySettings(routed(inputPairId(1), masterId(1)));
     fed.setName("Vocal");
+    // A channel without a strip is offered too; this one hears bus 4, which the aux feeds.
+    ASSERT_TRUE(model.model().setChannelRecord(
+        channelRecord((int) ChannelType::audio, 3, "Held", routed(busSourceId(4), masterId(1)))));
 
     const auto options = aux.keySourceOptions(0);
     ASSERT_FALSE(options.empty());
@@ -53,14 +57,15 @@ TEST(KeySources, AnInsertIsOfferedEveryOtherChannelAndTheBusesWithTheOnesItFeeds
         int id;
         bool usable;
     };
-    for (const auto& row : {Row{2, false}, Row{3, true}, Row{102, true}, Row{5001, true}, Row{5002, true},
-                            Row{5003, true}, Row{5004, false}})
+    for (const auto& row : {Row{2, false}, Row{3, true}, Row{4, false}, Row{102, true}, Row{5001, true},
+                            Row{5002, true}, Row{5003, true}, Row{5004, false}})
     {
         const auto* o = option(options, row.id);
         ASSERT_NE(o, nullptr) << row.id;
         EXPECT_EQ(o->enabled, row.usable) << row.id;
     }
     EXPECT_EQ(option(options, 2)->label, "Vocal");
+    EXPECT_EQ(option(options, 4)->label, "Held");
     EXPECT_EQ(option(options, 201), nullptr) << "not itself";
     EXPECT_EQ(option(options, 301), nullptr) << "no group";
     EXPECT_EQ(option(options, 401), nullptr) << "no master";
@@ -68,6 +73,7 @@ TEST(KeySources, AnInsertIsOfferedEveryOtherChannelAndTheBusesWithTheOnesItFeeds
 
     EXPECT_EQ(aux.keySourceName(0), "Internal");
     EXPECT_EQ(aux.keySourceName(2), "Vocal");
+    EXPECT_EQ(aux.keySourceName(4), "Held");
     EXPECT_EQ(aux.keySourceName(201), "") << "its own key names no other strip";
     EXPECT_EQ(aux.keySourceName(5000), "");
     EXPECT_EQ(aux.keySourceName(5385), "");
