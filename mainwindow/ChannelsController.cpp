@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/IoRouting.h"
+#include "setup/HardwareFacts.h"
 #include "mainwindow/OrganisationController.h"
 #include "mixer/ChannelSettingsEdit.h"
 #include "mixer/MixerUndoSteps.h"
@@ -179,8 +180,8 @@ ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
             for (auto& s : strips)
                 if (s.get() != strip && s->getType() == ChannelType::master)
                     others.push_back(s->outputId());
-            output =
-                freeMasterOutput(others, frame.channelHardwareOutputs(), mixer.model().defaultMasterOut());
+            output = freeMasterOutput(others, answers.hardware.hardwareOutputCount(),
+                                      mixer.model().defaultMasterOut());
             mixer.model().setChannelName(masterType, number, Lang::tr("Master ") + juce::String(number));
         }
         ChannelSettingsEdit::change(mixer.model(), masterType, number,
@@ -235,7 +236,7 @@ void ChannelsController::selectStripAndReveal(ChannelStrip& strip)
 
 bool ChannelsController::ensurePadChannel(bool reveal)
 {
-    if (frame.applyingMixerState())
+    if (answers.states.applyingState())
         return false;
     bool made = false;
     auto* strip = ensureSourceChannel(true, made);
@@ -246,7 +247,7 @@ bool ChannelsController::ensurePadChannel(bool reveal)
 
 bool ChannelsController::ensureMediaChannel(bool reveal)
 {
-    if (frame.applyingMixerState())
+    if (answers.states.applyingState())
         return false;
     bool made = false;
     auto* strip = ensureSourceChannel(false, made);
@@ -433,12 +434,12 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
         }
     }
 
-    frame.fadeOutAndRemoveStrips(list,
-                                 [weak = Weak(this)]
-                                 {
-                                     if (auto* channels = weak.get())
-                                         channels->frame.layOutChannelStrips();
-                                 });
+    answers.states.fadeOutThenRemove(list,
+                                     [weak = Weak(this)]
+                                     {
+                                         if (auto* channels = weak.get())
+                                             channels->frame.layOutChannelStrips();
+                                     });
     frame.layOutChannelStrips();
 }
 

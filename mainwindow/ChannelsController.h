@@ -7,6 +7,7 @@
 #include "pads/ui/PadChannel.h"
 #include "player/ui/MediaChannel.h"
 #include "projects/ChannelMaking.h"
+#include "projects/StateStrips.h"
 #include "setup/StripCommands.h"
 #include "strip/InstrumentOutputs.h"
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class ChannelStrip;
+class HardwareFacts;
 class MixerStrips;
 class MixerUndoSteps;
 class NewChannelController;
@@ -59,14 +61,6 @@ public:
         virtual void scrollStripIntoView(const ChannelStrip& strip) = 0;
         /** Glides the strip view to the strip. */
         virtual void glideToStrip(ChannelStrip& strip) = 0;
-        /** The hardware outputs the strips' pickers offer, as the device status last counted them. */
-        virtual int channelHardwareOutputs() = 0;
-        /** Whether a mixer state is being put on the mixer (no channels are made on demand then). */
-        virtual bool applyingMixerState() = 0;
-        /** Silences the strips at once, removes them over the next turns of the message loop, then runs
-            done. */
-        virtual void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& strips,
-                                            std::function<void()> done) = 0;
         /** The toolbar's Add and Del buttons: a click opens the New Channel wizard, or asks to delete the
             selected channels. */
         virtual juce::Button& addChannelToolbarButton() = 0;
@@ -86,6 +80,12 @@ public:
         /** The undo history, in which a delete, a duplicate and a drag take what changed before them as
             a step of its own. */
         MixerUndoSteps& undo;
+        /** The hardware outputs a new master's output is chosen among, as the device status last counted
+            them. */
+        HardwareFacts& hardware;
+        /** Whether a mixer state is being put on the mixer, and the fade-out and removal of deleted
+            strips, which a state takes back if it names them again. */
+        StateStrips& states;
     };
 
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;
@@ -117,7 +117,7 @@ public:
     void layOutChannels() override { frame.layOutChannelStrips(); }
     /** Puts a strip that was made for the list elsewhere (a scene's) into the strip area, wired
         (`wireStrip`). */
-    void adoptStrip(ChannelStrip& strip);
+    void adoptStrip(ChannelStrip& strip) override;
     /** The output of a new master: the first hardware pair after the first pair in use that no other
         master takes, wrapping around; else the first free mono output; else the default master output. */
     static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,

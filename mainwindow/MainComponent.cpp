@@ -56,6 +56,15 @@ MainComponent::MainComponent(AppSession& appSession)
     engine.setHost(&engineHost);
     mixer.usePluginHost(&session.pluginHost());
     mixer.useEngine(&engine);
+    // Controllers made before the ones they ask are handed them here, before anything asks: the undo
+    // history's snapshots are the mixer state's and the project hears its steps, the project keeps the
+    // device state through the hardware, a state's new strips are placed by the channels controller, and
+    // the Setup menu restarts and resets through the project.
+    undoController.useSnapshots(mixerStateController);
+    undoController.addListener(&projects);
+    projects.useDeviceState(hardwareController);
+    mixerStateController.useChannelMaking(channelsController);
+    setupController.useProgramEnd(projects);
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
@@ -147,6 +156,7 @@ MainComponent::~MainComponent()
     engine.setHost(nullptr);
     emptyOrganisationHooks();
     keyCommandsController.close();
+    undoController.removeListener(&projects);
     dropSetupHooks();
     saveSettings();
     session.lyricsEngine().stop();

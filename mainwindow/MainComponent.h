@@ -174,7 +174,6 @@ class MainComponent : public juce::Component,
                       private StripFocusController::Frame,
                       private ToolbarGroupsController::Frame,
                       private TempoController::Frame,
-                      private MixerUndoController::Frame,
                       private KeyCommandsController::Frame
 {
 public:
@@ -554,11 +553,7 @@ public:
     void handleFileMenuResult(int id) { projects.handleFileMenuResult(id); }
     /** The project's key commands ("file.*", "scene.*", "edit.undo", "edit.redo"); false for any other
         id. */
-    bool runProjectCommand(const juce::String& commandId)
-    {
-        return projects.runFileCommand(commandId) || scenesController.runSceneCommand(commandId) ||
-               undoController.runEditCommand(commandId);
-    }
+    bool runProjectCommand(const juce::String& commandId) { return projects.runProjectCommand(commandId); }
     /** "channel." commands on the selected strips, "master." commands on every master strip in the
         mixer's order; false for any other id and for a command no strip carried out. */
     bool runStripCommand(const juce::String& commandId)
@@ -1348,22 +1343,16 @@ private:
     juce::Range<int> toolbarTopBarRows() override { return {menuRowHeight, menuRowHeight + topBarHeight}; }
     /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group. */
     ToolbarGroupsController toolbarGroupsController{*this};
-    bool applyingState = false;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     void buildUntitledProject() { scenesController.buildUntitledProject(); }
     void installSceneControls();
 
     void afterUndoRedo();
-    // The undo history's way into this window (MainComponentUndoFrame.cpp).
-    juce::var undoSnapshot() override { return getMixerState(false); }
-    void applyUndoStep(const juce::var& state) override { applyMixerState(state); }
-    double undoTempo() override { return tempoController.getTempo(); }
-    const SamplePads& undoPadKit() override;
-    void mixerChangeRecorded() override { setProjectChanged(true); }
-    void undoStepApplied() override;
-    juce::int64 lastMousePressMillis() override;
-    /** The steps, undo and redo and the change check of this window's mixer. */
-    MixerUndoController undoController{mixer.model(), *this};
+    /** Wall-clock time of the last press of the main mouse button, which the undo history asks. */
+    static juce::int64 lastMousePressMillis();
+    /** The steps, undo and redo and the change check of this window's mixer; its snapshots are the mixer
+        state's, its listeners the project. */
+    MixerUndoController undoController{mixer.model(), &MainComponent::lastMousePressMillis};
     /** The toolbar's undo and redo buttons, bound to the steps. */
     UndoButtons undoButtons{undoController};
 
@@ -1465,26 +1454,22 @@ private:
     void visualiserPinChanged() override;
     juce::Button& visualiserToolbarButton() override { return visualiserButton; }
     /** The Setup menu, its windows, the device outputs and the glitch log. */
-    SetupController setupController{
-        engine, deviceManager, session.lyricsEngine(), session.pluginHost(), session.preferences(), *this};
+    SetupController setupController{engine,
+                                    mixer.model(),
+                                    deviceManager,
+                                    session.lyricsEngine(),
+                                    session.pluginHost(),
+                                    session.preferences(),
+                                    *this};
     /** The project's file, its File commands, the title and the quit request. */
-    ProjectsController projects{session.remoteGuard(), undoController, *this, session.startProject()};
-    // The project's way into this window (mainwindow/MainComponentProjects.cpp).
+    ProjectsController projects{session.remoteGuard(), undoController, engine.samplePads(), *this,
+                                session.startProject()};
+    // The project's way into this window (mainwindow/MainComponentProjects.cpp): the owner of its dialogs,
+    // the File button and the program's quit.
     juce::Component& projectsFrameComponent() override { return *this; }
     juce::PropertiesFile* projectsSettings() override { return settingsFile(); }
-    juce::var projectToSave() override;
-    juce::String lockedSceneWithLiveChanges() override
-    {
-        return scenesController.lockedSceneWithLiveChanges();
-    }
-    bool takeProjectContents(ProjectFile::Contents& contents) override;
-    void resetToDefaultProject() override { scenesController.resetToDefaultProject(); }
-    void projectReplaced() override;
-    void keepDeviceStateForQuit() override { saveAudioDeviceState(); }
     void quitProgram(bool restart) override;
     juce::Button& fileToolbarButton() override { return fileButton; }
-    juce::PopupMenu projectsSceneMenu() override { return showSceneMenu({}); }
-    void runProjectsSceneMenuItem(int id) override { handleSceneMenuResult(id); }
     /** Restores the device outputs; once. */
     void installSetupHooks();
     /** Closes the setup windows and the audio device selector; from the destructor. */
@@ -1501,13 +1486,10 @@ private:
     bool handleSetupMenuPart(int id) override;
     void openSetupWindow(SetupWindow window) override;
     void setupLanguageChosen() override { applyHelpSettings(true); }
-    void restartForSetup() override { requestRestart(); }
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
-    void prepareForReset(std::function<void()> then) override;
     juce::File resetRequestTarget() override;
     void quitForReset() override;
     void fillRetroRecording(RecordingSetupHost& host) override { retro.fillRetroRecording(host); }
-    int groupChannelCount() override;
     juce::Button& setupToolbarButton() override { return setupButton; }
     juce::Button& aboutToolbarButton() override { return aboutButton; }
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
@@ -1529,7 +1511,6 @@ private:
                                    FaderMidi::midiActivity(*keyRegistry),
                                    undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
-    bool keysProjectCommand(const juce::String& id) override { return runProjectCommand(id); }
     bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
     bool keysWindowSetCommand(const juce::String& id) override { return runWindowSetCommand(id); }
     void keysShowView(KeyCommandsController::View view) override;
@@ -1549,13 +1530,11 @@ private:
         it works on. */
     MixerStateController mixerStateController{mixer,           engine, deviceManager, hardwareController,
                                               tempoController, *this};
-    // The mixer state's way into this window (mainwindow/MainComponentScenes.cpp).
+    // The mixer state's way into this window's strips, their layout and its Ducking button.
     juce::Component& mixerStateFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
-    void adoptStateStrip(ChannelStrip& strip) override { channelsController.adoptStrip(strip); }
     void orderStateStrips() override { syncStripOrder(); }
     void layoutStateStrips() override { layoutStrips(); }
-    bool& applyingStateFlag() override { return applyingState; }
     void duckingChanged() override { updateDuckingButton(); }
     juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
@@ -1572,7 +1551,8 @@ private:
     /** The rail's reference strip and its fold as the settings keep it; after the rail and the strips it
        follows, so that it lets go of the rail before they go. */
     StripRailController stripRailController{stripRail, strips, *this, settings};
-    // The channel list's way into this window (MainComponentChannels.cpp).
+    // The channel list's way into this window's strips, their area, view and layout and the Add and Del
+    // buttons (MainComponentChannels.cpp).
     juce::Component& channelsFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
     juce::Component& channelStripArea() override { return stripContainer; }
@@ -1580,19 +1560,15 @@ private:
     void scrollStripToLeftEdge(const ChannelStrip& strip) override;
     void scrollStripIntoView(const ChannelStrip& strip) override;
     void glideToStrip(ChannelStrip& strip) override;
-    int channelHardwareOutputs() override;
-    bool applyingMixerState() override { return applyingState; }
-    void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& list, std::function<void()> done) override
-    {
-        fadeOutThenRemove(list, std::move(done));
-    }
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. The
         organisation and the wizard it wires the strips to come after it and make their channels
         through it. */
     ChannelsController channelsController{
-        mixer, {organisation, newChannels, effectWindows, undoController}, *this};
+        mixer,
+        {organisation, newChannels, effectWindows, undoController, hardwareController, mixerStateController},
+        *this};
     /** The stacks, VCAs and folders of the strips. */
     OrganisationController organisation{
         mixer, strips, {channelsController, undoController}, {*this, stripViewport}};
@@ -1672,7 +1648,7 @@ private:
         mixer,
         engine.samplePads(),
         engine.effectSwitches(),
-        {undoController, scenesController, retro, channelsController, tempoController},
+        {undoController, scenesController, retro, channelsController, tempoController, projects},
         *this,
         settings,
         *this};

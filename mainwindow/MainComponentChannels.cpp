@@ -150,11 +150,6 @@ void MainComponent::glideToStrip(ChannelStrip& strip)
     stripFocus.getScrollAnim().start(&strip);
 }
 
-int MainComponent::channelHardwareOutputs()
-{
-    return hardwareController.hardwareOutputCount();
-}
-
 void MainComponent::setupStripCallbacks(ChannelStrip& strip)
 {
     channelsController.wireStrip(strip);

@@ -1,25 +1,6 @@
-// The main window's side of the project: the scenes controller hands the project's file its scenes, takes
-// them back and starts the untitled project; the projects controller opens the File menu.
+// The main window's side of the project: the program's quit and the scene controls; the scenes controller
+// hands the project's file its scenes itself.
 #include "mainwindow/MainComponent.h"
-
-#include "pads/SamplePads.h"
-#include "projects/ProjectFile.h"
-
-juce::var MainComponent::projectToSave()
-{
-    return scenesController.projectToSave(engine.samplePads().toVar());
-}
-
-bool MainComponent::takeProjectContents(ProjectFile::Contents& contents)
-{
-    return scenesController.takeProjectContents(contents);
-}
-
-void MainComponent::projectReplaced()
-{
-    resetMixerHistory();
-    scenesController.refreshSceneBox();
-}
 
 void MainComponent::quitProgram(bool restart)
 {

@@ -82,12 +82,6 @@ void MainComponent::revealSetupFile(const juce::File& file, std::function<void()
                             });
 }
 
-void MainComponent::prepareForReset(std::function<void()> then)
-{
-    saveAudioDeviceState();
-    confirmUnsaved(std::move(then));
-}
-
 juce::File MainComponent::resetRequestTarget()
 {
     return resetRequestFileHook ? resetRequestFileHook() : resetRequestFile();
@@ -99,13 +93,4 @@ void MainComponent::quitForReset()
         quitHook();
     else
         juce::JUCEApplication::quit();
-}
-
-int MainComponent::groupChannelCount()
-{
-    int groups = 0;
-    for (const auto& [type, number] : mixer.model().channelKeys())
-        if (type == (int) ChannelType::group)
-            groups = juce::jmax(groups, number);
-    return groups;
 }

@@ -1,7 +1,5 @@
-// The undo history's way into this window: the names it is known by here and the snapshot.
+// The undo history's names on this window, carried out by the undo controller, and the mouse clock it asks.
 #include "mainwindow/MainComponent.h"
-
-#include "pads/SamplePads.h"
 
 void MainComponent::resetMixerHistory()
 {
@@ -46,18 +44,6 @@ void MainComponent::checkMixerChanges()
 void MainComponent::afterUndoRedo()
 {
     undoController.afterUndoRedo();
-}
-
-const SamplePads& MainComponent::undoPadKit()
-{
-    return engine.samplePads();
-}
-
-void MainComponent::undoStepApplied()
-{
-    projects.noteChanged();
-    updateTitle();
-    refreshSceneBox();
 }
 
 juce::int64 MainComponent::lastMousePressMillis()

@@ -39,15 +39,21 @@ juce::uint64 outsideFingerprint(double tempo, const SamplePads& kit)
     return h;
 }
 
-MixerHistory::Mixer watchedMixer(MixerModel& mixer, MixerUndoController::Frame& frame)
+MixerHistory::Mixer watchedMixer(MixerModel& mixer, MixerSnapshots*& snapshots)
 {
     MixerHistory::Mixer watched;
-    watched.snapshot = [&frame] { return frame.undoSnapshot(); };
-    // The model counts its own changes; the tempo and the pads are read, which costs no text.
-    watched.changeCount = [&mixer, &frame]
+    watched.snapshot = [&snapshots]
     {
-        return mixer.changeCount() * 1099511628211ull ^
-               outsideFingerprint(frame.undoTempo(), frame.undoPadKit());
+        jassert(snapshots != nullptr);
+        return snapshots != nullptr ? snapshots->takeMixerSnapshot() : juce::var();
+    };
+    // The model counts its own changes; the tempo and the pads are read, which costs no text.
+    watched.changeCount = [&mixer, &snapshots]
+    {
+        const auto outside = snapshots != nullptr
+                                 ? outsideFingerprint(snapshots->snapshotTempo(), snapshots->snapshotPadKit())
+                                 : 0;
+        return mixer.changeCount() * 1099511628211ull ^ outside;
     };
     // A hand on a strip's control is one step from its press to its release.
     watched.gestureOpen = [&mixer] { return mixer.gestureOpen(); };
@@ -56,10 +62,25 @@ MixerHistory::Mixer watchedMixer(MixerModel& mixer, MixerUndoController::Frame& 
 }
 } // namespace
 
-MixerUndoController::MixerUndoController(MixerModel& mixerToWatch, Frame& windowFrame)
-    : mixer(mixerToWatch), frame(windowFrame), history(watchedMixer(mixerToWatch, windowFrame))
+// The framework's listener list links an iterator on the stack into the list while it calls and unlinks it
+// in the iterator's destructor; GCC sees the link but not the unlink and warns of a dangling pointer.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+template <typename Call> void MixerUndoController::tell(Call call)
 {
-    history.clock.lastMousePressMillis = [&windowFrame] { return windowFrame.lastMousePressMillis(); };
+    listeners.call(call);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+MixerUndoController::MixerUndoController(MixerModel& mixerToWatch,
+                                         std::function<juce::int64()> lastMousePress)
+    : mixer(mixerToWatch), history(watchedMixer(mixerToWatch, mixerSnapshots))
+{
+    history.clock.lastMousePressMillis = std::move(lastMousePress);
     mixer.addListener(this);
 }
 
@@ -83,7 +104,7 @@ void MixerUndoController::recordMixerState(const juce::var& state, const juce::S
 void MixerUndoController::noteMixerChange()
 {
     if (history.noteChange())
-        frame.mixerChangeRecorded();
+        tell([](Listener& l) { l.mixerChangeRecorded(); });
     updateUndoButtons();
 }
 
@@ -101,7 +122,8 @@ void MixerUndoController::undoMixer()
 {
     if (const auto* state = history.stepBack())
     {
-        frame.applyUndoStep(*state);
+        if (mixerSnapshots != nullptr)
+            mixerSnapshots->applyMixerSnapshot(*state);
         afterUndoRedo();
     }
 }
@@ -110,7 +132,8 @@ void MixerUndoController::redoMixer()
 {
     if (const auto* state = history.stepForward())
     {
-        frame.applyUndoStep(*state);
+        if (mixerSnapshots != nullptr)
+            mixerSnapshots->applyMixerSnapshot(*state);
         afterUndoRedo();
     }
 }
@@ -140,7 +163,7 @@ bool MixerUndoController::handleEditMenuItem(int id)
 void MixerUndoController::afterUndoRedo()
 {
     history.applied();
-    frame.undoStepApplied();
+    tell([](Listener& l) { l.undoStepApplied(); });
     updateUndoButtons();
 }
 
@@ -150,7 +173,7 @@ void MixerUndoController::checkMixerChanges()
     if (outcome == MixerHistory::Outcome::skipped)
         return;
     if (outcome == MixerHistory::Outcome::recorded)
-        frame.mixerChangeRecorded();
+        tell([](Listener& l) { l.mixerChangeRecorded(); });
     offer(history.undoAvailableAtCheck(), history.redoAvailableAtCheck());
 }
 
@@ -160,12 +183,6 @@ void MixerUndoController::updateUndoButtons()
     offer(undo, redo);
 }
 
-// The framework's listener list links an iterator on the stack into the list while it calls and unlinks it
-// in the iterator's destructor; GCC sees the link but not the unlink and warns of a dangling pointer.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
 void MixerUndoController::offer(bool undo, bool redo)
 {
     // The timer's check comes ten times a second and mostly changes nothing: the views hear of changes.
@@ -173,8 +190,5 @@ void MixerUndoController::offer(bool undo, bool redo)
         return;
     undoOffer = undo;
     redoOffer = redo;
-    listeners.call([](Listener& l) { l.undoAvailabilityChanged(); });
+    tell([](Listener& l) { l.undoAvailabilityChanged(); });
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif

@@ -4,55 +4,52 @@
 
 #include "mixer/MixerHistory.h"
 #include "mixer/MixerModel.h"
+#include "mixer/MixerSnapshots.h"
 #include "mixer/MixerUndoSteps.h"
 
-class SamplePads;
+#include <functional>
 
 /** Undo and redo of the whole mixer as a window offers them: its history of mixer snapshots, the steps
     that operations record themselves, the timer's change check and the state of the toolbar's undo and
     redo buttons. The mixer model drives the history: its change count says when a snapshot is worth
     taking, its gestures make one hand on a control one step, and a strip added, removed or put in another
-    order starts a check at once. The snapshot itself and what applying a step does are the window's,
-    reached through `Frame`; what undo and redo offer is the controller's own, which the buttons and the
-    web remote's phones show.
+    order starts a check at once. The snapshot itself and what applying a step does are the mixer
+    state's (`MixerSnapshots`); what undo and redo offer is the controller's own, which the buttons and
+    the web remote's phones show, and a recorded change or an applied step is told to the listeners (the
+    project then holds a change to save).
     Thread: message */
 class MixerUndoController : private MixerModel::Listener, public MixerUndoSteps
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The live mixer in the snapshot form that the steps hold. */
-        virtual juce::var undoSnapshot() = 0;
-        /** Turns the live mixer into the one a step holds. */
-        virtual void applyUndoStep(const juce::var& state) = 0;
-        /** The tempo and the pad kit, which the snapshot holds beside what the mixer model tells of. */
-        virtual double undoTempo() = 0;
-        virtual const SamplePads& undoPadKit() = 0;
-        /** A change of the mixer became a step: the project has a change to save. */
-        virtual void mixerChangeRecorded() = 0;
-        /** A step was put on the mixer by undo or redo: the project has a change to save and what shows
-            the mixer's place in the project (the title, the scene selector) follows. */
-        virtual void undoStepApplied() = 0;
-        /** Wall-clock time of the last press of the main mouse button. */
-        virtual juce::int64 lastMousePressMillis() = 0;
-    };
-
-    /** Told when what undo or redo offers changed. */
+    /** Told when what undo or redo offers changed, when a change of the mixer became a step and when a
+        step was put on the mixer by undo or redo. */
     class Listener
     {
     public:
         virtual ~Listener() = default;
-        virtual void undoAvailabilityChanged() = 0;
+        virtual void undoAvailabilityChanged() {}
+        virtual void mixerChangeRecorded() {}
+        virtual void undoStepApplied() {}
     };
 
-    MixerUndoController(MixerModel& mixer, Frame& frame);
+    /** `lastMousePress` gives the wall-clock time of the last press of the main mouse button; the
+        snapshots come from `useSnapshots`, as the mixer state that answers them is made after the
+        controllers that record steps. */
+    MixerUndoController(MixerModel& mixer, std::function<juce::int64()> lastMousePress);
+    /** The same with its snapshots from the start. */
+    MixerUndoController(MixerModel& mixer, MixerSnapshots& snapshots,
+                        std::function<juce::int64()> lastMousePress = {})
+        : MixerUndoController(mixer, std::move(lastMousePress))
+    {
+        useSnapshots(snapshots);
+    }
     ~MixerUndoController() override;
 
+    /** Where the snapshots are taken and put back, once, before the first step; it outlives the
+        controller. */
+    void useSnapshots(MixerSnapshots& snapshots) noexcept { mixerSnapshots = &snapshots; }
     /** Empties the history and starts it with the live mixer. */
-    void resetMixerHistory();
+    void resetMixerHistory() override;
     /** Appends a step without marking the project changed. */
     void recordMixerState(const juce::var& state, const juce::String& text) override;
     /** Records a change the timer has not seen yet, and marks the project changed when there was one. */
@@ -66,7 +63,7 @@ public:
     void redoMixer();
     /** The undo key commands: "edit.undo", and "edit.redo" or its second key "edit.redo2"; false for
         any other id. */
-    bool runEditCommand(const juce::String& commandId);
+    bool runEditCommand(const juce::String& commandId) override;
     /** The Edit menu's ids of its Undo and Redo items. */
     static constexpr int editMenuUndo = 1, editMenuRedo = 2;
     /** Undo (`editMenuUndo`) or redo (`editMenuRedo`) chosen in the Edit menu; false, untouched, for any
@@ -90,9 +87,10 @@ public:
 private:
     void mixerStripsChanged() override { ++stripListChanges; }
     void offer(bool undo, bool redo);
+    template <typename Call> void tell(Call call);
 
     MixerModel& mixer;
-    Frame& frame;
+    MixerSnapshots* mixerSnapshots = nullptr;
     MixerHistory history;
     /** Moves on every added, removed or reordered strip; it starts from 1 so the first check runs at once. */
     juce::uint64 stripListChanges = 1;

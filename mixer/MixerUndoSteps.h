@@ -8,6 +8,11 @@ class MixerUndoSteps
 {
 public:
     virtual ~MixerUndoSteps() = default;
+    /** Empties the history and starts it afresh from the live mixer (another project is open). */
+    virtual void resetMixerHistory() = 0;
+    /** The undo key commands: "edit.undo", and "edit.redo" or its second key "edit.redo2"; false for
+        any other id. */
+    virtual bool runEditCommand(const juce::String& commandId) = 0;
     /** Makes a mixer change not yet recorded an undo step of its own. */
     virtual void noteMixerChange() = 0;
     /** Appends an undo step without marking the project changed. */

@@ -24,4 +24,7 @@ public:
     virtual ChannelStrip* insertStrip(size_t index, ChannelType type, int number) = 0;
     /** The strips laid out again after the list changed, stacks and folders rebuilt. */
     virtual void layOutChannels() = 0;
+    /** Puts a strip that was made for the list elsewhere (a scene's, already in the list) into the
+        strip area, shown and wired like every other. */
+    virtual void adoptStrip(ChannelStrip& strip) = 0;
 };

@@ -95,6 +95,16 @@ MixerStateController::MixerStateController(MixerStrips& mixerModel, AudioEngine&
 {
 }
 
+double MixerStateController::snapshotTempo()
+{
+    return tempo.getTempo();
+}
+
+const SamplePads& MixerStateController::snapshotPadKit()
+{
+    return engine.samplePads();
+}
+
 MixerStateController::~MixerStateController() = default;
 
 juce::var MixerStateController::getMixerState(bool full)
@@ -228,7 +238,7 @@ void MixerStateController::fadeOutThenRemove(const std::vector<ChannelStrip*>& l
 void MixerStateController::applyMixerState(const juce::var& state)
 {
     LoadTiming timing;
-    const FlagScope applying(frame.applyingStateFlag(), true);
+    const FlagScope applyingScope(applying, true);
     struct WriteAtEnd
     {
         LoadTiming& t;
@@ -333,7 +343,9 @@ MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey
         auto created = std::make_unique<ChannelStrip>(mixer, (ChannelType) type, number);
         auto* strip = created.get();
         strips.push_back(std::move(created));
-        frame.adoptStateStrip(*strip);
+        jassert(channelMaking != nullptr);
+        if (channelMaking != nullptr)
+            channelMaking->adoptStrip(*strip);
         made.insert(strip);
         shown.push_back(strip);
     }

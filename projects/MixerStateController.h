@@ -5,9 +5,12 @@
 
 #include "app/DelayedCalls.h"
 #include "mixer/MixerModel.h"
+#include "mixer/MixerSnapshots.h"
+#include "projects/ChannelMaking.h"
 #include "projects/MixerStates.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/SceneFade.h"
+#include "projects/StateStrips.h"
 #include "projects/StripMutes.h"
 
 #include <functional>
@@ -26,10 +29,14 @@ class TempoController;
     state describes (strips kept, made and faded out, records applied, the hardware, port names, pads and
     the late settings), the scene fade around a change of hardware, the hardware choices of a new scene
     and the ports a device lacks. It works on the mixer model, the engine, the device manager and the
-    hardware controller it is given; the strips, their container and the window's own controls are the
-    window's, reached through `Frame`.
+    hardware controller it is given, takes and puts back the undo steps' snapshots (`MixerSnapshots`)
+    and places the strips a state makes through the channels controller (`ChannelMaking`); the strips,
+    their container and the window's own controls are the window's, reached through `Frame`.
     Thread: message */
-class MixerStateController : public MixerStates, private MixerModel::StateViews
+class MixerStateController : public MixerStates,
+                             public MixerSnapshots,
+                             public StateStrips,
+                             private MixerModel::StateViews
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -41,14 +48,10 @@ public:
         virtual juce::Component& mixerStateFrameComponent() = 0;
         /** The window's strips in its order: a state keeps, adds to, orders and removes them. */
         virtual std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() = 0;
-        /** A strip a state made, already in the list: shown among the strips and wired to the window. */
-        virtual void adoptStateStrip(ChannelStrip& strip) = 0;
         /** The model takes the list's order. */
         virtual void orderStateStrips() = 0;
         /** The strips laid out again, stacks and folders rebuilt. */
         virtual void layoutStateStrips() = 0;
-        /** Raised while a state is applied, so the window adds no channels of its own meanwhile. */
-        virtual bool& applyingStateFlag() = 0;
         /** The ducking switch changed: its button shows it. */
         virtual void duckingChanged() = 0;
         /** The mixer's settings file; null when it cannot be opened. */
@@ -60,6 +63,13 @@ public:
     MixerStateController(MixerStrips& mixer, AudioEngine& engine, juce::AudioDeviceManager& devices,
                          HardwareController& hardware, TempoController& tempo, Frame& frame);
     ~MixerStateController() override;
+
+    /** Where a strip a state made, already in the list, is shown among the strips and wired; once,
+        before the first state, as the channels controller is made after this one. It outlives this
+        controller. */
+    void useChannelMaking(ChannelMaking& channels) noexcept { channelMaking = &channels; }
+    /** True while a state is applied, so no channels are made on demand meanwhile. */
+    bool applyingState() const noexcept override { return applying; }
 
     // Capturing and applying ------------------------------------------------------------------------------
     /** The live mixer as a scene state: full (scenes, files, templates) or snapshot (undo) form; only
@@ -79,7 +89,13 @@ public:
     static juce::var withoutPadKit(const juce::var& state);
     /** Silences the strips, hides them and removes them once faded; a strip a later state takes back
         before then stays. `done` runs after the removal. */
-    void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);
+    void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done) override;
+
+    // The undo steps' snapshots ---------------------------------------------------------------------------
+    juce::var takeMixerSnapshot() override { return getMixerState(false); }
+    void applyMixerSnapshot(const juce::var& state) override { applyMixerState(state); }
+    double snapshotTempo() override;
+    const SamplePads& snapshotPadKit() override;
 
     // Hardware --------------------------------------------------------------------------------------------
     /** Whether applying the state would open other devices or change the device's rate or buffer. */
@@ -123,6 +139,8 @@ private:
     HardwareController& hardware;
     TempoController& tempo;
     Frame& frame;
+    ChannelMaking* channelMaking = nullptr;
+    bool applying = false;
     SceneFade fade;
     StripMutes::Releases releases;
     /** The timing of the state being applied, while one is. */

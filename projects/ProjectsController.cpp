@@ -8,8 +8,10 @@
 #include "platform/StandardFolders.h"
 #include "mixer/ChannelNumbers.h"
 #include "mixer/MixerUndoSteps.h"
+#include "pads/SamplePads.h"
 #include "projects/wizards/TypeCards.h"
 #include "remotehelp/RemoteGuard.h"
+#include "setup/DeviceStateStore.h"
 
 namespace
 {
@@ -65,8 +67,8 @@ void typeIntoFileBox()
 } // namespace
 
 ProjectsController::ProjectsController(RemoteGuard& remoteGuard, MixerUndoSteps& undoSteps,
-                                       Frame& windowFrame, juce::File start)
-    : guard(remoteGuard), undo(undoSteps), frame(windowFrame), startProject(std::move(start))
+                                       const SamplePads& kit, Frame& windowFrame, juce::File start)
+    : guard(remoteGuard), undo(undoSteps), padKit(kit), frame(windowFrame), startProject(std::move(start))
 {
     recent.setMaxNumberOfItems(maxRecentFiles);
     frame.fileToolbarButton().onClick = [this] { showFileMenu(); };
@@ -99,11 +101,38 @@ void ProjectsController::setChanged(bool isChanged)
     updateTitle();
 }
 
+void ProjectsController::undoStepApplied()
+{
+    noteChanged();
+    updateTitle();
+    if (projectScenes != nullptr)
+        projectScenes->refreshSceneBox();
+}
+
+bool ProjectsController::runProjectCommand(const juce::String& commandId)
+{
+    return runFileCommand(commandId) ||
+           (projectScenes != nullptr && projectScenes->runSceneCommand(commandId)) ||
+           undo.runEditCommand(commandId);
+}
+
+juce::String ProjectsController::lockedSceneWithLiveChanges()
+{
+    return projectScenes != nullptr ? projectScenes->lockedSceneWithLiveChanges() : juce::String();
+}
+
+void ProjectsController::projectReplaced()
+{
+    undo.resetMixerHistory();
+    if (projectScenes != nullptr)
+        projectScenes->refreshSceneBox();
+}
+
 void ProjectsController::becomeUntitled()
 {
     file = juce::File();
     changed = false;
-    frame.projectReplaced();
+    projectReplaced();
     updateTitle();
 }
 
@@ -165,7 +194,10 @@ void ProjectsController::openStartProject()
 
 bool ProjectsController::saveProject(const juce::File& target)
 {
-    return PlistFile::write(target, frame.projectToSave());
+    jassert(projectScenes != nullptr);
+    if (projectScenes == nullptr)
+        return false;
+    return PlistFile::write(target, projectScenes->projectToSave(padKit.toVar()));
 }
 
 void ProjectsController::loadProject(const juce::File& source)
@@ -188,7 +220,8 @@ void ProjectsController::loadProject(const juce::File& source)
     // A file whose scenes are all unusable says so too: opening nothing without a word looks like a hang
     // to the user. The mixer changes first; the project follows only once its scene is on it, so a
     // failure leaves the old project, its file and its title as they were.
-    if (status != ProjectFile::ReadStatus::ok || !frame.takeProjectContents(contents))
+    if (status != ProjectFile::ReadStatus::ok || projectScenes == nullptr ||
+        !projectScenes->takeProjectContents(contents))
     {
         warn(owner, Lang::tr("Open Failed"),
              "\"" + ProjectFile::displayName(source) + Lang::tr("\" is not a valid Tessaro file."));
@@ -198,7 +231,7 @@ void ProjectsController::loadProject(const juce::File& source)
     file = source;
     addRecentFile(source);
     changed = false;
-    frame.projectReplaced();
+    projectReplaced();
     updateTitle();
     if (contents.renumberedChannels > 0)
         DialogUtil::showAsync(
@@ -238,7 +271,7 @@ void ProjectsController::confirmUnsaved(std::function<void()> continuation)
 {
     undo.noteMixerChange();
     // The live edits of a locked scene are in no file, whatever a save since then has cleared.
-    if (!changed && frame.lockedSceneWithLiveChanges().isEmpty())
+    if (!changed && lockedSceneWithLiveChanges().isEmpty())
     {
         if (continuation)
             continuation();
@@ -279,7 +312,8 @@ void ProjectsController::newFile()
         [weak = Weak(this)]
         {
             if (auto* self = weak.get())
-                self->frame.resetToDefaultProject();
+                if (self->projectScenes != nullptr)
+                    self->projectScenes->resetToDefaultProject();
         });
 }
 
@@ -368,19 +402,21 @@ bool ProjectsController::runFileMenuItem(int id)
 
 void ProjectsController::handleFileMenuResult(int id)
 {
-    if (!runFileMenuItem(id) && id != 0)
-        frame.runProjectsSceneMenuItem(id);
+    if (!runFileMenuItem(id) && id != 0 && projectScenes != nullptr)
+        projectScenes->handleSceneMenuResult(id);
 }
 
 void ProjectsController::showFileMenu()
 {
     // A menu still open when the controller goes carries nothing out.
-    MenuCommand::showUnder(fileMenu(frame.projectsSceneMenu()), frame.fileToolbarButton(),
-                           [weak = Weak(this)](int id)
-                           {
-                               if (auto* self = weak.get())
-                                   self->handleFileMenuResult(id);
-                           });
+    MenuCommand::showUnder(
+        fileMenu(projectScenes != nullptr ? projectScenes->showSceneMenu({}) : juce::PopupMenu()),
+        frame.fileToolbarButton(),
+        [weak = Weak(this)](int id)
+        {
+            if (auto* self = weak.get())
+                self->handleFileMenuResult(id);
+        });
 }
 
 bool ProjectsController::runFileCommand(const juce::String& commandId)
@@ -439,7 +475,7 @@ void ProjectsController::savedAsWritten()
 {
     // A locked scene is never overwritten, so the live mixer that differs from it was not written: the
     // project stays unsaved (the quit question still asks) and the user hears how to keep it.
-    const auto locked = frame.lockedSceneWithLiveChanges();
+    const auto locked = lockedSceneWithLiveChanges();
     setChanged(locked.isNotEmpty());
     if (locked.isEmpty())
         return;
@@ -537,12 +573,18 @@ void ProjectsController::requestRestart()
     quitAfterQuestion(true);
 }
 
+void ProjectsController::prepareToEnd(std::function<void()> then)
+{
+    if (deviceState != nullptr)
+        deviceState->saveAudioDeviceState();
+    confirmUnsaved(std::move(then));
+}
+
 void ProjectsController::quitAfterQuestion(bool restart)
 {
     if (guard.blockUnderControl())
         return;
-    frame.keepDeviceStateForQuit();
-    confirmUnsaved(
+    prepareToEnd(
         [weak = Weak(this), restart]
         {
             if (auto* self = weak.get())

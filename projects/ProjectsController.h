@@ -3,21 +3,32 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "mixer/MixerUndoController.h"
 #include "projects/ProjectChanges.h"
+#include "projects/ProjectCommands.h"
 #include "projects/ProjectFile.h"
+#include "projects/ProjectScenes.h"
+#include "projects/ProgramEnd.h"
 
 #include <functional>
 #include <memory>
 
+class DeviceStateStore;
 class MixerUndoSteps;
 class RemoteGuard;
+class SamplePads;
 
 /** The open project's file: which file it is, whether it holds changes not yet written, the recent
     files, the window title, the File commands (New, Open, Open Recent, Save, Save As), the question
     about unsaved changes that guards them, the File menu, and the quit and restart requests. The
-    scenes (the scenes controller's) and the mixer (the window's) are handed over and taken in through
-    `Frame`. Thread: message */
-class ProjectsController : public ProjectChanges
+    scenes are handed over and taken in through the scenes controller (`ProjectScenes`), the device
+    state kept before a quit through the hardware (`DeviceStateStore`); a mixer change recorded or
+    undone leaves the project changed (it hears the undo history as a listener). The window is what the
+    dialogs belong to, its title, its File button and the program's quit (`Frame`). Thread: message */
+class ProjectsController : public ProjectChanges,
+                           public ProjectCommands,
+                           public ProgramEnd,
+                           public MixerUndoController::Listener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -29,38 +40,27 @@ public:
         virtual juce::Component& projectsFrameComponent() = 0;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* projectsSettings() = 0;
-        /** The project as the file stores it, the active scene first taken from the live mixer unless
-            it is locked. */
-        virtual juce::var projectToSave() = 0;
-        /** The name of the locked scene on display when the live mixer no longer matches it (a save
-            keeps the scene as stored); empty when there is none. */
-        virtual juce::String lockedSceneWithLiveChanges() = 0;
-        /** Puts the active scene and the kit of what a file held on the mixer and makes its scenes the
-            project's; false, with the mixer and the scenes as they were, when it does not apply. */
-        virtual bool takeProjectContents(ProjectFile::Contents& contents) = 0;
-        /** New: the fresh mixer's channels, an empty pad kit and the untitled project of one scene. */
-        virtual void resetToDefaultProject() = 0;
-        /** Another project is open: the undo history starts afresh from the mixer as it now is and the
-            scene selector is filled again. */
-        virtual void projectReplaced() = 0;
-        /** Stores the device set-up in the settings before the program quits. */
-        virtual void keepDeviceStateForQuit() = 0;
         /** Stops the program; with `restart`, it starts again after. */
         virtual void quitProgram(bool restart) = 0;
         /** The toolbar's File button: a click opens the File menu under it. */
         virtual juce::Button& fileToolbarButton() = 0;
-        /** The scene menu the File menu holds under "Scene". */
-        virtual juce::PopupMenu projectsSceneMenu() = 0;
-        /** Carries out an item of that scene menu. */
-        virtual void runProjectsSceneMenuItem(int id) = 0;
     };
 
     static constexpr int maxRecentFiles = 10;
 
     /** The start project is what the window opens at its start when no other is to be opened (none when
         empty or missing). The File button opens the File menu from here on, until the controller goes. */
-    ProjectsController(RemoteGuard& guard, MixerUndoSteps& undo, Frame& frame, juce::File startProject = {});
-    ~ProjectsController();
+    ProjectsController(RemoteGuard& guard, MixerUndoSteps& undo, const SamplePads& padKit, Frame& frame,
+                       juce::File startProject = {});
+    ~ProjectsController() override;
+
+    /** The scenes the file hands over and takes in; the scenes controller gives itself as it is made (it
+        is made after the project it marks changed) and takes itself back as it goes. Null is none: a
+        file then holds no scenes. */
+    void useScenes(ProjectScenes* scenes) noexcept { projectScenes = scenes; }
+    /** Where the device state is kept before a quit; once, as the hardware is made after the project it
+        leaves unsaved. It outlives the controller. */
+    void useDeviceState(DeviceStateStore& store) noexcept { deviceState = &store; }
 
     // The project's file and its state ----------------------------------------------------------------------
     juce::File currentFile() const { return file; }
@@ -69,6 +69,11 @@ public:
     void setChanged(bool isChanged) override;
     /** Marks the project changed; the title follows at its next update. */
     void noteChanged() noexcept { changed = true; }
+    /** A mixer change became an undo step: the project holds a change to save. */
+    void mixerChangeRecorded() override { setChanged(true); }
+    /** Undo or redo put a step on the mixer: the project holds a change to save, and the title and the
+        scene box follow. */
+    void undoStepApplied() override;
     /** The untitled project: no file, nothing unsaved, a fresh history; the scenes are already made. */
     void becomeUntitled();
 
@@ -95,7 +100,10 @@ public:
     /** Quit and restart: refused under remote control, else the device state is kept and unsaved
         changes are offered for saving first. */
     void requestQuit();
-    void requestRestart();
+    void requestRestart() override;
+    /** Keeps the device state and offers unsaved changes for saving, then runs `then` unless the user
+        cancelled. */
+    void prepareToEnd(std::function<void()> then) override;
 
     // The File menu and the file key commands ---------------------------------------------------------------
     static constexpr int fileMenuNew = 201, fileMenuOpen = 202, fileMenuSave = 203, fileMenuSaveAs = 204,
@@ -110,6 +118,8 @@ public:
     void showFileMenu();
     /** "file.new", "file.open", "file.save", "file.saveAs" and "file.quit"; false for any other id. */
     bool runFileCommand(const juce::String& commandId);
+    /** The file commands, then the scenes' and undo and redo; false for any other id. */
+    bool runProjectCommand(const juce::String& commandId) override;
 
     // The recent files --------------------------------------------------------------------------------------
     /** Reads the list from the setting "recentFiles". */
@@ -136,12 +146,21 @@ private:
         kept its stored state against the live mixer, which the user is then told how to keep. */
     void savedAsWritten();
     void storeRecentFiles();
+    /** Another project is open: the undo history starts afresh from the mixer as it now is and the
+        scene box is filled again. */
+    void projectReplaced();
+    /** The locked scene on display that the live mixer no longer matches; empty without scenes. */
+    juce::String lockedSceneWithLiveChanges();
 
     RemoteGuard& guard;
     /** The undo history, which records a mixer change the timer has not noticed yet before the unsaved
         question, so that it counts as unsaved. */
     MixerUndoSteps& undo;
+    /** The kit a saved project holds beside its scenes. */
+    const SamplePads& padKit;
     Frame& frame;
+    ProjectScenes* projectScenes = nullptr;
+    DeviceStateStore* deviceState = nullptr;
     const juce::File startProject;
     juce::File file;
     bool changed = false;

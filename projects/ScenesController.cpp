@@ -35,10 +35,12 @@ ScenesController::ScenesController(ProjectsController& projectFile, RemoteGuard&
     : project(projectFile), guard(remoteGuard), controls(sceneControls), mixer(liveMixer),
       dialogOwner(windowComponent)
 {
+    project.useScenes(this);
 }
 
 ScenesController::~ScenesController()
 {
+    project.useScenes(nullptr);
     if (menuOpener != nullptr)
         controls.box.removeMouseListener(menuOpener.get());
 }

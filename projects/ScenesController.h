@@ -10,6 +10,7 @@
 #include "projects/NewSceneState.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectScene.h"
+#include "projects/ProjectScenes.h"
 #include "projects/SceneList.h"
 #include "projects/SceneRecall.h"
 
@@ -31,9 +32,10 @@ class RemoteGuard;
     it and the scene menu; the scene templates, the New Scene command and the import of scenes from
     another project file. The live mixer is taken and put back as scene states through the mixer-state,
     undo and hardware interfaces it is given (`Mixer`); the window is only what its dialogs belong to.
-    The project's file (its unsaved state, the title, Save) is the projects controller's.
+    The project's file (its unsaved state, the title, Save) is the projects controller's, which the
+    controller gives itself to (`ProjectScenes`) for as long as it lives.
     Thread: message */
-class ScenesController : public SceneRecall, public SceneList
+class ScenesController : public SceneRecall, public SceneList, public ProjectScenes
 {
 public:
     /** The live mixer the scenes are taken from and put on, and what they build on; each outlives the
@@ -88,16 +90,16 @@ public:
     /** New: the live mixer's channels become the fresh mixer's (Audio 1-4, one instrument, one Aux, one
         group and the Master, routed as new), the pad kit its defaults, and the project the untitled one;
         the devices and the mixer's other settings stay. */
-    void resetToDefaultProject();
+    void resetToDefaultProject() override;
     /** The project as its file stores it, with that pad kit: the active scene first taken from the live
         mixer unless it is locked. */
-    juce::var projectToSave(const juce::var& padKit);
+    juce::var projectToSave(const juce::var& padKit) override;
     /** The name of the active scene when it is locked and the live mixer no longer matches what it
         stores (its devices aside, which a recall may have found missing); empty otherwise. */
-    juce::String lockedSceneWithLiveChanges();
+    juce::String lockedSceneWithLiveChanges() override;
     /** Puts the active scene and the kit of what a file held on the mixer and makes its scenes the
         project's; false, with the mixer as it was and the scenes kept, when the mixer refuses them. */
-    bool takeProjectContents(ProjectFile::Contents& contents);
+    bool takeProjectContents(ProjectFile::Contents& contents) override;
     /** The position of the scene with that run-time id, -1 when it is gone. */
     int indexOfScene(juce::uint32 id) const noexcept;
     /** Index of the first scene of that exact name; -1 when there is none. */
@@ -115,7 +117,7 @@ public:
     void recallScene(int index) override;
     /** The scene key commands: "scene.next" and "scene.prev" recall the neighbour of the active scene
         (nothing before the first), "scene.store" stores the active one; false for any other id. */
-    bool runSceneCommand(const juce::String& commandId);
+    bool runSceneCommand(const juce::String& commandId) override;
     void duplicateScene();
     /** The name dialog for that scene (negative: the active one); nothing for a locked scene. */
     void showRenameSceneDialog(int index);
@@ -135,11 +137,11 @@ public:
     /** Titles and wires the previous, next, Store and New buttons and the scene box's hooks; once. */
     void installControls();
     /** Refills the selector and the previous/next buttons from the list. */
-    void refreshSceneBox();
+    void refreshSceneBox() override;
     /** Per-scene actions need a second scene, and never apply to the import item. */
     bool sceneActionsAllowed(const juce::String& text) const;
-    juce::PopupMenu showSceneMenu(juce::PopupMenu menu);
-    void handleSceneMenuResult(int id);
+    juce::PopupMenu showSceneMenu(juce::PopupMenu menu) override;
+    void handleSceneMenuResult(int id) override;
 
     // Scenes from elsewhere: the New Scene wizard, templates and other project files
     // (ScenesControllerImport.cpp) ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "engine/HardwareSetup.h"
 #include "engine/VellCables.h"
 #include "setup/DeviceLoad.h"
+#include "setup/DeviceStateStore.h"
 #include "setup/HardwareFacts.h"
 
 class HardwareSetupWindow;
@@ -29,7 +30,10 @@ class ProjectChanges;
     the figures and the rate and buffer menus of the status bar. It works on the device manager, the
     mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
     given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
-class HardwareController : private juce::MouseListener, public HardwareFacts, public DeviceLoad
+class HardwareController : private juce::MouseListener,
+                           public HardwareFacts,
+                           public DeviceLoad,
+                           public DeviceStateStore
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -83,7 +87,7 @@ public:
         the preferred device type's default without one; a stored set-up whose device opened is kept. */
     void restoreAudioDevice();
     /** Stores the device manager's state under "audioDeviceState" and saves the settings at once. */
-    void saveAudioDeviceState();
+    void saveAudioDeviceState() override;
     /** Opens the set-up's device; false (the previous device still running, the user told why) when it
         cannot be opened. */
     bool openHardware(const HardwareSetup& setup);

@@ -10,6 +10,7 @@
 #include "engine/OutsideJson.h"
 #include "mixer/MixerUndoSteps.h"
 #include "pads/SamplePads.h"
+#include "projects/ProjectCommands.h"
 #include "projects/SceneRecall.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -138,7 +139,7 @@ void KeyCommandsController::registerKeyCommands()
     const auto show = [this, done](View view) { return done([this, view] { frame.keysShowView(view); }); };
 
     add({"file.*", "scene.*", "edit.undo", "edit.redo", "edit.redo2"},
-        [this](const juce::String& id) { return frame.keysProjectCommand(id); });
+        [this](const juce::String& id) { return owners.project.runProjectCommand(id); });
     add({"edit.paste"}, done([this] { ChannelStrip::pasteToSelection(mixer); }));
     add({"edit.copy", "edit.cut"},
         [this](const juce::String& id)

@@ -18,6 +18,7 @@ class SettingsFile;
 class StripCommands;
 class TempoKeys;
 class PresetModeWatcher;
+class ProjectCommands;
 class SamplePads;
 struct EffectSwitches;
 struct WindowSetMember;
@@ -55,10 +56,8 @@ public:
     {
     public:
         virtual ~Frame() = default;
-        /** The commands other owners of the window carry out: the project's ("file.", "scene.", undo and
-            redo), the view's (zoom, selection moves, find) and the window sets'; false when they did
-            nothing. */
-        virtual bool keysProjectCommand(const juce::String& id) = 0;
+        /** The commands of the window's view (zoom, selection moves, find) and of its window sets; false
+            when they did nothing. */
         virtual bool keysViewCommand(const juce::String& id) = 0;
         virtual bool keysWindowSetCommand(const juce::String& id) = 0;
         /** Opens, shows or switches one of the window's views. */
@@ -84,6 +83,8 @@ public:
         StripCommands& strips;
         /** The tap tempo and the toolbar key one note up or down. */
         TempoKeys& tempo;
+        /** The project's commands: "file.", "scene.", undo and redo. */
+        ProjectCommands& project;
     };
 
     /** The window is what the Key Commands window opens over and what announces a learn; the learned

@@ -11,6 +11,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "setup/AudioDiagnostics.h"
 #include "setup/FaderMidi.h"
+#include "projects/ProgramEnd.h"
 #include "setup/SetupWindows.h"
 #include "engine/AudioEngine.h"
 #include "karaoke/LyricsEngine.h"
@@ -41,11 +42,11 @@ juce::String multiCoreText(int count)
 }
 } // namespace
 
-SetupController::SetupController(AudioEngine& audioEngine, juce::AudioDeviceManager& devices,
-                                 Karaoke::Engine& lyrics, const HostedEffects& hosted,
-                                 UserPreferences& chosen, Frame& owner)
-    : engine(audioEngine), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted), preferences(chosen),
-      frame(owner)
+SetupController::SetupController(AudioEngine& audioEngine, const MixerModel& mixerModel,
+                                 juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
+                                 const HostedEffects& hosted, UserPreferences& chosen, Frame& owner)
+    : engine(audioEngine), mixer(mixerModel), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted),
+      preferences(chosen), frame(owner)
 {
     frame.setupToolbarButton().onClick = [this] { showSetupMenu(frame.setupToolbarButton()); };
     frame.aboutToolbarButton().onClick = [this] { showAbout(); };
@@ -225,8 +226,8 @@ void SetupController::chooseProcessing(bool want64)
                 return;
             setup->frame.saveSetupSetting("processing64", want64);
             announceIfReading(setup->frame.setupFrameComponent(), text + Lang::tr(" - after restart"));
-            if (result == 1)
-                setup->frame.restartForSetup();
+            if (result == 1 && setup->programEnd != nullptr)
+                setup->programEnd->requestRestart();
         });
 }
 

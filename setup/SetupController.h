@@ -11,6 +11,8 @@
 
 class AudioEngine;
 class HostedEffects;
+class MixerModel;
+class ProgramEnd;
 class UserPreferences;
 struct RecordingSetupHost;
 struct SetupWindows;
@@ -25,8 +27,9 @@ struct Host;
 
 /** The mixer's set-up: the Setup menu and what its items do, the windows it opens (Reset, Recording, the
     glitch log and the About box), the media player's direct outputs, the Output Router's four device
-    outputs and the audio glitch log. It works on the engine, the device manager and the lyrics engine it
-    is given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
+    outputs and the audio glitch log. It works on the engine, the mixer model, the device manager and the
+    lyrics engine it is given, and restarts or resets through the project (`ProgramEnd`); what belongs to
+    other parts of the window is asked of `Frame`. Thread: message */
 class SetupController
 {
 public:
@@ -68,21 +71,14 @@ public:
         virtual void openSetupWindow(SetupWindow window) = 0;
         /** The interface language was chosen: the help texts follow and the choice is stored. */
         virtual void setupLanguageChosen() = 0;
-        /** Quits and starts the mixer again, as the user's restart does. */
-        virtual void restartForSetup() = 0;
         /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
         virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
-        /** Before a reset request: keeps the device state and offers unsaved changes for saving, then runs
-            `then` unless the user cancelled. */
-        virtual void prepareForReset(std::function<void()> then) = 0;
         /** Where the reset request is written. */
         virtual juce::File resetRequestTarget() = 0;
         /** Stops the program after a written reset request. */
         virtual void quitForReset() = 0;
         /** The Recording window's Retrospective Record parts: its sources, folder and switch. */
         virtual void fillRetroRecording(RecordingSetupHost& host) = 0;
-        /** The highest number of the mixer's group channels; 0 without one. */
-        virtual int groupChannelCount() = 0;
         /** The menu row's Setup and About buttons: a click opens the Setup menu under the one, the About
             box over the window for the other. */
         virtual juce::Button& setupToolbarButton() = 0;
@@ -92,9 +88,14 @@ public:
     /** `plugins` names a hosted insert in the glitch log; `preferences` are the ones the menu shows and
         changes. The Setup and About buttons open the menu and the box from here on, until the controller
         goes. */
-    SetupController(AudioEngine& engine, juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
-                    const HostedEffects& plugins, UserPreferences& preferences, Frame& frame);
+    SetupController(AudioEngine& engine, const MixerModel& mixer, juce::AudioDeviceManager& devices,
+                    Karaoke::Engine& lyrics, const HostedEffects& plugins, UserPreferences& preferences,
+                    Frame& frame);
     ~SetupController();
+
+    /** What a restart and a reset request go through; once, as the project is made after this
+        controller. It outlives the controller. */
+    void useProgramEnd(ProgramEnd& end) noexcept { programEnd = &end; }
 
     // The Setup menu ----------------------------------------------------------------------------------------
     /** The Setup menu as the current preferences make it; the maintenance menu while Alt is held. */
@@ -185,6 +186,9 @@ private:
     SetupWindows& windows();
 
     AudioEngine& engine;
+    /** Whose group channels the media outputs offer. */
+    const MixerModel& mixer;
+    ProgramEnd* programEnd = nullptr;
     juce::AudioDeviceManager& deviceManager;
     Karaoke::Engine& lyricsEngine;
     const HostedEffects& plugins;

@@ -9,7 +9,10 @@
 #include "app/Lang.h"
 #include "app/MenuBesideButton.h"
 #include "engine/IoNames.h"
+#include "engine/ChannelType.h"
 #include "engine/IoRouting.h"
+#include "mixer/MixerModel.h"
+#include "projects/ProgramEnd.h"
 #include "player/ui/RecorderHost.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/AudioEngine.h"
@@ -48,9 +51,9 @@ void SetupController::showResetWindow()
             [weak = juce::WeakReference<SetupController>(this)](int bits)
             {
                 auto* setup = weak.get();
-                if (setup == nullptr)
+                if (setup == nullptr || setup->programEnd == nullptr)
                     return;
-                setup->frame.prepareForReset(
+                setup->programEnd->prepareToEnd(
                     [weak, bits]
                     {
                         auto* m = weak.get();
@@ -138,7 +141,10 @@ void SetupController::addPlayerOutputItems(juce::PopupMenu& menu)
     menu.addSectionHeader(Lang::tr("Tick one or more"));
     menu.addItem(clearItem, Lang::tr("Only through a channel (INPUT Media)"), true, none);
     item(menu, IoRouting::masterOneId);
-    const int groups = frame.groupChannelCount();
+    int groups = 0;
+    for (const auto& [type, number] : mixer.channelKeys())
+        if (type == (int) ChannelType::group)
+            groups = juce::jmax(groups, number);
     for (int i = 1; i <= juce::jmin(groups, numGroups); ++i)
         item(menu, IoRouting::groupId(i));
     menu.addSeparator();

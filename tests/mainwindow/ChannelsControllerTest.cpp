@@ -36,7 +36,12 @@ namespace
     and a note of what the controller asked of it. Deleted strips go at once. It is also the window of
     the controllers that answer the strips' requests, which make and find channels through the channels
     controller as the main window has them do. */
-struct ListFrame : ChannelsController::Frame, ChannelMaking, MixerUndoSteps, HardwareController::Frame
+struct ListFrame : ChannelsController::Frame,
+                   ChannelMaking,
+                   MixerUndoSteps,
+                   HardwareController::Frame,
+                   HardwareFacts,
+                   StateStrips
 {
     ListFrame()
     {
@@ -65,9 +70,8 @@ struct ListFrame : ChannelsController::Frame, ChannelMaking, MixerUndoSteps, Har
     void scrollStripToLeftEdge(const ChannelStrip& strip) override { scrolledTo = &strip; }
     void scrollStripIntoView(const ChannelStrip& strip) override { scrolledTo = &strip; }
     void glideToStrip(ChannelStrip& strip) override { scrolledTo = &strip; }
-    int channelHardwareOutputs() override { return hardwareOutputs; }
-    bool applyingMixerState() override { return applying; }
-    void fadeOutAndRemoveStrips(const std::vector<ChannelStrip*>& going, std::function<void()> done) override
+    bool applyingState() const noexcept override { return applying; }
+    void fadeOutThenRemove(const std::vector<ChannelStrip*>& going, std::function<void()> done) override
     {
         for (auto* s : going)
             strips.erase(std::find_if(strips.begin(), strips.end(), [s](auto& o) { return o.get() == s; }));
@@ -94,14 +98,25 @@ struct ListFrame : ChannelsController::Frame, ChannelMaking, MixerUndoSteps, Har
         return channels->insertStrip(index, type, number);
     }
     void layOutChannels() override { channels->layOutChannels(); }
+    void adoptStrip(ChannelStrip& strip) override { channels->adoptStrip(strip); }
     void recordMixerState(const juce::var&, const juce::String&) override {}
     void noteEditWithoutMouse() override {}
+    void resetMixerHistory() override {}
+    bool runEditCommand(const juce::String&) override { return false; }
 
     juce::Component& hardwareFrameComponent() override { return content; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }
     juce::uint32 windowBuiltAtMs() override { return 0; }
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
     void deviceFiguresChanged() override {}
+
+    // The device a new master's output is chosen on: that many outputs, none open.
+    const HardwareSetup& setup() const noexcept override { return hardwareSetup; }
+    std::vector<VellCables::Device> presentDevices() const override { return {}; }
+    int hardwareInputCount() const noexcept override { return 0; }
+    int hardwareOutputCount() const noexcept override { return hardwareOutputs; }
+    juce::AudioIODevice* openDevice() const override { return nullptr; }
+    juce::String outputName(int) const override { return {}; }
 
     juce::Component content, area;
     juce::Viewport viewport;
@@ -126,6 +141,7 @@ struct ListFrame : ChannelsController::Frame, ChannelMaking, MixerUndoSteps, Har
     /** A settings file that cannot be opened: its folder cannot be made. */
     SettingsFile settings{juce::File("/dev/null/settings.xml"), juce::PropertiesFile::Options{}};
     int hardwareOutputs = 8;
+    HardwareSetup hardwareSetup;
     bool applying = false;
 };
 
@@ -239,7 +255,8 @@ protected:
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};
     EffectClipboard clipboard;
     EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
-    ChannelsController channels{mixer, {organisation, newChannels, effectWindows, frame}, frame};
+    ChannelsController channels{
+        mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, frame};
 };
 
 /** A host of the test's own for the mixer's hosted plug-ins, made before the mixer and gone after it. */
@@ -613,7 +630,8 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
     EXPECT_EQ(channels.dragSource(), nullptr);
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, effectWindows, frame}, frame};
+        const ChannelsController another{
+            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, frame};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -635,7 +653,8 @@ TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhi
     Alerts::closeAll();
 
     {
-        const ChannelsController another{mixer, {organisation, newChannels, effectWindows, frame}, frame};
+        const ChannelsController another{
+            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, frame};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
@@ -967,7 +986,8 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
 
     {
         EffectWindowsController other{clipboard, frame.settings, frame.keys};
-        const ChannelsController another{mixer, {organisation, newChannels, other, frame}, frame};
+        const ChannelsController another{
+            mixer, {organisation, newChannels, other, frame, frame, frame}, frame};
         EXPECT_EQ(mixer.effectWindowsHost(), &other);
     }
     EXPECT_EQ(mixer.effectWindowsHost(), nullptr) << "a controller that went lends no host";

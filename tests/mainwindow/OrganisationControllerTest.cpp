@@ -84,6 +84,9 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
     void noteMixerChange() override { ++undoSteps; }
     void recordMixerState(const juce::var&, const juce::String&) override {}
     void noteEditWithoutMouse() override {}
+    void adoptStrip(ChannelStrip&) override {}
+    void resetMixerHistory() override {}
+    bool runEditCommand(const juce::String&) override { return false; }
 
     /** The strip with that "type:number" key; fails the test when there is none. */
     ChannelStrip* s(const std::string& key) const

@@ -1,11 +1,11 @@
-// The toolbar's undo and redo buttons over an undo controller with no main window: the frame is the test's
-// own, its snapshot the mixer model's state.
+// The toolbar's undo and redo buttons over an undo controller with no main window: the snapshots are the
+// test's own, the mixer model's state.
 #include <gtest/gtest.h>
 
 #include "mainwindow/UndoButtons.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
-#include "support/ModelUndoFrame.h"
+#include "support/ModelSnapshots.h"
 
 namespace
 {
@@ -30,8 +30,8 @@ struct ButtonsRig
     }
 
     MixerModel mixer;
-    ModelUndoFrame frame{mixer};
-    MixerUndoController controller{mixer, frame};
+    ModelSnapshots snapshots{mixer};
+    MixerUndoController controller{mixer, snapshots};
 };
 } // namespace
 

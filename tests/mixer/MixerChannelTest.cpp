@@ -20,10 +20,11 @@
 #include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
+#include "mixer/MixerUndoController.h"
 #include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
-#include "support/ModelUndoFrame.h"
+#include "support/ModelSnapshots.h"
 #include "support/RunningChannelView.h"
 #include "support/Signals.h"
 #include "support/UnityRecord.h"
@@ -1069,8 +1070,8 @@ TEST(MixerChannel, ALearnedValueIsTheModelsOperationOnThatChannelWithOrWithoutAV
                          (shownChannel ? ", shown" : ", no view"));
             EngineRig rig;
             MixerModel model;
-            ModelUndoFrame frame(model);
-            MixerUndoController undo(model, frame);
+            ModelSnapshots snapshots(model);
+            MixerUndoController undo(model, snapshots);
             // The history's clock is the test's, moved by hand.
             juce::uint32 now = 1000;
             auto& clock = undo.getHistory().clock;

@@ -1,5 +1,5 @@
-// The undo controller on a mixer model without a window: the frame is the test's own, its snapshot the
-// model's state with a tempo and the pad kit's gain beside it, as a window's holds them.
+// The undo controller on a mixer model without a window: the snapshots and the listener are the test's own,
+// its snapshot the model's state with a tempo and the pad kit's gain beside it, as a mixer state holds them.
 #include <gtest/gtest.h>
 
 #include "mixer/MixerModel.h"
@@ -14,7 +14,7 @@ namespace
 constexpr int audio = 0;
 
 /** A window of the test's own around a model of three held audio channels, on a hand-driven clock. */
-struct UndoRig : MixerUndoController::Frame, MixerUndoController::Listener
+struct UndoRig : MixerSnapshots, MixerUndoController::Listener
 {
     UndoRig()
     {
@@ -34,21 +34,21 @@ struct UndoRig : MixerUndoController::Frame, MixerUndoController::Listener
         controller.resetMixerHistory();
     }
 
-    juce::var undoSnapshot() override
+    juce::var takeMixerSnapshot() override
     {
         auto state = mixer.captureState();
         state.getDynamicObject()->setProperty("tempo", tempo);
         state.getDynamicObject()->setProperty("padGain", pads.getMasterGainDb());
         return state;
     }
-    void applyUndoStep(const juce::var& state) override
+    void applyMixerSnapshot(const juce::var& state) override
     {
         mixer.applyState(state);
         tempo = state["tempo"];
         pads.setMasterGainDb((float) state["padGain"]);
     }
-    double undoTempo() override { return tempo; }
-    const SamplePads& undoPadKit() override { return pads; }
+    double snapshotTempo() override { return tempo; }
+    const SamplePads& snapshotPadKit() override { return pads; }
     void mixerChangeRecorded() override { ++changesRecorded; }
     void undoStepApplied() override { ++stepsApplied; }
     void undoAvailabilityChanged() override
@@ -57,7 +57,6 @@ struct UndoRig : MixerUndoController::Frame, MixerUndoController::Listener
         redoShown = controller.redoOffered();
         ++availabilityChanges;
     }
-    juce::int64 lastMousePressMillis() override { return mouseIdle ? wallBase : wallNow(); }
 
     /** The window's timer: a change check every 100 ms for that long. */
     void run(juce::uint32 ms)
@@ -69,7 +68,7 @@ struct UndoRig : MixerUndoController::Frame, MixerUndoController::Listener
         }
     }
     juce::int64 wallNow() const { return wallBase + now; }
-    juce::String live() { return juce::JSON::toString(undoSnapshot(), true); }
+    juce::String live() { return juce::JSON::toString(takeMixerSnapshot(), true); }
     double fader(int number) { return mixer.channelSettings(audio, number)->fader; }
 
     juce::uint32 now = 1000;
@@ -81,7 +80,7 @@ struct UndoRig : MixerUndoController::Frame, MixerUndoController::Listener
     bool undoShown = true, redoShown = true;
     int availabilityChanges = 0;
     MixerModel mixer;
-    MixerUndoController controller{mixer, *this};
+    MixerUndoController controller{mixer, *this, [this] { return mouseIdle ? wallBase : wallNow(); }};
 };
 } // namespace
 
@@ -188,7 +187,7 @@ TEST(MixerUndoController, StepsRecordedOrNotedByOperationsAndAnUnrecordedChangeU
     EXPECT_EQ(r.controller.getHistory().size(), 2) << "noted twice, one step";
 
     r.mixer.setChannelFader(audio, 1, -20.0);
-    r.controller.recordMixerState(r.undoSnapshot(), r.live());
+    r.controller.recordMixerState(r.takeMixerSnapshot(), r.live());
     EXPECT_EQ(r.controller.getHistory().size(), 3);
     EXPECT_EQ(r.changesRecorded, 1) << "a recorded step marks nothing changed";
 

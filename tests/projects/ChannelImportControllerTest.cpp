@@ -59,6 +59,8 @@ struct ImportFrame : ChannelMaking, MixerUndoSteps, ProjectChanges, SceneList
     void noteMixerChange() override { calls.add("note"); }
     void recordMixerState(const juce::var&, const juce::String&) override { calls.add("record"); }
     void noteEditWithoutMouse() override {}
+    void resetMixerHistory() override {}
+    bool runEditCommand(const juce::String&) override { return false; }
     ChannelStrip* placeNewChannel(ChannelType type) override { return addChannel(type); }
     ChannelStrip* insertStrip(size_t, ChannelType, int) override { return nullptr; }
     ChannelStrip* addChannel(ChannelType type) override
@@ -81,6 +83,7 @@ struct ImportFrame : ChannelMaking, MixerUndoSteps, ProjectChanges, SceneList
         return strip;
     }
     void layOutChannels() override { calls.add("layout"); }
+    void adoptStrip(ChannelStrip&) override {}
     void setChanged(bool changed) override { calls.add(changed ? "changed" : "saved"); }
 
     /** The strips' keys in the window's order, as "a1 i2 m1". */

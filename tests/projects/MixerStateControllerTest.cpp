@@ -24,16 +24,24 @@
 
 namespace
 {
-struct StateFrame : MixerStateController::Frame, HardwareController::Frame, TempoController::Frame
+struct StateFrame : MixerStateController::Frame,
+                    ChannelMaking,
+                    HardwareController::Frame,
+                    TempoController::Frame
 {
     explicit StateFrame(MixerStrips& model) : mixer(model) { container.setSize(1200, 600); }
 
     juce::Component& mixerStateFrameComponent() override { return container; }
     std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
-    void adoptStateStrip(ChannelStrip& strip) override
+    // A state places the strips it makes itself; only the adoption is the channels controller's.
+    ChannelStrip* addChannel(ChannelType) override { return nullptr; }
+    ChannelStrip* placeNewChannel(ChannelType) override { return nullptr; }
+    ChannelStrip* insertStrip(size_t, ChannelType, int) override { return nullptr; }
+    void layOutChannels() override {}
+    void adoptStrip(ChannelStrip& strip) override
     {
         container.addAndMakeVisible(strip);
-        adoptedWhileApplying = adoptedWhileApplying && applying;
+        adoptedWhileApplying = adoptedWhileApplying && states != nullptr && states->applyingState();
         ++adopted;
     }
     void orderStateStrips() override
@@ -44,7 +52,6 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame, Temp
         mixer.setStripOrder(order);
     }
     void layoutStateStrips() override { orderStateStrips(); }
-    bool& applyingStateFlag() override { return applying; }
     void duckingChanged() override { ++duckingShown; }
     juce::PropertiesFile* mixerStateSettings() override { return nullptr; }
 
@@ -70,7 +77,9 @@ struct StateFrame : MixerStateController::Frame, HardwareController::Frame, Temp
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     /** Where the hardware controller keeps the devices known here; none unless a test gives one. */
     juce::PropertiesFile* hardwareFile = nullptr;
-    bool applying = false, adoptedWhileApplying = true;
+    /** The controller whose state the strips are adopted for. */
+    const StateStrips* states = nullptr;
+    bool adoptedWhileApplying = true;
     int adopted = 0, duckingShown = 0;
 };
 
@@ -86,7 +95,12 @@ struct ChannelChanges : MixerModel::Listener
 
 struct Rig
 {
-    Rig() { mixer.useEngine(&engine.engine); }
+    Rig()
+    {
+        mixer.useEngine(&engine.engine);
+        frame.states = &controller;
+        controller.useChannelMaking(frame);
+    }
     ~Rig()
     {
         mixer.model().deselectAll();
@@ -169,7 +183,7 @@ TEST(MixerStateController, AStateKeepsTheStripsItNamesMakesTheNewOnesAndRemovesT
     ASSERT_EQ(r.order(), "a1 a2 a3 m1");
     EXPECT_EQ(r.frame.adopted, 4);
     EXPECT_TRUE(r.frame.adoptedWhileApplying);
-    EXPECT_FALSE(r.frame.applying);
+    EXPECT_FALSE(r.controller.applyingState());
     auto* kick = r.strip(ChannelType::audio, 1);
     auto* snare = r.strip(ChannelType::audio, 2);
     auto* hat = r.strip(ChannelType::audio, 3);
@@ -248,7 +262,7 @@ TEST(MixerStateController, TheStateJustCapturedAppliesNoRecordAndAStateWithoutSt
     Rig::pastRemoval();
     EXPECT_EQ(r.order(), before);
     EXPECT_EQ(r.tempo.getTempo(), 120.0);
-    EXPECT_FALSE(r.frame.applying);
+    EXPECT_FALSE(r.controller.applyingState());
     EXPECT_EQ(log.loadFileAsString(), logged) << "no record of a state without strips";
 }
 

@@ -62,6 +62,7 @@ struct NewChannelFrame : ChannelMaking, HardwareController::Frame
         area.setSize(x, 300);
         ++layouts;
     }
+    void adoptStrip(ChannelStrip&) override {}
 
     juce::Component& hardwareFrameComponent() override { return window; }
     juce::PropertiesFile* hardwareSettings() override { return nullptr; }

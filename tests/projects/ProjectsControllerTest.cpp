@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "app/PlistFile.h"
+#include "mixer/MixerModel.h"
+#include "mixer/MixerUndoController.h"
+#include "pads/SamplePads.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectsController.h"
 #include "remotehelp/RemoteGuard.h"
+#include "setup/DeviceStateStore.h"
 #include "support/Alerts.h"
+#include "support/ChannelRecord.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
+#include "support/ModelSnapshots.h"
 #include "support/ProjectNotes.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
@@ -14,9 +20,9 @@
 
 namespace
 {
-/** The least a window gives the project: one scene whose state says which project it is, and a note of
-    every call. */
-struct FrameOnly : ProjectsController::Frame
+/** The least a window and its scenes give the project: one scene whose state says which project it is,
+    and a note of every call. */
+struct FrameOnly : ProjectsController::Frame, ProjectScenes, DeviceStateStore
 {
     FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
     {
@@ -28,7 +34,7 @@ struct FrameOnly : ProjectsController::Frame
 
     juce::Component& projectsFrameComponent() override { return content; }
     juce::PropertiesFile* projectsSettings() override { return &settings; }
-    juce::var projectToSave() override
+    juce::var projectToSave(const juce::var&) override
     {
         auto* state = new juce::DynamicObject();
         state->setProperty("show", show);
@@ -44,17 +50,17 @@ struct FrameOnly : ProjectsController::Frame
         return true;
     }
     void resetToDefaultProject() override { calls.add("reset"); }
-    void projectReplaced() override { calls.add("replaced"); }
-    void keepDeviceStateForQuit() override { calls.add("device"); }
+    void refreshSceneBox() override { calls.add("box"); }
+    void saveAudioDeviceState() override { calls.add("device"); }
     void quitProgram(bool restart) override { calls.add(restart ? "restart" : "quit"); }
     juce::Button& fileToolbarButton() override { return fileButton; }
-    juce::PopupMenu projectsSceneMenu() override
+    juce::PopupMenu showSceneMenu(juce::PopupMenu menu) override
     {
-        juce::PopupMenu menu;
         menu.addItem(sceneItem, "Some scene");
         return menu;
     }
-    void runProjectsSceneMenuItem(int id) override { calls.add("scene " + juce::String(id)); }
+    void handleSceneMenuResult(int id) override { calls.add("scene " + juce::String(id)); }
+    bool runSceneCommand(const juce::String&) override { return false; }
 
     static constexpr int sceneItem = 5001;
 
@@ -70,6 +76,18 @@ struct FrameOnly : ProjectsController::Frame
     juce::StringArray calls;
     /** The undo history, asked to record what the timer has not seen before the unsaved question. */
     ProjectNotes undo;
+    SamplePads pads;
+};
+
+/** The project over the frame, given the frame's scenes and device state as a window gives it its own. */
+struct Project : ProjectsController
+{
+    Project(RemoteGuard& guard, FrameOnly& frame, juce::File start = {})
+        : ProjectsController(guard, frame.undo, frame.pads, frame, std::move(start))
+    {
+        useScenes(&frame);
+        useDeviceState(frame);
+    }
 };
 
 void answer(const juce::String& title, const juce::String& button)
@@ -95,7 +113,7 @@ TEST(ProjectsController, SavesOpensAndTitlesAProjectForAFrameThatOnlyHandsItsSce
 {
     FrameOnly frame;
     RemoteGuard guard;
-    ProjectsController projects(guard, frame.undo, frame);
+    Project projects(guard, frame);
 
     projects.becomeUntitled();
     EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled");
@@ -126,10 +144,12 @@ TEST(ProjectsController, SavesOpensAndTitlesAProjectForAFrameThatOnlyHandsItsSce
 
     frame.refuse = false;
     frame.calls.clear();
+    const int historyResets = frame.undo.historyResets;
     projects.setChanged(true);
     projects.loadProject(friday);
     EXPECT_EQ(frame.show, "Friday");
-    EXPECT_EQ(frame.calls, juce::StringArray{"replaced"});
+    EXPECT_EQ(frame.calls, juce::StringArray{"box"}) << "the scene box shows the project's scenes";
+    EXPECT_EQ(frame.undo.historyResets, historyResets + 1) << "the history starts afresh";
     EXPECT_FALSE(projects.hasChanged());
     EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Friday");
 }
@@ -138,7 +158,7 @@ TEST(ProjectsController, QuitAsksAboutUnsavedChangesAndIsRefusedUnderRemoteContr
 {
     FrameOnly frame;
     RemoteGuard guard;
-    ProjectsController projects(guard, frame.undo, frame);
+    Project projects(guard, frame);
     projects.becomeUntitled();
     frame.calls.clear();
 
@@ -167,7 +187,7 @@ TEST(ProjectsController, TheFileButtonOpensTheFileMenuWhoseItemsRunOnlyWhileTheC
 {
     FrameOnly frame;
     RemoteGuard guard;
-    auto projects = std::make_unique<ProjectsController>(guard, frame.undo, frame);
+    auto projects = std::make_unique<Project>(guard, frame);
     projects->becomeUntitled();
     frame.calls.clear();
     const auto pickFirstRow = [](juce::Component& menu)
@@ -209,15 +229,14 @@ TEST(ProjectsController, EachWindowOpensItsOwnStartProjectWhenNoRecentFileIsTher
     {
         FrameOnly writer;
         writer.show = show;
-        ProjectsController projects(guard, writer.undo, writer);
+        Project projects(guard, writer);
         const auto file = firstFrame.folder.file(show + ".vellnomi");
         projects.saveAsChosen(file);
         return file;
     };
     const auto friday = write("Friday"), monday = write("Monday");
 
-    ProjectsController first(guard, firstFrame.undo, firstFrame, friday),
-        second(guard, secondFrame.undo, secondFrame, monday), plain(guard, plainFrame.undo, plainFrame);
+    Project first(guard, firstFrame, friday), second(guard, secondFrame, monday), plain(guard, plainFrame);
     firstFrame.show = secondFrame.show = plainFrame.show = "none";
     second.openStartProject();
     first.openStartProject();
@@ -237,7 +256,7 @@ TEST(ProjectsController, TheFileMenuKeepsEachRecentFilesIdAndRunsOnlyTheProjects
 {
     FrameOnly frame;
     RemoteGuard guard;
-    ProjectsController projects(guard, frame.undo, frame);
+    Project projects(guard, frame);
     projects.becomeUntitled();
     for (const auto* show : {"Monday", "Tuesday", "Wednesday"})
     {
@@ -287,6 +306,40 @@ TEST(ProjectsController, TheFileMenuKeepsEachRecentFilesIdAndRunsOnlyTheProjects
     EXPECT_TRUE(projects.runFileMenuItem(ProjectsController::fileMenuNew));
     EXPECT_TRUE(projects.runFileCommand("file.quit"));
     EXPECT_TRUE(projects.runFileMenuItem(ProjectsController::fileMenuQuit));
-    EXPECT_EQ(frame.calls,
-              (juce::StringArray{"replaced", "reset", "reset", "device", "quit", "device", "quit"}));
+    EXPECT_EQ(frame.calls, (juce::StringArray{"box", "reset", "reset", "device", "quit", "device", "quit"}));
+}
+
+// The project hears the undo history itself: a change the history records leaves it unsaved, and a step
+// undone leaves it unsaved with the title and the scene box following, with no window between them.
+TEST(ProjectsController, AMixerChangeRecordedOrUndoneLeavesTheProjectChangedWithItsTitleAndSceneBox)
+{
+    FrameOnly frame;
+    RemoteGuard guard;
+    MixerModel mixer;
+    ModelSnapshots snapshots{mixer};
+    MixerUndoController undo{mixer, snapshots};
+    ProjectsController projects(guard, undo, frame.pads, frame);
+    projects.useScenes(&frame);
+    undo.addListener(&projects);
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", juce::Array<juce::var>{channelRecord(0, 1, "Vocal")});
+    mixer.applyState(juce::var(state));
+    const double fader = mixer.channelSettings(0, 1)->fader;
+    projects.becomeUntitled();
+    ASSERT_FALSE(projects.hasChanged());
+
+    mixer.setChannelFader(0, 1, fader - 12.0);
+    undo.noteMixerChange();
+    EXPECT_TRUE(projects.hasChanged()) << "the recorded change is one to save";
+    EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled *");
+
+    projects.setChanged(false);
+    frame.calls.clear();
+    ASSERT_TRUE(undo.canUndoMixer());
+    undo.undoMixer();
+    EXPECT_DOUBLE_EQ(mixer.channelSettings(0, 1)->fader, fader) << "the step was put on the mixer";
+    EXPECT_TRUE(projects.hasChanged()) << "an undone step is a change to save";
+    EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled *");
+    EXPECT_EQ(frame.calls, juce::StringArray{"box"}) << "the scene box shows where the mixer is";
+    undo.removeListener(&projects);
 }

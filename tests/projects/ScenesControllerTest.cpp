@@ -4,6 +4,7 @@
 #include "mixer/ChannelSettings.h"
 #include "mixer/MixerModel.h"
 #include "mixer/MixerUndoSteps.h"
+#include "pads/SamplePads.h"
 #include "projects/ChannelImports.h"
 #include "projects/MixerStates.h"
 #include "projects/NewSceneState.h"
@@ -35,7 +36,7 @@ juce::var mixNamed(const juce::String& mix)
 }
 
 /** A window without a mixer: its live mixer is one word, and it notes what the scenes ask of its mixer
-    states, undo steps and hardware. It hands the project's file the scenes the way the main window does. */
+    states, undo steps and hardware. The project's file takes its scenes from the scenes controller. */
 struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, ProjectsController::Frame
 {
     MixerFrame()
@@ -65,6 +66,8 @@ struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, 
     }
     void noteMixerChange() override { calls.add("note"); }
     void noteEditWithoutMouse() override {}
+    void resetMixerHistory() override {}
+    bool runEditCommand(const juce::String&) override { return false; }
     void recordMixerState(const juce::var& state, const juce::String&) override
     {
         calls.add("record " + state["mix"].toString());
@@ -92,20 +95,8 @@ struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, 
 
     juce::Component& projectsFrameComponent() override { return content; }
     juce::PropertiesFile* projectsSettings() override { return &settings; }
-    juce::var projectToSave() override
-    {
-        scenes->storeActiveScene();
-        return ProjectFile::toVar(scenes->getScenes(), scenes->getActiveScene(), {});
-    }
-    juce::String lockedSceneWithLiveChanges() override { return scenes->lockedSceneWithLiveChanges(); }
-    bool takeProjectContents(ProjectFile::Contents&) override { return false; }
-    void resetToDefaultProject() override {}
-    void projectReplaced() override {}
-    void keepDeviceStateForQuit() override {}
     void quitProgram(bool) override {}
     juce::Button& fileToolbarButton() override { return fileButton; }
-    juce::PopupMenu projectsSceneMenu() override { return {}; }
-    void runProjectsSceneMenuItem(int) override {}
 
     TempFolder folder;
     juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
@@ -121,6 +112,7 @@ struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, 
     std::vector<VellCables::Device> present;
     int inputs = 0, outputs = 0, fades = 0;
     std::unique_ptr<juce::AudioIODevice> device;
+    SamplePads pads;
     ScenesController* scenes = nullptr;
 };
 
@@ -144,8 +136,6 @@ struct ModelFrame : MixerFrame
         if (state.hasProperty("hardware"))
             hardware = HardwareSetup::fromVar(state["hardware"]);
     }
-    void projectReplaced() override { calls.add("replaced"); }
-
     double tempo = 97.0;
 };
 
@@ -179,7 +169,7 @@ struct Rig
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame};
+    ProjectsController project{guard, projectUndo, frame.pads, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},
@@ -611,7 +601,7 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame};
+    ProjectsController project{guard, projectUndo, frame.pads, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},
@@ -646,6 +636,7 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     ASSERT_EQ(project.currentFile(), file);
     project.setChanged(true);
     frame.calls.clear();
+    const int historyResets = projectUndo.historyResets;
 
     scenes.resetToDefaultProject();
 
@@ -689,5 +680,6 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     EXPECT_EQ(project.currentFile(), juce::File());
     EXPECT_FALSE(project.hasChanged());
     EXPECT_EQ(frame.window.getName(), "Tessaro Nomi - Untitled");
-    EXPECT_EQ(frame.calls, (juce::StringArray{"pads", "replaced"})) << "the kit back to its defaults";
+    EXPECT_EQ(frame.calls, juce::StringArray{"pads"}) << "the kit back to its defaults";
+    EXPECT_EQ(projectUndo.historyResets, historyResets + 1) << "the history starts afresh";
 }

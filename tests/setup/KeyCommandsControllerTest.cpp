@@ -17,6 +17,7 @@
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerUndoSteps.h"
 #include "pads/SamplePads.h"
+#include "projects/ProjectCommands.h"
 #include "projects/SceneRecall.h"
 #include "setup/CommandRegistry.h"
 #include "setup/FaderMidi.h"
@@ -47,12 +48,15 @@ struct FakeFrame : KeyCommandsController::Frame,
                    SceneRecall,
                    RetroTakes,
                    StripCommands,
-                   TempoKeys
+                   TempoKeys,
+                   ProjectCommands
 {
     void noteMixerChange() override {}
     void recordMixerState(const juce::var&, const juce::String&) override {}
     void noteEditWithoutMouse() override { seen.push_back("no mouse"); }
-    bool keysProjectCommand(const juce::String& id) override { return note("project " + id); }
+    void resetMixerHistory() override {}
+    bool runEditCommand(const juce::String&) override { return false; }
+    bool runProjectCommand(const juce::String& id) override { return note("project " + id); }
     bool keysViewCommand(const juce::String& id) override { return note("view " + id); }
     bool keysWindowSetCommand(const juce::String& id) override { return note("windowset " + id); }
     bool runStripCommand(const juce::String& id) override { return note("strip " + id); }
@@ -120,7 +124,7 @@ protected:
     FakeFrame frame;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     KeyCommandsController controller{
-        registry,     mixer,          pads, switches, {frame, frame, frame, frame, frame},
+        registry,     mixer,          pads, switches, {frame, frame, frame, frame, frame, frame},
         frame.window, frame.settings, frame};
 };
 

@@ -8,6 +8,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/PeerAudioLink.h"
 #include "karaoke/LyricsEngine.h"
+#include "mixer/MixerModel.h"
+#include "projects/ProgramEnd.h"
 #include "setup/AudioDevicePanel.h"
 #include "setup/GlitchLogWindow.h"
 #include "setup/ResetWindow.h"
@@ -25,7 +27,7 @@ namespace
 using Frame = SetupController::Frame;
 constexpr int pluginsMark = 7001, jamRoomMark = 7002, updatesMark = 7003;
 
-struct TestFrame : Frame
+struct TestFrame : Frame, ProgramEnd
 {
     TestFrame()
     {
@@ -57,14 +59,14 @@ struct TestFrame : Frame
     }
     void openSetupWindow(SetupWindow which) override { opened.push_back(which); }
     void setupLanguageChosen() override {}
-    void restartForSetup() override {}
+    void requestRestart() override {}
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override
     {
         revealed = file;
         if (!fileManager)
             notShown();
     }
-    void prepareForReset(std::function<void()> then) override
+    void prepareToEnd(std::function<void()> then) override
     {
         ++preparations;
         then();
@@ -72,7 +74,6 @@ struct TestFrame : Frame
     juce::File resetRequestTarget() override { return home.file("reset_request.txt"); }
     void quitForReset() override { ++quits; }
     void fillRetroRecording(RecordingSetupHost&) override {}
-    int groupChannelCount() override { return 0; }
     juce::Button& setupToolbarButton() override { return setupButton; }
     juce::Button& aboutToolbarButton() override { return aboutButton; }
 
@@ -95,7 +96,11 @@ struct NoPlugins : HostedEffects
 
 struct ControllerRig
 {
-    ControllerRig() { X11Support::tolerateXErrors(); }
+    ControllerRig()
+    {
+        X11Support::tolerateXErrors();
+        controller.useProgramEnd(frame);
+    }
 
     TestFrame frame;
     PeerAudioLink bridge;
@@ -104,7 +109,8 @@ struct ControllerRig
     Karaoke::Engine lyrics;
     NoPlugins plugins;
     UserPreferences preferences;
-    SetupController controller{engine, devices, lyrics, plugins, preferences, frame};
+    MixerModel mixer;
+    SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame};
 };
 } // namespace
 
@@ -223,7 +229,7 @@ TEST(SetupController, TheSetupAndAboutButtonsOpenTheMenuAndTheBoxWhileTheControl
     rig.controller.closeAbout();
 
     TestFrame other;
-    auto gone = std::make_unique<SetupController>(rig.engine, rig.devices, rig.lyrics, rig.plugins,
+    auto gone = std::make_unique<SetupController>(rig.engine, rig.mixer, rig.devices, rig.lyrics, rig.plugins,
                                                   rig.preferences, other);
     EXPECT_TRUE(other.setupButton.onClick && other.aboutButton.onClick);
     gone.reset();
