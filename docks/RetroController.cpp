@@ -4,10 +4,12 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/WindowServices.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/RecordingDisk.h"
+#include "player/ui/SavedTakeView.h"
 #include "setup/RecordingSetupWindow.h"
 
 namespace
@@ -42,8 +44,10 @@ void retroAlert(juce::Component& owner, juce::MessageBoxIconType icon, const juc
 } // namespace
 
 RetroController::RetroController(RetroRecorder& recorderToUse, RetroPlayer& playerToUse,
-                                 const IoNames& namesToUse, Frame& frameToUse)
-    : recorder(recorderToUse), player(playerToUse), names(namesToUse), frame(frameToUse)
+                                 const IoNames& namesToUse, SavedTakeView& savedTakes,
+                                 WindowServices::FileDialogs& dialogs, Frame& frameToUse)
+    : recorder(recorderToUse), player(playerToUse), names(namesToUse), takes(savedTakes),
+      fileDialogs(dialogs), frame(frameToUse)
 {
 }
 
@@ -276,7 +280,7 @@ void RetroController::retroSaveDone(const juce::String& problem, const juce::Fil
     if (problem.isEmpty())
     {
         refreshRetroButtons();
-        frame.retroRecordingSaved(file, Lang::tr("Saved the last minutes as ") + file.getFileName());
+        takes.showSavedTake(file, Lang::tr("Saved the last minutes as ") + file.getFileName());
         return;
     }
     refreshRetroButtons();
@@ -304,7 +308,7 @@ void RetroController::retroSaveDone(const juce::String& problem, const juce::Fil
 
 void RetroController::chooseRetroFolder()
 {
-    if (!frame.retroMayOpenFileDialog())
+    if (!fileDialogs.mayOpenFileDialog())
         return;
     retroFolderChooser = std::make_unique<juce::FileChooser>(
         Lang::tr("Recording folder (Retrospective Record)"), retroFolder(), juce::String(), true);

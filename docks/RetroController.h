@@ -14,13 +14,20 @@
 
 class IoNames;
 class RetroPlayer;
+class SavedTakeView;
 struct RecordingSetupHost;
+
+namespace WindowServices
+{
+class FileDialogs;
+}
 
 /** The main window's side of Retrospective Record: the five transport keys (Record, Play, Stop, Rewind,
     Forward) kept in step with the engine's recorder and player, the Record key's recording-source menu,
     the user's Retrospective Record choice, the save of the last minutes the ring holds as a new recording
     beside the others, and the recording folder, which also takes the recording of a save that failed.
-    The window it sits in is reached only through `Frame`. Thread: message */
+    A saved recording is shown where the user's takes are (the Media window). The window it sits in is
+    reached only through `Frame`. Thread: message */
 class RetroController : public RetroTakes
 {
 public:
@@ -44,21 +51,20 @@ public:
         virtual void saveRetroSetting(const juce::String& key, const juce::var& value) = 0;
         /** The channels that can be recorded, masters excluded, in strip order, with their recording ids. */
         virtual std::vector<SourceOption> retroChannelSources() = 0;
-        /** True when a file dialog may open now. */
-        virtual bool retroMayOpenFileDialog() = 0;
         /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure. */
         virtual juce::int64 retroVolumeFreeBytes(const juce::File& folder) = 0;
         /** True when recordings are saved as AIFF, else WAV. */
         virtual bool retroSavesAif() = 0;
-        /** A recording was saved: the Media window shows it with the status text. */
-        virtual void retroRecordingSaved(const juce::File& file, const juce::String& status) = 0;
     };
 
     static constexpr double retroSeekSeconds = 5.0, retroSaveSeconds = 300.0;
     /** The source menu's Master item; the sources follow from the next id on, at most `maxSourceItems`. */
     static constexpr int masterSourceItem = 300, maxSourceItems = 99;
 
-    RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, Frame& frame);
+    /** A saved recording is shown through `takes`; the folder chooser opens only when `fileDialogs` lets
+        it. */
+    RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, SavedTakeView& takes,
+                    WindowServices::FileDialogs& fileDialogs, Frame& frame);
     ~RetroController() override;
 
     /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
@@ -131,6 +137,8 @@ private:
     RetroRecorder& recorder;
     RetroPlayer& player;
     const IoNames& names;
+    SavedTakeView& takes;
+    WindowServices::FileDialogs& fileDialogs;
     Frame& frame;
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
     bool retroRecordChosen = false;

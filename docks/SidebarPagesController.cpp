@@ -4,13 +4,15 @@
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
 #include "player/ui/MediaChannel.h"
+#include "player/ui/MediaPage.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
 SidebarPagesController::SidebarPagesController(DocksController& docksToUse, SideDocks::RightBar& bar,
                                                MixerStrips& mixerToRead, MediaChannel& mediaChannel,
-                                               Frame& frameToUse)
-    : docks(docksToUse), rightBar(bar), mixer(mixerToRead), channel(mediaChannel), frame(frameToUse)
+                                               MediaPage& mediaPage, Frame& frameToUse)
+    : docks(docksToUse), rightBar(bar), mixer(mixerToRead), channel(mediaChannel), media(mediaPage),
+      frame(frameToUse)
 {
     // The sidebar's page, its splits and its bottom tab are kept in the settings from the start, so the
     // page the stored layout restores is written back as the sidebar took it.
@@ -29,10 +31,10 @@ SidebarPagesController::~SidebarPagesController()
 
 void SidebarPagesController::installSidebarHooks()
 {
-    auto& media = rightBar.getMedia();
-    media.onOpenMediaWindow = [this] { frame.showMediaWindow(true); };
-    media.onUnpin = [this] { setMediaPinned(false); };
-    frame.wireCompactPlayer(media);
+    auto& compact = rightBar.getMedia();
+    compact.onOpenMediaWindow = [this] { media.showWindow(true); };
+    compact.onUnpin = [this] { setMediaPinned(false); };
+    media.wireCompact(compact);
     rightBar.channelNameOf = [this](const InsertEffect* effect)
     {
         for (auto* strip : mixer.allStrips())
@@ -78,14 +80,14 @@ void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
         // The start-up restore pins within the quiet time: a channel the user removed stays removed.
         if (frame.mediaChannelQuietOver())
             channel.ensureMediaChannel(false);
-        frame.showMediaWindow(false);
+        media.showWindow(false);
     }
     else
     {
         // Built only for the pinned player: nothing on screen goes with it.
-        frame.dropHiddenMediaWindow();
+        media.dropHiddenWindow();
     }
-    frame.mediaFollowsPin(pinned);
+    media.followPin(pinned);
     rightBar.resized();
     if (rightBar.onLayoutChanged)
         rightBar.onLayoutChanged();
@@ -96,12 +98,17 @@ void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
     frame.announceDocks(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"));
 }
 
+bool SidebarPagesController::mediaPinnedNow() const noexcept
+{
+    return docks.pins().mediaPinned;
+}
+
 void SidebarPagesController::pinMediaForSet()
 {
     docks.setMediaPinned(true);
     rightBar.mediaPinned = true;
-    frame.showMediaWindow(false);
-    frame.mediaFollowsPin(true);
+    media.showWindow(false);
+    media.followPin(true);
     rightBar.resized();
     if (rightBar.onLayoutChanged)
         rightBar.onLayoutChanged();

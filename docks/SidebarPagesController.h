@@ -2,8 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "docks/MediaPin.h"
+
 class DocksController;
 class MediaChannel;
+class MediaPage;
 class MixerStrips;
 
 namespace SideDocks
@@ -15,9 +18,10 @@ class RightBar;
 /** The right sidebar's Media page: the media player pinned into it or left to the Media window, its
     hooks (open the Media window, unpin, name an effect's channel), the pin restored as it was left, and
     the sidebar unfolded for a Meter Suite pinned into it. The pin itself is kept by the docks controller;
-    the Media window and the window the sidebar sits in are reached only through `Frame`.
+    the Media window is reached through the media player's `MediaPage`, the window the sidebar sits in
+    only through `Frame`.
     Thread: message */
-class SidebarPagesController
+class SidebarPagesController : public MediaPin
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -25,17 +29,8 @@ public:
     {
     public:
         virtual ~Frame() = default;
-        /** Builds the Media window when it does not exist; shows it and brings it to the front only when
-            asked to. */
-        virtual void showMediaWindow(bool bringToFront) = 0;
         /** Whether the start-up quiet time is over, after which a pin adds a Media channel. */
         virtual bool mediaChannelQuietOver() = 0;
-        /** Gives the Media page's compact player its player. */
-        virtual void wireCompactPlayer(SideDocks::MediaCompact& compact) = 0;
-        /** Destroys the Media window when it exists but is not on screen. */
-        virtual void dropHiddenMediaWindow() = 0;
-        /** The Media window's pin button follows the pin, without notification. */
-        virtual void mediaFollowsPin(bool pinned) = 0;
         /** Fills the account button's hooks; once, with the sidebar's. */
         virtual void installAccountButton() = 0;
         /** Says a change of the docks to the screen reader. */
@@ -44,8 +39,8 @@ public:
 
     /** A pin adds the Media channel through `channel` when there is none. */
     SidebarPagesController(DocksController& docks, SideDocks::RightBar& rightBar, MixerStrips& mixer,
-                           MediaChannel& channel, Frame& frame);
-    ~SidebarPagesController();
+                           MediaChannel& channel, MediaPage& media, Frame& frame);
+    ~SidebarPagesController() override;
 
     /** Fills the right sidebar's hooks and the account button's and restores the media player's pin as it
         was left: the stored page, not the pin, says what shows, and the pinned player is built once the
@@ -58,6 +53,9 @@ public:
     /** Pins the media player into the right sidebar or unpins it, and keeps the pin (saved at once).
         `restoring` (the pin posted at start) keeps the stored page and announces nothing. */
     void setMediaPinned(bool pinned, bool restoring = false);
+    bool mediaPinnedNow() const noexcept override;
+    /** `setMediaPinned` as the user takes it: a pin with its Media channel, page and announcement. */
+    void pinMedia(bool pinned) override { setMediaPinned(pinned); }
     /** Pins the media player back where a recalled window set had it: kept and saved as any pin, but no
         Media channel is added, the sidebar keeps the set's page and nothing is announced besides the
         set. */
@@ -70,6 +68,7 @@ private:
     SideDocks::RightBar& rightBar;
     MixerStrips& mixer;
     MediaChannel& channel;
+    MediaPage& media;
     Frame& frame;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SidebarPagesController)

@@ -1596,11 +1596,7 @@ private:
     PlayerLib::PlayerModel& playerModel = session.playerModel();
     // The media player's way into this window (MainComponentMedia.cpp).
     juce::Component& mediaFrameComponent() override { return *this; }
-    CommandRegistry& mediaCommands() override { return *keyRegistry; }
-    juce::File mediaPlayerFolder() override;
     void fillMediaOutputHooks(RecorderUi::Host& host) override { fillPlayerOutputHooks(host); }
-    bool mediaPinnedNow() override { return isMediaPinned(); }
-    void pinMedia(bool pinned) override { setMediaPinned(pinned); }
     void pinnedVideoPlaced() override;
     double mediaOutputDelaySeconds() override;
     juce::PropertiesFile* mediaSettings() override { return settingsFile(); }
@@ -1608,7 +1604,6 @@ private:
     {
         storeSetting(key, value);
     }
-    bool mediaMayOpenFileDialog() override { return mayOpenFileDialog(); }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. Its takes reach the retrospective recorder's controller below, made before any window. */
@@ -1617,7 +1612,8 @@ private:
                                     session.songClipboard(),
                                     session.waveColour(),
                                     {retro, engine.armRecorder(), mixer.model()},
-                                    {docks, rightBar},
+                                    {docks, rightBar, sidebarPages},
+                                    {*keyRegistry, *this},
                                     channelsController,
                                     *this};
     // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
@@ -1628,19 +1624,15 @@ private:
         saveSetting(key, value);
     }
     std::vector<RetroController::SourceOption> retroChannelSources() override;
-    bool retroMayOpenFileDialog() override { return mayOpenFileDialog(); }
     juce::int64 retroVolumeFreeBytes(const juce::File& folder) override
     {
         return retroFreeBytes ? retroFreeBytes(folder) : 0;
     }
     bool retroSavesAif() override { return retroFormatIsAif(); }
-    void retroRecordingSaved(const juce::File& file, const juce::String& status) override
-    {
-        mediaController.showSavedTake(file, status);
-    }
     /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
         saves are shown in. */
-    RetroController retro{engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), *this};
+    RetroController retro{
+        engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), mediaController, *this, *this};
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
         the engine, the settings file and the controllers it works on. */
     KeyCommandsController keyCommandsController{
@@ -1678,15 +1670,8 @@ private:
     // The right sidebar's pages and the account button.
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
     /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */
-    SidebarPagesController sidebarPages{docks, rightBar, mixer, channelsController, *this};
-    void showMediaWindow(bool bringToFront) override { showRecorder(bringToFront); }
+    SidebarPagesController sidebarPages{docks, rightBar, mixer, channelsController, mediaController, *this};
     bool mediaChannelQuietOver() override { return uptimeClock() - createdAtMs >= mediaChannelQuietMs; }
-    void wireCompactPlayer(SideDocks::MediaCompact& compact) override
-    {
-        mediaController.wireCompact(compact);
-    }
-    void dropHiddenMediaWindow() override { mediaController.dropHiddenWindow(); }
-    void mediaFollowsPin(bool pinned) override { mediaController.followPin(pinned); }
     void installAccountButton() override { setupAccountButton(); }
     AccountUi::Button accountButton;
     // The jam-room tab's way into this window's layout (MainComponentSidebar.cpp).
@@ -1709,10 +1694,10 @@ private:
     }
     void placePadDock(PadDock* dock) override;
     juce::Button& padsToolbarButton() override { return padsButton; }
-    std::vector<KeyOption> padRecordSources() override;
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */
-    PadsController padsController{engine.samplePads(), docks, channelsController, *this};
+    PadsController padsController{engine.samplePads(), docks, channelsController, mixer.model(),
+                                  engine.ioNames(),    *this};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
 

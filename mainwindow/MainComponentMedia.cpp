@@ -1,5 +1,5 @@
-// What the media controller asks of the main window: the Player folder, the player's output delay and the
-// layout around a video pinned into the sidebar.
+// What the media controller asks of the main window: the player's output delay and the layout around a
+// video pinned into the sidebar.
 #include "mainwindow/MainComponent.h"
 
 #include "engine/PlayerOutputDelay.h"
@@ -7,13 +7,6 @@
 double MainComponent::mediaOutputDelaySeconds()
 {
     return PlayerOutputDelay::seconds(engine);
-}
-
-juce::File MainComponent::mediaPlayerFolder()
-{
-    auto folder = retroFolder();
-    folder.createDirectory();
-    return folder;
 }
 
 void MainComponent::showRecorder(bool bringToFront)

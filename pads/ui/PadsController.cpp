@@ -9,14 +9,24 @@
 #include "app/Lang.h"
 #include "docks/PadPin.h"
 #include "docks/WindowSetMember.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
 #include "engine/OutsideJson.h"
+#include "mixer/RecordableChannels.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadChannel.h"
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 
-PadsController::PadsController(SamplePads& model, PadPin& padPin, PadChannel& padChannel, Frame& owner)
-    : pads(model), pin(padPin), channel(padChannel), frame(owner)
+namespace
+{
+/** The buses a pad recording offers, after the channels. */
+constexpr int padRecordBuses = 4;
+} // namespace
+
+PadsController::PadsController(SamplePads& model, PadPin& padPin, PadChannel& padChannel,
+                               MixerModel& mixerModel, const IoNames& ioNames, Frame& owner)
+    : pads(model), pin(padPin), channel(padChannel), mixer(mixerModel), names(ioNames), frame(owner)
 {
     pads.addListener(this);
     frame.padsToolbarButton().onClick = [this]
@@ -38,6 +48,18 @@ void PadsController::padsChanged()
     kitMayDiffer = true;
 }
 
+std::vector<KeyOption> PadsController::recordSources()
+{
+    // The buses are offered whether a channel feeds them yet or not: a bus chosen now is fed by the next
+    // routing change.
+    std::vector<KeyOption> options;
+    for (const auto& recordable : RecordableChannels::forPads(mixer))
+        options.push_back({recordable.sourceId, recordable.name, true});
+    for (int bus = 1; bus <= padRecordBuses; ++bus)
+        options.push_back({IoRouting::recordingBusId(bus), names.busName(bus), true});
+    return options;
+}
+
 void PadsController::close()
 {
     // The window is taken down as it goes: the frame is not asked to lay anything out again.
@@ -49,7 +71,7 @@ void PadsController::loadSettings()
 {
     pads.setRecordingFolder(UserFolders::sharedMusicFolder().getChildFile("Recording"));
     // The sources are there from the start, so the listing can record before any pad window opened.
-    pads.setRecordSourceList([this] { return frame.padRecordSources(); });
+    pads.setRecordSourceList([this] { return recordSources(); });
     auto* s = frame.padsSettings();
     if (s == nullptr)
         return;

@@ -9,6 +9,8 @@
 #include "effects/framework/InsertEffect.h"
 #include "pads/SamplePads.h"
 
+class IoNames;
+class MixerModel;
 class PadChannel;
 class PadDock;
 class PadWindow;
@@ -16,9 +18,9 @@ struct WindowSetMember;
 
 /** The sample pads in the main window: the kit kept in the settings, the floating pad window with its
     zoom, the pad listing of the sidebar, the pinning that moves the pads between the two, and the sources
-    a pad recording can take. It works on the session's pads; the pin is kept with the docks'
-    pins and the channel the pads play through is the channels controller's; the window it sits in is
-    reached only through `Frame`. Thread: message */
+    a pad recording can take (the mixer's channels, then the buses). It works on the session's pads; the
+    pin is kept with the docks' pins and the channel the pads play through is the channels controller's;
+    the window it sits in is reached only through `Frame`. Thread: message */
 class PadsController : private SamplePads::Listener
 {
 public:
@@ -38,15 +40,15 @@ public:
         /** Puts the pad listing on the sidebar's Sample Pads page and shows that page, or (null) takes it
             off; the window lays itself out again. */
         virtual void placePadDock(PadDock* dock) = 0;
-        /** The channels and buses a pad recording can take, in the mixer's order. */
-        virtual std::vector<KeyOption> padRecordSources() = 0;
         /** The toolbar's Pads button: a click shows the pads where they live. */
         virtual juce::Button& padsToolbarButton() = 0;
     };
 
     /** The Pads button shows the pads from here on, until the controller goes. */
-    /** The pads' pin is kept by `pin`; `channel` gives the mixer the channel they play through. */
-    PadsController(SamplePads& pads, PadPin& pin, PadChannel& channel, Frame& frame);
+    /** The pads' pin is kept by `pin`; `channel` gives the mixer the channel they play through; a pad
+        recording takes the channels of `mixer` and the buses `names` names. */
+    PadsController(SamplePads& pads, PadPin& pin, PadChannel& channel, MixerModel& mixer,
+                   const IoNames& names, Frame& frame);
     ~PadsController() override;
 
     /** The recording folder, the sources, the kit ("samplePads"), the window's zoom ("padWinScale") and the
@@ -84,10 +86,14 @@ public:
 
 private:
     void padsChanged() override;
+    /** Every channel the engine can record from, in the mixer's order, then the buses. */
+    std::vector<KeyOption> recordSources();
 
     SamplePads& pads;
     PadPin& pin;
     PadChannel& channel;
+    MixerModel& mixer;
+    const IoNames& names;
     Frame& frame;
     std::unique_ptr<PadWindow> padWindow;
     std::unique_ptr<PadDock> padDock;

@@ -4,12 +4,14 @@
 
 #include "docks/DocksController.h"
 #include "docks/MediaCompact.h"
+#include "docks/MediaPin.h"
 #include "docks/RetroController.h"
 #include "docks/RightBar.h"
 #include "docks/WindowSetMember.h"
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/WindowServices.h"
 #include "mixer/ArmedChannels.h"
 #include "player/LibraryEdits.h"
 #include "player/PlayerModel.h"
@@ -46,9 +48,10 @@ constexpr int stopControl = 2, recordControl = 3;
 
 MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
                                  juce::StringArray& songKeys, PlayerLib::WaveColour& colour,
-                                 Recording recorders, Sidebar bar, MediaChannel& mediaChannel, Frame& owner)
+                                 Recording recorders, Sidebar bar, Controls windowControls,
+                                 MediaChannel& mediaChannel, Frame& owner)
     : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), waveColour(colour),
-      recording(recorders), sidebar(bar), channel(mediaChannel), frame(owner)
+      recording(recorders), sidebar(bar), controls(windowControls), channel(mediaChannel), frame(owner)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
@@ -58,7 +61,7 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
     // The picture of a video song shows what is heard: the player's sound reaches the speakers this
     // much later.
     windows.outputLatency = [this] { return frame.mediaOutputDelaySeconds(); };
-    windows.learnCommands = [this] { return &frame.mediaCommands(); };
+    windows.learnCommands = [this] { return &controls.commands; };
     windows.dialogOwner = [this]() -> juce::Component* { return content(); };
     frame.mediaToolbarButton().onClick = [this] { toolbarButtonClicked(); };
 }
@@ -206,9 +209,16 @@ void MediaController::dropHiddenWindow()
         mediaWindow.reset();
 }
 
+juce::File MediaController::playerFolder()
+{
+    auto folder = recording.retro.retroFolder();
+    folder.createDirectory();
+    return folder;
+}
+
 PlayerLib::PlayerModel& MediaController::openModel()
 {
-    model.ensureOpen(frame.mediaPlayerFolder());
+    model.ensureOpen(playerFolder());
     return model;
 }
 
@@ -248,7 +258,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
 {
     media.getModel = [this] { return &model; };
     media.getWave().useWaveColour(waveColour);
-    media.useCommands(&frame.mediaCommands());
+    media.useCommands(&controls.commands);
     media.getLyrics = [this] { return &lyrics; };
     media.onVolumeChanged = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
     compactPlayer = &media;
@@ -280,7 +290,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     // Media window; a running take keeps the library as it is.
     media.onChooseFiles = [this, &media](const juce::String& playlist)
     {
-        if (!frame.mediaMayOpenFileDialog())
+        if (!controls.fileDialogs.mayOpenFileDialog())
             return;
         RecorderUi::chooseMediaFiles(chooser, media,
                                      [this, &media, playlist](const juce::StringArray& paths)
@@ -301,7 +311,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     };
     media.onChooseFolders = [this, &media](const juce::String& playlist)
     {
-        if (takeRunning() || !frame.mediaMayOpenFileDialog())
+        if (takeRunning() || !controls.fileDialogs.mayOpenFileDialog())
             return;
         RecorderUi::chooseMediaFolders(chooser, media, playlist,
                                        [this, &media, playlist](const juce::StringArray& paths)
@@ -474,17 +484,17 @@ void MediaController::showWindow(bool bringToFront)
     RecorderUi::Host host;
     host.player = model.player();
     host.model = &model;
-    host.commands = &frame.mediaCommands();
+    host.commands = &controls.commands;
     host.lyrics = &lyrics;
     host.songClipboard = &songClipboard;
     host.waveColour = &waveColour;
     host.windows = &windows;
-    host.retroFolder = [this] { return frame.mediaPlayerFolder(); };
+    host.retroFolder = [this] { return playerFolder(); };
     fillRecorderHooks(host);
-    host.mediaPinned = [this] { return frame.mediaPinnedNow(); };
-    host.setMediaPinned = [this](bool pinned) { frame.pinMedia(pinned); };
+    host.mediaPinned = [this] { return sidebar.pin.mediaPinnedNow(); };
+    host.setMediaPinned = [this](bool pinned) { sidebar.pin.pinMedia(pinned); };
     host.storePlayerVolume = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
-    host.mayOpenFileDialog = [this] { return frame.mediaMayOpenFileDialog(); };
+    host.mayOpenFileDialog = [this] { return controls.fileDialogs.mayOpenFileDialog(); };
 
     mediaWindow = std::make_unique<RecorderUi::Window>(std::move(host));
     A11y::announceThrough(*mediaWindow, frame.mediaFrameComponent());
@@ -500,7 +510,7 @@ void MediaController::showWindow(bool bringToFront)
             {
                 if (weak == nullptr || weak.getComponent() != mediaWindow.get())
                     return;
-                if (frame.mediaPinnedNow())
+                if (sidebar.pin.mediaPinnedNow())
                     mediaWindow->setVisible(false);
                 else
                     mediaWindow.reset();

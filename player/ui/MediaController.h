@@ -6,16 +6,24 @@
 
 #include "player/ImportSearch.h"
 #include "player/PlayerModel.h"
+#include "player/ui/MediaPage.h"
 #include "player/ui/PlayerWindows.h"
+#include "player/ui/SavedTakeView.h"
 #include "player/ui/WaveColour.h"
 
 class ArmRecorder;
 class CommandRegistry;
 class DocksController;
 class MediaChannel;
+class MediaPin;
 class MixerModel;
 class RetroController;
 struct WindowSetMember;
+
+namespace WindowServices
+{
+class FileDialogs;
+}
 
 namespace Karaoke
 {
@@ -38,10 +46,13 @@ struct Host;
     commands and learned controls reach. The keys, the compact player's library work, the Video and Lyrics
     windows and a song's end act on the model with or without the Media window; only a take (Record)
     needs the window's content, which reaches the recorders and the mixer through the host the controller
-    fills. A pinned video goes into the right sidebar. The window it sits in is reached only through
-    `Frame`.
+    fills. A pinned video goes into the right sidebar, whose Media page keeps the player's pin. The
+    window it sits in is reached only through `Frame`.
     Thread: message */
-class MediaController : private PlayerLib::PlayerModel::Listener, private PlayerLib::WaveColour::Listener
+class MediaController : public MediaPage,
+                        public SavedTakeView,
+                        private PlayerLib::PlayerModel::Listener,
+                        private PlayerLib::WaveColour::Listener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -49,17 +60,10 @@ public:
     {
     public:
         virtual ~Frame() = default;
-        /** The window's key commands and learn, which the Media window and the compact player use. */
-        virtual CommandRegistry& mediaCommands() = 0;
         /** The window the Media window opens centred on, and that the compact player's dialogs follow. */
         virtual juce::Component& mediaFrameComponent() = 0;
-        /** The Player folder (made when missing): the library, imported copies and takes. */
-        virtual juce::File mediaPlayerFolder() = 0;
         /** Fills the player's output menu and the summary of its outputs, which the set-up keeps. */
         virtual void fillMediaOutputHooks(RecorderUi::Host& host) = 0;
-        /** The player is pinned into the sidebar. */
-        virtual bool mediaPinnedNow() = 0;
-        virtual void pinMedia(bool pinned) = 0;
         /** A pinned video came into the sidebar or left it: the window lays out its columns and strips
             again, keeping their stacks. */
         virtual void pinnedVideoPlaced() = 0;
@@ -69,8 +73,6 @@ public:
         virtual void storeMediaSetting(const juce::String& key, const juce::var& value) = 0;
         /** The mixer's settings file, which keeps the waveform colour; null when it cannot be opened. */
         virtual juce::PropertiesFile* mediaSettings() = 0;
-        /** False while a remote helper controls the program: no file chooser opens then. */
-        virtual bool mediaMayOpenFileDialog() = 0;
         /** The toolbar's Media button: a click shows the Media window in front. */
         virtual juce::Button& mediaToolbarButton() = 0;
     };
@@ -84,30 +86,41 @@ public:
         MixerModel& mixer;
     };
 
-    /** Where a pinned video goes: the right sidebar, which the docks unfold for it. */
+    /** Where a pinned video goes: the right sidebar, which the docks unfold for it; and the player's
+        pin into it. */
     struct Sidebar
     {
         DocksController& docks;
         SideDocks::RightBar& bar;
+        MediaPin& pin;
+    };
+
+    /** What the Media window and the compact player use of the window around them: its key commands and
+        learn, and whether a file chooser may open now (not while a remote helper controls the program). */
+    struct Controls
+    {
+        CommandRegistry& commands;
+        WindowServices::FileDialogs& fileDialogs;
     };
 
     /** `songClipboard` holds the library keys copied with Copy, shared by the Media window and the
-        compact player, whose waveforms draw in `waveColour`. The Media button shows the window from here
-        on, until the controller goes. */
+        compact player, whose waveforms draw in `waveColour`. The Player folder (library, imported copies
+        and takes) is the retrospective recorder's folder, made when missing. The Media button shows the
+        window from here on, until the controller goes. */
     MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
                     PlayerLib::WaveColour& waveColour, Recording recording, Sidebar sidebar,
-                    MediaChannel& channel, Frame& frame);
+                    Controls controls, MediaChannel& channel, Frame& frame);
     ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
         exists; made without showing, the window stays hidden. */
-    void showWindow(bool bringToFront);
+    void showWindow(bool bringToFront) override;
     /** The Media window, or null while there is none. */
     RecorderUi::Window* window() const noexcept { return mediaWindow.get(); }
     /** The Media window's content, or null while there is no Media window. */
     RecorderUi::Content* content() const noexcept;
     /** Takes down a Media window that is not on screen (built only for the pinned player). */
-    void dropHiddenWindow();
+    void dropHiddenWindow() override;
     /** Takes the Media window down, before the players it shows go. */
     void close();
     /** Gives the waveform colour the one the settings keep ("playerWaveColour", the default without one)
@@ -115,7 +128,7 @@ public:
     void loadWaveColour();
 
     /** Makes the sidebar's compact player a view of the player model, and hands it what it does. */
-    void wireCompact(SideDocks::MediaCompact& compact);
+    void wireCompact(SideDocks::MediaCompact& compact) override;
     /** The transport controls key commands, learned controls, the compact player's keys and the Video
         window's keys run (the Media window's numbering: 0 previous, 1 play, 2 stop, 3 record, 4 next,
         5 loop, 6 shuffle, 7 back, 8 forward): the model's, with the Media window open or closed, which
@@ -137,9 +150,9 @@ public:
     bool isLyricsShown() const noexcept;
     /** A retrospective take written to `file`: the Media window comes up with the take in its library,
         waiting in the paused player, and its status line says `status`. */
-    void showSavedTake(const juce::File& file, const juce::String& status);
+    void showSavedTake(const juce::File& file, const juce::String& status) override;
     /** The player was pinned or unpinned from elsewhere: an open Media window's PIN key follows. */
-    void followPin(bool pinned);
+    void followPin(bool pinned) override;
     /** The Video window as a window set keeps it (shown, pinned, where it stands), with or without the
         Media window; void while the library is not read yet. */
     juce::var videoState() const;
@@ -165,6 +178,8 @@ private:
     /** A choice of the compact player's song menu for the files, `clicked` the song clicked. */
     void songMenuChoice(SideDocks::MediaCompact& media, int result, const juce::StringArray& files,
                         const juce::String& clicked);
+    /** The Player folder, made when missing. */
+    juce::File playerFolder();
     /** A take of the Media window's recorder runs. */
     bool takeRunning() const;
     /** Fills what a take needs of the mixer: the recorders, the sources, the outputs and the take
@@ -188,6 +203,7 @@ private:
     PlayerLib::WaveColour& waveColour;
     Recording recording;
     Sidebar sidebar;
+    Controls controls;
     /** The channel the player is heard through, made when there is none. */
     MediaChannel& channel;
     Frame& frame;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "app/WindowServices.h"
 #include "docks/RetroController.h"
 #include "docks/TransportButton.h"
 #include "app/TessaroLookAndFeel.h"
@@ -10,6 +11,7 @@
 #include "engine/IoRouting.h"
 #include "engine/RetroPlayer.h"
 #include "player/RecordingDisk.h"
+#include "player/ui/SavedTakeView.h"
 #include "setup/RecordingSetupWindow.h"
 #include "support/Alerts.h"
 #include "support/DialogFrameParts.h"
@@ -26,8 +28,8 @@ namespace
 constexpr double rate = 48000.0;
 
 /** The least a window gives Retrospective Record: a settings file, the channels it lists, a disk with
-    room to spare, and a note of every recording it is told was saved. */
-struct FrameOnly : RetroController::Frame, DialogFrameParts
+    room to spare, file dialogs it holds back, and a note of every recording it is told was saved. */
+struct FrameOnly : RetroController::Frame, WindowServices::FileDialogs, SavedTakeView, DialogFrameParts
 {
     juce::Component& retroFrameComponent() override { return content; }
     juce::PropertiesFile* retroSettings() override { return &settings; }
@@ -37,14 +39,14 @@ struct FrameOnly : RetroController::Frame, DialogFrameParts
         settings.saveIfNeeded();
     }
     std::vector<RetroController::SourceOption> retroChannelSources() override { return channels; }
-    bool retroMayOpenFileDialog() override
+    bool mayOpenFileDialog() override
     {
         ++dialogAsks;
         return false;
     }
     juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
     bool retroSavesAif() override { return false; }
-    void retroRecordingSaved(const juce::File& file, const juce::String& status) override
+    void showSavedTake(const juce::File& file, const juce::String& status) override
     {
         saved.add(file);
         statuses.add(status);
@@ -90,7 +92,7 @@ struct Rig
     RetroRecorder recorder;
     RetroPlayer player;
     IoNames names;
-    RetroController retro{recorder, player, names, frame};
+    RetroController retro{recorder, player, names, frame, frame, frame};
 };
 
 juce::String stampIn(int seconds)

@@ -4,6 +4,7 @@
 #include "docks/RightBar.h"
 #include "docks/SidebarPagesController.h"
 #include "player/ui/MediaChannel.h"
+#include "player/ui/MediaPage.h"
 #include "strip/MixerStrips.h"
 #include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
@@ -14,20 +15,20 @@
 
 namespace
 {
-struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, MediaChannel
+struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, MediaChannel, MediaPage
 {
     TestFrame() { window.setSize(1200, 800); }
 
-    void showMediaWindow(bool bringToFront) override { shown.push_back(bringToFront); }
+    void showWindow(bool bringToFront) override { shown.push_back(bringToFront); }
     bool mediaChannelQuietOver() override { return quietOver; }
     bool ensureMediaChannel(bool reveal) override
     {
         channelsMade += reveal ? 0 : 1;
         return true;
     }
-    void wireCompactPlayer(SideDocks::MediaCompact&) override { ++wired; }
-    void dropHiddenMediaWindow() override { ++dropped; }
-    void mediaFollowsPin(bool pinned) override { followed.push_back(pinned); }
+    void wireCompact(SideDocks::MediaCompact&) override { ++wired; }
+    void dropHiddenWindow() override { ++dropped; }
+    void followPin(bool pinned) override { followed.push_back(pinned); }
     void installAccountButton() override { ++accountInstalled; }
     void announceDocks(const juce::String& text) override { said.add(text); }
 
@@ -53,7 +54,7 @@ struct PagesRig
     MixerStrips mixer;
     int barLayouts = 0;
     std::unique_ptr<SidebarPagesController> pages =
-        std::make_unique<SidebarPagesController>(docks, bar, mixer, frame, frame);
+        std::make_unique<SidebarPagesController>(docks, bar, mixer, frame, frame, frame);
 };
 } // namespace
 

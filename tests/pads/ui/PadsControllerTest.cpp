@@ -5,9 +5,13 @@
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 #include "docks/PadPin.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "mixer/MixerModel.h"
 #include "pads/ui/PadChannel.h"
 #include "pads/ui/PadsController.h"
 #include "support/Alerts.h"
+#include "support/ChannelRecord.h"
 #include "support/HostileSoundFiles.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
@@ -49,7 +53,6 @@ struct TestFrame : PadsController::Frame, PadPin, PadChannel
         placed = dock;
         ++placements;
     }
-    std::vector<KeyOption> padRecordSources() override { return {{3, "Vocal", true}, {5001, "Bus 1", true}}; }
     // The pin is kept where the docks keep it: here in the settings themselves.
     bool padsPinned() const noexcept override { return settings.getBoolValue("padsPinned", false); }
     void setPadsPinned(bool pinned) override { settings.setValue("padsPinned", pinned); }
@@ -82,7 +85,9 @@ struct ControllerRig
 
     TestFrame frame;
     SamplePads pads;
-    PadsController controller{pads, frame, frame, frame};
+    MixerModel mixer;
+    IoNames names;
+    PadsController controller{pads, frame, frame, mixer, names, frame};
 };
 
 juce::var storedKit(juce::PropertiesFile& settings)
@@ -131,14 +136,18 @@ TEST(PadsController, LoadsTheKitOfTheSettingsAndStoresAChangedKitAtMostOnceASeco
     stored.setMidiChannel(5);
     rig.frame.settings.setValue("samplePads", juce::JSON::toString(stored.toVar(), true));
     rig.frame.settings.setValue("rec32Float", false);
+    ASSERT_TRUE(rig.mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 3, "Vocal")));
     rig.controller.loadSettings();
     EXPECT_EQ(rig.pads.pad(3).note.load(), 99);
     EXPECT_EQ(rig.pads.getMidiChannel(), 5);
     EXPECT_FALSE(rig.pads.isRecord32Float());
     EXPECT_TRUE(rig.pads.getRecordingFolder().getFileName() == "Recording");
     const auto sources = rig.pads.recordSources();
-    ASSERT_EQ(sources.size(), 2u) << "the frame's channels and buses";
-    EXPECT_EQ(sources[1].id, 5001);
+    ASSERT_EQ(sources.size(), 5u) << "the mixer's channels, then the buses";
+    EXPECT_EQ(sources[0].id, SamplePads::recordSourceIdOf((int) ChannelType::audio, 3));
+    EXPECT_EQ(sources[0].label, "Vocal");
+    EXPECT_EQ(sources[1].id, IoRouting::recordingBusId(1));
+    EXPECT_EQ(sources[4].label, "Bus 4");
 
     for (int n = 0; n < 30; ++n)
         rig.controller.tick(n);
@@ -266,7 +275,7 @@ TEST_F(PadsControllerWindows, ThePadsButtonShowsThePadsWhereTheyLiveWhileTheCont
 
     TestFrame other;
     SamplePads otherPads;
-    auto gone = std::make_unique<PadsController>(otherPads, other, other, other);
+    auto gone = std::make_unique<PadsController>(otherPads, other, other, rig.mixer, rig.names, other);
     EXPECT_TRUE(other.padsButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.padsButton.onClick) << "the toolbar no longer reaches the controller";

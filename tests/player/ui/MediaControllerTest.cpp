@@ -3,7 +3,9 @@
 // main window.
 #include <gtest/gtest.h>
 
+#include "app/WindowServices.h"
 #include "docks/DocksController.h"
+#include "docks/MediaPin.h"
 #include "docks/RetroController.h"
 #include "docks/RightBar.h"
 #include "engine/ArmRecorder.h"
@@ -18,6 +20,7 @@
 #include "player/ui/MediaController.h"
 #include "player/ui/RecorderContent.h"
 #include "player/ui/MediaChannel.h"
+#include "player/ui/SavedTakeView.h"
 #include "player/ui/VideoWindow.h"
 #include "player/ui/WaveColour.h"
 #include "setup/CommandRegistry.h"
@@ -34,22 +37,23 @@
 
 namespace
 {
-/** The window as the media controller and the retrospective recorder's controller reach it. */
-struct MediaFrame : MediaController::Frame, RetroController::Frame, MediaChannel
+/** The window as the media controller and the retrospective recorder's controller reach it, with the
+    sidebar's pin, the file dialogs (none may open) and the view of the saved takes. */
+struct MediaFrame : MediaController::Frame,
+                    RetroController::Frame,
+                    MediaChannel,
+                    MediaPin,
+                    WindowServices::FileDialogs,
+                    SavedTakeView
 {
-    CommandRegistry& mediaCommands() override { return commands; }
+    MediaFrame() { settings.setValue("retroFolder", folder.file("Player").getFullPathName()); }
+
     juce::Component& mediaFrameComponent() override { return window; }
-    juce::File mediaPlayerFolder() override
-    {
-        const auto player = folder.file("Player");
-        player.createDirectory();
-        return player;
-    }
     void fillMediaOutputHooks(RecorderUi::Host& host) override
     {
         host.outputSummary = [] { return juce::String("2 outputs"); };
     }
-    bool mediaPinnedNow() override { return false; }
+    bool mediaPinnedNow() const noexcept override { return false; }
     void pinMedia(bool) override {}
     void pinnedVideoPlaced() override { ++videoPlacings; }
     double mediaOutputDelaySeconds() override { return 0.0; }
@@ -58,7 +62,7 @@ struct MediaFrame : MediaController::Frame, RetroController::Frame, MediaChannel
         settings.setValue(key, value);
     }
     juce::PropertiesFile* mediaSettings() override { return withSettings ? &settings : nullptr; }
-    bool mediaMayOpenFileDialog() override { return false; }
+    bool mayOpenFileDialog() override { return false; }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
     bool ensureMediaChannel(bool reveal) override
     {
@@ -76,10 +80,9 @@ struct MediaFrame : MediaController::Frame, RetroController::Frame, MediaChannel
     {
         return {{IoRouting::recordingChannelId(ChannelType::aux, 7), "Strings"}};
     }
-    bool retroMayOpenFileDialog() override { return false; }
     juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
     bool retroSavesAif() override { return false; }
-    void retroRecordingSaved(const juce::File& file, const juce::String&) override { savedTakes.add(file); }
+    void showSavedTake(const juce::File& file, const juce::String&) override { savedTakes.add(file); }
 
     /** The colour as the file on disk holds it; "<none>" while it holds none. */
     juce::String saved() const
@@ -118,7 +121,7 @@ struct MediaRig
     PlayerLib::WaveColour colour;
     RetroRecorder recorder;
     IoNames names;
-    RetroController retro{recorder, player, names, frame};
+    RetroController retro{recorder, player, names, frame, frame, frame};
     ArmRecorder armRecorder;
     MixerModel mixer;
     /** The docks the sidebar folds and opens through. */
@@ -128,7 +131,8 @@ struct MediaRig
     SideDocks::RightBar bar{meterSuites};
     std::unique_ptr<MediaController> media = std::make_unique<MediaController>(
         model, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
-        MediaController::Sidebar{docks, bar}, frame, frame);
+        MediaController::Sidebar{docks, bar, frame}, MediaController::Controls{frame.commands, frame}, frame,
+        frame);
 };
 
 /** The Media and Video windows are made under a window manager, as on a desktop. */
