@@ -30,11 +30,15 @@ ChannelListController::ChannelListController(DocksController& docksToUse, MixerM
     : docks(docksToUse), sections(sectionsToRead), frame(frameToUse)
 {
     frame.channelListButton().onClick = [this] { toggleSidebar(); };
+    docks.panels().channelList = this;
 }
 
 ChannelListController::~ChannelListController()
 {
     frame.channelListButton().onClick = nullptr;
+    // Another one may have been handed in since.
+    if (docks.panels().channelList == this)
+        docks.panels().channelList = nullptr;
     closeAll();
 }
 

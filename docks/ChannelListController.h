@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/WindowPlace.h"
+#include "docks/ChannelListSwitch.h"
 
 #include <memory>
 
@@ -20,9 +21,9 @@ class Window;
 /** The channels list where it lives: docked at the left of the main window's strips or in the Channels
     window, at most one of the two at a time, the switch between them, the window's stored bounds and
     on-top choice, and whether the list was open at the last exit ("channelSidebar"). The docked list's
-    width, fold and divider are the docks controller's; the window it sits in is reached only through
-    `Frame`. Thread: message */
-class ChannelListController
+    width, fold and divider are the docks controller's, which reopen the list at the start through this
+    controller while it lives; the window it sits in is reached only through `Frame`. Thread: message */
+class ChannelListController : public ChannelListSwitch
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -53,11 +54,11 @@ public:
     /** `sections` is the model the list's section bar reads; may be null. The Channels button opens and
         closes the list from here on, until the controller goes. */
     ChannelListController(DocksController& docks, MixerModel* sections, Frame& frame);
-    ~ChannelListController();
+    ~ChannelListController() override;
 
     /** Opens the list where it lives ("channelsDocked") when it is closed, else closes it; then lays out,
         keeps "channelSidebar" and announces. */
-    void toggleSidebar();
+    void toggleSidebar() override;
     /** Moves the list to the other place: an open list opens again there, a closed one stays closed and
         only the setting and the docked list's fold change. */
     void setChannelsDocked(bool docked);
@@ -68,7 +69,7 @@ public:
     /** The Channels window as a window set saves and recalls it; the list opens where it lives. */
     WindowSetMember windowSetMember();
 
-    bool isOpen() const noexcept { return docked != nullptr || window != nullptr; }
+    bool isOpen() const noexcept override { return docked != nullptr || window != nullptr; }
     ChannelSidebarUi::Panel* dockedPanel() const noexcept { return docked.get(); }
     ChannelSidebarUi::Window* channelsWindow() const noexcept { return window.get(); }
     WindowPlace::SettledSave& windowPlace() noexcept { return place; }

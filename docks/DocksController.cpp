@@ -7,7 +7,10 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "docks/ChannelListSwitch.h"
 #include "docks/ChannelSidebarUi.h"
+#include "docks/WindowSetRecords.h"
+#include "meters/ui/MeterDock.h"
 #include "strip/ChannelStrip.h"
 
 namespace
@@ -91,7 +94,7 @@ void DocksController::setupDividers()
     meterDivider.setTooltip(Lang::tr("Drag to share the height between the mixer and the Meter Strip"));
     auto meterHeightNow = [this, &s]
     {
-        const int shown = frame.dockedMeterHeight();
+        const int shown = madeLater.meterDock != nullptr ? madeLater.meterDock->dockedHeight() : -1;
         return shown >= 0 ? shown : s.meterDockHeight;
     };
     meterDivider.onDragStart = [&s, meterHeightNow]
@@ -108,7 +111,8 @@ void DocksController::setupDividers()
     meterDivider.onDragEnd = [this, &s]
     {
         // What the layout really gave it, which the main area's height may have capped.
-        if (const int shown = frame.dockedMeterHeight(); shown >= 0 && !s.meterDockCollapsed)
+        if (const int shown = madeLater.meterDock != nullptr ? madeLater.meterDock->dockedHeight() : -1;
+            shown >= 0 && !s.meterDockCollapsed)
             s.meterDockHeight = shown;
         frame.saveSetting("meterDockHeight", s.meterDockHeight);
     };
@@ -128,8 +132,10 @@ void DocksController::loadSettings()
         juce::MessageManager::callAsync(
             [weak = juce::WeakReference<DocksController>(this)]
             {
-                if (auto* docks = weak.get(); docks != nullptr && !docks->frame.channelsListOpen())
-                    docks->frame.toggleSidebar();
+                auto* docks = weak.get();
+                if (auto* list = docks != nullptr ? docks->madeLater.channelList : nullptr;
+                    list != nullptr && !list->isOpen())
+                    list->toggleSidebar();
             });
     s.padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, settings->getIntValue("padDockWidth", 260));
     s.padDockRequest = s.padDockWidth;
@@ -437,8 +443,8 @@ void DocksController::recallWindowSet(int index)
     juce::MessageManager::callAsync(
         [weak = juce::WeakReference<DocksController>(this), record = WindowSetStore::recordOf(sets, index)]
         {
-            if (auto* docks = weak.get())
-                docks->frame.applyWindowSet(record);
+            if (auto* docks = weak.get(); docks != nullptr && docks->madeLater.windowSets != nullptr)
+                docks->madeLater.windowSets->applyWindowSet(record);
         });
     A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set ") + WindowSetStore::nameOf(sets, index),
                    false);
@@ -449,7 +455,9 @@ bool DocksController::saveWindowSet(const juce::String& rawName)
     const auto name = rawName.trim();
     if (name.isEmpty())
         return false;
-    if (windowSets().save(name, frame.captureWindowSet()) < 0)
+    const auto record =
+        madeLater.windowSets != nullptr ? madeLater.windowSets->captureWindowSet() : juce::var();
+    if (windowSets().save(name, record) < 0)
         return false;
     A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set saved: ") + name, false);
     return true;

@@ -10,7 +10,10 @@
 
 #include <vector>
 
+class ChannelListSwitch;
 class ChannelStrip;
+class MeterDock;
+class WindowSetRecords;
 
 namespace ChannelSidebarUi
 {
@@ -21,8 +24,9 @@ struct Host;
     and the docked Meter Strip with the sizes and folds they keep in the settings, where the pads, the
     media player, the visualiser and the Meter Strip are pinned, and the named window sets with their
    View-menu submenu, Save dialog, recall, rename and delete. What a set records and how it is applied to the
-   windows is `WindowSetsController`'s, reached through the frame; the window it sits in is reached only
-   through `Frame`. Thread: message */
+   windows is `WindowSetsController`'s, the channels list and the docked Meter Strip are their controllers';
+   each is made after the docks and given to them as it is made (`usePanels`). The window it sits in is
+   reached only through `Frame`. Thread: message */
 class DocksController : public SidebarFold, public PadPin
 {
 public:
@@ -41,16 +45,15 @@ public:
         virtual void storeSetting(const juce::String& key, const juce::var& value) = 0;
         /** A dock's size or fold changed: the columns and the strips are laid out again. */
         virtual void relayoutDocks() = 0;
-        /** The docked Meter Strip's height as laid out; -1 while none is shown. */
-        virtual int dockedMeterHeight() = 0;
-        /** Whether the channels list is open, docked or in its window. */
-        virtual bool channelsListOpen() = 0;
-        /** Opens the channels list where it lives when it is closed, else closes it. */
-        virtual void toggleSidebar() = 0;
-        /** The record of the current layout, stored as a set's "set". */
-        virtual juce::var captureWindowSet() = 0;
-        /** Applies a recalled set's record to the windows. */
-        virtual void applyWindowSet(const juce::var& record) = 0;
+    };
+
+    /** The panels the docks reach that are made after them; each may be missing (null), as in a window
+        without it: no Meter Strip height, a closed channels list, an empty record that applies nothing. */
+    struct Panels
+    {
+        WindowSetRecords* windowSets = nullptr;
+        ChannelListSwitch* channelList = nullptr;
+        MeterDock* meterDock = nullptr;
     };
 
     /** The strips as the channels list reaches them, offered by the window that holds them. */
@@ -102,6 +105,10 @@ public:
 
     explicit DocksController(Frame& frame);
     ~DocksController();
+
+    /** The panels that are made after the docks; their controllers hand themselves in as they are made
+        and take themselves back as they go. */
+    Panels& panels() noexcept { return madeLater; }
 
     // Docks -------------------------------------------------------------------------------------------------
     /** Adds the three dividers to the frame (hidden until laid out) and installs their hooks; once, before
@@ -194,6 +201,7 @@ public:
 
 private:
     Frame& frame;
+    Panels madeLater;
     Sizes dockSizes;
     Pins pinState;
     PadDockDivider rightDivider, channelDivider;

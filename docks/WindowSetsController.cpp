@@ -42,9 +42,15 @@ WindowSetsController::WindowSetsController(DocksController& docksController, Mix
     : docks(docksController), mixer(mixerModel), stripView(store), rightBar(bar), stripRail(rail),
       cpuMeter(meter), host(owner), members(std::make_unique<WindowSetMembers>())
 {
+    docks.panels().windowSets = this;
 }
 
-WindowSetsController::~WindowSetsController() = default;
+WindowSetsController::~WindowSetsController()
+{
+    // Another one may have been handed in since.
+    if (docks.panels().windowSets == this)
+        docks.panels().windowSets = nullptr;
+}
 
 void WindowSetsController::registerWindow(SetWindow which, WindowSetMember member)
 {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "docks/WindowSetRecords.h"
+
 class CpuMeter;
 class DocksController;
 class MixerModel;
@@ -28,7 +30,7 @@ class StripRail;
     window is reached only through the entry its owner registered for it; a key nobody registered is a
     window that does not exist, so a stored set that names it changes nothing there.
     Thread: message */
-class WindowSetsController
+class WindowSetsController : public WindowSetRecords
 {
 public:
     /** The windows a set opens, places and closes by their keys. */
@@ -98,7 +100,7 @@ public:
     WindowSetsController(DocksController& docks, MixerModel& mixer, StripViewStore& stripView,
                          SideDocks::RightBar& rightBar, SideDocks::StripRail& stripRail, CpuMeter& cpuMeter,
                          Host& host);
-    ~WindowSetsController();
+    ~WindowSetsController() override;
 
     /** The layout settings a set's "ui" object holds, in their stored order: 42 named keys, then the
         strip elements' and the section sizes' keys. */
@@ -113,14 +115,14 @@ public:
     const WindowSetMembers& windows() const noexcept;
 
     /** The record of the current layout, with its "ui" object. */
-    juce::var captureWindowSet();
+    juce::var captureWindowSet() override;
     /** The layout keys the settings file holds, overwritten by the live values of the running window. */
     juce::var captureUiLayout();
 
     /** Applies a record: its layout first (or, for a record without "ui", the older four flags and the
         main bounds), then the floating windows, then the CPU and plug-in windows and the right
         sidebar. Anything but an object changes nothing. */
-    void applyWindowSet(const juce::var& set);
+    void applyWindowSet(const juce::var& set) override;
     /** Writes the layout settings the record's "ui" holds, removes those it does not, and applies them;
         nothing without a "ui" object or a settings file. */
     void applyUiLayout(const juce::var& set);

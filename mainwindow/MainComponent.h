@@ -320,7 +320,7 @@ public:
     ChannelSidebarUi::Host makeSidebarHost() { return docks.makeSidebarHost(*this); }
     /** Opens the channels list where it lives (docked or the Channels window) when neither is open,
         else closes whichever is; keeps "channelSidebar" and announces. */
-    void toggleSidebar() override { channelList.toggleSidebar(); }
+    void toggleSidebar() { channelList.toggleSidebar(); }
     /** Moves an open channels list to the other place; a closed one only keeps the choice. */
     void setChannelsDocked(bool docked) { channelList.setChannelsDocked(docked); }
     bool areChannelsDocked() const noexcept { return docks.sizes().channelsDocked; }
@@ -1224,7 +1224,7 @@ public:
     /** Deletes without a question; false when the set at that position is not of that name. */
     bool deleteWindowSet(int index, const juce::String& expectedName);
     /** The record of the current layout, with its "ui" object. */
-    juce::var captureWindowSet() override { return windowSetsController.captureWindowSet(); }
+    juce::var captureWindowSet() { return windowSetsController.captureWindowSet(); }
     juce::var captureUiLayout() { return windowSetsController.captureUiLayout(); }
     /** The layout settings a set holds, in their stored order. */
     static const juce::StringArray& uiLayoutKeys() { return WindowSetsController::uiLayoutKeys(); }
@@ -1234,8 +1234,6 @@ public:
     void storeWindowSets(const juce::Array<juce::var>& sets);
 
 private:
-    /** Applies a set's record: the layout settings first, then the floating windows. */
-    void applyWindowSet(const juce::var& set) override { windowSetsController.applyWindowSet(set); }
     /** Writes the layout settings the set holds and applies them; keys it does not hold are removed. */
     void applyUiLayout(const juce::var& set) { windowSetsController.applyUiLayout(set); }
     /** The record's "main" bounds, unless the main window is full screen. */
@@ -1398,8 +1396,6 @@ private:
     void relayoutDocks() override;
     // The docks' way into this window (MainComponentDocks.cpp).
     juce::Component& docksFrameComponent() override { return *this; }
-    int dockedMeterHeight() override;
-    bool channelsListOpen() override;
     std::vector<ChannelStrip*> listedStrips() override;
     bool holdsListedStrip(const ChannelStrip* strip) override;
     void listedStripsShownChanged() override;
@@ -1658,7 +1654,6 @@ private:
     void jamLayoutChanged() override { resized(); }
     void jamPeersChanged() override;
     juce::Component& jamAccountButton() override { return accountButton; }
-    void jamClientGoing() override { jamRoomTab.dropPanel(); }
     /** The jam room and remote help over the session's client; after the device manager its bell plays
         through, its views taken down by the destructor before the window's go. */
     JamRoomController jamRoomController{session.jamRoom(), session.remoteGuard(), deviceManager, *this};

@@ -1,5 +1,5 @@
-// The main window's docks: the window's side of the docks controller (its dividers' parent, the docked
-// Meter Strip's height, the channels list's place, the strips the channels list reaches).
+// The main window's docks: the window's side of the docks controller (its dividers' parent, its layout
+// after a dock changed, the strips the channels list reaches).
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
@@ -23,16 +23,6 @@ void MainComponent::relayoutDocks()
         return;
     layoutColumns();
     layoutStrips(false);
-}
-
-int MainComponent::dockedMeterHeight()
-{
-    return meterStrip.dockedHeight();
-}
-
-bool MainComponent::channelsListOpen()
-{
-    return channelList.isOpen();
 }
 
 void MainComponent::announceDocks(const juce::String& text)

@@ -17,11 +17,15 @@ MeterStripController::MeterStripController(AudioEngine& audioEngine, DocksContro
     : engine(audioEngine), docks(docksController), frame(owner)
 {
     frame.meterStripToolbarButton().onClick = [this] { showMeterStrip(); };
+    docks.panels().meterDock = this;
 }
 
 MeterStripController::~MeterStripController()
 {
     frame.meterStripToolbarButton().onClick = nullptr;
+    // Another one may have been handed in since.
+    if (docks.panels().meterDock == this)
+        docks.panels().meterDock = nullptr;
 }
 
 juce::String MeterStripController::settingText(const char* key)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/WindowPlace.h"
+#include "meters/ui/MeterDock.h"
 #include "meters/ui/MeterStripContent.h"
 
 #include <memory>
@@ -17,8 +18,9 @@ struct WindowSetMember;
 /** The Meter Strip as the mixer hosts it: the host record it reads the mixer and its settings through,
     the engine's monitor Meter Suite and channel behind it, its own window with the window's stored place,
     its docked form under the strips, and the switch between the two. Where it lives ("meterDocked") is
-    the docks controller's; the window it sits in is reached only through `Frame`. Thread: message */
-class MeterStripController
+    the docks controller's, whose divider sizes the docked form through this controller while it lives;
+    the window it sits in is reached only through `Frame`. Thread: message */
+class MeterStripController : public MeterDock
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -42,7 +44,7 @@ public:
 
     /** The Meters button shows the Meter Strip from here on, until the controller goes. */
     MeterStripController(AudioEngine& engine, DocksController& docks, Frame& frame);
-    ~MeterStripController();
+    ~MeterStripController() override;
 
     /** The record the Meter Strip reads the mixer and its settings through. */
     MeterStripUi::Host makeMeterHost();
@@ -68,7 +70,7 @@ public:
     /** Whether the docked form is shown under the strips, as a window set records it. */
     bool isDockShown() const noexcept { return dockedMeterStrip != nullptr; }
     /** The docked form's height as laid out; -1 while it is not shown. */
-    int dockedHeight() const noexcept;
+    int dockedHeight() const noexcept override;
 
     MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStripWindow.get(); }
     MeterStripUi::Content* getDockedMeterStrip() const noexcept { return dockedMeterStrip.get(); }

@@ -34,11 +34,6 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
         settings.setValue(key, value);
     }
     void relayoutDocks() override { ++relayouts; }
-    int dockedMeterHeight() override { return -1; }
-    bool channelsListOpen() override { return false; }
-    void toggleSidebar() override {}
-    juce::var captureWindowSet() override { return {}; }
-    void applyWindowSet(const juce::var&) override {}
     ChannelSidebarUi::Host channelListHost() override { return {}; }
     void layoutForChannelList() override { ++layouts; }
     void announceDocks(const juce::String& text) override { said.add(text); }
@@ -199,4 +194,25 @@ TEST(ChannelListController, TheWindowsCloseButtonClosesTheListAndItsLastMoveIsKe
     pumpPostedMessages();
     EXPECT_EQ(rig.frame.said, said);
     EXPECT_FALSE(rig.docks.sizes().channelsDocked);
+}
+
+// Guards against a list open at the last exit that stays closed at the start, and a posted reopening that
+// reaches a list that went: the docks reach the list only while it lives.
+TEST(ChannelListController, AListOpenAtTheLastExitOpensAgainThroughTheDocksWhileItLives)
+{
+    for (const bool listGoes : {false, true})
+    {
+        SCOPED_TRACE(listGoes ? "the list went" : "the list lives");
+        ListRig rig;
+        rig.frame.settings.setValue("channelSidebar", true);
+        rig.docks.loadSettings();
+        EXPECT_FALSE(rig.list->isOpen()) << "posted, not inside the load";
+        if (listGoes)
+            rig.list.reset();
+        pumpPostedMessages();
+        if (listGoes)
+            EXPECT_EQ(rig.docks.panels().channelList, nullptr);
+        else
+            EXPECT_TRUE(rig.list->isOpen());
+    }
 }

@@ -1,7 +1,10 @@
 // The docks controller over a plain window of the test's own: no main window, a settings file in a fresh
 // home, and a frame that records what the controller asked of it.
+#include "docks/ChannelListSwitch.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/DocksController.h"
+#include "docks/WindowSetRecords.h"
+#include "meters/ui/MeterDock.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "support/EngineRig.h"
@@ -14,16 +17,17 @@
 
 namespace
 {
-/** The window the controller sits in: a plain component, a settings file in a fresh home, the records it
-    hands out and takes back, and counts of what the controller asked of it. */
-struct TestFrame : DocksSettingsFrame
+/** The window the controller sits in with the panels made after the docks: a plain component, a settings
+    file in a fresh home, the records it hands out and takes back, and counts of what the controller asked
+    of it. */
+struct TestFrame : DocksSettingsFrame, WindowSetRecords, ChannelListSwitch, MeterDock
 {
     TestFrame() { window.setSize(1200, 800); }
 
     juce::Component& docksFrameComponent() override { return window; }
     void relayoutDocks() override { ++layouts; }
-    int dockedMeterHeight() override { return meterHeight; }
-    bool channelsListOpen() override { return listOpen; }
+    int dockedHeight() const noexcept override { return meterHeight; }
+    bool isOpen() const noexcept override { return listOpen; }
     void toggleSidebar() override { ++toggles; }
     juce::var captureWindowSet() override
     {
@@ -41,7 +45,11 @@ struct TestFrame : DocksSettingsFrame
 
 struct ControllerRig
 {
-    ControllerRig() { controller->setupDividers(); }
+    ControllerRig()
+    {
+        controller->panels() = {&frame, &frame, &frame};
+        controller->setupDividers();
+    }
 
     juce::StringArray storedNames() const
     {

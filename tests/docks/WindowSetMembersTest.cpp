@@ -108,17 +108,6 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return frame; }
     void relayoutDocks() override {}
-    int dockedMeterHeight() override { return -1; }
-    bool channelsListOpen() override { return sets.windows().shown(SetWindow::channels); }
-    void toggleSidebar() override
-    {
-        if (sets.windows().shown(SetWindow::channels))
-            owner(SetWindow::channels).close();
-        else
-            owner(SetWindow::channels).open();
-    }
-    juce::var captureWindowSet() override { return sets.captureWindowSet(); }
-    void applyWindowSet(const juce::var& record) override { sets.applyWindowSet(record); }
 
     // WindowSetsController::Host: the main window's side kept as plain values
     juce::Rectangle<int> mainWindowBounds() override { return mainBounds; }

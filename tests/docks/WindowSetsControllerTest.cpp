@@ -106,9 +106,9 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return frame; }
     void relayoutDocks() override {}
-    int dockedMeterHeight() override { return -1; }
-    bool channelsListOpen() override { return listOpen; }
-    void toggleSidebar() override
+
+    /** The channels list's switch, as the list's owner opens it where it lives. */
+    void toggleSidebar()
     {
         listOpen = !listOpen;
         if (!listOpen)
@@ -116,8 +116,6 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
         else if (!docks.sizes().channelsDocked)
             show(SetWindow::channels);
     }
-    juce::var captureWindowSet() override { return sets.captureWindowSet(); }
-    void applyWindowSet(const juce::var& record) override { sets.applyWindowSet(record); }
 
     // WindowSetsController::Host
     juce::Rectangle<int> mainWindowBounds() override { return main.getBounds(); }

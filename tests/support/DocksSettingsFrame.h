@@ -29,17 +29,12 @@ struct DocksSettingsFrame : DocksController::Frame
     juce::PropertiesFile& settings = *windowSettings.get();
 };
 
-/** A docks frame with nothing around the docks: a plain component as the window, which lays out nothing
-    and holds no Meter Strip, channels list or window set. */
+/** A docks frame with nothing around the docks: a plain component as the window, which lays out
+    nothing. */
 struct PlainDocksFrame : DocksSettingsFrame
 {
     juce::Component& docksFrameComponent() override { return window; }
     void relayoutDocks() override {}
-    int dockedMeterHeight() override { return -1; }
-    bool channelsListOpen() override { return false; }
-    void toggleSidebar() override {}
-    juce::var captureWindowSet() override { return {}; }
-    void applyWindowSet(const juce::var&) override {}
 
     juce::Component window;
 };

@@ -69,11 +69,6 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
             s->setValue(key, value);
     }
     void relayoutDocks() override {}
-    int dockedMeterHeight() override { return -1; }
-    bool channelsListOpen() override { return false; }
-    void toggleSidebar() override {}
-    juce::var captureWindowSet() override { return {}; }
-    void applyWindowSet(const juce::var&) override {}
 
     TempFolder folder;
     juce::PropertiesFile settings{folder.file("mixer.settings"), {}};

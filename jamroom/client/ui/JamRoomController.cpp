@@ -8,6 +8,7 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "jamroom/client/ui/JamClientView.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/ui/VeyraBanner.h"
@@ -156,7 +157,8 @@ void JamRoomController::close()
 void JamRoomController::jamClientClosing()
 {
     // The panel acts on the client as well; it goes first, as when the window goes.
-    frame.jamClientGoing();
+    if (clientView != nullptr)
+        clientView->jamClientGoing();
     dropViews();
 }
 

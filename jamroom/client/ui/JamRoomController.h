@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class JamClientView;
 class RemoteGuard;
 class VeyraBanner;
 class VeyraClient;
@@ -60,9 +61,6 @@ public:
         virtual void jamPeersChanged() = 0;
         /** The account button, which a helper neither sees nor clicks. */
         virtual juce::Component& jamAccountButton() = 0;
-        /** The session's client is about to go: the window's other views of it (the jam-room panel) go
-            first. */
-        virtual void jamClientGoing() = 0;
     };
 
     /** The customer side of remote help in the window: the capture of its windows with the helper's
@@ -85,6 +83,9 @@ public:
                       Frame& frame);
     ~JamRoomController() override;
 
+    /** The window's other view of the client (the jam-room panel), which goes first when the client goes;
+        its owner hands it in as it is made and takes it back as it goes (null: none). */
+    void useClientView(JamClientView* view) noexcept { clientView = view; }
     /** Shows a client that the session ran before the window was made; called once the window is built
         (the first `ensureClient` does it too). */
     void showRunningClient();
@@ -160,6 +161,7 @@ private:
     RemoteGuard& guard;
     juce::AudioDeviceManager& devices;
     Frame& frame;
+    JamClientView* clientView = nullptr;
     bool attached = true;
 
     std::unique_ptr<VeyraUi::BellPlayer> veyraBell;

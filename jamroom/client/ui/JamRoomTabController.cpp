@@ -25,10 +25,12 @@ JamRoomTabController::JamRoomTabController(JamRoomController& jamRoomController,
     : jamRoom(jamRoomController), sidebar(rightBar), account(accountButton), fold(sidebarFold),
       updates(updateChecks), settings(settingsFile), frame(owner)
 {
+    jamRoom.useClientView(this);
 }
 
 JamRoomTabController::~JamRoomTabController()
 {
+    jamRoom.useClientView(nullptr);
     dropPanel();
     account.host = {};
     account.onLayoutChanged = nullptr;

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DelayedCalls.h"
+#include "jamroom/client/ui/JamClientView.h"
 
 #include <memory>
 
@@ -29,9 +30,10 @@ class Panel;
     that connects a user again shortly after the window is up. The client is the jam-room controller's;
     the sidebar and the account button are the window's views, which this controller fills and steers.
     The sidebar's fold is the docks controller's and the update checks the update controller's; the
+    panel is the jam-room controller's other view of the client, so it goes before the client does. The
     window is reached only through `Frame`, for its layout.
     Thread: message */
-class JamRoomTabController
+class JamRoomTabController : public JamClientView
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -54,7 +56,7 @@ public:
                          AccountUi::Button& account, UpdateChecks& updates, SettingsFile& settings,
                          Frame& frame);
     /** Takes the panel back from the sidebar and lets go of the account button's hooks. */
-    ~JamRoomTabController();
+    ~JamRoomTabController() override;
 
     /** Shows or hides the jam-room tab and stores "veyraDockShown". Shown unless quiet, the sidebar turns
         to the tab's page and opens when folded, and a screen reader hears of it. */
@@ -64,6 +66,8 @@ public:
     VeyraUi::Panel* panel() const noexcept { return veyraPanel.get(); }
     /** Takes the panel out of the sidebar and deletes it; before the client goes. */
     void dropPanel();
+    /** The session's client goes: the panel goes first. */
+    void jamClientGoing() override { dropPanel(); }
 
     /** The Setup menu's jam-room item: "Veyra", ticked while its tab is shown. */
     void addMenuItems(juce::PopupMenu& menu, int itemId) const;

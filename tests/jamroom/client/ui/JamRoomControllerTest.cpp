@@ -6,6 +6,7 @@
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
+#include "jamroom/client/ui/JamClientView.h"
 #include "jamroom/client/ui/JamRoomController.h"
 #include "jamroom/client/ui/VeyraBanner.h"
 #include "jamroom/client/ui/VeyraStillHere.h"
@@ -24,7 +25,7 @@ namespace
 
 /** The window the controller sits in: a plain component, a settings file in a fresh home and counts of
     what the controller asked of it. */
-struct TestFrame : JamRoomController::Frame
+struct TestFrame : JamRoomController::Frame, JamClientView
 {
     TestFrame() { window.setSize(900, 600); }
 
@@ -60,6 +61,8 @@ struct ControllerRig
         // The framework's windows set properties that this display server answers with errors.
         X11Support::tolerateXErrors();
         frame.settings.getFile().getParentDirectory().createDirectory();
+        // The frame stands for the window's other view of the client as well (the jam-room panel).
+        controller.useClientView(&frame);
     }
 
     const PeerAudioLink::Binding* attached()
@@ -260,6 +263,7 @@ TEST(JamRoomController,
     TestFrame laterFrame;
     laterFrame.settings.getFile().getParentDirectory().createDirectory();
     JamRoomController later{rig.jamRoom, rig.guard, rig.devices, laterFrame};
+    later.useClientView(&laterFrame);
     later.showRunningClient();
     EXPECT_EQ(later.client(), client);
     ASSERT_NE(later.banner(), nullptr);

@@ -44,8 +44,6 @@ struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame, UpdateC
     void jamLayoutChanged() override {}
     void jamPeersChanged() override {}
     juce::Component& jamAccountButton() override { return window; }
-    // The rig lets its tab go before its session's client.
-    void jamClientGoing() override {}
 
     void jamTabLayoutChanged() override { ++layouts; }
     void accountButtonLayoutChanged() override { ++accountLayouts; }
@@ -231,4 +229,19 @@ TEST(JamRoomTabController, TheStartUpStepShowsAStoredTabQuietlyAndOnlyForALiveCo
         EXPECT_EQ(rig.jamRoom.account(), nullptr);
         EXPECT_EQ(rig.jamRoom.client(), nullptr);
     }
+}
+
+// Guards against a panel left acting on a client that went: the session's take-down lets the tab's panel
+// go first, with the tab's controller alive.
+TEST(JamRoomTabController, TheSessionsClientGoingTakesThePanelOutOfTheSidebar)
+{
+    TabRig rig;
+    auto& tab = *rig.tab;
+    tab.setVeyraDock(true, true);
+    ASSERT_NE(tab.panel(), nullptr);
+    ASSERT_NE(rig.session.client(), nullptr);
+    rig.session.close();
+    EXPECT_EQ(rig.session.client(), nullptr);
+    EXPECT_EQ(tab.panel(), nullptr);
+    EXPECT_EQ(rig.sidebar.veyraPanel, nullptr);
 }
