@@ -14,6 +14,7 @@
 #include "mixer/ChannelNumbers.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/InsertRecordWatch.h"
+#include "mixer/RunningInserts.h"
 
 namespace
 {
@@ -478,8 +479,12 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
             takeShownInserts(view, settings);
             view.showSettings(settings);
         },
-        [&settings](juce::DynamicObject& record)
-        { record.setProperty("settings", ChannelSettings::toVar(settings)); });
+        [this, type, number, &settings](juce::DynamicObject& record)
+        {
+            record.setProperty("settings", ChannelSettings::toVar(settings));
+            if (const auto entry = freeEntry({type, number}); entry != running.end())
+                RunningInserts::follow(*entry->channel, settings, nullptr, editHub());
+        });
 }
 
 bool MixerModel::removeChannel(int type, int number)
@@ -554,12 +559,20 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             // As on a strip: a record without a name (a pasted one) leaves the channel its own.
             if ((*own)["name"].toString().isEmpty() && name.toString().isNotEmpty())
                 own->getDynamicObject()->setProperty("name", name);
+            // What the slots name plays at once, with or without a tick of anything that shows it.
+            if (const auto entry = freeEntry(key); entry != running.end())
+                RunningInserts::followRecord(*entry->channel, *own, editHub());
         }
         else
         {
             held.push_back(normalised(change.record));
-            if (freeEntry(key) == running.end())
+            auto entry = freeEntry(key);
+            if (entry == running.end())
+            {
                 running.push_back({std::make_unique<MixerChannel>(key), nullptr, false});
+                entry = running.end() - 1;
+            }
+            RunningInserts::followRecord(*entry->channel, held.back(), editHub());
             notify([](Listener& l) { l.mixerStripsChanged(); });
         }
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });

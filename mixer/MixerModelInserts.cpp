@@ -5,6 +5,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "mixer/MixerChannel.h"
+#include "mixer/RunningInserts.h"
 
 namespace
 {
@@ -63,6 +64,19 @@ void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertCh
         running.keptInserts()[(size_t) slot] = {};
         running.placeInsert(slot, std::move(made), &hub);
     }
+}
+
+/** The running channel of a channel held alone takes the choice: a built-in effect with the values it
+    stored, a hosted plug-in only when it comes fresh (one with a stored state is kept as a choice). */
+void runHeldChoice(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
+                   EffectEdit::Hub& hub)
+{
+    const bool storedBuiltIn = builtIn(choice.id) && choice.carriesState();
+    runInsertChoice(running, slot,
+                    storedBuiltIn || !choice.carriesState() ? choice : MixerModel::InsertChoice{}, nullptr,
+                    hub);
+    if (storedBuiltIn)
+        RunningInserts::takeBuiltIn(running, slot, choice, nullptr, hub);
 }
 
 /** The running channel's effects follow a new order of its slots; one that drops out goes. */
@@ -257,8 +271,7 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
             putInsertChoice(held, slot, wanted);
             if (auto* running = findChannel(type, number))
             {
-                runInsertChoice(*running, slot, wanted.carriesState() ? InsertChoice{} : wanted, nullptr,
-                                editHub());
+                runHeldChoice(*running, slot, wanted, editHub());
                 heldAlone = running;
             }
         });
@@ -375,8 +388,7 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             if (auto* running = findChannel(to.first, to.second))
             {
                 reorderRunningInserts(*running, order, held, editHub());
-                runInsertChoice(*running, at, copy.carriesState() ? InsertChoice{} : copy, nullptr,
-                                editHub());
+                runHeldChoice(*running, at, copy, editHub());
                 heldAlone = running;
             }
         });

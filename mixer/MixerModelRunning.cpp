@@ -11,6 +11,7 @@
 #include "effects/framework/EffectSwitches.h"
 #include "engine/ChannelType.h"
 #include "mixer/MixerChannel.h"
+#include "mixer/RunningInserts.h"
 
 namespace
 {
@@ -128,7 +129,12 @@ void MixerModel::followHeldChannels()
                   running.end());
     for (const auto& key : heldKeys)
         if (covered.insert(key).second)
+        {
             running.push_back({std::make_unique<MixerChannel>(key), nullptr, false});
+            // A fresh running channel plays what the held record's slots name from the start.
+            if (const auto* record = heldRecord(key.first, key.second))
+                RunningInserts::followRecord(*running.back().channel, *record, editHub());
+        }
     orderRunningChannels();
 }
 

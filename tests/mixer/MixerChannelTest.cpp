@@ -14,10 +14,12 @@
 
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/EffectSwitches.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "mixer/InsertRecordWatch.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "mixer/MixerUndoController.h"
@@ -1424,5 +1426,130 @@ TEST(MixerChannel, ALearnedOrPhonesEffectParameterMuteOrBypassIsHeardWithTheChan
         EXPECT_FALSE(model.stepLearnedControl(audio, 1, "mute", 1)) << "a switch takes no step";
         if (view == nullptr)
             running.stop();
+    }
+}
+
+namespace
+{
+/** A channel record's settings that play input pair 1 to the main outputs at 0 dB, with a gain stage at
+    `db` stored in the insert slot (none for a negative slot). */
+ChannelSettings inputToMain(int slot = -1, double db = 0.0, bool bypassed = false)
+{
+    auto settings = toMainAtUnity();
+    settings.inputId = IoRouting::inputPairId(1);
+    if (slot < 0)
+        return settings;
+    auto stage = createEffect(EffectTypeId::utility);
+    EffectEdit::write(*stage, Utility::gain, (float) db);
+    InsertRecordWatch::readInto(*stage, settings, slot);
+    settings.insertId[(size_t) slot] = EffectTypeId::utility;
+    settings.insertBypassed[(size_t) slot] = bypassed;
+    return settings;
+}
+
+juce::var stateWith(const juce::var& record)
+{
+    juce::Array<juce::var> strips;
+    strips.add(record);
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", strips);
+    return juce::var(state);
+}
+} // namespace
+
+// Guards against a channel without a strip whose record names a built-in insert playing without it:
+// the model makes the effect with its stored values and places it as the record is set, with nothing
+// that shows the channel and no tick of anything.
+TEST(MixerChannel, AHeldChannelPlaysTheInsertItsRecordNamesWithItsStoredValuesAsTheRecordIsSet)
+{
+    constexpr double rate = 48000.0, toneHz = 750.0; // whole cycles in every block
+    constexpr float amplitude = 0.1f;
+    constexpr int total = 16384;
+    const auto tone = Signals::sine(toneHz, rate, total, amplitude);
+    const auto heldRecord = [](int number, const ChannelSettings& settings)
+    { return channelRecord(audio, number, "held " + juce::String(number), settings); };
+    struct Case
+    {
+        const char* what;
+        /** Gives channel audio 1's record a gain stage at -12 dB, or one bypassed. */
+        std::function<void(MixerModel&, MixerUndoController&)> give;
+        int slot;
+        double expectedDb;
+    };
+    const std::vector<Case> cases = {
+        {"an opened state",
+         [&](MixerModel& m, MixerUndoController&)
+         { m.applyState(stateWith(heldRecord(1, inputToMain(1, -12.0)))); },
+         1, -12.0},
+        {"an opened state, bypassed",
+         [&](MixerModel& m, MixerUndoController&)
+         { m.applyState(stateWith(heldRecord(1, inputToMain(1, -12.0, true)))); },
+         1, 0.0},
+        {"its settings set",
+         [](MixerModel& m, MixerUndoController&)
+         { ASSERT_TRUE(m.setChannelSettings(audio, 1, inputToMain(2, -12.0))); },
+         2, -12.0},
+        {"an undo",
+         [&](MixerModel& m, MixerUndoController& undo)
+         {
+             m.applyState(stateWith(heldRecord(1, inputToMain(0, -12.0))));
+             undo.resetMixerHistory();
+             ASSERT_TRUE(m.clearChannelInsert(audio, 1, 0));
+             undo.noteMixerChange();
+             undo.undoMixer();
+         },
+         0, -12.0},
+        {"a move of the slot",
+         [&](MixerModel& m, MixerUndoController&)
+         {
+             m.applyState(stateWith(heldRecord(1, inputToMain(2, -12.0))));
+             ASSERT_TRUE(m.moveChannelInsert(audio, 1, 2, 0));
+         },
+         0, -12.0},
+        {"a pasted channel",
+         [&](MixerModel& m, MixerUndoController&)
+         {
+             m.channelClipboard() = {heldRecord(2, inputToMain(3, -12.0)), audio, true};
+             ASSERT_TRUE(m.pasteChannelClipboard(audio, 1));
+         },
+         3, -12.0},
+        {"a copied insert",
+         [&](MixerModel& m, MixerUndoController&)
+         {
+             ASSERT_TRUE(m.setChannelRecord(heldRecord(2, inputToMain(0, -12.0))));
+             ASSERT_EQ(m.copyChannelInsert({audio, 2}, 0, {audio, 1}, 0, false), 0);
+         },
+         0, -12.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig(128, rate, 4, 4);
+        MixerModel model;
+        ModelSnapshots snapshots(model);
+        MixerUndoController undo(model, snapshots);
+        ASSERT_TRUE(model.setChannelRecord(heldRecord(1, inputToMain())));
+        auto* held = model.findChannel(audio, 1);
+        ASSERT_NE(held, nullptr);
+        held->playIn(&rig.engine);
+        // The routing and level of the record, as the engine side of a channel held alone hands them.
+        playAtUnity(held->engineChannel(), inputToMain());
+        const auto levelDb = [&]
+        {
+            rig.order();
+            const auto out = rig.render({tone, tone}, total);
+            const double a = Signals::amplitudeAt(out[0], toneHz, rate, total / 2, total / 2);
+            return a < 1e-6 ? -200.0 : Signals::db(a / amplitude);
+        };
+        const double unity = levelDb();
+        ASSERT_GT(unity, -10.0) << "the input tone reaches the main outputs";
+
+        c.give(model, undo);
+        ASSERT_EQ(model.findChannel(audio, 1), held) << "the same running channel plays on";
+        EXPECT_EQ(typeIn(*held, c.slot), EffectTypeId::utility) << "made by the model with no view";
+        EXPECT_EQ(held->engineChannel().inserts[(size_t) c.slot].load(),
+                  held->insertEffects()[(size_t) c.slot].get());
+        EXPECT_NEAR(levelDb() - unity, c.expectedDb, 0.05) << "heard at once with its stored values";
+        held->stop();
     }
 }

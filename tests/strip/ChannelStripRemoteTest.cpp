@@ -601,7 +601,7 @@ TEST(StripWebRemote, ThePhonesStateOfAChannelIsTheModelsWithItsStripShownOrNot)
         EXPECT_EQ(shown.inserts[i].hosted, held.inserts[i].hosted) << i;
     }
     EXPECT_EQ(shown.inserts[0].typeId, gateType) << "the strip's gate is made";
-    EXPECT_EQ(held.inserts[0].typeId, 0) << "a channel held alone makes no effect";
+    EXPECT_EQ(held.inserts[0].typeId, gateType) << "and so is the gate of a channel held alone";
 
     const auto document = a.remoteState();
     const auto* sends = document["sd"].getArray();
